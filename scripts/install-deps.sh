@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, whatever of Vestrel's build and test needs is missing.
+# A second run finds everything present and returns at once.
+set -euo pipefail
+
+packages=(cmake g++ pkg-config qt6-base-dev qt6-charts-dev libsqlite3-dev libsodium-dev
+          libgtest-dev libbenchmark-dev fonts-dejavu-core)
+# Tests read generated PDFs back as text.
+if [ "${1:-}" = "--test" ]; then
+  packages+=(poppler-utils)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program folder, and starts Vestrel from it.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DVESTREL_TESTS=OFF >/dev/null
+cmake --build "$root/build/release" -j"$(nproc)"
+cd "$root/build/release/program"
+exec ./vestrel "$@"

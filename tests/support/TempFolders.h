@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace vestrel::test {
+
+// A fresh program folder and data folder for one test, removed afterwards.
+class TempFolders
+{
+public:
+    TempFolders();
+
+    QString ProgramDir() const { return m_root.path() + QStringLiteral("/program"); }
+    QString DataDir() const { return m_root.path() + QStringLiteral("/data"); }
+    QString Root() const { return m_root.path(); }
+    // A path inside the root folder, for files a test makes itself.
+    QString Path(const QString &name) const { return m_root.filePath(name); }
+
+private:
+    QTemporaryDir m_root;
+};
+
+// The source tree, for tests that read committed files (templates, resources).
+QString SourceDir();
+
+} // namespace vestrel::test
