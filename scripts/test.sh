@@ -2,6 +2,8 @@
 # Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Share the compiler cache between checkouts of the same tree.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 bash "$root/scripts/install-deps.sh" --test
 build="$root/build/test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVESTREL_SANITIZE=ON -DVESTREL_TESTS=ON -DVESTREL_BENCH=ON >/dev/null
