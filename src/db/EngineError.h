@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace vestrel::db {
+
+// An error of the database layer, carrying the engine's error number so callers can act on it
+// (3021 no current record, 3024 missing file, ...) and a message in the engine's wording.
+class EngineError : public std::exception
+{
+public:
+    // The message is the engine's standard text for the number.
+    explicit EngineError(int number);
+    // A message of its own, where the standard text needs a name filled in.
+    EngineError(int number, const QString &message);
+
+    int Number() const noexcept { return m_number; }
+    const QString &Description() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+    // The engine's standard message for an error number ("" when the number is unknown).
+    static QString MessageFor(int number);
+
+private:
+    int m_number;
+    QString m_message;
+    std::string m_what;
+};
+
+} // namespace vestrel::db
