@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+namespace vestrel::db {
+
+// A date and time as the data files hold it: a day number counted from 30 Dec 1899 (day 0), the fraction
+// being the time of day. Days before day 0 are negative with the fraction still counting forward from midnight
+// (-1.25 is 29 Dec 1899 06:00), so date arithmetic in days works in SQL as in C++.
+class DateValue
+{
+public:
+    static QDate Epoch() { return QDate(1899, 12, 30); }
+
+    constexpr DateValue() = default;
+    static constexpr DateValue FromDays(double days) { return DateValue(days); }
+    static DateValue FromDate(QDate date);
+    // The wall-clock date and time as given, whatever the QDateTime's time spec.
+    static DateValue FromDateTime(const QDateTime &dateTime);
+
+    constexpr double Days() const { return m_days; }
+    QDate Date() const;
+    // The time of day, rounded to the millisecond.
+    QTime Time() const;
+    // Date and time as a UTC-labelled wall clock, so no daylight-saving rule moves the fields.
+    QDateTime DateTime() const;
+    // The same day at midnight.
+    DateValue DateOnly() const;
+
+    friend constexpr auto operator<=>(DateValue a, DateValue b) = default;
+
+private:
+    constexpr explicit DateValue(double days) : m_days(days) {}
+
+    double m_days = 0;
+};
+
+// The program's one date format, whatever the machine's locale: dd/MM/yyyy.
+QString FormatDate(QDate date);
+inline QString FormatDate(DateValue value) { return FormatDate(value.Date()); }
+
+// Reads typed date text: d/M/yyyy, d/M/yy (00-29 is 20xx, 30-99 is 19xx) or yyyy-MM-dd, blanks around the
+// text ignored. Day and month take one or two digits. Dates that do not exist (31/2/2020) are refused.
+std::optional<QDate> ParseDateText(const QString &text);
+
+} // namespace vestrel::db

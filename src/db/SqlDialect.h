@@ -1,0 +1,67 @@
+#pragma once
+
+#include "db/FieldType.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace vestrel::db {
+
+// What the translator needs to know of a database's schema; the engine implements it. Names are matched
+// without regard to case.
+class SchemaLookup
+{
+public:
+    virtual ~SchemaLookup() = default;
+
+    virtual bool HasTable(const QString &table) const = 0;
+    // The type of table.column; nullopt when the table has no such column.
+    virtual std::optional<FieldType> ColumnType(const QString &table, const QString &column) const = 0;
+    // The table's columns in field order (ordinal position), as stored (their own spelling).
+    virtual QStringList Columns(const QString &table) const = 0;
+    // Identifies this schema: which file, and which version of its tables. It must change whenever a table or
+    // field is created, dropped, renamed or retyped, so a cached translation is never served for another schema
+    // (e.g. the file's path plus a counter the engine bumps on every definition change).
+    virtual QString SchemaKey() const = 0;
+};
+
+enum class StatementKind { Select, Delete, Update };
+
+// A declared parameter: PARAMETERS name INTEGER|STRING.
+struct SqlParameter
+{
+    enum class Type { Integer, String };
+    QString name;
+    Type type = Type::String;
+};
+
+struct TranslatedSql
+{
+    // SQLite text. Parameters appear as ?1, ?2, ... in the order of `parameters`.
+    QString sql;
+    std::vector<SqlParameter> parameters;
+    StatementKind kind = StatementKind::Select;
+    // For a SELECT from one table whose result columns are all plain column references (or *): that table's
+    // name as the schema spells it, so the engine can make the dynaset updatable. Empty otherwise.
+    QString updatableTable;
+    // The table a DELETE or UPDATE changes, or the single table of a non-compound SELECT.
+    QString table;
+};
+
+// Translates a statement in the system's SQL dialect (see SqlDialect.cpp for the constructs) to SQLite.
+// Throws EngineError: 3075 for a syntax error or a construct the dialect does not know, 3078 for a missing
+// table, 3117 for ORDER BY on a Memo field. Translations are cached per (SchemaKey, text).
+const TranslatedSql &TranslateSql(const QString &text, const SchemaLookup &schema);
+
+// Translates a condition in the dialect (a FindFirst criterion such as "[Parishioner ID] = 5 and Fund = 'A'")
+// over one table to an SQLite expression. Not cached.
+QString TranslateCondition(const QString &condition, const QString &table, const SchemaLookup &schema);
+
+// Empties the translation cache (the engine may call it after definition changes to free memory; stale entries
+// are never served anyway because the key holds SchemaKey).
+void ClearSqlTranslationCache();
+
+} // namespace vestrel::db

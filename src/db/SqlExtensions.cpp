@@ -1,0 +1,170 @@
+#include "db/SqlExtensions.h"
+
+#include "db/Currency.h"
+#include "db/DateValue.h"
+#include "db/FieldType.h"
+#include "db/TextCollation.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace vestrel::db {
+
+namespace {
+
+constexpr char MismatchMessage[] = "Data type mismatch in criteria expression.";
+
+QString TextArgument(sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return QString::fromUtf8(text, sqlite3_value_bytes(value));
+}
+
+void ResultText(sqlite3_context *context, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// A number as the dialect writes it in text: integers plainly, others in their shortest form (up to 15
+// significant digits), never in the machine's locale.
+QString NumberText(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    QString text = QString::fromLatin1(buffer, r.ptr - buffer);
+    // Trailing zeros of the fraction carry nothing.
+    const qsizetype e = text.indexOf(u'e');
+    QString mantissa = e < 0 ? text : text.left(e);
+    const QString exponent = e < 0 ? QString() : text.mid(e).toUpper();
+    if (mantissa.contains(u'.')) {
+        while (mantissa.endsWith(u'0'))
+            mantissa.chop(1);
+        if (mantissa.endsWith(u'.'))
+            mantissa.chop(1);
+    }
+    return mantissa + exponent;
+}
+
+QString DateTimeText(double days)
+{
+    const DateValue value = DateValue::FromDays(days);
+    QString text = FormatDate(value.Date());
+    const QTime time = value.Time();
+    if (time.msecsSinceStartOfDay() != 0)
+        text += u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+    return text;
+}
+
+// CStr(x [, field type]): the value as text; the field type, which the translator adds when it knows it,
+// shows dates as dates, Yes/No as True/False and currency with its own digits.
+void CStrFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const int kind = sqlite3_value_type(argv[0]);
+    if (kind == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (kind == SQLITE_TEXT || kind == SQLITE_BLOB) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    const double number = sqlite3_value_double(argv[0]);
+    const auto type = argc > 1 ? static_cast<FieldType>(sqlite3_value_int(argv[1])) : FieldType::Double;
+    switch (type) {
+    case FieldType::Date:
+        ResultText(context, DateTimeText(number));
+        return;
+    case FieldType::Boolean:
+        ResultText(context, number != 0 ? QStringLiteral("True") : QStringLiteral("False"));
+        return;
+    case FieldType::Currency: {
+        QString text = Currency::FromDouble(number).ToText(4);
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        ResultText(context, text);
+        return;
+    }
+    default:
+        if (kind == SQLITE_INTEGER)
+            ResultText(context, QString::number(sqlite3_value_int64(argv[0])));
+        else
+            ResultText(context, NumberText(number));
+        return;
+    }
+}
+
+// A date argument: a day number as it stands, or text in one of the program's date formats.
+bool DateArgument(sqlite3_context *context, sqlite3_value *value, double &days)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        days = sqlite3_value_double(value);
+        return true;
+    case SQLITE_TEXT:
+        if (const auto date = ParseDateText(TextArgument(value))) {
+            days = DateValue::FromDate(*date).Days();
+            return true;
+        }
+        [[fallthrough]];
+    default:
+        sqlite3_result_error(context, MismatchMessage, -1);
+        return false;
+    }
+}
+
+// DateValue(x): the date part of a date, or of date text read in the program's formats.
+void DateValueFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    double days = 0;
+    if (DateArgument(context, argv[0], days))
+        sqlite3_result_double(context, DateValue::FromDays(days).DateOnly().Days());
+}
+
+void YearFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    double days = 0;
+    if (DateArgument(context, argv[0], days))
+        sqlite3_result_int(context, DateValue::FromDays(days).Date().year());
+}
+
+void Register(sqlite3 *db, const char *name, int argc, void (*function)(sqlite3_context *, int, sqlite3_value **))
+{
+    sqlite3_create_function_v2(db, name, argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function, nullptr,
+                               nullptr, nullptr);
+}
+
+} // namespace
+
+void RegisterSqlExtensions(sqlite3 *db)
+{
+    RegisterTextCollation(db);
+    Register(db, "CStr", 1, &CStrFunction);
+    Register(db, "CStr", 2, &CStrFunction);
+    Register(db, "DateValue", 1, &DateValueFunction);
+    Register(db, "Year", 1, &YearFunction);
+}
+
+QString QuoteSqlText(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+} // namespace vestrel::db

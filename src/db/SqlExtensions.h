@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace vestrel::db {
+
+// Registers on a connection what translated SQL relies on: the text collation (TextCollationName) and the
+// dialect's functions CStr, DateValue, Year and the helpers the translator emits. Call it once on every new
+// connection before running translated SQL.
+void RegisterSqlExtensions(sqlite3 *db);
+
+// Text held inside a condition that stays text (a FindFirst criterion, a stored condition): the value between
+// single quotes with every quote doubled, so O'Brien becomes 'O''Brien' and cannot end the literal.
+QString QuoteSqlText(const QString &value);
+
+} // namespace vestrel::db

@@ -1,0 +1,88 @@
+#include "db/Currency.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+
+using vestrel::db::Currency;
+
+TEST(Currency, SumsOfTenthsAreExact)
+{
+    // In double, 0.1 + 0.2 != 0.3; in money it must be.
+    EXPECT_EQ(Currency::FromDouble(0.1) + Currency::FromDouble(0.2), Currency::FromDouble(0.3));
+    Currency total;
+    for (int i = 0; i < 1000; ++i)
+        total += Currency::FromDouble(0.01);
+    EXPECT_EQ(total, Currency::FromWhole(10));
+    EXPECT_EQ((Currency::FromDouble(19.99) * 3).ToText(2), "59.97");
+    EXPECT_EQ(Currency::FromDouble(100.0) - Currency::FromDouble(99.99), Currency::FromUnits(100));
+}
+
+TEST(Currency, FromDoubleRoundsToFourDecimalsHalfAwayFromZero)
+{
+    struct Case
+    {
+        double value;
+        std::int64_t units;
+    };
+    const Case cases[] = {
+        {1.00005, 10001}, {-1.00005, -10001}, {1.00004999, 10000}, {2.675, 26750},
+        {0.00005, 1},     {-0.00004, 0},      {123456.7891, 1234567891}, {1e-9, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Currency::FromDouble(c.value).Units(), c.units) << c.value;
+    EXPECT_DOUBLE_EQ(Currency::FromDouble(12.34).ToDouble(), 12.34);
+}
+
+TEST(Currency, FromTextAcceptsMoneyAndRefusesTheRest)
+{
+    struct Case
+    {
+        const char *text;
+        std::int64_t units; // -1 stands for "refused"
+    };
+    const Case cases[] = {
+        {"12", 120000},        {" 12.5 ", 125000},    {"$1,234.56", 12345600}, {"-$5.00", -50000},
+        {"$-5", -50000},       {"+3", 30000},         {".5", 5000},            {"0.123456", 1235},
+        {"1,234,567", 12345670000}, {"", -1},         {"abc", -1},             {"1.2.3", -1},
+        {"12,34", -1},         {"1,2345", -1},        {"$", -1},               {"5-", -1},
+        {"1e5", -1},           {"--5", -1},           {"99999999999999999999", -1},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = Currency::FromText(QString::fromUtf8(c.text));
+        if (c.units == -1)
+            EXPECT_FALSE(parsed.has_value()) << c.text;
+        else {
+            ASSERT_TRUE(parsed.has_value()) << c.text;
+            EXPECT_EQ(parsed->Units(), c.units) << c.text;
+        }
+    }
+}
+
+TEST(Currency, TextRoundingDivisionAndRates)
+{
+    EXPECT_EQ(Currency::FromUnits(12345).ToText(2), "1.23");
+    EXPECT_EQ(Currency::FromUnits(12350).ToText(2), "1.24");
+    EXPECT_EQ(Currency::FromUnits(-12350).ToText(2), "-1.24");
+    EXPECT_EQ(Currency::FromUnits(-50).ToText(2), "-0.01");
+    EXPECT_EQ(Currency::FromUnits(-49).ToText(2), "0.00");
+    EXPECT_EQ(Currency::FromUnits(5).ToText(), "0.0005");
+    EXPECT_EQ(Currency::FromUnits(995000).Rounded(0), Currency::FromWhole(100));
+    EXPECT_EQ(Currency::FromWhole(10) / 3, Currency::FromUnits(33333));
+    EXPECT_EQ(Currency::FromWhole(20) / 3, Currency::FromUnits(66667));
+    EXPECT_EQ(Currency::FromWhole(-20) / 3, Currency::FromUnits(-66667));
+    EXPECT_EQ(Currency::FromDouble(10.0) * 0.15, Currency::FromDouble(1.5));
+    EXPECT_LT(Currency::FromDouble(-1), Currency());
+    EXPECT_THROW(Currency::FromWhole(1) / 0, std::domain_error);
+}
+
+TEST(Currency, OverflowThrowsInsteadOfWrapping)
+{
+    const Currency max = Currency::FromUnits(std::numeric_limits<std::int64_t>::max());
+    EXPECT_THROW(max + Currency::FromUnits(1), std::overflow_error);
+    EXPECT_THROW(max * 2, std::overflow_error);
+    EXPECT_THROW(-Currency::FromUnits(std::numeric_limits<std::int64_t>::min()), std::overflow_error);
+    EXPECT_THROW(Currency::FromDouble(1e300), std::overflow_error);
+    EXPECT_THROW(Currency::FromDouble(std::numeric_limits<double>::quiet_NaN()), std::overflow_error);
+}
