@@ -1,0 +1,159 @@
+#include "report/formula/FormulaValue.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace vestrel::report {
+
+namespace {
+const QDate kDayZero(1899, 12, 30);
+}
+
+Value Value::Null(ValueKind kindHint)
+{
+    Value v;
+    v.m_nullHint = kindHint;
+    return v;
+}
+
+Value Value::Boolean(bool value)
+{
+    Value v;
+    v.m_kind = ValueKind::Boolean;
+    v.m_data = value;
+    return v;
+}
+
+Value Value::Number(double value)
+{
+    Value v;
+    v.m_kind = ValueKind::Number;
+    v.m_data = value;
+    return v;
+}
+
+Value Value::Currency(std::int64_t tenThousandths)
+{
+    Value v;
+    v.m_kind = ValueKind::Currency;
+    v.m_data = tenThousandths;
+    return v;
+}
+
+Value Value::Text(const QString &value)
+{
+    Value v;
+    v.m_kind = ValueKind::Text;
+    v.m_data = value;
+    return v;
+}
+
+Value Value::Date(double dayNumber)
+{
+    Value v;
+    v.m_kind = ValueKind::Date;
+    v.m_data = dayNumber;
+    return v;
+}
+
+Value Value::FromDate(const QDate &date)
+{
+    return date.isValid() ? Date(DateToDayNumber(date)) : Null(ValueKind::Date);
+}
+
+ValueKind Value::Kind() const
+{
+    return m_kind;
+}
+
+bool Value::AsBoolean() const
+{
+    return m_kind == ValueKind::Boolean && std::get<bool>(m_data);
+}
+
+double Value::AsNumber() const
+{
+    switch (m_kind) {
+    case ValueKind::Number:
+        return std::get<double>(m_data);
+    case ValueKind::Currency:
+        return static_cast<double>(std::get<std::int64_t>(m_data)) / 10000.0;
+    case ValueKind::Boolean:
+        return std::get<bool>(m_data) ? 1.0 : 0.0;
+    default:
+        return 0.0;
+    }
+}
+
+std::int64_t Value::AsCurrency() const
+{
+    if (m_kind == ValueKind::Currency)
+        return std::get<std::int64_t>(m_data);
+    return static_cast<std::int64_t>(std::llround(AsNumber() * 10000.0));
+}
+
+QString Value::AsText() const
+{
+    return m_kind == ValueKind::Text ? std::get<QString>(m_data) : QString();
+}
+
+double Value::AsDayNumber() const
+{
+    return m_kind == ValueKind::Date ? std::get<double>(m_data) : 0.0;
+}
+
+QDate Value::AsDate() const
+{
+    return m_kind == ValueKind::Date ? DayNumberToDate(std::get<double>(m_data)) : QDate();
+}
+
+std::int64_t Value::WholeDay(double dayNumber)
+{
+    // Truncation, as SQLite's CAST(x AS INTEGER) does, so both back ends agree on the day.
+    return static_cast<std::int64_t>(std::trunc(dayNumber));
+}
+
+QDate Value::DayNumberToDate(double dayNumber)
+{
+    return kDayZero.addDays(WholeDay(dayNumber));
+}
+
+double Value::DateToDayNumber(const QDate &date)
+{
+    return static_cast<double>(kDayZero.daysTo(date));
+}
+
+QString Value::Display() const
+{
+    const QLocale c = QLocale::c();
+    switch (m_kind) {
+    case ValueKind::Null:
+        return QString();
+    case ValueKind::Boolean:
+        return AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    case ValueKind::Number: {
+        const double d = std::get<double>(m_data);
+        if (d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(static_cast<long long>(d));
+        return c.toString(d, 'g', 15);
+    }
+    case ValueKind::Currency: {
+        const std::int64_t units = std::get<std::int64_t>(m_data);
+        // Round half away from zero to cents, then write with grouping.
+        const std::int64_t cents = (units >= 0 ? units + 50 : units - 50) / 100;
+        const std::int64_t whole = (cents < 0 ? -cents : cents) / 100;
+        const int rest = static_cast<int>((cents < 0 ? -cents : cents) % 100);
+        QString text = QStringLiteral("$") + c.toString(static_cast<qlonglong>(whole)) + QLatin1Char('.') +
+                       QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
+        return cents < 0 ? QStringLiteral("-") + text : text;
+    }
+    case ValueKind::Text:
+        return std::get<QString>(m_data);
+    case ValueKind::Date:
+        return AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    return QString();
+}
+
+} // namespace vestrel::report

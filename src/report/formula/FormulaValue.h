@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <variant>
+
+namespace vestrel::report {
+
+// The kinds of value a report formula works with.
+enum class ValueKind { Null, Boolean, Number, Currency, Text, Date };
+
+// One value of the formula language. A Null may carry the kind of the field it came from, because
+// a Null text counts as '' and a Null number as 0, while a Null date never compares true.
+class Value
+{
+public:
+    Value() = default;
+
+    static Value Null(ValueKind kindHint = ValueKind::Null);
+    static Value Boolean(bool value);
+    static Value Number(double value);
+    // Money in ten-thousandths of a unit, so sums stay exact.
+    static Value Currency(std::int64_t tenThousandths);
+    static Value Text(const QString &value);
+    // A day number counted from 30 Dec 1899; the fraction is the time of day.
+    static Value Date(double dayNumber);
+    static Value FromDate(const QDate &date);
+
+    ValueKind Kind() const;
+    bool IsNull() const { return m_kind == ValueKind::Null; }
+    // The kind a Null stands for (ValueKind::Null when unknown); for other values their own kind.
+    ValueKind KindHint() const { return IsNull() ? m_nullHint : m_kind; }
+
+    bool AsBoolean() const;             // false for Null
+    double AsNumber() const;            // Number or Currency; 0 for Null
+    std::int64_t AsCurrency() const;    // ten-thousandths; Numbers are rounded; 0 for Null
+    QString AsText() const;             // '' for Null; only for Text
+    double AsDayNumber() const;         // only for Date
+    QDate AsDate() const;               // the calendar day; invalid for Null
+
+    // The value as a report shows it by default (dates dd/MM/yyyy, money with two decimals).
+    QString Display() const;
+
+    // The whole day of a day number (the time of day left out).
+    static std::int64_t WholeDay(double dayNumber);
+    static QDate DayNumberToDate(double dayNumber);
+    static double DateToDayNumber(const QDate &date);
+
+private:
+    ValueKind m_kind = ValueKind::Null;
+    ValueKind m_nullHint = ValueKind::Null;
+    std::variant<std::monostate, bool, double, std::int64_t, QString> m_data;
+};
+
+} // namespace vestrel::report
