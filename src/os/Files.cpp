@@ -1,0 +1,73 @@
+#include "os/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vestrel::os {
+
+namespace {
+bool Fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+} // namespace
+
+bool CopyFileReplacing(const QString &source, const QString &target, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return Fail(error, QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return Fail(error, QStringLiteral("%1 cannot be copied onto itself.").arg(QDir::toNativeSeparators(source)));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return Fail(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()));
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0) {
+            out.cancelWriting();
+            return Fail(error, QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n) {
+            out.cancelWriting();
+            return Fail(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()));
+        }
+    }
+    // QSaveFile flushes to disk and renames over the target only now.
+    if (!out.commit())
+        return Fail(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()));
+    return true;
+}
+
+bool ReplaceByRename(const QString &replacement, const QString &target, QString *error)
+{
+    if (!QFileInfo::exists(replacement))
+        return Fail(error, QStringLiteral("%1 does not exist.").arg(QDir::toNativeSeparators(replacement)));
+    // rename(2) replaces the target atomically; QFile::rename would refuse an existing target.
+    if (std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(target).constData()) != 0) {
+        const int code = errno;
+        return Fail(error, QStringLiteral("Cannot replace %1: %2")
+                               .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(code))));
+    }
+    return true;
+}
+
+bool MakeFolder(const QString &path, QString *error)
+{
+    if (QDir().mkpath(path) && QFileInfo(path).isDir())
+        return true;
+    return Fail(error, QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace vestrel::os

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QtGlobal>
+
+class QWidget;
+
+namespace vestrel::ui {
+
+// Colours written as the documented &H00BBGGRR numbers (blue in the high byte, red in the low one).
+constexpr quint32 kWhite = 0x00FFFFFF;
+constexpr quint32 kBlack = 0x00000000;
+constexpr quint32 kLightGrey = 0x00C0C0C0;
+constexpr quint32 kLightYellow = 0x00C0FFFF;
+constexpr quint32 kYellow = 0x0000FFFF;
+constexpr quint32 kNavy = 0x00800000;
+
+QColor BgrColor(quint32 bbggrr);
+quint32 ToBgr(const QColor &colour);
+
+// Back and fore colours of a control, as the forms set them.
+void SetBackColor(QWidget *widget, quint32 bbggrr);
+void SetForeColor(QWidget *widget, quint32 bbggrr);
+quint32 BackColor(const QWidget *widget);
+quint32 ForeColor(const QWidget *widget);
+
+} // namespace vestrel::ui

@@ -1,0 +1,113 @@
+#include "ui/FormBase.h"
+
+#include "ui/KeyPreview.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace vestrel::ui {
+
+ModuleWindow::ModuleWindow(const Services &services, QWidget *parent)
+    : QWidget(parent), FormCore(services),
+      m_preview(new KeyPreview(this, [this](QKeyEvent *event) { return PreviewKey(event); }))
+{
+}
+
+ModuleWindow::~ModuleWindow() = default;
+
+void ModuleWindow::Unload()
+{
+    m_unloadRequested = true;
+    if (m_inClose)
+        return; // the close in progress goes ahead
+    m_unloading = true;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
+        close();
+    m_unloading = false;
+}
+
+void ModuleWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_unloading) {
+        event->accept();
+        return;
+    }
+    m_inClose = true;
+    m_unloadRequested = false;
+    ExitRequested();
+    m_inClose = false;
+    if (m_unloadRequested)
+        event->accept();
+    else
+        event->ignore();
+}
+
+FormDialog::FormDialog(const Services &services, QWidget *parent)
+    : QDialog(parent), FormCore(services),
+      m_preview(new KeyPreview(this, [this](QKeyEvent *event) { return PreviewKey(event); }))
+{
+}
+
+FormDialog::~FormDialog() = default;
+
+void FormDialog::Unload(int result)
+{
+    m_unloadRequested = true;
+    done(result);
+}
+
+void FormDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        EscapePressed();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // No default button: Enter presses the button that has the focus, as Windows buttons do.
+        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+        event->ignore();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void FormDialog::closeEvent(QCloseEvent *event)
+{
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
+    m_inClose = true;
+    m_unloadRequested = false;
+    ExitRequested();
+    m_inClose = false;
+    if (m_unloadRequested)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void FormDialog::showEvent(QShowEvent *event)
+{
+    // QDialog would make the first button the default when shown; these dialogs have none.
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    QDialog::showEvent(event);
+}
+
+} // namespace vestrel::ui

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ui/Services.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QKeyEvent;
+
+namespace vestrel::ui {
+
+class KeyPreview;
+
+// What module windows and dialogs share: the services, the help context, and the key preview hook.
+class FormCore
+{
+public:
+    explicit FormCore(const Services &services) : m_services(services) {}
+    virtual ~FormCore() = default;
+
+    const Services &services() const { return m_services; }
+
+    int HelpContextID() const { return m_helpContext; }
+    void SetHelpContextID(int context) { m_helpContext = context; }
+    // The Help button and F1: the help file at the form's current context number.
+    void ShowHelp() const { m_services.help.ShowTopic(kHelpFile, m_helpContext); }
+
+protected:
+    // Sees every key pressed in the form before its controls do (once per key press); true consumes it.
+    virtual bool PreviewKey(QKeyEvent *) { return false; }
+
+private:
+    const Services &m_services;
+    int m_helpContext = 0;
+};
+
+// A module form: an MDI child window (placed in a QMdiSubWindow by the main window, or shown on its own).
+// Closing it from its title bar runs the form's exit command, which decides whether it closes.
+class ModuleWindow : public QWidget, public FormCore
+{
+    Q_OBJECT
+public:
+    explicit ModuleWindow(const Services &services, QWidget *parent = nullptr);
+    ~ModuleWindow() override;
+
+    // Closes the window (and its MDI frame) without asking the exit command again.
+    void Unload();
+
+protected:
+    // The form's exit command, run by the title-bar close; the default unloads.
+    virtual void ExitRequested() { Unload(); }
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    KeyPreview *m_preview;
+    bool m_unloading = false;
+    bool m_inClose = false;
+    bool m_unloadRequested = false;
+};
+
+// A dialog with no default button: Enter and Escape do only what the form's own rules say (Enter on a focused
+// button presses it), and closing it from its title bar runs the form's exit command.
+class FormDialog : public QDialog, public FormCore
+{
+    Q_OBJECT
+public:
+    explicit FormDialog(const Services &services, QWidget *parent = nullptr);
+    ~FormDialog() override;
+
+    // Closes the dialog with the given result, without asking the exit command again.
+    void Unload(int result = QDialog::Rejected);
+
+protected:
+    // Escape when no preview consumed it; the default does nothing.
+    virtual void EscapePressed() {}
+    // The form's exit command, run by the title-bar close; the default unloads as cancelled.
+    virtual void ExitRequested() { Unload(QDialog::Rejected); }
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    KeyPreview *m_preview;
+    bool m_inClose = false;
+    bool m_unloadRequested = false;
+};
+
+} // namespace vestrel::ui

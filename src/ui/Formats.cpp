@@ -1,0 +1,160 @@
+#include "ui/Formats.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace vestrel::ui {
+
+namespace {
+
+struct Pattern {
+    QString prefix;
+    QString suffix;
+    int minIntegerDigits = 0;
+    int decimals = 0;
+    int minDecimals = 0;
+    bool thousands = false;
+};
+
+bool IsPlaceholder(QChar c)
+{
+    return c == QLatin1Char('#') || c == QLatin1Char('0');
+}
+
+Pattern Parse(QStringView text)
+{
+    Pattern p;
+    qsizetype first = 0;
+    while (first < text.size() && !IsPlaceholder(text[first]) && text[first] != QLatin1Char('.'))
+        ++first;
+    qsizetype last = text.size();
+    while (last > first && !IsPlaceholder(text[last - 1]) && text[last - 1] != QLatin1Char('.'))
+        --last;
+    p.prefix = text.first(first).toString();
+    p.suffix = text.sliced(last).toString();
+    bool afterPoint = false;
+    for (QChar c : text.sliced(first, last - first)) {
+        if (c == QLatin1Char('.')) {
+            afterPoint = true;
+        } else if (c == QLatin1Char(',')) {
+            p.thousands = p.thousands || !afterPoint;
+        } else if (afterPoint) {
+            ++p.decimals;
+            if (c == QLatin1Char('0'))
+                p.minDecimals = p.decimals;
+        } else if (c == QLatin1Char('0')) {
+            ++p.minIntegerDigits;
+        }
+    }
+    return p;
+}
+
+QString Group(const QString &digits)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits[i];
+    }
+    return out;
+}
+
+} // namespace
+
+QString FormatUnits(qint64 tenThousandths, QStringView patternText)
+{
+    const Pattern p = Parse(patternText);
+    const bool negative = tenThousandths < 0;
+    // Work in unsigned so the most negative value cannot overflow.
+    quint64 magnitude = negative ? quint64(0) - quint64(tenThousandths) : quint64(tenThousandths);
+    const int decimals = p.decimals > 4 ? 4 : p.decimals;
+    quint64 scale = 1;
+    for (int i = decimals; i < 4; ++i)
+        scale *= 10;
+    quint64 scaled = magnitude / scale + (magnitude % scale * 2 >= scale ? 1 : 0);
+    quint64 decimalScale = 1;
+    for (int i = 0; i < decimals; ++i)
+        decimalScale *= 10;
+    const quint64 whole = scaled / decimalScale;
+    QString fraction = decimals ? QString::number(scaled % decimalScale).rightJustified(decimals, QLatin1Char('0'))
+                                : QString();
+    // Optional decimal places ('#') drop their trailing zeros.
+    while (fraction.size() > p.minDecimals && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    QString integer = whole == 0 ? QString() : QString::number(whole);
+    if (integer.size() < p.minIntegerDigits)
+        integer = integer.rightJustified(p.minIntegerDigits, QLatin1Char('0'));
+    if (p.thousands)
+        integer = Group(integer);
+    QString number = integer;
+    if (p.decimals > 0)
+        number += QLatin1Char('.') + fraction;
+    const bool isZero = whole == 0 && fraction.count(QLatin1Char('0')) == fraction.size();
+    QString text = p.prefix + number + p.suffix;
+    if (negative && !isZero)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+QString FormatWhole(qint64 value, QStringView pattern)
+{
+    // Whole numbers beyond the money range cannot be shown through ten-thousandths.
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 10000;
+    if (value > limit || value < -limit)
+        return QString::number(value);
+    return FormatUnits(value * 10000, pattern);
+}
+
+QString FormatMoneyUnits(qint64 tenThousandths)
+{
+    return FormatUnits(tenThousandths, kMoneyFormat);
+}
+
+QString FormatAmountUnits(qint64 tenThousandths)
+{
+    return FormatUnits(tenThousandths, kAmountFormat);
+}
+
+QString FormatCount(qint64 count)
+{
+    return FormatWhole(count, kCountFormat);
+}
+
+QString FormatDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+std::optional<QDate> ParseDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    QDate date;
+    const QStringList dashed = t.split(QLatin1Char('-'));
+    const QStringList slashed = t.split(QLatin1Char('/'));
+    auto number = [](const QString &part, int minLen, int maxLen, int &out) {
+        if (part.size() < minLen || part.size() > maxLen)
+            return false;
+        for (QChar c : part)
+            if (!c.isDigit() || c.unicode() > 127)
+                return false;
+        out = part.toInt();
+        return true;
+    };
+    int y = 0, m = 0, d = 0;
+    if (dashed.size() == 3 && number(dashed[0], 4, 4, y) && number(dashed[1], 1, 2, m) && number(dashed[2], 1, 2, d)) {
+        date = QDate(y, m, d);
+    } else if (slashed.size() == 3 && number(slashed[0], 1, 2, d) && number(slashed[1], 1, 2, m)) {
+        if (number(slashed[2], 4, 4, y)) {
+            date = QDate(y, m, d);
+        } else if (number(slashed[2], 1, 2, y)) {
+            date = QDate(y < 30 ? 2000 + y : 1900 + y, m, d);
+        }
+    }
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+} // namespace vestrel::ui

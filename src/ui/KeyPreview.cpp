@@ -1,0 +1,56 @@
+#include "ui/KeyPreview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace vestrel::ui {
+
+KeyPreview::KeyPreview(QWidget *form, Handler handler) : QObject(form), m_form(form), m_handler(std::move(handler))
+{
+    qApp->installEventFilter(this);
+}
+
+KeyPreview::~KeyPreview()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool KeyPreview::BelongsTo(const QWidget *form, const QObject *receiver)
+{
+    const QWidget *widget = qobject_cast<const QWidget *>(receiver);
+    while (widget) {
+        if (widget == form)
+            return true;
+        // A popup belongs to the control that opened it; any other window is a form of its own.
+        if (widget->isWindow() && widget->windowType() != Qt::Popup)
+            return false;
+        widget = widget->parentWidget();
+    }
+    return false;
+}
+
+bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        m_lastEvent = nullptr;
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !BelongsTo(m_form, watched))
+        return false;
+    // Qt hands an ignored key to each parent in turn with the same event object; the form acts on the
+    // first delivery only.
+    const QWidget *previous = qobject_cast<const QWidget *>(m_lastReceiver.data());
+    const QWidget *current = qobject_cast<const QWidget *>(watched);
+    if (event == m_lastEvent && previous && current && current != previous && current->isAncestorOf(previous)) {
+        m_lastReceiver = watched;
+        return false;
+    }
+    m_lastEvent = event;
+    m_lastReceiver = watched;
+    if (!m_form->isEnabled())
+        return false;
+    return m_handler(static_cast<QKeyEvent *>(event));
+}
+
+} // namespace vestrel::ui

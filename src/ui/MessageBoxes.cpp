@@ -1,0 +1,75 @@
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vestrel::ui {
+
+namespace {
+
+QMessageBox::Icon QtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Stop:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+MsgAnswer QtMessageBoxes::Show(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
+{
+    QWidget *parent = m_parent ? m_parent.data() : QApplication::activeWindow();
+    QMessageBox box(QtIcon(icon), title, text, QMessageBox::NoButton, parent);
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+    QPushButton *yes = nullptr;
+    QPushButton *no = nullptr;
+    switch (buttons) {
+    case MsgButtons::OK:
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setEscapeButton(ok);
+        break;
+    case MsgButtons::OKCancel:
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        break;
+    case MsgButtons::YesNo:
+        yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        box.setEscapeButton(no);
+        break;
+    case MsgButtons::YesNoCancel:
+        yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        break;
+    }
+    // The first button is the default, as in the original boxes.
+    box.setDefaultButton(ok ? ok : yes);
+    box.exec();
+    const QAbstractButton *clicked = box.clickedButton();
+    if (clicked && clicked == ok)
+        return MsgAnswer::OK;
+    if (clicked && clicked == yes)
+        return MsgAnswer::Yes;
+    if (clicked && clicked == no)
+        return MsgAnswer::No;
+    if (buttons == MsgButtons::OK)
+        return MsgAnswer::OK;
+    return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Cancel;
+}
+
+} // namespace vestrel::ui

@@ -1,0 +1,99 @@
+#include "ui/ToolTipController.h"
+
+#include "ui/Twips.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace vestrel::ui {
+
+namespace {
+const char *const kCodeProperty = "vestrelTipCode";
+} // namespace
+
+ToolTipController::ToolTipController(QWidget *form, QWidget *box, QLabel *label, std::vector<ToolTipEntry> table)
+    : QObject(form), m_form(form), m_box(box), m_label(label), m_table(std::move(table))
+{
+    m_timer.setInterval(500);
+    connect(&m_timer, &QTimer::timeout, this, &ToolTipController::Tick);
+}
+
+void ToolTipController::Hover(int code)
+{
+    m_code = code;
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void ToolTipController::Hide()
+{
+    if (m_box)
+        m_box->hide();
+    m_timer.stop();
+}
+
+void ToolTipController::Tick()
+{
+    if (m_code == 0) {
+        Hide();
+        return;
+    }
+    ShowTip(m_code);
+}
+
+void ToolTipController::ShowTip(int code)
+{
+    if (!m_form || !m_box)
+        return;
+    const ToolTipEntry *entry = nullptr;
+    for (const ToolTipEntry &candidate : m_table) {
+        if (candidate.code == code)
+            entry = &candidate;
+    }
+    if (entry) {
+        const QWidget *button = m_form->findChild<QWidget *>(entry->button);
+        if (!button)
+            return;
+        QWidget *boxParent = m_box->parentWidget();
+        const int left = boxParent ? button->mapTo(boxParent->window(), QPoint(0, 0)).x() -
+                                         boxParent->mapTo(boxParent->window(), QPoint(0, 0)).x()
+                                   : button->x();
+        m_box->setGeometry(left + Px(entry->leftOffsetTwips), m_box->y(), Px(entry->widthTwips), m_box->height());
+    }
+    m_box->show();
+    m_box->raise();
+    if (entry && m_label) {
+        m_label->setFixedWidth(Px(entry->widthTwips));
+        m_label->setText(entry->caption);
+    }
+}
+
+void ToolTipController::WatchButton(QWidget *button, int code)
+{
+    button->setProperty(kCodeProperty, code);
+    button->setMouseTracking(true);
+    button->installEventFilter(this);
+}
+
+void ToolTipController::WatchHider(QWidget *widget)
+{
+    widget->setProperty(kCodeProperty, 0);
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+}
+
+bool ToolTipController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        const int code = watched->property(kCodeProperty).toInt();
+        if (code == 0) {
+            Hide();
+        } else {
+            Hover(code);
+            emit Hovered(code, qobject_cast<QWidget *>(watched));
+        }
+    }
+    return false;
+}
+
+} // namespace vestrel::ui

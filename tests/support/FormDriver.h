@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <Qt>
+
+class QWidget;
+
+namespace vestrel::test {
+
+// Finds a named control of a form (control arrays as "Text(0)"); fails the test and returns nullptr when the
+// form has none.
+QWidget *Control(const QObject *form, const QString &name);
+
+// Clicks a named button or 3-D panel of a form.
+void Click(const QObject *form, const QString &name);
+
+// Gives a named control the focus and types text into it, key by key.
+void Type(const QObject *form, const QString &name, const QString &text);
+
+// Presses a key on a named control (or on the form itself when name is empty).
+void Press(QObject *form, const QString &name, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+} // namespace vestrel::test
