@@ -107,14 +107,14 @@ QString FormatWhole(qint64 value, QStringView pattern)
     return FormatUnits(value * 10000, pattern);
 }
 
-QString FormatMoneyUnits(qint64 tenThousandths)
+QString FormatMoney(db::Currency amount)
 {
-    return FormatUnits(tenThousandths, kMoneyFormat);
+    return FormatUnits(amount.Units(), kMoneyFormat);
 }
 
-QString FormatAmountUnits(qint64 tenThousandths)
+QString FormatAmount(db::Currency amount)
 {
-    return FormatUnits(tenThousandths, kAmountFormat);
+    return FormatUnits(amount.Units(), kAmountFormat);
 }
 
 QString FormatCount(qint64 count)
@@ -124,37 +124,17 @@ QString FormatCount(qint64 count)
 
 QString FormatDate(const QDate &date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return date.isValid() ? db::FormatDate(date) : QString();
+}
+
+QString FormatDate(db::DateValue value)
+{
+    return FormatDate(value.Date());
 }
 
 std::optional<QDate> ParseDate(const QString &text)
 {
-    const QString t = text.trimmed();
-    QDate date;
-    const QStringList dashed = t.split(QLatin1Char('-'));
-    const QStringList slashed = t.split(QLatin1Char('/'));
-    auto number = [](const QString &part, int minLen, int maxLen, int &out) {
-        if (part.size() < minLen || part.size() > maxLen)
-            return false;
-        for (QChar c : part)
-            if (!c.isDigit() || c.unicode() > 127)
-                return false;
-        out = part.toInt();
-        return true;
-    };
-    int y = 0, m = 0, d = 0;
-    if (dashed.size() == 3 && number(dashed[0], 4, 4, y) && number(dashed[1], 1, 2, m) && number(dashed[2], 1, 2, d)) {
-        date = QDate(y, m, d);
-    } else if (slashed.size() == 3 && number(slashed[0], 1, 2, d) && number(slashed[1], 1, 2, m)) {
-        if (number(slashed[2], 4, 4, y)) {
-            date = QDate(y, m, d);
-        } else if (number(slashed[2], 1, 2, y)) {
-            date = QDate(y < 30 ? 2000 + y : 1900 + y, m, d);
-        }
-    }
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    return db::ParseDateText(text);
 }
 
 } // namespace vestrel::ui

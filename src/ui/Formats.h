@@ -1,5 +1,8 @@
 #pragma once
 
+#include "db/Currency.h"
+#include "db/DateValue.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringView>
@@ -22,12 +25,15 @@ QString FormatUnits(qint64 tenThousandths, QStringView pattern);
 // A whole number in such a format ("###,##0": 12345 -> "12,345").
 QString FormatWhole(qint64 value, QStringView pattern);
 
-QString FormatMoneyUnits(qint64 tenThousandths);
-QString FormatAmountUnits(qint64 tenThousandths);
+// Money in totals ($#,###,##0.00), amounts in grids (#,###,##0.00), any money pattern, counts (###,##0).
+QString FormatMoney(db::Currency amount);
+QString FormatAmount(db::Currency amount);
+inline QString FormatCurrency(db::Currency amount, QStringView pattern) { return FormatUnits(amount.Units(), pattern); }
 QString FormatCount(qint64 count);
 
 // A date in the short format dd/MM/yyyy; "" for an invalid date.
 QString FormatDate(const QDate &date);
+QString FormatDate(db::DateValue value);
 // A typed date: d/M/yyyy, d/M/yy (00-29 are 20xx, 30-99 are 19xx) or yyyy-MM-dd; nothing when it is no date.
 std::optional<QDate> ParseDate(const QString &text);
 
