@@ -1,5 +1,7 @@
 #include "report/formula/FormulaInterpreter.h"
 
+#include "db/TextCollation.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -70,26 +72,13 @@ ValueKind Effective(const Value &v, const Value &other)
     return other.KindHint();
 }
 
-// Comma grouping with the C locale's digits, as report amounts show.
-QString GroupDigits(const QString &digits)
-{
-    QString out;
-    const int n = static_cast<int>(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += QLatin1Char(',');
-        out += digits.at(i);
-    }
-    return out;
-}
-
 QString FormatNumber(double value, int decimals, bool grouping)
 {
     QString text = QLocale::c().toString(std::fabs(value), 'f', decimals);
     if (grouping) {
         const int dot = static_cast<int>(text.indexOf(QLatin1Char('.')));
         const QString whole = dot < 0 ? text : text.left(dot);
-        text = GroupDigits(whole) + (dot < 0 ? QString() : text.mid(dot));
+        text = GroupThousands(whole) + (dot < 0 ? QString() : text.mid(dot));
     }
     const bool negative = value < 0 && std::any_of(text.cbegin(), text.cend(), [](QChar c) {
                               return c.isDigit() && c != QLatin1Char('0');
@@ -229,7 +218,7 @@ private:
         default: r = x / y; break;
         }
         if (money && !(ka == ValueKind::Currency && kb == ValueKind::Currency && op == FormulaOp::Divide))
-            return Value::Currency(static_cast<std::int64_t>(std::llround(r * 10000.0)));
+            return Value::Money(db::Currency::FromDouble(r));
         return Value::Number(r);
     }
 
@@ -429,6 +418,11 @@ private:
 };
 
 } // namespace
+
+int CompareFormulaText(const QString &a, const QString &b)
+{
+    return db::CompareText(a, b);
+}
 
 Value Evaluate(const FormulaNode &node, const FormulaContext &context)
 {

@@ -1,6 +1,6 @@
 #include "report/formula/FormulaSql.h"
 
-#include "report/formula/FormulaTextCollation.h"
+#include "db/TextCollation.h"
 
 namespace vestrel::report {
 
@@ -192,7 +192,7 @@ private:
     {
         const QString o = OpText(op);
         if (a.kind == SqlKind::Text && b.kind == SqlKind::Text)
-            return {QStringLiteral("(%1 COLLATE %2 %3 %4)").arg(a.sql, TextCollationName(), o, b.sql),
+            return {QStringLiteral("(%1 COLLATE %2 %3 %4)").arg(a.sql, QLatin1String(db::TextCollationName), o, b.sql),
                     SqlKind::Condition};
         if (Numeric(a.kind) && Numeric(b.kind))
             return {QStringLiteral("(%1 %2 %3)").arg(a.sql, o, b.sql), SqlKind::Condition};

@@ -6,9 +6,6 @@
 
 namespace vestrel::report {
 
-namespace {
-const QDate kDayZero(1899, 12, 30);
-}
 
 Value Value::Null(ValueKind kindHint)
 {
@@ -90,7 +87,7 @@ std::int64_t Value::AsCurrency() const
 {
     if (m_kind == ValueKind::Currency)
         return std::get<std::int64_t>(m_data);
-    return static_cast<std::int64_t>(std::llround(AsNumber() * 10000.0));
+    return db::Currency::FromDouble(AsNumber()).Units();
 }
 
 QString Value::AsText() const
@@ -116,12 +113,24 @@ std::int64_t Value::WholeDay(double dayNumber)
 
 QDate Value::DayNumberToDate(double dayNumber)
 {
-    return kDayZero.addDays(WholeDay(dayNumber));
+    return db::DateValue::Epoch().addDays(WholeDay(dayNumber));
 }
 
 double Value::DateToDayNumber(const QDate &date)
 {
-    return static_cast<double>(kDayZero.daysTo(date));
+    return static_cast<double>(db::DateValue::Epoch().daysTo(date));
+}
+
+QString GroupThousands(const QString &digits)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits.at(i);
+    }
+    return out;
 }
 
 QString Value::Display() const
@@ -139,14 +148,14 @@ QString Value::Display() const
         return c.toString(d, 'g', 15);
     }
     case ValueKind::Currency: {
-        const std::int64_t units = std::get<std::int64_t>(m_data);
-        // Round half away from zero to cents, then write with grouping.
-        const std::int64_t cents = (units >= 0 ? units + 50 : units - 50) / 100;
-        const std::int64_t whole = (cents < 0 ? -cents : cents) / 100;
-        const int rest = static_cast<int>((cents < 0 ? -cents : cents) % 100);
-        QString text = QStringLiteral("$") + c.toString(static_cast<qlonglong>(whole)) + QLatin1Char('.') +
-                       QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
-        return cents < 0 ? QStringLiteral("-") + text : text;
+        // $#,###,##0.00 with the C locale's digits.
+        QString plain = AsMoney().ToText(2);
+        const bool negative = plain.startsWith(QLatin1Char('-'));
+        if (negative)
+            plain.remove(0, 1);
+        const qsizetype dot = plain.indexOf(QLatin1Char('.'));
+        const QString text = QStringLiteral("$") + GroupThousands(plain.left(dot)) + plain.mid(dot);
+        return negative ? QStringLiteral("-") + text : text;
     }
     case ValueKind::Text:
         return std::get<QString>(m_data);

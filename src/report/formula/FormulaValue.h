@@ -1,5 +1,8 @@
 #pragma once
 
+#include "db/Currency.h"
+#include "db/DateValue.h"
+
 #include <QDate>
 #include <QString>
 
@@ -23,10 +26,12 @@ public:
     static Value Number(double value);
     // Money in ten-thousandths of a unit, so sums stay exact.
     static Value Currency(std::int64_t tenThousandths);
+    static Value Money(db::Currency amount) { return Currency(amount.Units()); }
     static Value Text(const QString &value);
     // A day number counted from 30 Dec 1899; the fraction is the time of day.
     static Value Date(double dayNumber);
     static Value FromDate(const QDate &date);
+    static Value FromDateValue(db::DateValue date) { return Date(date.Days()); }
 
     ValueKind Kind() const;
     bool IsNull() const { return m_kind == ValueKind::Null; }
@@ -36,6 +41,7 @@ public:
     bool AsBoolean() const;             // false for Null
     double AsNumber() const;            // Number or Currency; 0 for Null
     std::int64_t AsCurrency() const;    // ten-thousandths; Numbers are rounded; 0 for Null
+    db::Currency AsMoney() const { return db::Currency::FromUnits(AsCurrency()); }
     QString AsText() const;             // '' for Null; only for Text
     double AsDayNumber() const;         // only for Date
     QDate AsDate() const;               // the calendar day; invalid for Null
@@ -53,5 +59,8 @@ private:
     ValueKind m_nullHint = ValueKind::Null;
     std::variant<std::monostate, bool, double, std::int64_t, QString> m_data;
 };
+
+// "1234567" as "1,234,567".
+QString GroupThousands(const QString &digits);
 
 } // namespace vestrel::report
