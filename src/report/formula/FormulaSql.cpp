@@ -157,7 +157,11 @@ private:
             if (!Numeric(a.kind) || !Numeric(b.kind))
                 throw NotTranslatable();
             if (a.kind == SqlKind::Currency || b.kind == SqlKind::Currency) {
-                // Money is exact in the interpreter; rounding to 4 decimals gives the same value here.
+                // Money is exact in the interpreter. Two amounts of 4 decimals add in double with an error far
+                // below the last decimal, so rounding gives the same value; a plain number may carry more
+                // decimals, which the interpreter rounds first, so that mix stays with the interpreter.
+                if (a.kind != b.kind)
+                    throw NotTranslatable();
                 return {QStringLiteral("round(%1 %2 %3, 4)")
                             .arg(a.sql, n.op == FormulaOp::Add ? QStringLiteral("+") : QStringLiteral("-"), b.sql),
                         SqlKind::Currency};
