@@ -3,6 +3,8 @@
 #include "ui/Twips.h"
 
 #include <QEvent>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QLabel>
 
 namespace vestrel::ui {
@@ -87,6 +89,11 @@ bool ToolTipController::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         const int code = watched->property(kCodeProperty).toInt();
         if (code == 0) {
+            // A move over a child control reaches its parents too; only the bare background hides the tip.
+            auto *widget = qobject_cast<QWidget *>(watched);
+            const auto *pointer = static_cast<QSinglePointEvent *>(event);
+            if (widget && widget->childAt(pointer->position().toPoint()))
+                return false;
             Hide();
         } else {
             Hover(code);

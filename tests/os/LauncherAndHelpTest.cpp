@@ -1,0 +1,144 @@
+#include "os/Help.h"
+#include "os/Launcher.h"
+#include "support/TempFolders.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTest>
+#include <QTextBrowser>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace vestrel;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// Puts a folder first on PATH for the life of the object.
+class PathGuard
+{
+public:
+    explicit PathGuard(const QString &folder) : m_old(qgetenv("PATH"))
+    {
+        qputenv("PATH", QFile::encodeName(folder) + ':' + m_old);
+    }
+    ~PathGuard() { qputenv("PATH", m_old); }
+
+private:
+    QByteArray m_old;
+};
+
+// A stand-in program that writes its arguments, one per line, to a file.
+QString MakeRecorder(const QString &folder, const QString &name, const QString &output)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    WriteFile(path, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
+                        .arg(output)
+                        .toUtf8());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QByteArray WaitForFile(const QString &path)
+{
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray content = file.readAll();
+            if (content.endsWith('\n'))
+                return content;
+        }
+        QThread::msleep(20);
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(Launcher, KnowsTheWindowsOnlyProgramsByName)
+{
+    EXPECT_TRUE(os::ProcessLauncher::IsWindowsOnlyProgram(QStringLiteral("Write.exe")));
+    EXPECT_TRUE(os::ProcessLauncher::IsWindowsOnlyProgram(QStringLiteral("WRITE.EXE")));
+    EXPECT_TRUE(os::ProcessLauncher::IsWindowsOnlyProgram(QStringLiteral("C:\\Windows\\write.exe")));
+    EXPECT_TRUE(os::ProcessLauncher::IsWindowsOnlyProgram(QStringLiteral("Mwbackup.exe")));
+    EXPECT_FALSE(os::ProcessLauncher::IsWindowsOnlyProgram(QStringLiteral("Write")));
+    EXPECT_FALSE(os::ProcessLauncher::IsWindowsOnlyProgram(QStringLiteral("libreoffice")));
+}
+
+TEST(Launcher, ReportsAMissingProgramAsNotFound)
+{
+    os::ProcessLauncher launcher;
+    EXPECT_EQ(launcher.Start(QStringLiteral("no-such-editor-here"), {QStringLiteral("x.doc")}),
+              os::LaunchResult::NotFound);
+    EXPECT_EQ(launcher.Start(QStringLiteral("/no/such/folder/editor"), {}), os::LaunchResult::NotFound);
+    EXPECT_EQ(launcher.Start(QString(), {}), os::LaunchResult::NotFound);
+    // There is nothing to hand the desktop without a document.
+    EXPECT_EQ(launcher.Start(QStringLiteral("Mwbackup.exe"), {}), os::LaunchResult::NotFound);
+}
+
+TEST(Launcher, PassesEachArgumentWholeWithoutAShell)
+{
+    test::TempFolders folders;
+    const QString output = folders.Path(QStringLiteral("args.txt"));
+    const QString program = MakeRecorder(folders.Root(), QStringLiteral("editor"), output);
+    const QString tricky = QStringLiteral("/tmp/My Notes; touch %1/pwned $(id).doc").arg(folders.Root());
+
+    os::ProcessLauncher launcher;
+    ASSERT_EQ(launcher.Start(program, {tricky, QStringLiteral("second")}), os::LaunchResult::Started);
+    EXPECT_EQ(WaitForFile(output), (tricky + QStringLiteral("\nsecond\n")).toUtf8());
+    EXPECT_FALSE(QFile::exists(folders.Path(QStringLiteral("pwned"))));
+}
+
+TEST(Launcher, OpensTheDocumentOfWriteWithTheDesktopOpener)
+{
+    test::TempFolders folders;
+    const QString output = folders.Path(QStringLiteral("opened.txt"));
+    MakeRecorder(folders.ProgramDir(), QStringLiteral("xdg-open"), output);
+    PathGuard path(folders.ProgramDir());
+
+    os::ProcessLauncher launcher;
+    const QString document = folders.ProgramDir() + QStringLiteral("/Notepad.doc");
+    ASSERT_EQ(launcher.Start(QStringLiteral("Write.exe"), {document}), os::LaunchResult::Started);
+    EXPECT_EQ(WaitForFile(output), (document + QLatin1Char('\n')).toUtf8());
+}
+
+TEST(HtmlHelp, ShowsThePageOfAContextOrSaysThereIsNone)
+{
+    test::TempFolders folders;
+    WriteFile(folders.Path(QStringLiteral("index.html")), "<html><body><h1>Contents</h1></body></html>");
+    WriteFile(folders.Path(QStringLiteral("calendar.html")),
+              "<html><body><a name=\"14\"></a><h1>Calendar</h1><a name=\"140\"></a></body></html>");
+    WriteFile(folders.Path(QStringLiteral("users.html")), "<html><body><h2 id=\"11\">Users</h2></body></html>");
+
+    os::HtmlHelp help(folders.Root());
+    EXPECT_EQ(help.PageFor(14), folders.Path(QStringLiteral("calendar.html")));
+    EXPECT_EQ(help.PageFor(11), QString()); // only <a> anchors name contexts
+    EXPECT_EQ(help.PageFor(1), QString());
+
+    help.ShowTopic(QStringLiteral("Vestrel.hlp"), 14);
+    ASSERT_NE(help.Window(), nullptr);
+    EXPECT_TRUE(help.Window()->isVisible());
+    EXPECT_TRUE(help.Window()->toPlainText().contains(QStringLiteral("Calendar")));
+
+    help.ShowTopic(QStringLiteral("Vestrel.hlp"), 9999);
+    EXPECT_TRUE(help.Window()->toPlainText().contains(QStringLiteral("Help is not available for this topic.")));
+
+    help.ShowContents(QStringLiteral("Vestrel.hlp"));
+    EXPECT_TRUE(help.Window()->toPlainText().contains(QStringLiteral("Contents")));
+}
+
+TEST(HtmlHelp, TheSuppliedPagesHaveContentsAndTheSharedDialogsTopics)
+{
+    os::HtmlHelp help(test::SourceDir() + QStringLiteral("/resources/help"));
+    EXPECT_TRUE(QFile::exists(test::SourceDir() + QStringLiteral("/resources/help/index.html")));
+    for (int context : {11, 13, 14, 17, 22, 24, 25, 1000, 1007})
+        EXPECT_FALSE(help.PageFor(context).isEmpty()) << context;
+}

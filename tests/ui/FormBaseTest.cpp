@@ -1,0 +1,213 @@
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+#include "ui/FormBase.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vestrel;
+
+namespace {
+
+// A dialog that counts what the base class hands it.
+class ProbeDialog : public ui::FormDialog
+{
+public:
+    explicit ProbeDialog(const ui::Services &services, QWidget *parent = nullptr) : ui::FormDialog(services, parent)
+    {
+        auto *text = new QLineEdit(this);
+        text->setObjectName(QStringLiteral("Text(0)"));
+        auto *accept = new QPushButton(QStringLiteral("&Accept"), this);
+        accept->setObjectName(QStringLiteral("AcceptButton"));
+        accept->move(0, 40);
+        connect(accept, &QPushButton::clicked, this, [this] { ++accepted; });
+        SetHelpContextID(14);
+    }
+
+    int previews = 0;
+    int escapes = 0;
+    int exits = 0;
+    int accepted = 0;
+    bool allowExit = true;
+    Qt::Key consume = Qt::Key_unknown;
+    std::vector<int> keys;
+
+protected:
+    bool PreviewKey(QKeyEvent *event) override
+    {
+        ++previews;
+        keys.push_back(event->key());
+        if (event->key() == Qt::Key_F1) {
+            ShowHelp();
+            return true;
+        }
+        return event->key() == consume;
+    }
+    void EscapePressed() override { ++escapes; }
+    void ExitRequested() override
+    {
+        ++exits;
+        if (allowExit)
+            Unload(QDialog::Rejected);
+    }
+};
+
+class ProbeWindow : public ui::ModuleWindow
+{
+public:
+    explicit ProbeWindow(const ui::Services &services) : ui::ModuleWindow(services)
+    {
+        auto *exit = new QPushButton(QStringLiteral("E&xit"), this);
+        exit->setObjectName(QStringLiteral("ExitButton"));
+        connect(exit, &QPushButton::clicked, this, [this] { Unload(); });
+    }
+    int exits = 0;
+    bool allowExit = false;
+
+protected:
+    void ExitRequested() override
+    {
+        ++exits;
+        if (allowExit)
+            Unload();
+    }
+};
+
+QLineEdit *TextBox(QWidget *form)
+{
+    return form->findChild<QLineEdit *>(QStringLiteral("Text(0)"));
+}
+
+} // namespace
+
+TEST(FormDialog, PreviewsEachKeyOnceBeforeTheControl)
+{
+    test::FakeServices fakes;
+    ProbeDialog dialog(fakes);
+    dialog.show();
+    QLineEdit *text = TextBox(&dialog);
+
+    // F5 is ignored by the text box and travels up to the dialog: still one preview.
+    QTest::keyClick(text, Qt::Key_F5);
+    EXPECT_EQ(dialog.previews, 1);
+    QTest::keyClicks(text, QStringLiteral("ab"));
+    EXPECT_EQ(dialog.previews, 3);
+    EXPECT_EQ(text->text(), QStringLiteral("ab"));
+    // A key sent straight to the dialog after a key of the text box is its own key press.
+    QTest::keyClick(&dialog, Qt::Key_F6);
+    EXPECT_EQ(dialog.previews, 4);
+    EXPECT_EQ(dialog.keys, (std::vector<int>{Qt::Key_F5, Qt::Key_A, Qt::Key_B, Qt::Key_F6}));
+
+    // A consumed key never reaches the control.
+    dialog.consume = Qt::Key_C;
+    QTest::keyClick(text, Qt::Key_C);
+    EXPECT_EQ(text->text(), QStringLiteral("ab"));
+
+    QTest::keyClick(text, Qt::Key_F1);
+    ASSERT_EQ(fakes.help.requests.size(), 1u);
+    EXPECT_EQ(fakes.help.requests[0].helpFile, QStringLiteral("Vestrel.hlp"));
+    EXPECT_EQ(fakes.help.requests[0].context, 14);
+}
+
+TEST(FormDialog, DoesNotPreviewKeysOfAnotherWindowItOpened)
+{
+    test::FakeServices fakes;
+    ProbeDialog owner(fakes);
+    owner.show();
+    ProbeDialog child(fakes, &owner);
+    child.show();
+    QTest::keyClick(TextBox(&child), Qt::Key_F4);
+    EXPECT_EQ(child.previews, 1);
+    EXPECT_EQ(owner.previews, 0);
+
+    // A combo box's list is part of the form.
+    auto *combo = new QComboBox(&owner);
+    combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
+    combo->show();
+    combo->showPopup();
+    QWidget *popup = combo->view();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Down);
+    EXPECT_EQ(owner.previews, 1);
+    combo->hidePopup();
+}
+
+TEST(FormDialog, EnterAndEscapeFollowTheFormsOwnRules)
+{
+    test::FakeServices fakes;
+    ProbeDialog dialog(fakes);
+    dialog.show();
+    auto *accept = dialog.findChild<QPushButton *>(QStringLiteral("AcceptButton"));
+    EXPECT_FALSE(accept->isDefault());
+
+    // Enter in a text box presses no default button; Escape does not close the dialog.
+    QTest::keyClick(TextBox(&dialog), Qt::Key_Return);
+    EXPECT_EQ(dialog.accepted, 0);
+    QTest::keyClick(TextBox(&dialog), Qt::Key_Escape);
+    EXPECT_EQ(dialog.escapes, 1);
+    EXPECT_TRUE(dialog.isVisible());
+
+    // Enter on a focused button presses that button.
+    accept->setFocus();
+    QTest::keyClick(accept, Qt::Key_Return);
+    EXPECT_EQ(dialog.accepted, 1);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(FormDialog, TitleBarCloseRunsTheExitCommand)
+{
+    test::FakeServices fakes;
+    ProbeDialog dialog(fakes);
+    dialog.allowExit = false;
+    dialog.show();
+    dialog.close();
+    EXPECT_EQ(dialog.exits, 1);
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.allowExit = true;
+    dialog.close();
+    EXPECT_EQ(dialog.exits, 2);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    // Unload itself closes without asking the exit command again.
+    dialog.show();
+    dialog.Unload(QDialog::Accepted);
+    EXPECT_EQ(dialog.exits, 2);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(ModuleWindow, TitleBarCloseOfItsMdiFrameRunsTheExitCommand)
+{
+    test::FakeServices fakes;
+    QMdiArea area;
+    auto *window = new ProbeWindow(fakes);
+    QMdiSubWindow *frame = area.addSubWindow(window);
+    area.show();
+    frame->show();
+
+    frame->close();
+    EXPECT_EQ(window->exits, 1);
+    EXPECT_TRUE(frame->isVisible());
+
+    window->allowExit = true;
+    frame->close();
+    EXPECT_EQ(window->exits, 2);
+    EXPECT_FALSE(frame->isVisible());
+
+    // The form's own Exit closes the frame without the exit command running again.
+    frame->show();
+    window->show();
+    test::Click(window, QStringLiteral("ExitButton"));
+    EXPECT_EQ(window->exits, 2);
+    EXPECT_FALSE(frame->isVisible());
+}

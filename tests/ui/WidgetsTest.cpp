@@ -1,0 +1,247 @@
+#include "support/RecordingDataGauge.h"
+#include "ui/BusyCursor.h"
+#include "ui/DataGauge.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Panel3D.h"
+#include "ui/ToolTipController.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+using namespace vestrel;
+
+TEST(BusyCursor, HourglassForTheScopeAndNested)
+{
+    EXPECT_FALSE(ui::BusyCursor::Active());
+    {
+        ui::BusyCursor outer;
+        EXPECT_TRUE(ui::BusyCursor::Active());
+        {
+            ui::BusyCursor inner;
+            inner.Restore();
+            EXPECT_TRUE(ui::BusyCursor::Active());
+        }
+        EXPECT_TRUE(ui::BusyCursor::Active());
+    }
+    EXPECT_FALSE(ui::BusyCursor::Active());
+}
+
+TEST(DataGaugeForm, ShowsTheStepAndTheFloodPercentage)
+{
+    ui::DataGaugeForm gauge;
+    gauge.Show(QStringLiteral("Creating Parishioners Table"));
+    QWidget *window = gauge.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), QStringLiteral("DataGauge"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Creating Parishioners Table"));
+    EXPECT_TRUE(window->isVisible());
+    auto *panel = window->findChild<ui::Panel3D *>(QStringLiteral("Gauge1"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->FloodPercent(), 0.0f);
+
+    gauge.SetCaption(QStringLiteral("Creating Donations Table"));
+    gauge.SetFloodPercent(100.0f / 45 * 3);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Creating Donations Table"));
+    EXPECT_FLOAT_EQ(panel->FloodPercent(), 100.0f / 45 * 3);
+    gauge.SetFloodPercent(130);
+    EXPECT_EQ(panel->FloodPercent(), 100.0f);
+
+    QPointer<QWidget> watched = window;
+    gauge.Unload();
+    EXPECT_EQ(gauge.Window(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    gauge.Unload(); // twice is harmless
+    gauge.SetFloodPercent(5);
+}
+
+TEST(GaugeScope, UnloadsTheGaugeWhenTheWorkFails)
+{
+    test::RecordingDataGauge gauge;
+    try {
+        ui::GaugeScope scope(gauge, QStringLiteral("Rebuild Table"));
+        scope.Gauge().SetCaption(QStringLiteral("Rebuilding Weekly Table"));
+        scope.Gauge().SetFloodPercent(50);
+        throw std::runtime_error("disk full");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_FALSE(gauge.shown);
+    EXPECT_EQ(gauge.unloadCount, 1);
+    EXPECT_EQ(gauge.captions, (QStringList{QStringLiteral("Rebuild Table"), QStringLiteral("Rebuilding Weekly Table")}));
+    EXPECT_EQ(gauge.LastPercent(), 50.0f);
+}
+
+TEST(Panel3D, ActsAsAButtonAndKeepsItsLook)
+{
+    ui::Panel3D panel(QStringLiteral("        Parishioners"));
+    panel.resize(145, 35);
+    panel.show();
+    QSignalSpy clicked(&panel, &ui::Panel3D::Clicked);
+    QSignalSpy pressed(&panel, &ui::Panel3D::MousePressed);
+    QSignalSpy released(&panel, &ui::Panel3D::MouseReleased);
+    QTest::mouseClick(&panel, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(released.count(), 1);
+
+    // Released outside the panel: no click.
+    QTest::mousePress(&panel, Qt::LeftButton);
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(500, 500));
+    EXPECT_EQ(clicked.count(), 1);
+
+    EXPECT_EQ(panel.BevelOuter(), ui::Panel3D::Raised);
+    panel.SetBevelOuter(ui::Panel3D::Inset);
+    panel.SetBackColor(0x00C0FFFF);
+    EXPECT_EQ(panel.BevelOuter(), ui::Panel3D::Inset);
+    EXPECT_EQ(panel.BackColor(), 0x00C0FFFFu);
+
+    EXPECT_FALSE(panel.FloodShown());
+    panel.SetFloodPercent(-3);
+    EXPECT_TRUE(panel.FloodShown());
+    EXPECT_EQ(panel.FloodPercent(), 0.0f);
+    panel.SetFloodPercent(std::nanf(""));
+    EXPECT_EQ(panel.FloodPercent(), 0.0f);
+    EXPECT_FALSE(panel.grab().isNull()); // paints with a flood without trouble
+}
+
+namespace {
+
+// A form with a toolbar of two buttons, one on a panel further right, and the tip box below them.
+struct TipForm {
+    TipForm()
+    {
+        form.resize(600, 200);
+        auto *add = new QPushButton(QStringLiteral("New"), &form);
+        add->setObjectName(QStringLiteral("AddButton"));
+        add->setGeometry(30, 5, 30, 30);
+        auto *panel = new QWidget(&form);
+        panel->setGeometry(100, 0, 200, 40);
+        auto *del = new QPushButton(QStringLiteral("Del"), panel);
+        del->setObjectName(QStringLiteral("PLDeleteButton"));
+        del->setGeometry(10, 5, 30, 30);
+        box = new QWidget(&form);
+        box->setObjectName(QStringLiteral("ToolTipBox"));
+        box->setGeometry(0, 40, 50, 18);
+        box->hide();
+        label = new QLabel(box);
+        label->setObjectName(QStringLiteral("txtToolTip"));
+        form.show();
+    }
+    QWidget form;
+    QWidget *box;
+    QLabel *label;
+};
+
+} // namespace
+
+TEST(ToolTipController, EachTickPlacesTheTipOfTheStoredButton)
+{
+    TipForm f;
+    ui::ToolTipController tips(&f.form, f.box, f.label,
+                               {{1, QStringLiteral("AddButton"), 400, QStringLiteral("New")},
+                                {15, QStringLiteral("PLDeleteButton"), 550, QStringLiteral("Delete"), 6900},
+                                {22, QStringLiteral("NotePadButton"), 745, QStringLiteral("Note Pad")}});
+    tips.Hover(1);
+    EXPECT_TRUE(tips.Timer().isActive());
+    EXPECT_EQ(tips.Timer().interval(), 500);
+    EXPECT_FALSE(f.box->isVisible());
+    tips.Tick();
+    EXPECT_TRUE(f.box->isVisible());
+    EXPECT_EQ(f.box->geometry(), QRect(30, 40, ui::Px(400), 18));
+    EXPECT_EQ(f.label->text(), QStringLiteral("New"));
+
+    // A button on another panel is placed in the box's own coordinates, plus the table's offset.
+    tips.Hover(15);
+    tips.Tick();
+    EXPECT_EQ(f.box->x(), 110 + ui::Px(6900));
+    EXPECT_EQ(f.box->width(), ui::Px(550));
+    EXPECT_EQ(f.label->text(), QStringLiteral("Delete"));
+
+    // A button the form lacks leaves the tip as it was; a code not in the table shows it where it stood.
+    tips.ShowTip(22);
+    EXPECT_EQ(f.label->text(), QStringLiteral("Delete"));
+    f.box->hide();
+    tips.ShowTip(99);
+    EXPECT_TRUE(f.box->isVisible());
+    EXPECT_EQ(f.box->x(), 110 + ui::Px(6900));
+
+    // Code 0 hides the tip at the next tick; Hide stops the timer at once.
+    tips.SetCode(0);
+    tips.Tick();
+    EXPECT_FALSE(f.box->isVisible());
+    EXPECT_FALSE(tips.Timer().isActive());
+    tips.Hover(1);
+    tips.Hide();
+    EXPECT_FALSE(tips.Timer().isActive());
+}
+
+TEST(ToolTipController, HoveringWatchedControlsStartsAndStopsTheTip)
+{
+    TipForm f;
+    ui::ToolTipController tips(&f.form, f.box, f.label, {{1, QStringLiteral("AddButton"), 400, QStringLiteral("New")}});
+    auto *add = f.form.findChild<QWidget *>(QStringLiteral("AddButton"));
+    tips.WatchButton(add, 1);
+    tips.WatchHider(&f.form);
+    QSignalSpy hovered(&tips, &ui::ToolTipController::Hovered);
+
+    QTest::mouseMove(add, QPoint(5, 5));
+    EXPECT_EQ(tips.Code(), 1);
+    EXPECT_TRUE(tips.Timer().isActive());
+    ASSERT_GE(hovered.count(), 1);
+    EXPECT_EQ(hovered.first().at(0).toInt(), 1);
+
+    tips.Tick();
+    EXPECT_TRUE(f.box->isVisible());
+    QTest::mouseMove(&f.form, QPoint(500, 150));
+    EXPECT_FALSE(f.box->isVisible());
+    EXPECT_FALSE(tips.Timer().isActive());
+}
+
+TEST(QtMessageBoxes, ReturnsTheButtonChosen)
+{
+    struct Case {
+        ui::MsgButtons buttons;
+        QString click; // button text, or "" for Escape
+        ui::MsgAnswer expected;
+    };
+    const Case cases[] = {
+        {ui::MsgButtons::YesNo, QStringLiteral("&Yes"), ui::MsgAnswer::Yes},
+        {ui::MsgButtons::YesNo, QString(), ui::MsgAnswer::No},
+        {ui::MsgButtons::OKCancel, QStringLiteral("OK"), ui::MsgAnswer::OK},
+        {ui::MsgButtons::YesNoCancel, QString(), ui::MsgAnswer::Cancel},
+        {ui::MsgButtons::OK, QString(), ui::MsgAnswer::OK},
+    };
+    ui::QtMessageBoxes boxes;
+    for (const Case &c : cases) {
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            if (c.click.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == c.click)
+                    button->click();
+        });
+        EXPECT_EQ(boxes.Show(QStringLiteral("Do you wish to exit Vestrel?"), QStringLiteral("Exit Vestrel"),
+                             ui::MsgIcon::Question, c.buttons),
+                  c.expected)
+            << c.click.toStdString();
+        EXPECT_EQ(title, QStringLiteral("Exit Vestrel"));
+    }
+}
