@@ -6,7 +6,8 @@
 
 using namespace vestrel::report;
 
-namespace {
+namespace
+{
 
 // One row of fields plus named formulas, as the report engine would hand them over.
 class MapContext : public FormulaContext
@@ -42,8 +43,8 @@ MapContext SampleRow()
     c.fields[QStringLiteral("p.nullmoney")] = Value::Null(ValueKind::Currency);
     c.fields[QStringLiteral("p.nulldate")] = Value::Null(ValueKind::Date);
     c.fields[QStringLiteral("p.id")] = Value::Number(7);
-    c.fields[QStringLiteral("p.a")] = Value::Currency(1000);  // 0.10
-    c.fields[QStringLiteral("p.b")] = Value::Currency(2000);  // 0.20
+    c.fields[QStringLiteral("p.a")] = Value::Currency(1000); // 0.10
+    c.fields[QStringLiteral("p.b")] = Value::Currency(2000); // 0.20
     c.fields[QStringLiteral("p.inactive")] = Value::Boolean(false);
     // 1 May 2020 at 14:30, and its midnight.
     c.fields[QStringLiteral("p.when")] = Value::Date(Value::DateToDayNumber(QDate(2020, 5, 1)) + 0.6041666);
@@ -97,6 +98,8 @@ TEST(FormulaInterpreter, Semantics)
         {"if {P.ID} = 1 then {P.A}", "$0.00"},
         {"if {P.ID} = 1 then True", "False"},
         {"if {P.ID} = 7 then 'x' else if {P.ID} = 8 then 'y' else 'z'", "x"},
+        {"if not isnull({P.NullText}) then if {P.ID} = 7 then 'a' else 'b' else 'c'", "c"},
+        {"if not isnull({P.Last Name}) then if {P.ID} = 7 then 'a' else 'b' else 'c'", "a"},
         {"if (IsNull({P.NullText})) then {P.First Name} + ' ' + {P.Last Name} else ''", "Émile O'Brien"},
         // Money is exact.
         {"{P.A} + {P.B} = 0.3", "True"},
@@ -113,6 +116,7 @@ TEST(FormulaInterpreter, Semantics)
         {"ToText(1234.5, 0)", "1,235"},
         {"ToText({P.Day}, 'd MMMM yyyy')", "1 May 2020"},
         {"ToText(-0.001)", "0.00"},
+        {"ToText({P.A} * 12345)", "$1,234.50"},
     };
     const MapContext row = SampleRow();
     for (const Case &c : cases) {
@@ -129,16 +133,8 @@ TEST(FormulaInterpreter, Semantics)
 TEST(FormulaInterpreter, FaultsAreReadableErrors)
 {
     const char *const faults[] = {
-        "'a' = 1",
-        "{P.Last Name} + 1",
-        "{P.Day} = 'x'",
-        "Date(2020,2,30)",
-        "1 / ({P.ID} - 7)",
-        "{P.Unknown}",
-        "{@Missing}",
-        "Month('May')",
-        "Sum({P.A})",
-        "'x' and True",
+        "'a' = 1",     "{P.Last Name} + 1", "{P.Day} = 'x'", "Date(2020,2,30)", "1 / ({P.ID} - 7)",
+        "{P.Unknown}", "{@Missing}",        "Month('May')",  "Sum({P.A})",      "'x' and True",
     };
     const MapContext row = SampleRow();
     for (const char *text : faults) {
@@ -152,7 +148,8 @@ TEST(FormulaInterpreter, FollowsFormulasByNameAndStopsCycles)
     MapContext row = SampleRow();
     row.formulas[QStringLiteral("name")] = Formula::Parse(QStringLiteral("{P.First Name} + ' ' + {@Last}"));
     row.formulas[QStringLiteral("last")] = Formula::Parse(QStringLiteral("{P.Last Name}"));
-    EXPECT_EQ(Evaluate(Formula::Parse(QStringLiteral("{@Name}")), row).AsText(), QStringLiteral("Émile O'Brien"));
+    EXPECT_EQ(Evaluate(Formula::Parse(QStringLiteral("{@Name}")), row).AsText(),
+              QStringLiteral("Émile O'Brien"));
 
     row.formulas[QStringLiteral("a")] = Formula::Parse(QStringLiteral("{@B} + 1"));
     row.formulas[QStringLiteral("b")] = Formula::Parse(QStringLiteral("{@a}"));

@@ -4,19 +4,34 @@
 
 using namespace vestrel::report;
 
-namespace {
+namespace
+{
 
 // Slot texts and selections as the report dialogs build them.
 const char *const kDialogFormulas[] = {
     "Name= {Children.First Name} + ' ' + {Children.Last Name}",
-    "Name= if {Children.FamilyID} = {Members.FamilyID} and {Children.ID} = {Members.ID} then {Children.Last Name} + ' ' + {Children.First Name}",
-    "Name= if (IsNull({Spouse.First Name})) then {Parishioners.First Name} + ' ' + {Parishioners.Last Name} else if {Parishioners.Last Name} = {Spouse.Last Name} then {Parishioners.First Name} + ' and ' + {Spouse.First Name} + ' ' + {Parishioners.Last Name} else {Parishioners.First Name} + ' ' + {Parishioners.Last Name} + ' and ' + {Spouse.First Name} + ' ' + {Spouse.Last Name}",
-    "Name= If(IsNull({Spouse.Last Name})) then {Parishioners.Last Name} + ', ' +{Parishioners.First Name} else if {Parishioners.Last Name} = {Spouse.Last Name} then {Parishioners.Last Name}+ ', ' + {Parishioners.First Name} + ' and ' +{Spouse.First Name} else {Parishioners.Last Name} + ', '+{Parishioners.First Name} + ' and ' + {Spouse.Last Name} + ', '+{Spouse.First Name}",
+    "Name= if {Children.FamilyID} = {Members.FamilyID} and {Children.ID} = {Members.ID} then {Children.Last "
+    "Name} + ' ' + {Children.First Name}",
+    "Name= if (IsNull({Spouse.First Name})) then {Parishioners.First Name} + ' ' + {Parishioners.Last Name} "
+    "else if {Parishioners.Last Name} = {Spouse.Last Name} then {Parishioners.First Name} + ' and ' + "
+    "{Spouse.First Name} + ' ' + {Parishioners.Last Name} else {Parishioners.First Name} + ' ' + "
+    "{Parishioners.Last Name} + ' and ' + {Spouse.First Name} + ' ' + {Spouse.Last Name}",
+    "Name= If(IsNull({Spouse.Last Name})) then {Parishioners.Last Name} + ', ' +{Parishioners.First Name} "
+    "else if {Parishioners.Last Name} = {Spouse.Last Name} then {Parishioners.Last Name}+ ', ' + "
+    "{Parishioners.First Name} + ' and ' +{Spouse.First Name} else {Parishioners.Last Name} + ', "
+    "'+{Parishioners.First Name} + ' and ' + {Spouse.Last Name} + ', '+{Spouse.First Name}",
     "Name= if(not IsNull({Children.First Name})) then {Parishioners.Salutation} else ''",
-    "Name= if(IsNull({Children.First Name})) then '' else if(IsNull({Spouse.First Name})) then {Parishioners.First Name} + ' ' + {Parishioners.Last Name} else if ({Parishioners.Last Name} = {Spouse.Last Name}) then {Parishioners.First Name}+ ' and ' + {Spouse.First Name} + ' ' +{Parishioners.Last Name} else {Parishioners.First Name} + ' '+{Parishioners.Last Name} + ' and ' + {Spouse.First Name} + ' '+{Spouse.Last Name}",
-    "Name= if not isnull({Members.FamilyID}) then if {Members.ID} = 0 then {Parishioners.Last Name} + ', ' + {Parishioners.First Name} else '' else ''",
-    "Name= if({Members.ID} = -1 and {Members.FamilyID} = {Spouse.ID}) then {Spouse.Last Name} + ', ' + {Spouse.First Name} else ''",
-    "SpouseName= If({Spouse.Occupation} = \"Nurse\") then {Spouse.First Name} + ' ' + {Parishioners.Last Name} else  ''",
+    "Name= if(IsNull({Children.First Name})) then '' else if(IsNull({Spouse.First Name})) then "
+    "{Parishioners.First Name} + ' ' + {Parishioners.Last Name} else if ({Parishioners.Last Name} = "
+    "{Spouse.Last Name}) then {Parishioners.First Name}+ ' and ' + {Spouse.First Name} + ' ' "
+    "+{Parishioners.Last Name} else {Parishioners.First Name} + ' '+{Parishioners.Last Name} + ' and ' + "
+    "{Spouse.First Name} + ' '+{Spouse.Last Name}",
+    "Name= if not isnull({Members.FamilyID}) then if {Members.ID} = 0 then {Parishioners.Last Name} + ', ' + "
+    "{Parishioners.First Name} else '' else ''",
+    "Name= if({Members.ID} = -1 and {Members.FamilyID} = {Spouse.ID}) then {Spouse.Last Name} + ', ' + "
+    "{Spouse.First Name} else ''",
+    "SpouseName= If({Spouse.Occupation} = \"Nurse\") then {Spouse.First Name} + ' ' + {Parishioners.Last "
+    "Name} else  ''",
     "Name= {Members.First Name}+' '+{Members. Last Name}",
     "Name= {Members.Last Name}+', '+{Members. First Name}",
     "Envel= if {Pledges.Amount} = 0 then '' else {Parishioners.Envelope}",
@@ -34,7 +49,8 @@ const char *const kDialogFormulas[] = {
     "Content1= {Parishioners.Street No}+' '+{Parishioners.Street Name}+', '+{Parishioners.City}",
     "Sel= {Parishioners.Envelope} <> '     ' and {Parishioners.Total Donations} = 0",
     "Sel= {Parishioners.Occupation} = \"Nurse\" Or {Spouse.Occupation} = \"Nurse\"",
-    "Sel= Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61",
+    "Sel= Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and "
+    "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61",
     "Sel= {Donations.Donation Date} = Date(2026,12,14)",
     "Sel= {Pledges.Amount} > 0 and {Pledges.Amount} = {Pledges.Paid} and {Pledges.Fund} = 'A'",
     "Sel= {Donations.Amount} >= 20.5 and {Donations.Amount} <= 100",
@@ -53,14 +69,14 @@ struct Broken {
     int position; // 0-based position the error names
 };
 const Broken kBroken[] = {
-    {"{Parishioners.Group} = ", 23},                       // a basis chosen without a value
-    {"{Parishioners.Last Name} >= 'O'Brien'", 31},          // a quote inside the user's text
+    {"{Parishioners.Group} = ", 23},               // a basis chosen without a value
+    {"{Parishioners.Last Name} >= 'O'Brien'", 31}, // a quote inside the user's text
     {"\"St. Mary \"the Rock\" Parish\"", 11},
-    {"{Parishioners.Last Name} >= 'A", 28},                // unclosed text
-    {"{Parishioners.Deceased} = Yes", 26},                 // not a word of the language
-    {"{Parishioners.Envelope", 0},                         // unclosed brace
-    {"{Envelope} = '1'", 0},                               // no table
-    {"if {A.B} = 1 'x'", 13},                              // then missing
+    {"{Parishioners.Last Name} >= 'A", 28}, // unclosed text
+    {"{Parishioners.Deceased} = Yes", 26},  // not a word of the language
+    {"{Parishioners.Envelope", 0},          // unclosed brace
+    {"{Envelope} = '1'", 0},                // no table
+    {"if {A.B} = 1 'x'", 13},               // then missing
     {"Month({A.B}", 11},
     {"Date(2020,1)", 0},
     {"({A.B} = 1", 10},
@@ -140,4 +156,5 @@ TEST(FormulaParser, SplitsSlotAssignments)
     EXPECT_EQ(a.name, QStringLiteral("Printing Date"));
     EXPECT_THROW(SplitAssignment(QStringLiteral("= 1")), FormulaError);
     EXPECT_THROW(SplitAssignment(QStringLiteral("Name")), FormulaError);
+    EXPECT_THROW(SplitAssignment(QStringLiteral("bStart= ")), FormulaError);
 }

@@ -13,7 +13,8 @@
 using namespace vestrel::report;
 using vestrel::db::FieldType;
 
-namespace {
+namespace
+{
 
 struct Column {
     const char *table;
@@ -108,7 +109,8 @@ Value ReadValue(sqlite3_stmt *statement, int index, FieldType type)
         return Value::Null(kind);
     switch (kind) {
     case ValueKind::Text:
-        return Value::Text(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, index))));
+        return Value::Text(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, index))));
     case ValueKind::Currency:
         return Value::Money(vestrel::db::Currency::FromDouble(sqlite3_column_double(statement, index)));
     case ValueKind::Date:
@@ -131,8 +133,9 @@ protected:
             Row row;
             row.formulas = &m_formulas;
             for (int i = 0; i < int(std::size(kColumns)); ++i)
-                row.values[QStringLiteral("%1.%2").arg(QLatin1String(kColumns[i].table), QLatin1String(kColumns[i].field)).toLower()] =
-                    ReadValue(statement, i, kColumns[i].type);
+                row.values[QStringLiteral("%1.%2")
+                               .arg(QLatin1String(kColumns[i].table), QLatin1String(kColumns[i].field))
+                               .toLower()] = ReadValue(statement, i, kColumns[i].type);
             m_rows.push_back(row);
         }
         sqlite3_finalize(statement);
@@ -144,13 +147,15 @@ protected:
         sqlite3_stmt *statement = nullptr;
         const QByteArray utf8 = sql.toUtf8();
         EXPECT_EQ(sqlite3_prepare_v2(m_db, utf8.constData(), -1, &statement, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(m_db) << "\n" << utf8.constData();
+            << sqlite3_errmsg(m_db) << "\n"
+            << utf8.constData();
         return statement;
     }
 
     std::set<qint64> SelectWithSql(const SqlCondition &condition)
     {
-        sqlite3_stmt *statement = Prepare(QString::fromLatin1(kRows) + QStringLiteral(" WHERE ") + condition.sql);
+        sqlite3_stmt *statement =
+            Prepare(QString::fromLatin1(kRows) + QStringLiteral(" WHERE ") + condition.sql);
         if (!statement)
             return {};
         EXPECT_EQ(sqlite3_bind_parameter_count(statement), condition.parameters.size());
@@ -177,7 +182,8 @@ protected:
         std::set<qint64> ids;
         for (const Row &row : m_rows)
             if (EvaluateCondition(formula, row))
-                ids.insert(static_cast<qint64>(row.Field(QStringLiteral("Parishioners"), QStringLiteral("ID")).AsNumber()));
+                ids.insert(static_cast<qint64>(
+                    row.Field(QStringLiteral("Parishioners"), QStringLiteral("ID")).AsNumber()));
         return ids;
     }
 
@@ -305,5 +311,6 @@ TEST_F(FormulaSql, InlinesNamedFormulas)
     ASSERT_TRUE(sql.has_value());
     EXPECT_EQ(SelectWithSql(*sql), SelectWithInterpreter(formula));
     EXPECT_EQ(SelectWithInterpreter(formula), (std::set<qint64>{1, 4, 6}));
-    EXPECT_FALSE(TranslateSelection(Formula::Parse(QStringLiteral("{@Loop}")), &Resolve, options).has_value());
+    EXPECT_FALSE(
+        TranslateSelection(Formula::Parse(QStringLiteral("{@Loop}")), &Resolve, options).has_value());
 }

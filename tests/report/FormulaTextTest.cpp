@@ -17,6 +17,7 @@ TEST(FormulaText, JoinWrapsEachPartInParentheses)
 {
     EXPECT_EQ(JoinFormulaConditions(QStringLiteral("{A.B} = 1 or {A.B} = 2"), QStringLiteral("{A.C} >= 'M'")),
               QStringLiteral("({A.B} = 1 or {A.B} = 2) and ({A.C} >= 'M')"));
-    EXPECT_EQ(JoinFormulaConditions(QString(), QStringLiteral("{A.C} >= 'M'")), QStringLiteral("({A.C} >= 'M')"));
+    EXPECT_EQ(JoinFormulaConditions(QString(), QStringLiteral("{A.C} >= 'M'")),
+              QStringLiteral("({A.C} >= 'M')"));
     EXPECT_EQ(JoinFormulaConditions(QStringLiteral(" "), QString()), QString());
 }

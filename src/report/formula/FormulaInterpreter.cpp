@@ -8,7 +8,8 @@
 #include <cmath>
 #include <optional>
 
-namespace vestrel::report {
+namespace vestrel::report
+{
 
 const Formula *FormulaContext::FindFormula(const QString &) const
 {
@@ -35,7 +36,8 @@ Value FormulaContext::Aggregate(const QString &function, const std::vector<const
     throw FormulaError(QStringLiteral("%1 can only be used in a report's group or total.").arg(function));
 }
 
-namespace {
+namespace
+{
 
 QString KindName(ValueKind kind)
 {
@@ -123,10 +125,9 @@ private:
     {
         for (const QString &open : m_open)
             if (open.compare(n.name, Qt::CaseInsensitive) == 0)
-                throw FormulaError(
-                    QStringLiteral("The formula @%1 refers to itself (through %2).")
-                        .arg(n.name, QStringLiteral("@") + m_open.join(QStringLiteral(", @"))),
-                    n.position);
+                throw FormulaError(QStringLiteral("The formula @%1 refers to itself (through %2).")
+                                       .arg(n.name, QStringLiteral("@") + m_open.join(QStringLiteral(", @"))),
+                                   n.position);
         const Formula *f = m_context.FindFormula(n.name);
         if (!f)
             Fail(n, QStringLiteral("there is no formula named @%1").arg(n.name));
@@ -183,8 +184,8 @@ private:
             if (ka == ValueKind::Date && kb == ValueKind::Date && op == FormulaOp::Subtract) {
                 if (a.IsNull() || b.IsNull())
                     return Value::Null(ValueKind::Number);
-                return Value::Number(static_cast<double>(Value::WholeDay(a.AsDayNumber()) -
-                                                         Value::WholeDay(b.AsDayNumber())));
+                return Value::Number(
+                    static_cast<double>(Value::WholeDay(a.AsDayNumber()) - Value::WholeDay(b.AsDayNumber())));
             }
             const bool dateFirst = ka == ValueKind::Date;
             const Value &date = dateFirst ? a : b;
@@ -212,10 +213,18 @@ private:
         const double y = b.AsNumber();
         double r = 0;
         switch (op) {
-        case FormulaOp::Add: r = x + y; break;
-        case FormulaOp::Subtract: r = x - y; break;
-        case FormulaOp::Multiply: r = x * y; break;
-        default: r = x / y; break;
+        case FormulaOp::Add:
+            r = x + y;
+            break;
+        case FormulaOp::Subtract:
+            r = x - y;
+            break;
+        case FormulaOp::Multiply:
+            r = x * y;
+            break;
+        default:
+            r = x / y;
+            break;
         }
         if (money && !(ka == ValueKind::Currency && kb == ValueKind::Currency && op == FormulaOp::Divide))
             return Value::Money(db::Currency::FromDouble(r));
@@ -227,8 +236,8 @@ private:
     {
         const ValueKind ka = Effective(a, b);
         const ValueKind kb = Effective(b, a);
-        const bool sameFamily = ka == kb || (IsNumeric(ka) && IsNumeric(kb)) || ka == ValueKind::Null ||
-                                kb == ValueKind::Null;
+        const bool sameFamily =
+            ka == kb || (IsNumeric(ka) && IsNumeric(kb)) || ka == ValueKind::Null || kb == ValueKind::Null;
         if (!sameFamily)
             Fail(n, QStringLiteral("cannot compare %1 with %2").arg(KindName(ka), KindName(kb)));
         auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
@@ -277,12 +286,18 @@ private:
         if (!c)
             return Value::Boolean(false);
         switch (n.op) {
-        case FormulaOp::Equal: return Value::Boolean(*c == 0);
-        case FormulaOp::NotEqual: return Value::Boolean(*c != 0);
-        case FormulaOp::Less: return Value::Boolean(*c < 0);
-        case FormulaOp::Greater: return Value::Boolean(*c > 0);
-        case FormulaOp::LessEqual: return Value::Boolean(*c <= 0);
-        default: return Value::Boolean(*c >= 0);
+        case FormulaOp::Equal:
+            return Value::Boolean(*c == 0);
+        case FormulaOp::NotEqual:
+            return Value::Boolean(*c != 0);
+        case FormulaOp::Less:
+            return Value::Boolean(*c < 0);
+        case FormulaOp::Greater:
+            return Value::Boolean(*c > 0);
+        case FormulaOp::LessEqual:
+            return Value::Boolean(*c <= 0);
+        default:
+            return Value::Boolean(*c >= 0);
         }
     }
 
@@ -321,6 +336,8 @@ private:
         switch (v.Kind()) {
         case ValueKind::Number:
         case ValueKind::Currency: {
+            if (!format && v.Kind() == ValueKind::Currency)
+                return Value::Text(v.Display());
             int decimals = 2;
             bool grouping = true;
             if (format && format->Kind() == ValueKind::Number) {
@@ -359,7 +376,10 @@ private:
             }
             const QDate date(parts[0], parts[1], parts[2]);
             if (!date.isValid())
-                Fail(n, QStringLiteral("Date(%1,%2,%3) is not a valid date").arg(parts[0]).arg(parts[1]).arg(parts[2]));
+                Fail(n, QStringLiteral("Date(%1,%2,%3) is not a valid date")
+                            .arg(parts[0])
+                            .arg(parts[1])
+                            .arg(parts[2]));
             return Value::FromDate(date);
         }
         if (f == QLatin1String("Trim")) {
@@ -405,11 +425,16 @@ private:
             kind = ValueKind::Null;
         }
         switch (kind) {
-        case ValueKind::Text: return Value::Text(QString());
-        case ValueKind::Number: return Value::Number(0);
-        case ValueKind::Currency: return Value::Currency(0);
-        case ValueKind::Boolean: return Value::Boolean(false);
-        default: return Value::Null(kind);
+        case ValueKind::Text:
+            return Value::Text(QString());
+        case ValueKind::Number:
+            return Value::Number(0);
+        case ValueKind::Currency:
+            return Value::Currency(0);
+        case ValueKind::Boolean:
+            return Value::Boolean(false);
+        default:
+            return Value::Null(kind);
         }
     }
 

@@ -4,26 +4,44 @@
 
 #include <functional>
 
-namespace vestrel::report {
+namespace vestrel::report
+{
 
 FormulaError::FormulaError(const QString &message, int position)
     : std::runtime_error(message.toStdString()), m_message(message), m_position(position)
 {
 }
 
-namespace {
+namespace
+{
 
 enum class Tok {
-    End, Number, Text, Field, FormulaRef, Word,
-    LParen, RParen, Comma, Plus, Minus, Star, Slash,
-    Eq, Ne, Lt, Gt, Le, Ge,
+    End,
+    Number,
+    Text,
+    Field,
+    FormulaRef,
+    Word,
+    LParen,
+    RParen,
+    Comma,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    Eq,
+    Ne,
+    Lt,
+    Gt,
+    Le,
+    Ge,
 };
 
 struct Token {
     Tok kind = Tok::End;
     int pos = 0;
-    QString text;   // word, text constant, formula name, table
-    QString field;  // field of a {Table.Field}
+    QString text;  // word, text constant, formula name, table
+    QString field; // field of a {Table.Field}
     double number = 0;
 };
 
@@ -36,10 +54,10 @@ struct FunctionInfo {
 };
 
 const FunctionInfo kFunctions[] = {
-    {"Date", 3, 3, false},     {"Month", 1, 1, false},         {"Day", 1, 1, false},
-    {"Year", 1, 1, false},     {"IsNull", 1, 1, false},        {"Trim", 1, 1, false},
-    {"ToText", 1, 2, false},   {"Sum", 1, 3, false},           {"Count", 1, 3, false},
-    {"PrintDate", 0, 0, true}, {"PageNumber", 0, 0, true},     {"TotalPageCount", 0, 0, true},
+    {"Date", 3, 3, false},     {"Month", 1, 1, false},     {"Day", 1, 1, false},
+    {"Year", 1, 1, false},     {"IsNull", 1, 1, false},    {"Trim", 1, 1, false},
+    {"ToText", 1, 2, false},   {"Sum", 1, 3, false},       {"Count", 1, 3, false},
+    {"PrintDate", 0, 0, true}, {"PageNumber", 0, 0, true}, {"TotalPageCount", 0, 0, true},
 };
 
 const FunctionInfo *FindFunction(const QString &word)
@@ -73,10 +91,9 @@ public:
 private:
     [[noreturn]] void Fail(const QString &what, int pos) const
     {
-        throw FormulaError(QStringLiteral("Formula error at position %1: %2.\nFormula: %3")
-                               .arg(pos + 1)
-                               .arg(what, m_text),
-                           pos);
+        throw FormulaError(
+            QStringLiteral("Formula error at position %1: %2.\nFormula: %3").arg(pos + 1).arg(what, m_text),
+            pos);
     }
 
     QString Describe(const Token &t) const
@@ -115,8 +132,8 @@ private:
             LexBraces(t);
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             LexText(t, c);
-        } else if (c.isDigit() || (c == QLatin1Char('.') && m_pos + 1 < m_text.size() &&
-                                   m_text.at(m_pos + 1).isDigit())) {
+        } else if (c.isDigit() ||
+                   (c == QLatin1Char('.') && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1).isDigit())) {
             LexNumber(t);
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             int end = m_pos;
@@ -298,13 +315,26 @@ private:
         for (;;) {
             FormulaOp op;
             switch (m_tok.kind) {
-            case Tok::Eq: op = FormulaOp::Equal; break;
-            case Tok::Ne: op = FormulaOp::NotEqual; break;
-            case Tok::Lt: op = FormulaOp::Less; break;
-            case Tok::Gt: op = FormulaOp::Greater; break;
-            case Tok::Le: op = FormulaOp::LessEqual; break;
-            case Tok::Ge: op = FormulaOp::GreaterEqual; break;
-            default: return left;
+            case Tok::Eq:
+                op = FormulaOp::Equal;
+                break;
+            case Tok::Ne:
+                op = FormulaOp::NotEqual;
+                break;
+            case Tok::Lt:
+                op = FormulaOp::Less;
+                break;
+            case Tok::Gt:
+                op = FormulaOp::Greater;
+                break;
+            case Tok::Le:
+                op = FormulaOp::LessEqual;
+                break;
+            case Tok::Ge:
+                op = FormulaOp::GreaterEqual;
+                break;
+            default:
+                return left;
             }
             const int pos = m_tok.pos;
             Advance();
@@ -516,7 +546,11 @@ FormulaAssignment SplitAssignment(const QString &slotText)
         throw FormulaError(
             QStringLiteral("The formula setting \"%1\" must be written as a name, \"=\" and a formula.")
                 .arg(slotText));
-    return {name, slotText.mid(eq + 1)};
+    const QString expression = slotText.mid(eq + 1);
+    // A slot built from an empty entry box would otherwise quietly print nothing.
+    if (expression.trimmed().isEmpty())
+        throw FormulaError(QStringLiteral("The formula %1 has no value after \"=\".").arg(name));
+    return {name, expression};
 }
 
 } // namespace vestrel::report

@@ -2,9 +2,11 @@
 
 #include "db/TextCollation.h"
 
-namespace vestrel::report {
+namespace vestrel::report
+{
 
-namespace {
+namespace
+{
 
 // What a translated piece stands for. Every piece but a Date is never NULL: Null text and
 // numbers are turned into '' and 0 where a field is read, as the interpreter counts them.
@@ -141,9 +143,8 @@ private:
         if (n.op == FormulaOp::And || n.op == FormulaOp::Or) {
             const QString a = AsCondition(Translate(*n.children[0]));
             const QString b = AsCondition(Translate(*n.children[1]));
-            return {QStringLiteral("(%1 %2 %3)").arg(a, n.op == FormulaOp::And ? QStringLiteral("AND")
-                                                                               : QStringLiteral("OR"),
-                                                     b),
+            return {QStringLiteral("(%1 %2 %3)")
+                        .arg(a, n.op == FormulaOp::And ? QStringLiteral("AND") : QStringLiteral("OR"), b),
                     SqlKind::Condition};
         }
         const Piece a = Translate(*n.children[0]);
@@ -157,18 +158,20 @@ private:
             if (!Numeric(a.kind) || !Numeric(b.kind))
                 throw NotTranslatable();
             if (a.kind == SqlKind::Currency || b.kind == SqlKind::Currency) {
-                // Money is exact in the interpreter. Two amounts of 4 decimals add in double with an error far
-                // below the last decimal, so rounding gives the same value; a plain number may carry more
+                // Money is exact in the interpreter. Two amounts of 4 decimals add in double with an error
+                // far below the last decimal, so rounding gives the same value; a plain number may carry more
                 // decimals, which the interpreter rounds first, so that mix stays with the interpreter.
                 if (a.kind != b.kind)
                     throw NotTranslatable();
                 return {QStringLiteral("round(%1 %2 %3, 4)")
-                            .arg(a.sql, n.op == FormulaOp::Add ? QStringLiteral("+") : QStringLiteral("-"), b.sql),
+                            .arg(a.sql, n.op == FormulaOp::Add ? QStringLiteral("+") : QStringLiteral("-"),
+                                 b.sql),
                         SqlKind::Currency};
             }
-            return {QStringLiteral("(%1 %2 %3)")
-                        .arg(a.sql, n.op == FormulaOp::Add ? QStringLiteral("+") : QStringLiteral("-"), b.sql),
-                    SqlKind::Number};
+            return {
+                QStringLiteral("(%1 %2 %3)")
+                    .arg(a.sql, n.op == FormulaOp::Add ? QStringLiteral("+") : QStringLiteral("-"), b.sql),
+                SqlKind::Number};
         case FormulaOp::Multiply:
             if (a.kind != SqlKind::Number || b.kind != SqlKind::Number)
                 throw NotTranslatable();
@@ -183,12 +186,18 @@ private:
     static QString OpText(FormulaOp op)
     {
         switch (op) {
-        case FormulaOp::Equal: return QStringLiteral("=");
-        case FormulaOp::NotEqual: return QStringLiteral("<>");
-        case FormulaOp::Less: return QStringLiteral("<");
-        case FormulaOp::Greater: return QStringLiteral(">");
-        case FormulaOp::LessEqual: return QStringLiteral("<=");
-        default: return QStringLiteral(">=");
+        case FormulaOp::Equal:
+            return QStringLiteral("=");
+        case FormulaOp::NotEqual:
+            return QStringLiteral("<>");
+        case FormulaOp::Less:
+            return QStringLiteral("<");
+        case FormulaOp::Greater:
+            return QStringLiteral(">");
+        case FormulaOp::LessEqual:
+            return QStringLiteral("<=");
+        default:
+            return QStringLiteral(">=");
         }
     }
 
@@ -196,7 +205,8 @@ private:
     {
         const QString o = OpText(op);
         if (a.kind == SqlKind::Text && b.kind == SqlKind::Text)
-            return {QStringLiteral("(%1 COLLATE %2 %3 %4)").arg(a.sql, QLatin1String(db::TextCollationName), o, b.sql),
+            return {QStringLiteral("(%1 COLLATE %2 %3 %4)")
+                        .arg(a.sql, QLatin1String(db::TextCollationName), o, b.sql),
                     SqlKind::Condition};
         if (Numeric(a.kind) && Numeric(b.kind))
             return {QStringLiteral("(%1 %2 %3)").arg(a.sql, o, b.sql), SqlKind::Condition};
@@ -204,7 +214,8 @@ private:
             return {QStringLiteral("(%1 %2 %3)").arg(a.sql, o, b.sql), SqlKind::Condition};
         if (a.kind == SqlKind::Date && b.kind == SqlKind::Date) {
             // A Null date makes every comparison false; dates compare as whole days.
-            return {QStringLiteral("(%1 IS NOT NULL AND %2 IS NOT NULL AND CAST(%1 AS INTEGER) %3 CAST(%2 AS INTEGER))")
+            return {QStringLiteral(
+                        "(%1 IS NOT NULL AND %2 IS NOT NULL AND CAST(%1 AS INTEGER) %3 CAST(%2 AS INTEGER))")
                         .arg(a.sql, b.sql, o),
                     SqlKind::Condition};
         }
@@ -231,9 +242,10 @@ private:
                                    : f == QLatin1String("Day") ? QStringLiteral("%d")
                                                                : QStringLiteral("%Y");
             // Day number 0 is 30 Dec 1899, Julian day 2415018.5; a Null date counts as 0.
-            return {QStringLiteral("coalesce(CAST(strftime(%1, CAST(%2 AS INTEGER) + 2415018.5) AS INTEGER), 0)")
-                        .arg(Bind(format), a.sql),
-                    SqlKind::Number};
+            return {
+                QStringLiteral("coalesce(CAST(strftime(%1, CAST(%2 AS INTEGER) + 2415018.5) AS INTEGER), 0)")
+                    .arg(Bind(format), a.sql),
+                SqlKind::Number};
         }
         if (f == QLatin1String("Date")) {
             int parts[3];

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace vestrel::report {
+namespace vestrel::report
+{
 
 // A formula that cannot be read or evaluated. The message is readable as it stands and names the
 // position (counted from 1) where the fault lies, when there is one.
@@ -28,11 +29,21 @@ private:
 
 enum class FormulaOp {
     // unary
-    Negate, Not,
+    Negate,
+    Not,
     // binary
-    Add, Subtract, Multiply, Divide,
-    Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual,
-    And, Or,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    And,
+    Or,
 };
 
 // One node of a parsed formula.
@@ -88,7 +99,8 @@ struct FormulaAssignment {
     QString name;
     QString expression;
 };
-// Splits a slot's text at the first "="; throws FormulaError when there is no name before it.
+// Splits a slot's text at the first "="; throws FormulaError when there is no name before it or
+// nothing after it.
 FormulaAssignment SplitAssignment(const QString &slotText);
 
 } // namespace vestrel::report

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-namespace vestrel::report {
-
+namespace vestrel::report
+{
 
 Value Value::Null(ValueKind kindHint)
 {

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <variant>
 
-namespace vestrel::report {
+namespace vestrel::report
+{
 
 // The kinds of value a report formula works with.
 enum class ValueKind { Null, Boolean, Number, Currency, Text, Date };
@@ -38,13 +39,13 @@ public:
     // The kind a Null stands for (ValueKind::Null when unknown); for other values their own kind.
     ValueKind KindHint() const { return IsNull() ? m_nullHint : m_kind; }
 
-    bool AsBoolean() const;             // false for Null
-    double AsNumber() const;            // Number or Currency; 0 for Null
-    std::int64_t AsCurrency() const;    // ten-thousandths; Numbers are rounded; 0 for Null
+    bool AsBoolean() const;          // false for Null
+    double AsNumber() const;         // Number or Currency; 0 for Null
+    std::int64_t AsCurrency() const; // ten-thousandths; Numbers are rounded; 0 for Null
     db::Currency AsMoney() const { return db::Currency::FromUnits(AsCurrency()); }
-    QString AsText() const;             // '' for Null; only for Text
-    double AsDayNumber() const;         // only for Date
-    QDate AsDate() const;               // the calendar day; invalid for Null
+    QString AsText() const;     // '' for Null; only for Text
+    double AsDayNumber() const; // only for Date
+    QDate AsDate() const;       // the calendar day; invalid for Null
 
     // The value as a report shows it by default (dates dd/MM/yyyy, money with two decimals).
     QString Display() const;
