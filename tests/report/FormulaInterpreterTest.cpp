@@ -136,10 +136,28 @@ TEST(FormulaInterpreter, FaultsAreReadableErrors)
         "'a' = 1",     "{P.Last Name} + 1", "{P.Day} = 'x'", "Date(2020,2,30)", "1 / ({P.ID} - 7)",
         "{P.Unknown}", "{@Missing}",        "Month('May')",  "Sum({P.A})",      "'x' and True",
     };
-    const MapContext row = SampleRow();
+    MapContext row = SampleRow();
     for (const char *text : faults) {
         SCOPED_TRACE(text);
-        EXPECT_THROW(Evaluate(Formula::Parse(QString::fromUtf8(text)), row), FormulaError);
+        try {
+            Evaluate(Formula::Parse(QString::fromUtf8(text)), row);
+            ADD_FAILURE() << "no error";
+        } catch (const FormulaError &e) {
+            if (e.Position() >= 0) {
+                EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Formula: ") + QString::fromUtf8(text)))
+                    << e.Message().toStdString();
+            }
+        }
+    }
+    // A fault inside a named formula names that formula and shows its text.
+    row.formulas[QStringLiteral("bad")] = Formula::Parse(QStringLiteral("'a' = 1"));
+    try {
+        Evaluate(Formula::Parse(QStringLiteral("'x' + {@Bad}")), row);
+        ADD_FAILURE() << "no error";
+    } catch (const FormulaError &e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Formula error in @Bad at position 5: cannot compare a text with a "
+                                 "number.\nFormula: 'a' = 1"));
     }
 }
 

@@ -114,11 +114,19 @@ public:
         return Value();
     }
 
+    // The formula being evaluated, so an error can show the text its position counts in.
+    const QString *formulaText = nullptr;
+
 private:
-    [[noreturn]] static void Fail(const FormulaNode &n, const QString &what)
+    [[noreturn]] void Fail(const FormulaNode &n, const QString &what) const
     {
-        throw FormulaError(QStringLiteral("Formula error at position %1: %2.").arg(n.position + 1).arg(what),
-                           n.position);
+        QString message = QStringLiteral("Formula error");
+        if (!m_open.isEmpty())
+            message += QStringLiteral(" in @") + m_open.last();
+        message += QStringLiteral(" at position %1: %2.").arg(n.position + 1).arg(what);
+        if (formulaText)
+            message += QStringLiteral("\nFormula: ") + *formulaText;
+        throw FormulaError(message, n.position);
     }
 
     Value EvalFormulaRef(const FormulaNode &n)
@@ -133,9 +141,12 @@ private:
             Fail(n, QStringLiteral("there is no formula named @%1").arg(n.name));
         if (f->IsEmpty())
             return Value();
+        const QString *outer = formulaText;
+        formulaText = &f->Text();
         m_open.append(n.name);
         Value v = Eval(*f->Root());
         m_open.removeLast();
+        formulaText = outer;
         return v;
     }
 
@@ -459,7 +470,9 @@ Value Evaluate(const Formula &formula, const FormulaContext &context)
 {
     if (formula.IsEmpty())
         return Value();
-    return Evaluate(*formula.Root(), context);
+    Evaluator e(context);
+    e.formulaText = &formula.Text();
+    return e.Eval(*formula.Root());
 }
 
 bool EvaluateCondition(const Formula &formula, const FormulaContext &context)
