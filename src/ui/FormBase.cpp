@@ -9,6 +9,15 @@
 
 namespace vestrel::ui {
 
+bool PressFocusedButton(QWidget *form)
+{
+    auto *button = qobject_cast<QAbstractButton *>(form->focusWidget());
+    if (!button || button->isCheckable() || !button->isEnabled() || !form->isAncestorOf(button))
+        return false;
+    button->click();
+    return true;
+}
+
 ModuleWindow::ModuleWindow(const Services &services, QWidget *parent)
     : QWidget(parent), FormCore(services),
       m_preview(new KeyPreview(this, [this](QKeyEvent *event) { return PreviewKey(event); }))
@@ -46,6 +55,14 @@ void ModuleWindow::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+void ModuleWindow::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && PressFocusedButton(this))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
 FormDialog::FormDialog(const Services &services, QWidget *parent)
     : QDialog(parent), FormCore(services),
       m_preview(new KeyPreview(this, [this](QKeyEvent *event) { return PreviewKey(event); }))
@@ -72,12 +89,9 @@ void FormDialog::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // No default button: Enter presses the button that has the focus, as Windows buttons do.
-        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isEnabled()) {
-            button->click();
-            return;
-        }
-        event->ignore();
+        // No default button: Enter presses only the button that has the focus.
+        if (!PressFocusedButton(this))
+            event->ignore();
         return;
     default:
         QWidget::keyPressEvent(event);

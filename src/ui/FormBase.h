@@ -11,6 +11,9 @@ namespace vestrel::ui {
 
 class KeyPreview;
 
+// Enter on a focused push button presses it, as Windows buttons do; true when a button was pressed.
+bool PressFocusedButton(QWidget *form);
+
 // What module windows and dialogs share: the services, the help context, and the key preview hook.
 class FormCore
 {
@@ -50,6 +53,7 @@ protected:
     // The form's exit command, run by the title-bar close; the default unloads.
     virtual void ExitRequested() { Unload(); }
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     KeyPreview *m_preview;

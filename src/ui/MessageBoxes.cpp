@@ -30,7 +30,11 @@ QMessageBox::Icon QtIcon(MsgIcon icon)
 MsgAnswer QtMessageBoxes::Show(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
 {
     QWidget *parent = m_parent ? m_parent.data() : QApplication::activeWindow();
-    QMessageBox box(QtIcon(icon), title, text, QMessageBox::NoButton, parent);
+    // Messages join lines with a carriage return; names typed by users are never read as markup.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(QtIcon(icon), title, shown, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     QPushButton *ok = nullptr;
     QPushButton *cancel = nullptr;
     QPushButton *yes = nullptr;

@@ -1,11 +1,14 @@
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "ui/FormBase.h"
+#include "ui/MenuShortcutsFirst.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -204,10 +207,51 @@ TEST(ModuleWindow, TitleBarCloseOfItsMdiFrameRunsTheExitCommand)
     EXPECT_EQ(window->exits, 2);
     EXPECT_FALSE(frame->isVisible());
 
+    // Enter on a focused button presses it.
+    frame->show();
+    auto *exit = window->findChild<QPushButton *>(QStringLiteral("ExitButton"));
+    exit->setFocus();
+    QTest::keyClick(exit, Qt::Key_Return);
+    EXPECT_EQ(window->exits, 2);
+    EXPECT_FALSE(frame->isVisible());
+
     // The form's own Exit closes the frame without the exit command running again.
     frame->show();
     window->show();
     test::Click(window, QStringLiteral("ExitButton"));
     EXPECT_EQ(window->exits, 2);
     EXPECT_FALSE(frame->isVisible());
+}
+
+TEST(MenuShortcutsFirst, AMenuShortcutBeatsTheTextBoxsEditingKey)
+{
+    QMainWindow window;
+    auto *menu = window.menuBar()->addMenu(QStringLiteral("&Run"));
+    QAction *confirm = menu->addAction(QStringLiteral("&Confirmations"));
+    confirm->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    int runs = 0;
+    QObject::connect(confirm, &QAction::triggered, [&] { ++runs; });
+    auto *text = new QLineEdit(&window);
+    window.setCentralWidget(text);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    text->setFocus();
+    text->setText(QStringLiteral("Smith"));
+    text->selectAll();
+
+    // Without the filter the text box keeps Ctrl+C for Copy.
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(runs, 0);
+
+    ui::MenuShortcutsFirst first(&window);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+    // Keys that are no menu shortcut still edit.
+    QTest::keyClick(text, Qt::Key_End);
+    QTest::keyClick(text, Qt::Key_S);
+    EXPECT_EQ(text->text(), QStringLiteral("Smiths"));
+    confirm->setEnabled(false);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
 }

@@ -244,4 +244,19 @@ TEST(QtMessageBoxes, ReturnsTheButtonChosen)
             << c.click.toStdString();
         EXPECT_EQ(title, QStringLiteral("Exit Vestrel"));
     }
+
+    // Lines joined with a carriage return show as lines; text is never read as markup.
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            text = box->text();
+            format = box->textFormat();
+            box->buttons().first()->click();
+        }
+    });
+    boxes.Show(QStringLiteral("You are not authorized to run \r<b>the Parishioners Module.</b>"),
+               QStringLiteral("Unauthorized User"), ui::MsgIcon::Exclamation, ui::MsgButtons::OK);
+    EXPECT_EQ(text, QStringLiteral("You are not authorized to run \n<b>the Parishioners Module.</b>"));
+    EXPECT_EQ(format, Qt::PlainText);
 }
