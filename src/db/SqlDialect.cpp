@@ -1,19 +1,935 @@
 #include "db/SqlDialect.h"
 
+#include "db/Currency.h"
+#include "db/DateValue.h"
 #include "db/EngineError.h"
+#include "db/SqlDialectLexer.h"
+#include "db/SqlExtensions.h"
+#include "db/TextCollation.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+// The system's SQL dialect, translated to SQLite once per text:
+//   [PARAMETERS name INTEGER|STRING, ...;]
+//   SELECT [DISTINCT] * | expr [AS name], ... FROM table [WHERE expr] [ORDER BY expr [ASC|DESC], ...]
+//       [UNION [ALL] SELECT ...]   (one ORDER BY for the whole union, written before or after a UNION)
+//   DELETE [ALL] [*] FROM table [WHERE expr]
+//   UPDATE table SET field = expr, ... [WHERE expr]
+// Expressions: OR, AND, NOT, = <> < > <= >=, IS [NOT] NULL, [NOT] BETWEEN .. AND .., + - * /, 'text' and
+// "text", numbers, Null, True, False, [Names] and names, parameters, and the functions IsNull, CStr, Trim$,
+// LTrim$, RTrim$, DateValue, Year, Count, Sum, Max, Min. Anything else is refused at once.
+// Every name comes out quoted, so reserved words (Group, Year) can be field names. Text literals, text
+// parameters and text functions carry the text collation, so every text comparison ignores case.
 
 namespace vestrel::db {
 
-const TranslatedSql &TranslateSql(const QString &, const SchemaLookup &)
+namespace {
+
+using Kind = SqlToken::Kind;
+
+constexpr int SyntaxErrorNumber = 3075;
+constexpr int MissingTableNumber = 3078;
+constexpr int UnknownNameNumber = 3061;
+constexpr int MemoSortNumber = 3117;
+constexpr int MismatchNumber = 3464;
+
+[[noreturn]] void SyntaxError()
 {
-    throw EngineError(3075);
+    throw EngineError(SyntaxErrorNumber);
 }
 
-QString TranslateCondition(const QString &, const QString &, const SchemaLookup &)
+[[noreturn]] void Mismatch()
 {
-    throw EngineError(3075);
+    throw EngineError(MismatchNumber, QStringLiteral("Data type mismatch in criteria expression."));
 }
 
-void ClearSqlTranslationCache() {}
+QString QuoteName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString Collated(const QString &sql)
+{
+    return sql + QStringLiteral(" COLLATE ") + QLatin1String(TextCollationName);
+}
+
+bool IsText(std::optional<FieldType> type)
+{
+    return type == FieldType::Text || type == FieldType::Memo;
+}
+
+bool IsIntegral(std::optional<FieldType> type)
+{
+    return type == FieldType::Boolean || type == FieldType::Byte || type == FieldType::Integer ||
+           type == FieldType::Long;
+}
+
+bool IsReserved(const SqlToken &token)
+{
+    static const char *const words[] = {"SELECT", "DISTINCT", "FROM",  "WHERE", "ORDER", "BY",   "ASC",
+                                        "DESC",   "UNION",    "AND",   "OR",    "NOT",   "IS",   "NULL",
+                                        "BETWEEN", "AS",      "TRUE",  "FALSE", "SET",   "DELETE", "UPDATE",
+                                        "PARAMETERS", "ALL"};
+    for (const char *word : words) {
+        if (token.IsWord(word))
+            return true;
+    }
+    return false;
+}
+
+// A translated expression and what the translator knows of it.
+struct Expr
+{
+    QString sql;
+    std::optional<FieldType> type;
+    bool isNull = false;
+    std::optional<QString> textLiteral; // the value of a quoted text, for coercion by a field's type
+    QString column;                     // the field of a plain column reference
+    bool aggregate = false;
+    bool usesColumn = false; // refers to a field outside any aggregate
+};
+
+// A text literal read as a value of the field type it meets (a Yes/No, number or date field).
+Expr Coerce(const Expr &value, std::optional<FieldType> target)
+{
+    if (!value.textLiteral || !target || IsText(target))
+        return value;
+    const QString text = value.textLiteral->trimmed();
+    Expr out;
+    out.type = target;
+    switch (*target) {
+    case FieldType::Boolean: {
+        const QString upper = text.toUpper();
+        if (upper == u"TRUE" || upper == u"YES" || upper == u"ON")
+            out.sql = QStringLiteral("1");
+        else if (upper == u"FALSE" || upper == u"NO" || upper == u"OFF")
+            out.sql = QStringLiteral("0");
+        else {
+            bool ok = false;
+            const double number = text.toDouble(&ok);
+            if (!ok)
+                Mismatch();
+            out.sql = number != 0 ? QStringLiteral("1") : QStringLiteral("0");
+        }
+        return out;
+    }
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long: {
+        bool ok = false;
+        const qlonglong number = text.toLongLong(&ok);
+        if (!ok)
+            Mismatch();
+        out.sql = QString::number(number);
+        return out;
+    }
+    case FieldType::Currency: {
+        const auto amount = Currency::FromText(text);
+        if (!amount)
+            Mismatch();
+        out.sql = amount->ToText(4);
+        return out;
+    }
+    case FieldType::Single:
+    case FieldType::Double: {
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            Mismatch();
+        out.sql = QString::number(number, 'g', 17);
+        return out;
+    }
+    case FieldType::Date: {
+        const auto date = ParseDateText(text);
+        if (!date)
+            Mismatch();
+        out.sql = QString::number(DateValue::FromDate(*date).Days(), 'f', 0);
+        return out;
+    }
+    case FieldType::Text:
+    case FieldType::Memo:
+        break;
+    }
+    return value;
+}
+
+// The fields of one table, found without regard to case.
+struct TableScope
+{
+    QString name; // as written
+    std::map<QString, std::pair<QString, std::optional<FieldType>>> fields; // folded name -> (name, type)
+    QStringList order;
+
+    const std::pair<QString, std::optional<FieldType>> *Find(const QString &field) const
+    {
+        const auto it = fields.find(field.toCaseFolded());
+        return it == fields.end() ? nullptr : &it->second;
+    }
+};
+
+// One term of an ORDER BY: a bare name (resolved once the statement's shape is known) or an expression.
+struct OrderTerm
+{
+    QString name;
+    std::optional<Expr> expr;
+    bool descending = false;
+};
+
+struct SelectCore
+{
+    bool distinct = false;
+    const TableScope *scope = nullptr;
+    QStringList results;
+    std::vector<SqlResultColumn> columns;
+    QString where;
+    bool plainColumns = true;
+    bool aggregate = false;
+};
+
+class Translator
+{
+public:
+    Translator(const QString &text, const SchemaLookup &schema) : m_tokens(TokenizeSql(text)), m_schema(schema) {}
+
+    TranslatedSql Statement()
+    {
+        TranslatedSql result;
+        if (Peek().IsWord("PARAMETERS"))
+            Parameters();
+        if (Peek().IsWord("SELECT"))
+            Select(result);
+        else if (Peek().IsWord("DELETE"))
+            Delete(result);
+        else if (Peek().IsWord("UPDATE"))
+            Update(result);
+        else
+            SyntaxError();
+        AcceptSymbol(";");
+        ExpectEnd();
+        result.parameters = m_parameters;
+        return result;
+    }
+
+    QString Condition(const QString &table)
+    {
+        m_scope = &Scope(table);
+        const Expr e = Expression();
+        ExpectEnd();
+        return e.sql;
+    }
+
+private:
+    // --- tokens ---
+
+    const SqlToken &Peek(size_t ahead = 0) const
+    {
+        const size_t i = std::min(m_pos + ahead, m_tokens.size() - 1);
+        return m_tokens[i];
+    }
+    const SqlToken &Next()
+    {
+        const SqlToken &t = Peek();
+        if (m_pos < m_tokens.size() - 1)
+            ++m_pos;
+        return t;
+    }
+    bool AcceptWord(const char *word)
+    {
+        if (!Peek().IsWord(word))
+            return false;
+        Next();
+        return true;
+    }
+    void ExpectWord(const char *word)
+    {
+        if (!AcceptWord(word))
+            SyntaxError();
+    }
+    bool AcceptSymbol(const char *symbol)
+    {
+        if (!Peek().IsSymbol(symbol))
+            return false;
+        Next();
+        return true;
+    }
+    void ExpectSymbol(const char *symbol)
+    {
+        if (!AcceptSymbol(symbol))
+            SyntaxError();
+    }
+    void ExpectEnd() const
+    {
+        if (Peek().kind != Kind::End)
+            SyntaxError();
+    }
+    static bool IsName(const SqlToken &t) { return t.kind == Kind::Bracket || (t.kind == Kind::Word && !IsReserved(t)); }
+    QString NameToken()
+    {
+        if (!IsName(Peek()))
+            SyntaxError();
+        return Next().text;
+    }
+
+    // --- schema ---
+
+    const TableScope &Scope(const QString &table)
+    {
+        const QString key = table.toCaseFolded();
+        auto it = m_scopes.find(key);
+        if (it != m_scopes.end())
+            return *it->second;
+        if (!m_schema.HasTable(table))
+            throw EngineError(MissingTableNumber);
+        auto scope = std::make_unique<TableScope>();
+        scope->name = table;
+        for (const QString &field : m_schema.Columns(table)) {
+            scope->order << field;
+            scope->fields[field.toCaseFolded()] = {field, m_schema.ColumnType(table, field)};
+        }
+        return *m_scopes.emplace(key, std::move(scope)).first->second;
+    }
+
+    // --- statements ---
+
+    void Parameters()
+    {
+        ExpectWord("PARAMETERS");
+        do {
+            SqlParameter p;
+            p.name = NameToken();
+            if (AcceptWord("INTEGER"))
+                p.type = SqlParameter::Type::Integer;
+            else if (AcceptWord("STRING"))
+                p.type = SqlParameter::Type::String;
+            else
+                SyntaxError();
+            for (const auto &other : m_parameters) {
+                if (other.name.compare(p.name, Qt::CaseInsensitive) == 0)
+                    SyntaxError();
+            }
+            m_parameters.push_back(p);
+        } while (AcceptSymbol(","));
+        ExpectSymbol(";");
+    }
+
+    void Delete(TranslatedSql &result)
+    {
+        ExpectWord("DELETE");
+        AcceptWord("ALL");
+        AcceptSymbol("*");
+        ExpectWord("FROM");
+        result.table = NameToken();
+        m_scope = &Scope(result.table);
+        result.kind = StatementKind::Delete;
+        result.sql = QStringLiteral("DELETE FROM ") + QuoteName(result.table);
+        if (AcceptWord("WHERE"))
+            result.sql += QStringLiteral(" WHERE ") + Condition();
+    }
+
+    void Update(TranslatedSql &result)
+    {
+        ExpectWord("UPDATE");
+        result.table = NameToken();
+        m_scope = &Scope(result.table);
+        result.kind = StatementKind::Update;
+        ExpectWord("SET");
+        QStringList assignments;
+        do {
+            const auto *field = m_scope->Find(NameToken());
+            if (!field)
+                throw EngineError(UnknownNameNumber);
+            ExpectSymbol("=");
+            const Expr value = Coerce(Expression(), field->second);
+            if (value.aggregate)
+                SyntaxError();
+            assignments << QuoteName(field->first) + QStringLiteral(" = ") + value.sql;
+        } while (AcceptSymbol(","));
+        result.sql = QStringLiteral("UPDATE ") + QuoteName(result.table) + QStringLiteral(" SET ") +
+                     assignments.join(QStringLiteral(", "));
+        if (AcceptWord("WHERE"))
+            result.sql += QStringLiteral(" WHERE ") + Condition();
+    }
+
+    QString Condition()
+    {
+        const Expr e = Expression();
+        if (e.aggregate)
+            SyntaxError();
+        return e.sql;
+    }
+
+    void Select(TranslatedSql &result)
+    {
+        std::vector<SelectCore> cores;
+        QStringList joins;
+        std::optional<std::vector<OrderTerm>> order;
+        cores.push_back(Core());
+        for (;;) {
+            if (AcceptWord("ORDER")) {
+                if (order)
+                    SyntaxError();
+                order = OrderTerms();
+                continue;
+            }
+            if (AcceptWord("UNION")) {
+                joins << (AcceptWord("ALL") ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION "));
+                cores.push_back(Core());
+                if (cores.back().columns.size() != cores.front().columns.size())
+                    throw EngineError(3307, QStringLiteral("The number of columns in the two selected tables or "
+                                                           "queries of a union query do not match."));
+                continue;
+            }
+            break;
+        }
+        const SelectCore &first = cores.front();
+        result.kind = StatementKind::Select;
+        result.columns = first.columns;
+        for (size_t i = 0; i < cores.size(); ++i) {
+            const SelectCore &core = cores[i];
+            if (i > 0)
+                result.sql += joins[static_cast<qsizetype>(i - 1)];
+            result.sql += QStringLiteral("SELECT ") + (core.distinct ? QStringLiteral("DISTINCT ") : QString()) +
+                          core.results.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                          QuoteName(core.scope->name);
+            if (!core.where.isEmpty())
+                result.sql += QStringLiteral(" WHERE ") + core.where;
+        }
+        if (order) {
+            QStringList terms;
+            for (const OrderTerm &term : *order)
+                terms << (cores.size() > 1 ? CompoundOrder(term, first) : SimpleOrder(term, first));
+            result.sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+        }
+        if (cores.size() == 1) {
+            result.table = first.scope->name;
+            if (!first.distinct && !first.aggregate && first.plainColumns)
+                result.updatableTable = first.scope->name;
+        }
+    }
+
+    SelectCore Core()
+    {
+        SelectCore core;
+        ExpectWord("SELECT");
+        core.distinct = AcceptWord("DISTINCT");
+        // The result list names fields of the table that follows it: read the table first.
+        const size_t listStart = m_pos;
+        int depth = 0;
+        size_t from = m_pos;
+        for (; m_tokens[from].kind != Kind::End; ++from) {
+            const SqlToken &t = m_tokens[from];
+            if (t.IsSymbol("("))
+                ++depth;
+            else if (t.IsSymbol(")"))
+                --depth;
+            else if (depth == 0 && t.IsWord("FROM"))
+                break;
+        }
+        if (m_tokens[from].kind == Kind::End || from == listStart)
+            SyntaxError();
+        m_pos = from + 1;
+        core.scope = m_scope = &Scope(NameToken());
+        const size_t afterTable = m_pos;
+        m_pos = listStart;
+
+        int unnamed = 1000;
+        bool anyColumnOutsideAggregate = false;
+        do {
+            if (AcceptSymbol("*")) {
+                for (const QString &field : core.scope->order) {
+                    const auto *f = core.scope->Find(field);
+                    core.results << QuoteName(f->first);
+                    core.columns.push_back({f->first, f->second, f->first});
+                }
+                continue;
+            }
+            const Expr e = Expression();
+            SqlResultColumn column;
+            column.type = e.type;
+            column.sourceColumn = e.column;
+            QString sql = e.sql;
+            if (AcceptWord("AS")) {
+                column.name = NameToken();
+                sql += QStringLiteral(" AS ") + QuoteName(column.name);
+            } else if (!e.column.isEmpty()) {
+                column.name = e.column;
+            } else {
+                column.name = QStringLiteral("Expr%1").arg(unnamed++);
+                sql += QStringLiteral(" AS ") + QuoteName(column.name);
+            }
+            if (e.column.isEmpty())
+                core.plainColumns = false;
+            core.aggregate = core.aggregate || e.aggregate;
+            anyColumnOutsideAggregate = anyColumnOutsideAggregate || e.usesColumn;
+            core.results << sql;
+            core.columns.push_back(column);
+        } while (AcceptSymbol(","));
+        if (m_pos != from)
+            SyntaxError();
+        if (core.aggregate && anyColumnOutsideAggregate)
+            throw EngineError(3122, QStringLiteral("You tried to execute a query that does not include a "
+                                                   "specified expression as part of an aggregate function."));
+        m_pos = afterTable;
+        if (AcceptWord("WHERE"))
+            core.where = Condition();
+        return core;
+    }
+
+    std::vector<OrderTerm> OrderTerms()
+    {
+        ExpectWord("BY");
+        std::vector<OrderTerm> terms;
+        do {
+            OrderTerm term;
+            const SqlToken &after = Peek(1);
+            const bool bareName = IsName(Peek()) &&
+                                  (after.kind == Kind::End || after.IsSymbol(",") || after.IsSymbol(";") ||
+                                   after.IsWord("ASC") || after.IsWord("DESC") || after.IsWord("UNION"));
+            if (bareName) {
+                term.name = Next().text;
+            } else {
+                m_qualify = true;
+                term.expr = Expression();
+                m_qualify = false;
+                if (term.expr->aggregate)
+                    SyntaxError();
+            }
+            if (AcceptWord("DESC"))
+                term.descending = true;
+            else
+                AcceptWord("ASC");
+            terms.push_back(term);
+        } while (AcceptSymbol(","));
+        return terms;
+    }
+
+    static QString OrderSql(QString sql, std::optional<FieldType> type, bool collate, bool descending)
+    {
+        if (type == FieldType::Memo)
+            throw EngineError(MemoSortNumber);
+        if (collate && IsText(type))
+            sql = Collated(sql);
+        return descending ? sql + QStringLiteral(" DESC") : sql;
+    }
+
+    // ORDER BY of a single SELECT: fields of the table first (qualified, so a result alias never hides
+    // one), then the result's own names.
+    QString SimpleOrder(const OrderTerm &term, const SelectCore &core) const
+    {
+        if (term.expr)
+            return OrderSql(term.expr->sql, term.expr->type, term.expr->column.isEmpty(), term.descending);
+        if (const auto *field = core.scope->Find(term.name))
+            return OrderSql(QuoteName(core.scope->name) + u'.' + QuoteName(field->first), field->second, false,
+                            term.descending);
+        for (const auto &column : core.columns) {
+            if (column.name.compare(term.name, Qt::CaseInsensitive) == 0)
+                return OrderSql(QuoteName(column.name), column.type, column.sourceColumn.isEmpty(), term.descending);
+        }
+        throw EngineError(UnknownNameNumber);
+    }
+
+    // ORDER BY of a union: a column of the first SELECT, by its result name or its field.
+    static QString CompoundOrder(const OrderTerm &term, const SelectCore &first)
+    {
+        if (term.expr)
+            SyntaxError();
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t i = 0; i < first.columns.size(); ++i) {
+                const SqlResultColumn &column = first.columns[i];
+                const QString &name = pass == 0 ? column.name : column.sourceColumn;
+                if (name.compare(term.name, Qt::CaseInsensitive) == 0)
+                    return OrderSql(QString::number(i + 1), column.type, true, term.descending);
+            }
+        }
+        SyntaxError();
+    }
+
+    // --- expressions ---
+
+    Expr Expression() { return Or(); }
+
+    static Expr Logic(const Expr &a, const char *op, const Expr &b)
+    {
+        Expr e;
+        e.sql = u'(' + a.sql + u' ' + QLatin1String(op) + u' ' + b.sql + u')';
+        e.type = FieldType::Boolean;
+        e.aggregate = a.aggregate || b.aggregate;
+        e.usesColumn = a.usesColumn || b.usesColumn;
+        return e;
+    }
+
+    Expr Or()
+    {
+        Expr e = And();
+        while (AcceptWord("OR"))
+            e = Logic(e, "OR", And());
+        return e;
+    }
+
+    Expr And()
+    {
+        Expr e = Not();
+        while (AcceptWord("AND"))
+            e = Logic(e, "AND", Not());
+        return e;
+    }
+
+    Expr Not()
+    {
+        if (!AcceptWord("NOT"))
+            return Comparison();
+        Expr inner = Not();
+        Expr e = inner;
+        e.sql = QStringLiteral("(NOT ") + inner.sql + u')';
+        e.type = FieldType::Boolean;
+        e.column.clear();
+        e.textLiteral.reset();
+        e.isNull = false;
+        return e;
+    }
+
+    static Expr Derived(const Expr &a, const Expr &b, const QString &sql, std::optional<FieldType> type)
+    {
+        Expr e;
+        e.sql = sql;
+        e.type = type;
+        e.aggregate = a.aggregate || b.aggregate;
+        e.usesColumn = a.usesColumn || b.usesColumn;
+        return e;
+    }
+
+    Expr Comparison()
+    {
+        const Expr left = Additive();
+        if (AcceptWord("IS")) {
+            const bool negated = AcceptWord("NOT");
+            ExpectWord("NULL");
+            Expr e = left;
+            e.sql = u'(' + left.sql + (negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+            e.type = FieldType::Boolean;
+            e.column.clear();
+            e.textLiteral.reset();
+            return e;
+        }
+        const bool notBetween = Peek().IsWord("NOT") && Peek(1).IsWord("BETWEEN");
+        if (notBetween)
+            Next();
+        if (AcceptWord("BETWEEN")) {
+            const Expr low = Coerce(Additive(), left.type);
+            ExpectWord("AND");
+            const Expr high = Coerce(Additive(), left.type);
+            Expr e = Derived(left, low, u'(' + left.sql + (notBetween ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
+                                            low.sql + QStringLiteral(" AND ") + high.sql + u')',
+                             FieldType::Boolean);
+            e.aggregate = e.aggregate || high.aggregate;
+            e.usesColumn = e.usesColumn || high.usesColumn;
+            return e;
+        }
+        if (notBetween)
+            SyntaxError();
+        static const char *const operators[] = {"=", "<>", "<", ">", "<=", ">="};
+        for (const char *op : operators) {
+            if (!AcceptSymbol(op))
+                continue;
+            Expr right = Additive();
+            const Expr l = Coerce(left, right.type);
+            const Expr r = Coerce(right, left.type);
+            const QLatin1String symbol(op);
+            // "= Null" and "<> Null" are written to ask whether a field is empty or holds a value.
+            if ((r.isNull || l.isNull) && (symbol == QLatin1String("=") || symbol == QLatin1String("<>"))) {
+                const Expr &value = r.isNull ? l : r;
+                const QString test = symbol == QLatin1String("=") ? QStringLiteral(" IS NULL)") : QStringLiteral(" IS NOT NULL)");
+                return Derived(l, r, u'(' + value.sql + test, FieldType::Boolean);
+            }
+            return Derived(l, r, u'(' + l.sql + u' ' + symbol + u' ' + r.sql + u')', FieldType::Boolean);
+        }
+        return left;
+    }
+
+    static std::optional<FieldType> ArithmeticType(const Expr &a, const char *op, const Expr &b)
+    {
+        if (!a.type || !b.type)
+            return std::nullopt;
+        const QLatin1String o(op);
+        if (o == QLatin1String("+") || o == QLatin1String("-")) {
+            if (a.type == FieldType::Date && b.type != FieldType::Date)
+                return FieldType::Date;
+            if (o == QLatin1String("+") && b.type == FieldType::Date && a.type != FieldType::Date)
+                return FieldType::Date;
+            if (a.type == FieldType::Date)
+                return FieldType::Double;
+        }
+        if (o == QLatin1String("/"))
+            return FieldType::Double;
+        if (IsIntegral(a.type) && IsIntegral(b.type))
+            return FieldType::Long;
+        if ((a.type == FieldType::Currency || IsIntegral(a.type)) && (b.type == FieldType::Currency || IsIntegral(b.type)))
+            return FieldType::Currency;
+        return FieldType::Double;
+    }
+
+    Expr Additive()
+    {
+        Expr e = Multiplicative();
+        for (;;) {
+            const bool plus = Peek().IsSymbol("+");
+            if (!plus && !Peek().IsSymbol("-"))
+                return e;
+            Next();
+            const Expr r = Multiplicative();
+            // "+" joins text when either side is text; Null in either gives Null, as || does.
+            if (plus && (IsText(e.type) || IsText(r.type)))
+                e = Derived(e, r, u'(' + e.sql + QStringLiteral(" || ") + r.sql + u')', FieldType::Text);
+            else
+                e = Derived(e, r, u'(' + e.sql + (plus ? QStringLiteral(" + ") : QStringLiteral(" - ")) + r.sql + u')',
+                            ArithmeticType(e, plus ? "+" : "-", r));
+        }
+    }
+
+    Expr Multiplicative()
+    {
+        Expr e = Unary();
+        for (;;) {
+            const bool times = Peek().IsSymbol("*");
+            if (!times && !Peek().IsSymbol("/"))
+                return e;
+            Next();
+            const Expr r = Unary();
+            const char *op = times ? "*" : "/";
+            e = Derived(e, r, u'(' + e.sql + u' ' + QLatin1String(op) + u' ' + r.sql + u')', ArithmeticType(e, op, r));
+        }
+    }
+
+    Expr Unary()
+    {
+        if (AcceptSymbol("+"))
+            return Unary();
+        if (!AcceptSymbol("-"))
+            return Primary();
+        Expr inner = Unary();
+        Expr e = Derived(inner, inner, QStringLiteral("(-") + inner.sql + u')', inner.type);
+        return e;
+    }
+
+    Expr Primary()
+    {
+        const SqlToken &t = Peek();
+        Expr e;
+        switch (t.kind) {
+        case Kind::Number: {
+            Next();
+            e.sql = t.text;
+            bool isInteger = false;
+            t.text.toLongLong(&isInteger);
+            e.type = isInteger ? FieldType::Long : FieldType::Double;
+            return e;
+        }
+        case Kind::String:
+            Next();
+            e.sql = Collated(QuoteSqlText(t.text));
+            e.type = FieldType::Text;
+            e.textLiteral = t.text;
+            return e;
+        case Kind::Symbol:
+            if (!AcceptSymbol("("))
+                SyntaxError();
+            e = Expression();
+            ExpectSymbol(")");
+            e.sql = u'(' + e.sql + u')';
+            return e;
+        case Kind::End:
+            SyntaxError();
+        case Kind::Word:
+            if (t.IsWord("NULL")) {
+                Next();
+                e.sql = QStringLiteral("NULL");
+                e.isNull = true;
+                return e;
+            }
+            if (t.IsWord("TRUE") || t.IsWord("FALSE")) {
+                Next();
+                e.sql = t.IsWord("TRUE") ? QStringLiteral("1") : QStringLiteral("0");
+                e.type = FieldType::Boolean;
+                return e;
+            }
+            if (Peek(1).IsSymbol("("))
+                return Function();
+            [[fallthrough]];
+        case Kind::Bracket:
+            return Name();
+        }
+        SyntaxError();
+    }
+
+    // A field of the table in scope (optionally written table.field) or a declared parameter.
+    Expr Name()
+    {
+        QString name = NameToken();
+        if (AcceptSymbol(".")) {
+            if (name.compare(m_scope->name, Qt::CaseInsensitive) != 0)
+                throw EngineError(UnknownNameNumber);
+            name = NameToken();
+        }
+        Expr e;
+        if (const auto *field = m_scope ? m_scope->Find(name) : nullptr) {
+            e.sql = m_qualify ? QuoteName(m_scope->name) + u'.' + QuoteName(field->first) : QuoteName(field->first);
+            e.type = field->second;
+            e.column = field->first;
+            e.usesColumn = true;
+            return e;
+        }
+        for (size_t i = 0; i < m_parameters.size(); ++i) {
+            if (m_parameters[i].name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            e.sql = QStringLiteral("?%1").arg(i + 1);
+            if (m_parameters[i].type == SqlParameter::Type::String) {
+                e.sql = Collated(e.sql);
+                e.type = FieldType::Text;
+            } else {
+                e.type = FieldType::Long;
+            }
+            return e;
+        }
+        throw EngineError(UnknownNameNumber);
+    }
+
+    std::vector<Expr> Arguments(size_t count)
+    {
+        ExpectSymbol("(");
+        std::vector<Expr> args;
+        if (count > 0) {
+            do
+                args.push_back(Expression());
+            while (AcceptSymbol(","));
+        }
+        ExpectSymbol(")");
+        if (args.size() != count)
+            SyntaxError();
+        return args;
+    }
+
+    Expr Function()
+    {
+        const QString name = Next().text.toUpper();
+        const auto callOf = [](const QString &sqlName, const Expr &arg, std::optional<FieldType> type) {
+            Expr e;
+            e.sql = sqlName + u'(' + arg.sql + u')';
+            e.type = type;
+            e.aggregate = arg.aggregate;
+            e.usesColumn = arg.usesColumn;
+            return e;
+        };
+        if (name == u"ISNULL") {
+            const Expr arg = Arguments(1)[0];
+            Expr e = callOf(QString(), arg, FieldType::Boolean);
+            e.sql = u'(' + arg.sql + QStringLiteral(" IS NULL)");
+            return e;
+        }
+        if (name == u"CSTR") {
+            const Expr arg = Arguments(1)[0];
+            Expr e = callOf(QStringLiteral("CStr"), arg, FieldType::Text);
+            if (arg.type)
+                e.sql = QStringLiteral("CStr(%1, %2)").arg(arg.sql).arg(static_cast<int>(*arg.type));
+            e.sql = Collated(e.sql);
+            return e;
+        }
+        static const std::pair<const char *, const char *> trims[] = {
+            {"TRIM$", "trim"}, {"TRIM", "trim"}, {"LTRIM$", "ltrim"}, {"LTRIM", "ltrim"}, {"RTRIM$", "rtrim"}, {"RTRIM", "rtrim"}};
+        for (const auto &[dialect, sqlite] : trims) {
+            if (name == QLatin1String(dialect)) {
+                Expr e = callOf(QLatin1String(sqlite), Arguments(1)[0], FieldType::Text);
+                e.sql = Collated(e.sql);
+                return e;
+            }
+        }
+        if (name == u"DATEVALUE")
+            return callOf(QStringLiteral("DateValue"), Arguments(1)[0], FieldType::Date);
+        if (name == u"YEAR")
+            return callOf(QStringLiteral("Year"), Arguments(1)[0], FieldType::Integer);
+        if (name == u"COUNT") {
+            Expr e;
+            if (Peek(1).IsSymbol("*") && Peek(2).IsSymbol(")")) {
+                m_pos += 3;
+                e.sql = QStringLiteral("count(*)");
+            } else {
+                e = callOf(QStringLiteral("count"), Arguments(1)[0], FieldType::Long);
+            }
+            return Aggregate(e, FieldType::Long);
+        }
+        if (name == u"SUM") {
+            const Expr arg = Arguments(1)[0];
+            // Money is summed exactly, not in double.
+            if (arg.type == FieldType::Currency)
+                return Aggregate(callOf(QStringLiteral("CurrencySum"), arg, arg.type), FieldType::Currency);
+            return Aggregate(callOf(QStringLiteral("sum"), arg, arg.type),
+                             IsIntegral(arg.type) ? std::optional(FieldType::Long) : std::optional(FieldType::Double));
+        }
+        if (name == u"MAX" || name == u"MIN") {
+            const Expr arg = Arguments(1)[0];
+            return Aggregate(callOf(name.toLower(), arg, arg.type), arg.type);
+        }
+        throw EngineError(3085, QStringLiteral("Undefined function '%1' in expression.").arg(name));
+    }
+
+    static Expr Aggregate(Expr e, std::optional<FieldType> type)
+    {
+        if (e.aggregate)
+            SyntaxError();
+        e.aggregate = true;
+        e.usesColumn = false;
+        e.type = type;
+        return e;
+    }
+
+    std::vector<SqlToken> m_tokens;
+    size_t m_pos = 0;
+    const SchemaLookup &m_schema;
+    std::vector<SqlParameter> m_parameters;
+    std::map<QString, std::unique_ptr<TableScope>> m_scopes;
+    const TableScope *m_scope = nullptr;
+    bool m_qualify = false;
+};
+
+// Entries are keyed on the schema's identity and version as well as the text, so a definition change never
+// serves an old translation; the bound only keeps memory in check.
+constexpr qsizetype CacheLimit = 4096;
+
+QHash<QString, TranslatedSql> &Cache()
+{
+    static QHash<QString, TranslatedSql> cache;
+    return cache;
+}
+
+} // namespace
+
+TranslatedSql TranslateSql(const QString &text, const SchemaLookup &schema)
+{
+    const QString key = schema.SchemaKey() + u'\n' + text;
+    auto &cache = Cache();
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    TranslatedSql translated = Translator(text, schema).Statement();
+    if (cache.size() >= CacheLimit)
+        cache.clear();
+    cache.insert(key, translated);
+    return translated;
+}
+
+QString TranslateCondition(const QString &condition, const QString &table, const SchemaLookup &schema)
+{
+    return Translator(condition, schema).Condition(table);
+}
+
+void ClearSqlTranslationCache()
+{
+    Cache().clear();
+}
 
 } // namespace vestrel::db

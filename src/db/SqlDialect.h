@@ -38,6 +38,14 @@ struct SqlParameter
     Type type = Type::String;
 };
 
+// A column of a SELECT's result.
+struct SqlResultColumn
+{
+    QString name;                   // as the result names it (alias, field name, or Expr1000, Expr1001, ...)
+    std::optional<FieldType> type;  // nullopt where nothing tells (a bare Null)
+    QString sourceColumn;           // the table's field for a plain column reference, else empty
+};
+
 struct TranslatedSql
 {
     // SQLite text. Parameters appear as ?1, ?2, ... in the order of `parameters`.
@@ -47,14 +55,19 @@ struct TranslatedSql
     // For a SELECT from one table whose result columns are all plain column references (or *): that table's
     // name as the schema spells it, so the engine can make the dynaset updatable. Empty otherwise.
     QString updatableTable;
-    // The table a DELETE or UPDATE changes, or the single table of a non-compound SELECT.
+    // The table a DELETE or UPDATE changes, or the table of a non-compound SELECT, as written.
     QString table;
+    // A SELECT's result columns, in order.
+    std::vector<SqlResultColumn> columns;
 };
 
 // Translates a statement in the system's SQL dialect (see SqlDialect.cpp for the constructs) to SQLite.
 // Throws EngineError: 3075 for a syntax error or a construct the dialect does not know, 3078 for a missing
-// table, 3117 for ORDER BY on a Memo field. Translations are cached per (SchemaKey, text).
-const TranslatedSql &TranslateSql(const QString &text, const SchemaLookup &schema);
+// table, 3061 for a name that is neither a field nor a declared parameter, 3085 for an unknown function, 3117
+// for ORDER BY on a Memo field, 3464 for text that cannot become the field's type.
+// The SQL relies on RegisterSqlExtensions and on every Text and Memo column being declared with the text
+// collation (TextCollationName). Translations are cached per (SchemaKey, text).
+TranslatedSql TranslateSql(const QString &text, const SchemaLookup &schema);
 
 // Translates a condition in the dialect (a FindFirst criterion such as "[Parishioner ID] = 5 and Fund = 'A'")
 // over one table to an SQLite expression. Not cached.

@@ -9,6 +9,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 
 namespace vestrel::db {
 
@@ -143,6 +145,37 @@ void YearFunction(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_int(context, DateValue::FromDays(days).Date().year());
 }
 
+// CurrencySum(x): the sum of money values in exact ten-thousandths; Null when no value is summed.
+struct MoneySum
+{
+    std::int64_t units;
+    bool any;
+};
+
+void CurrencySumStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    auto *sum = static_cast<MoneySum *>(sqlite3_aggregate_context(context, sizeof(MoneySum)));
+    if (!sum || sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    try {
+        const Currency total =
+            Currency::FromUnits(sum->units) + Currency::FromDouble(sqlite3_value_double(argv[0]));
+        sum->units = total.Units();
+        sum->any = true;
+    } catch (const std::exception &) {
+        sqlite3_result_error(context, "Overflow", -1);
+    }
+}
+
+void CurrencySumFinal(sqlite3_context *context)
+{
+    const auto *sum = static_cast<MoneySum *>(sqlite3_aggregate_context(context, 0));
+    if (!sum || !sum->any)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_double(context, Currency::FromUnits(sum->units).ToDouble());
+}
+
 void Register(sqlite3 *db, const char *name, int argc, void (*function)(sqlite3_context *, int, sqlite3_value **))
 {
     sqlite3_create_function_v2(db, name, argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function, nullptr,
@@ -158,6 +191,8 @@ void RegisterSqlExtensions(sqlite3 *db)
     Register(db, "CStr", 2, &CStrFunction);
     Register(db, "DateValue", 1, &DateValueFunction);
     Register(db, "Year", 1, &YearFunction);
+    sqlite3_create_function_v2(db, "CurrencySum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                               &CurrencySumStep, &CurrencySumFinal, nullptr);
 }
 
 QString QuoteSqlText(const QString &value)
