@@ -6,8 +6,7 @@
 
 using namespace vestrel::report;
 
-namespace
-{
+namespace {
 
 // One row of fields plus named formulas, as the report engine would hand them over.
 class MapContext : public FormulaContext
@@ -135,6 +134,12 @@ TEST(FormulaInterpreter, FaultsAreReadableErrors)
     const char *const faults[] = {
         "'a' = 1",     "{P.Last Name} + 1", "{P.Day} = 'x'", "Date(2020,2,30)", "1 / ({P.ID} - 7)",
         "{P.Unknown}", "{@Missing}",        "Month('May')",  "Sum({P.A})",      "'x' and True",
+        "Date(2020,1,1) + 99999999",
+        "{P.A} * 1000000000000000000",
+        "1000000000000000000000000000000 * 1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+        "1000000000000000000000000000000 * 1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+        "1000000000000000000000000000000 * 1000000000000000000000000000000 * 1000000000000000000000000000000 * "
+        "1000000000000000000000000000000 * 1000000000000000000000000000000 > 1",
     };
     MapContext row = SampleRow();
     for (const char *text : faults) {

@@ -4,8 +4,7 @@
 
 using namespace vestrel::report;
 
-namespace
-{
+namespace {
 
 // Slot texts and selections as the report dialogs build them.
 const char *const kDialogFormulas[] = {

@@ -13,8 +13,7 @@
 using namespace vestrel::report;
 using vestrel::db::FieldType;
 
-namespace
-{
+namespace {
 
 struct Column {
     const char *table;

@@ -8,8 +8,7 @@
 #include <cmath>
 #include <optional>
 
-namespace vestrel::report
-{
+namespace vestrel::report {
 
 const Formula *FormulaContext::FindFormula(const QString &) const
 {
@@ -36,8 +35,7 @@ Value FormulaContext::Aggregate(const QString &function, const std::vector<const
     throw FormulaError(QStringLiteral("%1 can only be used in a report's group or total.").arg(function));
 }
 
-namespace
-{
+namespace {
 
 QString KindName(ValueKind kind)
 {
@@ -57,6 +55,9 @@ QString KindName(ValueKind kind)
     }
     return QString();
 }
+
+// 31 Dec 9999, the last day the data files hold.
+constexpr double kLastDayNumber = 2958465.0;
 
 bool IsNumeric(ValueKind k)
 {
@@ -162,12 +163,23 @@ private:
 
     Value EvalUnary(const FormulaNode &n)
     {
+        try {
+            return Negate(n);
+        } catch (const FormulaError &) {
+            throw;
+        } catch (const std::exception &) {
+            Fail(n, QStringLiteral("the amount is out of range"));
+        }
+    }
+
+    Value Negate(const FormulaNode &n)
+    {
         if (n.op == FormulaOp::Not)
             return Value::Boolean(!Condition(*n.children[0]));
         const Value v = Eval(*n.children[0]);
         const ValueKind k = v.IsNull() ? v.KindHint() : v.Kind();
         if (k == ValueKind::Currency)
-            return Value::Currency(-v.AsCurrency());
+            return Value::Money(-v.AsMoney());
         if (k == ValueKind::Number || k == ValueKind::Null)
             return Value::Number(-v.AsNumber());
         Fail(n, QStringLiteral("%1 cannot be negated").arg(KindName(k)));
@@ -207,7 +219,10 @@ private:
             if (date.IsNull())
                 return Value::Null(ValueKind::Date);
             const double d = op == FormulaOp::Add ? days.AsNumber() : -days.AsNumber();
-            return Value::Date(date.AsDayNumber() + d);
+            const double result = date.AsDayNumber() + d;
+            if (!(std::fabs(result) <= kLastDayNumber))
+                Fail(n, QStringLiteral("the date is out of range"));
+            return Value::Date(result);
         }
         if (!IsNumeric(ka) || !IsNumeric(kb))
             refuse();
@@ -216,9 +231,7 @@ private:
         const bool money = ka == ValueKind::Currency || kb == ValueKind::Currency;
         if (money && (op == FormulaOp::Add || op == FormulaOp::Subtract)) {
             // Money stays exact in ten-thousandths.
-            const std::int64_t x = a.AsCurrency();
-            const std::int64_t y = b.AsCurrency();
-            return Value::Currency(op == FormulaOp::Add ? x + y : x - y);
+            return Value::Money(op == FormulaOp::Add ? a.AsMoney() + b.AsMoney() : a.AsMoney() - b.AsMoney());
         }
         const double x = a.AsNumber();
         const double y = b.AsNumber();
@@ -237,6 +250,8 @@ private:
             r = x / y;
             break;
         }
+        if (!std::isfinite(r))
+            Fail(n, QStringLiteral("the result is out of range"));
         if (money && !(ka == ValueKind::Currency && kb == ValueKind::Currency && op == FormulaOp::Divide))
             return Value::Money(db::Currency::FromDouble(r));
         return Value::Number(r);
@@ -289,7 +304,14 @@ private:
         case FormulaOp::Subtract:
         case FormulaOp::Multiply:
         case FormulaOp::Divide:
-            return Arithmetic(n, n.op, a, b);
+            try {
+                return Arithmetic(n, n.op, a, b);
+            } catch (const FormulaError &) {
+                throw;
+            } catch (const std::exception &) {
+                // The money type refuses amounts beyond its range.
+                Fail(n, QStringLiteral("the amount is out of range"));
+            }
         default:
             break;
         }

@@ -4,8 +4,7 @@
 
 #include <vector>
 
-namespace vestrel::report
-{
+namespace vestrel::report {
 
 // What the interpreter asks of the report being run: field values of the current row, the other
 // formulas by name, and the facts of the print run.

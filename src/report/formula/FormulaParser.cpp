@@ -4,16 +4,14 @@
 
 #include <functional>
 
-namespace vestrel::report
-{
+namespace vestrel::report {
 
 FormulaError::FormulaError(const QString &message, int position)
     : std::runtime_error(message.toStdString()), m_message(message), m_position(position)
 {
 }
 
-namespace
-{
+namespace {
 
 enum class Tok {
     End,

@@ -2,11 +2,11 @@
 
 #include "db/TextCollation.h"
 
-namespace vestrel::report
-{
+#include <cmath>
 
-namespace
-{
+namespace vestrel::report {
+
+namespace {
 
 // What a translated piece stands for. Every piece but a Date is never NULL: Null text and
 // numbers are turned into '' and 0 where a field is read, as the interpreter counts them.
@@ -254,7 +254,7 @@ private:
                 if (arg.kind != FormulaNode::Kind::Literal || arg.value.Kind() != ValueKind::Number)
                     throw NotTranslatable();
                 const double d = arg.value.AsNumber();
-                if (d != static_cast<int>(d))
+                if (!(std::fabs(d) <= 1e6) || d != std::trunc(d))
                     throw NotTranslatable();
                 parts[i] = static_cast<int>(d);
             }

@@ -9,8 +9,7 @@
 #include <functional>
 #include <optional>
 
-namespace vestrel::report
-{
+namespace vestrel::report {
 
 // Where a {Table.Field} lives in the query: a qualified column expression ("t0.\"Last Name\"") and
 // its type. An unknown field is std::nullopt (the translation then fails with a FormulaError).

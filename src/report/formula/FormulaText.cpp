@@ -1,7 +1,6 @@
 #include "report/formula/FormulaText.h"
 
-namespace vestrel::report
-{
+namespace vestrel::report {
 
 QString QuoteFormulaText(const QString &text, QChar quote)
 {

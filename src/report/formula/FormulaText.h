@@ -3,8 +3,7 @@
 #include <QChar>
 #include <QString>
 
-namespace vestrel::report
-{
+namespace vestrel::report {
 
 // Puts user or church text into formula text as a text constant between the given quote
 // characters, doubling that quote inside, so "O'Brien" cannot end the constant early.

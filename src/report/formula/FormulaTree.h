@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vestrel::report
-{
+namespace vestrel::report {
 
 // A formula that cannot be read or evaluated. The message is readable as it stands and names the
 // position (counted from 1) where the fault lies, when there is one.

@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-namespace vestrel::report
-{
+namespace vestrel::report {
 
 Value Value::Null(ValueKind kindHint)
 {
@@ -108,6 +107,9 @@ QDate Value::AsDate() const
 std::int64_t Value::WholeDay(double dayNumber)
 {
     // Truncation, as SQLite's CAST(x AS INTEGER) does, so both back ends agree on the day.
+    // Clamped, so a wild number cannot overflow the conversion.
+    if (!(std::fabs(dayNumber) < 1e9))
+        return std::isnan(dayNumber) ? 0 : (dayNumber < 0 ? -1000000000 : 1000000000);
     return static_cast<std::int64_t>(std::trunc(dayNumber));
 }
 

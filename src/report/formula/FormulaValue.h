@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <variant>
 
-namespace vestrel::report
-{
+namespace vestrel::report {
 
 // The kinds of value a report formula works with.
 enum class ValueKind { Null, Boolean, Number, Currency, Text, Date };
