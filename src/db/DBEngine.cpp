@@ -1,0 +1,216 @@
+#include "db/DBEngine.h"
+
+#include "db/EngineError.h"
+#include "db/detail/Connection.h"
+#include "db/detail/Paths.h"
+#include "db/detail/State.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace vestrel::db {
+
+using detail::Connection;
+using detail::DatabaseState;
+using detail::WorkspaceState;
+
+namespace detail {
+
+WorkspaceState &WorkspaceState::Instance()
+{
+    static WorkspaceState state;
+    return state;
+}
+
+void WorkspaceState::Forget(const DatabaseState *state)
+{
+    std::erase_if(databases, [state](const std::weak_ptr<DatabaseState> &weak) {
+        auto locked = weak.lock();
+        return !locked || locked.get() == state;
+    });
+}
+
+DatabaseState::~DatabaseState()
+{
+    if (connection)
+        WorkspaceState::Instance().Forget(this);
+}
+
+Connection &DatabaseState::Live() const
+{
+    if (!connection)
+        throw EngineError(3420);
+    return *connection;
+}
+
+void DatabaseState::Close()
+{
+    if (!connection)
+        return;
+    connection.reset();
+    WorkspaceState::Instance().Forget(this);
+}
+
+} // namespace detail
+
+namespace {
+
+Database Register(std::shared_ptr<Connection> connection, const QString &name, bool readOnly)
+{
+    auto state = std::make_shared<DatabaseState>();
+    state->connection = std::move(connection);
+    state->name = name;
+    state->readOnly = readOnly;
+    WorkspaceState::Instance().databases.push_back(state);
+    return Database(state);
+}
+
+} // namespace
+
+QString Workspace::Name() const
+{
+    return QStringLiteral("#Default Workspace#");
+}
+
+Database Workspace::OpenDatabase(const QString &path, bool exclusive, bool readOnly) const
+{
+    const detail::ResolvedPath resolved = detail::ResolvePath(path);
+    if (!resolved.exists)
+        throw EngineError(3024, EngineError::MessageFor(3024).replace(QStringLiteral("file."),
+                                                                      QStringLiteral("file '%1'.").arg(path)));
+    auto connection = Connection::Open(resolved.path);
+    if (exclusive && connection.use_count() > 1)
+        throw EngineError(3356);
+    return Register(std::move(connection), path, readOnly);
+}
+
+Database Workspace::CreateDatabase(const QString &path, const QString &locale) const
+{
+    const detail::ResolvedPath resolved = detail::ResolvePath(path);
+    if (resolved.exists)
+        throw EngineError(3204);
+    return Register(Connection::Create(resolved.path, locale), path, false);
+}
+
+Collection<Database> Workspace::Databases() const
+{
+    std::vector<Database> list;
+    for (const auto &weak : WorkspaceState::Instance().databases)
+        if (auto state = weak.lock(); state && state->connection)
+            list.emplace_back(state);
+    return Collection<Database>(std::move(list));
+}
+
+void Workspace::BeginTrans() const
+{
+    WorkspaceState &workspace = WorkspaceState::Instance();
+    if (workspace.inTransaction)
+        throw EngineError(3219);
+    workspace.inTransaction = true;
+}
+
+void Workspace::CommitTrans() const
+{
+    WorkspaceState &workspace = WorkspaceState::Instance();
+    if (!workspace.inTransaction)
+        throw EngineError(3034);
+    auto joined = std::move(workspace.joined);
+    workspace.joined.clear();
+    workspace.inTransaction = false;
+    for (size_t i = 0; i < joined.size(); ++i) {
+        try {
+            joined[i]->EndTransaction(true);
+        } catch (...) {
+            // Whatever could not be committed is rolled back, so no file keeps half a transaction open.
+            for (size_t j = i; j < joined.size(); ++j)
+                joined[j]->EndTransaction(false);
+            throw;
+        }
+    }
+}
+
+void Workspace::Rollback() const
+{
+    WorkspaceState &workspace = WorkspaceState::Instance();
+    if (!workspace.inTransaction)
+        throw EngineError(3034);
+    auto joined = std::move(workspace.joined);
+    workspace.joined.clear();
+    workspace.inTransaction = false;
+    for (const auto &connection : joined)
+        connection->EndTransaction(false);
+}
+
+bool Workspace::InTransaction() const
+{
+    return WorkspaceState::Instance().inTransaction;
+}
+
+Workspace DBEngine::Workspaces(int index)
+{
+    if (index != 0)
+        throw EngineError(3265);
+    return Workspace();
+}
+
+void DBEngine::RepairDatabase(const QString &path)
+{
+    const detail::ResolvedPath resolved = detail::ResolvePath(path);
+    if (!resolved.exists)
+        throw EngineError(3024);
+    if (Connection::Find(resolved.path))
+        throw EngineError(3356);
+    auto connection = Connection::Open(resolved.path);
+    {
+        detail::Statement check(*connection, QStringLiteral("PRAGMA integrity_check"));
+        if (check.Step() && check.Text(0) != QLatin1String("ok"))
+            throw EngineError(3343, EngineError::MessageFor(3343) + QStringLiteral(" (") + check.Text(0) + u')');
+    }
+    connection->Exec(QStringLiteral("REINDEX"));
+}
+
+void DBEngine::CompactDatabase(const QString &source, const QString &destination)
+{
+    const detail::ResolvedPath from = detail::ResolvePath(source);
+    if (!from.exists)
+        throw EngineError(3024);
+    const detail::ResolvedPath to = detail::ResolvePath(destination);
+    if (to.exists)
+        throw EngineError(3204);
+    if (Connection::Find(from.path))
+        throw EngineError(3356);
+    auto connection = Connection::Open(from.path);
+    detail::Statement vacuum(*connection, QStringLiteral("VACUUM INTO ?1"));
+    vacuum.Bind(1, to.path);
+    vacuum.Step();
+}
+
+Transaction::Transaction(Workspace workspace) : m_workspace(workspace)
+{
+    m_workspace.BeginTrans();
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        try {
+            m_workspace.Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::Commit()
+{
+    m_open = false;
+    m_workspace.CommitTrans();
+}
+
+void Transaction::Rollback()
+{
+    m_open = false;
+    m_workspace.Rollback();
+}
+
+} // namespace vestrel::db

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "db/Collection.h"
+#include "db/Constants.h"
+#include "db/QueryDef.h"
+#include "db/Recordset.h"
+#include "db/Relation.h"
+#include "db/TableDef.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace vestrel::db {
+
+namespace detail {
+struct DatabaseState;
+}
+
+// One open handle on a data file. Every handle on the same file shares one connection, so changes made through
+// one are seen at once through the others. Copies of a Database share the handle; the handle closes with Close()
+// or when its last copy (and the last recordset opened from it) goes away. Using a closed handle is 3420.
+class Database
+{
+public:
+    Database();
+
+    // The path the file was opened with.
+    QString Name() const;
+    void Close();
+    bool IsOpen() const;
+
+    // A table name opens a table-type recordset by default, a stored query or SQL text a dynaset.
+    Recordset OpenRecordset(const QString &source, RecordsetType type = RecordsetType::Default,
+                            int options = NoOptions) const;
+    // Runs an action query (DELETE, UPDATE, ...) in the system's SQL dialect. Without FailOnError, rows that
+    // cannot be changed are passed over and the rest are changed; with it, the statement is all or nothing.
+    void Execute(const QString &sql, int options = NoOptions) const;
+    // Rows changed by the last Execute.
+    int RecordsAffected() const;
+
+    TableDef CreateTableDef(const QString &name) const;
+    // Tables in alphabetical order without regard to case; Append creates the table, Delete drops it.
+    Collection<TableDef> TableDefs() const;
+
+    // Creates and stores a query at once (3012 when the name is taken); the text is kept as written.
+    // Without a name: a temporary query, not stored.
+    QueryDef CreateQueryDef(const QString &name, const QString &sql) const;
+    Collection<QueryDef> QueryDefs() const;
+
+    Relation CreateRelation(const QString &name, const QString &table, const QString &foreignTable,
+                            int attributes = 0) const;
+    Collection<Relation> Relations() const;
+
+    explicit Database(std::shared_ptr<detail::DatabaseState> state);
+    const std::shared_ptr<detail::DatabaseState> &State() const { return m_state; }
+
+private:
+    std::shared_ptr<detail::DatabaseState> m_state;
+};
+
+} // namespace vestrel::db

@@ -1,0 +1,1096 @@
+#include "db/Recordset.h"
+
+#include "db/DateValue.h"
+#include "db/EngineError.h"
+#include "db/detail/Defs.h"
+#include "db/detail/Schema.h"
+#include "db/detail/Values.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vestrel::db {
+
+namespace detail {
+
+struct Column
+{
+    QString name;
+    std::optional<FieldType> type; // nullopt: computed
+    int size = 0;
+    QString field; // the base table's field, empty when computed
+};
+
+struct Row
+{
+    qint64 rowid = 0;
+    quint64 epoch = 0;
+    bool deleted = false;
+};
+
+constexpr int Unresolved = -2; // a current row known by rowid whose place in the keyset is not looked up yet
+constexpr int NoRecord = -3;   // after a failed Seek
+
+struct RecordsetState
+{
+    std::shared_ptr<DatabaseState> database;
+    QString name;
+    RecordsetType type = RecordsetType::Dynaset;
+    bool updatable = false;
+    bool open = true;
+    QString table; // base table as stored; empty when not updatable and not a table
+    std::vector<Column> columns;
+    QHash<QString, int> columnByName; // lower-case name -> column
+
+    // Dynaset and snapshot: the query and its parameter values; rows and their values read at open.
+    QString selectSql;
+    std::vector<QVariant> parameters;
+    bool hasRowid = false;
+    std::vector<Row> rows;
+    std::vector<QVariant> cells;
+
+    // Table-type: the keyset in index order, read when first needed; the current row's values.
+    QString indexName;
+    QStringList indexFields;
+    bool keysetValid = false;
+    qint64 currentRowid = 0;
+    bool currentGone = false;
+    bool currentLoaded = false;
+    quint64 currentEpoch = 0;
+    std::vector<QVariant> current;
+    std::unordered_map<qint64, int> positions;
+    bool positionsValid = false;
+
+    int pos = -1;
+    bool noMatch = false;
+
+    quint64 syncedVersion = 0;
+    quint64 rollbackEpoch = 0;
+    quint64 localEpoch = 1;
+
+    db::EditMode editMode = db::EditMode::None;
+    std::vector<QVariant> buffer;
+    std::vector<bool> assigned;
+    qint64 lastModified = -1;
+
+    Connection &Sync();
+    bool IsTable() const { return type == RecordsetType::Table; }
+    int Count() const { return static_cast<int>(rows.size()); }
+    QString ColumnList() const;
+
+    void Load();              // dynaset/snapshot rows, table-type reset
+    void EnsureKeyset();      // table-type
+    void Resolve();           // table-type: turn Unresolved into a keyset position
+    void Freshen(int index);  // dynaset: re-read a row that may have changed
+    bool Skip(int index);     // the row at index is to be passed over
+    bool HasCurrent() const { return pos >= 0 && (pos < Count() || pos == Unresolved); }
+    qint64 CurrentRowid() const;
+    const QVariant &Value(int column);
+    void RequireCurrent();
+    void MoveTo(int index, int step);
+    void KeepCurrentAfterReload(qint64 rowid);
+    int PositionOf(qint64 rowid);
+    void OwnWrite(Connection &connection, quint64 versionBefore);
+    void ReadCurrent(Connection &connection);
+};
+
+QString RecordsetState::ColumnList() const
+{
+    QStringList names;
+    for (const Column &column : columns)
+        names << QuoteName(column.field);
+    return names.join(QStringLiteral(", "));
+}
+
+Connection &RecordsetState::Sync()
+{
+    if (!open)
+        throw EngineError(3420);
+    Connection &connection = database->Live();
+    if (connection.RollbackEpoch() != rollbackEpoch) {
+        // After a rollback the rows are read again; the current row stays when it still exists.
+        rollbackEpoch = connection.RollbackEpoch();
+        syncedVersion = connection.DataVersion();
+        ++localEpoch;
+        editMode = db::EditMode::None;
+        const qint64 rowid = HasCurrent() && (IsTable() || hasRowid) ? CurrentRowid() : 0;
+        Load();
+        KeepCurrentAfterReload(rowid);
+    } else if (connection.DataVersion() != syncedVersion) {
+        syncedVersion = connection.DataVersion();
+        ++localEpoch;
+        if (IsTable() && keysetValid) {
+            keysetValid = false;
+            if (pos >= 0)
+                pos = Unresolved;
+        }
+    }
+    return connection;
+}
+
+void RecordsetState::OwnWrite(Connection &connection, quint64 versionBefore)
+{
+    // A change made through this recordset does not make the rest of its rows stale.
+    const bool wasSynced = syncedVersion == versionBefore;
+    connection.DataChanged();
+    if (wasSynced)
+        syncedVersion = connection.DataVersion();
+}
+
+void RecordsetState::Load()
+{
+    Connection &connection = database->Live();
+    rows.clear();
+    cells.clear();
+    positions.clear();
+    positionsValid = false;
+    noMatch = false;
+    currentLoaded = false;
+    currentGone = false;
+    if (IsTable()) {
+        keysetValid = false;
+        EnsureKeyset();
+        pos = rows.empty() ? 0 : -1;
+        MoveTo(0, 1);
+        return;
+    }
+    Statement select(connection, selectSql);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        select.Bind(static_cast<int>(i) + 1, parameters[i]);
+    const int offset = hasRowid ? 1 : 0;
+    const int count = static_cast<int>(columns.size());
+    while (select.Step()) {
+        Row row;
+        row.rowid = hasRowid ? select.Int64(0) : static_cast<qint64>(rows.size());
+        row.epoch = localEpoch;
+        rows.push_back(row);
+        for (int c = 0; c < count; ++c)
+            cells.push_back(ReadColumn(select.Handle(), c + offset, columns[static_cast<size_t>(c)].type));
+    }
+    pos = -1;
+    if (!rows.empty())
+        pos = 0;
+}
+
+void RecordsetState::EnsureKeyset()
+{
+    if (keysetValid)
+        return;
+    Connection &connection = database->Live();
+    QStringList order;
+    for (const QString &field : indexFields)
+        order << QuoteName(field);
+    order << QStringLiteral("_rowid_");
+    Statement keys(connection, QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2")
+                                   .arg(QuoteName(table), order.join(QStringLiteral(", "))));
+    rows.clear();
+    while (keys.Step())
+        rows.push_back(Row{keys.Int64(0), localEpoch, false});
+    keysetValid = true;
+    positionsValid = false;
+}
+
+int RecordsetState::PositionOf(qint64 rowid)
+{
+    if (!positionsValid) {
+        positions.clear();
+        positions.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            positions.emplace(rows[i].rowid, static_cast<int>(i));
+        positionsValid = true;
+    }
+    auto it = positions.find(rowid);
+    return it == positions.end() ? -1 : it->second;
+}
+
+void RecordsetState::Resolve()
+{
+    if (pos != Unresolved)
+        return;
+    EnsureKeyset();
+    const int found = PositionOf(currentRowid);
+    if (found >= 0) {
+        pos = found;
+        return;
+    }
+    // The current row is gone: stand where it was, so the next move goes on from there.
+    currentGone = true;
+    pos = Count();
+}
+
+qint64 RecordsetState::CurrentRowid() const
+{
+    if (IsTable())
+        return currentRowid;
+    return rows[static_cast<size_t>(pos)].rowid;
+}
+
+void RecordsetState::Freshen(int index)
+{
+    Row &row = rows[static_cast<size_t>(index)];
+    if (!hasRowid || row.epoch == localEpoch)
+        return;
+    Connection &connection = database->Live();
+    Statement read(connection, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1").arg(ColumnList(), QuoteName(table)));
+    read.BindInt64(1, row.rowid);
+    row.epoch = localEpoch;
+    if (!read.Step()) {
+        row.deleted = true;
+        return;
+    }
+    row.deleted = false;
+    const size_t count = columns.size();
+    for (size_t c = 0; c < count; ++c)
+        cells[static_cast<size_t>(index) * count + c] = ReadColumn(read.Handle(), static_cast<int>(c), columns[c].type);
+}
+
+bool RecordsetState::Skip(int index)
+{
+    if (!IsTable())
+        Freshen(index);
+    return rows[static_cast<size_t>(index)].deleted;
+}
+
+void RecordsetState::MoveTo(int index, int step)
+{
+    if (IsTable())
+        EnsureKeyset();
+    while (index >= 0 && index < Count() && Skip(index))
+        index += step;
+    pos = index < 0 ? -1 : std::min(index, Count());
+    currentGone = false;
+    if (IsTable() && pos >= 0 && pos < Count()) {
+        if (currentRowid != rows[static_cast<size_t>(pos)].rowid)
+            currentLoaded = false;
+        currentRowid = rows[static_cast<size_t>(pos)].rowid;
+    }
+}
+
+void RecordsetState::KeepCurrentAfterReload(qint64 rowid)
+{
+    if (rowid == 0)
+        return;
+    if (IsTable()) {
+        currentRowid = rowid;
+        currentLoaded = false;
+        pos = Unresolved;
+        return;
+    }
+    const int found = PositionOf(rowid);
+    if (found >= 0)
+        pos = found;
+}
+
+void RecordsetState::RequireCurrent()
+{
+    if (pos == NoRecord || pos == -1 || (pos >= 0 && pos >= Count() && !currentGone))
+        throw EngineError(3021);
+    if (currentGone)
+        throw EngineError(3167);
+    if (!IsTable()) {
+        Freshen(pos);
+        if (rows[static_cast<size_t>(pos)].deleted)
+            throw EngineError(3167);
+        return;
+    }
+    if (pos >= 0 && rows[static_cast<size_t>(pos)].deleted)
+        throw EngineError(3167);
+}
+
+void RecordsetState::ReadCurrent(Connection &connection)
+{
+    Statement read(connection, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1").arg(ColumnList(), QuoteName(table)));
+    read.BindInt64(1, currentRowid);
+    if (!read.Step()) {
+        currentGone = true;
+        throw EngineError(3167);
+    }
+    current.resize(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c)
+        current[c] = ReadColumn(read.Handle(), static_cast<int>(c), columns[c].type);
+    currentLoaded = true;
+    currentEpoch = localEpoch;
+}
+
+const QVariant &RecordsetState::Value(int column)
+{
+    Connection &connection = Sync();
+    if (column < 0 || column >= static_cast<int>(columns.size()))
+        throw EngineError(3265);
+    if (editMode != db::EditMode::None)
+        return buffer[static_cast<size_t>(column)];
+    RequireCurrent();
+    if (IsTable()) {
+        if (!currentLoaded || currentEpoch != localEpoch)
+            ReadCurrent(connection);
+        return current[static_cast<size_t>(column)];
+    }
+    return cells[static_cast<size_t>(pos) * columns.size() + static_cast<size_t>(column)];
+}
+
+namespace {
+
+bool StartsWithWord(const QString &text, const char *word)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype n = static_cast<qsizetype>(std::strlen(word));
+    return trimmed.size() >= n && trimmed.left(n).compare(QLatin1String(word), Qt::CaseInsensitive) == 0
+           && (trimmed.size() == n || !trimmed[n].isLetterOrNumber());
+}
+
+std::vector<QVariant> ParameterValues(const TranslatedSql &translated, const QueryDefState *query)
+{
+    std::vector<QVariant> values;
+    for (const SqlParameter &parameter : translated.parameters) {
+        bool found = false;
+        if (query) {
+            for (size_t i = 0; i < query->parameters.size(); ++i) {
+                if (query->parameters[i].name.compare(parameter.name, Qt::CaseInsensitive) == 0 && query->set[i]) {
+                    QVariant value = query->values[i];
+                    if (parameter.type == SqlParameter::Type::Integer && !IsNull(value))
+                        value = StorageValue(value, FieldType::Long);
+                    else if (!IsNull(value))
+                        value = QVariant(value.toString());
+                    values.push_back(value);
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found)
+            throw EngineError(3061);
+    }
+    return values;
+}
+
+void Describe(RecordsetState &state, Connection &connection, const QString &sql)
+{
+    // The result's columns and, where they come straight from the base table, their field definitions.
+    sqlite3_stmt *stmt = connection.Prepare(sql);
+    const int offset = state.hasRowid ? 1 : 0;
+    const int count = sqlite3_column_count(stmt);
+    const TableMeta *base = state.table.isEmpty() ? nullptr : connection.Table(state.table);
+    for (int c = offset; c < count; ++c) {
+        Column column;
+        column.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        const char *origin = sqlite3_column_origin_name(stmt, c);
+        const char *table = sqlite3_column_table_name(stmt, c);
+        if (origin && table) {
+            if (const TableMeta *meta = connection.Table(QString::fromUtf8(table))) {
+                if (const FieldMeta *field = meta->Field(QString::fromUtf8(origin))) {
+                    column.type = field->type;
+                    column.size = field->type == FieldType::Text ? field->size : 0;
+                    if (meta == base)
+                        column.field = field->name;
+                }
+            }
+        }
+        if (column.field.isEmpty())
+            state.updatable = false;
+        state.columns.push_back(column);
+    }
+}
+
+} // namespace
+
+Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QString &source, RecordsetType type,
+                        int options, const QueryDefState *query)
+{
+    Connection &connection = database->Live();
+    auto state = std::make_shared<RecordsetState>();
+    state->database = database;
+    state->name = source;
+    const bool readOnly = (options & ReadOnly) || database->readOnly;
+    const TableMeta *table = query ? nullptr : connection.Table(source.trimmed());
+    QString sql;
+    if (table) {
+        state->type = type == RecordsetType::Default ? RecordsetType::Table : type;
+        state->table = table->name;
+        for (const FieldMeta &field : table->fields)
+            state->columns.push_back(Column{field.name, field.type, field.type == FieldType::Text ? field.size : 0,
+                                            field.name});
+        state->updatable = !readOnly && state->type != RecordsetType::Snapshot;
+        if (!state->IsTable()) {
+            state->hasRowid = state->updatable;
+            state->selectSql = QStringLiteral("SELECT %1%2 FROM %3")
+                                   .arg(state->hasRowid ? QStringLiteral("_rowid_, ") : QString(),
+                                        state->ColumnList(), QuoteName(table->name));
+        }
+    } else {
+        if (query)
+            sql = query->sql;
+        else if (const QueryMeta *stored = connection.Query(source.trimmed()))
+            sql = stored->sql;
+        else if (StartsWithWord(source, "SELECT") || StartsWithWord(source, "PARAMETERS"))
+            sql = source;
+        else
+            throw EngineError(3078, QStringLiteral("The engine can't find the input table or query '%1'.").arg(source));
+        state->type = type == RecordsetType::Default ? RecordsetType::Dynaset : type;
+        if (state->IsTable())
+            throw EngineError(3219);
+        const TranslatedSql &translated = connection.Translate(sql);
+        if (translated.kind != StatementKind::Select)
+            throw EngineError(3219);
+        std::vector<QVariant> parameters = ParameterValues(translated, query);
+        state->parameters = std::move(parameters);
+        QString select = translated.sql;
+        state->updatable = !readOnly && state->type == RecordsetType::Dynaset && !translated.updatableTable.isEmpty()
+                           && StartsWithWord(select, "SELECT") && !StartsWithWord(select.trimmed().mid(6), "DISTINCT");
+        if (state->updatable) {
+            state->table = translated.updatableTable;
+            state->hasRowid = true;
+            const qsizetype at = select.indexOf(QLatin1String("SELECT"), 0, Qt::CaseInsensitive) + 6;
+            select.insert(at, QStringLiteral(" _rowid_,"));
+        }
+        Describe(*state, connection, select);
+        if (!state->updatable && state->hasRowid) {
+            // A computed column makes the dynaset read-only; read it without the row ids.
+            state->hasRowid = false;
+            state->table.clear();
+            state->columns.clear();
+            select = translated.sql;
+            Describe(*state, connection, select);
+            state->updatable = false;
+        }
+        state->selectSql = select;
+    }
+    for (size_t c = 0; c < state->columns.size(); ++c)
+        state->columnByName.insert(state->columns[c].name.toLower(), static_cast<int>(c));
+    state->syncedVersion = connection.DataVersion();
+    state->rollbackEpoch = connection.RollbackEpoch();
+    state->Load();
+    return Recordset(state);
+}
+
+int ExecuteSql(const std::shared_ptr<DatabaseState> &database, const QString &sql, int options,
+               const QueryDefState *query)
+{
+    Connection &connection = database->Live();
+    const TranslatedSql &translated = connection.Translate(sql);
+    if (translated.kind == StatementKind::Select)
+        throw EngineError(3065);
+    if (database->readOnly)
+        throw EngineError(3027);
+    const std::vector<QVariant> parameters = ParameterValues(translated, query);
+    QString text = translated.sql;
+    if (!(options & FailOnError) && translated.kind == StatementKind::Update) {
+        // Rows that would break a rule are passed over; the others change.
+        const qsizetype at = text.indexOf(QLatin1String("UPDATE"), 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            text.insert(at + 6, QStringLiteral(" OR IGNORE"));
+    }
+    Statement statement(connection, text);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        statement.Bind(static_cast<int>(i) + 1, parameters[i]);
+    statement.Step();
+    connection.DataChanged();
+    return sqlite3_changes(connection.Handle());
+}
+
+} // namespace detail
+
+using namespace detail;
+
+bool IsNull(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+QVariant CurrencyValue(Currency amount)
+{
+    return QVariant::fromValue(amount);
+}
+
+// FieldValue
+
+FieldValue::FieldValue(std::shared_ptr<RecordsetState> state, int column) : m_state(std::move(state)), m_column(column) {}
+
+QString FieldValue::Name() const { return m_state->columns[static_cast<size_t>(m_column)].name; }
+FieldType FieldValue::Type() const
+{
+    const auto &type = m_state->columns[static_cast<size_t>(m_column)].type;
+    return type ? *type : FieldType::Text;
+}
+int FieldValue::Size() const
+{
+    const Column &column = m_state->columns[static_cast<size_t>(m_column)];
+    if (!column.type)
+        return 0;
+    return *column.type == FieldType::Text ? column.size : DefaultSize(*column.type);
+}
+QVariant FieldValue::Value() const { return m_state->Value(m_column); }
+bool FieldValue::IsNull() const { return db::IsNull(Value()); }
+QString FieldValue::ToString() const
+{
+    const QVariant value = Value();
+    if (db::IsNull(value))
+        return QString();
+    if (value.userType() == qMetaTypeId<Currency>())
+        return value.value<Currency>().ToText(4);
+    if (value.typeId() == QMetaType::QDateTime)
+        return FormatDate(value.toDateTime().date());
+    return value.toString();
+}
+int FieldValue::ToInt() const
+{
+    const QVariant value = Value();
+    if (value.userType() == qMetaTypeId<Currency>())
+        return static_cast<int>(value.value<Currency>().Rounded(0).Units() / Currency::Scale);
+    return value.toInt();
+}
+qlonglong FieldValue::ToLongLong() const { return Value().toLongLong(); }
+double FieldValue::ToDouble() const
+{
+    const QVariant value = Value();
+    if (value.userType() == qMetaTypeId<Currency>())
+        return value.value<Currency>().ToDouble();
+    return value.toDouble();
+}
+bool FieldValue::ToBool() const { return Value().toBool(); }
+Currency FieldValue::ToCurrency() const
+{
+    const QVariant value = Value();
+    if (db::IsNull(value))
+        return Currency();
+    if (value.userType() == qMetaTypeId<Currency>())
+        return value.value<Currency>();
+    return Currency::FromDouble(value.toDouble());
+}
+QDate FieldValue::ToDate() const { return ToDateTime().date(); }
+QDateTime FieldValue::ToDateTime() const
+{
+    const QVariant value = Value();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay(Qt::UTC);
+    return QDateTime();
+}
+
+FieldValue &FieldValue::operator=(const QVariant &value)
+{
+    RecordsetState &state = *m_state;
+    state.Sync();
+    if (state.editMode == db::EditMode::None)
+        throw EngineError(3020);
+    const Column &column = state.columns[static_cast<size_t>(m_column)];
+    const FieldType type = column.type ? *column.type : FieldType::Text;
+    // Converted now, so a bad value fails at the assignment; read back as callers see the field.
+    const QVariant stored = StorageValue(value, type);
+    QVariant shown;
+    if (db::IsNull(stored))
+        shown = QVariant();
+    else if (type == FieldType::Boolean)
+        shown = QVariant(stored.toLongLong() != 0);
+    else if (type == FieldType::Currency)
+        shown = QVariant::fromValue(Currency::FromDouble(stored.toDouble()));
+    else if (type == FieldType::Date)
+        shown = QVariant(DateValue::FromDays(stored.toDouble()).DateTime());
+    else if (type == FieldType::Integer || type == FieldType::Long || type == FieldType::Byte)
+        shown = QVariant(static_cast<int>(stored.toLongLong()));
+    else
+        shown = stored;
+    state.buffer[static_cast<size_t>(m_column)] = shown;
+    state.assigned[static_cast<size_t>(m_column)] = true;
+    return *this;
+}
+
+// Recordset
+
+Recordset::Recordset() : m_state(std::make_shared<RecordsetState>())
+{
+    m_state->open = false;
+}
+Recordset::Recordset(std::shared_ptr<RecordsetState> state) : m_state(std::move(state)) {}
+
+QString Recordset::Name() const { return m_state->name; }
+RecordsetType Recordset::Type() const { return m_state->type; }
+bool Recordset::Updatable() const { return m_state->updatable; }
+bool Recordset::IsOpen() const { return m_state->open && m_state->database && m_state->database->connection; }
+
+void Recordset::Close()
+{
+    if (!m_state->open)
+        throw EngineError(3420);
+    m_state->open = false;
+    m_state->rows.clear();
+    m_state->cells.clear();
+    m_state->database.reset();
+}
+
+bool Recordset::Eof() const
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    if (s.pos == NoRecord)
+        return true;
+    if (s.pos == Unresolved)
+        return false;
+    if (s.IsTable())
+        s.EnsureKeyset();
+    return s.rows.empty() || s.pos >= s.Count();
+}
+
+bool Recordset::Bof() const
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    if (s.pos == Unresolved)
+        return false;
+    if (s.IsTable())
+        s.EnsureKeyset();
+    return s.rows.empty() || s.pos == -1;
+}
+
+int Recordset::RecordCount() const
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    if (s.IsTable())
+        s.EnsureKeyset();
+    int count = 0;
+    for (int i = 0; i < s.Count(); ++i)
+        if (!s.Skip(i))
+            ++count;
+    return count;
+}
+
+void Recordset::MoveFirst()
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    s.editMode = db::EditMode::None;
+    if (s.IsTable())
+        s.EnsureKeyset();
+    if (s.rows.empty())
+        throw EngineError(3021);
+    s.MoveTo(0, 1);
+}
+
+void Recordset::MoveLast()
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    s.editMode = db::EditMode::None;
+    if (s.IsTable())
+        s.EnsureKeyset();
+    if (s.rows.empty())
+        throw EngineError(3021);
+    s.MoveTo(s.Count() - 1, -1);
+}
+
+void Recordset::MoveNext()
+{
+    Move(1);
+}
+
+void Recordset::MovePrevious()
+{
+    Move(-1);
+}
+
+void Recordset::Move(int rows)
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    s.editMode = db::EditMode::None;
+    if (s.pos == NoRecord)
+        throw EngineError(3021);
+    if (s.IsTable()) {
+        s.EnsureKeyset();
+        s.Resolve();
+    }
+    if (rows == 0)
+        return;
+    const int step = rows > 0 ? 1 : -1;
+    if ((step > 0 && s.pos >= s.Count() && !s.currentGone) || (step < 0 && s.pos < 0))
+        throw EngineError(3021);
+    int index = s.pos;
+    if (s.currentGone && step > 0)
+        index -= 1; // the row that was current is gone; the next one now stands in its place
+    s.currentGone = false;
+    for (int left = std::abs(rows); left > 0; --left) {
+        index += step;
+        while (index >= 0 && index < s.Count() && s.Skip(index))
+            index += step;
+        if (index < 0 || index >= s.Count())
+            break;
+    }
+    s.MoveTo(index, step);
+}
+
+QByteArray Recordset::Bookmark() const
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    s.RequireCurrent();
+    const qint64 rowid = s.CurrentRowid();
+    return QByteArray(reinterpret_cast<const char *>(&rowid), sizeof rowid);
+}
+
+void Recordset::SetBookmark(const QByteArray &bookmark)
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    if (bookmark.size() != sizeof(qint64))
+        throw EngineError(3159);
+    qint64 rowid = 0;
+    std::memcpy(&rowid, bookmark.constData(), sizeof rowid);
+    s.editMode = db::EditMode::None;
+    if (s.IsTable()) {
+        s.currentRowid = rowid;
+        s.currentLoaded = false;
+        s.currentGone = false;
+        s.pos = Unresolved;
+        s.ReadCurrent(s.database->Live());
+        return;
+    }
+    const int found = s.hasRowid ? s.PositionOf(rowid) : static_cast<int>(rowid);
+    if (found < 0 || found >= s.Count())
+        throw EngineError(3159);
+    s.pos = found;
+    s.currentGone = false;
+}
+
+QByteArray Recordset::LastModified() const
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    if (s.lastModified < 0)
+        throw EngineError(3021);
+    return QByteArray(reinterpret_cast<const char *>(&s.lastModified), sizeof s.lastModified);
+}
+
+void Recordset::Requery()
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    s.editMode = db::EditMode::None;
+    s.Load();
+}
+
+QString Recordset::Index() const
+{
+    return m_state->indexName;
+}
+
+void Recordset::SetIndex(const QString &name)
+{
+    RecordsetState &s = *m_state;
+    Connection &connection = s.Sync();
+    if (!s.IsTable())
+        throw EngineError(3251);
+    QStringList fields;
+    QString stored;
+    if (!name.isEmpty()) {
+        const TableMeta *table = connection.Table(s.table);
+        const IndexMeta *index = table ? table->Index(name) : nullptr;
+        if (!index)
+            throw EngineError(3015, QStringLiteral("'%1' isn't an index in this table.").arg(name));
+        fields = index->fields;
+        stored = index->name;
+    }
+    s.indexName = stored;
+    s.indexFields = fields;
+    s.keysetValid = false;
+    s.positionsValid = false;
+    if (s.pos >= 0)
+        s.pos = Unresolved;
+}
+
+void Recordset::Seek(const QString &comparison, const QVariantList &keys)
+{
+    RecordsetState &s = *m_state;
+    Connection &connection = s.Sync();
+    if (!s.IsTable())
+        throw EngineError(3251);
+    if (s.indexFields.isEmpty())
+        throw EngineError(3019);
+    const QString op = comparison.trimmed();
+    if (op != u"=" && op != u">=" && op != u">" && op != u"<=" && op != u"<")
+        throw EngineError(3001);
+    if (keys.isEmpty() || keys.size() > s.indexFields.size())
+        throw EngineError(3001);
+    s.editMode = db::EditMode::None;
+    const TableMeta *table = connection.Table(s.table);
+    QStringList columns;
+    QStringList conditions;
+    QStringList placeholders;
+    std::vector<QVariant> values;
+    for (int i = 0; i < keys.size(); ++i) {
+        const FieldMeta *field = table ? table->Field(s.indexFields[i]) : nullptr;
+        if (!field)
+            throw EngineError(3265);
+        const QString column = QuoteName(field->name);
+        columns << column;
+        placeholders << QStringLiteral("?%1").arg(i + 1);
+        conditions << QStringLiteral("%1 IS ?%2").arg(column).arg(i + 1);
+        values.push_back(StorageValue(keys[i], field->type));
+    }
+    QString where;
+    bool descending = false;
+    if (op == u"=") {
+        where = conditions.join(QStringLiteral(" AND "));
+    } else {
+        where = QStringLiteral("(%1) %2 (%3)").arg(columns.join(QStringLiteral(", ")), op, placeholders.join(QStringLiteral(", ")));
+        descending = op.startsWith(u'<');
+    }
+    QStringList order;
+    for (const QString &field : s.indexFields)
+        order << QuoteName(field) + (descending ? QStringLiteral(" DESC") : QString());
+    order << (descending ? QStringLiteral("_rowid_ DESC") : QStringLiteral("_rowid_"));
+    Statement seek(connection, QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                   .arg(s.ColumnList(), QuoteName(s.table), where, order.join(QStringLiteral(", "))));
+    for (size_t i = 0; i < values.size(); ++i)
+        seek.Bind(static_cast<int>(i) + 1, values[i]);
+    if (!seek.Step()) {
+        s.noMatch = true;
+        s.pos = NoRecord;
+        s.currentGone = false;
+        return;
+    }
+    s.noMatch = false;
+    s.currentRowid = seek.Int64(0);
+    s.current.resize(s.columns.size());
+    for (size_t c = 0; c < s.columns.size(); ++c)
+        s.current[c] = ReadColumn(seek.Handle(), static_cast<int>(c) + 1, s.columns[c].type);
+    s.currentLoaded = true;
+    s.currentEpoch = s.localEpoch;
+    s.currentGone = false;
+    s.pos = Unresolved;
+}
+
+void Recordset::FindFirst(const QString &criteria)
+{
+    RecordsetState &s = *m_state;
+    Connection &connection = s.Sync();
+    s.editMode = db::EditMode::None;
+    if (s.IsTable()) {
+        const QString condition = TranslateCondition(criteria, s.table, connection);
+        QStringList order;
+        for (const QString &field : s.indexFields)
+            order << QuoteName(field);
+        order << QStringLiteral("_rowid_");
+        Statement find(connection, QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                                       .arg(QuoteName(s.table), condition, order.join(QStringLiteral(", "))));
+        if (!find.Step()) {
+            s.noMatch = true;
+            return;
+        }
+        s.noMatch = false;
+        s.currentRowid = find.Int64(0);
+        s.currentLoaded = false;
+        s.currentGone = false;
+        s.pos = Unresolved;
+        return;
+    }
+    if (s.hasRowid) {
+        const QString condition = TranslateCondition(criteria, s.table, connection);
+        std::unordered_set<qint64> matches;
+        Statement find(connection, QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2").arg(QuoteName(s.table), condition));
+        while (find.Step())
+            matches.insert(find.Int64(0));
+        for (int i = 0; i < s.Count(); ++i) {
+            if (matches.count(s.rows[static_cast<size_t>(i)].rowid) && !s.Skip(i)) {
+                s.noMatch = false;
+                s.pos = i;
+                return;
+            }
+        }
+        s.noMatch = true;
+        return;
+    }
+    // A read-only result: test the condition on the rows of the query, in its order.
+    const TranslatedSql &translated = connection.Translate(s.selectSql.isEmpty() ? s.name : s.name);
+    const QString condition = TranslateCondition(criteria, translated.table, connection);
+    Statement find(connection, QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (%2)").arg(condition, s.selectSql));
+    for (size_t i = 0; i < s.parameters.size(); ++i)
+        find.Bind(static_cast<int>(i) + 1, s.parameters[i]);
+    for (int i = 0; find.Step(); ++i) {
+        if (find.Int64(0) != 0 && i < s.Count()) {
+            s.noMatch = false;
+            s.pos = i;
+            return;
+        }
+    }
+    s.noMatch = true;
+}
+
+bool Recordset::NoMatch() const
+{
+    return m_state->noMatch;
+}
+
+void Recordset::AddNew()
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    if (!s.updatable)
+        throw EngineError(3027);
+    s.editMode = db::EditMode::Add;
+    s.buffer.assign(s.columns.size(), QVariant());
+    for (size_t c = 0; c < s.columns.size(); ++c)
+        if (s.columns[c].type == FieldType::Boolean)
+            s.buffer[c] = QVariant(false);
+    s.assigned.assign(s.columns.size(), false);
+}
+
+void Recordset::Edit()
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    if (!s.updatable)
+        throw EngineError(3027);
+    s.editMode = db::EditMode::None;
+    std::vector<QVariant> values(s.columns.size());
+    for (size_t c = 0; c < s.columns.size(); ++c)
+        values[c] = s.Value(static_cast<int>(c));
+    s.buffer = std::move(values);
+    s.assigned.assign(s.columns.size(), false);
+    s.editMode = db::EditMode::InProgress;
+}
+
+void Recordset::Update()
+{
+    RecordsetState &s = *m_state;
+    Connection &connection = s.Sync();
+    if (s.editMode == db::EditMode::None)
+        throw EngineError(3020);
+    const quint64 versionBefore = connection.DataVersion();
+    QStringList names;
+    std::vector<QVariant> values;
+    bool indexChanged = false;
+    for (size_t c = 0; c < s.columns.size(); ++c) {
+        if (!s.assigned[c])
+            continue;
+        const Column &column = s.columns[c];
+        names << QuoteName(column.field);
+        values.push_back(StorageValue(s.buffer[c], column.type ? *column.type : FieldType::Text));
+        for (const QString &field : s.indexFields)
+            if (field.compare(column.field, Qt::CaseInsensitive) == 0)
+                indexChanged = true;
+    }
+    if (s.editMode == db::EditMode::Add) {
+        QStringList placeholders;
+        for (int i = 0; i < names.size(); ++i)
+            placeholders << QStringLiteral("?%1").arg(i + 1);
+        const QString sql = names.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(s.table))
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(QuoteName(s.table), names.join(QStringLiteral(", ")),
+                                           placeholders.join(QStringLiteral(", ")));
+        Statement insert(connection, sql);
+        for (size_t i = 0; i < values.size(); ++i)
+            insert.Bind(static_cast<int>(i) + 1, values[i]);
+        insert.Step();
+        const qint64 rowid = sqlite3_last_insert_rowid(connection.Handle());
+        s.OwnWrite(connection, versionBefore);
+        s.lastModified = rowid;
+        if (s.IsTable()) {
+            s.keysetValid = false;
+            if (s.pos >= 0)
+                s.pos = Unresolved;
+        } else {
+            // A new row shows at the end of a dynaset until it is requeried.
+            s.rows.push_back(Row{rowid, 0, false});
+            s.cells.resize(s.cells.size() + s.columns.size());
+            if (s.positionsValid)
+                s.positions.emplace(rowid, s.Count() - 1);
+        }
+    } else {
+        const qint64 rowid = s.CurrentRowid();
+        if (!names.isEmpty()) {
+            QStringList sets;
+            for (int i = 0; i < names.size(); ++i)
+                sets << QStringLiteral("%1 = ?%2").arg(names[i]).arg(i + 1);
+            Statement update(connection, QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
+                                             .arg(QuoteName(s.table), sets.join(QStringLiteral(", ")))
+                                             .arg(names.size() + 1));
+            for (size_t i = 0; i < values.size(); ++i)
+                update.Bind(static_cast<int>(i) + 1, values[i]);
+            update.BindInt64(names.size() + 1, rowid);
+            update.Step();
+            if (sqlite3_changes(connection.Handle()) == 0)
+                throw EngineError(3167);
+            s.OwnWrite(connection, versionBefore);
+            if (s.IsTable()) {
+                s.currentLoaded = false;
+                if (indexChanged) {
+                    s.keysetValid = false;
+                    s.pos = Unresolved;
+                }
+            } else {
+                s.rows[static_cast<size_t>(s.pos)].epoch = 0;
+            }
+        }
+        s.lastModified = rowid;
+    }
+    s.editMode = db::EditMode::None;
+}
+
+void Recordset::CancelUpdate()
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    s.editMode = db::EditMode::None;
+}
+
+void Recordset::Delete()
+{
+    RecordsetState &s = *m_state;
+    Connection &connection = s.Sync();
+    if (!s.updatable)
+        throw EngineError(3027);
+    s.editMode = db::EditMode::None;
+    s.RequireCurrent();
+    const quint64 versionBefore = connection.DataVersion();
+    const qint64 rowid = s.CurrentRowid();
+    Statement remove(connection, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(QuoteName(s.table)));
+    remove.BindInt64(1, rowid);
+    remove.Step();
+    s.OwnWrite(connection, versionBefore);
+    if (s.pos >= 0 && s.pos < s.Count())
+        s.rows[static_cast<size_t>(s.pos)].deleted = true;
+    else
+        s.currentGone = true;
+    s.currentLoaded = false;
+}
+
+db::EditMode Recordset::EditMode() const
+{
+    return m_state->editMode;
+}
+
+FieldValue Recordset::Field(const QString &name) const
+{
+    if (!m_state->open)
+        throw EngineError(3420);
+    auto it = m_state->columnByName.constFind(name.toLower());
+    if (it == m_state->columnByName.constEnd())
+        throw EngineError(3265, QStringLiteral("Item '%1' not found in this collection.").arg(name));
+    return FieldValue(m_state, *it);
+}
+
+FieldValue Recordset::Field(int index) const
+{
+    if (!m_state->open)
+        throw EngineError(3420);
+    if (index < 0 || index >= static_cast<int>(m_state->columns.size()))
+        throw EngineError(3265);
+    return FieldValue(m_state, index);
+}
+
+Collection<FieldValue> Recordset::Fields() const
+{
+    if (!m_state->open)
+        throw EngineError(3420);
+    std::vector<FieldValue> fields;
+    for (size_t c = 0; c < m_state->columns.size(); ++c)
+        fields.emplace_back(m_state, static_cast<int>(c));
+    return Collection<FieldValue>(std::move(fields));
+}
+
+} // namespace vestrel::db

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "db/Collection.h"
+#include "db/Constants.h"
+#include "db/Currency.h"
+#include "db/FieldType.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+namespace vestrel::db {
+
+namespace detail {
+struct RecordsetState;
+}
+
+// Field values travel as QVariant:
+//   Null                  an invalid QVariant (QVariant()); IsNull() tells
+//   Boolean               bool (never Null when read)
+//   Integer, Long, Byte   int
+//   Currency              vestrel::db::Currency (QVariant::fromValue), exact to four decimals
+//   Single, Double        double
+//   Date                  QDateTime (day and time of day); QDate, QDateTime or a day number may be written
+//   Text, Memo            QString
+// Writing converts to the field's type (a number given as text is read as a number; a value that cannot be
+// converted is 3421). Text longer than the field is refused (3163), never cut.
+bool IsNull(const QVariant &value);
+QVariant CurrencyValue(Currency amount);
+
+// One field of a recordset's current row: read it, assign to it between Edit/AddNew and Update. A small proxy
+// that is cheap to copy; it follows its recordset's current row.
+class FieldValue
+{
+public:
+    QString Name() const;
+    FieldType Type() const;
+    int Size() const;
+
+    QVariant Value() const;
+    operator QVariant() const { return Value(); }
+    bool IsNull() const;
+    // Typed reads; Null reads as the empty text, 0, zero money, an invalid date, false.
+    QString ToString() const;
+    int ToInt() const;
+    qlonglong ToLongLong() const;
+    double ToDouble() const;
+    bool ToBool() const;
+    Currency ToCurrency() const;
+    QDate ToDate() const;
+    QDateTime ToDateTime() const;
+
+    // Assignments, allowed only while the recordset edits or adds (else 3020).
+    FieldValue &operator=(const QVariant &value);
+    FieldValue &operator=(const QString &value) { return *this = QVariant(value); }
+    FieldValue &operator=(const char *value) { return *this = QVariant(QString::fromUtf8(value)); }
+    FieldValue &operator=(int value) { return *this = QVariant(value); }
+    FieldValue &operator=(qlonglong value) { return *this = QVariant(value); }
+    FieldValue &operator=(double value) { return *this = QVariant(value); }
+    FieldValue &operator=(bool value) { return *this = QVariant(value); }
+    FieldValue &operator=(const QDate &value) { return *this = QVariant(value); }
+    FieldValue &operator=(const QDateTime &value) { return *this = QVariant(value); }
+    FieldValue &operator=(Currency value) { return *this = CurrencyValue(value); }
+    FieldValue &operator=(const FieldValue &other) { return *this = other.Value(); }
+    FieldValue(const FieldValue &) = default;
+
+    FieldValue(std::shared_ptr<detail::RecordsetState> state, int column);
+
+private:
+    std::shared_ptr<detail::RecordsetState> m_state;
+    int m_column;
+};
+
+// A set of rows opened on a table, a stored query or SQL text, in the engine's three kinds:
+// - table-type: the whole table in the order of its current Index(); Seek finds rows on that index; it sees
+//   every change made to the table;
+// - dynaset: the rows of the query as they were when opened (or requeried), each read again when it changed;
+//   rows added through it appear at its end; updatable when the source is one table with plain columns;
+// - snapshot: a fixed copy, read-only.
+// Copies of a Recordset share one cursor. Using a closed recordset is 3420.
+// EOF and BOF are Eof() and Bof() (EOF is a C macro).
+class Recordset
+{
+public:
+    Recordset();
+
+    QString Name() const;
+    RecordsetType Type() const;
+    bool Updatable() const;
+    void Close();
+    bool IsOpen() const;
+
+    // Position.
+    bool Eof() const;
+    bool Bof() const;
+    // Exact number of rows not deleted.
+    int RecordCount() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(int rows);
+    QByteArray Bookmark() const;
+    void SetBookmark(const QByteArray &bookmark);
+    // The bookmark of the row last added or changed through this recordset.
+    QByteArray LastModified() const;
+    void Requery();
+
+    // Table-type only: the current index by name ("" for none: table order); the current row is kept.
+    QString Index() const;
+    void SetIndex(const QString &name);
+    // Finds the first row (in index order) whose index fields compare with the keys: "=", ">=", ">", "<=",
+    // "<". Found: it becomes current; not found: NoMatch() is true and there is no current row.
+    void Seek(const QString &comparison, const QVariantList &keys);
+    void Seek(const QString &comparison, const QVariant &key) { Seek(comparison, QVariantList{key}); }
+    // FindFirst: the first row meeting a condition in the system's SQL dialect ("[Parishioner ID] = 5 and
+    // Fund = 'A'"); not found leaves the current row as it was and sets NoMatch().
+    void FindFirst(const QString &criteria);
+    bool NoMatch() const;
+
+    // Changing rows.
+    void AddNew();
+    void Edit();
+    void Update(); // writes only the fields that were assigned
+    void CancelUpdate();
+    void Delete(); // the row stays current but is gone: touching it is 3167, moves pass over it
+    db::EditMode EditMode() const;
+
+    // Fields of the current row, by name (case-insensitive; 3265 when missing) or position.
+    FieldValue Field(const QString &name) const;
+    FieldValue Field(const char *name) const { return Field(QString::fromUtf8(name)); }
+    FieldValue Field(int index) const;
+    FieldValue operator[](const QString &name) const { return Field(name); }
+    FieldValue operator[](const char *name) const { return Field(QString::fromUtf8(name)); }
+    Collection<FieldValue> Fields() const;
+
+    explicit Recordset(std::shared_ptr<detail::RecordsetState> state);
+    const std::shared_ptr<detail::RecordsetState> &State() const { return m_state; }
+
+private:
+    std::shared_ptr<detail::RecordsetState> m_state;
+};
+
+} // namespace vestrel::db

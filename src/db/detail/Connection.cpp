@@ -1,0 +1,496 @@
+#include "db/detail/Connection.h"
+
+#include "db/EngineError.h"
+#include "db/SqlExtensions.h"
+#include "db/detail/State.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace vestrel::db::detail {
+
+namespace {
+
+QHash<QString, std::weak_ptr<Connection>> &Registry()
+{
+    static QHash<QString, std::weak_ptr<Connection>> registry;
+    return registry;
+}
+
+const char *const DefinitionTables = R"(
+CREATE TABLE MSysVestrel(Key TEXT PRIMARY KEY, Value TEXT);
+CREATE TABLE MSysFields(TableName TEXT NOT NULL COLLATE NOCASE, FieldName TEXT NOT NULL COLLATE NOCASE,
+  Type INTEGER NOT NULL, Size INTEGER NOT NULL, Required INTEGER NOT NULL, AllowZeroLength INTEGER NOT NULL,
+  Ordinal INTEGER NOT NULL, Seq INTEGER NOT NULL, PRIMARY KEY(TableName, FieldName));
+CREATE TABLE MSysIndexes(TableName TEXT NOT NULL COLLATE NOCASE, IndexName TEXT NOT NULL COLLATE NOCASE,
+  Fields TEXT NOT NULL, IsPrimary INTEGER NOT NULL, IsUnique INTEGER NOT NULL, Seq INTEGER NOT NULL,
+  PRIMARY KEY(TableName, IndexName));
+CREATE TABLE MSysQueries(Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT NOT NULL);
+CREATE TABLE MSysRelations(Name TEXT PRIMARY KEY COLLATE NOCASE, TableName TEXT NOT NULL,
+  ForeignTable TEXT NOT NULL, FieldName TEXT NOT NULL, ForeignName TEXT NOT NULL, Attributes INTEGER NOT NULL);
+)";
+
+// A constraint or trigger message that starts with the engine's error number ("3163 Last Name").
+int LeadingNumber(const QString &text)
+{
+    int i = 0;
+    while (i < text.size() && text[i].isDigit())
+        ++i;
+    return i > 0 ? text.left(i).toInt() : 0;
+}
+
+} // namespace
+
+[[noreturn]] void ThrowSqliteError(sqlite3 *db, int rc)
+{
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    switch (extended) {
+    case SQLITE_CONSTRAINT_CHECK: {
+        const QString name = message.section(QStringLiteral(": "), 1);
+        const int number = LeadingNumber(name);
+        throw EngineError(number ? number : 3317);
+    }
+    case SQLITE_CONSTRAINT_TRIGGER: {
+        const int number = LeadingNumber(message);
+        throw EngineError(number ? number : 3426);
+    }
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        throw EngineError(3022);
+    case SQLITE_CONSTRAINT_NOTNULL:
+        throw EngineError(3314);
+    default:
+        break;
+    }
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw EngineError(3211);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        throw EngineError(3343);
+    case SQLITE_FULL:
+        throw EngineError(3035);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        throw EngineError(3051);
+    case SQLITE_CONSTRAINT:
+        throw EngineError(3426);
+    default:
+        throw EngineError(3000, EngineError::MessageFor(3000).arg(message));
+    }
+}
+
+QString QuoteName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+int TableMeta::FieldIndex(const QString &field) const
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(field, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const FieldMeta *TableMeta::Field(const QString &field) const
+{
+    const int i = FieldIndex(field);
+    return i < 0 ? nullptr : &fields[static_cast<size_t>(i)];
+}
+
+const IndexMeta *TableMeta::Index(const QString &index) const
+{
+    for (const IndexMeta &meta : indexes)
+        if (meta.name.compare(index, Qt::CaseInsensitive) == 0)
+            return &meta;
+    return nullptr;
+}
+
+Connection::~Connection()
+{
+    for (sqlite3_stmt *stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    if (m_db) {
+        if (m_inTransaction)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    auto &registry = Registry();
+    auto it = registry.find(m_path);
+    if (it != registry.end() && it->expired())
+        registry.erase(it);
+}
+
+std::shared_ptr<Connection> Connection::Find(const QString &realPath)
+{
+    return Registry().value(realPath).lock();
+}
+
+std::shared_ptr<Connection> Connection::Open(const QString &realPath)
+{
+    if (auto existing = Find(realPath))
+        return existing;
+    std::shared_ptr<Connection> connection(new Connection);
+    connection->OpenFile(realPath, false);
+    Registry().insert(realPath, connection);
+    connection->Touch();
+    return connection;
+}
+
+std::shared_ptr<Connection> Connection::Create(const QString &realPath, const QString &locale)
+{
+    std::shared_ptr<Connection> connection(new Connection);
+    connection->OpenFile(realPath, true);
+    connection->Exec(QString::fromLatin1(DefinitionTables));
+    Statement insert(*connection, QStringLiteral("INSERT INTO MSysVestrel(Key, Value) VALUES (?1, ?2)"));
+    insert.Bind(1, QStringLiteral("Format"));
+    insert.Bind(2, QStringLiteral("1"));
+    insert.Step();
+    Statement insertLocale(*connection, QStringLiteral("INSERT INTO MSysVestrel(Key, Value) VALUES (?1, ?2)"));
+    insertLocale.Bind(1, QStringLiteral("Locale"));
+    insertLocale.Bind(2, locale);
+    insertLocale.Step();
+    Registry().insert(realPath, connection);
+    connection->Touch();
+    return connection;
+}
+
+void Connection::OpenFile(const QString &realPath, bool create)
+{
+    m_path = realPath;
+    const QByteArray path = realPath.toUtf8();
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        if (!create && QFileInfo::exists(realPath))
+            throw EngineError(3051);
+        throw EngineError(create ? 3044 : 3024);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(m_db, 2000);
+    RegisterSqlExtensions(m_db);
+    rc = sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !create) {
+        const int code = sqlite3_errcode(m_db);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        if (code == SQLITE_NOTADB)
+            throw EngineError(3343, EngineError::MessageFor(3343) + QStringLiteral(" (") + realPath + u')');
+        throw EngineError(3051);
+    }
+    if (!create) {
+        sqlite3_stmt *check = nullptr;
+        rc = sqlite3_prepare_v2(m_db, "SELECT Value FROM MSysVestrel WHERE Key = 'Format'", -1, &check, nullptr);
+        const bool ours = rc == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW;
+        sqlite3_finalize(check);
+        if (!ours) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw EngineError(3343, EngineError::MessageFor(3343) + QStringLiteral(" (") + realPath + u')');
+        }
+        ReloadDefinitions();
+    }
+}
+
+sqlite3_stmt *Connection::Prepare(const QString &sql, bool *owned)
+{
+    auto it = m_statements.constFind(sql);
+    const bool busy = it != m_statements.constEnd() && m_inUse.contains(*it);
+    if (owned)
+        *owned = busy;
+    if (it != m_statements.constEnd() && !busy) {
+        if (owned)
+            m_inUse.insert(*it, true);
+        return *it;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(rc);
+    if (busy)
+        return stmt;
+    // Ad hoc texts should not pile up without bound.
+    if (m_statements.size() >= 400) {
+        for (auto entry = m_statements.begin(); entry != m_statements.end();) {
+            if (m_inUse.contains(entry.value())) {
+                ++entry;
+                continue;
+            }
+            sqlite3_finalize(entry.value());
+            entry = m_statements.erase(entry);
+        }
+    }
+    m_statements.insert(sql, stmt);
+    if (owned)
+        m_inUse.insert(stmt, true);
+    return stmt;
+}
+
+void Connection::Release(sqlite3_stmt *stmt, bool owned)
+{
+    if (owned) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    m_inUse.remove(stmt);
+}
+
+void Connection::Exec(const QString &sql)
+{
+    Touch();
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_exec(m_db, text.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(rc);
+}
+
+void Connection::Fail(int rc) const
+{
+    ThrowSqliteError(m_db, rc);
+}
+
+void Connection::Touch()
+{
+    WorkspaceState &workspace = WorkspaceState::Instance();
+    if (!workspace.inTransaction || m_inTransaction)
+        return;
+    const int rc = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(rc);
+    m_inTransaction = true;
+    workspace.joined.push_back(shared_from_this());
+}
+
+void Connection::EndTransaction(bool commit)
+{
+    if (!m_inTransaction)
+        return;
+    const int rc = sqlite3_exec(m_db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && commit)
+        Fail(rc);
+    m_inTransaction = false;
+    if (!commit) {
+        ++m_rollbackEpoch;
+        ++m_dataVersion;
+        ReloadDefinitions();
+    }
+}
+
+void Connection::ReloadDefinitions()
+{
+    m_tables.clear();
+    m_queries.clear();
+    m_relations.clear();
+    ++m_schemaVersion;
+    {
+        Statement fields(*this, QStringLiteral("SELECT TableName, FieldName, Type, Size, Required, AllowZeroLength, "
+                                               "Ordinal, Seq FROM MSysFields ORDER BY TableName, Ordinal, Seq"));
+        while (fields.Step()) {
+            const QString table = fields.Text(0);
+            TableMeta &meta = m_tables[table.toLower()];
+            if (meta.name.isEmpty())
+                meta.name = table;
+            FieldMeta field;
+            field.name = fields.Text(1);
+            field.type = static_cast<FieldType>(fields.Int64(2));
+            field.size = static_cast<int>(fields.Int64(3));
+            field.required = fields.Int64(4) != 0;
+            field.allowZeroLength = fields.Int64(5) != 0;
+            field.ordinal = static_cast<int>(fields.Int64(6));
+            field.seq = static_cast<int>(fields.Int64(7));
+            meta.fields.push_back(field);
+        }
+    }
+    {
+        Statement indexes(*this, QStringLiteral("SELECT TableName, IndexName, Fields, IsPrimary, IsUnique "
+                                                "FROM MSysIndexes ORDER BY Seq"));
+        while (indexes.Step()) {
+            auto it = m_tables.find(indexes.Text(0).toLower());
+            if (it == m_tables.end())
+                continue;
+            IndexMeta index;
+            index.name = indexes.Text(1);
+            index.fields = indexes.Text(2).split(u';');
+            index.primary = indexes.Int64(3) != 0;
+            index.unique = indexes.Int64(4) != 0;
+            it->indexes.push_back(index);
+        }
+    }
+    {
+        Statement queries(*this, QStringLiteral("SELECT Name, SQL FROM MSysQueries"));
+        while (queries.Step())
+            m_queries.insert(queries.Text(0).toLower(), QueryMeta{queries.Text(0), queries.Text(1)});
+    }
+    {
+        Statement relations(*this, QStringLiteral("SELECT Name, TableName, ForeignTable, FieldName, ForeignName, "
+                                                  "Attributes FROM MSysRelations ORDER BY rowid"));
+        while (relations.Step())
+            m_relations.push_back(RelationMeta{relations.Text(0), relations.Text(1), relations.Text(2),
+                                               relations.Text(3), relations.Text(4),
+                                               static_cast<int>(relations.Int64(5))});
+    }
+}
+
+const TableMeta *Connection::Table(const QString &name) const
+{
+    auto it = m_tables.constFind(name.toLower());
+    return it == m_tables.constEnd() ? nullptr : &*it;
+}
+
+std::vector<const TableMeta *> Connection::Tables() const
+{
+    std::vector<const TableMeta *> tables;
+    for (const TableMeta &meta : m_tables)
+        tables.push_back(&meta);
+    std::sort(tables.begin(), tables.end(), [](const TableMeta *a, const TableMeta *b) {
+        return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
+    });
+    return tables;
+}
+
+const QueryMeta *Connection::Query(const QString &name) const
+{
+    auto it = m_queries.constFind(name.toLower());
+    return it == m_queries.constEnd() ? nullptr : &*it;
+}
+
+std::vector<const QueryMeta *> Connection::Queries() const
+{
+    std::vector<const QueryMeta *> queries;
+    for (const QueryMeta &meta : m_queries)
+        queries.push_back(&meta);
+    std::sort(queries.begin(), queries.end(), [](const QueryMeta *a, const QueryMeta *b) {
+        return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
+    });
+    return queries;
+}
+
+const TranslatedSql &Connection::Translate(const QString &text)
+{
+    return TranslateSql(text, *this);
+}
+
+bool Connection::HasTable(const QString &table) const
+{
+    return Table(table) != nullptr;
+}
+
+std::optional<FieldType> Connection::ColumnType(const QString &table, const QString &column) const
+{
+    const TableMeta *meta = Table(table);
+    const FieldMeta *field = meta ? meta->Field(column) : nullptr;
+    if (!field)
+        return std::nullopt;
+    return field->type;
+}
+
+QStringList Connection::Columns(const QString &table) const
+{
+    QStringList columns;
+    if (const TableMeta *meta = Table(table))
+        for (const FieldMeta &field : meta->fields)
+            columns << field.name;
+    return columns;
+}
+
+QString Connection::SchemaKey() const
+{
+    return m_path + u'#' + QString::number(m_schemaVersion) + u'#'
+           + QString::number(reinterpret_cast<quintptr>(this));
+}
+
+Statement::Statement(Connection &connection, const QString &sql)
+    : m_connection(connection), m_stmt(connection.Prepare(sql, &m_owned))
+{
+    try {
+        connection.Touch();
+    } catch (...) {
+        connection.Release(m_stmt, m_owned);
+        throw;
+    }
+}
+
+Statement::~Statement()
+{
+    m_connection.Release(m_stmt, m_owned);
+}
+
+void Statement::Bind(int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        m_connection.Fail(rc);
+}
+
+void Statement::BindInt64(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_stmt, index, value);
+}
+
+bool Statement::Step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    m_connection.Fail(rc);
+}
+
+qint64 Statement::Int64(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+QString Statement::Text(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+bool Statement::IsNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+} // namespace vestrel::db::detail

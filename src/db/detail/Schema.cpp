@@ -1,0 +1,488 @@
+#include "db/detail/Schema.h"
+
+#include "db/EngineError.h"
+#include "db/TextCollation.h"
+
+#include <sqlite3.h>
+
+namespace vestrel::db::detail {
+
+namespace {
+
+// Applies a change inside a savepoint, so a failure leaves the file and the definitions as they were.
+template <class Fn>
+void Atomically(Connection &connection, Fn &&change)
+{
+    connection.Exec(QStringLiteral("SAVEPOINT definition"));
+    try {
+        change();
+        connection.Exec(QStringLiteral("RELEASE definition"));
+    } catch (...) {
+        sqlite3_exec(connection.Handle(), "ROLLBACK TO definition; RELEASE definition", nullptr, nullptr, nullptr);
+        connection.ReloadDefinitions();
+        throw;
+    }
+    connection.ReloadDefinitions();
+}
+
+QString Constraint(int number, const QString &field, const QString &check)
+{
+    return QStringLiteral(" CONSTRAINT %1 CHECK (%2)").arg(QuoteName(QString::number(number) + u' ' + field), check);
+}
+
+// The column definition with the constraints that carry the engine's error numbers.
+QString ColumnDefinition(const FieldMeta &field)
+{
+    const QString name = QuoteName(field.name);
+    QString sql = name;
+    const QString typeCheck = QStringLiteral("typeof(%1) IN (%2)").arg(name);
+    switch (field.type) {
+    case FieldType::Boolean:
+        return sql + QStringLiteral(" INTEGER NOT NULL DEFAULT 0")
+               + Constraint(3421, field.name, name + QStringLiteral(" IN (0, 1)"));
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long: {
+        const qint64 low = field.type == FieldType::Byte ? 0 : field.type == FieldType::Integer ? -32768 : INT32_MIN;
+        const qint64 high = field.type == FieldType::Byte ? 255 : field.type == FieldType::Integer ? 32767 : INT32_MAX;
+        sql += QStringLiteral(" INTEGER") + Constraint(3421, field.name, typeCheck.arg(QStringLiteral("'integer', 'null'")))
+               + Constraint(3349, field.name, QStringLiteral("%1 BETWEEN %2 AND %3").arg(name).arg(low).arg(high));
+        break;
+    }
+    case FieldType::Currency:
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::Date:
+        sql += QStringLiteral(" REAL")
+               + Constraint(3421, field.name, typeCheck.arg(QStringLiteral("'real', 'integer', 'null'")));
+        break;
+    case FieldType::Text:
+        sql += QStringLiteral(" TEXT COLLATE ") + QLatin1String(TextCollationName)
+               + Constraint(3163, field.name, QStringLiteral("length(%1) <= %2").arg(name).arg(field.size));
+        if (!field.allowZeroLength)
+            sql += Constraint(3315, field.name, QStringLiteral("length(%1) > 0").arg(name));
+        break;
+    case FieldType::Memo:
+        sql += QStringLiteral(" TEXT COLLATE ") + QLatin1String(TextCollationName);
+        if (!field.allowZeroLength)
+            sql += Constraint(3315, field.name, QStringLiteral("length(%1) > 0").arg(name));
+        break;
+    }
+    if (field.required)
+        sql += Constraint(3314, field.name, name + QStringLiteral(" IS NOT NULL"));
+    return sql;
+}
+
+void CheckField(const FieldMeta &field)
+{
+    if (field.name.trimmed().isEmpty())
+        throw EngineError(3264);
+    switch (field.type) {
+    case FieldType::Boolean:
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Currency:
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::Date:
+    case FieldType::Memo:
+        return;
+    case FieldType::Text:
+        if (field.size < 1 || field.size > 255)
+            throw EngineError(3259);
+        return;
+    }
+    throw EngineError(3259);
+}
+
+QString TriggerName(const QString &table, const QString &what)
+{
+    return QuoteName(table + u'.' + what);
+}
+
+// Money is kept to four decimals whatever wrote it: the layer rounds its own writes, these triggers round the
+// writes of SQL statements.
+void DropRoundingTriggers(Connection &connection, const QString &table)
+{
+    connection.Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;")
+                        .arg(TriggerName(table, QStringLiteral("round.insert")),
+                             TriggerName(table, QStringLiteral("round.update"))));
+}
+
+void CreateRoundingTriggers(Connection &connection, const TableMeta &meta)
+{
+    QStringList conditions;
+    QStringList sets;
+    for (const FieldMeta &field : meta.fields) {
+        if (field.type != FieldType::Currency)
+            continue;
+        const QString name = QuoteName(field.name);
+        conditions << QStringLiteral("NEW.%1 <> round(NEW.%1, 4)").arg(name);
+        sets << QStringLiteral("%1 = round(%1, 4)").arg(name);
+    }
+    if (conditions.isEmpty())
+        return;
+    const QString table = QuoteName(meta.name);
+    for (const QString &event : {QStringLiteral("insert"), QStringLiteral("update")})
+        connection.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 "
+                                       "WHERE rowid = NEW.rowid; END")
+                            .arg(TriggerName(meta.name, QStringLiteral("round.") + event), event.toUpper(), table,
+                                 conditions.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", "))));
+}
+
+void InsertFieldMeta(Connection &connection, const QString &table, const FieldMeta &field)
+{
+    Statement insert(connection, QStringLiteral("INSERT INTO MSysFields(TableName, FieldName, Type, Size, Required, "
+                                                "AllowZeroLength, Ordinal, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
+    insert.Bind(1, table);
+    insert.Bind(2, field.name);
+    insert.Bind(3, static_cast<int>(field.type));
+    insert.Bind(4, field.size);
+    insert.Bind(5, field.required ? 1 : 0);
+    insert.Bind(6, field.allowZeroLength ? 1 : 0);
+    insert.Bind(7, field.ordinal);
+    insert.Bind(8, field.seq);
+    insert.Step();
+}
+
+void Normalise(FieldMeta &field)
+{
+    if (field.type == FieldType::Text && field.size == 0)
+        field.size = 50;
+    if (field.type != FieldType::Text)
+        field.size = DefaultSize(field.type);
+    if (field.type != FieldType::Text && field.type != FieldType::Memo)
+        field.allowZeroLength = false;
+}
+
+const TableMeta &ExistingTable(const Connection &connection, const QString &table)
+{
+    const TableMeta *meta = connection.Table(table);
+    if (!meta)
+        throw EngineError(3265);
+    return *meta;
+}
+
+} // namespace
+
+int DefaultSize(FieldType type)
+{
+    switch (type) {
+    case FieldType::Boolean:
+    case FieldType::Byte:
+        return 1;
+    case FieldType::Integer:
+        return 2;
+    case FieldType::Long:
+    case FieldType::Single:
+        return 4;
+    case FieldType::Currency:
+    case FieldType::Double:
+    case FieldType::Date:
+        return 8;
+    case FieldType::Text:
+        return 50;
+    case FieldType::Memo:
+        return 0;
+    }
+    return 0;
+}
+
+QStringList ParseFieldList(const QString &list)
+{
+    QStringList names;
+    for (QString part : list.split(u';', Qt::SkipEmptyParts)) {
+        part = part.trimmed();
+        if (part.startsWith(u'+') || part.startsWith(u'-'))
+            part = part.mid(1).trimmed();
+        if (part.startsWith(u'[') && part.endsWith(u']'))
+            part = part.mid(1, part.size() - 2);
+        if (!part.isEmpty())
+            names << part;
+    }
+    return names;
+}
+
+void CreateTable(Connection &connection, const QString &table, std::vector<FieldMeta> fields)
+{
+    if (table.trimmed().isEmpty() || table.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+        throw EngineError(3125);
+    if (connection.Table(table) || connection.Query(table))
+        throw EngineError(3010, QStringLiteral("Table '%1' already exists.").arg(table));
+    if (fields.empty())
+        throw EngineError(3264);
+    QStringList columns;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        FieldMeta &field = fields[i];
+        Normalise(field);
+        CheckField(field);
+        for (size_t j = 0; j < i; ++j)
+            if (fields[j].name.compare(field.name, Qt::CaseInsensitive) == 0)
+                throw EngineError(3191);
+        field.seq = static_cast<int>(i);
+        if (field.ordinal < 0)
+            field.ordinal = static_cast<int>(i);
+        columns << ColumnDefinition(field);
+    }
+    Atomically(connection, [&] {
+        connection.Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(table), columns.join(QStringLiteral(", "))));
+        for (const FieldMeta &field : fields)
+            InsertFieldMeta(connection, table, field);
+        TableMeta meta{table, fields, {}};
+        CreateRoundingTriggers(connection, meta);
+    });
+}
+
+void DropTable(Connection &connection, const QString &table)
+{
+    const TableMeta &meta = ExistingTable(connection, table);
+    for (const RelationMeta &relation : connection.Relations())
+        if (relation.table.compare(table, Qt::CaseInsensitive) == 0
+            || relation.foreignTable.compare(table, Qt::CaseInsensitive) == 0)
+            throw EngineError(3303);
+    const QString name = meta.name;
+    Atomically(connection, [&] {
+        connection.Exec(QStringLiteral("DROP TABLE %1").arg(QuoteName(name)));
+        for (const char *sql : {"DELETE FROM MSysFields WHERE TableName = ?1",
+                                "DELETE FROM MSysIndexes WHERE TableName = ?1"}) {
+            Statement remove(connection, QString::fromLatin1(sql));
+            remove.Bind(1, name);
+            remove.Step();
+        }
+    });
+}
+
+void AddField(Connection &connection, const QString &table, FieldMeta field)
+{
+    const TableMeta &meta = ExistingTable(connection, table);
+    Normalise(field);
+    CheckField(field);
+    if (meta.Field(field.name))
+        throw EngineError(3191);
+    int maxOrdinal = -1;
+    int maxSeq = -1;
+    for (const FieldMeta &existing : meta.fields) {
+        maxOrdinal = std::max(maxOrdinal, existing.ordinal);
+        maxSeq = std::max(maxSeq, existing.seq);
+    }
+    if (field.ordinal < 0)
+        field.ordinal = maxOrdinal + 1;
+    field.seq = maxSeq + 1;
+    TableMeta changed = meta;
+    changed.fields.push_back(field);
+    const QString name = meta.name;
+    Atomically(connection, [&] {
+        DropRoundingTriggers(connection, name);
+        connection.Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QuoteName(name), ColumnDefinition(field)));
+        InsertFieldMeta(connection, name, field);
+        CreateRoundingTriggers(connection, changed);
+    });
+}
+
+void DropField(Connection &connection, const QString &table, const QString &field)
+{
+    const TableMeta &meta = ExistingTable(connection, table);
+    const FieldMeta *existing = meta.Field(field);
+    if (!existing)
+        throw EngineError(3265);
+    for (const IndexMeta &index : meta.indexes)
+        for (const QString &name : index.fields)
+            if (name.compare(field, Qt::CaseInsensitive) == 0)
+                throw EngineError(3280);
+    for (const RelationMeta &relation : connection.Relations())
+        if ((relation.table.compare(table, Qt::CaseInsensitive) == 0
+             && relation.field.compare(field, Qt::CaseInsensitive) == 0)
+            || (relation.foreignTable.compare(table, Qt::CaseInsensitive) == 0
+                && relation.foreignField.compare(field, Qt::CaseInsensitive) == 0))
+            throw EngineError(3280);
+    if (meta.fields.size() == 1)
+        throw EngineError(3280);
+    TableMeta changed = meta;
+    changed.fields.erase(changed.fields.begin() + meta.FieldIndex(field));
+    const QString name = meta.name;
+    const QString fieldName = existing->name;
+    Atomically(connection, [&] {
+        DropRoundingTriggers(connection, name);
+        connection.Exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QuoteName(name), QuoteName(fieldName)));
+        Statement remove(connection, QStringLiteral("DELETE FROM MSysFields WHERE TableName = ?1 AND FieldName = ?2"));
+        remove.Bind(1, name);
+        remove.Bind(2, fieldName);
+        remove.Step();
+        CreateRoundingTriggers(connection, changed);
+    });
+}
+
+void SetFieldOrdinal(Connection &connection, const QString &table, const QString &field, int ordinal)
+{
+    const TableMeta &meta = ExistingTable(connection, table);
+    if (!meta.Field(field))
+        throw EngineError(3265);
+    Atomically(connection, [&] {
+        Statement update(connection,
+                         QStringLiteral("UPDATE MSysFields SET Ordinal = ?3 WHERE TableName = ?1 AND FieldName = ?2"));
+        update.Bind(1, meta.name);
+        update.Bind(2, field);
+        update.Bind(3, ordinal);
+        update.Step();
+    });
+}
+
+void CreateIndex(Connection &connection, const QString &table, const IndexMeta &index)
+{
+    const TableMeta &meta = ExistingTable(connection, table);
+    if (index.name.trimmed().isEmpty() || index.fields.isEmpty())
+        throw EngineError(3264);
+    if (meta.Index(index.name))
+        throw EngineError(3284);
+    if (index.primary)
+        for (const IndexMeta &other : meta.indexes)
+            if (other.primary)
+                throw EngineError(3283);
+    QStringList columns;
+    QStringList nullChecks;
+    for (const QString &name : index.fields) {
+        const FieldMeta *field = meta.Field(name);
+        if (!field)
+            throw EngineError(3265);
+        if (field->type == FieldType::Memo)
+            throw EngineError(3117);
+        columns << QuoteName(field->name);
+        nullChecks << QStringLiteral("NEW.%1 IS NULL").arg(QuoteName(field->name));
+    }
+    const bool unique = index.unique || index.primary;
+    const QString tableName = meta.name;
+    const int seq = [&] {
+        Statement count(connection, QStringLiteral("SELECT coalesce(max(Seq), -1) + 1 FROM MSysIndexes"));
+        count.Step();
+        return static_cast<int>(count.Int64(0));
+    }();
+    Atomically(connection, [&] {
+        connection.Exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                            .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
+                                 QuoteName(tableName + u'.' + index.name), QuoteName(tableName),
+                                 columns.join(QStringLiteral(", "))));
+        if (index.primary) {
+            // A primary key holds no Null.
+            for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")})
+                connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN "
+                                               "SELECT RAISE(ABORT, '3058'); END")
+                                    .arg(TriggerName(tableName, index.name + QStringLiteral(".key.") + event.toLower()),
+                                         event, QuoteName(tableName), nullChecks.join(QStringLiteral(" OR "))));
+        }
+        Statement insert(connection, QStringLiteral("INSERT INTO MSysIndexes(TableName, IndexName, Fields, IsPrimary, "
+                                                    "IsUnique, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+        insert.Bind(1, tableName);
+        insert.Bind(2, index.name);
+        insert.Bind(3, index.fields.join(u';'));
+        insert.Bind(4, index.primary ? 1 : 0);
+        insert.Bind(5, unique ? 1 : 0);
+        insert.Bind(6, seq);
+        insert.Step();
+    });
+}
+
+void DropIndex(Connection &connection, const QString &table, const QString &index)
+{
+    const TableMeta &meta = ExistingTable(connection, table);
+    const IndexMeta *existing = meta.Index(index);
+    if (!existing)
+        throw EngineError(3265);
+    const QString tableName = meta.name;
+    const QString indexName = existing->name;
+    Atomically(connection, [&] {
+        connection.Exec(QStringLiteral("DROP INDEX %1; DROP TRIGGER IF EXISTS %2; DROP TRIGGER IF EXISTS %3;")
+                            .arg(QuoteName(tableName + u'.' + indexName),
+                                 TriggerName(tableName, indexName + QStringLiteral(".key.insert")),
+                                 TriggerName(tableName, indexName + QStringLiteral(".key.update"))));
+        Statement remove(connection, QStringLiteral("DELETE FROM MSysIndexes WHERE TableName = ?1 AND IndexName = ?2"));
+        remove.Bind(1, tableName);
+        remove.Bind(2, indexName);
+        remove.Step();
+    });
+}
+
+void CreateRelation(Connection &connection, const RelationMeta &relation)
+{
+    for (const RelationMeta &other : connection.Relations())
+        if (other.name.compare(relation.name, Qt::CaseInsensitive) == 0)
+            throw EngineError(3012);
+    const TableMeta &parent = ExistingTable(connection, relation.table);
+    const TableMeta &child = ExistingTable(connection, relation.foreignTable);
+    const FieldMeta *key = parent.Field(relation.field);
+    const FieldMeta *foreign = child.Field(relation.foreignField);
+    if (!key || !foreign)
+        throw EngineError(3265);
+    const QString p = QuoteName(parent.name);
+    const QString c = QuoteName(child.name);
+    const QString pk = QuoteName(key->name);
+    const QString fk = QuoteName(foreign->name);
+    const QString prefix = QStringLiteral("relation.") + relation.name;
+    auto trigger = [&](const QString &what) { return QuoteName(prefix + u'.' + what); };
+    Atomically(connection, [&] {
+        // A dependant needs its parent.
+        for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE OF ") + fk})
+            connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN NEW.%4 IS NOT NULL AND NOT EXISTS "
+                                           "(SELECT 1 FROM %5 WHERE %6 = NEW.%4) BEGIN SELECT RAISE(ABORT, '3201'); END")
+                                .arg(trigger(event.startsWith(u'I') ? QStringLiteral("orphan.insert")
+                                                                    : QStringLiteral("orphan.update")),
+                                     event, c, fk, p, pk));
+        // A parent key with dependants stays as it is.
+        connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN OLD.%2 IS NOT NEW.%2 AND "
+                                       "EXISTS (SELECT 1 FROM %4 WHERE %5 = OLD.%2) BEGIN SELECT RAISE(ABORT, '3200'); END")
+                            .arg(trigger(QStringLiteral("parent.update")), pk, p, c, fk));
+        if (relation.attributes & 4096)
+            connection.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4 = OLD.%5; END")
+                                .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk));
+        else
+            connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 WHEN EXISTS (SELECT 1 FROM %3 WHERE "
+                                           "%4 = OLD.%5) BEGIN SELECT RAISE(ABORT, '3200'); END")
+                                .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk));
+        Statement insert(connection, QStringLiteral("INSERT INTO MSysRelations(Name, TableName, ForeignTable, FieldName, "
+                                                    "ForeignName, Attributes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+        insert.Bind(1, relation.name);
+        insert.Bind(2, parent.name);
+        insert.Bind(3, child.name);
+        insert.Bind(4, key->name);
+        insert.Bind(5, foreign->name);
+        insert.Bind(6, relation.attributes);
+        insert.Step();
+    });
+}
+
+void CreateQuery(Connection &connection, const QString &name, const QString &sql)
+{
+    if (name.trimmed().isEmpty())
+        throw EngineError(3125);
+    if (connection.Query(name) || connection.Table(name))
+        throw EngineError(3012);
+    Atomically(connection, [&] {
+        Statement insert(connection, QStringLiteral("INSERT INTO MSysQueries(Name, SQL) VALUES (?1, ?2)"));
+        insert.Bind(1, name);
+        insert.Bind(2, sql);
+        insert.Step();
+    });
+}
+
+void SetQuerySql(Connection &connection, const QString &name, const QString &sql)
+{
+    Atomically(connection, [&] {
+        Statement update(connection, QStringLiteral("UPDATE MSysQueries SET SQL = ?2 WHERE Name = ?1"));
+        update.Bind(1, name);
+        update.Bind(2, sql);
+        update.Step();
+    });
+}
+
+void DropQuery(Connection &connection, const QString &name)
+{
+    if (!connection.Query(name))
+        throw EngineError(3265);
+    Atomically(connection, [&] {
+        Statement remove(connection, QStringLiteral("DELETE FROM MSysQueries WHERE Name = ?1"));
+        remove.Bind(1, name);
+        remove.Step();
+    });
+}
+
+} // namespace vestrel::db::detail

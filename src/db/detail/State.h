@@ -1,0 +1,37 @@
+#pragma once
+
+#include "db/detail/Connection.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace vestrel::db::detail {
+
+// One handle made by OpenDatabase/CreateDatabase.
+struct DatabaseState
+{
+    std::shared_ptr<Connection> connection; // null once closed
+    QString name;
+    bool readOnly = false;
+    int recordsAffected = 0;
+
+    ~DatabaseState();
+    // The connection, or 3420 when the handle is closed.
+    Connection &Live() const;
+    void Close();
+};
+
+// The default workspace: its open handles and its transaction.
+struct WorkspaceState
+{
+    bool inTransaction = false;
+    std::vector<std::shared_ptr<Connection>> joined;
+    std::vector<std::weak_ptr<DatabaseState>> databases;
+
+    static WorkspaceState &Instance();
+    void Forget(const DatabaseState *state);
+};
+
+} // namespace vestrel::db::detail

@@ -1,0 +1,189 @@
+#include "db/detail/Values.h"
+
+#include "db/Currency.h"
+#include "db/DateValue.h"
+#include "db/EngineError.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace vestrel::db::detail {
+
+namespace {
+
+std::optional<double> NumberOf(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<Currency>())
+        return value.value<Currency>().ToDouble();
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? -1.0 : 0.0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QDate:
+        return DateValue::FromDate(value.toDate()).Days();
+    case QMetaType::QDateTime:
+        return DateValue::FromDateTime(value.toDateTime()).Days();
+    default:
+        break;
+    }
+    bool ok = false;
+    const QString text = value.toString().trimmed();
+    const double number = text.toDouble(&ok);
+    if (ok && std::isfinite(number))
+        return number;
+    return std::nullopt;
+}
+
+[[noreturn]] void ConversionError()
+{
+    throw EngineError(3421);
+}
+
+} // namespace
+
+QVariant ReadColumn(sqlite3_stmt *stmt, int column, std::optional<FieldType> type)
+{
+    const int storage = sqlite3_column_type(stmt, column);
+    if (!type) {
+        switch (storage) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER: {
+            const qint64 value = sqlite3_column_int64(stmt, column);
+            if (value >= INT32_MIN && value <= INT32_MAX)
+                return QVariant(static_cast<int>(value));
+            return QVariant(static_cast<qlonglong>(value));
+        }
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, column));
+        default: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+        }
+        }
+    }
+    if (storage == SQLITE_NULL)
+        return *type == FieldType::Boolean ? QVariant(false) : QVariant();
+    switch (*type) {
+    case FieldType::Boolean:
+        return QVariant(sqlite3_column_int64(stmt, column) != 0);
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+        return QVariant(static_cast<int>(sqlite3_column_int64(stmt, column)));
+    case FieldType::Currency:
+        return QVariant::fromValue(Currency::FromDouble(sqlite3_column_double(stmt, column)));
+    case FieldType::Single:
+    case FieldType::Double:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case FieldType::Date:
+        return QVariant(DateValue::FromDays(sqlite3_column_double(stmt, column)).DateTime());
+    case FieldType::Text:
+    case FieldType::Memo:
+        break;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+}
+
+QVariant StorageValue(const QVariant &value, FieldType type)
+{
+    const bool null = !value.isValid() || value.isNull();
+    if (null)
+        return type == FieldType::Boolean ? QVariant(0) : QVariant();
+    switch (type) {
+    case FieldType::Boolean: {
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                || text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+                return QVariant(1);
+            if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0
+                || text.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+                return QVariant(0);
+        }
+        const auto number = NumberOf(value);
+        if (!number)
+            ConversionError();
+        return QVariant(*number != 0 ? 1 : 0);
+    }
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long: {
+        const auto number = NumberOf(value);
+        if (!number)
+            ConversionError();
+        // Whole numbers are rounded half to even, as the engine converts them.
+        const double rounded = std::nearbyint(*number);
+        if (std::fabs(rounded) > 9.0e15)
+            throw EngineError(3349);
+        return QVariant(static_cast<qlonglong>(rounded));
+    }
+    case FieldType::Currency: {
+        if (value.userType() == qMetaTypeId<Currency>())
+            return QVariant(value.value<Currency>().ToDouble());
+        if (value.typeId() == QMetaType::QString) {
+            const auto amount = Currency::FromText(value.toString());
+            if (!amount)
+                ConversionError();
+            return QVariant(amount->ToDouble());
+        }
+        const auto number = NumberOf(value);
+        if (!number)
+            ConversionError();
+        try {
+            return QVariant(Currency::FromDouble(*number).ToDouble());
+        } catch (const std::exception &) {
+            throw EngineError(3349);
+        }
+    }
+    case FieldType::Single:
+    case FieldType::Double: {
+        const auto number = NumberOf(value);
+        if (!number)
+            ConversionError();
+        return QVariant(*number);
+    }
+    case FieldType::Date: {
+        if (value.userType() == qMetaTypeId<DateValue>())
+            return QVariant(value.value<DateValue>().Days());
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            if (text.isEmpty())
+                return QVariant();
+            if (const auto date = ParseDateText(text))
+                return QVariant(DateValue::FromDate(*date).Days());
+            ConversionError();
+        }
+        const auto number = NumberOf(value);
+        if (!number)
+            ConversionError();
+        return QVariant(*number);
+    }
+    case FieldType::Text:
+    case FieldType::Memo:
+        break;
+    }
+    if (value.userType() == qMetaTypeId<Currency>())
+        return QVariant(value.value<Currency>().ToText(2));
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return QVariant(value.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
+    case QMetaType::QDate:
+        return QVariant(FormatDate(value.toDate()));
+    case QMetaType::QDateTime:
+        return QVariant(FormatDate(value.toDateTime().date()));
+    default:
+        return QVariant(value.toString());
+    }
+}
+
+} // namespace vestrel::db::detail

@@ -1,0 +1,122 @@
+#include "EngineFixture.h"
+
+#include <QFile>
+
+namespace vestrel::test {
+namespace {
+
+using db::DBEngine;
+
+TEST_F(EngineTest, OpeningFindsTheFileWithoutRegardToCaseAndSharesItsConnection)
+{
+    AddFamily(1, QStringLiteral("Smith"));
+    const QString otherSpelling = folders.Path(QStringLiteral("PARISHIO.MDB")).replace(u'/', u'\\');
+    db::Database other = DBEngine::Workspaces(0).OpenDatabase(otherSpelling);
+    EXPECT_EQ(other.OpenRecordset(QStringLiteral("parishioners")).RecordCount(), 1);
+    // A change through one handle is seen at once through the other.
+    AddFamily(2, QStringLiteral("Jones"));
+    EXPECT_EQ(other.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 2);
+    EXPECT_EQ(other.Name(), otherSpelling);
+    EXPECT_TRUE(DBEngine::Workspaces(0).Databases().Contains(otherSpelling));
+    other.Close();
+    EXPECT_EQ(ErrorOf([&] { other.OpenRecordset(QStringLiteral("Parishioners")); }), 3420);
+    EXPECT_FALSE(DBEngine::Workspaces(0).Databases().Contains(otherSpelling));
+    // The first handle is still open.
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 2);
+}
+
+TEST_F(EngineTest, OpenAndCreateRefuseWhatTheyCannotDo)
+{
+    const db::Workspace ws = DBEngine::Workspaces(0);
+    EXPECT_EQ(ErrorOf([&] { ws.OpenDatabase(folders.Path(QStringLiteral("Missing.mdb"))); }), 3024);
+    EXPECT_FALSE(QFile::exists(folders.Path(QStringLiteral("Missing.mdb"))));
+    EXPECT_EQ(ErrorOf([&] { ws.OpenDatabase(folders.Path(QStringLiteral("nofolder/Lookup.mdb"))); }), 3044);
+    EXPECT_EQ(ErrorOf([&] { ws.CreateDatabase(folders.Path(QStringLiteral("nofolder/Lookup.mdb"))); }), 3044);
+    EXPECT_EQ(ErrorOf([&] { ws.CreateDatabase(folders.Path(QStringLiteral("parishio.MDB"))); }), 3204);
+
+    QFile text(folders.Path(QStringLiteral("Notes.mdb")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a database at all, just some words in a file that is long enough to matter\n");
+    text.close();
+    EXPECT_EQ(ErrorOf([&] { ws.OpenDatabase(text.fileName()); }), 3343);
+}
+
+TEST_F(EngineTest, RepairIsRefusedWhileOpenAndCompactionNeedsAFreeTarget)
+{
+    AddFamily(1, QStringLiteral("Smith"));
+    EXPECT_EQ(ErrorOf([&] { DBEngine::RepairDatabase(path); }), 3356);
+    {
+        db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
+        db.Close();
+        // The recordset's handle was closed with the database.
+        EXPECT_EQ(ErrorOf([&] { rs.MoveFirst(); }), 3420);
+    }
+    EXPECT_EQ(ErrorOf([&] { DBEngine::RepairDatabase(folders.Path(QStringLiteral("PARISHIO.mdb"))); }), 0);
+    const QString target = folders.Path(QStringLiteral("Temp.MDB"));
+    QFile existing(target);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+    EXPECT_EQ(ErrorOf([&] { DBEngine::CompactDatabase(path, folders.Path(QStringLiteral("temp.mdb"))); }), 3204);
+    QFile::remove(target);
+    DBEngine::CompactDatabase(path, target);
+    db::Database copy = DBEngine::Workspaces(0).OpenDatabase(target);
+    EXPECT_EQ(copy.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 1);
+}
+
+TEST_F(EngineTest, DefinitionsAreStoredAndReadBack)
+{
+    db::Database again = DBEngine::Workspaces(0).OpenDatabase(path);
+    QStringList names;
+    for (const db::TableDef &table : again.TableDefs())
+        names << table.Name();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Donations"), QStringLiteral("Parishioners"), QStringLiteral("Weekly")}));
+
+    const db::TableDef parishioners = again.TableDefs()[QStringLiteral("PARISHIONERS")];
+    EXPECT_EQ(parishioners.Fields().Count(), 8);
+    const db::Field lastName = parishioners.Fields()[QStringLiteral("last name")];
+    EXPECT_EQ(lastName.Type(), db::FieldType::Text);
+    EXPECT_EQ(lastName.Size(), 20);
+    EXPECT_TRUE(lastName.Required());
+    EXPECT_FALSE(lastName.AllowZeroLength());
+    EXPECT_EQ(lastName.OrdinalPosition(), 1);
+    const db::Index weekly = again.TableDefs()[QStringLiteral("Weekly")].Indexes()[QStringLiteral("weekly")];
+    EXPECT_EQ(weekly.FieldList(), QStringLiteral("[Donation Date];Fund"));
+    EXPECT_TRUE(parishioners.Indexes()[QStringLiteral("ParID")].Primary());
+    EXPECT_EQ(ErrorOf([&] { parishioners.Indexes()[QStringLiteral("Nothing")]; }), 3265);
+
+    // A Text field made without a size holds 50 characters.
+    db::TableDef notes = again.CreateTableDef(QStringLiteral("Notes"));
+    notes.Fields().Append(notes.CreateField(QStringLiteral("Line"), db::FieldType::Text));
+    again.TableDefs().Append(notes);
+    EXPECT_EQ(again.TableDefs()[QStringLiteral("Notes")].Fields()[0].Size(), 50);
+}
+
+TEST_F(EngineTest, FieldsAreAddedMovedAndDeletedButNotWhileIndexed)
+{
+    AddFamily(1, QStringLiteral("Smith"));
+    db::TableDef table = db.TableDefs()[QStringLiteral("Parishioners")];
+    db::Field letter = table.CreateField(QStringLiteral("Letter"), db::FieldType::Memo);
+    letter.SetOrdinalPosition(2);
+    table.Fields().Append(letter);
+    table.Fields()[QStringLiteral("Remarks")].SetOrdinalPosition(0);
+
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
+    QStringList order;
+    for (const db::FieldValue &field : rs.Fields())
+        order << field.Name();
+    EXPECT_EQ(order.first(), QStringLiteral("ID"));       // position 0, made first
+    EXPECT_EQ(order[1], QStringLiteral("Remarks"));        // moved to position 0, made later
+    // Equal positions keep the order the fields were made in.
+    EXPECT_EQ(order[3], QStringLiteral("First Name"));
+    EXPECT_EQ(order[4], QStringLiteral("Letter"));
+    EXPECT_EQ(rs.Field(0).Name(), QStringLiteral("ID"));
+
+    EXPECT_EQ(ErrorOf([&] { table.Fields().Delete(QStringLiteral("Envelope")); }), 3280);
+    table.Fields().Delete(QStringLiteral("Birth Date"));
+    EXPECT_FALSE(db.TableDefs()[QStringLiteral("Parishioners")].Fields().Contains(QStringLiteral("Birth Date")));
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 1);
+}
+
+} // namespace
+} // namespace vestrel::test

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "db/Engine.h"
+#include "support/TempFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vestrel::test {
+
+// Runs code and gives the engine error number it threw (0 when it threw none).
+inline int ErrorOf(const std::function<void()> &code)
+{
+    try {
+        code();
+    } catch (const db::EngineError &error) {
+        return error.Number();
+    }
+    return 0;
+}
+
+struct FieldSpec
+{
+    const char *name;
+    db::FieldType type;
+    int size = 0;
+    bool required = false;
+    bool allowZeroLength = false;
+};
+
+// Appends a table with its fields, and indexes given as {name, field list, primary, unique}.
+struct IndexSpec
+{
+    const char *name;
+    const char *fields;
+    bool primary = false;
+    bool unique = false;
+};
+
+inline void MakeTable(const db::Database &database, const char *name, std::initializer_list<FieldSpec> fields,
+                      std::initializer_list<IndexSpec> indexes = {})
+{
+    db::TableDef table = database.CreateTableDef(QString::fromUtf8(name));
+    for (const FieldSpec &spec : fields) {
+        db::Field field = table.CreateField(QString::fromUtf8(spec.name), spec.type, spec.size);
+        field.SetRequired(spec.required);
+        field.SetAllowZeroLength(spec.allowZeroLength);
+        table.Fields().Append(field);
+    }
+    database.TableDefs().Append(table);
+    for (const IndexSpec &spec : indexes) {
+        db::Index index = table.CreateIndex(QString::fromUtf8(spec.name));
+        index.SetFields(QString::fromUtf8(spec.fields));
+        index.SetPrimary(spec.primary);
+        index.SetUnique(spec.unique);
+        table.Indexes().Append(index);
+    }
+}
+
+// A small parish file: families, donations and weekly totals.
+class EngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = folders.Path(QStringLiteral("Parishio.mdb"));
+        db = db::DBEngine::Workspaces(0).CreateDatabase(path, QStringLiteral(";LANGID=0x0809;CP=1252;COUNTRY=0"));
+        using db::FieldType;
+        MakeTable(db, "Parishioners",
+                  {{"ID", FieldType::Integer, 0, true},
+                   {"Last Name", FieldType::Text, 20, true},
+                   {"First Name", FieldType::Text, 20, false, true},
+                   {"Envelope", FieldType::Text, 6, false, true},
+                   {"Baptized", FieldType::Boolean},
+                   {"Birth Date", FieldType::Date},
+                   {"Total Donations", FieldType::Currency},
+                   {"Remarks", FieldType::Memo, 0, false, true}},
+                  {{"ParEnvel", "Envelope"}, {"ParID", "ID", true, true}});
+        MakeTable(db, "Donations",
+                  {{"ID", FieldType::Integer, 0, true},
+                   {"Donation Date", FieldType::Date},
+                   {"Fund", FieldType::Text, 1, false, true},
+                   {"Amount", FieldType::Currency}},
+                  {{"DonID", "ID"}, {"DonDate", "[Donation Date]"}});
+        MakeTable(db, "Weekly",
+                  {{"Donation Date", FieldType::Date}, {"Fund", FieldType::Text, 1, false, true},
+                   {"Total", FieldType::Currency}},
+                  {{"Weekly", "[Donation Date];Fund"}});
+    }
+
+    void TearDown() override
+    {
+        if (db::DBEngine::Workspaces(0).InTransaction())
+            db::DBEngine::Workspaces(0).Rollback();
+    }
+
+    void AddFamily(int id, const QString &lastName, const QString &envelope = QString())
+    {
+        db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
+        rs.AddNew();
+        rs.Field("ID") = id;
+        rs.Field("Last Name") = lastName;
+        if (!envelope.isNull())
+            rs.Field("Envelope") = envelope;
+        rs.Update();
+    }
+
+    TempFolders folders;
+    QString path;
+    db::Database db;
+};
+
+} // namespace vestrel::test
