@@ -94,19 +94,12 @@ private:
             pos);
     }
 
+    // The current token as the user wrote it (it ends where the lexer stands).
     QString Describe(const Token &t) const
     {
-        switch (t.kind) {
-        case Tok::End:
+        if (t.kind == Tok::End)
             return QStringLiteral("the end of the formula");
-        case Tok::Number:
-        case Tok::Word:
-        case Tok::Field:
-        case Tok::FormulaRef:
-        case Tok::Text:
-        default:
-            return QStringLiteral("\"%1\"").arg(m_text.mid(t.pos, m_pos - t.pos).trimmed());
-        }
+        return QStringLiteral("\"%1\"").arg(m_text.mid(t.pos, m_pos - t.pos).trimmed());
     }
 
     // ---- lexer ----
