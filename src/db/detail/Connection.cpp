@@ -383,7 +383,7 @@ std::vector<const QueryMeta *> Connection::Queries() const
     return queries;
 }
 
-const TranslatedSql &Connection::Translate(const QString &text)
+TranslatedSql Connection::Translate(const QString &text)
 {
     return TranslateSql(text, *this);
 }

@@ -108,7 +108,7 @@ public:
     void ReloadDefinitions();
 
     // Translation of dialect SQL over this file's tables (cached).
-    const TranslatedSql &Translate(const QString &text);
+    TranslatedSql Translate(const QString &text);
 
     // SchemaLookup
     bool HasTable(const QString &table) const override;
