@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 // The system's SQL dialect, translated to SQLite once per text:
 //   [PARAMETERS name INTEGER|STRING, ...;]
@@ -897,29 +898,23 @@ private:
 };
 
 // Entries are keyed on the schema's identity and version as well as the text, so a definition change never
-// serves an old translation; the bound only keeps memory in check.
-constexpr qsizetype CacheLimit = 4096;
-
-QHash<QString, TranslatedSql> &Cache()
+// serves an old translation. Nodes of an unordered_map keep their place, so references stay valid as it grows.
+std::unordered_map<QString, TranslatedSql> &Cache()
 {
-    static QHash<QString, TranslatedSql> cache;
+    static std::unordered_map<QString, TranslatedSql> cache;
     return cache;
 }
 
 } // namespace
 
-TranslatedSql TranslateSql(const QString &text, const SchemaLookup &schema)
+const TranslatedSql &TranslateSql(const QString &text, const SchemaLookup &schema)
 {
-    const QString key = schema.SchemaKey() + u'\n' + text;
+    QString key = schema.SchemaKey() + u'\n' + text;
     auto &cache = Cache();
-    const auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
-    TranslatedSql translated = Translator(text, schema).Statement();
-    if (cache.size() >= CacheLimit)
-        cache.clear();
-    cache.insert(key, translated);
-    return translated;
+    const auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    return cache.emplace(std::move(key), Translator(text, schema).Statement()).first->second;
 }
 
 QString TranslateCondition(const QString &condition, const QString &table, const SchemaLookup &schema)

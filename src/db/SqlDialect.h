@@ -66,15 +66,16 @@ struct TranslatedSql
 // table, 3061 for a name that is neither a field nor a declared parameter, 3085 for an unknown function, 3117
 // for ORDER BY on a Memo field, 3464 for text that cannot become the field's type.
 // The SQL relies on RegisterSqlExtensions and on every Text and Memo column being declared with the text
-// collation (TextCollationName). Translations are cached per (SchemaKey, text).
-TranslatedSql TranslateSql(const QString &text, const SchemaLookup &schema);
+// collation (TextCollationName). Translations are cached per (SchemaKey, text); the reference stays valid
+// until ClearSqlTranslationCache is called.
+const TranslatedSql &TranslateSql(const QString &text, const SchemaLookup &schema);
 
 // Translates a condition in the dialect (a FindFirst criterion such as "[Parishioner ID] = 5 and Fund = 'A'")
 // over one table to an SQLite expression. Not cached.
 QString TranslateCondition(const QString &condition, const QString &table, const SchemaLookup &schema);
 
-// Empties the translation cache (the engine may call it after definition changes to free memory; stale entries
-// are never served anyway because the key holds SchemaKey).
+// Empties the translation cache, ending every reference TranslateSql gave out. Stale entries are never served
+// (the key holds SchemaKey), so this only frees memory: call it where no translation is in use.
 void ClearSqlTranslationCache();
 
 } // namespace vestrel::db

@@ -612,7 +612,7 @@ TEST(DialectCache, ADefinitionChangeIsNeverServedAnOldTranslation)
 {
     ChangingSchema schema;
     const QString text = QStringLiteral("Select * from Funds");
-    const TranslatedSql before = TranslateSql(text, schema);
+    const TranslatedSql before = TranslateSql(text, schema); // a copy: the cache is cleared below
     EXPECT_EQ(before.columns.size(), 2u);
     EXPECT_EQ(TranslateSql(text, schema).sql, before.sql);
     schema.extraField = true;
