@@ -1,0 +1,129 @@
+#include "report/Fonts.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextLayout>
+
+namespace vestrel::report {
+
+namespace {
+
+const FontSpec &BodySpec()
+{
+    static const FontSpec body{QStringLiteral("DejaVu Sans"), 10, false, false};
+    return body;
+}
+
+// A paint device of 72 dots per inch: one pixel is one point.
+const QImage &PointDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = qRound(72 / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
+} // namespace
+
+FontTable::FontTable()
+{
+    const QString sans = QStringLiteral("DejaVu Sans");
+    const QString serif = QStringLiteral("DejaVu Serif");
+    m_roles = {
+        {QStringLiteral("body"), BodySpec()},
+        {QStringLiteral("small"), {sans, 8, false, false}},
+        {QStringLiteral("bold"), {sans, 10, true, false}},
+        {QStringLiteral("heading"), {sans, 10, true, false}},
+        {QStringLiteral("title"), {serif, 16, true, false}},
+        {QStringLiteral("subtitle"), {serif, 12, false, true}},
+        {QStringLiteral("serif"), {serif, 12, false, false}},
+        {QStringLiteral("certificate"), {serif, 28, true, false}},
+        {QStringLiteral("mono"), {QStringLiteral("DejaVu Sans Mono"), 10, false, false}},
+    };
+}
+
+void FontTable::Override(const QString &role, const FontSpec &spec)
+{
+    for (auto &[name, s] : m_roles)
+        if (name == role) {
+            s = spec;
+            return;
+        }
+    m_roles.emplace_back(role, spec);
+}
+
+bool FontTable::Knows(const QString &role) const
+{
+    for (const auto &entry : m_roles)
+        if (entry.first == role)
+            return true;
+    return false;
+}
+
+const FontSpec &FontTable::Spec(const QString &role) const
+{
+    for (const auto &[name, s] : m_roles)
+        if (name == role)
+            return s;
+    return BodySpec();
+}
+
+QFont FontTable::Font(const QString &role) const
+{
+    const FontSpec &s = Spec(role);
+    QFont font(s.family);
+    font.setPointSizeF(s.size);
+    font.setBold(s.bold);
+    font.setItalic(s.italic);
+    // Unhinted metrics do not depend on the device, so layout and every destination agree.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+PointMetrics::PointMetrics(const QFont &font) : m_font(font) {}
+
+qreal PointMetrics::LineHeight() const
+{
+    return QFontMetricsF(m_font, &PointDevice()).lineSpacing();
+}
+
+qreal PointMetrics::Width(const QString &text) const
+{
+    return QFontMetricsF(m_font, &PointDevice()).horizontalAdvance(text);
+}
+
+QStringList PointMetrics::Wrap(const QString &text, qreal width) const
+{
+    QStringList lines;
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList paragraphs = normalised.split(QLatin1Char('\n'));
+    for (const QString &paragraph : paragraphs) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, m_font, const_cast<QImage *>(&PointDevice()));
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString piece = paragraph.mid(line.textStart(), line.textLength());
+            while (!piece.isEmpty() && piece.back().isSpace())
+                piece.chop(1);
+            lines << piece;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+} // namespace vestrel::report

@@ -1,0 +1,409 @@
+#include "report/Layout.h"
+
+#include "report/DataSource.h"
+#include "report/RowContext.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vestrel::report {
+
+namespace {
+
+QString Grouped(std::int64_t whole)
+{
+    QString digits = QString::number(whole < 0 ? -whole : whole);
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return digits;
+}
+
+// Money and numbers with two decimals, from ten-thousandths, rounded half away from zero.
+QString TwoDecimals(std::int64_t tenThousandths, const QString &prefix)
+{
+    const bool negative = tenThousandths < 0;
+    std::int64_t magnitude = negative ? -tenThousandths : tenThousandths;
+    const std::int64_t cents = (magnitude + 50) / 100;
+    return (negative ? QStringLiteral("-") : QString()) + prefix + Grouped(cents / 100) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::int64_t TenThousandths(const Value &v)
+{
+    return v.Kind() == ValueKind::Currency ? v.AsCurrency() : std::llround(v.AsNumber() * 10000.0);
+}
+
+// A band laid out on its own: elements from its top-left corner and the height it takes.
+struct BandOutput {
+    std::vector<Element> elements;
+    qreal height = 0;
+    bool shown = false;
+};
+
+class Layouter
+{
+public:
+    Layouter(const ReportResult &result, const LayoutOptions &options, int pageCount)
+        : m_result(result), m_template(result.Tmpl()), m_options(options), m_pageCount(pageCount)
+    {
+        for (const auto &[role, spec] : m_template.fonts)
+            m_fonts.Override(role, spec);
+        m_doc.title = m_template.title;
+        m_doc.pageSize = m_template.pageSize;
+        m_doc.fonts = m_template.fonts;
+        m_top = m_template.margins[1];
+        m_left = m_template.margins[0];
+        m_bottom = m_template.pageSize.height() - m_template.margins[3];
+    }
+
+    Document Run()
+    {
+        switch (m_template.layout) {
+        case LayoutKind::List:
+            List();
+            break;
+        case LayoutKind::Labels:
+            Labels();
+            break;
+        case LayoutKind::Letter:
+        case LayoutKind::Form:
+            PagePerRecord();
+            break;
+        }
+        if (m_doc.pages.empty())
+            m_doc.pages.emplace_back();
+        else
+            ClosePage();
+        return std::move(m_doc);
+    }
+
+private:
+    RowContext Context(int row, int first, int last) const
+    {
+        RowContext ctx(m_result);
+        ctx.row = row;
+        ctx.first = first;
+        ctx.last = last;
+        ctx.page = int(m_doc.pages.size());
+        ctx.pageCount = m_pageCount;
+        return ctx;
+    }
+
+    Value Eval(const QString &text, const RowContext &ctx) const
+    {
+        return Evaluate(m_result.compiled->Expression(text), ctx);
+    }
+
+    bool Holds(const QString &condition, const RowContext &ctx) const
+    {
+        return condition.trimmed().isEmpty() || EvaluateCondition(m_result.compiled->Expression(condition), ctx);
+    }
+
+    BandOutput Band(const TemplateBand &band, const RowContext &ctx) const
+    {
+        BandOutput out;
+        if (band.Empty() || !Holds(band.when, ctx))
+            return out;
+        out.shown = true;
+        std::vector<const TemplateItem *> items;
+        for (const auto &item : band.items)
+            items.push_back(&item);
+        std::stable_sort(items.begin(), items.end(),
+                         [](const TemplateItem *a, const TemplateItem *b) { return a->rect.top() < b->rect.top(); });
+        std::vector<std::pair<qreal, qreal>> grown; // original bottom of a wrapped item, extra height
+        qreal extra = 0;
+        qreal bottom = band.height;
+        for (const TemplateItem *item : items) {
+            qreal shift = 0;
+            for (const auto &[itemBottom, more] : grown)
+                if (itemBottom <= item->rect.top() + 0.01)
+                    shift += more;
+            if (!Holds(item->when, ctx))
+                continue;
+            QRectF rect = item->rect.translated(0, shift);
+            switch (item->kind) {
+            case ItemKind::Line:
+                out.elements.push_back(LineElement{QLineF(rect.topLeft(), rect.bottomRight()), item->lineWidth});
+                break;
+            case ItemKind::Image: {
+                QString path = item->text;
+                if (QDir::isRelativePath(path))
+                    path = QDir(m_options.programFolder).filePath(path);
+                out.elements.push_back(ImageElement{rect, path});
+                break;
+            }
+            case ItemKind::Text:
+            case ItemKind::Field: {
+                const QString text =
+                    item->kind == ItemKind::Text ? item->text : FormatValue(Eval(item->text, ctx), item->format);
+                const PointMetrics metrics(m_fonts.Font(item->font));
+                const qreal lineHeight = metrics.LineHeight();
+                const qreal height = rect.height() > 0 ? rect.height() : lineHeight;
+                if (item->wrap) {
+                    const QStringList lines = metrics.Wrap(text, rect.width());
+                    for (int i = 0; i < lines.size(); ++i)
+                        out.elements.push_back(TextElement{QRectF(rect.left(), rect.top() + i * lineHeight, rect.width(), lineHeight),
+                                                           lines[i], item->font, item->align});
+                    const qreal more = std::max<qreal>(0, lines.size() * lineHeight - height);
+                    grown.emplace_back(item->rect.bottom() > item->rect.top() ? item->rect.bottom() : item->rect.top() + height, more);
+                    extra += more;
+                } else if (!text.isEmpty()) {
+                    QString single = text;
+                    single.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+                    single.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+                    out.elements.push_back(TextElement{QRectF(rect.left(), rect.top(), rect.width(), height), single,
+                                                       item->font, item->align});
+                }
+                bottom = std::max(bottom, rect.top() + height);
+                break;
+            }
+            }
+        }
+        out.height = std::max(band.height + extra, bottom);
+        return out;
+    }
+
+    void NewPage()
+    {
+        ClosePage();
+        m_doc.pages.emplace_back();
+        m_y = m_top;
+        m_pageHasBody = false;
+        m_footerHeight = 0;
+        if (!m_template.pageFooter.Empty())
+            m_footerHeight = Band(m_template.pageFooter, Context(m_lastRow, 0, int(m_result.rows.size()) - 1)).height;
+        if (!m_template.pageHeader.Empty()) {
+            const BandOutput header = Band(m_template.pageHeader, Context(m_nextRow, 0, int(m_result.rows.size()) - 1));
+            Put(header.elements, m_y);
+            m_y += header.height;
+        }
+        m_pageOpen = true;
+    }
+
+    void ClosePage()
+    {
+        if (!m_pageOpen)
+            return;
+        m_pageOpen = false;
+        if (m_template.pageFooter.Empty())
+            return;
+        const RowContext ctx = Context(m_lastRow, 0, int(m_result.rows.size()) - 1);
+        const BandOutput footer = Band(m_template.pageFooter, ctx);
+        Put(footer.elements, m_bottom - footer.height);
+    }
+
+    void Put(const std::vector<Element> &elements, qreal y, qreal x = -1)
+    {
+        const QPointF offset(x < 0 ? m_left : x, y);
+        Page &page = m_doc.pages.back();
+        for (Element e : elements) {
+            std::visit(
+                [&offset](auto &el) {
+                    using T = std::decay_t<decltype(el)>;
+                    if constexpr (std::is_same_v<T, LineElement>)
+                        el.line.translate(offset);
+                    else
+                        el.rect.translate(offset);
+                },
+                e);
+            page.elements.push_back(std::move(e));
+        }
+    }
+
+    static qreal Top(const Element &e)
+    {
+        return std::visit(
+            [](const auto &el) -> qreal {
+                using T = std::decay_t<decltype(el)>;
+                if constexpr (std::is_same_v<T, LineElement>)
+                    return std::min(el.line.y1(), el.line.y2());
+                else
+                    return el.rect.top();
+            },
+            e);
+    }
+
+    static qreal Bottom(const Element &e)
+    {
+        return std::visit(
+            [](const auto &el) -> qreal {
+                using T = std::decay_t<decltype(el)>;
+                if constexpr (std::is_same_v<T, LineElement>)
+                    return std::max(el.line.y1(), el.line.y2());
+                else
+                    return el.rect.bottom();
+            },
+            e);
+    }
+
+    // Places a band in the flow, starting a page when it does not fit; a band taller than a page runs on
+    // over the next pages, element by element.
+    void Flow(BandOutput band, bool newPage = false)
+    {
+        if (!band.shown)
+            return;
+        const qreal limit = m_bottom - m_footerHeight;
+        if (!m_pageOpen || (newPage && m_pageHasBody) || (m_y + band.height > limit && m_pageHasBody))
+            NewPage();
+        std::stable_sort(band.elements.begin(), band.elements.end(),
+                         [](const Element &a, const Element &b) { return Top(a) < Top(b); });
+        qreal origin = m_y;
+        std::vector<Element> pending;
+        for (Element &e : band.elements) {
+            const qreal limitNow = m_bottom - m_footerHeight;
+            if (origin + Bottom(e) > limitNow + 0.01 && origin + Top(e) > m_top + 0.01 && (m_pageHasBody || !pending.empty())) {
+                Put(pending, origin);
+                pending.clear();
+                const qreal consumed = Top(e);
+                NewPage();
+                origin = m_y - consumed;
+            }
+            pending.push_back(std::move(e));
+        }
+        Put(pending, origin);
+        m_y = origin + band.height;
+        m_pageHasBody = true;
+    }
+
+    void List()
+    {
+        const int n = int(m_result.rows.size());
+        const int last = n - 1;
+        m_nextRow = n > 0 ? 0 : -1;
+        NewPage();
+        Flow(Band(m_template.reportHeader, Context(m_nextRow, 0, last)));
+        std::vector<std::vector<const ReportGroup *>> starting(size_t(std::max(n, 0))), ending(size_t(std::max(n, 0)));
+        for (const ReportGroup &g : m_result.groups) {
+            starting[size_t(g.firstRow)].push_back(&g);
+            ending[size_t(g.lastRow)].insert(ending[size_t(g.lastRow)].begin(), &g);
+        }
+        for (int r = 0; r < n; ++r) {
+            m_nextRow = r;
+            int first = 0, lastInScope = last;
+            for (const ReportGroup *g : starting[size_t(r)]) {
+                const TemplateGroup &tg = m_template.groups[size_t(g->level)];
+                Flow(Band(tg.header, Context(r, g->firstRow, g->lastRow)));
+            }
+            for (const ReportGroup &g : m_result.groups)
+                if (g.firstRow <= r && r <= g.lastRow && g.level == int(m_template.groups.size()) - 1) {
+                    first = g.firstRow;
+                    lastInScope = g.lastRow;
+                }
+            Flow(Band(m_template.detail, Context(r, first, lastInScope)));
+            m_lastRow = r;
+            for (const ReportGroup *g : ending[size_t(r)]) {
+                const TemplateGroup &tg = m_template.groups[size_t(g->level)];
+                Flow(Band(tg.footer, Context(r, g->firstRow, g->lastRow)));
+            }
+        }
+        Flow(Band(m_template.reportFooter, Context(last, 0, last)));
+    }
+
+    void PagePerRecord()
+    {
+        const int n = int(m_result.rows.size());
+        if (m_template.tables.empty() || n == 0) {
+            if (!m_template.tables.empty())
+                return; // nothing selected: the caller shows an empty page
+            m_nextRow = -1;
+            NewPage();
+            Flow(Band(m_template.detail, Context(-1, 0, -1)));
+            return;
+        }
+        for (int r = 0; r < n; ++r) {
+            m_nextRow = r;
+            m_lastRow = r;
+            NewPage();
+            Flow(Band(m_template.detail, Context(r, r, r)));
+        }
+    }
+
+    void Labels()
+    {
+        const LabelStock &stock = m_template.labels;
+        const int perSheet = stock.columns * stock.rows;
+        const int n = int(m_result.rows.size());
+        for (int r = 0; r < n; ++r) {
+            if (r % perSheet == 0) {
+                ClosePage();
+                m_doc.pages.emplace_back();
+                m_pageOpen = true;
+            }
+            const int cell = r % perSheet;
+            const int row = cell / stock.columns, column = cell % stock.columns;
+            const qreal x = stock.origin.x() + column * (stock.label.width() + stock.gap.width());
+            const qreal y = stock.origin.y() + row * (stock.label.height() + stock.gap.height());
+            m_lastRow = r;
+            const BandOutput label = Band(m_template.detail, Context(r, r, r));
+            Put(label.elements, y, x);
+        }
+    }
+
+    const ReportResult &m_result;
+    const Template &m_template;
+    LayoutOptions m_options;
+    FontTable m_fonts;
+    Document m_doc;
+    int m_pageCount = 0;
+    qreal m_top = 0, m_left = 0, m_bottom = 0;
+    qreal m_y = 0;
+    qreal m_footerHeight = 0;
+    bool m_pageOpen = false;
+    bool m_pageHasBody = false;
+    int m_nextRow = -1; // the row the next band prints (page headers show it)
+    int m_lastRow = -1; // the last row printed (page footers show it)
+};
+
+bool UsesPageCount(const Template &t)
+{
+    for (const auto &[where, text] : t.Expressions())
+        if (text.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive))
+            return true;
+    for (const auto &f : t.formulas)
+        if (f.expr.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString FormatValue(const Value &value, const QString &format)
+{
+    if (value.IsNull())
+        return {};
+    if (format.isEmpty())
+        return value.Display();
+    const bool numeric = value.Kind() == ValueKind::Number || value.Kind() == ValueKind::Currency;
+    if (format == QLatin1String("money") && numeric)
+        return TwoDecimals(TenThousandths(value), QStringLiteral("$"));
+    if (format == QLatin1String("number") && numeric)
+        return TwoDecimals(TenThousandths(value), QString());
+    if (format == QLatin1String("count") && numeric) {
+        const std::int64_t whole = std::llround(value.AsNumber());
+        return (whole < 0 ? QStringLiteral("-") : QString()) + Grouped(whole);
+    }
+    if (value.Kind() == ValueKind::Date) {
+        if (format == QLatin1String("date"))
+            return value.AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+        if (format == QLatin1String("longdate"))
+            return QLocale::c().toString(value.AsDate(), QStringLiteral("MMMM d, yyyy"));
+    }
+    return value.Display();
+}
+
+Document LayOut(const ReportResult &result, const LayoutOptions &options)
+{
+    try {
+        Document doc = Layouter(result, options, 0).Run();
+        if (UsesPageCount(result.Tmpl()))
+            doc = Layouter(result, options, int(doc.pages.size())).Run();
+        return doc;
+    } catch (const FormulaError &e) {
+        throw ReportFailure(QStringLiteral("Error in the layout of %1: %2").arg(result.Tmpl().title, e.Message()));
+    }
+}
+
+} // namespace vestrel::report

@@ -1,0 +1,112 @@
+#include "report/Renderer.h"
+
+#include "report/Fonts.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace vestrel::report {
+
+namespace {
+
+FontTable FontsOf(const Document &doc)
+{
+    FontTable fonts;
+    for (const auto &[role, spec] : doc.fonts)
+        fonts.Override(role, spec);
+    return fonts;
+}
+
+void Paint(QPainter &painter, const Document &doc, const FontTable &fonts, int pageIndex, qreal dotsPerInch)
+{
+    const qreal k = dotsPerInch / 72.0;
+    auto scaled = [k](const QRectF &r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
+    QString currentRole;
+    bool haveFont = false;
+    for (const Element &element : doc.pages.at(size_t(pageIndex)).elements) {
+        if (const auto *text = std::get_if<TextElement>(&element)) {
+            if (!haveFont || text->font != currentRole) {
+                painter.setFont(fonts.Font(text->font));
+                currentRole = text->font;
+                haveFont = true;
+            }
+            // Text is laid out to fit; a little slack keeps rounding from dropping a last glyph.
+            QRectF r = scaled(text->rect);
+            r.setWidth(r.width() + k);
+            painter.drawText(r, int(text->align | Qt::AlignTop) | Qt::TextSingleLine, text->text);
+        } else if (const auto *line = std::get_if<LineElement>(&element)) {
+            QPen pen(Qt::black);
+            pen.setWidthF(line->width * k);
+            painter.setPen(pen);
+            painter.drawLine(QLineF(line->line.p1() * k, line->line.p2() * k));
+            painter.setPen(QPen(Qt::black));
+        } else if (const auto *image = std::get_if<ImageElement>(&element)) {
+            QImage picture(image->path);
+            if (!picture.isNull())
+                painter.drawImage(scaled(image->rect), picture);
+        }
+    }
+}
+
+QPageLayout LayoutFor(const Document &doc)
+{
+    const bool landscape = doc.pageSize.width() > doc.pageSize.height();
+    // A landscape page is described by its portrait size turned.
+    const QPageSize portrait(landscape ? doc.pageSize.transposed() : doc.pageSize, QPageSize::Point, QString(),
+                             QPageSize::ExactMatch);
+    return QPageLayout(portrait, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
+}
+
+QString PaintAll(QPainter &painter, const Document &doc, qreal dotsPerInch, QPagedPaintDevice &device)
+{
+    const FontTable fonts = FontsOf(doc);
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0 && !device.newPage())
+            return QStringLiteral("Could not start page %1.").arg(i + 1);
+        Paint(painter, doc, fonts, int(i), dotsPerInch);
+    }
+    return {};
+}
+
+} // namespace
+
+void PaintPage(QPainter &painter, const Document &doc, int pageIndex, qreal dotsPerInch)
+{
+    Paint(painter, doc, FontsOf(doc), pageIndex, dotsPerInch);
+}
+
+QString WritePdf(const Document &doc, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("Vestrel"));
+    writer.setPageLayout(LayoutFor(doc));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return QStringLiteral("Cannot write the file %1.").arg(QFileInfo(path).absoluteFilePath());
+    const QString error = PaintAll(painter, doc, writer.resolution(), writer);
+    if (!painter.end() && error.isEmpty())
+        return QStringLiteral("Cannot write the file %1.").arg(QFileInfo(path).absoluteFilePath());
+    return error;
+}
+
+QString PrintDocument(const Document &doc, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    printer.setDocName(doc.title);
+    printer.setPageLayout(LayoutFor(doc));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return QStringLiteral("The printer could not be started.");
+    const QString error = PaintAll(painter, doc, printer.resolution(), printer);
+    painter.end();
+    return error;
+}
+
+} // namespace vestrel::report

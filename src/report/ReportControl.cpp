@@ -1,0 +1,102 @@
+#include "report/ReportControl.h"
+
+#include "report/DataSource.h"
+#include "report/Layout.h"
+#include "report/Renderer.h"
+#include "report/ReportRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+
+namespace vestrel::report {
+
+namespace {
+
+ReportControl::PreviewHandler &Preview()
+{
+    static ReportControl::PreviewHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void ReportControl::SetPreviewHandler(PreviewHandler handler)
+{
+    Preview() = std::move(handler);
+}
+
+QString ReportControl::ProgramFolderOrDefault() const
+{
+    return ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ProgramFolder;
+}
+
+QString ReportControl::SetAction(int action)
+{
+    if (action != 1)
+        return {};
+    m_error = Run();
+    return m_error;
+}
+
+QString ReportControl::Run()
+{
+    m_result.reset();
+    m_document.reset();
+    const QString folder = ProgramFolderOrDefault();
+    QString name = ReportFileName.trimmed();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = QFileInfo(name).completeBaseName();
+    if (name.isEmpty())
+        return QStringLiteral("No report template is set.");
+    const QString path = FindTemplateFile(ReportFileName, QDir(folder).filePath(QStringLiteral("Reports")));
+    if (path.isEmpty())
+        return QStringLiteral("The report template %1 was not found in %2.")
+            .arg(name, QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("Reports"))));
+    try {
+        RunRequest request;
+        request.tmpl = std::make_shared<const Template>(LoadTemplate(path));
+        request.templateName = name;
+        request.dataFiles = DataFiles;
+        request.formulaSlots.assign(Formulas.begin(), Formulas.end());
+        request.sortFields.assign(SortFields.begin(), SortFields.end());
+        request.selection = SelectionFormula;
+        request.groupSelection = GroupSelectionFormula;
+        request.printDate = PrintDate.value_or(QDate::currentDate());
+        auto result = std::make_shared<ReportResult>(RunReport(request));
+        m_result = result;
+        LayoutOptions options;
+        options.programFolder = folder;
+        m_document = std::make_shared<const Document>(LayOut(*result, options));
+    } catch (const TemplateError &e) {
+        return e.Message();
+    } catch (const ReportFailure &e) {
+        return e.Message();
+    } catch (const FormulaError &e) {
+        return e.Message();
+    } catch (const std::exception &e) {
+        return QStringLiteral("The report %1 could not be printed: %2").arg(name, QString::fromUtf8(e.what()));
+    }
+
+    const QString title = WindowTitle.isEmpty() ? m_document->title : WindowTitle;
+    switch (Destination) {
+    case ReportDestination::Capture:
+        return {};
+    case ReportDestination::File:
+        if (PrintFileName.trimmed().isEmpty())
+            return QStringLiteral("No file is named for the report.");
+        return WritePdf(*m_document, PrintFileName);
+    case ReportDestination::Printer: {
+        QPrinter printer(QPrinter::HighResolution);
+        return PrintDocument(*m_document, printer);
+    }
+    case ReportDestination::Preview:
+        if (!Preview())
+            return QStringLiteral("No preview window is available to show the report.");
+        return Preview()(m_document, title);
+    }
+    return {};
+}
+
+} // namespace vestrel::report

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "report/Document.h"
+#include "report/ReportResult.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vestrel::report {
+
+// Where a run goes: the preview window (the default), the printer, a PDF file, or nowhere (tests).
+enum class ReportDestination { Preview, Printer, File, Capture };
+
+// The report control a report dialog holds for its lifetime. The dialog sets the template, data files,
+// numbered formulas, sort fields and selection formulas, then sets Action to 1 to run the report. Every
+// slot keeps its text between runs until the dialog changes it.
+class ReportControl
+{
+public:
+    // "<program folder>\Reports\Name.rpt": the template Name.json of that folder, any case.
+    QString ReportFileName;
+    std::array<QString, 3> DataFiles;
+    // "Name= expression"; the empty text clears a slot. Bound by name: the lowest slot naming a formula wins.
+    std::array<QString, 16> Formulas;
+    // "+{Table.Field}" ascending, "-{Table.Field}" descending.
+    std::array<QString, 2> SortFields;
+    QString SelectionFormula;
+    QString GroupSelectionFormula;
+    // The preview window's caption; the template's title when empty.
+    QString WindowTitle;
+    ReportDestination Destination = ReportDestination::Preview;
+    // The PDF file written when Destination is File.
+    QString PrintFileName;
+    // Where Reports/ and the pictures are; the executable's folder when empty.
+    QString ProgramFolder;
+    // The date PrintDate gives; today when unset.
+    std::optional<QDate> PrintDate;
+
+    // Setting Action to 1 runs the report to the destination. Returns the error text for the dialog's
+    // message, or the empty text on success. Any other value does nothing.
+    QString SetAction(int action);
+
+    // After a run: what it computed and laid out (also on the other destinations), and its last error.
+    const ReportResult *LastResult() const { return m_result.get(); }
+    const Document *LastDocument() const { return m_document.get(); }
+    const QString &LastError() const { return m_error; }
+
+    // Shows a document in a preview window; installed by the widgets layer (view/). Returns the error text.
+    using PreviewHandler = std::function<QString(std::shared_ptr<const Document> doc, const QString &title)>;
+    static void SetPreviewHandler(PreviewHandler handler);
+
+private:
+    QString Run();
+    QString ProgramFolderOrDefault() const;
+
+    std::shared_ptr<const ReportResult> m_result;
+    std::shared_ptr<const Document> m_document;
+    QString m_error;
+};
+
+} // namespace vestrel::report

@@ -1,0 +1,473 @@
+#include "report/ReportRun.h"
+
+#include "report/DataSource.h"
+#include "report/RowContext.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+
+namespace vestrel::report {
+
+namespace {
+
+QString FormulaMessage(const QString &where, const FormulaError &e)
+{
+    return QStringLiteral("Error in %1: %2").arg(where, e.Message());
+}
+
+Formula ParseFor(const QString &where, const QString &text)
+{
+    try {
+        return Formula::Parse(text);
+    } catch (const FormulaError &e) {
+        throw ReportFailure(FormulaMessage(where, e));
+    }
+}
+
+QString SummaryText(const TemplateSummary &s)
+{
+    const QString function = s.op == SummaryOp::Count ? QStringLiteral("Count") : QStringLiteral("Sum");
+    return function + QLatin1Char('(') + (s.expr.trimmed().isEmpty() ? QStringLiteral("1") : s.expr) + QLatin1Char(')');
+}
+
+struct SortKey {
+    Formula formula;
+    bool descending = false;
+};
+
+SortKey ParseSortField(const QString &where, const QString &text)
+{
+    const QString t = text.trimmed();
+    SortKey key;
+    key.descending = t.startsWith(QLatin1Char('-'));
+    key.formula = ParseFor(where, t.startsWith(QLatin1Char('+')) || key.descending ? t.mid(1) : t);
+    if (key.formula.IsEmpty())
+        throw ReportFailure(QStringLiteral("Error in %1: the sort field is empty.").arg(where));
+    return key;
+}
+
+// The query's columns: every field any formula of the run names, resolved against the attached files.
+class QueryBuilder
+{
+public:
+    QueryBuilder(const Template &t, const QString &templateName, DataSource &source,
+                 const std::array<QString, 3> &dataFiles)
+        : m_template(t), m_name(templateName), m_source(source)
+    {
+        for (const TemplateTable &table : t.tables) {
+            const QString file = dataFiles[size_t(table.file)].trimmed();
+            if (file.isEmpty())
+                throw ReportFailure(QStringLiteral("The report %1 needs a data file in slot %2 for the table %3.")
+                                        .arg(m_name)
+                                        .arg(table.file)
+                                        .arg(table.name));
+            const QString schema = source.Attach(file);
+            auto columns = source.Columns(schema, table.name);
+            if (columns.empty())
+                throw ReportFailure(QStringLiteral("The table %1 is not in the data file %2.")
+                                        .arg(table.name, QDir::toNativeSeparators(file)));
+            m_tables.push_back({&table, schema, std::move(columns)});
+        }
+    }
+
+    // The actual column for a reference; std::nullopt when there is none.
+    std::optional<std::pair<int, DataSource::ColumnInfo>> Find(const QString &tableRef, const QString &field) const
+    {
+        const QString t = tableRef.trimmed(), f = field.trimmed();
+        for (size_t i = 0; i < m_tables.size(); ++i) {
+            if (m_tables[i].table->RefName().compare(t, Qt::CaseInsensitive) != 0)
+                continue;
+            for (const auto &c : m_tables[i].columns)
+                if (c.name.compare(f, Qt::CaseInsensitive) == 0)
+                    return std::make_pair(int(i), c);
+            throw ReportFailure(QStringLiteral("The field {%1.%2} is not in the table %3.").arg(t, f, m_tables[i].table->name));
+        }
+        return std::nullopt;
+    }
+
+    QString ColumnSql(const QString &tableRef, const QString &field) const
+    {
+        const auto found = Find(tableRef, field);
+        if (!found)
+            throw ReportFailure(QStringLiteral("The report template %1 has no table %2.").arg(m_name, tableRef.trimmed()));
+        return QuoteIdentifier(m_tables[size_t(found->first)].table->RefName()) + QLatin1Char('.') +
+               QuoteIdentifier(found->second.name);
+    }
+
+    // Adds a referenced field to the select list (once).
+    void Use(const QString &tableRef, const QString &field, ReportResult &result)
+    {
+        const QString key = ColumnKey(tableRef, field);
+        if (result.columnIndex.contains(key))
+            return;
+        const auto found = Find(tableRef, field);
+        if (!found)
+            throw ReportFailure(QStringLiteral("The report template %1 has no table %2.").arg(m_name, tableRef.trimmed()));
+        result.columnIndex.insert(key, int(result.columns.size()));
+        result.columns.push_back({m_tables[size_t(found->first)].table->RefName(), found->second.name, found->second.type});
+        m_select << ColumnSql(tableRef, field);
+    }
+
+    QString From() const
+    {
+        QString sql;
+        for (const auto &t : m_tables) {
+            const QString source = t.schema + QLatin1Char('.') + QuoteIdentifier(t.table->name) +
+                                   QStringLiteral(" AS ") + QuoteIdentifier(t.table->RefName());
+            if (!t.table->join) {
+                sql += source;
+                continue;
+            }
+            if (t.table->join->kind == QLatin1String("cross")) {
+                // A one-row table (the church row) beside every row; an empty one leaves fields Null.
+                sql += QStringLiteral(" LEFT JOIN ") + source + QStringLiteral(" ON 1");
+                continue;
+            }
+            QStringList on;
+            for (const auto &[left, right] : t.table->join->on)
+                on << SplitColumn(left) + QStringLiteral(" = ") + SplitColumn(right);
+            sql += (t.table->join->kind == QLatin1String("inner") ? QStringLiteral(" JOIN ") : QStringLiteral(" LEFT JOIN ")) +
+                   source + QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));
+        }
+        return sql;
+    }
+
+    QString Select() const { return m_select.isEmpty() ? QStringLiteral("1") : m_select.join(QStringLiteral(", ")); }
+    // The driving table's row order, then each joined table's, so ties always come out the same way.
+    QString RowOrder() const
+    {
+        QStringList order;
+        for (const auto &t : m_tables)
+            order << QuoteIdentifier(t.table->RefName()) + QStringLiteral(".rowid");
+        return order.join(QStringLiteral(", "));
+    }
+
+private:
+    QString SplitColumn(const QString &tableDotField) const
+    {
+        const int dot = tableDotField.indexOf(QLatin1Char('.'));
+        if (dot < 0)
+            throw ReportFailure(QStringLiteral("Report template %1: the join field %2 must be written Table.Field.")
+                                    .arg(m_name, tableDotField));
+        return ColumnSql(tableDotField.left(dot), tableDotField.mid(dot + 1));
+    }
+
+    struct Attached {
+        const TemplateTable *table;
+        QString schema;
+        std::vector<DataSource::ColumnInfo> columns;
+    };
+    const Template &m_template;
+    QString m_name;
+    DataSource &m_source;
+    std::vector<Attached> m_tables;
+    QStringList m_select;
+};
+
+void CollectFields(const Formula &f, std::vector<Formula::FieldName> &out)
+{
+    for (auto &name : f.Fields())
+        out.push_back(name);
+}
+
+bool IsPlainField(const Formula &f)
+{
+    return f.Root() && f.Root()->kind == FormulaNode::Kind::Field;
+}
+
+// Groups of one level over [first, last]: consecutive rows whose keys compare equal.
+void BuildGroups(ReportResult &result, const CompiledReport &compiled, int level, int first, int last)
+{
+    if (level >= int(compiled.groupKeys.size()) || first > last)
+        return;
+    RowContext ctx(result);
+    ctx.first = first;
+    ctx.last = last;
+    int start = first;
+    ctx.row = first;
+    Value key = Evaluate(compiled.groupKeys[size_t(level)], ctx);
+    for (int r = first + 1; r <= last + 1; ++r) {
+        Value next;
+        if (r <= last) {
+            ctx.row = r;
+            next = Evaluate(compiled.groupKeys[size_t(level)], ctx);
+            if (CompareValues(key, next) == 0)
+                continue;
+        }
+        ReportGroup group;
+        group.level = level;
+        group.key = key;
+        group.firstRow = start;
+        group.lastRow = r - 1;
+        RowContext scope(result);
+        scope.first = start;
+        scope.last = r - 1;
+        scope.row = r - 1;
+        for (const auto &[name, formula] : compiled.groupSummaries[size_t(level)])
+            group.summaries.emplace_back(name, Evaluate(formula, scope));
+        result.groups.push_back(group);
+        BuildGroups(result, compiled, level + 1, start, r - 1);
+        start = r;
+        key = next;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const CompiledReport> CompileReport(const RunRequest &request)
+{
+    auto compiled = std::make_shared<CompiledReport>();
+    compiled->tmpl = request.tmpl;
+    compiled->printDate = request.printDate.isValid() ? request.printDate : QDate::currentDate();
+    const Template &t = *request.tmpl;
+
+    // Slots override the template's formulas by name; the lowest slot naming a formula wins.
+    std::vector<std::pair<QString, QString>> chosen; // name, text
+    for (const auto &f : t.formulas)
+        chosen.emplace_back(f.name, f.expr);
+    std::vector<bool> setBySlot(chosen.size(), false);
+    for (size_t slot = 0; slot < request.formulaSlots.size(); ++slot) {
+        const QString text = request.formulaSlots[slot];
+        if (text.trimmed().isEmpty())
+            continue;
+        FormulaAssignment assignment;
+        try {
+            assignment = SplitAssignment(text);
+        } catch (const FormulaError &e) {
+            throw ReportFailure(FormulaMessage(QStringLiteral("formula %1").arg(slot), e));
+        }
+        const QString name = assignment.name.trimmed();
+        size_t i = 0;
+        while (i < chosen.size() && chosen[i].first.compare(name, Qt::CaseInsensitive) != 0)
+            ++i;
+        if (i == chosen.size())
+            throw ReportFailure(QStringLiteral("The formula %1 is not defined in the report template %2.")
+                                    .arg(name, request.templateName));
+        if (setBySlot[i])
+            continue;
+        setBySlot[i] = true;
+        chosen[i].second = assignment.expression;
+    }
+    for (const auto &[name, text] : chosen)
+        compiled->formulas.emplace_back(name, ParseFor(QStringLiteral("formula ") + name, text));
+
+    compiled->selection = ParseFor(QStringLiteral("the selection formula"), request.selection);
+    compiled->groupSelection = ParseFor(QStringLiteral("the group selection formula"), request.groupSelection);
+    for (size_t g = 0; g < t.groups.size(); ++g) {
+        const QString where = QStringLiteral("group %1").arg(g + 1);
+        compiled->groupKeys.push_back(ParseFor(where, t.groups[g].by));
+        std::vector<std::pair<QString, Formula>> summaries;
+        for (const auto &s : t.groups[g].summaries)
+            summaries.emplace_back(s.name, ParseFor(where + QStringLiteral(" summary ") + s.name, SummaryText(s)));
+        compiled->groupSummaries.push_back(std::move(summaries));
+    }
+    for (const auto &s : t.summaries)
+        compiled->reportSummaries.emplace_back(s.name, ParseFor(QStringLiteral("report summary ") + s.name, SummaryText(s)));
+    for (const auto &[where, text] : t.Expressions())
+        if (!compiled->expressions.contains(text))
+            compiled->expressions.insert(text, ParseFor(where, text));
+    return compiled;
+}
+
+ReportResult RunReport(const RunRequest &request)
+{
+    ReportResult result;
+    auto compiled = CompileReport(request);
+    result.compiled = compiled;
+    const Template &t = *request.tmpl;
+    for (const auto &[name, formula] : compiled->formulas)
+        result.formulaNames.push_back(name);
+
+    std::vector<SortKey> sortKeys;
+    for (size_t g = 0; g < compiled->groupKeys.size(); ++g)
+        sortKeys.push_back({compiled->groupKeys[g], false});
+    for (size_t i = 0; i < request.sortFields.size(); ++i)
+        if (!request.sortFields[i].trimmed().isEmpty())
+            sortKeys.push_back(ParseSortField(QStringLiteral("sort field %1").arg(i), request.sortFields[i]));
+    for (const QString &s : t.sort)
+        sortKeys.push_back(ParseSortField(QStringLiteral("the template's sort"), s));
+
+    if (t.tables.empty()) {
+        // A template without data prints once, from its formulas alone.
+        try {
+            RowContext ctx(result);
+            result.formulaValues.emplace_back();
+            for (const auto &[name, formula] : compiled->formulas)
+                result.formulaValues.back().push_back(Evaluate(formula, ctx));
+            result.formulaValues.clear();
+        } catch (const FormulaError &e) {
+            throw ReportFailure(FormulaMessage(QStringLiteral("the report %1").arg(request.templateName), e));
+        }
+        return result;
+    }
+
+    DataSource source;
+    QueryBuilder query(t, request.templateName, source, request.dataFiles);
+
+    std::vector<Formula::FieldName> fields;
+    for (const auto &[name, formula] : compiled->formulas)
+        CollectFields(formula, fields);
+    for (const Formula &f : compiled->expressions)
+        CollectFields(f, fields);
+    for (const auto &level : compiled->groupSummaries)
+        for (const auto &[name, f] : level)
+            CollectFields(f, fields);
+    for (const auto &[name, f] : compiled->reportSummaries)
+        CollectFields(f, fields);
+    CollectFields(compiled->selection, fields);
+    CollectFields(compiled->groupSelection, fields);
+    for (const SortKey &k : sortKeys)
+        CollectFields(k.formula, fields);
+    for (const auto &f : fields)
+        query.Use(f.table, f.field, result);
+
+    // The selection goes to SQL where it translates faithfully; the rest is filtered here.
+    const SqlColumnResolver resolve = [&query](const QString &table, const QString &field) -> std::optional<SqlColumn> {
+        const auto found = query.Find(table, field);
+        if (!found)
+            return std::nullopt;
+        return SqlColumn{query.ColumnSql(table, field), found->second.type};
+    };
+    SqlTranslationOptions options;
+    options.findFormula = [compiled](const QString &name) { return compiled->FindFormula(name); };
+    options.printDate = compiled->printDate;
+    QStringList where;
+    std::vector<const Formula *> filters;
+    const Formula baseSelection = ParseFor(QStringLiteral("the template's selection"), t.selection);
+    for (const Formula *selection : {&baseSelection, &compiled->selection}) {
+        if (selection->IsEmpty())
+            continue;
+        std::optional<SqlCondition> condition;
+        try {
+            condition = TranslateSelection(*selection, resolve, options);
+        } catch (const FormulaError &e) {
+            throw ReportFailure(FormulaMessage(QStringLiteral("the selection formula"), e));
+        }
+        if (condition) {
+            where << QLatin1Char('(') + condition->sql + QLatin1Char(')');
+            result.parameters += condition->parameters;
+        } else {
+            filters.push_back(selection);
+            result.warnings << QStringLiteral("The selection \"%1\" was applied record by record.").arg(selection->Text());
+        }
+    }
+
+    QStringList order;
+    const bool sortInSql = std::all_of(sortKeys.begin(), sortKeys.end(), [](const SortKey &k) { return IsPlainField(k.formula); });
+    if (sortInSql)
+        for (const SortKey &k : sortKeys) {
+            const FormulaNode *node = k.formula.Root();
+            order << query.ColumnSql(node->table, node->field) + (k.descending ? QStringLiteral(" DESC") : QString());
+        }
+    order << query.RowOrder();
+
+    result.sql = QStringLiteral("SELECT ") + query.Select() + QStringLiteral(" FROM ") + query.From();
+    if (!where.isEmpty())
+        result.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    result.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+
+    std::vector<db::FieldType> types;
+    for (const auto &c : result.columns)
+        types.push_back(c.type);
+    source.Query(result.sql, result.parameters, types, [&result](std::vector<Value> &&row) { result.rows.push_back(std::move(row)); });
+
+    try {
+        RowContext ctx(result);
+        if (!filters.empty()) {
+            std::vector<std::vector<Value>> kept;
+            for (int r = 0; r < int(result.rows.size()); ++r) {
+                ctx.row = r;
+                if (std::all_of(filters.begin(), filters.end(), [&ctx](const Formula *f) { return EvaluateCondition(*f, ctx); }))
+                    kept.push_back(std::move(result.rows[size_t(r)]));
+            }
+            result.rows = std::move(kept);
+        }
+
+        if (!sortInSql) {
+            const int n = int(result.rows.size());
+            std::vector<std::vector<Value>> keys(static_cast<size_t>(n));
+            for (int r = 0; r < n; ++r) {
+                ctx.row = r;
+                for (const SortKey &k : sortKeys)
+                    keys[size_t(r)].push_back(Evaluate(k.formula, ctx));
+            }
+            std::vector<int> sequence(static_cast<size_t>(n));
+            std::iota(sequence.begin(), sequence.end(), 0);
+            std::stable_sort(sequence.begin(), sequence.end(), [&](int a, int b) {
+                for (size_t i = 0; i < sortKeys.size(); ++i) {
+                    const int c = CompareValues(keys[size_t(a)][i], keys[size_t(b)][i]);
+                    if (c != 0)
+                        return sortKeys[i].descending ? c > 0 : c < 0;
+                }
+                return false;
+            });
+            std::vector<std::vector<Value>> sorted;
+            sorted.reserve(size_t(n));
+            for (int r : sequence)
+                sorted.push_back(std::move(result.rows[size_t(r)]));
+            result.rows = std::move(sorted);
+        }
+
+        // Group selection: an outermost group stays when any of its rows satisfies it, and then all of them do.
+        if (!compiled->groupSelection.IsEmpty()) {
+            std::vector<std::vector<Value>> kept;
+            const int n = int(result.rows.size());
+            int start = 0;
+            while (start < n) {
+                int end = start;
+                if (!compiled->groupKeys.empty()) {
+                    ctx.row = start;
+                    const Value key = Evaluate(compiled->groupKeys.front(), ctx);
+                    while (end + 1 < n) {
+                        ctx.row = end + 1;
+                        if (CompareValues(key, Evaluate(compiled->groupKeys.front(), ctx)) != 0)
+                            break;
+                        ++end;
+                    }
+                }
+                RowContext scope(result);
+                scope.first = start;
+                scope.last = end;
+                bool keep = false;
+                for (int r = start; r <= end && !keep; ++r) {
+                    scope.row = r;
+                    keep = EvaluateCondition(compiled->groupSelection, scope);
+                }
+                if (keep)
+                    for (int r = start; r <= end; ++r)
+                        kept.push_back(std::move(result.rows[size_t(r)]));
+                start = end + 1;
+            }
+            result.rows = std::move(kept);
+        }
+
+        BuildGroups(result, *compiled, 0, 0, int(result.rows.size()) - 1);
+        RowContext all(result);
+        all.first = 0;
+        all.last = int(result.rows.size()) - 1;
+        all.row = all.last;
+        for (const auto &[name, formula] : compiled->reportSummaries)
+            result.totals.emplace_back(name, Evaluate(formula, all));
+        for (int r = 0; r <= all.last; ++r) {
+            all.row = r;
+            std::vector<Value> values;
+            values.reserve(compiled->formulas.size());
+            for (const auto &[name, formula] : compiled->formulas) {
+                try {
+                    values.push_back(Evaluate(formula, all));
+                } catch (const FormulaError &e) {
+                    throw ReportFailure(FormulaMessage(QStringLiteral("formula ") + name, e));
+                }
+            }
+            result.formulaValues.push_back(std::move(values));
+        }
+    } catch (const FormulaError &e) {
+        throw ReportFailure(FormulaMessage(QStringLiteral("the report %1").arg(request.templateName), e));
+    }
+    return result;
+}
+
+} // namespace vestrel::report

@@ -1,0 +1,167 @@
+#include "report/RowContext.h"
+
+#include <QHash>
+
+namespace vestrel::report {
+
+QString ColumnKey(const QString &table, const QString &field)
+{
+    return table.trimmed().toLower() + QLatin1Char('.') + field.trimmed().toLower();
+}
+
+int ReportResult::ColumnIndex(const QString &table, const QString &field) const
+{
+    return columnIndex.value(ColumnKey(table, field), -1);
+}
+
+Value ReportResult::FieldValue(int row, const QString &table, const QString &field) const
+{
+    const int column = ColumnIndex(table, field);
+    if (column < 0 || row < 0 || row >= int(rows.size()))
+        return Value::Null();
+    return rows[size_t(row)][size_t(column)];
+}
+
+Value ReportResult::FormulaValue(int row, const QString &name) const
+{
+    for (size_t i = 0; i < formulaNames.size(); ++i)
+        if (formulaNames[i].compare(name, Qt::CaseInsensitive) == 0)
+            return row >= 0 && row < int(formulaValues.size()) ? formulaValues[size_t(row)][i] : Value::Null();
+    return Value::Null();
+}
+
+Value ReportResult::Total(const QString &name) const
+{
+    for (const auto &[n, v] : totals)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return Value::Null();
+}
+
+const Formula *CompiledReport::FindFormula(const QString &name) const
+{
+    for (const auto &[n, f] : formulas)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    for (const auto &level : groupSummaries)
+        for (const auto &[n, f] : level)
+            if (n.compare(name, Qt::CaseInsensitive) == 0)
+                return &f;
+    for (const auto &[n, f] : reportSummaries)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+const Formula &CompiledReport::Expression(const QString &text) const
+{
+    static const Formula empty;
+    const auto it = expressions.constFind(text);
+    return it == expressions.constEnd() ? empty : it.value();
+}
+
+Value RowContext::Field(const QString &table, const QString &field) const
+{
+    const int column = m_result.ColumnIndex(table, field);
+    if (column < 0)
+        throw FormulaError(QStringLiteral("The field {%1.%2} is not known to this report.").arg(table, field));
+    if (row < 0 || row >= int(m_result.rows.size()))
+        return Value::Null(m_result.columns[size_t(column)].type == db::FieldType::Text ? ValueKind::Text
+                                                                                          : ValueKind::Null);
+    return m_result.rows[size_t(row)][size_t(column)];
+}
+
+const Formula *RowContext::FindFormula(const QString &name) const
+{
+    return m_result.compiled->FindFormula(name);
+}
+
+QDate RowContext::PrintDate() const
+{
+    return m_result.compiled->printDate;
+}
+
+Value RowContext::Aggregate(const QString &function, const std::vector<const FormulaNode *> &arguments) const
+{
+    const bool count = function.compare(QLatin1String("Count"), Qt::CaseInsensitive) == 0;
+    if (!count && function.compare(QLatin1String("Sum"), Qt::CaseInsensitive) != 0)
+        throw FormulaError(QStringLiteral("%1 is not a summary this report can compute.").arg(function));
+    if (arguments.empty())
+        throw FormulaError(QStringLiteral("%1 needs the value to summarise.").arg(function));
+    RowContext each(*this);
+    std::int64_t money = 0;
+    double number = 0;
+    bool sawNumber = false;
+    int counted = 0;
+    for (int r = first; r <= last; ++r) {
+        each.row = r;
+        const Value v = Evaluate(*arguments[0], each);
+        if (v.IsNull())
+            continue;
+        ++counted;
+        if (count)
+            continue;
+        if (v.Kind() == ValueKind::Currency) {
+            money += v.AsCurrency();
+        } else if (v.Kind() == ValueKind::Number) {
+            number += v.AsNumber();
+            sawNumber = true;
+        } else {
+            throw FormulaError(QStringLiteral("Sum needs numbers or money."));
+        }
+    }
+    if (count)
+        return Value::Number(counted);
+    if (sawNumber)
+        return Value::Number(number + double(money) / 10000.0);
+    return Value::Currency(money);
+}
+
+int CompareValues(const Value &a, const Value &b)
+{
+    if (a.IsNull() && b.IsNull())
+        return 0;
+    if (a.IsNull() || b.IsNull()) {
+        // A Null text sorts as the empty text; any other Null first.
+        const Value &present = a.IsNull() ? b : a;
+        const Value &missing = a.IsNull() ? a : b;
+        if (present.Kind() == ValueKind::Text || missing.KindHint() == ValueKind::Text) {
+            const QString x = a.IsNull() ? QString() : a.Display();
+            const QString y = b.IsNull() ? QString() : b.Display();
+            return CompareFormulaText(x, y);
+        }
+        return a.IsNull() ? -1 : 1;
+    }
+    switch (a.Kind()) {
+    case ValueKind::Text:
+        if (b.Kind() == ValueKind::Text)
+            return CompareFormulaText(a.AsText(), b.AsText());
+        break;
+    case ValueKind::Currency:
+        if (b.Kind() == ValueKind::Currency)
+            return a.AsCurrency() < b.AsCurrency() ? -1 : a.AsCurrency() > b.AsCurrency();
+        [[fallthrough]];
+    case ValueKind::Number: {
+        if (b.Kind() == ValueKind::Number || b.Kind() == ValueKind::Currency) {
+            const double x = a.AsNumber(), y = b.AsNumber();
+            return x < y ? -1 : x > y;
+        }
+        break;
+    }
+    case ValueKind::Date:
+        if (b.Kind() == ValueKind::Date) {
+            const double x = a.AsDayNumber(), y = b.AsDayNumber();
+            return x < y ? -1 : x > y;
+        }
+        break;
+    case ValueKind::Boolean:
+        if (b.Kind() == ValueKind::Boolean)
+            return int(a.AsBoolean()) - int(b.AsBoolean());
+        break;
+    case ValueKind::Null:
+        break;
+    }
+    return CompareFormulaText(a.Display(), b.Display());
+}
+
+} // namespace vestrel::report

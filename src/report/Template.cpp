@@ -1,0 +1,383 @@
+#include "report/Template.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace vestrel::report {
+
+namespace {
+
+// Reading one template; every complaint names the file and the place in it.
+class Reader
+{
+public:
+    explicit Reader(QString fileName) : m_file(std::move(fileName)) {}
+
+    [[noreturn]] void Fail(const QString &where, const QString &what) const
+    {
+        throw TemplateError(QStringLiteral("Report template %1: %2: %3").arg(QFileInfo(m_file).fileName(), where, what));
+    }
+
+    qreal Number(const QJsonObject &o, const char *key, qreal fallback, const QString &where) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull())
+            return fallback;
+        if (!v.isDouble())
+            Fail(where, QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
+        return v.toDouble();
+    }
+
+    QString Text(const QJsonObject &o, const char *key, const QString &where, bool required = false) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull()) {
+            if (required)
+                Fail(where, QStringLiteral("\"%1\" is missing").arg(QLatin1String(key)));
+            return {};
+        }
+        if (!v.isString())
+            Fail(where, QStringLiteral("\"%1\" must be a text").arg(QLatin1String(key)));
+        return v.toString();
+    }
+
+    TemplateItem Item(const QJsonObject &o, const QString &where) const
+    {
+        TemplateItem item;
+        if (o.contains(QLatin1String("line"))) {
+            const QJsonArray a = o.value(QLatin1String("line")).toArray();
+            if (a.size() != 4)
+                Fail(where, QStringLiteral("\"line\" must be [x1, y1, x2, y2]"));
+            item.kind = ItemKind::Line;
+            item.rect = QRectF(QPointF(a[0].toDouble(), a[1].toDouble()), QPointF(a[2].toDouble(), a[3].toDouble()));
+            item.lineWidth = Number(o, "width", 0.5, where);
+            return item;
+        }
+        if (o.contains(QLatin1String("image"))) {
+            item.kind = ItemKind::Image;
+            item.text = Text(o, "image", where);
+        } else if (o.contains(QLatin1String("expr"))) {
+            item.kind = ItemKind::Field;
+            item.text = Text(o, "expr", where);
+        } else if (o.contains(QLatin1String("text"))) {
+            item.kind = ItemKind::Text;
+            item.text = Text(o, "text", where);
+        } else {
+            Fail(where, QStringLiteral("an item needs \"text\", \"expr\", \"line\" or \"image\""));
+        }
+        item.rect = QRectF(Number(o, "x", 0, where), Number(o, "y", 0, where), Number(o, "w", 0, where),
+                           Number(o, "h", 0, where));
+        if (item.rect.width() <= 0)
+            Fail(where, QStringLiteral("an item needs a width \"w\""));
+        item.when = Text(o, "when", where);
+        item.format = Text(o, "format", where);
+        static const QStringList formats = {QString(), QStringLiteral("money"), QStringLiteral("count"),
+                                            QStringLiteral("number"), QStringLiteral("date"),
+                                            QStringLiteral("longdate")};
+        if (!formats.contains(item.format))
+            Fail(where, QStringLiteral("unknown format \"%1\"").arg(item.format));
+        if (o.contains(QLatin1String("font")))
+            item.font = Text(o, "font", where);
+        item.wrap = o.value(QLatin1String("wrap")).toBool(false);
+        const QString align = Text(o, "align", where);
+        if (align.isEmpty() || align == QLatin1String("left"))
+            item.align = Qt::AlignLeft;
+        else if (align == QLatin1String("right"))
+            item.align = Qt::AlignRight;
+        else if (align == QLatin1String("center"))
+            item.align = Qt::AlignHCenter;
+        else
+            Fail(where, QStringLiteral("unknown alignment \"%1\"").arg(align));
+        if (item.rect.height() <= 0 && item.kind != ItemKind::Image)
+            item.rect.setHeight(0); // the font's line height
+        return item;
+    }
+
+    TemplateBand Band(const QJsonValue &v, const QString &where) const
+    {
+        TemplateBand band;
+        if (v.isUndefined() || v.isNull())
+            return band;
+        if (!v.isObject())
+            Fail(where, QStringLiteral("a band must be an object"));
+        const QJsonObject o = v.toObject();
+        band.height = Number(o, "height", 0, where);
+        band.when = Text(o, "when", where);
+        band.newPage = o.value(QLatin1String("newPage")).toBool(false);
+        const QJsonArray items = o.value(QLatin1String("items")).toArray();
+        for (int i = 0; i < items.size(); ++i)
+            band.items.push_back(Item(items[i].toObject(), QStringLiteral("%1 item %2").arg(where).arg(i + 1)));
+        return band;
+    }
+
+    std::vector<TemplateSummary> Summaries(const QJsonValue &v, const QString &where) const
+    {
+        std::vector<TemplateSummary> out;
+        const QJsonArray a = v.toArray();
+        for (int i = 0; i < a.size(); ++i) {
+            const QJsonObject o = a[i].toObject();
+            const QString w = QStringLiteral("%1 summary %2").arg(where).arg(i + 1);
+            TemplateSummary s;
+            s.name = Text(o, "name", w, true);
+            const QString op = Text(o, "op", w, true).toLower();
+            if (op == QLatin1String("sum"))
+                s.op = SummaryOp::Sum;
+            else if (op == QLatin1String("count"))
+                s.op = SummaryOp::Count;
+            else if (op == QLatin1String("min"))
+                s.op = SummaryOp::Min;
+            else if (op == QLatin1String("max"))
+                s.op = SummaryOp::Max;
+            else if (op == QLatin1String("average"))
+                s.op = SummaryOp::Average;
+            else
+                Fail(w, QStringLiteral("unknown summary \"%1\"").arg(op));
+            s.expr = Text(o, "expr", w, s.op != SummaryOp::Count);
+            out.push_back(s);
+        }
+        return out;
+    }
+
+private:
+    QString m_file;
+};
+
+} // namespace
+
+const TemplateFormula *Template::FindFormula(const QString &name) const
+{
+    for (const auto &f : formulas)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+const TemplateTable *Template::FindTable(const QString &refName) const
+{
+    for (const auto &t : tables)
+        if (t.RefName().compare(refName, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+std::vector<std::pair<QString, QString>> Template::Expressions() const
+{
+    std::vector<std::pair<QString, QString>> out;
+    auto add = [&out](const QString &where, const QString &expr) {
+        if (!expr.trimmed().isEmpty())
+            out.emplace_back(where, expr);
+    };
+    auto band = [&](const QString &where, const TemplateBand &b) {
+        add(where + QStringLiteral(" condition"), b.when);
+        for (const auto &item : b.items) {
+            if (item.kind == ItemKind::Field)
+                add(where, item.text);
+            add(where + QStringLiteral(" item condition"), item.when);
+        }
+    };
+    auto addSummaries = [&](const QString &where, const std::vector<TemplateSummary> &list) {
+        for (const auto &s : list)
+            add(where + QStringLiteral(" summary ") + s.name, s.expr);
+    };
+    add(QStringLiteral("selection"), selection);
+    for (const auto &f : formulas)
+        add(QStringLiteral("formula ") + f.name, f.expr);
+    for (const auto &s : sort)
+        add(QStringLiteral("sort"), s.mid(1));
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const QString g = QStringLiteral("group %1").arg(i + 1);
+        add(g, groups[i].by);
+        band(g + QStringLiteral(" header"), groups[i].header);
+        band(g + QStringLiteral(" footer"), groups[i].footer);
+        addSummaries(g, groups[i].summaries);
+    }
+    addSummaries(QStringLiteral("report"), summaries);
+    band(QStringLiteral("report header"), reportHeader);
+    band(QStringLiteral("page header"), pageHeader);
+    band(QStringLiteral("detail"), detail);
+    band(QStringLiteral("report footer"), reportFooter);
+    band(QStringLiteral("page footer"), pageFooter);
+    return out;
+}
+
+Template ParseTemplate(const QByteArray &json, const QString &fileName)
+{
+    Reader r(fileName);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    if (doc.isNull())
+        r.Fail(QStringLiteral("offset %1").arg(err.offset), err.errorString());
+    if (!doc.isObject())
+        r.Fail(QStringLiteral("top"), QStringLiteral("not an object"));
+    const QJsonObject o = doc.object();
+
+    Template t;
+    t.fileName = fileName;
+    t.title = r.Text(o, "title", QStringLiteral("title"));
+    const QString layout = r.Text(o, "layout", QStringLiteral("layout"), true);
+    if (layout == QLatin1String("list"))
+        t.layout = LayoutKind::List;
+    else if (layout == QLatin1String("labels"))
+        t.layout = LayoutKind::Labels;
+    else if (layout == QLatin1String("letter"))
+        t.layout = LayoutKind::Letter;
+    else if (layout == QLatin1String("form"))
+        t.layout = LayoutKind::Form;
+    else
+        r.Fail(QStringLiteral("layout"), QStringLiteral("unknown layout \"%1\"").arg(layout));
+
+    const QJsonObject page = o.value(QLatin1String("page")).toObject();
+    const QString size = r.Text(page, "size", QStringLiteral("page"));
+    if (size.isEmpty() || size == QLatin1String("Letter"))
+        t.pageSize = QSizeF(612, 792);
+    else if (size == QLatin1String("Legal"))
+        t.pageSize = QSizeF(612, 1008);
+    else if (size == QLatin1String("A4"))
+        t.pageSize = QSizeF(595.28, 841.89);
+    else
+        r.Fail(QStringLiteral("page"), QStringLiteral("unknown page size \"%1\"").arg(size));
+    if (r.Text(page, "orientation", QStringLiteral("page")) == QLatin1String("landscape"))
+        t.pageSize.transpose();
+    if (page.contains(QLatin1String("margins"))) {
+        const QJsonArray m = page.value(QLatin1String("margins")).toArray();
+        if (m.size() != 4)
+            r.Fail(QStringLiteral("page"), QStringLiteral("\"margins\" must be [left, top, right, bottom]"));
+        for (int i = 0; i < 4; ++i)
+            t.margins[i] = m[i].toDouble();
+    }
+
+    const QJsonObject fonts = o.value(QLatin1String("fonts")).toObject();
+    for (auto it = fonts.begin(); it != fonts.end(); ++it) {
+        const QJsonObject f = it.value().toObject();
+        const QString where = QStringLiteral("font ") + it.key();
+        FontSpec font;
+        font.family = r.Text(f, "family", where, true);
+        font.size = r.Number(f, "size", 10, where);
+        font.bold = f.value(QLatin1String("bold")).toBool(false);
+        font.italic = f.value(QLatin1String("italic")).toBool(false);
+        t.fonts.emplace_back(it.key(), font);
+    }
+
+    const QJsonArray tables = o.value(QLatin1String("tables")).toArray();
+    for (int i = 0; i < tables.size(); ++i) {
+        const QJsonObject to = tables[i].toObject();
+        const QString where = QStringLiteral("table %1").arg(i + 1);
+        TemplateTable table;
+        table.name = r.Text(to, "name", where, true);
+        table.alias = r.Text(to, "alias", where);
+        table.file = int(r.Number(to, "file", 0, where));
+        if (table.file < 0 || table.file > 2)
+            r.Fail(where, QStringLiteral("\"file\" must be a data-file slot 0 to 2"));
+        if (t.FindTable(table.RefName()))
+            r.Fail(where, QStringLiteral("the name %1 is used twice; give one an \"alias\"").arg(table.RefName()));
+        if (i > 0) {
+            TemplateJoin join;
+            join.kind = r.Text(to, "join", where);
+            if (join.kind.isEmpty())
+                join.kind = QStringLiteral("left");
+            if (join.kind != QLatin1String("left") && join.kind != QLatin1String("inner") &&
+                join.kind != QLatin1String("cross"))
+                r.Fail(where, QStringLiteral("\"join\" must be \"left\", \"inner\" or \"cross\""));
+            for (const QJsonValue &pair : to.value(QLatin1String("on")).toArray()) {
+                const QJsonArray p = pair.toArray();
+                if (p.size() != 2 || !p[0].isString() || !p[1].isString())
+                    r.Fail(where, QStringLiteral("\"on\" holds pairs [\"Table.Field\", \"Table.Field\"]"));
+                join.on.emplace_back(p[0].toString(), p[1].toString());
+            }
+            if (join.on.empty() != (join.kind == QLatin1String("cross")))
+                r.Fail(where, join.on.empty() ? QStringLiteral("a joined table needs \"on\"")
+                                              : QStringLiteral("a cross join takes no \"on\""));
+            table.join = join;
+        } else if (to.contains(QLatin1String("on")) || to.contains(QLatin1String("join"))) {
+            r.Fail(where, QStringLiteral("the first table is the driving table and joins nothing"));
+        }
+        t.tables.push_back(table);
+    }
+
+    t.selection = r.Text(o, "selection", QStringLiteral("selection"));
+    const QJsonObject formulas = o.value(QLatin1String("formulas")).toObject();
+    for (auto it = formulas.begin(); it != formulas.end(); ++it) {
+        if (!it.value().isString())
+            r.Fail(QStringLiteral("formula ") + it.key(), QStringLiteral("must be a text"));
+        if (t.FindFormula(it.key()))
+            r.Fail(QStringLiteral("formula ") + it.key(), QStringLiteral("declared twice"));
+        t.formulas.push_back({it.key(), it.value().toString()});
+    }
+    for (const QJsonValue &s : o.value(QLatin1String("sort")).toArray()) {
+        const QString key = s.toString().trimmed();
+        if (!key.startsWith(QLatin1Char('+')) && !key.startsWith(QLatin1Char('-')))
+            r.Fail(QStringLiteral("sort"), QStringLiteral("\"%1\" must start with + or -").arg(key));
+        t.sort << key;
+    }
+    const QJsonArray groups = o.value(QLatin1String("groups")).toArray();
+    for (int i = 0; i < groups.size(); ++i) {
+        const QJsonObject g = groups[i].toObject();
+        const QString where = QStringLiteral("group %1").arg(i + 1);
+        TemplateGroup group;
+        group.by = r.Text(g, "by", where, true);
+        group.header = r.Band(g.value(QLatin1String("header")), where + QStringLiteral(" header"));
+        group.footer = r.Band(g.value(QLatin1String("footer")), where + QStringLiteral(" footer"));
+        group.summaries = r.Summaries(g.value(QLatin1String("summaries")), where);
+        t.groups.push_back(group);
+    }
+    t.summaries = r.Summaries(o.value(QLatin1String("summaries")), QStringLiteral("report"));
+
+    const QJsonObject bands = o.value(QLatin1String("bands")).toObject();
+    t.reportHeader = r.Band(bands.value(QLatin1String("reportHeader")), QStringLiteral("report header"));
+    t.pageHeader = r.Band(bands.value(QLatin1String("pageHeader")), QStringLiteral("page header"));
+    t.detail = r.Band(bands.value(QLatin1String("detail")), QStringLiteral("detail"));
+    t.reportFooter = r.Band(bands.value(QLatin1String("reportFooter")), QStringLiteral("report footer"));
+    t.pageFooter = r.Band(bands.value(QLatin1String("pageFooter")), QStringLiteral("page footer"));
+
+    if (t.layout == LayoutKind::Labels) {
+        const QJsonObject l = o.value(QLatin1String("labels")).toObject();
+        const QString where = QStringLiteral("labels");
+        if (l.isEmpty())
+            r.Fail(where, QStringLiteral("a label template needs its sheet in \"labels\""));
+        t.labels.stock = r.Text(l, "stock", where);
+        t.labels.columns = int(r.Number(l, "columns", 3, where));
+        t.labels.rows = int(r.Number(l, "rows", 10, where));
+        t.labels.label = QSizeF(r.Number(l, "width", 189, where), r.Number(l, "height", 72, where));
+        t.labels.origin = QPointF(r.Number(l, "left", 13.5, where), r.Number(l, "top", 36, where));
+        t.labels.gap = QSizeF(r.Number(l, "columnGap", 9, where), r.Number(l, "rowGap", 0, where));
+        if (t.labels.columns < 1 || t.labels.rows < 1)
+            r.Fail(where, QStringLiteral("a sheet needs at least one row and one column"));
+    }
+    return t;
+}
+
+Template LoadTemplate(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw TemplateError(QStringLiteral("Cannot read the report template %1: %2").arg(path, f.errorString()));
+    return ParseTemplate(f.readAll(), path);
+}
+
+QString FindTemplateFile(const QString &reportFileName, const QString &fallbackFolder)
+{
+    QString path = reportFileName.trimmed();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    QString base = slash >= 0 ? path.mid(slash + 1) : path;
+    const int dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        base.truncate(dot);
+    if (base.isEmpty())
+        return {};
+    QDir folder(slash >= 0 ? path.left(slash) : QString());
+    if (slash < 0 || folder.isRelative() || !folder.exists())
+        folder = QDir(fallbackFolder);
+    const QString wanted = base + QStringLiteral(".json");
+    const QStringList files = folder.entryList(QDir::Files);
+    for (const QString &name : files)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return folder.filePath(name);
+    return {};
+}
+
+} // namespace vestrel::report

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "report/Fonts.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace vestrel::report {
+
+// A report template as read from its JSON file: what to query, what to compute and where to put it.
+// Expressions are kept as formula text; the run parses them.
+
+enum class LayoutKind { List, Labels, Letter, Form };
+
+enum class ItemKind { Text, Field, Line, Image };
+
+// One thing placed in a band, in points from the band's top-left corner.
+struct TemplateItem {
+    ItemKind kind = ItemKind::Text;
+    QString text;       // Text: the literal; Field: the formula expression; Image: the file name
+    QString when;       // optional condition; the item is left out when it is false
+    QRectF rect;        // Line: from top-left to bottom-right
+    QString font = QStringLiteral("body");
+    Qt::Alignment align = Qt::AlignLeft;
+    QString format;     // "", "money", "count", "number", "date", "longdate"
+    bool wrap = false;  // grows downwards, pushing the items below it
+    qreal lineWidth = 0.5;
+};
+
+struct TemplateBand {
+    qreal height = 0;
+    QString when;
+    bool newPage = false; // start this band on a fresh page
+    std::vector<TemplateItem> items;
+    bool Empty() const { return items.empty() && height <= 0; }
+};
+
+enum class SummaryOp { Sum, Count, Min, Max, Average };
+
+struct TemplateSummary {
+    QString name;
+    SummaryOp op = SummaryOp::Sum;
+    QString expr; // empty for Count: counts rows
+};
+
+struct TemplateGroup {
+    QString by; // a field reference or any expression
+    TemplateBand header;
+    TemplateBand footer;
+    std::vector<TemplateSummary> summaries;
+};
+
+struct TemplateJoin {
+    QString kind = QStringLiteral("left"); // "left", "inner", or "cross" for a table of one row
+    std::vector<std::pair<QString, QString>> on; // "Table.Field" pairs, the first side an earlier table
+};
+
+struct TemplateTable {
+    QString name;  // the table's name in its file
+    QString alias; // the name formulas use; the table name when empty
+    int file = 0;  // the data-file slot
+    std::optional<TemplateJoin> join;
+    QString RefName() const { return alias.isEmpty() ? name : alias; }
+};
+
+struct TemplateFormula {
+    QString name;
+    QString expr;
+};
+
+struct LabelStock {
+    QString stock;
+    int columns = 3;
+    int rows = 10;
+    QSizeF label{189, 72};
+    QPointF origin{13.5, 36}; // top-left of the first label on the sheet
+    QSizeF gap{9, 0};         // between columns, between rows
+};
+
+struct Template {
+    QString fileName; // the file it was read from
+    QString title;
+    LayoutKind layout = LayoutKind::List;
+    QSizeF pageSize{612, 792}; // points; US Letter by default
+    qreal margins[4] = {36, 36, 36, 36}; // left, top, right, bottom
+    std::vector<std::pair<QString, FontSpec>> fonts; // role overrides
+    std::vector<TemplateTable> tables;
+    QString selection;
+    std::vector<TemplateFormula> formulas;
+    QStringList sort; // "+{Table.Field}" or "-{Table.Field}"
+    std::vector<TemplateGroup> groups;
+    std::vector<TemplateSummary> summaries; // over the whole report
+    TemplateBand reportHeader, pageHeader, detail, reportFooter, pageFooter;
+    LabelStock labels;
+
+    const TemplateFormula *FindFormula(const QString &name) const;
+    const TemplateTable *FindTable(const QString &refName) const;
+    // Every expression of the template with a short place name, for checks and for collecting fields.
+    std::vector<std::pair<QString, QString>> Expressions() const;
+};
+
+// Reads a template file; throws TemplateError with a readable message.
+Template LoadTemplate(const QString &path);
+Template ParseTemplate(const QByteArray &json, const QString &fileName);
+
+// The template file for what a dialog names as "<folder>\Reports\Name.rpt": Name.json in that folder or, when
+// that folder does not exist, in fallbackFolder; the name is matched without regard to case. Empty when none.
+QString FindTemplateFile(const QString &reportFileName, const QString &fallbackFolder);
+
+class TemplateError : public std::exception
+{
+public:
+    explicit TemplateError(QString message) : m_message(std::move(message)), m_what(m_message.toStdString()) {}
+    const QString &Message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_what;
+};
+
+} // namespace vestrel::report

@@ -1,0 +1,157 @@
+#include "report/view/PreviewWindow.h"
+
+#include "report/ReportControl.h"
+#include "report/Renderer.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vestrel::report::view {
+
+namespace {
+
+QPushButton *Button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, const QString &title, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_doc(std::move(doc))
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *print = Button(QStringLiteral("PrintButton"), tr("&Print..."), this);
+    auto *save = Button(QStringLiteral("SaveButton"), tr("&Save as PDF..."), this);
+    m_previous = Button(QStringLiteral("PreviousButton"), tr("< Pre&vious"), this);
+    m_next = Button(QStringLiteral("NextButton"), tr("&Next >"), this);
+    auto *zoomIn = Button(QStringLiteral("ZoomInButton"), tr("Zoom &In"), this);
+    auto *zoomOut = Button(QStringLiteral("ZoomOutButton"), tr("Zoom &Out"), this);
+    auto *close = Button(QStringLiteral("CloseButton"), tr("&Close"), this);
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
+
+    auto *bar = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(print), static_cast<QWidget *>(save), static_cast<QWidget *>(m_previous),
+                       static_cast<QWidget *>(m_pageLabel), static_cast<QWidget *>(m_next),
+                       static_cast<QWidget *>(zoomOut), static_cast<QWidget *>(zoomIn)})
+        bar->addWidget(w);
+    bar->addStretch();
+    bar->addWidget(close);
+
+    m_picture = new QLabel;
+    m_picture->setObjectName(QStringLiteral("PagePicture"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_picture);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(print, &QPushButton::clicked, this, &PreviewWindow::printReport);
+    connect(save, &QPushButton::clicked, this, &PreviewWindow::saveReport);
+    connect(m_previous, &QPushButton::clicked, this, [this] { ShowPage(m_page - 1); });
+    connect(m_next, &QPushButton::clicked, this, [this] { ShowPage(m_page + 1); });
+    connect(zoomIn, &QPushButton::clicked, this, &PreviewWindow::zoomIn);
+    connect(zoomOut, &QPushButton::clicked, this, &PreviewWindow::zoomOut);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    resize(760, 900);
+    ShowPage(0);
+}
+
+void PreviewWindow::ShowPage(int index)
+{
+    const int count = int(m_doc->pages.size());
+    if (count == 0)
+        return;
+    m_page = std::clamp(index, 0, count - 1);
+    const qreal dpi = 96.0 * m_zoom;
+    const QSize size(qRound(m_doc->pageSize.width() * dpi / 72.0), qRound(m_doc->pageSize.height() * dpi / 72.0));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        PaintPage(painter, *m_doc, m_page, dpi);
+    }
+    m_picture->setPixmap(QPixmap::fromImage(image));
+    m_pageLabel->setText(tr("Page %1 of %2").arg(m_page + 1).arg(count));
+    m_previous->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page + 1 < count);
+}
+
+QString PreviewWindow::SaveAsPdf(const QString &path) const
+{
+    return WritePdf(*m_doc, path);
+}
+
+void PreviewWindow::printReport()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString error = PrintDocument(*m_doc, printer);
+    if (!error.isEmpty())
+        QMessageBox::critical(this, tr("Error"), error);
+}
+
+void PreviewWindow::saveReport()
+{
+    QString name = windowTitle().isEmpty() ? QStringLiteral("Report") : windowTitle();
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save as PDF"), name + QStringLiteral(".pdf"),
+                                                      tr("PDF files (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    const QString error = SaveAsPdf(path);
+    if (!error.isEmpty())
+        QMessageBox::critical(this, tr("Error"), error);
+}
+
+void PreviewWindow::zoomIn()
+{
+    m_zoom = std::min(m_zoom * 1.25, 4.0);
+    ShowPage(m_page);
+}
+
+void PreviewWindow::zoomOut()
+{
+    m_zoom = std::max(m_zoom / 1.25, 0.25);
+    ShowPage(m_page);
+}
+
+void InstallPreviewWindow()
+{
+    ReportControl::SetPreviewHandler([](std::shared_ptr<const Document> doc, const QString &title) {
+        auto *window = new PreviewWindow(std::move(doc), title);
+        window->show();
+        window->raise();
+        return QString();
+    });
+}
+
+} // namespace vestrel::report::view

@@ -1,0 +1,127 @@
+#include "report/ReportTestBase.h"
+
+namespace vestrel::test {
+namespace {
+
+using report::ReportControl;
+
+class ReportControlTest : public ReportTestBase
+{
+protected:
+    void SetUp() override
+    {
+        ReportTestBase::SetUp();
+        AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"), QStringLiteral("     7"));
+        AddFamily(2, QStringLiteral("O'Brien"), QStringLiteral("Sean"), QStringLiteral("    12"), QStringLiteral("Mary"));
+    }
+
+    static QString NameOfFirstRow(const ReportControl &control)
+    {
+        return control.LastResult()->FormulaValue(0, QStringLiteral("Name")).Display();
+    }
+};
+
+TEST_F(ReportControlTest, SlotsBindByNameKeepTheirTextAndClearWhenEmptied)
+{
+    ReportControl control = Control(QStringLiteral("Parish4"));
+    control.Formulas[5] = QStringLiteral("Name= 'from slot five'");
+    control.Formulas[3] = QStringLiteral("Name = {Parishioners.First Name}"); // blank before "=" is allowed
+    ASSERT_EQ(control.SetAction(1), QString());
+    EXPECT_EQ(NameOfFirstRow(control), QStringLiteral("Sean")) << "the lowest slot naming a formula wins";
+
+    // Nothing changed between runs: the slots still hold their text.
+    ASSERT_EQ(control.SetAction(1), QString());
+    EXPECT_EQ(control.Formulas[3], QStringLiteral("Name = {Parishioners.First Name}"));
+    EXPECT_EQ(NameOfFirstRow(control), QStringLiteral("Sean"));
+
+    control.Formulas[3].clear();
+    ASSERT_EQ(control.SetAction(1), QString());
+    EXPECT_EQ(NameOfFirstRow(control), QStringLiteral("from slot five"));
+
+    control.Formulas[5].clear();
+    ASSERT_EQ(control.SetAction(1), QString());
+    EXPECT_EQ(NameOfFirstRow(control), QStringLiteral("O'Brien, Sean")) << "the template's default";
+}
+
+TEST_F(ReportControlTest, FailuresComeBackAsReadableText)
+{
+    struct Case {
+        const char *what;
+        std::function<void(ReportControl &)> change;
+        QStringList mentions;
+    };
+    const std::vector<Case> cases = {
+        {"a formula the template does not declare",
+         [](ReportControl &c) { c.Formulas[4] = QStringLiteral("Bogus= 'x'"); },
+         {QStringLiteral("Bogus"), QStringLiteral("Parish4")}},
+        {"a missing template",
+         [](ReportControl &c) { c.ReportFileName = QStringLiteral("C:\\Nowhere\\Reports\\Parish99.rpt"); },
+         {QStringLiteral("Parish99")}},
+        {"a missing data file",
+         [this](ReportControl &c) { c.DataFiles[0] = folders.DataDir() + QStringLiteral("\\Missing.mdb"); },
+         {QStringLiteral("Missing.mdb")}},
+        {"a broken selection", [](ReportControl &c) { c.SelectionFormula = QStringLiteral("{Parishioners.Group} = "); },
+         {QStringLiteral("selection")}},
+        {"an unknown field", [](ReportControl &c) { c.SortFields[0] = QStringLiteral("+{Parishioners.Colour}"); },
+         {QStringLiteral("Colour")}},
+        {"a table the template lacks", [](ReportControl &c) { c.Formulas[3] = QStringLiteral("Name= {Members.ID}"); },
+         {QStringLiteral("Members")}},
+        {"a slot without a name", [](ReportControl &c) { c.Formulas[2] = QStringLiteral("= 'x'"); }, {}},
+    };
+    for (const Case &c : cases) {
+        ReportControl control = Control(QStringLiteral("Parish4"));
+        c.change(control);
+        const QString error = control.SetAction(1);
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        for (const QString &word : c.mentions)
+            EXPECT_TRUE(error.contains(word)) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(control.LastError(), error);
+    }
+}
+
+TEST_F(ReportControlTest, TemplateNameIgnoresCaseAndActionOtherThanOneDoesNothing)
+{
+    ReportControl control = Control(QStringLiteral("pARISH4"));
+    EXPECT_EQ(control.SetAction(0), QString());
+    EXPECT_EQ(control.LastResult(), nullptr);
+    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_NE(control.LastResult(), nullptr);
+    EXPECT_EQ(control.LastResult()->rows.size(), 2u) << "the loose-collections row is left out";
+}
+
+TEST_F(ReportControlTest, SortFieldsComeBeforeTheTemplateSortAndQuotesStayText)
+{
+    ReportControl control = Control(QStringLiteral("Parish4"));
+    control.SortFields[0] = QStringLiteral("+{Parishioners.Envelope}");
+    control.SelectionFormula = QStringLiteral("{Parishioners.Last Name} >= 'A' and {Parishioners.Last Name} <= 'Zzz'");
+    ASSERT_EQ(control.SetAction(1), QString());
+    const auto &result = *control.LastResult();
+    ASSERT_EQ(result.rows.size(), 2u);
+    EXPECT_EQ(result.FieldValue(0, QStringLiteral("Parishioners"), QStringLiteral("Last Name")).AsText(), QStringLiteral("Smith"));
+    EXPECT_FALSE(result.sql.contains(QStringLiteral("'A'"))) << "literals are bound, not pasted: " << result.sql.toStdString();
+    EXPECT_TRUE(result.parameters.contains(QStringLiteral("Zzz")));
+
+    control.SelectionFormula = QStringLiteral("{Parishioners.Last Name} = \"O'Brien\"");
+    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.LastResult()->rows.size(), 1u);
+}
+
+TEST_F(ReportControlTest, PdfDestinationWritesTheFile)
+{
+    ReportControl control = Control(QStringLiteral("Parish4"));
+    control.Destination = report::ReportDestination::File;
+    control.PrintFileName = folders.Path(QStringLiteral("list.pdf"));
+    ASSERT_EQ(control.SetAction(1), QString());
+    EXPECT_GT(QFileInfo(control.PrintFileName).size(), 500);
+}
+
+TEST_F(ReportControlTest, PreviewWithoutAWindowIsAnErrorNotSilence)
+{
+    ReportControl::SetPreviewHandler({});
+    ReportControl control = Control(QStringLiteral("Parish4"));
+    control.Destination = report::ReportDestination::Preview;
+    EXPECT_FALSE(control.SetAction(1).isEmpty());
+}
+
+} // namespace
+} // namespace vestrel::test

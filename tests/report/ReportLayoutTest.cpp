@@ -1,0 +1,150 @@
+#include "report/ReportTestBase.h"
+
+#include "report/Layout.h"
+
+namespace vestrel::test {
+namespace {
+
+using namespace report;
+
+const TextElement *FindText(const Page &page, const QString &text)
+{
+    for (const Element &e : page.elements)
+        if (const auto *t = std::get_if<TextElement>(&e); t && t->text == text)
+            return t;
+    return nullptr;
+}
+
+class ReportLayoutTest : public ReportTestBase
+{
+};
+
+TEST_F(ReportLayoutTest, TheThirtyFirstLabelStartsTheSecondSheet)
+{
+    for (int id = 1; id <= 31; ++id)
+        AddFamily(id, QStringLiteral("Family%1").arg(id, 2, 10, QLatin1Char('0')), QStringLiteral("F"));
+    ReportControl control = Control(QStringLiteral("Label1"));
+    control.Formulas[3] = QStringLiteral("Name= {Parishioners.Last Name}");
+    ASSERT_EQ(control.SetAction(1), QString());
+    const Document &doc = *control.LastDocument();
+    ASSERT_EQ(doc.pages.size(), 2u);
+    const TextElement *first = FindText(doc.pages[0], QStringLiteral("Family01"));
+    const TextElement *second = FindText(doc.pages[0], QStringLiteral("Family02"));
+    const TextElement *fourth = FindText(doc.pages[0], QStringLiteral("Family04"));
+    const TextElement *last = FindText(doc.pages[1], QStringLiteral("Family31"));
+    ASSERT_TRUE(first && second && fourth && last);
+    EXPECT_EQ(last->rect.topLeft(), first->rect.topLeft()) << "page 2, row 1, column 1";
+    EXPECT_DOUBLE_EQ(second->rect.left() - first->rect.left(), 189 + 9) << "labels run across first";
+    EXPECT_DOUBLE_EQ(fourth->rect.top() - first->rect.top(), 72) << "then down";
+    EXPECT_EQ(FindText(doc.pages[1], QStringLiteral("Family30")), nullptr);
+}
+
+TEST_F(ReportLayoutTest, GroupFootersCarryExactTotals)
+{
+    WriteTemplate(QStringLiteral("GiftsByFamily"), R"({
+      "title": "Gifts by family", "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0},
+                 {"name": "Donations", "file": 1, "join": "inner", "on": [["Parishioners.ID", "Donations.ID"]]}],
+      "formulas": {"Name": "{Parishioners.Last Name}"},
+      "sort": ["+{Donations.Donation Date}"],
+      "groups": [{"by": "{Parishioners.ID}",
+                  "header": {"height": 14, "items": [{"expr": "{@Name}", "x": 0, "y": 0, "w": 200}]},
+                  "footer": {"height": 14, "items": [{"text": "Total", "x": 0, "y": 0, "w": 100},
+                                                      {"expr": "{@FamilyTotal}", "x": 100, "y": 0, "w": 100, "format": "money"}]},
+                  "summaries": [{"name": "FamilyTotal", "op": "sum", "expr": "{Donations.Amount}"},
+                                {"name": "Gifts", "op": "count", "expr": "{Donations.Amount}"}]}],
+      "summaries": [{"name": "GrandTotal", "op": "sum", "expr": "{Donations.Amount}"}],
+      "bands": {
+        "detail": {"height": 12, "items": [{"expr": "{Donations.Amount}", "x": 100, "y": 0, "w": 100, "format": "money"}]},
+        "reportFooter": {"height": 14, "items": [{"expr": "{@GrandTotal}", "x": 100, "y": 0, "w": 100, "format": "money"},
+                                                  {"expr": "Sum({Donations.Amount})", "x": 200, "y": 0, "w": 100}]}
+      }})");
+    AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
+    AddFamily(2, QStringLiteral("Jones"), QStringLiteral("Bob"));
+    for (const auto &[id, amount] : std::vector<std::pair<int, double>>{{1, 0.10}, {2, 5.0}, {1, 0.20}, {1, 1000.05}})
+        InsertRow(ParishFile(), QStringLiteral("Donations"),
+                  {{QStringLiteral("ID"), id}, {QStringLiteral("Donation Date"), QDate(2026, 1, 4)},
+                   {QStringLiteral("Amount"), amount}, {QStringLiteral("Fund"), QStringLiteral(" ")}});
+
+    ReportControl control = Control(QStringLiteral("GiftsByFamily"));
+    ASSERT_EQ(control.SetAction(1), QString());
+    const ReportResult &result = *control.LastResult();
+    ASSERT_EQ(result.groups.size(), 2u);
+    EXPECT_EQ(result.groups[0].summaries[0].second.AsCurrency(), 10003500) << "0.10 + 0.20 + 1000.05, exactly";
+    EXPECT_EQ(result.groups[0].summaries[1].second.AsNumber(), 3);
+    EXPECT_EQ(result.Total(QStringLiteral("GrandTotal")).AsCurrency(), 10053500);
+
+    const QStringList texts = control.LastDocument()->pages[0].Texts();
+    const QStringList expected = {QStringLiteral("Smith"), QStringLiteral("$0.10"), QStringLiteral("$0.20"),
+                                  QStringLiteral("$1,000.05"), QStringLiteral("Total"), QStringLiteral("$1,000.35"),
+                                  QStringLiteral("Jones"), QStringLiteral("$5.00"), QStringLiteral("Total"),
+                                  QStringLiteral("$5.00"), QStringLiteral("$1,005.35")};
+    EXPECT_EQ(texts.mid(0, expected.size()), expected);
+
+    // Group selection keeps a whole family when one of its rows qualifies.
+    control.GroupSelectionFormula = QStringLiteral("{Donations.Amount} > 999");
+    ASSERT_EQ(control.SetAction(1), QString());
+    EXPECT_EQ(control.LastResult()->rows.size(), 3u);
+}
+
+TEST_F(ReportLayoutTest, LettersTakeAPageEachAndWrapTheirBody)
+{
+    AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"), QString(), QStringLiteral("Tom"));
+    AddFamily(2, QStringLiteral("Jones"), QStringLiteral("Bob"));
+    ReportControl control = Control(QStringLiteral("FormLet"));
+    control.DataFiles[1] = SystemFile();
+    control.Formulas[3] = QStringLiteral("Contents= '") + QStringLiteral("Many words to wrap. ").repeated(40) + QLatin1Char('\'');
+    control.Formulas[4] = QStringLiteral("Dear = \"Dear\"");
+    control.Formulas[6] = QStringLiteral("bName = {Parishioners.First Name}");
+    control.Formulas[8] = QStringLiteral("dName = {Spouse.First Name}");
+    ASSERT_EQ(control.SetAction(1), QString());
+    const Document &doc = *control.LastDocument();
+    ASSERT_EQ(doc.pages.size(), 2u);
+    EXPECT_NE(FindText(doc.pages[0], QStringLiteral("Dear Bob,")), nullptr);
+    EXPECT_NE(FindText(doc.pages[1], QStringLiteral("Dear Anna and Tom,")), nullptr);
+    const TextElement *closing = FindText(doc.pages[1], QStringLiteral("Yours sincerely,"));
+    ASSERT_NE(closing, nullptr);
+    int bodyLines = 0;
+    qreal bodyBottom = 0;
+    for (const Element &e : doc.pages[1].elements)
+        if (const auto *t = std::get_if<TextElement>(&e); t && t->text.startsWith(QLatin1String("Many words"))) {
+            ++bodyLines;
+            bodyBottom = std::max(bodyBottom, t->rect.bottom());
+            EXPECT_LE(t->rect.width(), 468.0);
+        }
+    EXPECT_GT(bodyLines, 3);
+    EXPECT_GE(closing->rect.top(), bodyBottom) << "the closing moves down below the wrapped body";
+}
+
+TEST_F(ReportLayoutTest, CertificatePrintsOneRecordOnItsPage)
+{
+    InsertRow(SacramentFile(), QStringLiteral("Baptism"), {{QStringLiteral("ID"), 0}});
+    InsertRow(SacramentFile(), QStringLiteral("Baptism"),
+              {{QStringLiteral("ID"), 17}, {QStringLiteral("Last Name"), QStringLiteral("Martin")},
+               {QStringLiteral("First Name"), QStringLiteral("Claire")}, {QStringLiteral("Father"), QStringLiteral("Paul Martin")},
+               {QStringLiteral("Baptism Date"), QDate(2020, 5, 3)}});
+    ReportControl control = Control(QStringLiteral("Baptism0"));
+    control.DataFiles[0] = SacramentFile();
+    control.SelectionFormula = QStringLiteral("{Baptism.ID} = 17");
+    control.Formulas[5] = QStringLiteral("Signature= \"Fr. John Doyle\"");
+    ASSERT_EQ(control.SetAction(1), QString());
+    const Document &doc = *control.LastDocument();
+    ASSERT_EQ(doc.pages.size(), 1u);
+    const QStringList texts = doc.pages[0].Texts();
+    for (const QString &t : {QStringLiteral("Claire Martin"), QStringLiteral("Paul Martin"), QStringLiteral("May 3, 2020"),
+                             QStringLiteral("Fr. John Doyle")})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+}
+
+TEST(FormatValueTest, FormatsMoneyCountsAndDates)
+{
+    EXPECT_EQ(FormatValue(Value::Currency(12345678900), QStringLiteral("money")), QStringLiteral("$1,234,567.89"));
+    EXPECT_EQ(FormatValue(Value::Currency(-50), QStringLiteral("money")), QStringLiteral("-$0.01"));
+    EXPECT_EQ(FormatValue(Value::Number(1234567), QStringLiteral("count")), QStringLiteral("1,234,567"));
+    EXPECT_EQ(FormatValue(Value::FromDate(QDate(2026, 2, 1)), QStringLiteral("date")), QStringLiteral("01/02/2026"));
+    EXPECT_EQ(FormatValue(Value::Null(), QStringLiteral("money")), QString());
+    EXPECT_EQ(FormatValue(Value::Text(QStringLiteral("x")), QStringLiteral("money")), QStringLiteral("x"));
+}
+
+} // namespace
+} // namespace vestrel::test

@@ -1,0 +1,123 @@
+#include "report/ReportFixtures.h"
+#include "report/Template.h"
+#include "report/formula/Formula.h"
+#include "support/TempFolders.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace vestrel::test {
+namespace {
+
+using namespace report;
+
+// The tables a template may name, by file, with their fields.
+const FixtureTable *FindSchemaTable(const QString &name)
+{
+    for (const auto *tables : {&ParishTables(), &SystemTables(), &SacramentTables()})
+        for (const FixtureTable &t : *tables)
+            if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &t;
+    return nullptr;
+}
+
+bool HasField(const FixtureTable &table, const QString &field)
+{
+    for (const QString &f : table.fields)
+        if (f.section(QLatin1Char(':'), 0, 0).compare(field.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Every committed template loads, every expression parses, and every table and field it names exists.
+TEST(TemplateCheckTest, EveryTemplateLoadsParsesAndResolves)
+{
+    const QDir folder(SourceDir() + QStringLiteral("/reports"));
+    const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        Template t;
+        try {
+            t = LoadTemplate(folder.filePath(file));
+        } catch (const TemplateError &e) {
+            ADD_FAILURE() << e.Message().toStdString();
+            continue;
+        }
+        for (const TemplateTable &table : t.tables) {
+            const FixtureTable *schema = FindSchemaTable(table.name);
+            ASSERT_NE(schema, nullptr) << "no table " << table.name.toStdString();
+            if (table.join)
+                for (const auto &[left, right] : table.join->on)
+                    for (const QString &side : {left, right}) {
+                        const TemplateTable *owner = t.FindTable(side.section(QLatin1Char('.'), 0, 0));
+                        ASSERT_NE(owner, nullptr) << side.toStdString();
+                        EXPECT_TRUE(HasField(*FindSchemaTable(owner->name), side.section(QLatin1Char('.'), 1)))
+                            << side.toStdString();
+                    }
+        }
+        for (const auto &[where, text] : t.Expressions()) {
+            Formula formula;
+            try {
+                formula = Formula::Parse(text);
+            } catch (const FormulaError &e) {
+                ADD_FAILURE() << where.toStdString() << ": " << e.Message().toStdString() << " in " << text.toStdString();
+                continue;
+            }
+            for (const auto &field : formula.Fields()) {
+                const TemplateTable *table = t.FindTable(field.table.trimmed());
+                if (!table) {
+                    ADD_FAILURE() << where.toStdString() << ": no table " << field.table.toStdString();
+                    continue;
+                }
+                EXPECT_TRUE(HasField(*FindSchemaTable(table->name), field.field))
+                    << where.toStdString() << ": {" << field.table.toStdString() << "." << field.field.toStdString() << "}";
+            }
+            for (const QString &name : formula.FormulaNames()) {
+                bool known = t.FindFormula(name) != nullptr;
+                for (const auto &g : t.groups)
+                    for (const auto &s : g.summaries)
+                        known = known || s.name.compare(name, Qt::CaseInsensitive) == 0;
+                for (const auto &s : t.summaries)
+                    known = known || s.name.compare(name, Qt::CaseInsensitive) == 0;
+                EXPECT_TRUE(known) << where.toStdString() << ": {@" << name.toStdString() << "}";
+            }
+        }
+    }
+}
+
+TEST(TemplateCheckTest, BrokenTemplatesGiveReadableErrors)
+{
+    const std::vector<std::pair<QByteArray, QString>> cases = {
+        {"{", QStringLiteral("Broken.json")},
+        {R"({"layout": "poster"})", QStringLiteral("poster")},
+        {R"({"layout": "list", "tables": [{"name": "A"}, {"name": "B"}]})", QStringLiteral("on")},
+        {R"({"layout": "labels"})", QStringLiteral("labels")},
+        {R"({"layout": "list", "bands": {"detail": {"items": [{"expr": "x"}]}}})", QStringLiteral("width")},
+    };
+    for (const auto &[json, mention] : cases) {
+        try {
+            ParseTemplate(json, QStringLiteral("/x/Broken.json"));
+            ADD_FAILURE() << "accepted " << json.toStdString();
+        } catch (const TemplateError &e) {
+            EXPECT_TRUE(e.Message().contains(mention)) << e.Message().toStdString();
+        }
+    }
+}
+
+TEST(TemplateCheckTest, TemplateFilesAreFoundWithoutRegardToCase)
+{
+    TempFolders folders;
+    QDir().mkpath(folders.ProgramDir() + QStringLiteral("/Reports"));
+    QFile f(folders.ProgramDir() + QStringLiteral("/Reports/DonRep9.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString fallback = folders.ProgramDir() + QStringLiteral("/Reports");
+    EXPECT_EQ(FindTemplateFile(folders.ProgramDir() + QStringLiteral("\\Reports\\Donrep9.rpt"), fallback), f.fileName());
+    EXPECT_EQ(FindTemplateFile(QStringLiteral("C:\\Vestrel\\Reports\\DONREP9.RPT"), fallback), f.fileName());
+    EXPECT_EQ(FindTemplateFile(QStringLiteral("Donrep8.rpt"), fallback), QString());
+}
+
+} // namespace
+} // namespace vestrel::test
