@@ -8,10 +8,10 @@
 
 #include <cmath>
 
-#if __has_include("db/SqlExtensions.h")
+#include "db/Currency.h"
+#include "db/DateValue.h"
 #include "db/SqlExtensions.h"
-#define VESTREL_HAVE_SQL_EXTENSIONS 1
-#endif
+#include "db/TextCollation.h"
 
 namespace vestrel::report {
 
@@ -102,9 +102,9 @@ Value Decode(sqlite3_stmt *stmt, int column, db::FieldType type)
         return Value::Boolean(sqlite3_column_int64(stmt, column) != 0);
     case db::FieldType::Currency:
         // Stored rounded to four decimals; held exactly from here on.
-        return Value::Currency(std::llround(sqlite3_column_double(stmt, column) * 10000.0));
+        return Value::Currency(db::Currency::FromDouble(sqlite3_column_double(stmt, column)).Units());
     case db::FieldType::Date:
-        return Value::Date(sqlite3_column_double(stmt, column));
+        return Value::Date(db::DateValue::FromDays(sqlite3_column_double(stmt, column)).Days());
     case db::FieldType::Text:
     case db::FieldType::Memo:
         return Value::Text(Utf8(sqlite3_column_text(stmt, column), sqlite3_column_bytes(stmt, column)));
@@ -175,9 +175,8 @@ DataSource::DataSource()
     // Literal text in double quotes would be read as a column name.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-#ifdef VESTREL_HAVE_SQL_EXTENSIONS
+    // Text compares and sorts as in the data layer.
     db::RegisterSqlExtensions(m_db);
-#endif
 }
 
 DataSource::~DataSource()
@@ -241,7 +240,7 @@ void DataSource::Query(const QString &sql, const QVariantList &parameters, const
 
 QString DataSource::TextCollation()
 {
-    return {};
+    return QString::fromLatin1(db::TextCollationName);
 }
 
 } // namespace vestrel::report

@@ -4,6 +4,7 @@
 #include "report/RowContext.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -347,7 +348,22 @@ ReportResult RunReport(const RunRequest &request)
             throw ReportFailure(FormulaMessage(QStringLiteral("the selection formula"), e));
         }
         if (condition) {
-            where << QLatin1Char('(') + condition->sql + QLatin1Char(')');
+            // Each condition numbers its parameters from 1; the later ones move up past the earlier ones.
+            QString sql = condition->sql;
+            const int offset = int(result.parameters.size());
+            if (offset > 0) {
+                static const QRegularExpression numbered(QStringLiteral("\\?(\\d+)"));
+                QString renumbered;
+                qsizetype last = 0;
+                for (auto it = numbered.globalMatch(sql); it.hasNext();) {
+                    const auto m = it.next();
+                    renumbered += sql.mid(last, m.capturedStart() - last) + QLatin1Char('?') +
+                                  QString::number(m.captured(1).toInt() + offset);
+                    last = m.capturedEnd();
+                }
+                sql = renumbered + sql.mid(last);
+            }
+            where << QLatin1Char('(') + sql + QLatin1Char(')');
             result.parameters += condition->parameters;
         } else {
             filters.push_back(selection);
@@ -360,7 +376,11 @@ ReportResult RunReport(const RunRequest &request)
     if (sortInSql)
         for (const SortKey &k : sortKeys) {
             const FormulaNode *node = k.formula.Root();
-            order << query.ColumnSql(node->table, node->field) + (k.descending ? QStringLiteral(" DESC") : QString());
+            const auto found = query.Find(node->table, node->field);
+            const bool text = found && (found->second.type == db::FieldType::Text || found->second.type == db::FieldType::Memo);
+            order << query.ColumnSql(node->table, node->field) +
+                         (text ? QStringLiteral(" COLLATE ") + DataSource::TextCollation() : QString()) +
+                         (k.descending ? QStringLiteral(" DESC") : QString());
         }
     order << query.RowOrder();
 

@@ -26,7 +26,7 @@ TEST_F(PreviewWindowTest, TheDefaultDestinationOpensAModelessPreviewThatPagesAnd
     report::ReportControl control = Control(QStringLiteral("Label1"));
     control.Destination = report::ReportDestination::Preview;
     control.WindowTitle = QStringLiteral("Parishioners Reports");
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
 
     QPointer<PreviewWindow> window;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -44,7 +44,7 @@ TEST_F(PreviewWindowTest, TheDefaultDestinationOpensAModelessPreviewThatPagesAnd
     ASSERT_NE(window->findChild<QPushButton *>(QStringLiteral("PrintButton")), nullptr);
 
     const QString pdf = folders.Path(QStringLiteral("saved.pdf"));
-    EXPECT_EQ(window->SaveAsPdf(pdf), QString());
+    EXPECT_EQ(window->SaveAsPdf(pdf).toStdString(), "");
     EXPECT_TRUE(QFileInfo::exists(pdf));
     window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -26,20 +26,20 @@ TEST_F(ReportControlTest, SlotsBindByNameKeepTheirTextAndClearWhenEmptied)
     ReportControl control = Control(QStringLiteral("Parish4"));
     control.Formulas[5] = QStringLiteral("Name= 'from slot five'");
     control.Formulas[3] = QStringLiteral("Name = {Parishioners.First Name}"); // blank before "=" is allowed
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     EXPECT_EQ(NameOfFirstRow(control), QStringLiteral("Sean")) << "the lowest slot naming a formula wins";
 
     // Nothing changed between runs: the slots still hold their text.
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     EXPECT_EQ(control.Formulas[3], QStringLiteral("Name = {Parishioners.First Name}"));
     EXPECT_EQ(NameOfFirstRow(control), QStringLiteral("Sean"));
 
     control.Formulas[3].clear();
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     EXPECT_EQ(NameOfFirstRow(control), QStringLiteral("from slot five"));
 
     control.Formulas[5].clear();
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     EXPECT_EQ(NameOfFirstRow(control), QStringLiteral("O'Brien, Sean")) << "the template's default";
 }
 
@@ -84,7 +84,7 @@ TEST_F(ReportControlTest, TemplateNameIgnoresCaseAndActionOtherThanOneDoesNothin
     ReportControl control = Control(QStringLiteral("pARISH4"));
     EXPECT_EQ(control.SetAction(0), QString());
     EXPECT_EQ(control.LastResult(), nullptr);
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     ASSERT_NE(control.LastResult(), nullptr);
     EXPECT_EQ(control.LastResult()->rows.size(), 2u) << "the loose-collections row is left out";
 }
@@ -94,7 +94,7 @@ TEST_F(ReportControlTest, SortFieldsComeBeforeTheTemplateSortAndQuotesStayText)
     ReportControl control = Control(QStringLiteral("Parish4"));
     control.SortFields[0] = QStringLiteral("+{Parishioners.Envelope}");
     control.SelectionFormula = QStringLiteral("{Parishioners.Last Name} >= 'A' and {Parishioners.Last Name} <= 'Zzz'");
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const auto &result = *control.LastResult();
     ASSERT_EQ(result.rows.size(), 2u);
     EXPECT_EQ(result.FieldValue(0, QStringLiteral("Parishioners"), QStringLiteral("Last Name")).AsText(), QStringLiteral("Smith"));
@@ -102,7 +102,7 @@ TEST_F(ReportControlTest, SortFieldsComeBeforeTheTemplateSortAndQuotesStayText)
     EXPECT_TRUE(result.parameters.contains(QStringLiteral("Zzz")));
 
     control.SelectionFormula = QStringLiteral("{Parishioners.Last Name} = \"O'Brien\"");
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     ASSERT_EQ(control.LastResult()->rows.size(), 1u);
 }
 
@@ -111,7 +111,7 @@ TEST_F(ReportControlTest, PdfDestinationWritesTheFile)
     ReportControl control = Control(QStringLiteral("Parish4"));
     control.Destination = report::ReportDestination::File;
     control.PrintFileName = folders.Path(QStringLiteral("list.pdf"));
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     EXPECT_GT(QFileInfo(control.PrintFileName).size(), 500);
 }
 

@@ -25,7 +25,7 @@ TEST_F(ReportLayoutTest, TheThirtyFirstLabelStartsTheSecondSheet)
         AddFamily(id, QStringLiteral("Family%1").arg(id, 2, 10, QLatin1Char('0')), QStringLiteral("F"));
     ReportControl control = Control(QStringLiteral("Label1"));
     control.Formulas[3] = QStringLiteral("Name= {Parishioners.Last Name}");
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const Document &doc = *control.LastDocument();
     ASSERT_EQ(doc.pages.size(), 2u);
     const TextElement *first = FindText(doc.pages[0], QStringLiteral("Family01"));
@@ -41,7 +41,7 @@ TEST_F(ReportLayoutTest, TheThirtyFirstLabelStartsTheSecondSheet)
 
 TEST_F(ReportLayoutTest, GroupFootersCarryExactTotals)
 {
-    WriteTemplate(QStringLiteral("GiftsByFamily"), R"({
+    WriteTemplate(QStringLiteral("GiftsByFamily"), R"json({
       "title": "Gifts by family", "layout": "list",
       "tables": [{"name": "Parishioners", "file": 0},
                  {"name": "Donations", "file": 1, "join": "inner", "on": [["Parishioners.ID", "Donations.ID"]]}],
@@ -58,7 +58,7 @@ TEST_F(ReportLayoutTest, GroupFootersCarryExactTotals)
         "detail": {"height": 12, "items": [{"expr": "{Donations.Amount}", "x": 100, "y": 0, "w": 100, "format": "money"}]},
         "reportFooter": {"height": 14, "items": [{"expr": "{@GrandTotal}", "x": 100, "y": 0, "w": 100, "format": "money"},
                                                   {"expr": "Sum({Donations.Amount})", "x": 200, "y": 0, "w": 100}]}
-      }})");
+      }})json");
     AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
     AddFamily(2, QStringLiteral("Jones"), QStringLiteral("Bob"));
     for (const auto &[id, amount] : std::vector<std::pair<int, double>>{{1, 0.10}, {2, 5.0}, {1, 0.20}, {1, 1000.05}})
@@ -67,7 +67,7 @@ TEST_F(ReportLayoutTest, GroupFootersCarryExactTotals)
                    {QStringLiteral("Amount"), amount}, {QStringLiteral("Fund"), QStringLiteral(" ")}});
 
     ReportControl control = Control(QStringLiteral("GiftsByFamily"));
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const ReportResult &result = *control.LastResult();
     ASSERT_EQ(result.groups.size(), 2u);
     EXPECT_EQ(result.groups[0].summaries[0].second.AsCurrency(), 10003500) << "0.10 + 0.20 + 1000.05, exactly";
@@ -83,7 +83,7 @@ TEST_F(ReportLayoutTest, GroupFootersCarryExactTotals)
 
     // Group selection keeps a whole family when one of its rows qualifies.
     control.GroupSelectionFormula = QStringLiteral("{Donations.Amount} > 999");
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     EXPECT_EQ(control.LastResult()->rows.size(), 3u);
 }
 
@@ -96,12 +96,13 @@ TEST_F(ReportLayoutTest, LettersTakeAPageEachAndWrapTheirBody)
     control.Formulas[3] = QStringLiteral("Contents= '") + QStringLiteral("Many words to wrap. ").repeated(40) + QLatin1Char('\'');
     control.Formulas[4] = QStringLiteral("Dear = \"Dear\"");
     control.Formulas[6] = QStringLiteral("bName = {Parishioners.First Name}");
+    control.Formulas[7] = QStringLiteral("cName = {Parishioners.Last Name}");
     control.Formulas[8] = QStringLiteral("dName = {Spouse.First Name}");
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const Document &doc = *control.LastDocument();
     ASSERT_EQ(doc.pages.size(), 2u);
-    EXPECT_NE(FindText(doc.pages[0], QStringLiteral("Dear Bob,")), nullptr);
-    EXPECT_NE(FindText(doc.pages[1], QStringLiteral("Dear Anna and Tom,")), nullptr);
+    EXPECT_NE(FindText(doc.pages[0], QStringLiteral("Dear Bob Jones,")), nullptr) << "no spouse: first and last name";
+    EXPECT_NE(FindText(doc.pages[1], QStringLiteral("Dear Anna and Tom,")), nullptr) << doc.pages[1].Texts().join(QLatin1Char('|')).toStdString();
     const TextElement *closing = FindText(doc.pages[1], QStringLiteral("Yours sincerely,"));
     ASSERT_NE(closing, nullptr);
     int bodyLines = 0;
@@ -127,7 +128,7 @@ TEST_F(ReportLayoutTest, CertificatePrintsOneRecordOnItsPage)
     control.DataFiles[0] = SacramentFile();
     control.SelectionFormula = QStringLiteral("{Baptism.ID} = 17");
     control.Formulas[5] = QStringLiteral("Signature= \"Fr. John Doyle\"");
-    ASSERT_EQ(control.SetAction(1), QString());
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const Document &doc = *control.LastDocument();
     ASSERT_EQ(doc.pages.size(), 1u);
     const QStringList texts = doc.pages[0].Texts();

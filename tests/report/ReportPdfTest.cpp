@@ -16,11 +16,12 @@ protected:
         control.Destination = report::ReportDestination::File;
         control.PrintFileName = folders.Path(name + QStringLiteral(".pdf"));
         const QString error = control.SetAction(1);
-        EXPECT_EQ(error, QString());
+        EXPECT_EQ(error.toStdString(), "");
         QProcess tool;
         tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), control.PrintFileName, QStringLiteral("-")});
         EXPECT_TRUE(tool.waitForFinished(30000));
-        return QString::fromUtf8(tool.readAllStandardOutput());
+        // Ligatures (fi) come back as one character; compatibility normalisation splits them again.
+        return QString::fromUtf8(tool.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     }
 };
 
