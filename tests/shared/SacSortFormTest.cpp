@@ -1,5 +1,6 @@
 #include "shared/SacSortForm.h"
 
+#include "db/DBEngine.h"
 #include "support/FakeServices.h"
 
 #include <QListWidget>
@@ -101,4 +102,35 @@ TEST(SacSortForm, LeavingTheListWithoutAChoiceAndCancel)
     EXPECT_EQ(c.form.Choice(), -1);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(c.Option(i)->isChecked());
+}
+
+TEST(SacSortForm, ReadsTheFieldsOfTheRegisterFile)
+{
+    test::TempFolders folders;
+    const QString path = folders.DataDir() + QStringLiteral("/Sacramen.mdb");
+    {
+        db::Database file = db::DBEngine::Workspaces(0).CreateDatabase(path);
+        db::TableDef table = file.CreateTableDef(QStringLiteral("Death"));
+        table.Fields().Append(table.CreateField(QStringLiteral("Last Name"), FieldType::Text, 30));
+        table.Fields().Append(table.CreateField(QStringLiteral("Burial Date"), FieldType::Date));
+        table.Fields().Append(table.CreateField(QStringLiteral("Notes"), FieldType::Memo));
+        table.Fields().Append(table.CreateField(QStringLiteral("Transferred"), FieldType::Boolean));
+        file.TableDefs().Append(table);
+    }
+    test::FakeServices services{folders};
+    SacSortForm form{services};
+    form.OpenForm(3, QStringLiteral("Death"), path);
+    form.show();
+    form.findChild<QRadioButton *>(QStringLiteral("OptionSort(2)"))->click();
+    auto *fields = form.findChild<QListWidget *>(QStringLiteral("LstFields"));
+    ASSERT_EQ(fields->count(), 2);
+    EXPECT_EQ(fields->item(0)->text(), QStringLiteral("Burial Date"));
+    EXPECT_EQ(fields->item(1)->text(), QStringLiteral("Last Name"));
+
+    // A file that cannot be read says so and offers nothing.
+    form.OpenForm(3, QStringLiteral("Death"), folders.DataDir() + QStringLiteral("/Missing.mdb"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    form.findChild<QRadioButton *>(QStringLiteral("OptionSort(2)"))->click();
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_TRUE(fields->isHidden());
 }
