@@ -86,7 +86,9 @@ struct RecordsetState
     void Resolve();           // table-type: turn Unresolved into a keyset position
     void Freshen(int index);  // dynaset: re-read a row that may have changed
     bool Skip(int index);     // the row at index is to be passed over
-    bool HasCurrent() const { return pos >= 0 && (pos < Count() || pos == Unresolved); }
+    bool HasCurrent() const { return pos == Unresolved || (pos >= 0 && pos < Count()); }
+    // The keyset is to be read again; a current row is then looked up by its row id.
+    void InvalidateKeyset();
     qint64 CurrentRowid() const;
     const QVariant &Value(int column);
     void RequireCurrent();
@@ -122,11 +124,8 @@ Connection &RecordsetState::Sync()
     } else if (connection.DataVersion() != syncedVersion) {
         syncedVersion = connection.DataVersion();
         ++localEpoch;
-        if (IsTable() && keysetValid) {
-            keysetValid = false;
-            if (pos >= 0)
-                pos = Unresolved;
-        }
+        if (IsTable() && keysetValid)
+            InvalidateKeyset();
     }
     return connection;
 }
@@ -175,10 +174,19 @@ void RecordsetState::Load()
         pos = 0;
 }
 
+void RecordsetState::InvalidateKeyset()
+{
+    if (pos >= 0 && pos < Count() && !currentGone)
+        pos = Unresolved;
+    keysetValid = false;
+    positionsValid = false;
+}
+
 void RecordsetState::EnsureKeyset()
 {
     if (keysetValid)
         return;
+    const bool wasEof = pos >= 0 && pos >= Count();
     Connection &connection = database->Live();
     QStringList order;
     for (const QString &field : indexFields)
@@ -191,6 +199,8 @@ void RecordsetState::EnsureKeyset()
         rows.push_back(Row{keys.Int64(0), localEpoch, false});
     keysetValid = true;
     positionsValid = false;
+    if (wasEof)
+        pos = Count();
 }
 
 int RecordsetState::PositionOf(qint64 rowid)
@@ -795,10 +805,7 @@ void Recordset::SetIndex(const QString &name)
     }
     s.indexName = stored;
     s.indexFields = fields;
-    s.keysetValid = false;
-    s.positionsValid = false;
-    if (s.pos >= 0)
-        s.pos = Unresolved;
+    s.InvalidateKeyset();
 }
 
 void Recordset::Seek(const QString &comparison, const QVariantList &keys)
@@ -990,9 +997,7 @@ void Recordset::Update()
         s.OwnWrite(connection, versionBefore);
         s.lastModified = rowid;
         if (s.IsTable()) {
-            s.keysetValid = false;
-            if (s.pos >= 0)
-                s.pos = Unresolved;
+            s.InvalidateKeyset();
         } else {
             // A new row shows at the end of a dynaset until it is requeried.
             s.rows.push_back(Row{rowid, 0, false});
@@ -1018,10 +1023,8 @@ void Recordset::Update()
             s.OwnWrite(connection, versionBefore);
             if (s.IsTable()) {
                 s.currentLoaded = false;
-                if (indexChanged) {
-                    s.keysetValid = false;
-                    s.pos = Unresolved;
-                }
+                if (indexChanged)
+                    s.InvalidateKeyset();
             } else {
                 s.rows[static_cast<size_t>(s.pos)].epoch = 0;
             }

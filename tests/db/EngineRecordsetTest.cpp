@@ -1,0 +1,319 @@
+#include "EngineFixture.h"
+
+#include "db/DateValue.h"
+
+namespace vestrel::test {
+namespace {
+
+using db::Currency;
+using db::DBEngine;
+using db::RecordsetType;
+
+class RecordsetTest : public EngineTest
+{
+protected:
+    void AddWeekly(const QDate &date, const QString &fund, qint64 cents)
+    {
+        db::Recordset rs = db.OpenRecordset(QStringLiteral("Weekly"));
+        rs.AddNew();
+        rs.Field("Donation Date") = date;
+        rs.Field("Fund") = fund;
+        rs.Field("Total") = Currency::FromUnits(cents * 100);
+        rs.Update();
+    }
+};
+
+TEST_F(RecordsetTest, TwoKeySeekFindsTheDateAndOneBlankFundThenWalksInIndexOrder)
+{
+    const QDate sunday(2026, 3, 1);
+    AddWeekly(sunday.addDays(7), QStringLiteral("A"), 100);
+    AddWeekly(sunday, QStringLiteral("B"), 200);
+    AddWeekly(sunday, QStringLiteral(" "), 300);
+    AddWeekly(sunday, QStringLiteral("a"), 400);
+
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Weekly"), RecordsetType::Table);
+    rs.SetIndex(QStringLiteral("Weekly"));
+    rs.Seek("=", {sunday, QStringLiteral(" ")});
+    ASSERT_FALSE(rs.NoMatch());
+    EXPECT_EQ(rs.Field("Total").ToCurrency(), Currency::FromWhole(3));
+    // The blank fund sorts first; text keys compare without regard to case.
+    rs.MoveNext();
+    EXPECT_EQ(rs.Field("Fund").ToString(), QStringLiteral("a"));
+    rs.MoveNext();
+    EXPECT_EQ(rs.Field("Fund").ToString(), QStringLiteral("B"));
+    rs.MoveNext();
+    EXPECT_EQ(rs.Field("Donation Date").ToDate(), sunday.addDays(7));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+
+    rs.Seek("=", {sunday, QStringLiteral("A")});
+    EXPECT_FALSE(rs.NoMatch());
+    EXPECT_EQ(rs.Field("Total").ToCurrency(), Currency::FromWhole(4));
+    rs.Seek(">=", sunday.addDays(1));
+    EXPECT_EQ(rs.Field("Fund").ToString(), QStringLiteral("A"));
+}
+
+TEST_F(RecordsetTest, AFailedSeekLeavesNoCurrentRecord)
+{
+    AddFamily(1, QStringLiteral("Smith"));
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
+    rs.SetIndex(QStringLiteral("ParID"));
+    rs.Seek("=", 1);
+    ASSERT_FALSE(rs.NoMatch());
+    rs.Seek("=", 99);
+    EXPECT_TRUE(rs.NoMatch());
+    EXPECT_EQ(ErrorOf([&] { rs.Edit(); }), 3021);
+    EXPECT_EQ(ErrorOf([&] { rs.Field("Last Name").Value(); }), 3021);
+    EXPECT_EQ(ErrorOf([&] { rs.Delete(); }), 3021);
+    // Seek needs a current index.
+    db::Recordset plain = db.OpenRecordset(QStringLiteral("Parishioners"));
+    EXPECT_EQ(ErrorOf([&] { plain.Seek("=", 1); }), 3019);
+}
+
+TEST_F(RecordsetTest, EditWritesOnlyAssignedFieldsAndAnotherHandleSeesIt)
+{
+    AddFamily(1, QStringLiteral("Smith"), QStringLiteral("    12"));
+    db::Recordset first = db.OpenRecordset(QStringLiteral("Parishioners"));
+    db::Recordset second = db.OpenRecordset(QStringLiteral("Parishioners"), RecordsetType::Dynaset);
+    first.Edit();
+    second.Edit();
+    second.Field("First Name") = QStringLiteral("Anne");
+    first.Field("Last Name") = QStringLiteral("O'Brien");
+    first.Update();
+    second.Update(); // writes First Name only, so the new last name stays
+    db::Recordset check = db.OpenRecordset(QStringLiteral("Parishioners"), RecordsetType::Snapshot);
+    EXPECT_EQ(check.Field("Last Name").ToString(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(check.Field("First Name").ToString(), QStringLiteral("Anne"));
+    EXPECT_EQ(check.Field("Envelope").ToString(), QStringLiteral("    12"));
+    EXPECT_EQ(first.Field("First Name").ToString(), QStringLiteral("Anne"));
+    EXPECT_FALSE(check.Updatable());
+    EXPECT_EQ(ErrorOf([&] { check.Edit(); }), 3027);
+    EXPECT_EQ(ErrorOf([&] { check.Field("ID") = 3; }), 3020);
+}
+
+TEST_F(RecordsetTest, DynasetShowsAddedRowsAtItsEndAndPassesOverDeletedOnes)
+{
+    AddFamily(5, QStringLiteral("Adams"));
+    AddFamily(6, QStringLiteral("Baker"));
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"), RecordsetType::Dynaset);
+    rs.AddNew();
+    rs.Field("ID") = 1;
+    rs.Field("Last Name") = QStringLiteral("Aaron");
+    rs.Update();
+    const QByteArray added = rs.LastModified();
+    EXPECT_EQ(rs.RecordCount(), 3);
+    rs.MoveLast();
+    EXPECT_EQ(rs.Field("Last Name").ToString(), QStringLiteral("Aaron"));
+    EXPECT_EQ(rs.Bookmark(), added);
+
+    rs.MoveFirst();
+    rs.Delete();
+    EXPECT_EQ(ErrorOf([&] { rs.Field("ID").Value(); }), 3167);
+    EXPECT_EQ(ErrorOf([&] { rs.Edit(); }), 3167);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Field("ID").ToInt(), 6);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.Bof());
+    rs.Requery();
+    EXPECT_EQ(rs.RecordCount(), 2);
+}
+
+TEST_F(RecordsetTest, BookmarkIsKeptAcrossAnIndexSwitch)
+{
+    AddFamily(3, QStringLiteral("Carter"), QStringLiteral("     1"));
+    AddFamily(1, QStringLiteral("Adams"), QStringLiteral("     3"));
+    AddFamily(2, QStringLiteral("Baker"), QStringLiteral("     2"));
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
+    rs.SetIndex(QStringLiteral("ParID"));
+    rs.Seek("=", 2);
+    const QByteArray mark = rs.Bookmark();
+    rs.SetIndex(QStringLiteral("ParEnvel"));
+    rs.SetBookmark(mark);
+    EXPECT_EQ(rs.Field("Last Name").ToString(), QStringLiteral("Baker"));
+    // Now in envelope order: "     1" (Carter) < "     2" (Baker) < "     3" (Adams).
+    rs.MoveNext();
+    EXPECT_EQ(rs.Field("Last Name").ToString(), QStringLiteral("Adams"));
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Field("Last Name").ToString(), QStringLiteral("Carter"));
+    EXPECT_EQ(rs.RecordCount(), 3);
+    rs.Move(2);
+    EXPECT_EQ(rs.Field("ID").ToInt(), 1);
+}
+
+TEST_F(RecordsetTest, TableRecordsetSeesRowsAddedElsewhere)
+{
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
+    rs.SetIndex(QStringLiteral("ParID"));
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(rs.RecordCount(), 0);
+    AddFamily(7, QStringLiteral("Evans"));
+    EXPECT_EQ(rs.RecordCount(), 1);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Field("Last Name").ToString(), QStringLiteral("Evans"));
+    rs.AddNew();
+    rs.Field("ID") = 3;
+    rs.Field("Last Name") = QStringLiteral("Cole");
+    rs.Update();
+    // The row that was current stays current after adding.
+    EXPECT_EQ(rs.Field("ID").ToInt(), 7);
+    rs.MovePrevious();
+    EXPECT_EQ(rs.Field("ID").ToInt(), 3);
+}
+
+TEST_F(RecordsetTest, ValuesRoundTripByType)
+{
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
+    rs.AddNew();
+    rs.Field("ID") = 1;
+    rs.Field("Last Name") = QStringLiteral("the \"Rock\"");
+    rs.Field("Baptized") = true;
+    rs.Field("Birth Date") = QDate(1950, 2, 28);
+    rs.Field("Total Donations") = 12.345678;
+    rs.Field("Remarks") = QStringLiteral("");
+    rs.Update();
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Field("Last Name").ToString(), QStringLiteral("the \"Rock\""));
+    EXPECT_TRUE(rs.Field("Baptized").ToBool());
+    EXPECT_EQ(rs.Field("Birth Date").ToDate(), QDate(1950, 2, 28));
+    EXPECT_EQ(rs.Field("Total Donations").ToCurrency(), Currency::FromUnits(123457));
+    EXPECT_TRUE(rs.Field("First Name").IsNull());
+    EXPECT_EQ(rs.Field("Remarks").ToString(), QString());
+    EXPECT_FALSE(rs.Field("Remarks").IsNull());
+    EXPECT_EQ(ErrorOf([&] { rs.Field("Nothing"); }), 3265);
+    rs.Edit();
+    EXPECT_EQ(ErrorOf([&] { rs.Field("Birth Date") = QStringLiteral("not a date"); }), 3421);
+    rs.Field("Birth Date") = QStringLiteral("31/12/1999");
+    rs.Field("ID") = 2.5; // rounded half to even
+    rs.Update();
+    EXPECT_EQ(rs.Field("Birth Date").ToDate(), QDate(1999, 12, 31));
+    EXPECT_EQ(rs.Field("ID").ToInt(), 2);
+}
+
+struct ConstraintCase
+{
+    const char *field;
+    QVariant value;
+    int error;
+};
+
+TEST_F(RecordsetTest, RulesOfTheFieldsGiveTheEngineErrors)
+{
+    const ConstraintCase cases[] = {
+        {"Last Name", QVariant(QString(21, u'x')), 3163},
+        {"Last Name", QVariant(QString()), 3315},
+        {"Last Name", QVariant(), 3314},
+        {"Envelope", QVariant(QStringLiteral("1234567")), 3163},
+        {"ID", QVariant(40000), 3349},
+        {"ID", QVariant(), 3058},
+        {"Remarks", QVariant(QStringLiteral("")), 0},
+        {"First Name", QVariant(QStringLiteral("")), 0},
+    };
+    AddFamily(1, QStringLiteral("Smith"));
+    for (const ConstraintCase &c : cases) {
+        SCOPED_TRACE(c.field);
+        db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
+        rs.MoveFirst();
+        rs.Edit();
+        rs.Field(c.field) = c.value;
+        EXPECT_EQ(ErrorOf([&] { rs.Update(); }), c.error);
+        // Nothing was cut or changed by a refused write.
+        if (c.error) {
+            EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).Field("Last Name").ToString(),
+                      QStringLiteral("Smith"));
+        }
+    }
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
+    rs.AddNew();
+    rs.Field("ID") = 1;
+    rs.Field("Last Name") = QStringLiteral("Twin");
+    EXPECT_EQ(ErrorOf([&] { rs.Update(); }), 3022);
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.RecordCount(), 1);
+}
+
+TEST_F(RecordsetTest, RelationsCascadeDeletesAndRefuseOrphans)
+{
+    db::Relation relation = db.CreateRelation(QStringLiteral("ParDonations"), QStringLiteral("Parishioners"),
+                                              QStringLiteral("Donations"), db::RelationDeleteCascade);
+    db::Field key = relation.CreateField(QStringLiteral("ID"));
+    key.SetForeignName(QStringLiteral("ID"));
+    relation.Fields().Append(key);
+    db.Relations().Append(relation);
+    EXPECT_EQ(db.Relations().Count(), 1);
+
+    AddFamily(1, QStringLiteral("Smith"));
+    AddFamily(2, QStringLiteral("Jones"));
+    db::Recordset donations = db.OpenRecordset(QStringLiteral("Donations"));
+    for (int family : {1, 1, 2}) {
+        donations.AddNew();
+        donations.Field("ID") = family;
+        donations.Field("Amount") = Currency::FromWhole(10);
+        donations.Update();
+    }
+    donations.AddNew();
+    donations.Field("ID") = 9;
+    EXPECT_EQ(ErrorOf([&] { donations.Update(); }), 3201);
+    donations.CancelUpdate();
+
+    db::Recordset families = db.OpenRecordset(QStringLiteral("Parishioners"));
+    families.SetIndex(QStringLiteral("ParID"));
+    families.Seek("=", 2);
+    families.Edit();
+    families.Field("ID") = 3;
+    EXPECT_EQ(ErrorOf([&] { families.Update(); }), 3200);
+    families.CancelUpdate();
+    families.Seek("=", 1);
+    families.Delete();
+    EXPECT_EQ(donations.RecordCount(), 1);
+    donations.MoveFirst();
+    EXPECT_EQ(donations.Field("ID").ToInt(), 2);
+}
+
+TEST_F(RecordsetTest, RollbackSpansFilesAndRecordsetsReadTheirRowsAgain)
+{
+    AddFamily(1, QStringLiteral("Smith"));
+    db::Database lookup = DBEngine::Workspaces(0).CreateDatabase(folders.Path(QStringLiteral("Lookup.mdb")));
+    MakeTable(lookup, "Cities", {{"Name", db::FieldType::Text, 30}});
+    const db::Workspace ws = DBEngine::Workspaces(0);
+
+    db::Recordset families = db.OpenRecordset(QStringLiteral("Parishioners"), RecordsetType::Dynaset);
+    ws.BeginTrans();
+    families.Edit();
+    families.Field("Last Name") = QStringLiteral("Changed");
+    families.Update();
+    families.AddNew();
+    families.Field("ID") = 2;
+    families.Field("Last Name") = QStringLiteral("New");
+    families.Update();
+    db::Recordset cities = lookup.OpenRecordset(QStringLiteral("Cities"));
+    cities.AddNew();
+    cities.Field("Name") = QStringLiteral("Ottawa");
+    cities.Update();
+    // A recordset sees its own uncommitted changes.
+    EXPECT_EQ(families.Field("Last Name").ToString(), QStringLiteral("Changed"));
+    EXPECT_EQ(families.RecordCount(), 2);
+    ws.Rollback();
+
+    EXPECT_EQ(families.RecordCount(), 1);
+    EXPECT_EQ(families.Field("Last Name").ToString(), QStringLiteral("Smith"));
+    EXPECT_EQ(cities.RecordCount(), 0);
+
+    {
+        db::Transaction transaction;
+        cities.AddNew();
+        cities.Field("Name") = QStringLiteral("Hull");
+        cities.Update();
+        transaction.Commit();
+    }
+    {
+        db::Transaction transaction;
+        cities.AddNew();
+        cities.Field("Name") = QStringLiteral("Lost");
+        cities.Update();
+    }
+    EXPECT_EQ(lookup.OpenRecordset(QStringLiteral("Cities")).RecordCount(), 1);
+}
+
+} // namespace
+} // namespace vestrel::test
