@@ -220,9 +220,9 @@ public:
     QString Condition(const QString &table)
     {
         m_scope = &Scope(table);
-        const Expr e = Expression();
+        const QString sql = Condition();
         ExpectEnd();
-        return e.sql;
+        return sql;
     }
 
 private:
@@ -675,6 +675,13 @@ private:
         return FieldType::Double;
     }
 
+    static QString AsText(const Expr &e)
+    {
+        if (!e.type || IsText(e.type))
+            return e.sql;
+        return Collated(QStringLiteral("CStr(%1, %2)").arg(e.sql).arg(static_cast<int>(*e.type)));
+    }
+
     Expr Additive()
     {
         Expr e = Multiplicative();
@@ -684,9 +691,10 @@ private:
                 return e;
             Next();
             const Expr r = Multiplicative();
-            // "+" joins text when either side is text; Null in either gives Null, as || does.
+            // "+" joins text when either side is text; Null in either gives Null, as || does. A number or
+            // date joined to text is written as CStr writes it (20, not 20.0; dates as dd/MM/yyyy).
             if (plus && (IsText(e.type) || IsText(r.type)))
-                e = Derived(e, r, u'(' + e.sql + QStringLiteral(" || ") + r.sql + u')', FieldType::Text);
+                e = Derived(e, r, u'(' + AsText(e) + QStringLiteral(" || ") + AsText(r) + u')', FieldType::Text);
             else
                 e = Derived(e, r, u'(' + e.sql + (plus ? QStringLiteral(" + ") : QStringLiteral(" - ")) + r.sql + u')',
                             ArithmeticType(e, plus ? "+" : "-", r));

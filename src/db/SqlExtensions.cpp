@@ -5,6 +5,8 @@
 #include "db/FieldType.h"
 #include "db/TextCollation.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 #include <charconv>
@@ -102,6 +104,16 @@ void CStrFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
 }
 
+// Date text may carry a time of day after the date ("14/12/2026 10:30", "14/12/2026 2:05:09 PM"); the
+// date functions read the date and leave the time.
+QString WithoutTime(const QString &text)
+{
+    static const QRegularExpression time(
+        QStringLiteral("^(\\S+)\\s+\\d{1,2}:\\d{2}(:\\d{2})?(\\s*[AaPp][Mm])?\\s*$"));
+    const auto match = time.match(text.trimmed());
+    return match.hasMatch() ? match.captured(1) : text;
+}
+
 // A date argument: a day number as it stands, or text in one of the program's date formats.
 bool DateArgument(sqlite3_context *context, sqlite3_value *value, double &days)
 {
@@ -111,7 +123,7 @@ bool DateArgument(sqlite3_context *context, sqlite3_value *value, double &days)
         days = sqlite3_value_double(value);
         return true;
     case SQLITE_TEXT:
-        if (const auto date = ParseDateText(TextArgument(value))) {
+        if (const auto date = ParseDateText(WithoutTime(TextArgument(value)))) {
             days = DateValue::FromDate(*date).Days();
             return true;
         }

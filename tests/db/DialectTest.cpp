@@ -292,6 +292,10 @@ TEST_F(Dialect, StatementsOfTheProgramTranslateAndRun)
          "1 - Kim & Lee|1"},
         {"Select CStr([Total Donations]) + ' - ' + [Last Name] as Name, ID From Parishioners where ID = 1", {},
          "10.1 - O'Brien|1"},
+        {"Select [Date Registered] + ' - ' + [Last Name] as Name, ID From Parishioners where ID = 1", {},
+         "05/01/2026 - O'Brien|1"},
+        {"Select [Year] + ' - ' + [Last Name] as Name, [Total Donations] + '' as T From Parishioners where ID = 1", {},
+         "2025 - O'Brien|10.1"},
         // Double-quoted text with an apostrophe in it.
         {"Select ID, [Last Name] From Parishioners Where [Last Name] = \"O'Brien\" Order by [Last Name]", {},
          "1|O'Brien"},
@@ -621,4 +625,48 @@ TEST(DialectCache, ADefinitionChangeIsNeverServedAnOldTranslation)
     EXPECT_TRUE(after.sql.contains(QStringLiteral("\"Extra\"")));
     ClearSqlTranslationCache();
     EXPECT_EQ(TranslateSql(text, schema).sql, after.sql);
+}
+
+TEST_F(Dialect, RegisteredFunctionsReadAndWriteTheProgramsFormats)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"CStr(2)", "2"},
+        {"CStr(1.5)", "1.5"},
+        {"CStr(0.1 + 0.2)", "0.3"},
+        {"CStr('x')", "x"},
+        {"CStr(NULL)", "<null>"},
+        {"CStr(46027, 8)", "05/01/2026"},
+        {"CStr(46027.5, 8)", "05/01/2026 12:00:00"},
+        {"CStr(-1.25, 8)", "29/12/1899 06:00:00"},
+        {"CStr(1, 1)", "True"},
+        {"CStr(0, 1)", "False"},
+        {"CStr(10.1, 5)", "10.1"},
+        {"CStr(20.0, 5)", "20"},
+        {"CStr(20.0, 7)", "20"},
+        {"CStr(0.000012345, 7)", "1.2345E-05"},
+        {"DateValue('5/1/2026')", "46027"},
+        {"DateValue('05/01/26')", "46027"},
+        {"DateValue('2026-01-05')", "46027"},
+        {"DateValue(' 5/1/2026 10:30 ')", "46027"},
+        {"DateValue('5/1/2026 2:05:09 PM')", "46027"},
+        {"DateValue(46027.75)", "46027"},
+        {"DateValue(NULL)", "<null>"},
+        {"Year('5/1/2026')", "2026"},
+        {"Year(46027.99)", "2026"},
+        {"Year(NULL)", "<null>"},
+    };
+    for (const auto &[call, value] : cases)
+        EXPECT_EQ(Run(QStringLiteral("SELECT ") + QLatin1String(call)), QString::fromUtf8(value)) << call;
+    // Text that is no date is an error, not a silent Null.
+    const char *bad[] = {"DateValue('31/2/2026')", "DateValue('12/31/60')", "DateValue('soon')", "Year('x')"};
+    for (const char *call : bad) {
+        sqlite3_stmt *statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(m_db, (QByteArray("SELECT ") + call).constData(), -1, &statement, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_ERROR) << call;
+        sqlite3_finalize(statement);
+    }
+    // Money sums stay exact where double drifts.
+    Exec(QStringLiteral("CREATE TABLE money (v REAL); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < 1000) INSERT INTO money SELECT 0.1 FROM n"));
+    EXPECT_EQ(Run(QStringLiteral("SELECT CurrencySum(v) = 100.0, sum(v) = 100.0 FROM money")), "1|0");
 }
