@@ -35,6 +35,8 @@ void DataGaugeForm::Show(const QString &caption)
     m_gauge->SetFloodPercent(0);
     m_window->show();
     m_window->raise();
+    // Lets the window appear before the caller keeps the event loop busy with its work.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     Repaint();
 }
 
@@ -65,8 +67,6 @@ void DataGaugeForm::Unload()
 void DataGaugeForm::Repaint()
 {
     m_window->repaint();
-    // Lets the window system show the new title while the caller keeps the event loop busy.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace vestrel::ui

@@ -3,6 +3,7 @@
 #include "ui/KeyPreview.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -18,13 +19,22 @@ bool PressFocusedButton(QWidget *form)
     return true;
 }
 
+bool LeavesField(const QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
 ModuleWindow::ModuleWindow(const Services &services, QWidget *parent)
     : QWidget(parent), FormCore(services),
       m_preview(new KeyPreview(this, [this](QKeyEvent *event) { return PreviewKey(event); }))
 {
 }
 
-ModuleWindow::~ModuleWindow() = default;
+ModuleWindow::~ModuleWindow()
+{
+    delete m_preview; // no key reaches a form that is half destroyed
+}
 
 void ModuleWindow::Unload()
 {
@@ -69,7 +79,10 @@ FormDialog::FormDialog(const Services &services, QWidget *parent)
 {
 }
 
-FormDialog::~FormDialog() = default;
+FormDialog::~FormDialog()
+{
+    delete m_preview;
+}
 
 void FormDialog::Unload(int result)
 {

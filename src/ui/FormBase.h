@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QWidget>
 
+class QFocusEvent;
 class QKeyEvent;
 
 namespace vestrel::ui {
@@ -13,6 +14,10 @@ class KeyPreview;
 
 // Enter on a focused push button presses it, as Windows buttons do; true when a button was pressed.
 bool PressFocusedButton(QWidget *form);
+
+// True when a field really lost the focus to another control of its form, not to a message box, another
+// window or a popup list, so a "leaving the field" check runs only then.
+bool LeavesField(const QFocusEvent *event);
 
 // What module windows and dialogs share: the services, the help context, and the key preview hook.
 class FormCore

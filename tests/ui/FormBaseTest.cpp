@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -254,4 +255,14 @@ TEST(MenuShortcutsFirst, AMenuShortcutBeatsTheTextBoxsEditingKey)
     confirm->setEnabled(false);
     QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(runs, 1);
+}
+
+TEST(LeavesField, OnlyFocusGivenToAnotherControlCounts)
+{
+    for (auto [reason, leaves] : {std::pair{Qt::TabFocusReason, true}, std::pair{Qt::MouseFocusReason, true},
+                                  std::pair{Qt::OtherFocusReason, true}, std::pair{Qt::ActiveWindowFocusReason, false},
+                                  std::pair{Qt::PopupFocusReason, false}}) {
+        QFocusEvent event(QEvent::FocusOut, reason);
+        EXPECT_EQ(ui::LeavesField(&event), leaves) << reason;
+    }
 }
