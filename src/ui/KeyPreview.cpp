@@ -5,8 +5,24 @@
 
 namespace vestrel::ui {
 
+namespace {
+const char *const kPreviewProperty = "vestrelKeyPreview";
+
+// A form inside another (a module window in the main window) previews its own keys; the outer one does not.
+bool InInnerForm(const QWidget *form, const QObject *receiver)
+{
+    for (auto *widget = qobject_cast<const QWidget *>(receiver); widget && widget != form;
+         widget = widget->parentWidget()) {
+        if (widget->property(kPreviewProperty).toBool())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 KeyPreview::KeyPreview(QWidget *form, Handler handler) : QObject(form), m_form(form), m_handler(std::move(handler))
 {
+    form->setProperty(kPreviewProperty, true);
     qApp->installEventFilter(this);
 }
 
@@ -36,7 +52,7 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         m_lastEvent = nullptr;
         return false;
     }
-    if (event->type() != QEvent::KeyPress || !BelongsTo(m_form, watched))
+    if (event->type() != QEvent::KeyPress || !BelongsTo(m_form, watched) || InInnerForm(m_form, watched))
         return false;
     // Qt hands an ignored key to each parent in turn with the same event object; the form acts on the
     // first delivery only.

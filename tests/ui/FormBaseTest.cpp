@@ -1,6 +1,7 @@
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "ui/FormBase.h"
+#include "ui/KeyPreview.h"
 #include "ui/MenuShortcutsFirst.h"
 
 #include <QAbstractItemView>
@@ -265,4 +266,29 @@ TEST(LeavesField, OnlyFocusGivenToAnotherControlCounts)
         QFocusEvent event(QEvent::FocusOut, reason);
         EXPECT_EQ(ui::LeavesField(&event), leaves) << reason;
     }
+}
+
+TEST(KeyPreview, AnOuterFormDoesNotPreviewTheKeysOfAFormInsideIt)
+{
+    test::FakeServices fakes;
+    QMdiArea area;
+    int outerKeys = 0;
+    ui::KeyPreview outer(&area, [&](QKeyEvent *) {
+        ++outerKeys;
+        return false;
+    });
+    auto *window = new ProbeWindow(fakes);
+    auto *text = new QLineEdit(window);
+    int innerKeys = 0;
+    ui::KeyPreview inner(window, [&](QKeyEvent *) {
+        ++innerKeys;
+        return false;
+    });
+    area.addSubWindow(window)->show();
+    area.show();
+    QTest::keyClick(text, Qt::Key_F7);
+    EXPECT_EQ(innerKeys, 1);
+    EXPECT_EQ(outerKeys, 0);
+    QTest::keyClick(&area, Qt::Key_Escape);
+    EXPECT_EQ(outerKeys, 1);
 }
