@@ -52,7 +52,7 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         m_lastEvent = nullptr;
         return false;
     }
-    if (event->type() != QEvent::KeyPress || !BelongsTo(m_form, watched) || InInnerForm(m_form, watched))
+    if (event->type() != QEvent::KeyPress || !BelongsTo(m_form, watched))
         return false;
     // Qt hands an ignored key to each parent in turn with the same event object; the form acts on the
     // first delivery only.
@@ -64,7 +64,7 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     }
     m_lastEvent = event;
     m_lastReceiver = watched;
-    if (!m_form->isEnabled())
+    if (!m_form->isEnabled() || InInnerForm(m_form, watched))
         return false;
     return m_handler(static_cast<QKeyEvent *>(event));
 }
