@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace vestrel::startup {
+
+// The program-wide values that start-up reads and the forms share. One instance lives for the
+// whole run and is handed to every form that needs it; the members keep their historic names.
+struct AppState
+{
+    // Folder of the executable: VestSys.mdb, Reports/, Church.bmp and Notepad.doc lie there.
+    QString programDir;
+
+    // Church defaults from the System row.
+    QString gChurchName;
+    QString gChurchStreet;
+    QString gChurchCity;
+    QString gChurchProv;
+    QString gChurchZip;
+    QString gTaxNumber;
+    QString gDataDir;
+    QString gChurchReligion;
+    QString gPastor;
+    QString gChurchPhone;
+    QString gChurchFax;
+    QString gChurchEMail;
+    QString gStateOrProvince;
+    QString gDefaultLanguage;
+    QString gCurrentYear;
+    QString gEditor;
+
+    // Pick lists on (1) or off (0); mirrored in the Onlookup setting.
+    qint16 gLookupOn = 0;
+    // -1 from the main window's loading until start-up or the login sets it.
+    qint16 gAccessLevel = -1;
+    // Set by Tools > Special Characters when the target is a combo box.
+    bool gSpCharInCombo = false;
+
+    // Text constants.
+    QString gQuote = QStringLiteral("\"");
+    QString gCR = QStringLiteral("\r");
+    QString gTab = QStringLiteral("\t");
+
+    // File names appended to a folder to name a data file.
+    QString gParishDbFile = QStringLiteral("/Parishio.mdb");
+    QString gLookupDbFile = QStringLiteral("/Lookup.mdb");
+    QString gApplicantDbFile = QStringLiteral("/Applican.mdb");
+    QString gSacramentDbFile = QStringLiteral("/Sacramen.mdb");
+
+    QString SystemDbPath() const { return programDir + QStringLiteral("/VestSys.mdb"); }
+    QString ChurchPicturePath() const { return programDir + QStringLiteral("/Church.bmp"); }
+    QString NotepadPath() const { return programDir + QStringLiteral("/Notepad.doc"); }
+    // "City, Province": the line under the church name on the main window and the about box.
+    QString CityAndProvince() const { return gChurchCity + QStringLiteral(", ") + gChurchProv; }
+};
+
+} // namespace vestrel::startup

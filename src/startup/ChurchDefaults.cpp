@@ -1,0 +1,53 @@
+#include "startup/ChurchDefaults.h"
+
+namespace vestrel::startup {
+
+QStringList MissingChurchFields(const SystemRowValues &row)
+{
+    QStringList missing;
+    if (!row.chName)
+        missing << QStringLiteral("chName");
+    if (!row.ChCity)
+        missing << QStringLiteral("ChCity");
+    if (!row.ChProv)
+        missing << QStringLiteral("ChProv");
+    if (!row.ChZip)
+        missing << QStringLiteral("ChZip");
+    return missing;
+}
+
+void ApplyChurchDefaults(AppState &state, const SystemRowValues &row, const QDate &today)
+{
+    state.gChurchName = row.chName.value_or(QString());
+    state.gChurchStreet = row.ChStreet.value_or(QString());
+    state.gChurchCity = row.ChCity.value_or(QString());
+    state.gChurchProv = row.ChProv.value_or(QString());
+    state.gChurchZip = row.ChZip.value_or(QString());
+    state.gTaxNumber = row.TaxNumber.value_or(QString());
+    state.gDataDir = row.DataLocation ? row.DataLocation->trimmed() : state.programDir;
+    state.gChurchReligion = row.ChReligion.value_or(QStringLiteral("Catholic"));
+    state.gPastor = row.Pastor.value_or(QString());
+    state.gChurchPhone = row.Telephone.value_or(QString());
+    state.gChurchFax = row.Fax.value_or(QString());
+    state.gChurchEMail = row.EMail.value_or(QString());
+    state.gStateOrProvince = row.Province.value_or(QStringLiteral("ON"));
+    state.gDefaultLanguage = row.Language.value_or(QStringLiteral("English"));
+    state.gCurrentYear = row.Year.value_or(QString::number(today.year()));
+    state.gEditor = row.Editor.value_or(QStringLiteral("Write.exe"));
+}
+
+qint16 LookupSwitchFromSetting(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < -32768 || value > 32767)
+        return 0;
+    return static_cast<qint16>(value);
+}
+
+bool IsFirstRun(const AppState &state, bool usersExist)
+{
+    return !usersExist && state.gPastor.isEmpty() && state.gChurchPhone.isEmpty();
+}
+
+} // namespace vestrel::startup

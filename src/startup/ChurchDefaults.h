@@ -1,0 +1,47 @@
+#pragma once
+
+#include "startup/AppState.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vestrel::startup {
+
+// The church row of the System table as read, a Null field being an empty optional.
+struct SystemRowValues
+{
+    std::optional<QString> chName;
+    std::optional<QString> ChStreet;
+    std::optional<QString> ChCity;
+    std::optional<QString> ChProv;
+    std::optional<QString> ChZip;
+    std::optional<QString> TaxNumber;
+    std::optional<QString> DataLocation;
+    std::optional<QString> ChReligion;
+    std::optional<QString> Pastor;
+    std::optional<QString> Telephone;
+    std::optional<QString> Fax;
+    std::optional<QString> EMail;
+    std::optional<QString> Province;
+    std::optional<QString> Language;
+    std::optional<QString> Year;
+    std::optional<QString> Editor;
+};
+
+// Field names of the church row that must hold text for the program to run; empty when all do.
+QStringList MissingChurchFields(const SystemRowValues &row);
+
+// Copies the church row into the state, with the defaults that stand in for Null fields.
+// An empty (not Null) field is taken as it is.
+void ApplyChurchDefaults(AppState &state, const SystemRowValues &row, const QDate &today);
+
+// The setting Onlookup as the pick-list switch: anything that is not a number counts as 0.
+qint16 LookupSwitchFromSetting(const QString &text);
+
+// A first run: no users registered, and neither a pastor nor a telephone given.
+bool IsFirstRun(const AppState &state, bool usersExist);
+
+} // namespace vestrel::startup

@@ -1,0 +1,199 @@
+#include "shell/AccessLevels.h"
+#include "shell/LoginRules.h"
+#include "shell/PasswordHash.h"
+
+#include "db/EngineError.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace vestrel::shell;
+
+namespace {
+
+class FakeUsers : public UserDirectory
+{
+public:
+    std::optional<UserRow> Find(const QString &upperName) override
+    {
+        if (failWith)
+            throw vestrel::db::EngineError(failWith);
+        const auto it = rows.find(upperName);
+        if (it == rows.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void StorePassword(const QString &upperName, const QString &hash) override
+    {
+        rows[upperName].password = hash;
+    }
+    std::map<QString, UserRow> rows;
+    int failWith = 0;
+};
+
+MasterLogin Master()
+{
+    return {QStringLiteral("QUORBEX"), HashPassword(QStringLiteral("58.26-71"))};
+}
+
+} // namespace
+
+TEST(PasswordHash, StoresNoClearTextAndComparesUpperCased)
+{
+    const QString hash = HashPassword(QStringLiteral("secret"));
+    EXPECT_FALSE(hash.contains(QStringLiteral("SECRET")));
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_TRUE(VerifyPassword(hash, QStringLiteral("SECRET")));
+    EXPECT_FALSE(VerifyPassword(hash, QStringLiteral("SECRET2")));
+    EXPECT_FALSE(VerifyPassword(QStringLiteral("SECRET"), QStringLiteral("SECRET")));
+    EXPECT_FALSE(VerifyPassword(QString(), QString()));
+}
+
+TEST(LoginRules, RegisteredUserLogsInAtTheRowsLevel)
+{
+    FakeUsers users;
+    users.rows[QStringLiteral("ANNE")] = {QStringLiteral("ANNE"), HashPassword(QStringLiteral("ROSE")), 3};
+    LoginRules rules(users, Master());
+
+    EXPECT_EQ(rules.NameEnter(QStringLiteral("ANNE")).focus, LoginFocus::PasswordBox);
+    EXPECT_EQ(rules.NameEnter(QString()).message->text, QStringLiteral("You must enter a name"));
+    EXPECT_TRUE(rules.PasswordFocused(QStringLiteral("ANNE")).colourPassword);
+
+    const LoginStep wrong = rules.PasswordEnter(QStringLiteral("ANNE"), QStringLiteral("LILY"));
+    EXPECT_EQ(wrong.message->text, QStringLiteral("Invalid password!"));
+    EXPECT_EQ(wrong.message->title, QStringLiteral("Password"));
+    EXPECT_TRUE(wrong.clearPassword);
+    EXPECT_EQ(wrong.focus, LoginFocus::PasswordBox);
+
+    const LoginStep right = rules.PasswordEnter(QStringLiteral("ANNE"), QStringLiteral("ROSE"));
+    EXPECT_FALSE(right.message);
+    EXPECT_TRUE(right.passwordAccepted);
+    EXPECT_TRUE(rules.ChangeButtonVisible());
+    EXPECT_EQ(right.focus, LoginFocus::AcceptButton);
+
+    const LoginStep accepted = rules.Accept(QStringLiteral("ANNE"), QStringLiteral("ROSE"));
+    EXPECT_TRUE(accepted.loggedIn);
+    EXPECT_EQ(rules.Level(), 3);
+}
+
+TEST(LoginRules, UnknownUsersAndMissingInputAreRefused)
+{
+    FakeUsers users;
+    LoginRules rules(users, Master());
+    const LoginStep unknown = rules.PasswordFocused(QStringLiteral("BOB"));
+    EXPECT_EQ(unknown.message->text, QStringLiteral("BOB is not a registered user."));
+    EXPECT_EQ(unknown.focus, LoginFocus::NameBox);
+    EXPECT_EQ(rules.PasswordFocused(QString()).message->text, QStringLiteral("Enter user's name first."));
+    EXPECT_EQ(rules.Accept(QString(), QStringLiteral("X")).message->text,
+              QStringLiteral("You must enter a name and a password."));
+    EXPECT_EQ(rules.PasswordEnter(QStringLiteral("BOB"), QString()).message->text,
+              QStringLiteral("You must enter a password"));
+    const LoginStep accept = rules.Accept(QStringLiteral("BOB"), QStringLiteral("X"));
+    EXPECT_EQ(accept.message->title, QStringLiteral("Password:"));
+    EXPECT_FALSE(rules.LoggedIn());
+    EXPECT_EQ(rules.Level(), -1);
+
+    // The master name with a wrong password is looked up like any other name.
+    EXPECT_EQ(rules.Accept(QStringLiteral("QUORBEX"), QStringLiteral("58.26-72")).message->text,
+              QStringLiteral("QUORBEX is not a registered user."));
+
+    users.failWith = 3044;
+    const LoginStep failed = rules.Accept(QStringLiteral("BOB"), QStringLiteral("X"));
+    EXPECT_EQ(failed.message->icon, LoginIcon::None);
+    EXPECT_FALSE(failed.message->text.isEmpty());
+    EXPECT_FALSE(rules.LoggedIn());
+}
+
+TEST(LoginRules, MasterLoginGivesFullRightsWithoutAChangeButton)
+{
+    FakeUsers users;
+    LoginRules rules(users, Master());
+    EXPECT_TRUE(rules.PasswordFocused(QStringLiteral("QUORBEX")).colourPassword);
+    const LoginStep enter = rules.PasswordEnter(QStringLiteral("QUORBEX"), QStringLiteral("58.26-71"));
+    EXPECT_TRUE(enter.passwordAccepted);
+    EXPECT_FALSE(rules.ChangeButtonVisible());
+    EXPECT_TRUE(rules.Accept(QStringLiteral("QUORBEX"), QStringLiteral("58.26-71")).loggedIn);
+    EXPECT_EQ(rules.Level(), -1);
+}
+
+TEST(LoginRules, UserWithoutPasswordChoosesOneAtFirstLogin)
+{
+    FakeUsers users;
+    users.rows[QStringLiteral("ANNE")] = {QStringLiteral("ANNE"), std::nullopt, 5};
+    LoginRules rules(users, Master());
+    rules.PasswordFocused(QStringLiteral("ANNE"));
+    EXPECT_TRUE(rules.NewPasswordMode());
+    EXPECT_TRUE(rules.NewPasswordLabel());
+
+    EXPECT_EQ(rules.Accept(QStringLiteral("ANNE"), QString()).message->text,
+              QStringLiteral("You must enter a password"));
+    EXPECT_FALSE(users.rows[QStringLiteral("ANNE")].password);
+
+    EXPECT_EQ(rules.PasswordEnter(QStringLiteral("ANNE"), QStringLiteral("LILY")).focus, LoginFocus::AcceptButton);
+    EXPECT_TRUE(rules.Accept(QStringLiteral("ANNE"), QStringLiteral("LILY")).loggedIn);
+    EXPECT_EQ(rules.Level(), 5);
+    ASSERT_TRUE(users.rows[QStringLiteral("ANNE")].password);
+    EXPECT_NE(*users.rows[QStringLiteral("ANNE")].password, QStringLiteral("LILY"));
+    EXPECT_TRUE(VerifyPassword(*users.rows[QStringLiteral("ANNE")].password, QStringLiteral("LILY")));
+    EXPECT_FALSE(rules.NewPasswordLabel());
+}
+
+TEST(LoginRules, PasswordChangeOnlyForTheUserWhoProvedIt)
+{
+    FakeUsers users;
+    users.rows[QStringLiteral("ANNE")] = {QStringLiteral("ANNE"), HashPassword(QStringLiteral("ROSE")), 1};
+    users.rows[QStringLiteral("BOB")] = {QStringLiteral("BOB"), HashPassword(QStringLiteral("OAK")), 0};
+    LoginRules rules(users, Master());
+
+    // Nothing proved yet: the change is not offered.
+    EXPECT_EQ(rules.ChangePassword().focus, LoginFocus::Stay);
+    EXPECT_FALSE(rules.NewPasswordMode());
+
+    rules.PasswordEnter(QStringLiteral("ANNE"), QStringLiteral("ROSE"));
+    EXPECT_TRUE(rules.ChangeButtonVisible());
+    // Going back to the name box withdraws the offer, so BOB's password cannot be changed.
+    rules.NameFocused();
+    EXPECT_FALSE(rules.ChangeButtonVisible());
+    EXPECT_EQ(rules.ChangePassword().focus, LoginFocus::Stay);
+
+    rules.PasswordEnter(QStringLiteral("ANNE"), QStringLiteral("ROSE"));
+    EXPECT_EQ(rules.ChangePassword().focus, LoginFocus::PasswordBox);
+    EXPECT_TRUE(rules.NewPasswordMode());
+    // The name box text is not what decides whose password changes.
+    EXPECT_TRUE(rules.Accept(QStringLiteral("BOB"), QStringLiteral("TULIP")).loggedIn);
+    EXPECT_EQ(rules.Level(), 1);
+    EXPECT_TRUE(VerifyPassword(*users.rows[QStringLiteral("ANNE")].password, QStringLiteral("TULIP")));
+    EXPECT_TRUE(VerifyPassword(*users.rows[QStringLiteral("BOB")].password, QStringLiteral("OAK")));
+}
+
+TEST(AccessLevels, DispatcherAllowsOnlyKnownLevels)
+{
+    // Rows: level; columns: modules 0..10.
+    struct Case
+    {
+        int level;
+        const char *allowed; // one character per module index
+    };
+    const Case cases[] = {
+        {-1, "11111111111"}, {0, "11111111111"}, {1, "11111111111"}, {2, "11000000001"},
+        {3, "11001111111"},  {4, "10100000001"}, {5, "00001111111"}, {6, "00100000001"},
+        {7, "00000000001"},  {-2, "00000000001"},
+    };
+    for (const Case &c : cases) {
+        for (int index = 0; index < MainButtonCount; ++index)
+            EXPECT_EQ(MayRunModule(c.level, index), c.allowed[index] == '1')
+                << "level " << c.level << " module " << index;
+    }
+    EXPECT_FALSE(MayRunModule(0, 11));
+}
+
+TEST(AccessLevels, RefusalNamesTheModuleOnTheNextLine)
+{
+    const QString cr = QStringLiteral("\r");
+    EXPECT_EQ(RefusalText(0, cr), QStringLiteral("You are not authorized to run \rthe Parishioners Module."));
+    EXPECT_EQ(RefusalText(1, cr), QStringLiteral("You are not authorized to run \rthe Donations Module."));
+    EXPECT_EQ(RefusalText(2, cr), QStringLiteral("You are not authorized to run \rthe Ministries Module."));
+    EXPECT_EQ(RefusalText(3, cr), QStringLiteral("You are not authorized to run \rthe Profiles Module."));
+    EXPECT_EQ(RefusalText(9, cr), QStringLiteral("You are not authorized to run \rthe Sacraments Module."));
+}

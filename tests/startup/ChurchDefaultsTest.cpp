@@ -1,0 +1,107 @@
+#include "startup/ChurchDefaults.h"
+#include "startup/ChurchInfoRules.h"
+
+#include "support/TempFolders.h"
+
+#include <gtest/gtest.h>
+
+using namespace vestrel::startup;
+
+namespace {
+
+SystemRowValues RequiredOnly()
+{
+    SystemRowValues row;
+    row.chName = QStringLiteral("St. Anne");
+    row.ChCity = QStringLiteral("Ottawa");
+    row.ChProv = QStringLiteral("ON");
+    row.ChZip = QStringLiteral("K1A 0B1");
+    return row;
+}
+
+} // namespace
+
+TEST(ChurchDefaults, NullFieldsTakeTheirDefaultsAndEmptyFieldsStayEmpty)
+{
+    AppState state;
+    state.programDir = QStringLiteral("/opt/vestrel");
+    ApplyChurchDefaults(state, RequiredOnly(), QDate(2026, 3, 4));
+    EXPECT_EQ(state.gChurchStreet, QString());
+    EXPECT_EQ(state.gDataDir, QStringLiteral("/opt/vestrel"));
+    EXPECT_EQ(state.gChurchReligion, QStringLiteral("Catholic"));
+    EXPECT_EQ(state.gStateOrProvince, QStringLiteral("ON"));
+    EXPECT_EQ(state.gDefaultLanguage, QStringLiteral("English"));
+    EXPECT_EQ(state.gCurrentYear, QStringLiteral("2026"));
+    EXPECT_EQ(state.gEditor, QStringLiteral("Write.exe"));
+    EXPECT_EQ(state.CityAndProvince(), QStringLiteral("Ottawa, ON"));
+
+    SystemRowValues row = RequiredOnly();
+    row.DataLocation = QStringLiteral("  /srv/parish  ");
+    row.ChReligion = QString();
+    row.Year = QStringLiteral("1999");
+    ApplyChurchDefaults(state, row, QDate(2026, 3, 4));
+    EXPECT_EQ(state.gDataDir, QStringLiteral("/srv/parish"));
+    EXPECT_EQ(state.gChurchReligion, QString());
+    EXPECT_EQ(state.gCurrentYear, QStringLiteral("1999"));
+
+    row.DataLocation = QString();
+    ApplyChurchDefaults(state, row, QDate(2026, 3, 4));
+    EXPECT_EQ(state.gDataDir, QString());
+}
+
+TEST(ChurchDefaults, RequiredFieldsAreNamedWhenNull)
+{
+    EXPECT_TRUE(MissingChurchFields(RequiredOnly()).isEmpty());
+    SystemRowValues row = RequiredOnly();
+    row.chName.reset();
+    row.ChZip.reset();
+    EXPECT_EQ(MissingChurchFields(row), (QStringList{QStringLiteral("chName"), QStringLiteral("ChZip")}));
+}
+
+TEST(ChurchDefaults, FirstRunNeedsNoUsersAndNeitherPastorNorTelephone)
+{
+    AppState state;
+    EXPECT_TRUE(IsFirstRun(state, false));
+    EXPECT_FALSE(IsFirstRun(state, true));
+    state.gPastor = QStringLiteral("Fr. Paul");
+    EXPECT_FALSE(IsFirstRun(state, false));
+    state.gPastor.clear();
+    state.gChurchPhone = QStringLiteral("613");
+    EXPECT_FALSE(IsFirstRun(state, false));
+}
+
+TEST(ChurchDefaults, LookupSwitchReadsTheSettingAsANumber)
+{
+    EXPECT_EQ(LookupSwitchFromSetting(QStringLiteral("1")), 1);
+    EXPECT_EQ(LookupSwitchFromSetting(QStringLiteral("0")), 0);
+    EXPECT_EQ(LookupSwitchFromSetting(QString()), 0);
+    EXPECT_EQ(LookupSwitchFromSetting(QStringLiteral("on")), 0);
+}
+
+TEST(ChurchInfoRules, WorkingYearIsAWholeNumberFrom1000To3000)
+{
+    struct Case
+    {
+        const char *text;
+        bool valid;
+    };
+    const Case cases[] = {{"1000", true}, {"3000", true}, {"2026", true}, {"999", false},
+                          {"3001", false}, {"", false},    {"20a6", false}, {"-100", false},
+                          {"20.5", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(IsValidWorkingYear(QString::fromLatin1(c.text)), c.valid) << c.text;
+}
+
+TEST(ChurchInfoRules, DataFolderMustExistAndEmptyMeansTheProgramFolder)
+{
+    vestrel::test::TempFolders folders;
+    const DataFolderCheck empty = CheckDataFolder(QString(), folders.ProgramDir());
+    EXPECT_TRUE(empty.ok);
+    EXPECT_EQ(empty.text, folders.ProgramDir());
+    EXPECT_TRUE(CheckDataFolder(folders.DataDir(), folders.ProgramDir()).ok);
+    EXPECT_FALSE(CheckDataFolder(folders.Path(QStringLiteral("missing")), folders.ProgramDir()).ok);
+    EXPECT_EQ(EditorOrDefault(QString()), QStringLiteral("Write.exe"));
+    EXPECT_EQ(ProvinceOrDefault(QString()), QStringLiteral("Ontario"));
+    EXPECT_EQ(LanguageOrDefault(QString()), QStringLiteral("English"));
+    EXPECT_EQ(LanguageOrDefault(QStringLiteral("French")), QStringLiteral("French"));
+}
