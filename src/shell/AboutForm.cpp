@@ -1,0 +1,86 @@
+#include "shell/AboutForm.h"
+
+#include "shell/Glyphs.h"
+#include "shell/WindowHelpers.h"
+#include "startup/AppState.h"
+#include "ui/Colours.h"
+#include "ui/KeyPreview.h"
+#include "ui/Panel3D.h"
+#include "ui/Services.h"
+#include "ui/Twips.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace vestrel::shell {
+
+namespace {
+
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &place,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setAlignment(alignment);
+    return label;
+}
+
+} // namespace
+
+AboutForm::AboutForm(const startup::AppState &state, const ui::Services &services, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(QStringLiteral("About Vestrel"));
+    setWindowIcon(ProductIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(ui::Px(4155), ui::Px(3690));
+
+    auto *picture = MakeLabel(this, QStringLiteral("Picture1"), QString(), ui::TwipsRect(330, 300, 555, 555));
+    picture->setPixmap(ProductPixmap(ui::Px(555)));
+    auto *product = MakeLabel(this, QStringLiteral("Label(1)"), QStringLiteral("Vestrel"),
+                              ui::TwipsRect(1620, 360, 1155, 375));
+    QFont productFont = product->font();
+    productFont.setPointSizeF(13.5);
+    productFont.setItalic(true);
+    product->setFont(productFont);
+    ui::SetForeColor(product, 0x00000080);
+    MakeLabel(this, QStringLiteral("Label(3)"), QStringLiteral("Church Management System"),
+              ui::TwipsRect(1020, 720, 2415, 255));
+    MakeLabel(this, QStringLiteral("Label(4)"), QStringLiteral("Version 1.5"), ui::TwipsRect(1380, 930, 1575, 195),
+              Qt::AlignCenter);
+    // The platform line names the system this build runs on.
+    MakeLabel(this, QStringLiteral("Label(0)"), QStringLiteral("For Linux"), ui::TwipsRect(1920, 60, 2175, 195),
+              Qt::AlignRight | Qt::AlignVCenter);
+
+    auto *panel = new ui::Panel3D(this);
+    panel->setObjectName(QStringLiteral("SSPanel1"));
+    panel->setGeometry(ui::TwipsRect(120, 2310, 3915, 855));
+    auto *name = MakeLabel(panel, QStringLiteral("lblName"), state.gChurchName, ui::TwipsRect(60, 300, 3795, 255),
+                           Qt::AlignCenter);
+    QFont nameFont = name->font();
+    nameFont.setPointSizeF(9.75);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+    MakeLabel(panel, QStringLiteral("lblAddress"), state.CityAndProvince(), ui::TwipsRect(120, 540, 3795, 195),
+              Qt::AlignCenter);
+
+    auto *okay = new QPushButton(QStringLiteral("&Okay"), this);
+    okay->setObjectName(QStringLiteral("OkayButton"));
+    okay->setGeometry(ui::TwipsRect(1740, 3300, 855, 315));
+    okay->setAutoDefault(false);
+    connect(okay, &QPushButton::clicked, this, &QDialog::close);
+
+    new ui::KeyPreview(this, [this](QKeyEvent *key) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        return false;
+    });
+    CentreForm(*this, services.screen);
+}
+
+} // namespace vestrel::shell

@@ -1,0 +1,493 @@
+#include "shell/MDIForm1.h"
+
+#include "shell/AboutForm.h"
+#include "shell/AccessLevels.h"
+#include "shell/Glyphs.h"
+#include "shell/LoginPanel.h"
+#include "shell/MenuLayout.h"
+#include "shell/QuickKeysForm.h"
+#include "shell/WindowHelpers.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+#include "ui/Colours.h"
+#include "ui/ControlArray.h"
+#include "ui/Panel3D.h"
+#include "ui/Services.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace vestrel::shell {
+
+namespace {
+
+struct ButtonSpec
+{
+    const char *caption;
+    int blanks;
+};
+constexpr std::array<ButtonSpec, MainButtonCount> kMainButtons = {{
+    {"Parishioners", 8},
+    {"Donations", 7},
+    {"Ministries", 7},
+    {"Profiles", 7},
+    {"Baptism", 7},
+    {"Confirmation", 8},
+    {"Death", 7},
+    {"First Eucharist", 7},
+    {"Marriage", 7},
+    {"Mass", 7},
+    {"Exit", 6},
+}};
+
+// Menu items that start a module through the dispatcher, with the module's index.
+int ModuleOfItem(const QString &name)
+{
+    static const QHash<QString, int> items = {
+        {QStringLiteral("ParModule"), 0},      {QStringLiteral("DonModule"), 1},
+        {QStringLiteral("MinModule"), 2},      {QStringLiteral("ProModule"), 3},
+        {QStringLiteral("ProReport"), 3},      {QStringLiteral("BaptismModule"), 4},
+        {QStringLiteral("ConfirmModule"), 5},  {QStringLiteral("DeathModule"), 6},
+        {QStringLiteral("FirstEModule"), 7},   {QStringLiteral("MarriageModule"), 8},
+        {QStringLiteral("MassModule"), 9},     {QStringLiteral("ExitModule"), 10},
+    };
+    return items.value(name, -1);
+}
+
+} // namespace
+
+Lifetime DefaultLifetime()
+{
+    return {[] { QCoreApplication::exit(0); },
+            [] {
+                QApplication::closeAllWindows();
+                QCoreApplication::quit();
+            }};
+}
+
+MDIForm1::MDIForm1(startup::AppState &state, const ui::Services &services, QWidget *parent)
+    : QMainWindow(parent), m_state(state), m_services(services), m_lifetime(DefaultLifetime())
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Vestrel"));
+    setWindowIcon(ProductIcon());
+    resize(ui::Px(9495), ui::Px(6465));
+    move(ui::Px(225), ui::Px(750));
+    // Loading the window starts without rights until start-up or the login gives a level.
+    m_state.gAccessLevel = -1;
+
+    auto *central = new QWidget(this);
+    auto *grid = new QGridLayout(central);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_mdi = new QMdiArea(central);
+    m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    grid->addWidget(m_mdi, 0, 0);
+    setCentralWidget(central);
+
+    BuildMenus();
+    BuildMainPanel();
+    grid->addWidget(m_pictureMain, 0, 0);
+    m_pictureMain->raise();
+    m_pictureMain->hide();
+    m_buttonOpen.fill(true);
+    WireOwnCommands();
+    Refresh();
+}
+
+MDIForm1::~MDIForm1() = default;
+
+void MDIForm1::BuildMenus()
+{
+    for (const MenuEntry &e : MainMenuLayout()) {
+        const QString name = QString::fromLatin1(e.name);
+        const QString parentName = QString::fromLatin1(e.parent);
+        QMenu *parentMenu = m_menus.value(parentName);
+        m_parents.insert(name, parentName);
+        if (e.initiallyOpen)
+            m_open.insert(name);
+        switch (e.kind) {
+        case MenuEntry::Menu:
+        case MenuEntry::Submenu: {
+            QMenu *menu = parentMenu ? parentMenu->addMenu(QString::fromLatin1(e.caption))
+                                     : menuBar()->addMenu(QString::fromLatin1(e.caption));
+            menu->setObjectName(name);
+            menu->menuAction()->setObjectName(name);
+            m_menus.insert(name, menu);
+            m_actions.insert(name, menu->menuAction());
+            break;
+        }
+        case MenuEntry::Separator:
+            parentMenu->addSeparator()->setObjectName(name);
+            break;
+        case MenuEntry::Item: {
+            QAction *action = parentMenu->addAction(QString::fromLatin1(e.caption));
+            action->setObjectName(name);
+            if (*e.shortcut)
+                action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+            connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
+            m_actions.insert(name, action);
+            break;
+        }
+        }
+    }
+    qApp->installEventFilter(this);
+}
+
+void MDIForm1::BuildMainPanel()
+{
+    m_pictureMain = new QWidget;
+    m_pictureMain->setObjectName(QStringLiteral("PictureMain"));
+    m_pictureMain->setAutoFillBackground(true);
+    ui::SetBackColor(m_pictureMain, ui::kWhite);
+    m_pictureMain->setMouseTracking(true);
+    m_pictureMain->setFocusPolicy(Qt::StrongFocus);
+    QFont bold = m_pictureMain->font();
+    bold.setBold(true);
+    m_pictureMain->setFont(bold);
+
+    m_churchNamePanel = new ui::Panel3D(m_pictureMain);
+    m_churchNamePanel->setObjectName(QStringLiteral("ChurchNamePanel"));
+    m_churchNamePanel->setGeometry(ui::TwipsRect(210, 30, 6555, 915));
+    m_churchNamePanel->SetAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QFont nameFont = m_churchNamePanel->font();
+    nameFont.setPointSizeF(14);
+    nameFont.setBold(true);
+    m_churchNamePanel->setFont(nameFont);
+
+    m_churchAddress = new QLabel(m_churchNamePanel);
+    m_churchAddress->setObjectName(QStringLiteral("lblChurchAddress"));
+    m_churchAddress->setGeometry(ui::TwipsRect(1410, 420, 3585, 375));
+    m_churchAddress->setAlignment(Qt::AlignCenter);
+    QFont addressFont = m_churchAddress->font();
+    addressFont.setPointSize(12);
+    addressFont.setBold(true);
+    addressFont.setItalic(true);
+    m_churchAddress->setFont(addressFont);
+    ui::SetForeColor(m_churchAddress, ui::kWhite);
+
+    m_imgChurch = new QLabel(m_pictureMain);
+    m_imgChurch->setObjectName(QStringLiteral("ImgChurch"));
+    m_imgChurch->setGeometry(ui::TwipsRect(1020, 1140, 4905, 3705));
+    m_imgChurch->setScaledContents(true);
+    m_imgChurch->setFrameShape(QFrame::Box);
+
+    auto *product = new ui::Panel3D(QStringLiteral("Vestrel   Version 1.5"), m_pictureMain);
+    product->setObjectName(QStringLiteral("Panel3D(3)"));
+    product->setGeometry(ui::TwipsRect(210, 5010, 6525, 915));
+    connect(product, &ui::Panel3D::MouseMoved, this, &MDIForm1::ResetMainButtons);
+
+    for (int i = 0; i < MainButtonCount; ++i) {
+        const ButtonSpec &spec = kMainButtons[static_cast<size_t>(i)];
+        auto *button = new ui::Panel3D(QString(spec.blanks, QLatin1Char(' ')) + QString::fromLatin1(spec.caption),
+                                       m_pictureMain);
+        ui::NameMember(button, QStringLiteral("MainButton"), i);
+        button->setGeometry(ui::TwipsRect(6990, 30 + 540 * i, 2175, 525));
+        button->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        button->SetBackColor(ui::kLightGrey);
+        auto *icon = new QLabel(button);
+        ui::NameMember(icon, QStringLiteral("MainIcon"), i);
+        icon->setGeometry(i == 0 ? ui::TwipsRect(60, 30, 465, 465) : ui::TwipsRect(60, 60, 435, 435));
+        icon->setScaledContents(true);
+        icon->setPixmap(MainButtonIcon(i));
+        // The icon acts as part of its button.
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(button, &ui::Panel3D::Clicked, this, [this, i] { RunModule(i); });
+        connect(button, &ui::Panel3D::MouseMoved, this, [this, i] { HighlightMainButton(i); });
+        connect(button, &ui::Panel3D::MousePressed, button, [button] { button->SetBevelOuter(ui::Panel3D::Inset); });
+        connect(button, &ui::Panel3D::MouseReleased, button,
+                [button] { button->SetBevelOuter(ui::Panel3D::Raised); });
+        m_mainButtons[static_cast<size_t>(i)] = button;
+    }
+}
+
+void MDIForm1::WireOwnCommands()
+{
+    m_commands.insert(QStringLiteral("Cascade"), [this] { m_mdi->cascadeSubWindows(); });
+    m_commands.insert(QStringLiteral("Tile"), [this] { TileHorizontally(); });
+    m_commands.insert(QStringLiteral("HelpContents"),
+                      [this] { m_services.help.ShowContents(ui::kHelpFile); });
+    m_commands.insert(QStringLiteral("QuickKeys"), [this] { ShowQuickKeys(); });
+    m_commands.insert(QStringLiteral("HelpAbout"), [this] { ShowAbout(); });
+    m_commands.insert(QStringLiteral("Notepad"), [this] { OpenNotepad(m_state, m_services); });
+}
+
+void MDIForm1::SetModule(int index, std::function<void()> opener)
+{
+    if (index < 0 || index >= ExitIndex)
+        return;
+    m_modules[static_cast<size_t>(index)] = std::move(opener);
+    Refresh();
+}
+
+void MDIForm1::SetCommand(const QString &itemName, std::function<void()> command)
+{
+    m_commands.insert(itemName, std::move(command));
+    Refresh();
+}
+
+void MDIForm1::RunCommand(const QString &name)
+{
+    const int module = ModuleOfItem(name);
+    if (module >= 0) {
+        RunModule(module);
+        return;
+    }
+    const auto it = m_commands.constFind(name);
+    if (it != m_commands.constEnd() && *it)
+        (*it)();
+}
+
+void MDIForm1::Refresh()
+{
+    // An entry is usable when it is open, everything above it is usable, and something is wired
+    // behind it; a closed menu takes its items' shortcuts with it.
+    QHash<QString, bool> usable;
+    std::function<bool(const QString &)> wired = [&](const QString &name) -> bool {
+        if (m_menus.contains(name)) {
+            for (QAction *child : m_menus.value(name)->actions()) {
+                if (!child->isSeparator() && wired(child->objectName()))
+                    return true;
+            }
+            return false;
+        }
+        const int module = ModuleOfItem(name);
+        if (module == ExitIndex)
+            return true;
+        if (module >= 0)
+            return static_cast<bool>(m_modules[static_cast<size_t>(module)]);
+        return static_cast<bool>(m_commands.value(name));
+    };
+    std::function<bool(const QString &)> effective = [&](const QString &name) -> bool {
+        const auto found = usable.constFind(name);
+        if (found != usable.constEnd())
+            return *found;
+        const QString parent = m_parents.value(name);
+        const bool result =
+            m_open.contains(name) && (parent.isEmpty() || effective(parent)) && wired(name);
+        usable.insert(name, result);
+        return result;
+    };
+    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) {
+        const bool on = effective(it.key());
+        it.value()->setEnabled(on);
+        if (QMenu *menu = m_menus.value(it.key()))
+            menu->setEnabled(on);
+    }
+    for (int i = 0; i < MainButtonCount; ++i) {
+        const bool on = m_buttonOpen[static_cast<size_t>(i)] &&
+                        (i == ExitIndex || static_cast<bool>(m_modules[static_cast<size_t>(i)]));
+        m_mainButtons[static_cast<size_t>(i)]->setEnabled(on);
+    }
+}
+
+void MDIForm1::RunModule(int Index)
+{
+    if (Index == ExitIndex) {
+        ExitQuestion();
+        return;
+    }
+    if (!MayRunModule(m_state.gAccessLevel, Index)) {
+        m_services.boxes.Show(RefusalText(Index, m_state.gCR), QStringLiteral("Unauthorized User"),
+                              ui::MsgIcon::Exclamation);
+        return;
+    }
+    if (Index < 0 || Index >= ExitIndex || !m_modules[static_cast<size_t>(Index)])
+        return;
+    ui::BusyCursor busy;
+    m_pictureMain->hide();
+    m_modules[static_cast<size_t>(Index)]();
+}
+
+void MDIForm1::ExitQuestion()
+{
+    if (m_services.boxes.AskYesNo(QStringLiteral("Do you wish to exit Vestrel?"), QStringLiteral("Exit Vestrel"))) {
+        m_unloading = true;
+        m_lifetime.unloadAll();
+        return;
+    }
+    if (m_pictureMain->isVisible())
+        m_pictureMain->setFocus();
+}
+
+void MDIForm1::closeEvent(QCloseEvent *event)
+{
+    // Closing from the title bar asks the same question as Exit.
+    if (m_unloading) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    ExitQuestion();
+}
+
+void MDIForm1::ShowLoginPanel(UserDirectory &users, const MasterLogin &master)
+{
+    for (int i = 0; i < ExitIndex; ++i)
+        m_buttonOpen[static_cast<size_t>(i)] = false;
+    // Before a login nothing of the File menu but Exit is open.
+    for (const MenuEntry &e : MainMenuLayout()) {
+        if (IsFileMaintenanceEntry(QString::fromLatin1(e.name)))
+            m_open.remove(QString::fromLatin1(e.name));
+    }
+    Refresh();
+    delete m_login;
+    m_login = new LoginPanel(users, master, m_services.boxes, m_pictureMain);
+    m_login->setGeometry(ui::TwipsRect(1080, 2040, 4755, 1935));
+    connect(m_login, &LoginPanel::EndProgram, this, [this] { m_lifetime.endNow(); });
+    connect(m_login, &LoginPanel::LoggedIn, this, [this](int level) {
+        m_state.gAccessLevel = static_cast<qint16>(level);
+        OpenAtLevel(level);
+        m_login->hide();
+        m_pictureMain->show();
+        m_pictureMain->setFocus();
+    });
+    m_login->show();
+    m_login->FocusName();
+}
+
+void MDIForm1::OpenWithoutLogin()
+{
+    m_state.gAccessLevel = 0;
+    OpenAtLevel(0);
+    if (m_login)
+        m_login->hide();
+}
+
+void MDIForm1::OpenAtLevel(int level)
+{
+    const LevelOpening opening = OpenedAtLevel(level);
+    for (const QString &menu : opening.menus)
+        m_open.insert(menu);
+    for (const QString &item : opening.items)
+        m_open.insert(item);
+    for (int index : opening.mainButtons)
+        m_buttonOpen[static_cast<size_t>(index)] = true;
+    for (const MenuEntry &e : MainMenuLayout()) {
+        if (IsFileMaintenanceEntry(QString::fromLatin1(e.name)))
+            m_open.insert(QString::fromLatin1(e.name));
+    }
+    Refresh();
+}
+
+void MDIForm1::FillChurchPanel(const QPixmap &churchPicture)
+{
+    m_churchNamePanel->SetCaption(m_state.gChurchName);
+    m_churchAddress->setText(m_state.CityAndProvince());
+    m_imgChurch->setPixmap(churchPicture);
+}
+
+void MDIForm1::ResetMainButtons()
+{
+    for (ui::Panel3D *button : m_mainButtons)
+        button->SetBackColor(ui::kLightGrey);
+}
+
+void MDIForm1::HighlightMainButton(int index)
+{
+    ui::Panel3D *button = m_mainButtons[static_cast<size_t>(index)];
+    if (button->BackColor() == ui::kLightYellow)
+        return;
+    ResetMainButtons();
+    button->SetBackColor(ui::kLightYellow);
+}
+
+void MDIForm1::TileHorizontally()
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *w : m_mdi->subWindowList()) {
+        if (w->isVisible() && !w->isMinimized())
+            windows << w;
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int height = area.height() / static_cast<int>(windows.size());
+    int top = 0;
+    for (QMdiSubWindow *w : windows) {
+        w->showNormal();
+        w->setGeometry(0, top, area.width(), height);
+        top += height;
+    }
+}
+
+bool MDIForm1::OtherWindowVisible() const
+{
+    for (QMdiSubWindow *w : m_mdi->subWindowList()) {
+        if (w->isVisible() && (!w->widget() || w->widget()->isVisibleTo(w)))
+            return true;
+    }
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+void MDIForm1::RestoreMainPanel()
+{
+    if (!OtherWindowVisible())
+        m_pictureMain->show();
+}
+
+void MDIForm1::ShowAbout()
+{
+    if (!m_about) {
+        auto *about = new AboutForm(m_state, m_services, this);
+        m_about = about;
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void MDIForm1::ShowQuickKeys()
+{
+    if (!m_quickKeys)
+        m_quickKeys = new QuickKeysForm(m_services, this);
+    m_quickKeys->show();
+    m_quickKeys->raise();
+    m_quickKeys->activateWindow();
+}
+
+bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A text box would keep Ctrl+C, Ctrl+X, Ctrl+A and the like for itself; the menus win here.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (QAction *action : std::as_const(m_actions)) {
+                if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                    event->ignore();
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    if (watched == m_pictureMain) {
+        if (event->type() == QEvent::MouseMove) {
+            ResetMainButtons();
+        } else if (event->type() == QEvent::KeyPress && m_pictureMain->hasFocus() &&
+                   static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            ExitQuestion();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace vestrel::shell

@@ -1,0 +1,37 @@
+#include "shell/WindowHelpers.h"
+
+#include "os/Launcher.h"
+#include "os/Screen.h"
+#include "startup/AppState.h"
+#include "ui/Services.h"
+#include "ui/Twips.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace vestrel::shell {
+
+QPoint CentredPosition(const QSize &windowSize, const QRect &available)
+{
+    const int left = available.left() + available.width() / 2 - windowSize.width() / 2;
+    const int top = available.top() + available.height() / 2 - windowSize.height() / 2 + ui::Px(150);
+    return {std::max(left, available.left()), std::max(top, available.top())};
+}
+
+void CentreForm(QWidget &window, const os::Screen &screen)
+{
+    // The frame counts once the window has one; before it is shown only the client size is known.
+    const QSize outer = window.isVisible() ? window.frameGeometry().size() : window.size();
+    window.move(CentredPosition(outer, screen.AvailableGeometry()));
+}
+
+void OpenNotepad(const startup::AppState &state, const ui::Services &services)
+{
+    const os::LaunchResult result = services.launcher.Start(state.gEditor, {state.NotepadPath()});
+    if (result == os::LaunchResult::NotFound)
+        services.boxes.Show(state.gEditor + QStringLiteral(" not found."), QStringLiteral("Open Error"),
+                            ui::MsgIcon::Exclamation);
+}
+
+} // namespace vestrel::shell
