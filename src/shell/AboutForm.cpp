@@ -4,7 +4,6 @@
 #include "shell/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/Colours.h"
-#include "ui/KeyPreview.h"
 #include "ui/Panel3D.h"
 #include "ui/Services.h"
 #include "ui/Twips.h"
@@ -30,7 +29,7 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, con
 } // namespace
 
 AboutForm::AboutForm(const startup::AppState &state, const ui::Services &services, QWidget *parent)
-    : QDialog(parent)
+    : ui::FormDialog(services, parent)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About Vestrel"));
@@ -71,16 +70,17 @@ AboutForm::AboutForm(const startup::AppState &state, const ui::Services &service
     okay->setObjectName(QStringLiteral("OkayButton"));
     okay->setGeometry(ui::TwipsRect(1740, 3300, 855, 315));
     okay->setAutoDefault(false);
-    connect(okay, &QPushButton::clicked, this, &QDialog::close);
-
-    new ui::KeyPreview(this, [this](QKeyEvent *key) {
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
-            close();
-            return true;
-        }
-        return false;
-    });
+    connect(okay, &QPushButton::clicked, this, [this] { Unload(); });
     CentreForm(*this, services.screen);
+}
+
+bool AboutForm::PreviewKey(QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
+        Unload();
+        return true;
+    }
+    return false;
 }
 
 } // namespace vestrel::shell

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 namespace vestrel::shell {
 
@@ -480,7 +481,10 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_pictureMain) {
         if (event->type() == QEvent::MouseMove) {
-            ResetMainButtons();
+            // A move a control passed up to the panel is not a move over the panel itself.
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            if (!m_pictureMain->childAt(at))
+                ResetMainButtons();
         } else if (event->type() == QEvent::KeyPress && m_pictureMain->hasFocus() &&
                    static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
             ExitQuestion();

@@ -2,7 +2,6 @@
 
 #include "shell/Glyphs.h"
 #include "shell/WindowHelpers.h"
-#include "ui/KeyPreview.h"
 #include "ui/Services.h"
 #include "ui/Twips.h"
 
@@ -117,14 +116,15 @@ void AddGroup(QGridLayout *grid, int &row, int column, const char *heading, cons
 
 } // namespace
 
-QuickKeysForm::QuickKeysForm(const ui::Services &services, QWidget *parent) : QDialog(parent)
+QuickKeysForm::QuickKeysForm(const ui::Services &services, QWidget *parent) : ui::FormDialog(services, parent)
 {
     setObjectName(QStringLiteral("QuickKeysForm"));
     setWindowTitle(QStringLiteral("Quick Keys"));
     setWindowIcon(ProductIcon());
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto *tabs = new QTabWidget(this);
+    m_tabs = new QTabWidget(this);
+    auto *tabs = m_tabs;
     tabs->setObjectName(QStringLiteral("SSTab1"));
     tabs->setFocusPolicy(Qt::NoFocus);
 
@@ -157,28 +157,34 @@ QuickKeysForm::QuickKeysForm(const ui::Services &services, QWidget *parent) : QD
     closeButton->setObjectName(QStringLiteral("CloseButton"));
     closeButton->setAutoDefault(false);
     closeButton->setFixedSize(ui::Px(1035), ui::Px(375));
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(closeButton, &QPushButton::clicked, this, [this] { Unload(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addWidget(closeButton, 0, Qt::AlignHCenter);
     resize(ui::Px(6630) + 120, ui::Px(6165));
 
-    new ui::KeyPreview(this, [this, tabs](QKeyEvent *key) {
-        switch (key->key()) {
-        case Qt::Key_F3:
-            tabs->setCurrentIndex(tabs->currentIndex() == 0 ? 1 : 0);
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            close();
-            return true;
-        default:
-            return false;
-        }
-    });
     CentreForm(*this, services.screen);
+}
+
+} // namespace vestrel::shell
+
+namespace vestrel::shell {
+
+bool QuickKeysForm::PreviewKey(QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_F3:
+        m_tabs->setCurrentIndex(m_tabs->currentIndex() == 0 ? 1 : 0);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        Unload();
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace vestrel::shell

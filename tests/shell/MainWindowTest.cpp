@@ -1,0 +1,404 @@
+#include "shell/AboutForm.h"
+#include "shell/MDIForm1.h"
+#include "shell/PasswordHash.h"
+#include "shell/QuickKeysForm.h"
+#include "shell/WindowHelpers.h"
+#include "startup/AppState.h"
+#include "ui/Panel3D.h"
+
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace vestrel;
+using namespace vestrel::shell;
+using test::Click;
+using test::Press;
+using test::Type;
+
+namespace {
+
+const QString &KnownHash()
+{
+    static const QString hash = HashPassword(QStringLiteral("ROSE"));
+    return hash;
+}
+
+class FakeUsers : public UserDirectory
+{
+public:
+    std::optional<UserRow> Find(const QString &upperName) override
+    {
+        const auto it = rows.find(upperName);
+        if (it == rows.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void StorePassword(const QString &upperName, const QString &hash) override { rows[upperName].password = hash; }
+    std::map<QString, UserRow> rows;
+};
+
+// A main window with every module and command wired to counters, as the finished program will have.
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    MainWindowTest()
+    {
+        state.programDir = QStringLiteral("/nowhere");
+        state.gChurchName = QStringLiteral("St. Anne");
+        state.gChurchCity = QStringLiteral("Ottawa");
+        state.gChurchProv = QStringLiteral("ON");
+        window = std::make_unique<MDIForm1>(state, services.Get());
+        window->SetLifetime({[this] { ++ended; }, [this] { ++unloaded; }});
+        for (int i = 0; i < 10; ++i)
+            window->SetModule(i, [this, i] { ++opened[i]; });
+        for (const char *item : {"Parreport", "DonReport", "MinReport", "BaptReport", "ConfReport", "DeathReport",
+                                 "FirstEucReport", "MarReport", "MassReport", "StipendReport", "ABapReport",
+                                 "AConReport", "AFirstReport", "AMarReport", "TableBrowse", "ChurchDef",
+                                 "DelFundPledge", "MassDelete", "MassEdit", "Users", "Yearend", "SpecCharacters",
+                                 "CalendarMenu", "CopyToHardDisk", "SaveToBackup", "RepairMenu", "RebuildWeekly",
+                                 "ParishionerTotalDon", "SummaryUpdate", "RedoFirstName", "RedoLastName",
+                                 "RedoReligion"})
+            window->SetCommand(QString::fromLatin1(item), [] {});
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->PictureMain()->show();
+    }
+
+    void LoginAt(int level)
+    {
+        users.rows[QStringLiteral("ANNE")] = {QStringLiteral("ANNE"), KnownHash(), level};
+        window->ShowLoginPanel(users, {QStringLiteral("QUORBEX"), KnownHash()});
+        Type(window.get(), QStringLiteral("Text1"), QStringLiteral("anne"));
+        Press(window.get(), QStringLiteral("Text1"), Qt::Key_Return);
+        Type(window.get(), QStringLiteral("Text2"), QStringLiteral("rose"));
+        Press(window.get(), QStringLiteral("Text2"), Qt::Key_PageDown);
+    }
+
+    bool Enabled(const QString &name) const
+    {
+        if (auto *action = window->findChild<QAction *>(name))
+            return action->isEnabled();
+        if (auto *widget = window->findChild<QWidget *>(name))
+            return widget->isEnabled();
+        ADD_FAILURE() << "no entry " << name.toStdString();
+        return false;
+    }
+
+    std::set<QString> EnabledEntries() const
+    {
+        static const QStringList names = {
+            "File",      "Module",    "Reports",           "System",            "ToolsMenu",   "Window",
+            "HelpMenu",  "ParModule", "DonModule",         "SacModule",         "MinModule",   "ProModule",
+            "Parreport", "DonReport", "MinReport",         "ProReport",         "SacramentsReports",
+            "MassStipend", "ApplicantsReports", "TableBrowse", "ChurchDef",  "RepairMenu",  "ExitModule",
+            "SpecCharacters"};
+        std::set<QString> on;
+        for (const QString &name : names) {
+            if (Enabled(name))
+                on.insert(name);
+        }
+        for (int i = 0; i <= 10; ++i) {
+            const QString name = QStringLiteral("MainButton(%1)").arg(i);
+            if (Enabled(name))
+                on.insert(name);
+        }
+        return on;
+    }
+
+    test::FakeServices services;
+    startup::AppState state;
+    FakeUsers users;
+    std::unique_ptr<MDIForm1> window;
+    std::map<int, int> opened;
+    int ended = 0;
+    int unloaded = 0;
+};
+
+std::set<QString> Entries(std::initializer_list<const char *> names, std::initializer_list<int> buttons)
+{
+    std::set<QString> out;
+    for (const char *name : names)
+        out.insert(QString::fromLatin1(name));
+    for (int b : buttons)
+        out.insert(QStringLiteral("MainButton(%1)").arg(b));
+    return out;
+}
+
+const std::set<QString> &FullAccess()
+{
+    static const std::set<QString> full = Entries(
+        {"File", "Module", "Reports", "System", "ToolsMenu", "Window", "HelpMenu", "ParModule", "DonModule",
+         "SacModule", "MinModule", "ProModule", "Parreport", "DonReport", "MinReport", "ProReport",
+         "SacramentsReports", "MassStipend", "ApplicantsReports", "TableBrowse", "ChurchDef", "RepairMenu",
+         "ExitModule", "SpecCharacters"},
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    return full;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, EachLevelOpensOnlyItsMenusAndButtons)
+{
+    // What stays open at every level once a login succeeds.
+    const std::set<QString> base = Entries(
+        {"File", "Module", "Reports", "ToolsMenu", "Window", "HelpMenu", "RepairMenu", "ExitModule", "SpecCharacters"},
+        {10});
+    auto with = [&](std::initializer_list<const char *> names, std::initializer_list<int> buttons) {
+        std::set<QString> all = base;
+        const std::set<QString> more = Entries(names, buttons);
+        all.insert(more.begin(), more.end());
+        return all;
+    };
+    const std::set<QString> levelOne = [&] {
+        std::set<QString> s = FullAccess();
+        for (const char *name : {"System", "TableBrowse", "ChurchDef"})
+            s.erase(QString::fromLatin1(name));
+        return s;
+    }();
+    const std::map<int, std::set<QString>> expected = {
+        {-1, FullAccess()},
+        {0, FullAccess()},
+        {1, levelOne},
+        {2, with({"ParModule", "DonModule", "Parreport", "DonReport"}, {0, 1})},
+        {3, with({"ParModule", "SacModule", "Parreport", "SacramentsReports", "MassStipend", "ApplicantsReports"},
+                 {0, 4, 5, 6, 7, 8, 9})},
+        {4, with({"ParModule", "MinModule", "Parreport", "MinReport"}, {0, 2})},
+        {5, with({"SacModule", "SacramentsReports", "MassStipend", "ApplicantsReports"}, {4, 5, 6, 7, 8, 9})},
+        {6, with({"MinModule", "MinReport"}, {2})},
+        {7, base},
+    };
+    for (const auto &[level, entries] : expected) {
+        SCOPED_TRACE(level);
+        window = std::make_unique<MDIForm1>(state, services.Get());
+        for (int i = 0; i < 10; ++i)
+            window->SetModule(i, [] {});
+        for (const char *item : {"Parreport", "DonReport", "MinReport", "BaptReport", "MassReport", "ABapReport",
+                                 "TableBrowse", "ChurchDef", "RepairMenu", "SpecCharacters"})
+            window->SetCommand(QString::fromLatin1(item), [] {});
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->PictureMain()->show();
+        if (level == -1) {
+            window->ShowLoginPanel(users, {QStringLiteral("QUORBEX"), KnownHash()});
+            Type(window.get(), QStringLiteral("Text1"), QStringLiteral("QUORBEX"));
+            Type(window.get(), QStringLiteral("Text2"), QStringLiteral("ROSE"));
+            Click(window.get(), QStringLiteral("AcceptButton"));
+        } else {
+            LoginAt(level);
+        }
+        EXPECT_EQ(state.gAccessLevel, level);
+        EXPECT_EQ(EnabledEntries(), entries);
+    }
+}
+
+TEST_F(MainWindowTest, BeforeLoginOnlyExitIsOpenAndWithoutUsersEverythingIs)
+{
+    window->ShowLoginPanel(users, {QStringLiteral("QUORBEX"), KnownHash()});
+    EXPECT_EQ(EnabledEntries(), Entries({"File", "Window", "HelpMenu", "ExitModule"}, {10}));
+    EXPECT_EQ(state.gAccessLevel, -1);
+    EXPECT_TRUE(window->findChild<QWidget *>(QStringLiteral("PasswordPictBox"))->isVisible());
+
+    auto open = std::make_unique<MDIForm1>(state, services.Get());
+    for (int i = 0; i < 10; ++i)
+        open->SetModule(i, [] {});
+    open->SetCommand(QStringLiteral("RepairMenu"), [] {});
+    open->OpenWithoutLogin();
+    EXPECT_EQ(state.gAccessLevel, 0);
+    EXPECT_TRUE(open->findChild<QAction *>(QStringLiteral("RepairMenu"))->isEnabled());
+    EXPECT_TRUE(open->findChild<QWidget *>(QStringLiteral("MainButton(3)"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, UnwiredModulesAndCommandsStayClosed)
+{
+    MDIForm1 bare(state, services.Get());
+    bare.OpenWithoutLogin();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(bare.findChild<QWidget *>(QStringLiteral("MainButton(%1)").arg(i))->isEnabled()) << i;
+    EXPECT_TRUE(bare.findChild<QWidget *>(QStringLiteral("MainButton(10)"))->isEnabled());
+    for (const char *name : {"ParModule", "Parreport", "TableBrowse", "RepairMenu", "MsBackup", "Module"})
+        EXPECT_FALSE(bare.findChild<QAction *>(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char *name : {"Notepad", "HelpAbout", "QuickKeys", "HelpContents", "Cascade", "ExitModule"})
+        EXPECT_TRUE(bare.findChild<QAction *>(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST_F(MainWindowTest, DispatcherRefusesWithTheModuleTextAndOpensOtherwise)
+{
+    LoginAt(5);
+    services.boxes.Answer(ui::MsgAnswer::OK).Answer(ui::MsgAnswer::OK);
+    window->RunModule(0);
+    ASSERT_EQ(services.boxes.Boxes().size(), 1u);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("You are not authorized to run \rthe Parishioners Module."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Unauthorized User"));
+    EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Exclamation);
+    EXPECT_EQ(opened[0], 0);
+    EXPECT_TRUE(window->PictureMain()->isVisible());
+
+    window->RunModule(3);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("You are not authorized to run \rthe Profiles Module."));
+
+    Click(window.get(), QStringLiteral("MainButton(4)"));
+    EXPECT_EQ(opened[4], 1);
+    EXPECT_FALSE(window->PictureMain()->isVisible());
+    window->RestoreMainPanel();
+    EXPECT_TRUE(window->PictureMain()->isVisible());
+}
+
+TEST_F(MainWindowTest, ExitQuestionUnloadsOnYesOnly)
+{
+    window->OpenWithoutLogin();
+    services.boxes.Answer(ui::MsgAnswer::No);
+    Click(window.get(), QStringLiteral("MainButton(10)"));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Do you wish to exit Vestrel?"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Exit Vestrel"));
+    EXPECT_EQ(unloaded, 0);
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    window->findChild<QAction *>(QStringLiteral("ExitModule"))->trigger();
+    EXPECT_EQ(unloaded, 1);
+}
+
+TEST_F(MainWindowTest, MainButtonsLightUpOneAtATime)
+{
+    auto *first = window->findChild<ui::Panel3D *>(QStringLiteral("MainButton(0)"));
+    auto *second = window->findChild<ui::Panel3D *>(QStringLiteral("MainButton(1)"));
+    auto move = [](QWidget *widget) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    move(first);
+    EXPECT_EQ(first->BackColor(), 0x00C0FFFFu);
+    move(second);
+    EXPECT_EQ(first->BackColor(), 0x00C0C0C0u);
+    EXPECT_EQ(second->BackColor(), 0x00C0FFFFu);
+}
+
+TEST_F(MainWindowTest, LoginRefusesUnknownUsersAndWrongPasswords)
+{
+    users.rows[QStringLiteral("ANNE")] = {QStringLiteral("ANNE"), KnownHash(), 2};
+    window->ShowLoginPanel(users, {QStringLiteral("QUORBEX"), KnownHash()});
+
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Type(window.get(), QStringLiteral("Text1"), QStringLiteral("bob"));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("BOB"));
+    Press(window.get(), QStringLiteral("Text1"), Qt::Key_Return);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("BOB is not a registered user."));
+    EXPECT_TRUE(window->findChild<QLineEdit *>(QStringLiteral("Text1"))->hasFocus());
+
+    window->findChild<QLineEdit *>(QStringLiteral("Text1"))->clear();
+    Type(window.get(), QStringLiteral("Text1"), QStringLiteral("anne"));
+    Press(window.get(), QStringLiteral("Text1"), Qt::Key_Return);
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Type(window.get(), QStringLiteral("Text2"), QStringLiteral("lily"));
+    Press(window.get(), QStringLiteral("Text2"), Qt::Key_Return);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Invalid password!"));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Text2"))->text(), QString());
+    EXPECT_EQ(state.gAccessLevel, -1);
+
+    Type(window.get(), QStringLiteral("Text2"), QStringLiteral("rose"));
+    Press(window.get(), QStringLiteral("Text2"), Qt::Key_Return);
+    EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("NewPasswordButton"))->isVisible());
+    EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("AcceptButton"))->hasFocus());
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(state.gAccessLevel, 2);
+    EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("PasswordPictBox"))->isVisible());
+}
+
+TEST_F(MainWindowTest, FirstLoginChoosesThePassword)
+{
+    users.rows[QStringLiteral("ANNE")] = {QStringLiteral("ANNE"), std::nullopt, 4};
+    window->ShowLoginPanel(users, {QStringLiteral("QUORBEX"), KnownHash()});
+    Type(window.get(), QStringLiteral("Text1"), QStringLiteral("anne"));
+    Press(window.get(), QStringLiteral("Text1"), Qt::Key_Return);
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("lblPassword"))->text(), QStringLiteral("New Password:"));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Text2"))->echoMode(), QLineEdit::Normal);
+    Type(window.get(), QStringLiteral("Text2"), QStringLiteral("tulip"));
+    Press(window.get(), QStringLiteral("Text2"), Qt::Key_Return);
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(state.gAccessLevel, 4);
+    ASSERT_TRUE(users.rows[QStringLiteral("ANNE")].password);
+    EXPECT_TRUE(VerifyPassword(*users.rows[QStringLiteral("ANNE")].password, QStringLiteral("TULIP")));
+}
+
+TEST_F(MainWindowTest, EscapeOrCancelOnTheLoginPanelEndsTheProgram)
+{
+    window->ShowLoginPanel(users, {QStringLiteral("QUORBEX"), KnownHash()});
+    Press(window.get(), QStringLiteral("Text1"), Qt::Key_Escape);
+    EXPECT_EQ(ended, 1);
+    Click(window.get(), QStringLiteral("CancelButton"));
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(unloaded, 0);
+}
+
+TEST(WindowHelpers, CentreFormKeepsTheTitleBarOnScreen)
+{
+    const QRect screen(0, 0, 1024, 738);
+    EXPECT_EQ(CentredPosition(QSize(424, 338), screen), QPoint(300, 210));
+    EXPECT_EQ(CentredPosition(QSize(2000, 1500), screen), QPoint(0, 0));
+    EXPECT_EQ(CentredPosition(QSize(2000, 100), QRect(100, 50, 1024, 738)), QPoint(100, 379));
+
+    test::FakeServices services;
+    QWidget big;
+    big.resize(3000, 2000);
+    CentreForm(big, services.screen);
+    EXPECT_EQ(big.pos(), QPoint(0, 0));
+}
+
+TEST(WindowHelpers, NotepadStartsTheEditorOnTheDocumentOrSaysItIsMissing)
+{
+    test::FakeServices services;
+    startup::AppState state;
+    state.programDir = QStringLiteral("/opt/vestrel");
+    state.gEditor = QStringLiteral("Write.exe");
+    OpenNotepad(state, services.Get());
+    ASSERT_EQ(services.launcher.starts.size(), 1u);
+    EXPECT_EQ(services.launcher.starts[0].program, QStringLiteral("Write.exe"));
+    EXPECT_EQ(services.launcher.starts[0].arguments, QStringList{QStringLiteral("/opt/vestrel/Notepad.doc")});
+
+    services.launcher.result = os::LaunchResult::NotFound;
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    OpenNotepad(state, services.Get());
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Write.exe not found."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Open Error"));
+}
+
+TEST(HelpBoxes, AboutShowsTheChurchAndQuickKeysSwitchTabsWithF3)
+{
+    test::FakeServices services;
+    startup::AppState state;
+    state.gChurchName = QStringLiteral("St. Anne");
+    state.gChurchCity = QStringLiteral("Ottawa");
+    state.gChurchProv = QStringLiteral("ON");
+    QPointer<AboutForm> about = new AboutForm(state, services.Get());
+    about->show();
+    EXPECT_EQ(about->findChild<QLabel *>(QStringLiteral("lblName"))->text(), QStringLiteral("St. Anne"));
+    EXPECT_EQ(about->findChild<QLabel *>(QStringLiteral("lblAddress"))->text(), QStringLiteral("Ottawa, ON"));
+    Press(about, QStringLiteral("OkayButton"), Qt::Key_Escape);
+    EXPECT_FALSE(about && about->isVisible());
+
+    QPointer<QuickKeysForm> keys = new QuickKeysForm(services.Get());
+    keys->show();
+    auto *tabs = keys->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    Press(keys, QStringLiteral("CloseButton"), Qt::Key_F3);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    Press(keys, QStringLiteral("CloseButton"), Qt::Key_F3);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    Press(keys, QStringLiteral("CloseButton"), Qt::Key_Return);
+    EXPECT_FALSE(keys && keys->isVisible());
+}
