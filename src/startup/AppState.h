@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Database.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -41,6 +43,9 @@ struct AppState
     QString gQuote = QStringLiteral("\"");
     QString gCR = QStringLiteral("\r");
     QString gTab = QStringLiteral("\t");
+
+    // Lookup.mdb as the start-up upgrade left it open; the repair form closes it before repairing it.
+    db::Database gLookupDb;
 
     // File names appended to a folder to name a data file.
     QString gParishDbFile = QStringLiteral("/Parishio.mdb");

@@ -1,0 +1,100 @@
+#include "startup/SystemDb.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+
+#include <QFileInfo>
+
+namespace vestrel::startup {
+
+namespace {
+
+std::optional<QString> Text(const db::Recordset &row, const char *field)
+{
+    const db::FieldValue value = row.Field(field);
+    if (value.IsNull())
+        return std::nullopt;
+    return value.ToString();
+}
+
+db::Database OpenSystemDb(const QString &path)
+{
+    try {
+        return db::DBEngine::Workspaces(0).OpenDatabase(path);
+    } catch (const db::EngineError &e) {
+        throw StartupError(QStringLiteral("The system database %1 cannot be opened: %2")
+                               .arg(QFileInfo(path).absoluteFilePath(), e.Description()));
+    }
+}
+
+} // namespace
+
+SystemRowValues ReadChurchRow(const QString &systemDbPath)
+{
+    const db::Database database = OpenSystemDb(systemDbPath);
+    try {
+        db::Recordset row = database.OpenRecordset(QStringLiteral("System"), db::RecordsetType::Table);
+        if (row.Eof())
+            throw StartupError(QStringLiteral("The table System of %1 has no church row.")
+                                   .arg(QFileInfo(systemDbPath).absoluteFilePath()));
+        SystemRowValues values;
+        values.chName = Text(row, "chName");
+        values.ChStreet = Text(row, "ChStreet");
+        values.ChCity = Text(row, "ChCity");
+        values.ChProv = Text(row, "ChProv");
+        values.ChZip = Text(row, "ChZip");
+        values.TaxNumber = Text(row, "Tax Number");
+        values.DataLocation = Text(row, "Data Location");
+        values.ChReligion = Text(row, "ChReligion");
+        values.Pastor = Text(row, "Pastor");
+        values.Telephone = Text(row, "Telephone");
+        values.Fax = Text(row, "Fax");
+        values.EMail = Text(row, "EMail");
+        values.Province = Text(row, "Province");
+        values.Language = Text(row, "Language");
+        values.Year = Text(row, "Year");
+        values.Editor = Text(row, "Editor");
+        row.Close();
+        return values;
+    } catch (const db::EngineError &e) {
+        throw StartupError(QStringLiteral("The church row of %1 cannot be read: %2")
+                               .arg(QFileInfo(systemDbPath).absoluteFilePath(), e.Description()));
+    }
+}
+
+bool UsersExist(const QString &systemDbPath)
+{
+    const db::Database database = OpenSystemDb(systemDbPath);
+    db::Recordset users =
+        database.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Table, db::ReadOnly);
+    const bool any = !users.Eof();
+    users.Close();
+    return any;
+}
+
+const QStringList &ChurchInfoFields()
+{
+    static const QStringList fields = {
+        QStringLiteral("Pastor"),    QStringLiteral("ChReligion"),    QStringLiteral("Telephone"),
+        QStringLiteral("Fax"),       QStringLiteral("EMail"),         QStringLiteral("Data Location"),
+        QStringLiteral("Tax Number"), QStringLiteral("Year"),         QStringLiteral("Editor"),
+        QStringLiteral("Province"),  QStringLiteral("Language"),
+    };
+    return fields;
+}
+
+void SaveChurchInfo(const QString &systemDbPath, const QStringList &values)
+{
+    const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(systemDbPath);
+    db::Recordset row = database.OpenRecordset(QStringLiteral("System"), db::RecordsetType::Table);
+    if (row.Eof())
+        throw db::EngineError(3021);
+    row.Edit();
+    const QStringList &fields = ChurchInfoFields();
+    for (int i = 0; i < fields.size() && i < values.size(); ++i)
+        row.Field(fields.at(i)) = values.at(i);
+    row.Update();
+    row.Close();
+}
+
+} // namespace vestrel::startup

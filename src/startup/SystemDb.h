@@ -1,0 +1,38 @@
+#pragma once
+
+#include "startup/ChurchDefaults.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace vestrel::startup {
+
+// The program cannot start: the message says what is missing.
+class StartupError : public std::runtime_error
+{
+public:
+    explicit StartupError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    const QString &Message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The church row (the first row of System) of the system database at path. A missing or unreadable
+// file and a table without a row are StartupErrors naming the file.
+SystemRowValues ReadChurchRow(const QString &systemDbPath);
+
+// Whether the Users table holds any row.
+bool UsersExist(const QString &systemDbPath);
+
+// The eleven fields the church information form edits, in the order of its boxes.
+const QStringList &ChurchInfoFields();
+// Writes the eleven fields of the church row (an empty box is stored as empty text).
+void SaveChurchInfo(const QString &systemDbPath, const QStringList &values);
+
+} // namespace vestrel::startup
