@@ -42,6 +42,7 @@ struct RecordsetState
     bool updatable = false;
     bool open = true;
     QString table; // base table as stored; empty when not updatable and not a table
+    QString sourceTable; // the one table the rows come from, for FindFirst criteria
     std::vector<Column> columns;
     QHash<QString, int> columnByName; // lower-case name -> column
 
@@ -419,6 +420,7 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
     if (table) {
         state->type = type == RecordsetType::Default ? RecordsetType::Table : type;
         state->table = table->name;
+        state->sourceTable = table->name;
         for (const FieldMeta &field : table->fields)
             state->columns.push_back(Column{field.name, field.type, field.type == FieldType::Text ? field.size : 0,
                                             field.name});
@@ -444,6 +446,7 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
         const TranslatedSql &translated = connection.Translate(sql);
         if (translated.kind != StatementKind::Select)
             throw EngineError(3219);
+        state->sourceTable = translated.table;
         std::vector<QVariant> parameters = ParameterValues(translated, query);
         state->parameters = std::move(parameters);
         QString select = translated.sql;
@@ -911,8 +914,9 @@ void Recordset::FindFirst(const QString &criteria)
         return;
     }
     // A read-only result: test the condition on the rows of the query, in its order.
-    const TranslatedSql &translated = connection.Translate(s.selectSql.isEmpty() ? s.name : s.name);
-    const QString condition = TranslateCondition(criteria, translated.table, connection);
+    if (s.sourceTable.isEmpty())
+        throw EngineError(3251);
+    const QString condition = TranslateCondition(criteria, s.sourceTable, connection);
     Statement find(connection, QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (%2)").arg(condition, s.selectSql));
     for (size_t i = 0; i < s.parameters.size(); ++i)
         find.Bind(static_cast<int>(i) + 1, s.parameters[i]);
