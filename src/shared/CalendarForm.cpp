@@ -30,7 +30,7 @@ bool IsSundayCell(int cell)
 
 } // namespace
 
-CalendarForm::CalendarForm(const ui::Services &services, QWidget *parent) : ui::FormDialog(services, parent)
+CalendarForm::CalendarForm(const ui::Services &services, QWidget *parent) : PickerDialog(services, parent)
 {
     SetHelpContextID(14);
     Build();
@@ -123,7 +123,7 @@ void CalendarForm::Build()
 void CalendarForm::OpenCalendar(const QDate &OldDate, Answer ReturnForm)
 {
     m_answer = std::move(ReturnForm);
-    m_answered = false;
+    ExpectAnswer();
     m_firstFocus = true;
     m_fromList = false;
     m_browseMark = false;
@@ -269,7 +269,7 @@ bool CalendarForm::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    return ui::FormDialog::eventFilter(watched, event);
+    return PickerDialog::eventFilter(watched, event);
 }
 
 bool CalendarForm::CellKey(int cell, int key)
@@ -353,24 +353,24 @@ void CalendarForm::ChooseMonthFromList(int index)
     FocusCurrentCell();
 }
 
-void CalendarForm::Finish(std::optional<QDate> answer, int result)
-{
-    if (!m_answered) {
-        m_answered = true;
-        if (m_answer)
-            m_answer(answer);
-    }
-    Unload(result);
-}
-
 void CalendarForm::accept()
 {
-    Finish(m_current, QDialog::Accepted);
+    Finish(
+        [this] {
+            if (m_answer)
+                m_answer(m_current);
+        },
+        QDialog::Accepted);
 }
 
 void CalendarForm::reject()
 {
-    Finish(std::nullopt, QDialog::Rejected);
+    Finish(
+        [this] {
+            if (m_answer)
+                m_answer(std::nullopt);
+        },
+        QDialog::Rejected);
 }
 
 } // namespace vestrel::shared

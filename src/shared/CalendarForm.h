@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FormBase.h"
+#include "shared/PickerDialog.h"
 
 #include <QDate>
 
@@ -17,7 +17,7 @@ namespace vestrel::shared {
 // The modal date picker of every date box: a month grid moved through with the mouse or the
 // keyboard, a month list and a year box. It answers the code that opened it once: the chosen
 // date on Accept, nothing on Cancel (the caller's box then stays as it was).
-class CalendarForm : public ui::FormDialog
+class CalendarForm : public PickerDialog
 {
     Q_OBJECT
 public:
@@ -38,8 +38,6 @@ public:
     void reject() override;
 
 protected:
-    void EscapePressed() override { reject(); }
-    void ExitRequested() override { reject(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -53,10 +51,8 @@ private:
     void MoveYears(int years);
     void EnterYear();
     void ChooseMonthFromList(int index);
-    void Finish(std::optional<QDate> answer, int result);
 
     Answer m_answer;
-    bool m_answered = false;
 
     QDate m_opening;
     QDate m_current;

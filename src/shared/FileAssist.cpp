@@ -39,7 +39,7 @@ QString WithoutTrailingSeparator(QString path)
 
 } // namespace
 
-FileAssist::FileAssist(const ui::Services &services, QWidget *parent) : ui::FormDialog(services, parent)
+FileAssist::FileAssist(const ui::Services &services, QWidget *parent) : PickerDialog(services, parent)
 {
     setObjectName(QStringLiteral("FileAssist"));
     setWindowTitle(QStringLiteral("Drive and Directory"));
@@ -85,7 +85,7 @@ FileAssist::FileAssist(const ui::Services &services, QWidget *parent) : ui::Form
 void FileAssist::OpenForm(Answer ReturnForm)
 {
     m_answer = std::move(ReturnForm);
-    m_answered = false;
+    ExpectAnswer();
     m_makeFolder = false;
 }
 
@@ -222,7 +222,7 @@ bool FileAssist::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return ui::FormDialog::eventFilter(watched, event);
+    return PickerDialog::eventFilter(watched, event);
 }
 
 QString FileAssist::TypedFolder() const
@@ -277,22 +277,22 @@ void FileAssist::accept()
                      ui::MsgIcon::Exclamation);
         return;
     }
-    Finish(folder, QDialog::Accepted);
+    Reply(folder, QDialog::Accepted);
 }
 
 void FileAssist::reject()
 {
-    Finish(QString(), QDialog::Rejected);
+    Reply(QString(), QDialog::Rejected);
 }
 
-void FileAssist::Finish(const QString &answer, int result)
+void FileAssist::Reply(const QString &folder, int result)
 {
-    if (!m_answered) {
-        m_answered = true;
-        if (m_answer)
-            m_answer(answer);
-    }
-    Unload(result);
+    Finish(
+        [this, &folder] {
+            if (m_answer)
+                m_answer(folder);
+        },
+        result);
 }
 
 } // namespace vestrel::shared

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FormBase.h"
+#include "shared/PickerDialog.h"
 
 #include <functional>
 
@@ -15,7 +15,7 @@ namespace vestrel::shared {
 // The folder picker: the user chooses a folder from the place and folder lists, or makes a new
 // one, and the code that opened the picker receives it. Accept answers only a folder that exists;
 // Cancel answers an empty text. It answers exactly once.
-class FileAssist : public ui::FormDialog
+class FileAssist : public PickerDialog
 {
     Q_OBJECT
 public:
@@ -35,8 +35,6 @@ public:
     void reject() override;
 
 protected:
-    void EscapePressed() override { reject(); }
-    void ExitRequested() override { reject(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -46,10 +44,9 @@ private:
     void StartMakeFolder();
     void MakeTypedFolder();
     QString TypedFolder() const;
-    void Finish(const QString &answer, int result);
+    void Reply(const QString &folder, int result);
 
     Answer m_answer;
-    bool m_answered = false;
     bool m_makeFolder = false;
     QString m_folder;
     int m_place = 0;

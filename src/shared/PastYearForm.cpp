@@ -43,7 +43,7 @@ bool IsEnter(int key)
 
 PastYearForm::PastYearForm(const ui::Services &services, const QString &currentYear, const QString &dataDir,
                            QWidget *parent)
-    : ui::FormDialog(services, parent), m_dataDir(dataDir)
+    : PickerDialog(services, parent), m_dataDir(dataDir)
 {
     setObjectName(QStringLiteral("PastYearForm"));
     setWindowTitle(QStringLiteral("Past Year Files"));
@@ -82,7 +82,7 @@ PastYearForm::PastYearForm(const ui::Services &services, const QString &currentY
 void PastYearForm::SetPastYear(Answer ReturnForm)
 {
     m_answer = std::move(ReturnForm);
-    m_answered = false;
+    ExpectAnswer();
 }
 
 void PastYearForm::ShowDefaultFolder()
@@ -121,7 +121,7 @@ bool PastYearForm::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    return ui::FormDialog::eventFilter(watched, event);
+    return PickerDialog::eventFilter(watched, event);
 }
 
 void PastYearForm::Browse()
@@ -161,22 +161,22 @@ void PastYearForm::accept()
         m_dir->setFocus();
         return;
     }
-    Finish(m_year->text(), m_dir->text(), QDialog::Accepted);
+    Reply(m_year->text(), m_dir->text(), QDialog::Accepted);
 }
 
 void PastYearForm::reject()
 {
-    Finish(QString(), QString(), QDialog::Rejected);
+    Reply(QString(), QString(), QDialog::Rejected);
 }
 
-void PastYearForm::Finish(const QString &year, const QString &folder, int result)
+void PastYearForm::Reply(const QString &year, const QString &folder, int result)
 {
-    if (!m_answered) {
-        m_answered = true;
-        if (m_answer)
-            m_answer(year, folder);
-    }
-    Unload(result);
+    Finish(
+        [&] {
+            if (m_answer)
+                m_answer(year, folder);
+        },
+        result);
 }
 
 } // namespace vestrel::shared

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FormBase.h"
+#include "shared/PickerDialog.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@ namespace vestrel::shared {
 // Asks which closed year's data files to show and in which folder they lie. It answers the
 // code that opened it exactly once: the year and the folder on Accept, two empty texts on
 // Cancel (callers take an empty folder as cancelled).
-class PastYearForm : public ui::FormDialog
+class PastYearForm : public PickerDialog
 {
     Q_OBJECT
 public:
@@ -31,18 +31,15 @@ public:
     void reject() override;
 
 protected:
-    void EscapePressed() override { reject(); }
-    void ExitRequested() override { reject(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Browse();
     void ShowDefaultFolder();
-    void Finish(const QString &year, const QString &folder, int result);
+    void Reply(const QString &year, const QString &folder, int result);
 
     QString m_dataDir;
     Answer m_answer;
-    bool m_answered = false;
     bool m_browsed = false;
     QString m_shownDefault;
 

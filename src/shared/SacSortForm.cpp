@@ -23,7 +23,7 @@ bool IsAcceptKey(int key)
 } // namespace
 
 SacSortForm::SacSortForm(const ui::Services &services, QWidget *parent)
-    : ui::FormDialog(services, parent), m_lister(&ReadTableFields)
+    : PickerDialog(services, parent), m_lister(&ReadTableFields)
 {
     setObjectName(QStringLiteral("SacSortForm"));
     setWindowTitle(QStringLiteral("Sorting Order"));
@@ -151,7 +151,7 @@ bool SacSortForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return ui::FormDialog::eventFilter(watched, event);
+    return PickerDialog::eventFilter(watched, event);
 }
 
 void SacSortForm::accept()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shared/SortChoices.h"
-#include "ui/FormBase.h"
+#include "shared/PickerDialog.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ namespace vestrel::shared {
 // Asks in which order a register form lists its records: by its name field, its date field or
 // any other field of its table. It sorts nothing itself: the caller shows it modally and then
 // reads the choice. Accept and Cancel only hide it; the caller unloads it.
-class SacSortForm : public ui::FormDialog
+class SacSortForm : public PickerDialog
 {
     Q_OBJECT
 public:
@@ -40,8 +40,6 @@ public:
     void reject() override;
 
 protected:
-    void EscapePressed() override { reject(); }
-    void ExitRequested() override { reject(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -32,7 +32,7 @@ void PressedLook(ui::Panel3D *panel)
 
 } // namespace
 
-SpecialChar::SpecialChar(const ui::Services &services, QWidget *parent) : ui::FormDialog(services, parent)
+SpecialChar::SpecialChar(const ui::Services &services, QWidget *parent) : PickerDialog(services, parent)
 {
     setObjectName(QStringLiteral("SpecialChar"));
     setWindowTitle(QStringLiteral("Special Characters"));
@@ -91,7 +91,7 @@ bool SpecialChar::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return ui::FormDialog::eventFilter(watched, event);
+    return PickerDialog::eventFilter(watched, event);
 }
 
 void SpecialChar::Preview(const QString &character)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FormBase.h"
+#include "shared/PickerDialog.h"
 
 #include <QPointer>
 
@@ -15,7 +15,7 @@ namespace vestrel::shared {
 // The modal picker of accented letters for names typed on a keyboard that lacks them. The
 // chosen character goes into the text box or editable combo box it was opened for, at the caret
 // position it was given; a selection there is not replaced.
-class SpecialChar : public ui::FormDialog
+class SpecialChar : public PickerDialog
 {
     Q_OBJECT
 public:
@@ -31,8 +31,6 @@ public:
     void reject() override;
 
 protected:
-    void EscapePressed() override { reject(); }
-    void ExitRequested() override { reject(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
