@@ -1,0 +1,520 @@
+#include "shell/UsersForm.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "shared/ToolTipTable.h"
+#include "ui/Colours.h"
+#include "ui/ControlArray.h"
+#include "ui/ToolTipController.h"
+#include "ui/Twips.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+namespace vestrel::shell {
+
+namespace {
+
+constexpr quint32 kTeal = 0x00808000;
+const QString kNoRecord = QStringLiteral("No record");
+const QString kEntryError = QStringLiteral("Entry Error");
+
+enum Where { First, Previous, Next, Last };
+
+bool IsEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+UsersForm::UsersForm(const ui::Services &services, QWidget *parent) : ui::ModuleWindow(services, parent)
+{
+    setObjectName(QStringLiteral("UsersForm"));
+    setWindowTitle(QStringLiteral("Registered Users"));
+    setFixedSize(ui::Px(4680), ui::Px(2985));
+    SetHelpContextID(11);
+    ui::SetBackColor(this, ui::kLightGrey);
+
+    m_db = db::DBEngine::Workspaces(0).OpenDatabase(services.programFolder.File(QStringLiteral("VestSys.mdb")));
+    m_users = m_db.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Dynaset);
+
+    BuildToolbar();
+    BuildFields();
+    SetEditState(false);
+    ShowCurrent();
+}
+
+UsersForm::~UsersForm() = default;
+
+void UsersForm::BuildToolbar()
+{
+    struct Spec {
+        QToolButton **button;
+        const char *name;
+        int left;
+        QStyle::StandardPixmap icon;
+        int tip;
+    };
+    const Spec specs[] = {
+        {&m_add, "AddButton", 1980, QStyle::SP_FileIcon, 1},
+        {&m_delete, "DeleteButton", 2370, QStyle::SP_TrashIcon, 2},
+        {&m_edit, "EditButton", 2760, QStyle::SP_FileDialogDetailedView, 3},
+        {&m_help, "HelpButton", 3150, QStyle::SP_DialogHelpButton, 6},
+        {&m_exit, "ExitButton", 3540, QStyle::SP_DialogCloseButton, 7},
+    };
+
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("ToolTipBox"));
+    box->setGeometry(ui::TwipsRect(0, 720, 435, 255));
+    ui::SetBackColor(box, ui::kLightYellow);
+    box->hide();
+    auto *label = new QLabel(box);
+    label->setObjectName(QStringLiteral("txtToolTip"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(0, 0, box->width(), box->height());
+    m_tips = new ui::ToolTipController(this, box, label, shared::FormToolTips());
+    connect(m_tips, &ui::ToolTipController::Hovered, this, [](int, QWidget *button) { button->setFocus(); });
+
+    for (const Spec &spec : specs) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setGeometry(ui::TwipsRect(spec.left, 120, 375, 375));
+        button->setIcon(style()->standardIcon(spec.icon));
+        button->setFocusPolicy(Qt::StrongFocus);
+        m_tips->WatchButton(button, spec.tip);
+        *spec.button = button;
+    }
+    connect(m_add, &QToolButton::clicked, this, &UsersForm::AddUser);
+    connect(m_delete, &QToolButton::clicked, this, &UsersForm::DeleteUser);
+    connect(m_edit, &QToolButton::clicked, this, &UsersForm::EditUser);
+    connect(m_help, &QToolButton::clicked, this, [this] {
+        m_tips->Hide();
+        ShowHelp();
+    });
+    connect(m_exit, &QToolButton::clicked, this, &UsersForm::ExitForm);
+    m_tips->WatchHider(this);
+}
+
+void UsersForm::BuildFields()
+{
+    m_data = new QWidget(this);
+    m_data->setObjectName(QStringLiteral("Data1"));
+    m_data->setGeometry(ui::TwipsRect(1440, 600, 3075, 300));
+    const int arrow = ui::Px(300);
+    const struct {
+        const char *name;
+        const char *text;
+        int where;
+    } moves[] = {{"Data1First", "|<", First}, {"Data1Previous", "<", Previous}, {"Data1Next", ">", Next},
+                 {"Data1Last", ">|", Last}};
+    for (int i = 0; i < 4; ++i) {
+        auto *button = new QToolButton(m_data);
+        button->setObjectName(QString::fromLatin1(moves[i].name));
+        button->setText(QString::fromLatin1(moves[i].text));
+        button->setFocusPolicy(Qt::NoFocus);
+        const int x = i < 2 ? i * arrow : m_data->width() - (4 - i) * arrow;
+        button->setGeometry(x, 0, arrow, m_data->height());
+        const int where = moves[i].where;
+        connect(button, &QToolButton::clicked, this, [this, where] { MoveTo(where); });
+    }
+    m_caption = new QLabel(m_data);
+    m_caption->setObjectName(QStringLiteral("Data1Caption"));
+    m_caption->setGeometry(2 * arrow, 0, m_data->width() - 4 * arrow, m_data->height());
+    m_caption->setAutoFillBackground(true);
+    ui::SetBackColor(m_caption, ui::kWhite);
+    m_tips->WatchHider(m_data);
+
+    auto *nameLabel = new QLabel(QStringLiteral("Name:"), this);
+    nameLabel->setGeometry(ui::TwipsRect(240, 900, 1150, 285));
+    nameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *levelLabel = new QLabel(QStringLiteral("Access Level:"), this);
+    levelLabel->setGeometry(ui::TwipsRect(240, 1200, 1150, 285));
+    levelLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_name = ui::NameMember(new QLineEdit(this), QStringLiteral("Text"), 0);
+    m_name->setGeometry(ui::TwipsRect(1440, 900, 3075, 285));
+    m_name->setMaxLength(30);
+    m_level = ui::NameMember(new QLineEdit(this), QStringLiteral("Text"), 1);
+    m_level->setGeometry(ui::TwipsRect(1440, 1200, 3075, 285));
+    for (QLineEdit *box : {m_name, m_level}) {
+        ui::SetBackColor(box, kTeal);
+        ui::SetForeColor(box, ui::kWhite);
+        box->installEventFilter(this);
+        m_tips->WatchHider(box);
+    }
+
+    m_levels = new QListWidget(this);
+    m_levels->setObjectName(QStringLiteral("List1"));
+    m_levels->setGeometry(ui::TwipsRect(1440, 1500, 3090, 1425));
+    m_levels->hide();
+    m_levels->installEventFilter(this);
+    connect(m_levels, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { ChooseLevel(m_levels->row(item), false); });
+
+    m_accept = new QPushButton(QStringLiteral("&Accept"), this);
+    m_accept->setObjectName(QStringLiteral("AcceptButton"));
+    m_accept->setGeometry(ui::TwipsRect(420, 1620, 795, 375));
+    m_cancel = new QPushButton(QStringLiteral(" &Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_cancel->setGeometry(ui::TwipsRect(420, 2100, 795, 375));
+    connect(m_accept, &QPushButton::clicked, this, &UsersForm::AcceptUser);
+    connect(m_cancel, &QPushButton::clicked, this, &UsersForm::CancelUser);
+}
+
+bool UsersForm::HasRows() const
+{
+    return m_users.RecordCount() > 0;
+}
+
+void UsersForm::ShowCurrent()
+{
+    if (!HasRows() || m_users.Bof() || m_users.Eof()) {
+        m_name->clear();
+        m_level->clear();
+        m_caption->clear();
+        return;
+    }
+    const db::FieldValue level = m_users[QStringLiteral("Level")];
+    m_name->setText(m_users[QStringLiteral("Name")].ToString());
+    m_level->setText(level.IsNull() ? QString() : QString::number(level.ToInt()));
+    m_caption->setText(m_name->text());
+}
+
+void UsersForm::SetEditState(bool editing)
+{
+    for (QToolButton *button : {m_add, m_delete, m_edit, m_exit}) {
+        button->setVisible(!editing);
+        button->setEnabled(!editing);
+    }
+    m_data->setEnabled(!editing);
+    m_accept->setVisible(editing);
+    m_accept->setEnabled(editing);
+    m_cancel->setVisible(editing);
+    m_cancel->setEnabled(editing);
+    if (!editing) {
+        m_mode = Browse;
+        m_levels->hide();
+    }
+}
+
+void UsersForm::MoveTo(int where)
+{
+    if (!HasRows() || m_mode != Browse)
+        return;
+    switch (where) {
+    case First:
+        m_users.MoveFirst();
+        break;
+    case Last:
+        m_users.MoveLast();
+        break;
+    case Previous:
+        MoveBy(-1);
+        return;
+    case Next:
+        MoveBy(1);
+        return;
+    }
+    ShowCurrent();
+}
+
+void UsersForm::MoveBy(int step)
+{
+    if (!HasRows())
+        return;
+    if (step < 0) {
+        m_users.MovePrevious();
+        if (m_users.Bof())
+            m_users.MoveFirst();
+    } else {
+        m_users.MoveNext();
+        if (m_users.Eof())
+            m_users.MoveLast();
+    }
+    ShowCurrent();
+}
+
+QList<UserEntry> UsersForm::ReadUsers() const
+{
+    QList<UserEntry> users;
+    db::Recordset all = m_db.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Snapshot);
+    for (; !all.Eof(); all.MoveNext())
+        users.append({all[QStringLiteral("Name")].ToString(), all[QStringLiteral("Level")].ToInt()});
+    return users;
+}
+
+int UsersForm::PositionOf(const QString &name) const
+{
+    const QList<UserEntry> users = ReadUsers();
+    for (int i = 0; i < users.size(); ++i)
+        if (users[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void UsersForm::AddUser()
+{
+    m_tips->Hide();
+    m_mode = Adding;
+    m_editedName.clear();
+    try {
+        m_users.AddNew();
+    } catch (const db::EngineError &error) {
+        if (error.Number() != 3021) {
+            services().boxes.Plain(error.Description());
+            m_mode = Browse;
+            return;
+        }
+    }
+    m_caption->setText(QStringLiteral("New Record"));
+    m_name->clear();
+    m_level->clear();
+    SetEditState(true);
+    m_name->setFocus();
+}
+
+void UsersForm::EditUser()
+{
+    if (!HasRows()) {
+        services().boxes.Show(QStringLiteral("No user record to edit."), kNoRecord, ui::MsgIcon::Information);
+        return;
+    }
+    m_tips->Hide();
+    m_mode = Editing;
+    m_caption->setText(QStringLiteral("Editing Record"));
+    m_editedName = m_name->text();
+    try {
+        m_users.Edit();
+    } catch (const db::EngineError &error) {
+        if (error.Number() != 3021) {
+            services().boxes.Plain(error.Description());
+            m_mode = Browse;
+            ShowCurrent();
+            return;
+        }
+    }
+    SetEditState(true);
+    m_name->setFocus();
+}
+
+void UsersForm::AcceptUser()
+{
+    const QString name = m_name->text().trimmed().toUpper();
+    const std::optional<int> level = ParseLevel(m_level->text());
+    if (name.isEmpty() || !level) {
+        services().boxes.Show(QStringLiteral("Name and Access Level must have a value"), kEntryError,
+                              ui::MsgIcon::Information);
+        return;
+    }
+    const bool adding = m_mode == Adding;
+    try {
+        const int except = adding ? -1 : PositionOf(m_editedName);
+        if (NameTaken(ReadUsers(), name, except)) {
+            services().boxes.Show(QStringLiteral("The user name ") + name + QStringLiteral(" is already registered."),
+                                  kEntryError, ui::MsgIcon::Information);
+            m_name->setFocus();
+            return;
+        }
+        // Only the name and the level are written: the password stays as the login left it.
+        m_users[QStringLiteral("Name")] = name;
+        m_users[QStringLiteral("Level")] = *level;
+        m_users.Update();
+        if (adding)
+            m_users.MoveLast();
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        if (m_users.EditMode() != db::EditMode::None)
+            m_users.CancelUpdate();
+    }
+    SetEditState(false);
+    ShowCurrent();
+    m_add->setFocus();
+}
+
+void UsersForm::CancelUser()
+{
+    const bool adding = m_mode == Adding;
+    SetEditState(false);
+    if (m_users.EditMode() != db::EditMode::None)
+        m_users.CancelUpdate();
+    if (adding && HasRows())
+        m_users.MoveFirst();
+    ShowCurrent();
+    m_add->setFocus();
+}
+
+void UsersForm::DeleteUser()
+{
+    if (!HasRows() || m_users.Bof() || m_users.Eof()) {
+        services().boxes.Show(QStringLiteral("No user record to delete."), kNoRecord, ui::MsgIcon::Information);
+        return;
+    }
+    m_tips->Hide();
+    const QString name = m_users[QStringLiteral("Name")].ToString();
+    try {
+        if (!MayDeleteUser(ReadUsers(), PositionOf(name))) {
+            services().boxes.Show(name + QStringLiteral(" is the last administrator and cannot be deleted while "
+                                                        "other users remain."),
+                                  QStringLiteral("Delete record"), ui::MsgIcon::Information);
+            return;
+        }
+        if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QStringLiteral("!"),
+                                       QStringLiteral("Delete record")))
+            return;
+        m_users.Delete();
+        m_users.MoveNext();
+        if (m_users.Eof() && HasRows())
+            m_users.MovePrevious();
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+    }
+    ShowCurrent();
+}
+
+void UsersForm::ExitForm()
+{
+    m_tips->Hide();
+    if (m_mode != Browse && m_users.EditMode() != db::EditMode::None)
+        m_users.CancelUpdate(); // a pending change is not saved
+    hide();
+    Unload();
+    emit Exited();
+}
+
+void UsersForm::OpenLevelList()
+{
+    if (m_levels->count() == 0)
+        m_levels->addItems(LevelLines());
+    m_levels->setCurrentRow(LevelListStart(m_level->text()));
+    m_levels->show();
+    m_levels->raise();
+    m_levels->setFocus();
+}
+
+void UsersForm::ChooseLevel(int level, bool focusAccept)
+{
+    if (level < 0)
+        return;
+    m_level->setText(QString::number(level));
+    if (focusAccept) {
+        m_accept->setFocus();
+        m_levels->hide();
+    }
+}
+
+bool UsersForm::NameBoxKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (IsEnter(key) || key == Qt::Key_Down) {
+        m_level->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_PageDown) {
+        m_accept->setFocus();
+        return true;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && text != text.toUpper()) {
+        m_name->insert(text.toUpper());
+        return true;
+    }
+    return false;
+}
+
+bool UsersForm::LevelBoxKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (IsEnter(key) || key == Qt::Key_Down) {
+        AcceptUser();
+        return true;
+    }
+    if (key == Qt::Key_PageDown) {
+        m_accept->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        m_name->setFocus();
+        return true;
+    }
+    // The level comes only from the list of the seven levels.
+    return !event->text().isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Delete;
+}
+
+bool UsersForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_name || watched == m_level) {
+        auto *box = static_cast<QLineEdit *>(watched);
+        if (m_mode == Browse) {
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+                m_add->setFocus();
+                return true;
+            }
+            if (event->type() == QEvent::KeyPress) {
+                const auto *key = static_cast<QKeyEvent *>(event);
+                return !key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+            }
+            return false;
+        }
+        if (event->type() == QEvent::FocusIn && box == m_level) {
+            OpenLevelList();
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress)
+            return box == m_name ? NameBoxKey(static_cast<QKeyEvent *>(event))
+                                 : LevelBoxKey(static_cast<QKeyEvent *>(event));
+        return false;
+    }
+    if (watched == m_levels) {
+        if (event->type() == QEvent::FocusOut) {
+            m_levels->hide();
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (IsEnter(key->key())) {
+                ChooseLevel(m_levels->currentRow(), true);
+                return true;
+            }
+            if (!key->text().isEmpty()) {
+                m_levels->hide();
+                m_accept->setFocus(); // not the level box, which would open the list again
+                return true;
+            }
+        }
+        return false;
+    }
+    return ui::ModuleWindow::eventFilter(watched, event);
+}
+
+bool UsersForm::PreviewKey(QKeyEvent *event)
+{
+    QWidget *focus = focusWidget();
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        if (focus == m_levels) {
+            m_levels->hide();
+            m_accept->setFocus();
+            return true;
+        }
+        ExitForm();
+        return true;
+    }
+    const bool onBrowseButton = focus == m_add || focus == m_delete || focus == m_edit || focus == m_exit;
+    if ((event->modifiers() & Qt::ControlModifier) && onBrowseButton && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        MoveBy(key == Qt::Key_Left ? -1 : 1);
+        return true;
+    }
+    if (IsEnter(key) && event->modifiers() == Qt::NoModifier) {
+        if (auto *button = qobject_cast<QAbstractButton *>(focus); button && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace vestrel::shell

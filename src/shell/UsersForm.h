@@ -1,0 +1,88 @@
+#pragma once
+
+#include "db/Database.h"
+#include "db/Recordset.h"
+#include "shell/UsersRules.h"
+#include "ui/FormBase.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+
+namespace vestrel::ui {
+class ToolTipController;
+}
+
+namespace vestrel::shell {
+
+// "Registered Users": browses the users of the system database one at a time and adds, edits
+// and deletes them, each with a name and an access level. Passwords are never shown here and
+// never written: a new user has none until the first login, and an edited user keeps the one
+// the login stored.
+class UsersForm : public ui::ModuleWindow
+{
+    Q_OBJECT
+public:
+    enum Mode { Browse = 0, Editing = 1, Adding = 2 };
+
+    // Opens VestSys.mdb in the program folder (an EngineError when it cannot be opened).
+    explicit UsersForm(const ui::Services &services, QWidget *parent = nullptr);
+    ~UsersForm() override;
+
+    Mode RecordMode() const { return m_mode; }
+
+    // The commands of the toolbar and of Accept and Cancel.
+    void AddUser();
+    void EditUser();
+    void DeleteUser();
+    void AcceptUser();
+    void CancelUser();
+    void ExitForm();
+
+signals:
+    // The window has closed; whoever opened it brings the main panel back.
+    void Exited();
+
+protected:
+    bool PreviewKey(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void ExitRequested() override { ExitForm(); }
+
+private:
+    void BuildToolbar();
+    void BuildFields();
+    void ShowCurrent();
+    void SetEditState(bool editing);
+    void MoveBy(int step);
+    void MoveTo(int where);
+    void OpenLevelList();
+    void ChooseLevel(int level, bool focusAccept);
+    bool LevelBoxKey(QKeyEvent *event);
+    bool NameBoxKey(QKeyEvent *event);
+    QList<UserEntry> ReadUsers() const;
+    int PositionOf(const QString &name) const;
+    bool HasRows() const;
+
+    db::Database m_db;
+    db::Recordset m_users;
+    Mode m_mode = Browse;
+    QString m_editedName;
+
+    QToolButton *m_add = nullptr;
+    QToolButton *m_delete = nullptr;
+    QToolButton *m_edit = nullptr;
+    QToolButton *m_help = nullptr;
+    QToolButton *m_exit = nullptr;
+    QWidget *m_data = nullptr;
+    QLabel *m_caption = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_level = nullptr;
+    QListWidget *m_levels = nullptr;
+    QPushButton *m_accept = nullptr;
+    QPushButton *m_cancel = nullptr;
+    ui::ToolTipController *m_tips = nullptr;
+};
+
+} // namespace vestrel::shell
