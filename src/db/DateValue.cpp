@@ -8,15 +8,22 @@ namespace {
 
 constexpr qint64 MsPerDay = 24LL * 60 * 60 * 1000;
 
-// Whole day and milliseconds since that day's midnight, rounded to the millisecond.
-void Split(double days, qint64 &day, qint64 &ms)
+// Beyond this no calendar date is meant (about 270,000 years either way).
+constexpr double MaxDays = 1e8;
+
+// Whole day and milliseconds since that day's midnight, rounded to the millisecond. False when the number
+// is no date at all.
+bool Split(double days, qint64 &day, qint64 &ms)
 {
+    if (!std::isfinite(days) || std::fabs(days) > MaxDays)
+        return false;
     day = static_cast<qint64>(std::trunc(days));
     ms = std::llround(std::fabs(days - static_cast<double>(day)) * MsPerDay);
     if (ms >= MsPerDay) {
         ms = 0;
         day += days < 0 ? -1 : 1;
     }
+    return true;
 }
 
 // A run of 1..maxDigits ASCII digits at pos; advances pos.
@@ -55,7 +62,8 @@ QDate DateValue::Date() const
 {
     qint64 day = 0;
     qint64 ms = 0;
-    Split(m_days, day, ms);
+    if (!Split(m_days, day, ms))
+        return QDate();
     return Epoch().addDays(day);
 }
 
@@ -63,7 +71,8 @@ QTime DateValue::Time() const
 {
     qint64 day = 0;
     qint64 ms = 0;
-    Split(m_days, day, ms);
+    if (!Split(m_days, day, ms))
+        return QTime();
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
 }
 
@@ -74,7 +83,8 @@ QDateTime DateValue::DateTime() const
 
 DateValue DateValue::DateOnly() const
 {
-    return FromDate(Date());
+    const QDate date = Date();
+    return date.isValid() ? FromDate(date) : *this;
 }
 
 QString FormatDate(QDate date)

@@ -19,11 +19,13 @@ public:
 
     constexpr DateValue() = default;
     static constexpr DateValue FromDays(double days) { return DateValue(days); }
+    // An invalid date has no day number: check isValid() first (it would give day 0).
     static DateValue FromDate(QDate date);
     // The wall-clock date and time as given, whatever the QDateTime's time spec.
     static DateValue FromDateTime(const QDateTime &dateTime);
 
     constexpr double Days() const { return m_days; }
+    // Invalid for a number that is no date (NaN, infinite, hundreds of millennia away).
     QDate Date() const;
     // The time of day, rounded to the millisecond.
     QTime Time() const;

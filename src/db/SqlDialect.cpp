@@ -675,6 +675,16 @@ private:
         return FieldType::Double;
     }
 
+    // Text written as a number, added to a number or a date: still an addition ('5' + 1 is 6).
+    static bool NumericText(const Expr &literal, const Expr &other)
+    {
+        if (!literal.textLiteral || !other.type || IsText(other.type))
+            return false;
+        bool ok = false;
+        literal.textLiteral->trimmed().toDouble(&ok);
+        return ok;
+    }
+
     static QString AsText(const Expr &e)
     {
         if (!e.type || IsText(e.type))
@@ -693,7 +703,11 @@ private:
             const Expr r = Multiplicative();
             // "+" joins text when either side is text; Null in either gives Null, as || does. A number or
             // date joined to text is written as CStr writes it (20, not 20.0; dates as dd/MM/yyyy).
-            if (plus && (IsText(e.type) || IsText(r.type)))
+            if (plus && (NumericText(e, r) || NumericText(r, e))) {
+                const Expr l = e.textLiteral ? Coerce(e, FieldType::Double) : e;
+                const Expr rr = r.textLiteral ? Coerce(r, FieldType::Double) : r;
+                e = Derived(l, rr, u'(' + l.sql + QStringLiteral(" + ") + rr.sql + u')', ArithmeticType(l, "+", rr));
+            } else if (plus && (IsText(e.type) || IsText(r.type)))
                 e = Derived(e, r, u'(' + AsText(e) + QStringLiteral(" || ") + AsText(r) + u')', FieldType::Text);
             else
                 e = Derived(e, r, u'(' + e.sql + (plus ? QStringLiteral(" + ") : QStringLiteral(" - ")) + r.sql + u')',

@@ -296,6 +296,8 @@ TEST_F(Dialect, StatementsOfTheProgramTranslateAndRun)
          "05/01/2026 - O'Brien|1"},
         {"Select [Year] + ' - ' + [Last Name] as Name, [Total Donations] + '' as T From Parishioners where ID = 1", {},
          "2025 - O'Brien|10.1"},
+        {"Select ID + '1' as N, '2' + [Date Registered] as D, ID + 'x' as T From Parishioners where ID = 1", {},
+         "2|46029|1x"},
         // Double-quoted text with an apostrophe in it.
         {"Select ID, [Last Name] From Parishioners Where [Last Name] = \"O'Brien\" Order by [Last Name]", {},
          "1|O'Brien"},

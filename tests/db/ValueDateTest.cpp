@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using vestrel::db::DateValue;
 using vestrel::db::FormatDate;
 using vestrel::db::ParseDateText;
@@ -43,6 +45,8 @@ TEST(DateValue, FractionIsTheTimeOfDayOnBothSidesOfTheEpoch)
     // A time that rounds to the next midnight moves to the next day.
     EXPECT_EQ(DateValue::FromDays(10.99999999999).Date(), QDate(1900, 1, 10));
     EXPECT_EQ(DateValue::FromDays(10.75).DateOnly().Days(), 10);
+    EXPECT_FALSE(DateValue::FromDays(1e300).Date().isValid());
+    EXPECT_FALSE(DateValue::FromDays(std::numeric_limits<double>::quiet_NaN()).Time().isValid());
 }
 
 TEST(DateValue, ParsesTheProgramsFormatsStrictly)
