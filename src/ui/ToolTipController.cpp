@@ -56,11 +56,10 @@ void ToolTipController::ShowTip(int code)
         const QWidget *button = m_form->findChild<QWidget *>(entry->button);
         if (!button)
             return;
-        QWidget *boxParent = m_box->parentWidget();
-        const int left = boxParent ? button->mapTo(boxParent->window(), QPoint(0, 0)).x() -
-                                         boxParent->mapTo(boxParent->window(), QPoint(0, 0)).x()
-                                   : button->x();
-        m_box->setGeometry(left + Px(entry->leftOffsetTwips), m_box->y(), Px(entry->widthTwips), m_box->height());
+        // The button's own Left, in its container; the table's offset places buttons of a panel that stands
+        // further right.
+        m_box->setGeometry(button->x() + Px(entry->leftOffsetTwips), m_box->y(), Px(entry->widthTwips),
+                           m_box->height());
     }
     m_box->show();
     m_box->raise();

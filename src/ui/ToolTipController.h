@@ -13,7 +13,7 @@ class QLabel;
 namespace vestrel::ui {
 
 // One toolbar button's tip: its code, the button's name on the form, the tip's width and caption, and how far
-// right of the button's left edge the tip stands (twips).
+// right of the button's Left (in the button's own container) the tip stands (twips).
 struct ToolTipEntry {
     int code;
     QString button;

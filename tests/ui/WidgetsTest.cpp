@@ -161,10 +161,10 @@ TEST(ToolTipController, EachTickPlacesTheTipOfTheStoredButton)
     EXPECT_EQ(f.box->geometry(), QRect(30, 40, ui::Px(400), 18));
     EXPECT_EQ(f.label->text(), QStringLiteral("New"));
 
-    // A button on another panel is placed in the box's own coordinates, plus the table's offset.
+    // A button on a panel: its own Left on the panel, plus the table's offset.
     tips.Hover(15);
     tips.Tick();
-    EXPECT_EQ(f.box->x(), 110 + ui::Px(6900));
+    EXPECT_EQ(f.box->x(), 10 + ui::Px(6900));
     EXPECT_EQ(f.box->width(), ui::Px(550));
     EXPECT_EQ(f.label->text(), QStringLiteral("Delete"));
 
@@ -174,7 +174,7 @@ TEST(ToolTipController, EachTickPlacesTheTipOfTheStoredButton)
     f.box->hide();
     tips.ShowTip(99);
     EXPECT_TRUE(f.box->isVisible());
-    EXPECT_EQ(f.box->x(), 110 + ui::Px(6900));
+    EXPECT_EQ(f.box->x(), 10 + ui::Px(6900));
 
     // Code 0 hides the tip at the next tick; Hide stops the timer at once.
     tips.SetCode(0);
