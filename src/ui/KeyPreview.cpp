@@ -66,7 +66,11 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     m_lastReceiver = watched;
     if (!m_form->isEnabled() || InInnerForm(m_form, watched))
         return false;
-    return m_handler(static_cast<QKeyEvent *>(event));
+    const bool consumed = m_handler(static_cast<QKeyEvent *>(event));
+    // The handler may have run a dialog whose own keys passed through here meanwhile.
+    m_lastEvent = event;
+    m_lastReceiver = watched;
+    return consumed;
 }
 
 } // namespace vestrel::ui
