@@ -94,15 +94,22 @@ void CalendarForm::Build()
     days->setFrameShadow(QFrame::Raised);
     days->setGeometry(ui::TwipsRect(0, 720, 2325, 1875));
 
-    auto *heading = new QLabel(QStringLiteral(" S   M  T  W  T    F  S"), days);
+    auto *heading = new QLabel(days);
     heading->setObjectName(QStringLiteral("Label3"));
     heading->setGeometry(ui::TwipsRect(90, 60, 2130, 240));
     heading->setAutoFillBackground(true);
     ui::SetBackColor(heading, kHeading);
-    ui::SetForeColor(heading, ui::kWhite);
-    QFont headingFont = heading->font();
-    headingFont.setPointSizeF(9.75);
-    heading->setFont(headingFont);
+    // One letter over each column, so the heading lines up in any font.
+    const QString letters = QStringLiteral("SMTWTFS");
+    for (int column = 0; column < 7; ++column) {
+        auto *letter = new QLabel(letters.mid(column, 1), heading);
+        letter->setGeometry(ui::Px(105 + 315 * column - 90), 0, ui::Px(225), heading->height());
+        letter->setAlignment(Qt::AlignCenter);
+        ui::SetForeColor(letter, ui::kWhite);
+        QFont headingFont = letter->font();
+        headingFont.setPointSizeF(9.75);
+        letter->setFont(headingFont);
+    }
 
     for (int i = 0; i < calendar::CellCount; ++i) {
         auto *cell = ui::NameMember(new QLineEdit(days), QStringLiteral("PDate"), i);
