@@ -65,7 +65,7 @@ void UsersForm::BuildToolbar()
         {&m_add, "AddButton", 1980, QStyle::SP_FileIcon, 1},
         {&m_delete, "DeleteButton", 2370, QStyle::SP_TrashIcon, 2},
         {&m_edit, "EditButton", 2760, QStyle::SP_FileDialogDetailedView, 3},
-        {&m_help, "HelpButton", 3150, QStyle::SP_DialogHelpButton, 6},
+        {&m_help, "HelpButton", 3150, QStyle::SP_MessageBoxQuestion, 6},
         {&m_exit, "ExitButton", 3540, QStyle::SP_DialogCloseButton, 7},
     };
 
@@ -131,10 +131,10 @@ void UsersForm::BuildFields()
     m_tips->WatchHider(m_data);
 
     auto *nameLabel = new QLabel(QStringLiteral("Name:"), this);
-    nameLabel->setGeometry(ui::TwipsRect(240, 900, 1150, 285));
+    nameLabel->setGeometry(ui::TwipsRect(0, 900, 1400, 285));
     nameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *levelLabel = new QLabel(QStringLiteral("Access Level:"), this);
-    levelLabel->setGeometry(ui::TwipsRect(240, 1200, 1150, 285));
+    levelLabel->setGeometry(ui::TwipsRect(0, 1200, 1400, 285));
     levelLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_name = ui::NameMember(new QLineEdit(this), QStringLiteral("Text"), 0);

@@ -20,7 +20,8 @@ namespace vestrel::shell {
 // "Registered Users": browses the users of the system database one at a time and adds, edits
 // and deletes them, each with a name and an access level. Passwords are never shown here and
 // never written: a new user has none until the first login, and an edited user keeps the one
-// the login stored.
+// the login stored. Whoever opens it centres it, shows it, and on Exited brings the main panel
+// back and lets the window go.
 class UsersForm : public ui::ModuleWindow
 {
     Q_OBJECT
