@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace vestrel::report {
@@ -46,8 +47,8 @@ struct BandOutput {
 class Layouter
 {
 public:
-    Layouter(const ReportResult &result, const LayoutOptions &options, int pageCount)
-        : m_result(result), m_template(result.Tmpl()), m_options(options), m_pageCount(pageCount)
+    Layouter(const ReportResult &result, const LayoutOptions &options)
+        : m_result(result), m_template(result.Tmpl()), m_options(options)
     {
         for (const auto &[role, spec] : m_template.fonts)
             m_fonts.Override(role, spec);
@@ -77,6 +78,7 @@ public:
             m_doc.pages.emplace_back();
         else
             ClosePage();
+        FillPageCounts();
         return std::move(m_doc);
     }
 
@@ -88,7 +90,6 @@ private:
         ctx.first = first;
         ctx.last = last;
         ctx.page = int(m_doc.pages.size());
-        ctx.pageCount = m_pageCount;
         return ctx;
     }
 
@@ -137,10 +138,19 @@ private:
             }
             case ItemKind::Text:
             case ItemKind::Field: {
-                const QString text =
-                    item->kind == ItemKind::Text ? item->text : FormatValue(Eval(item->text, ctx), item->format);
-                const PointMetrics metrics(m_fonts.Font(item->font));
-                const qreal lineHeight = metrics.LineHeight();
+                QString text;
+                if (item->kind == ItemKind::Text) {
+                    text = item->text;
+                } else if (!item->wrap && item->text.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive)) {
+                    // Known only when every page is laid out: a mark now, the value at the end.
+                    text = QChar(kDeferredMark) + QString::number(m_deferred.size());
+                    m_deferred.push_back({item, ctx});
+                } else {
+                    text = FormatValue(Eval(item->text, ctx), item->format);
+                }
+                const RoleFont &roleFont = FontFor(item->font);
+                const PointMetrics &metrics = roleFont.metrics;
+                const qreal lineHeight = roleFont.lineHeight;
                 const qreal height = rect.height() > 0 ? rect.height() : lineHeight;
                 if (item->wrap) {
                     const QStringList lines = metrics.Wrap(text, rect.width());
@@ -342,12 +352,48 @@ private:
         }
     }
 
+    struct RoleFont {
+        PointMetrics metrics;
+        qreal lineHeight;
+    };
+    const RoleFont &FontFor(const QString &role) const
+    {
+        auto it = m_roleFonts.find(role);
+        if (it == m_roleFonts.end()) {
+            PointMetrics metrics(m_fonts.Font(role));
+            const qreal height = metrics.LineHeight();
+            it = m_roleFonts.emplace(role, RoleFont{std::move(metrics), height}).first;
+        }
+        return it->second;
+    }
+
+    void FillPageCounts()
+    {
+        if (m_deferred.empty())
+            return;
+        const int count = int(m_doc.pages.size());
+        for (Page &page : m_doc.pages)
+            for (Element &e : page.elements)
+                if (auto *t = std::get_if<TextElement>(&e); t && t->text.startsWith(QChar(kDeferredMark))) {
+                    Deferred &d = m_deferred[size_t(t->text.mid(1).toInt())];
+                    d.ctx.pageCount = count;
+                    t->text = FormatValue(Eval(d.item->text, d.ctx), d.item->format);
+                }
+    }
+
+    static constexpr char16_t kDeferredMark = u'\x1';
+    struct Deferred {
+        const TemplateItem *item;
+        RowContext ctx;
+    };
+
     const ReportResult &m_result;
     const Template &m_template;
     LayoutOptions m_options;
     FontTable m_fonts;
+    mutable std::map<QString, RoleFont> m_roleFonts;
+    mutable std::vector<Deferred> m_deferred;
     Document m_doc;
-    int m_pageCount = 0;
     qreal m_top = 0, m_left = 0, m_bottom = 0;
     qreal m_y = 0;
     qreal m_footerHeight = 0;
@@ -356,17 +402,6 @@ private:
     int m_nextRow = -1; // the row the next band prints (page headers show it)
     int m_lastRow = -1; // the last row printed (page footers show it)
 };
-
-bool UsesPageCount(const Template &t)
-{
-    for (const auto &[where, text] : t.Expressions())
-        if (text.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive))
-            return true;
-    for (const auto &f : t.formulas)
-        if (f.expr.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -397,10 +432,7 @@ QString FormatValue(const Value &value, const QString &format)
 Document LayOut(const ReportResult &result, const LayoutOptions &options)
 {
     try {
-        Document doc = Layouter(result, options, 0).Run();
-        if (UsesPageCount(result.Tmpl()))
-            doc = Layouter(result, options, int(doc.pages.size())).Run();
-        return doc;
+        return Layouter(result, options).Run();
     } catch (const FormulaError &e) {
         throw ReportFailure(QStringLiteral("Error in the layout of %1: %2").arg(result.Tmpl().title, e.Message()));
     }

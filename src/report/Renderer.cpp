@@ -35,10 +35,9 @@ void Paint(QPainter &painter, const Document &doc, const FontTable &fonts, int p
                 currentRole = text->font;
                 haveFont = true;
             }
-            // Text is laid out to fit; a little slack keeps rounding from dropping a last glyph.
-            QRectF r = scaled(text->rect);
-            r.setWidth(r.width() + k);
-            painter.drawText(r, int(text->align | Qt::AlignTop) | Qt::TextSingleLine, text->text);
+            // Layout has already fitted the text; clipping would only cost time and lose a glyph to rounding.
+            painter.drawText(scaled(text->rect), int(text->align | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip,
+                             text->text);
         } else if (const auto *line = std::get_if<LineElement>(&element)) {
             QPen pen(Qt::black);
             pen.setWidthF(line->width * k);
