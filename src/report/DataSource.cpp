@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -10,7 +11,9 @@
 
 #include "db/Currency.h"
 #include "db/DateValue.h"
+#include "db/EngineError.h"
 #include "db/SqlExtensions.h"
+#include "db/detail/Paths.h"
 #include "db/TextCollation.h"
 
 namespace vestrel::report {
@@ -147,21 +150,14 @@ QString QuoteIdentifier(const QString &name)
 
 QString ResolveDataFile(const QString &path)
 {
-    QString p = path.trimmed();
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (p.isEmpty())
+    if (path.trimmed().isEmpty())
         return {};
-    const QFileInfo info(p);
-    if (info.isFile())
-        return info.absoluteFilePath();
-    const QDir folder = info.absoluteDir();
-    if (!folder.exists())
-        return {};
-    const QStringList files = folder.entryList(QDir::Files);
-    for (const QString &name : files)
-        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return folder.absoluteFilePath(name);
-    return {};
+    try {
+        const db::detail::ResolvedPath resolved = db::detail::ResolvePath(path.trimmed());
+        return resolved.exists ? resolved.path : QString();
+    } catch (const db::EngineError &) {
+        return {}; // no such folder
+    }
 }
 
 DataSource::DataSource()
@@ -206,13 +202,29 @@ QString DataSource::Attach(const QString &path)
 
 std::vector<DataSource::ColumnInfo> DataSource::Columns(const QString &schema, const QString &table)
 {
+    // The data files describe their fields in MSysFields (REAL alone cannot tell money from a date); a file
+    // without it falls back on the declared column types.
+    QHash<QString, db::FieldType> described;
+    {
+        Statement has(m_db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'MSysFields'").arg(schema));
+        if (sqlite3_step(has.get()) == SQLITE_ROW) {
+            Statement fields(m_db, QStringLiteral("SELECT FieldName, Type FROM %1.MSysFields WHERE TableName = ?1 COLLATE NOCASE").arg(schema));
+            fields.Bind({table});
+            while (sqlite3_step(fields.get()) == SQLITE_ROW)
+                described.insert(Utf8(sqlite3_column_text(fields.get(), 0), sqlite3_column_bytes(fields.get(), 0)).toLower(),
+                                 db::FieldType(sqlite3_column_int(fields.get(), 1)));
+        }
+    }
     std::vector<ColumnInfo> out;
     Statement info(m_db, QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)"));
     info.Bind({table, schema});
     while (sqlite3_step(info.get()) == SQLITE_ROW) {
         ColumnInfo c;
         c.name = Utf8(sqlite3_column_text(info.get(), 0), sqlite3_column_bytes(info.get(), 0));
-        c.type = TypeFromDeclaration(Utf8(sqlite3_column_text(info.get(), 1), sqlite3_column_bytes(info.get(), 1)));
+        const auto known = described.constFind(c.name.toLower());
+        c.type = known != described.constEnd()
+                     ? known.value()
+                     : TypeFromDeclaration(Utf8(sqlite3_column_text(info.get(), 1), sqlite3_column_bytes(info.get(), 1)));
         out.push_back(c);
     }
     return out;

@@ -1,8 +1,12 @@
 #include "report/ReportTestBase.h"
 
 #include "report/view/PreviewWindow.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/ScriptedModalHost.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QTest>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -22,7 +26,9 @@ TEST_F(PreviewWindowTest, TheDefaultDestinationOpensAModelessPreviewThatPagesAnd
 {
     for (int id = 1; id <= 31; ++id)
         AddFamily(id, QStringLiteral("Family%1").arg(id), QStringLiteral("F"));
-    report::view::InstallPreviewWindow();
+    ScriptedMessageBoxes boxes;
+    ScriptedModalHost host;
+    report::view::InstallPreviewWindow({&boxes, &host});
     report::ReportControl control = Control(QStringLiteral("Label1"));
     control.Destination = report::ReportDestination::Preview;
     control.WindowTitle = QStringLiteral("Parishioners Reports");
@@ -44,9 +50,26 @@ TEST_F(PreviewWindowTest, TheDefaultDestinationOpensAModelessPreviewThatPagesAnd
     ASSERT_NE(window->findChild<QPushButton *>(QStringLiteral("PrintButton")), nullptr);
 
     const QString pdf = folders.Path(QStringLiteral("saved.pdf"));
-    EXPECT_EQ(window->SaveAsPdf(pdf).toStdString(), "");
+    host.Drive<QFileDialog>([&pdf](QFileDialog &dialog) {
+        dialog.selectFile(pdf);
+        static_cast<QDialog &>(dialog).accept();
+    });
+    window->findChild<QPushButton *>(QStringLiteral("SaveButton"))->click();
     EXPECT_TRUE(QFileInfo::exists(pdf));
-    window->close();
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    host.Drive<QFileDialog>([this](QFileDialog &dialog) {
+        dialog.selectFile(folders.Path(QStringLiteral("no/such/folder/x.pdf")));
+        static_cast<QDialog &>(dialog).accept();
+    });
+    boxes.Answer(ui::MsgAnswer::OK);
+    window->findChild<QPushButton *>(QStringLiteral("SaveButton"))->click();
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << "a failed save is said, not swallowed";
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Error"));
+
+    QTest::keyClick(window, Qt::Key_PageUp);
+    EXPECT_EQ(pageLabel->text(), QStringLiteral("Page 1 of 2"));
+    QTest::keyClick(window, Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "the window frees itself when closed";
 }

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
@@ -30,8 +29,10 @@ QPushButton *Button(const QString &name, const QString &caption, QWidget *parent
 
 } // namespace
 
-PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, const QString &title, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_doc(std::move(doc))
+PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, const QString &title, PreviewServices services,
+                             QWidget *parent)
+    : QWidget(parent, Qt::Window), m_doc(std::move(doc)), m_ownBoxes(this),
+      m_boxes(services.boxes ? services.boxes : &m_ownBoxes), m_host(services.host ? services.host : &m_ownHost)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(title);
@@ -109,27 +110,52 @@ QString PreviewWindow::SaveAsPdf(const QString &path) const
     return WritePdf(*m_doc, path);
 }
 
+void PreviewWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        close();
+        return;
+    case Qt::Key_PageDown:
+        ShowPage(m_page + 1);
+        return;
+    case Qt::Key_PageUp:
+        ShowPage(m_page - 1);
+        return;
+    case Qt::Key_Home:
+        ShowPage(0);
+        return;
+    case Qt::Key_End:
+        ShowPage(int(m_doc->pages.size()) - 1);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
 void PreviewWindow::printReport()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (m_host->Run(dialog) != QDialog::Accepted)
         return;
     const QString error = PrintDocument(*m_doc, printer);
     if (!error.isEmpty())
-        QMessageBox::critical(this, tr("Error"), error);
+        m_boxes->Error(error);
 }
 
 void PreviewWindow::saveReport()
 {
-    QString name = windowTitle().isEmpty() ? QStringLiteral("Report") : windowTitle();
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save as PDF"), name + QStringLiteral(".pdf"),
-                                                      tr("PDF files (*.pdf)"));
-    if (path.isEmpty())
+    const QString name = windowTitle().isEmpty() ? QStringLiteral("Report") : windowTitle();
+    QFileDialog dialog(this, tr("Save as PDF"), name + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (m_host->Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString error = SaveAsPdf(path);
+    const QString error = SaveAsPdf(dialog.selectedFiles().constFirst());
     if (!error.isEmpty())
-        QMessageBox::critical(this, tr("Error"), error);
+        m_boxes->Error(error);
 }
 
 void PreviewWindow::zoomIn()
@@ -144,10 +170,10 @@ void PreviewWindow::zoomOut()
     ShowPage(m_page);
 }
 
-void InstallPreviewWindow()
+void InstallPreviewWindow(PreviewServices services)
 {
-    ReportControl::SetPreviewHandler([](std::shared_ptr<const Document> doc, const QString &title) {
-        auto *window = new PreviewWindow(std::move(doc), title);
+    ReportControl::SetPreviewHandler([services](std::shared_ptr<const Document> doc, const QString &title) {
+        auto *window = new PreviewWindow(std::move(doc), title, services);
         window->show();
         window->raise();
         return QString();
