@@ -160,17 +160,25 @@ Expr Coerce(const Expr &value, std::optional<FieldType> target)
     return value;
 }
 
-// The fields of one table, found without regard to case.
+// The fields of one table, found without regard to case: those the table lists, else any the schema types.
 struct TableScope
 {
+    using Field = std::pair<QString, std::optional<FieldType>>; // (name as stored, type)
+
+    const SchemaLookup *schema = nullptr;
     QString name; // as written
-    std::map<QString, std::pair<QString, std::optional<FieldType>>> fields; // folded name -> (name, type)
+    mutable std::map<QString, Field> fields; // by folded name
     QStringList order;
 
-    const std::pair<QString, std::optional<FieldType>> *Find(const QString &field) const
+    const Field *Find(const QString &field) const
     {
-        const auto it = fields.find(field.toCaseFolded());
-        return it == fields.end() ? nullptr : &it->second;
+        const QString key = field.toCaseFolded();
+        const auto it = fields.find(key);
+        if (it != fields.end())
+            return &it->second;
+        if (const auto type = schema->ColumnType(name, field))
+            return &fields.emplace(key, Field{field, type}).first->second;
+        return nullptr;
     }
 };
 
@@ -288,6 +296,7 @@ private:
         if (!m_schema.HasTable(table))
             throw EngineError(MissingTableNumber);
         auto scope = std::make_unique<TableScope>();
+        scope->schema = &m_schema;
         scope->name = table;
         for (const QString &field : m_schema.Columns(table)) {
             scope->order << field;

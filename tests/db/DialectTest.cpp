@@ -672,3 +672,113 @@ TEST_F(Dialect, RegisteredFunctionsReadAndWriteTheProgramsFormats)
                         "WHERE i < 1000) INSERT INTO money SELECT 0.1 FROM n"));
     EXPECT_EQ(Run(QStringLiteral("SELECT CurrencySum(v) = 100.0, sum(v) = 100.0 FROM money")), "1|0");
 }
+
+namespace {
+
+// Every table exists and every name is a field, typed by what its name says: enough to show that each
+// statement of the program is one the translator reads.
+class AnyTableSchema : public SchemaLookup
+{
+public:
+    bool HasTable(const QString &) const override { return true; }
+    std::optional<FieldType> ColumnType(const QString &, const QString &column) const override
+    {
+        const QString c = column.toLower();
+        if (c.contains(u"date"))
+            return F::Date;
+        if (c == u"remarks")
+            return F::Memo;
+        if (c == u"baptized" || c == u"convert")
+            return F::Boolean;
+        if (c == u"amount" || c.startsWith(u"total") || c == u"stipend paid")
+            return F::Currency;
+        if (c.endsWith(u"id") || c == u"year" || c == u"masses" || c == u"unscheduled" || c == u"count 1")
+            return F::Integer;
+        return F::Text;
+    }
+    QStringList Columns(const QString &) const override { return {QStringLiteral("ID"), QStringLiteral("Name")}; }
+    QString SchemaKey() const override { return QStringLiteral("any"); }
+};
+
+} // namespace
+
+TEST(DialectStatements, EveryStatementOfTheProgramTranslates)
+{
+    const char *const statements[] = {
+        "PARAMETERS MinId INTEGER; Select * from Members where MinistryID = MinId",
+        "PARAMETERS MinId INTEGER; Select [Last Name], Salutation, ID, FamilyID, [First Name] From Members Where "
+        "MinistryID = MinId ORDER BY [Last Name], [First Name]",
+        "PARAMETERS nFamId INTEGER, nId INTEGER; Select * From Members Where FamilyId = nFamId and ID = nId",
+        "PARAMETERS nFamId INTEGER; Select * From Members Where FamilyId = nFamId",
+        "PARAMETERS nSpouse INTEGER; Select * from Spouse where ID = nSpouse",
+        "Select * FROM Stipend order by ID",
+        "Select * From Churches Order by Name ",
+        "Select * From Marriage Order By [Groom Last Name], [Bride Last Name]",
+        "Select * From Mass Order By [Mass Date], [Mass Time]",
+        "Select * From Stipend Order By [Payment Date], Intention",
+        "Select * From [First Eucharist] Order By [Last Name], [First Name]",
+        "Select * from Profile order by Total DESC",
+        "Select * from Profile order by [Count 1] DESC",
+        "Select * from Tax order by ID",
+        "Select Couple as Name, ID from Marriage Order By Couple",
+        "Select Distinct Occupation as Name From Parishioners Order by Occupation UNION Select Distinct Occupation "
+        "as Name From Spouse",
+        "Select Distinct Schedule From Pledges",
+        "Select Distinct Team as Name From Parishioners Order by Team",
+        "Select Distinct [Marital Status] as Name From Parishioners Order by [Marital Status]",
+        "Select Distinct [Place of Burial] as Name From Death Order by [Place of Burial]",
+        "Select Distinct [Street Name] as Name From Parishioners Order by [Street Name]",
+        "Select ID, Name From Ministries",
+        "Select ID, Name from Ministries Where Name <> '' Order by Name",
+        "Select Intention as Name, ID, [Requested By] From Stipend Order by Intention",
+        "Select Max(ID) as MaxNum from Ministries",
+        "Select Max(ID)as nID from [First Eucharist]",
+        "Select Max(ID)as sacNum from [Baptism]",
+        "Select Salutation as Name From Members Where MinistryID = 4",
+        "Select [Last Name] + ', ' + [First Name] as Name, ID from [First Eucharist] Order By [Last Name], [First Name]",
+        "Select [Last Name], [First Name],Salutation, ID From Parishioners Order By [Last Name], [First Name]",
+        "Select [Mass Date] as Name, ID From Mass Order By [Mass Date], [Mass Time]",
+        "Select distinct Fund as FCode from Pledges",
+        "Select distinct Salutation as Name From Members Where MinistryID < 5",
+        "Select distinct Schedule from pledges order by Schedule",
+        "Update Parishioners Set [Total Donations] = 0",
+        "Update Parishioners Set UserTag = ' '",
+        "Update Pledges Set Year6 = Year5",
+        "Select Count(*) as Kount from Baptism where Year([Baptism Date]) = 2026 and [Birth Date] <= [Baptism Date] - 2555",
+        "Select Count(*) as Kount from Confirmation where Year([Confirmation Date])= 2026",
+        "Select Count(*) as Kount from [First Eucharist] where Year([First Eucharist Date])= 2026",
+        "Select Count(*) as Kount from Members Where MinistryID = 3",
+        "Select Religion from Parishioners Union Select Religion from Spouse Union Select Religion from Children Order "
+        "by Religion",
+        "Select DISTINCT School as Name FROM [Confirmation] ORDER BY School",
+        "Select Teacher as Name FROM [First Eucharist] ORDER BY  Teacher",
+        "Select * from Mass where [Stipend ID] = 5",
+        "Select [Mass Date], [Mass Time] from Mass Where [Stipend ID] = 5",
+        "Select CStr([Wedding Date]) + ' - ' + Couple as Name, ID From Marriage where [Wedding Date] Is Not Null Order "
+        "By [Wedding Date], Couple",
+        "Select [Banns] as Name, ID From Marriage where [Banns] Is Not Null Order By [Banns], Couple",
+        "Select * From Death Order By [Date of Burial], [Last Name]",
+        "Select * from Statistics Where Year > 2020",
+        "Select Count(*) as Kount from [Parishioners] Where [Birth Date] between  DateValue('1/1/60') and  "
+        "DateValue('31/12/60') and  Not IsNull([Telephone])",
+        "Select Count(*) as Kount from [Parishioners] Where IsNull([Telephone]) or  IsNull([Work Phone])",
+        "Select [Baptized] From [Parishioners] Where [City] = \"Ottawa\"",
+        "Delete * From [Parishioners] Where [Sex] = \"M\" and [Baptized] = TRUE",
+        "Delete all * from [Parishioners]",
+        "Update [Parishioners] Set [Baptized] = \"TRUE\" Where [City] <> \"Ottawa\"",
+        "Update [Donations] Set [Amount] = 12.5 Where [Donation Date] >=  DateValue('1/1/2026')",
+        "Update [Parishioners] Set [Last Name] = \"the \"\"Rock\"\"\"",
+        "Delete all * from [First Eucharist] where [Last Name] <> ''",
+        "Delete all * from Marriage where [Groom Last Name] <> ''",
+        "Delete From Religion ",
+    };
+    AnyTableSchema schema;
+    for (const char *statement : statements) {
+        try {
+            EXPECT_FALSE(TranslateSql(QString::fromUtf8(statement), schema).sql.isEmpty()) << statement;
+        } catch (const EngineError &e) {
+            ADD_FAILURE() << statement << ": " << e.Number();
+        }
+    }
+    EXPECT_THROW(TranslateSql(QStringLiteral("Select * From Marriage Order By [Remarks], Couple"), schema), EngineError);
+}
