@@ -36,10 +36,27 @@ ModuleWindow::~ModuleWindow()
     delete m_preview; // no key reaches a form that is half destroyed
 }
 
-void ModuleWindow::Unload()
+void FormCore::RunExitCommand(QCloseEvent *event)
+{
+    m_inClose = true;
+    m_unloadRequested = false;
+    ExitRequested();
+    m_inClose = false;
+    if (m_unloadRequested)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool FormCore::NoteUnload()
 {
     m_unloadRequested = true;
-    if (m_inClose)
+    return m_inClose;
+}
+
+void ModuleWindow::Unload()
+{
+    if (NoteUnload())
         return; // the close in progress goes ahead
     m_unloading = true;
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -55,14 +72,7 @@ void ModuleWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    m_inClose = true;
-    m_unloadRequested = false;
-    ExitRequested();
-    m_inClose = false;
-    if (m_unloadRequested)
-        event->accept();
-    else
-        event->ignore();
+    RunExitCommand(event);
 }
 
 void ModuleWindow::keyPressEvent(QKeyEvent *event)
@@ -86,7 +96,7 @@ FormDialog::~FormDialog()
 
 void FormDialog::Unload(int result)
 {
-    m_unloadRequested = true;
+    NoteUnload();
     done(result);
 }
 
@@ -117,14 +127,7 @@ void FormDialog::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    m_inClose = true;
-    m_unloadRequested = false;
-    ExitRequested();
-    m_inClose = false;
-    if (m_unloadRequested)
-        event->accept();
-    else
-        event->ignore();
+    RunExitCommand(event);
 }
 
 void FormDialog::showEvent(QShowEvent *event)

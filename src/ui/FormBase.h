@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QWidget>
 
+class QCloseEvent;
 class QFocusEvent;
 class QKeyEvent;
 
@@ -36,10 +37,19 @@ public:
 protected:
     // Sees every key pressed in the form before its controls do (once per key press); true consumes it.
     virtual bool PreviewKey(QKeyEvent *) { return false; }
+    // The form's exit command, run by the title-bar close.
+    virtual void ExitRequested() = 0;
+
+    // For a title-bar close: runs the exit command and accepts the close only if the command unloaded the form.
+    void RunExitCommand(QCloseEvent *event);
+    // Notes that the form unloads; true while a title-bar close is under way (it completes the unload).
+    bool NoteUnload();
 
 private:
     const Services &m_services;
     int m_helpContext = 0;
+    bool m_inClose = false;
+    bool m_unloadRequested = false;
 };
 
 // A module form: an MDI child window (placed in a QMdiSubWindow by the main window, or shown on its own).
@@ -55,16 +65,14 @@ public:
     void Unload();
 
 protected:
-    // The form's exit command, run by the title-bar close; the default unloads.
-    virtual void ExitRequested() { Unload(); }
+    // The default exit command unloads.
+    void ExitRequested() override { Unload(); }
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     KeyPreview *m_preview;
     bool m_unloading = false;
-    bool m_inClose = false;
-    bool m_unloadRequested = false;
 };
 
 // A dialog with no default button: Enter and Escape do only what the form's own rules say (Enter on a focused
@@ -82,8 +90,8 @@ public:
 protected:
     // Escape when no preview consumed it; the default does nothing.
     virtual void EscapePressed() {}
-    // The form's exit command, run by the title-bar close; the default unloads as cancelled.
-    virtual void ExitRequested() { Unload(QDialog::Rejected); }
+    // The default exit command unloads as cancelled.
+    void ExitRequested() override { Unload(QDialog::Rejected); }
 
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -91,8 +99,6 @@ protected:
 
 private:
     KeyPreview *m_preview;
-    bool m_inClose = false;
-    bool m_unloadRequested = false;
 };
 
 } // namespace vestrel::ui
