@@ -464,6 +464,8 @@ ReportResult RunReport(const RunRequest &request)
             result.rows = std::move(kept);
         }
 
+        if (result.rows.empty())
+            result.warnings << QStringLiteral("No records were selected.");
         BuildGroups(result, *compiled, 0, 0, int(result.rows.size()) - 1);
         RowContext all(result);
         all.first = 0;

@@ -333,6 +333,25 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName)
     t.reportFooter = r.Band(bands.value(QLatin1String("reportFooter")), QStringLiteral("report footer"));
     t.pageFooter = r.Band(bands.value(QLatin1String("pageFooter")), QStringLiteral("page footer"));
 
+    // A font role the template neither knows nor declares is a typing slip, not a wish for the body font.
+    FontTable roles;
+    for (const auto &[role, spec] : t.fonts)
+        roles.Override(role, spec);
+    auto checkFonts = [&](const QString &where, const TemplateBand &band) {
+        for (const TemplateItem &item : band.items)
+            if ((item.kind == ItemKind::Text || item.kind == ItemKind::Field) && !roles.Knows(item.font))
+                r.Fail(where, QStringLiteral("unknown font role \"%1\"").arg(item.font));
+    };
+    for (size_t g = 0; g < t.groups.size(); ++g) {
+        checkFonts(QStringLiteral("group %1 header").arg(g + 1), t.groups[g].header);
+        checkFonts(QStringLiteral("group %1 footer").arg(g + 1), t.groups[g].footer);
+    }
+    checkFonts(QStringLiteral("report header"), t.reportHeader);
+    checkFonts(QStringLiteral("page header"), t.pageHeader);
+    checkFonts(QStringLiteral("detail"), t.detail);
+    checkFonts(QStringLiteral("report footer"), t.reportFooter);
+    checkFonts(QStringLiteral("page footer"), t.pageFooter);
+
     if (t.layout == LayoutKind::Labels) {
         const QJsonObject l = o.value(QLatin1String("labels")).toObject();
         const QString where = QStringLiteral("labels");

@@ -14,6 +14,28 @@ namespace vestrel::report {
 
 // A report template as read from its JSON file: what to query, what to compute and where to put it.
 // Expressions are kept as formula text; the run parses them.
+//
+// The file, in short (all lengths in points, 72 to the inch):
+//   "title": caption of the preview;  "layout": "list" | "labels" | "letter" | "form"
+//   "page": {"size": "Letter" | "Legal" | "A4", "orientation": "portrait" | "landscape",
+//            "margins": [left, top, right, bottom]}
+//   "fonts": {"role": {"family", "size", "bold", "italic"}}   overrides of the roles in Fonts.cpp
+//   "tables": [{"name", "file": data-file slot 0-2, "alias"?,
+//               "join": "left" | "inner" | "cross", "on": [["Table.Field", "Alias.Field"], ...]}]
+//             the first table drives the report and joins nothing; "cross" adds a one-row table (System)
+//   "selection": base record selection, joined with the dialog's by "and"
+//   "formulas": {"Name": "default expression"}   every name the dialog family sets, plus the template's own
+//   "sort": ["+{Table.Field}", "-{Table.Field}"] after the groups and the dialog's sort fields
+//   "groups": [{"by": expression, "header": band, "footer": band,
+//               "summaries": [{"name", "op": "sum" | "count", "expr"}]}]   outermost first
+//   "summaries": report-wide summaries, as above; summaries are read as {@Name} in bands
+//   "bands": {"reportHeader", "pageHeader", "detail", "reportFooter", "pageFooter"}
+//   "labels": {"stock", "columns", "rows", "width", "height", "left", "top", "columnGap", "rowGap"}
+// A band is {"height", "when"?: condition, "newPage"?: true, "items": [...]}; an item is one of
+//   {"text": literal | "expr": expression, "x", "y", "w", "h"?, "font"?: role, "align"?: "left" | "center" |
+//    "right", "format"?: "money" | "count" | "number" | "date" | "longdate", "wrap"?: true, "when"?: condition}
+//   {"line": [x1, y1, x2, y2], "width"?}      {"image": file in the program folder, "x", "y", "w", "h"}
+// Letters and forms print one record a page (the detail band); a form without tables prints one page.
 
 enum class LayoutKind { List, Labels, Letter, Form };
 

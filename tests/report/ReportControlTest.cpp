@@ -106,6 +106,29 @@ TEST_F(ReportControlTest, SortFieldsComeBeforeTheTemplateSortAndQuotesStayText)
     ASSERT_EQ(control.LastResult()->rows.size(), 1u);
 }
 
+TEST_F(ReportControlTest, TheSameTableFromTwoFilesGoesUnderAnAlias)
+{
+    WriteTemplate(QStringLiteral("LastYear"), R"json({
+      "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0},
+                 {"name": "Parishioners", "alias": "Past", "file": 1, "on": [["Parishioners.ID", "Past.ID"]]}],
+      "selection": "{Parishioners.ID} <> 0",
+      "formulas": {"Name": "{Parishioners.Last Name}"},
+      "bands": {"detail": {"height": 12, "items": [{"expr": "{@Name} + ' ' + {Past.Last Name}", "x": 0, "w": 300}]}}
+    })json");
+    QDir().mkpath(folders.Path(QStringLiteral("2025")));
+    const QString past = folders.Path(QStringLiteral("2025/PARISHIO.MDB"));
+    CreateFixtureFile(past, ParishTables());
+    InsertRow(past, QStringLiteral("Parishioners"), {{QStringLiteral("ID"), 1}, {QStringLiteral("Last Name"), QStringLiteral("Smyth")}});
+
+    ReportControl control = Control(QStringLiteral("LastYear"));
+    control.DataFiles[1] = folders.Path(QStringLiteral("2025\\Parishio.mdb"));
+    control.SelectionFormula = QStringLiteral("{Past.Last Name} <> ''");
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    ASSERT_EQ(control.LastResult()->rows.size(), 1u);
+    EXPECT_EQ(control.LastDocument()->pages[0].Texts(), QStringList{QStringLiteral("Smith Smyth")});
+}
+
 TEST_F(ReportControlTest, PdfDestinationWritesTheFile)
 {
     ReportControl control = Control(QStringLiteral("Parish4"));

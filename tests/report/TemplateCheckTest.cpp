@@ -95,6 +95,8 @@ TEST(TemplateCheckTest, BrokenTemplatesGiveReadableErrors)
         {R"({"layout": "list", "tables": [{"name": "A"}, {"name": "B"}]})", QStringLiteral("on")},
         {R"({"layout": "labels"})", QStringLiteral("labels")},
         {R"({"layout": "list", "bands": {"detail": {"items": [{"expr": "x"}]}}})", QStringLiteral("width")},
+        {R"({"layout": "list", "bands": {"detail": {"items": [{"text": "x", "w": 9, "font": "Bold"}]}}})",
+         QStringLiteral("Bold")},
     };
     for (const auto &[json, mention] : cases) {
         try {
