@@ -22,6 +22,80 @@ struct Column
     std::optional<FieldType> type; // nullopt: computed
     int size = 0;
     QString field; // the base table's field, empty when computed
+    QByteArray utf8; // the name, for quick lookups by literal
+};
+
+// A stored value kept compactly: rows of a dynaset or snapshot are many, and their text is kept as UTF-8 in
+// one arena, made into QString only when read.
+struct Cell
+{
+    enum Kind : quint8 { Null, Integer, Real, Text };
+    union {
+        qint64 integer;
+        double real;
+        struct
+        {
+            quint32 offset;
+            quint32 length;
+        } text;
+    };
+    Kind kind = Null;
+};
+
+struct CellStore
+{
+    std::vector<Cell> cells;
+    std::string arena;
+
+    void Clear()
+    {
+        cells.clear();
+        arena.clear();
+    }
+    static Cell Read(sqlite3_stmt *stmt, int column, std::string &arena)
+    {
+        Cell cell;
+        switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_NULL:
+            cell.integer = 0;
+            break;
+        case SQLITE_INTEGER:
+            cell.kind = Cell::Integer;
+            cell.integer = sqlite3_column_int64(stmt, column);
+            break;
+        case SQLITE_FLOAT:
+            cell.kind = Cell::Real;
+            cell.real = sqlite3_column_double(stmt, column);
+            break;
+        default: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+            const int length = sqlite3_column_bytes(stmt, column);
+            cell.kind = Cell::Text;
+            cell.text.offset = static_cast<quint32>(arena.size());
+            cell.text.length = static_cast<quint32>(length);
+            arena.append(text, static_cast<size_t>(length));
+            break;
+        }
+        }
+        return cell;
+    }
+    void Append(sqlite3_stmt *stmt, int column) { cells.push_back(Read(stmt, column, arena)); }
+    void Set(size_t index, sqlite3_stmt *stmt, int column) { cells[index] = Read(stmt, column, arena); }
+    QVariant Value(size_t index) const
+    {
+        const Cell &cell = cells[index];
+        switch (cell.kind) {
+        case Cell::Null:
+            return QVariant();
+        case Cell::Integer:
+            return QVariant(static_cast<qlonglong>(cell.integer));
+        case Cell::Real:
+            return QVariant(cell.real);
+        case Cell::Text:
+            break;
+        }
+        return QVariant(QString::fromUtf8(arena.data() + cell.text.offset, cell.text.length));
+    }
 };
 
 struct Row
@@ -45,13 +119,16 @@ struct RecordsetState
     QString sourceTable; // the one table the rows come from, for FindFirst criteria
     std::vector<Column> columns;
     QHash<QString, int> columnByName; // lower-case name -> column
+    std::vector<std::pair<const char *, int>> columnByLiteral; // names asked for as literals
 
     // Dynaset and snapshot: the query and its parameter values; rows and their values read at open.
     QString selectSql;
+    QString readSql; // one row by row id
+    QHash<QString, QString> sqlByShape; // statements built once per recordset: seeks, inserts, updates
     std::vector<QVariant> parameters;
     bool hasRowid = false;
     std::vector<Row> rows;
-    std::vector<QVariant> cells;
+    CellStore cells;
 
     // Table-type: the keyset in index order, read when first needed; the current row's values.
     QString indexName;
@@ -91,7 +168,8 @@ struct RecordsetState
     // The keyset is to be read again; a current row is then looked up by its row id.
     void InvalidateKeyset();
     qint64 CurrentRowid() const;
-    const QVariant &Value(int column);
+    // The stored form of a field of the current row (or of the copy buffer while editing).
+    QVariant Stored(int column);
     void RequireCurrent();
     void MoveTo(int index, int step);
     void KeepCurrentAfterReload(qint64 rowid);
@@ -144,7 +222,7 @@ void RecordsetState::Load()
 {
     Connection &connection = database->Live();
     rows.clear();
-    cells.clear();
+    cells.Clear();
     positions.clear();
     positionsValid = false;
     noMatch = false;
@@ -168,7 +246,7 @@ void RecordsetState::Load()
         row.epoch = localEpoch;
         rows.push_back(row);
         for (int c = 0; c < count; ++c)
-            cells.push_back(ReadColumn(select.Handle(), c + offset, columns[static_cast<size_t>(c)].type));
+            cells.Append(select.Handle(), c + offset);
     }
     pos = -1;
     if (!rows.empty())
@@ -245,7 +323,7 @@ void RecordsetState::Freshen(int index)
     if (!hasRowid || row.epoch == localEpoch)
         return;
     Connection &connection = database->Live();
-    Statement read(connection, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1").arg(ColumnList(), QuoteName(table)));
+    Statement read(connection, readSql);
     read.BindInt64(1, row.rowid);
     row.epoch = localEpoch;
     if (!read.Step()) {
@@ -255,7 +333,7 @@ void RecordsetState::Freshen(int index)
     row.deleted = false;
     const size_t count = columns.size();
     for (size_t c = 0; c < count; ++c)
-        cells[static_cast<size_t>(index) * count + c] = ReadColumn(read.Handle(), static_cast<int>(c), columns[c].type);
+        cells.Set(static_cast<size_t>(index) * count + c, read.Handle(), static_cast<int>(c));
 }
 
 bool RecordsetState::Skip(int index)
@@ -313,7 +391,7 @@ void RecordsetState::RequireCurrent()
 
 void RecordsetState::ReadCurrent(Connection &connection)
 {
-    Statement read(connection, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1").arg(ColumnList(), QuoteName(table)));
+    Statement read(connection, readSql);
     read.BindInt64(1, currentRowid);
     if (!read.Step()) {
         currentGone = true;
@@ -321,12 +399,12 @@ void RecordsetState::ReadCurrent(Connection &connection)
     }
     current.resize(columns.size());
     for (size_t c = 0; c < columns.size(); ++c)
-        current[c] = ReadColumn(read.Handle(), static_cast<int>(c), columns[c].type);
+        current[c] = ReadStorage(read.Handle(), static_cast<int>(c));
     currentLoaded = true;
     currentEpoch = localEpoch;
 }
 
-const QVariant &RecordsetState::Value(int column)
+QVariant RecordsetState::Stored(int column)
 {
     Connection &connection = Sync();
     if (column < 0 || column >= static_cast<int>(columns.size()))
@@ -339,7 +417,7 @@ const QVariant &RecordsetState::Value(int column)
             ReadCurrent(connection);
         return current[static_cast<size_t>(column)];
     }
-    return cells[static_cast<size_t>(pos) * columns.size() + static_cast<size_t>(column)];
+    return cells.Value(static_cast<size_t>(pos) * columns.size() + static_cast<size_t>(column));
 }
 
 namespace {
@@ -423,7 +501,7 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
         state->sourceTable = table->name;
         for (const FieldMeta &field : table->fields)
             state->columns.push_back(Column{field.name, field.type, field.type == FieldType::Text ? field.size : 0,
-                                            field.name});
+                                            field.name, {}});
         state->updatable = !readOnly && state->type != RecordsetType::Snapshot;
         if (!state->IsTable()) {
             state->hasRowid = state->updatable;
@@ -470,8 +548,13 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
         }
         state->selectSql = select;
     }
-    for (size_t c = 0; c < state->columns.size(); ++c)
+    for (size_t c = 0; c < state->columns.size(); ++c) {
         state->columnByName.insert(state->columns[c].name.toLower(), static_cast<int>(c));
+        state->columns[c].utf8 = state->columns[c].name.toUtf8();
+    }
+    if (!state->table.isEmpty())
+        state->readSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
+                             .arg(state->ColumnList(), QuoteName(state->table));
     state->syncedVersion = connection.DataVersion();
     state->rollbackEpoch = connection.RollbackEpoch();
     state->Load();
@@ -534,7 +617,10 @@ int FieldValue::Size() const
         return 0;
     return *column.type == FieldType::Text ? column.size : DefaultSize(*column.type);
 }
-QVariant FieldValue::Value() const { return m_state->Value(m_column); }
+QVariant FieldValue::Value() const
+{
+    return Typed(m_state->Stored(m_column), m_state->columns[static_cast<size_t>(m_column)].type);
+}
 bool FieldValue::IsNull() const { return db::IsNull(Value()); }
 QString FieldValue::ToString() const
 {
@@ -591,22 +677,8 @@ FieldValue &FieldValue::operator=(const QVariant &value)
         throw EngineError(3020);
     const Column &column = state.columns[static_cast<size_t>(m_column)];
     const FieldType type = column.type ? *column.type : FieldType::Text;
-    // Converted now, so a bad value fails at the assignment; read back as callers see the field.
-    const QVariant stored = StorageValue(value, type);
-    QVariant shown;
-    if (db::IsNull(stored))
-        shown = QVariant();
-    else if (type == FieldType::Boolean)
-        shown = QVariant(stored.toLongLong() != 0);
-    else if (type == FieldType::Currency)
-        shown = QVariant::fromValue(Currency::FromDouble(stored.toDouble()));
-    else if (type == FieldType::Date)
-        shown = QVariant(DateValue::FromDays(stored.toDouble()).DateTime());
-    else if (type == FieldType::Integer || type == FieldType::Long || type == FieldType::Byte)
-        shown = QVariant(static_cast<int>(stored.toLongLong()));
-    else
-        shown = stored;
-    state.buffer[static_cast<size_t>(m_column)] = shown;
+    // Converted now, so a bad value fails at the assignment.
+    state.buffer[static_cast<size_t>(m_column)] = StorageValue(value, type);
     state.assigned[static_cast<size_t>(m_column)] = true;
     return *this;
 }
@@ -630,7 +702,7 @@ void Recordset::Close()
         throw EngineError(3420);
     m_state->open = false;
     m_state->rows.clear();
-    m_state->cells.clear();
+    m_state->cells.Clear();
     m_state->database.reset();
 }
 
@@ -808,6 +880,7 @@ void Recordset::SetIndex(const QString &name)
     }
     s.indexName = stored;
     s.indexFields = fields;
+    s.sqlByShape.clear();
     s.InvalidateKeyset();
 }
 
@@ -826,34 +899,42 @@ void Recordset::Seek(const QString &comparison, const QVariantList &keys)
         throw EngineError(3001);
     s.editMode = db::EditMode::None;
     const TableMeta *table = connection.Table(s.table);
-    QStringList columns;
-    QStringList conditions;
-    QStringList placeholders;
     std::vector<QVariant> values;
     for (int i = 0; i < keys.size(); ++i) {
         const FieldMeta *field = table ? table->Field(s.indexFields[i]) : nullptr;
         if (!field)
             throw EngineError(3265);
-        const QString column = QuoteName(field->name);
-        columns << column;
-        placeholders << QStringLiteral("?%1").arg(i + 1);
-        conditions << QStringLiteral("%1 IS ?%2").arg(column).arg(i + 1);
         values.push_back(StorageValue(keys[i], field->type));
     }
-    QString where;
-    bool descending = false;
-    if (op == u"=") {
-        where = conditions.join(QStringLiteral(" AND "));
-    } else {
-        where = QStringLiteral("(%1) %2 (%3)").arg(columns.join(QStringLiteral(", ")), op, placeholders.join(QStringLiteral(", ")));
-        descending = op.startsWith(u'<');
+    const QString shape = QStringLiteral("seek ") + op + u' ' + QString::number(keys.size());
+    QString &sql = s.sqlByShape[shape];
+    if (sql.isEmpty()) {
+        QStringList columns;
+        QStringList conditions;
+        QStringList placeholders;
+        for (int i = 0; i < keys.size(); ++i) {
+            const QString column = QuoteName(s.indexFields[i]);
+            columns << column;
+            placeholders << QStringLiteral("?%1").arg(i + 1);
+            conditions << QStringLiteral("%1 IS ?%2").arg(column).arg(i + 1);
+        }
+        QString where;
+        bool descending = false;
+        if (op == u"=") {
+            where = conditions.join(QStringLiteral(" AND "));
+        } else {
+            where = QStringLiteral("(%1) %2 (%3)")
+                        .arg(columns.join(QStringLiteral(", ")), op, placeholders.join(QStringLiteral(", ")));
+            descending = op.startsWith(u'<');
+        }
+        QStringList order;
+        for (const QString &field : s.indexFields)
+            order << QuoteName(field) + (descending ? QStringLiteral(" DESC") : QString());
+        order << (descending ? QStringLiteral("_rowid_ DESC") : QStringLiteral("_rowid_"));
+        sql = QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                  .arg(s.ColumnList(), QuoteName(s.table), where, order.join(QStringLiteral(", ")));
     }
-    QStringList order;
-    for (const QString &field : s.indexFields)
-        order << QuoteName(field) + (descending ? QStringLiteral(" DESC") : QString());
-    order << (descending ? QStringLiteral("_rowid_ DESC") : QStringLiteral("_rowid_"));
-    Statement seek(connection, QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                                   .arg(s.ColumnList(), QuoteName(s.table), where, order.join(QStringLiteral(", "))));
+    Statement seek(connection, sql);
     for (size_t i = 0; i < values.size(); ++i)
         seek.Bind(static_cast<int>(i) + 1, values[i]);
     if (!seek.Step()) {
@@ -866,7 +947,7 @@ void Recordset::Seek(const QString &comparison, const QVariantList &keys)
     s.currentRowid = seek.Int64(0);
     s.current.resize(s.columns.size());
     for (size_t c = 0; c < s.columns.size(); ++c)
-        s.current[c] = ReadColumn(seek.Handle(), static_cast<int>(c) + 1, s.columns[c].type);
+        s.current[c] = ReadStorage(seek.Handle(), static_cast<int>(c) + 1);
     s.currentLoaded = true;
     s.currentEpoch = s.localEpoch;
     s.currentGone = false;
@@ -945,7 +1026,7 @@ void Recordset::AddNew()
     s.buffer.assign(s.columns.size(), QVariant());
     for (size_t c = 0; c < s.columns.size(); ++c)
         if (s.columns[c].type == FieldType::Boolean)
-            s.buffer[c] = QVariant(false);
+            s.buffer[c] = QVariant(qlonglong(0));
     s.assigned.assign(s.columns.size(), false);
 }
 
@@ -958,7 +1039,7 @@ void Recordset::Edit()
     s.editMode = db::EditMode::None;
     std::vector<QVariant> values(s.columns.size());
     for (size_t c = 0; c < s.columns.size(); ++c)
-        values[c] = s.Value(static_cast<int>(c));
+        values[c] = s.Stored(static_cast<int>(c));
     s.buffer = std::move(values);
     s.assigned.assign(s.columns.size(), false);
     s.editMode = db::EditMode::InProgress;
@@ -971,31 +1052,45 @@ void Recordset::Update()
     if (s.editMode == db::EditMode::None)
         throw EngineError(3020);
     const quint64 versionBefore = connection.DataVersion();
-    QStringList names;
+    QString shape = s.editMode == db::EditMode::Add ? QStringLiteral("insert ") : QStringLiteral("update ");
     std::vector<QVariant> values;
     bool indexChanged = false;
     for (size_t c = 0; c < s.columns.size(); ++c) {
+        shape += s.assigned[c] ? u'1' : u'0';
         if (!s.assigned[c])
             continue;
-        const Column &column = s.columns[c];
-        names << QuoteName(column.field);
-        values.push_back(StorageValue(s.buffer[c], column.type ? *column.type : FieldType::Text));
+        values.push_back(s.buffer[c]);
         for (const QString &field : s.indexFields)
-            if (field.compare(column.field, Qt::CaseInsensitive) == 0)
+            if (field.compare(s.columns[c].field, Qt::CaseInsensitive) == 0)
                 indexChanged = true;
     }
-    if (s.editMode == db::EditMode::Add) {
+    QString &sql = s.sqlByShape[shape];
+    if (sql.isEmpty()) {
+        QStringList names;
         QStringList placeholders;
-        for (int i = 0; i < names.size(); ++i)
-            placeholders << QStringLiteral("?%1").arg(i + 1);
-        const QString sql = names.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(s.table))
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(QuoteName(s.table), names.join(QStringLiteral(", ")),
-                                           placeholders.join(QStringLiteral(", ")));
+        QStringList sets;
+        for (size_t c = 0; c < s.columns.size(); ++c) {
+            if (!s.assigned[c])
+                continue;
+            names << QuoteName(s.columns[c].field);
+            placeholders << QStringLiteral("?%1").arg(names.size());
+            sets << QStringLiteral("%1 = ?%2").arg(names.last()).arg(names.size());
+        }
+        if (s.editMode == db::EditMode::Add)
+            sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(s.table))
+                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(QuoteName(s.table), names.join(QStringLiteral(", ")),
+                                             placeholders.join(QStringLiteral(", ")));
+        else if (!names.isEmpty())
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
+                      .arg(QuoteName(s.table), sets.join(QStringLiteral(", ")))
+                      .arg(names.size() + 1);
+    }
+    const int count = static_cast<int>(values.size());
+    if (s.editMode == db::EditMode::Add) {
         Statement insert(connection, sql);
-        for (size_t i = 0; i < values.size(); ++i)
-            insert.Bind(static_cast<int>(i) + 1, values[i]);
+        for (int i = 0; i < count; ++i)
+            insert.Bind(i + 1, values[static_cast<size_t>(i)]);
         insert.Step();
         const qint64 rowid = sqlite3_last_insert_rowid(connection.Handle());
         s.OwnWrite(connection, versionBefore);
@@ -1005,22 +1100,17 @@ void Recordset::Update()
         } else {
             // A new row shows at the end of a dynaset until it is requeried.
             s.rows.push_back(Row{rowid, 0, false});
-            s.cells.resize(s.cells.size() + s.columns.size());
+            s.cells.cells.resize(s.cells.cells.size() + s.columns.size());
             if (s.positionsValid)
                 s.positions.emplace(rowid, s.Count() - 1);
         }
     } else {
         const qint64 rowid = s.CurrentRowid();
-        if (!names.isEmpty()) {
-            QStringList sets;
-            for (int i = 0; i < names.size(); ++i)
-                sets << QStringLiteral("%1 = ?%2").arg(names[i]).arg(i + 1);
-            Statement update(connection, QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
-                                             .arg(QuoteName(s.table), sets.join(QStringLiteral(", ")))
-                                             .arg(names.size() + 1));
-            for (size_t i = 0; i < values.size(); ++i)
-                update.Bind(static_cast<int>(i) + 1, values[i]);
-            update.BindInt64(names.size() + 1, rowid);
+        if (count > 0) {
+            Statement update(connection, sql);
+            for (int i = 0; i < count; ++i)
+                update.Bind(i + 1, values[static_cast<size_t>(i)]);
+            update.BindInt64(count + 1, rowid);
             update.Step();
             if (sqlite3_changes(connection.Handle()) == 0)
                 throw EngineError(3167);
@@ -1079,6 +1169,20 @@ FieldValue Recordset::Field(const QString &name) const
     if (it == m_state->columnByName.constEnd())
         throw EngineError(3265, QStringLiteral("Item '%1' not found in this collection.").arg(name));
     return FieldValue(m_state, *it);
+}
+
+FieldValue Recordset::Field(const char *name) const
+{
+    if (!m_state->open)
+        throw EngineError(3420);
+    // Module code names fields with literals: remember where each one points.
+    for (const auto &[literal, column] : m_state->columnByLiteral)
+        if (literal == name && qstricmp(name, m_state->columns[static_cast<size_t>(column)].utf8.constData()) == 0)
+            return FieldValue(m_state, column);
+    FieldValue field = Field(QString::fromUtf8(name));
+    if (m_state->columnByLiteral.size() < 64)
+        m_state->columnByLiteral.emplace_back(name, field.ColumnIndex());
+    return field;
 }
 
 FieldValue Recordset::Field(int index) const

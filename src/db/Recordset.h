@@ -70,6 +70,7 @@ public:
     FieldValue(const FieldValue &) = default;
 
     FieldValue(std::shared_ptr<detail::RecordsetState> state, int column);
+    int ColumnIndex() const { return m_column; }
 
 private:
     std::shared_ptr<detail::RecordsetState> m_state;
@@ -133,10 +134,10 @@ public:
 
     // Fields of the current row, by name (case-insensitive; 3265 when missing) or position.
     FieldValue Field(const QString &name) const;
-    FieldValue Field(const char *name) const { return Field(QString::fromUtf8(name)); }
+    FieldValue Field(const char *name) const;
     FieldValue Field(int index) const;
     FieldValue operator[](const QString &name) const { return Field(name); }
-    FieldValue operator[](const char *name) const { return Field(QString::fromUtf8(name)); }
+    FieldValue operator[](const char *name) const { return Field(name); }
     Collection<FieldValue> Fields() const;
 
     explicit Recordset(std::shared_ptr<detail::RecordsetState> state);

@@ -49,49 +49,56 @@ std::optional<double> NumberOf(const QVariant &value)
 
 } // namespace
 
-QVariant ReadColumn(sqlite3_stmt *stmt, int column, std::optional<FieldType> type)
+QVariant ReadStorage(sqlite3_stmt *stmt, int column)
 {
-    const int storage = sqlite3_column_type(stmt, column);
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+    }
+    }
+}
+
+QVariant Typed(const QVariant &storage, std::optional<FieldType> type)
+{
+    const bool null = !storage.isValid() || storage.isNull();
     if (!type) {
-        switch (storage) {
-        case SQLITE_NULL:
+        if (null)
             return QVariant();
-        case SQLITE_INTEGER: {
-            const qint64 value = sqlite3_column_int64(stmt, column);
+        if (storage.typeId() == QMetaType::LongLong) {
+            const qlonglong value = storage.toLongLong();
             if (value >= INT32_MIN && value <= INT32_MAX)
                 return QVariant(static_cast<int>(value));
-            return QVariant(static_cast<qlonglong>(value));
         }
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(stmt, column));
-        default: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
-        }
-        }
+        return storage;
     }
-    if (storage == SQLITE_NULL)
+    if (null)
         return *type == FieldType::Boolean ? QVariant(false) : QVariant();
     switch (*type) {
     case FieldType::Boolean:
-        return QVariant(sqlite3_column_int64(stmt, column) != 0);
+        return QVariant(storage.toLongLong() != 0);
     case FieldType::Byte:
     case FieldType::Integer:
     case FieldType::Long:
-        return QVariant(static_cast<int>(sqlite3_column_int64(stmt, column)));
+        return QVariant(static_cast<int>(storage.toLongLong()));
     case FieldType::Currency:
-        return QVariant::fromValue(Currency::FromDouble(sqlite3_column_double(stmt, column)));
+        return QVariant::fromValue(Currency::FromDouble(storage.toDouble()));
     case FieldType::Single:
     case FieldType::Double:
-        return QVariant(sqlite3_column_double(stmt, column));
+        return QVariant(storage.toDouble());
     case FieldType::Date:
-        return QVariant(DateValue::FromDays(sqlite3_column_double(stmt, column)).DateTime());
+        return QVariant(DateValue::FromDays(storage.toDouble()).DateTime());
     case FieldType::Text:
     case FieldType::Memo:
         break;
     }
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+    return storage.typeId() == QMetaType::QString ? storage : QVariant(storage.toString());
 }
 
 QVariant StorageValue(const QVariant &value, FieldType type)

@@ -10,8 +10,10 @@ struct sqlite3_stmt;
 
 namespace vestrel::db::detail {
 
-// A value of a column as callers see it (see Recordset.h); type is nullopt for a computed column.
-QVariant ReadColumn(sqlite3_stmt *stmt, int column, std::optional<FieldType> type);
+// A column's value in storage form: Null, qlonglong, double or QString.
+QVariant ReadStorage(sqlite3_stmt *stmt, int column);
+// A stored value as callers see it (see Recordset.h); type is nullopt for a computed column.
+QVariant Typed(const QVariant &storage, std::optional<FieldType> type);
 // A caller's value in the form the column stores (Null, integer, double or text); 3421 when it cannot be.
 QVariant StorageValue(const QVariant &value, FieldType type);
 
