@@ -2,6 +2,7 @@
 
 #include "shell/Glyphs.h"
 #include "ui/Colours.h"
+#include "ui/FormBase.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
 
@@ -140,7 +141,7 @@ bool LoginPanel::NameEvent(QEvent *event)
         }
         return false;
     case QEvent::FocusOut:
-        if (IsUserFocus(event))
+        if (ui::LeavesField(static_cast<QFocusEvent *>(event)))
             Highlight(m_name, false);
         return false;
     case QEvent::KeyPress: {
@@ -171,7 +172,7 @@ bool LoginPanel::PasswordEvent(QEvent *event)
         }
         return false;
     case QEvent::FocusOut:
-        if (IsUserFocus(event))
+        if (ui::LeavesField(static_cast<QFocusEvent *>(event)))
             Highlight(m_password, false);
         return false;
     case QEvent::KeyPress: {

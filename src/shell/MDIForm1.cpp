@@ -11,6 +11,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
+#include "ui/MenuShortcutsFirst.h"
 #include "ui/Panel3D.h"
 #include "ui/Services.h"
 #include "ui/Twips.h"
@@ -140,6 +141,8 @@ void MDIForm1::BuildMenus()
         }
     }
     qApp->installEventFilter(this);
+    // The menus' shortcuts win over the editing keys of text boxes (Ctrl+C, Ctrl+X, ...).
+    new ui::MenuShortcutsFirst(this);
 }
 
 void MDIForm1::BuildMainPanel()
@@ -464,21 +467,6 @@ void MDIForm1::ShowQuickKeys()
 
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        // A text box would keep Ctrl+C, Ctrl+X, Ctrl+A and the like for itself; the menus win here.
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget->window() == this) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const QKeySequence pressed(key->keyCombination());
-            for (QAction *action : std::as_const(m_actions)) {
-                if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
-                    event->ignore();
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
     if (watched == m_pictureMain) {
         if (event->type() == QEvent::MouseMove) {
             // A move a control passed up to the panel is not a move over the panel itself.

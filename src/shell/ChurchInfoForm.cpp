@@ -1,0 +1,326 @@
+#include "shell/ChurchInfoForm.h"
+
+#include "db/EngineError.h"
+#include "shell/WindowHelpers.h"
+#include "startup/AppState.h"
+#include "startup/ChurchInfoRules.h"
+#include "startup/SystemDb.h"
+#include "ui/Colours.h"
+#include "ui/ControlArray.h"
+#include "ui/Panel3D.h"
+#include "ui/Twips.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vestrel::shell {
+
+namespace {
+
+enum Boxes { Pastor, Religion, Telephone, Fax, EMail, DataLocation, TaxNumber, Year, Editor, Province, Language };
+
+struct BoxSpec
+{
+    const char *label;
+    int maxLength;
+};
+// The data folder takes a full path on this system, longer than the old 30 characters.
+constexpr std::array<BoxSpec, 11> kBoxes = {{{"Pastor:", 50},
+                                              {"Religion:", 20},
+                                              {"Telephone:", 20},
+                                              {"Fax:", 20},
+                                              {"E Mail:", 30},
+                                              {"Database Location:", 255},
+                                              {"Tax Registration Number:", 20},
+                                              {"Current Year in Use:", 4},
+                                              {"Default Text Editor:", 20},
+                                              {"State or Province:", 20},
+                                              {"Language:", 20}}};
+
+constexpr quint32 kTeal = 0x00808000;
+
+QLabel *HeadingLabel(QWidget *parent, int index, const QString &text, int top, int height)
+{
+    auto *label = new QLabel(text, parent);
+    ui::NameMember(label, QStringLiteral("Label"), index);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(0, ui::Px(top), ui::Px(6600), ui::Px(height));
+    return label;
+}
+
+} // namespace
+
+ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &services, Hooks hooks, QWidget *parent)
+    : ui::FormDialog(services, parent), m_state(state), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("ChurchInfoForm"));
+    setWindowTitle(QStringLiteral("Church Information"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(ui::Px(6600), ui::Px(6900));
+    SetHelpContextID(24);
+
+    auto *name = HeadingLabel(this, 0, m_state.gChurchName, 60, 420);
+    QFont nameFont(QStringLiteral("DejaVu Serif"));
+    nameFont.setPointSize(14);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+    HeadingLabel(this, 1, m_state.gChurchStreet, 480, 255);
+    HeadingLabel(this, 2, m_state.CityAndProvince() + QStringLiteral("  ") + m_state.gChurchZip, 735, 255);
+    auto *rule = new ui::Panel3D(this);
+    rule->setObjectName(QStringLiteral("Line3D"));
+    rule->setGeometry(ui::TwipsRect(120, 1080, 6360, 30));
+    rule->SetBevelOuter(ui::Panel3D::Inset);
+
+    for (int i = 0; i < 11; ++i) {
+        const int top = 1260 + i * 420;
+        auto *label = new QLabel(QString::fromLatin1(kBoxes[static_cast<size_t>(i)].label), this);
+        label->setGeometry(ui::TwipsRect(120, top, 2400, 300));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *box = new QLineEdit(this);
+        ui::NameMember(box, QStringLiteral("Text"), i);
+        box->setGeometry(ui::TwipsRect(2640, top, i == Pastor || i == DataLocation ? 3840 : 2400, 300));
+        box->setMaxLength(kBoxes[static_cast<size_t>(i)].maxLength);
+        ui::SetBackColor(box, kTeal);
+        ui::SetForeColor(box, ui::kWhite);
+        box->installEventFilter(this);
+        m_boxes[static_cast<size_t>(i)] = box;
+    }
+    m_pastDir = new QLineEdit(this);
+    m_pastDir->setObjectName(QStringLiteral("PastDir"));
+    m_pastDir->hide();
+
+    // The buttons take no focus, so pressing one never leaves a box half checked.
+    auto makeButton = [this](const QString &buttonName, const QString &caption, const QRect &place) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(buttonName);
+        button->setGeometry(place);
+        button->setFocusPolicy(Qt::NoFocus);
+        return button;
+    };
+    auto *accept = makeButton(QStringLiteral("AcceptButton"), QStringLiteral(" &Accept"),
+                              ui::TwipsRect(1200, 6000, 1200, 420));
+    auto *help = makeButton(QStringLiteral("HelpButton"), QStringLiteral("&Help"), ui::TwipsRect(2700, 6000, 1200, 420));
+    auto *cancel = makeButton(QStringLiteral("CancelButton"), QStringLiteral(" &Cancel"),
+                              ui::TwipsRect(4200, 6000, 1200, 420));
+    m_browse = makeButton(QStringLiteral("BrowseButton"), QStringLiteral("Browse"),
+                          ui::TwipsRect(5520, 1260 + DataLocation * 420 + 330, 960, 330));
+    m_browse->hide();
+    connect(accept, &QPushButton::clicked, this, &ChurchInfoForm::Accept);
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    connect(cancel, &QPushButton::clicked, this, &ChurchInfoForm::Cancel);
+    connect(m_browse, &QPushButton::clicked, this, &ChurchInfoForm::Browse);
+
+    CentreForm(*this, services.screen);
+    try {
+        const startup::SystemRowValues row = startup::ReadChurchRow(m_state.SystemDbPath());
+        const std::array<const std::optional<QString> *, 11> fields = {
+            &row.Pastor, &row.ChReligion, &row.Telephone, &row.Fax,    &row.EMail,   &row.DataLocation,
+            &row.TaxNumber, &row.Year,    &row.Editor,    &row.Province, &row.Language};
+        for (int i = 0; i < 11; ++i)
+            Box(i)->setText(fields[static_cast<size_t>(i)]->value_or(QString()));
+        m_loaded = true;
+    } catch (const startup::StartupError &e) {
+        services.boxes.Plain(e.Message());
+    }
+}
+
+int ChurchInfoForm::BoxIndex(const QObject *object) const
+{
+    for (int i = 0; i < 11; ++i) {
+        if (Box(i) == object)
+            return i;
+    }
+    return -1;
+}
+
+void ChurchInfoForm::FocusBox(int index)
+{
+    Box(index)->setFocus(Qt::OtherFocusReason);
+}
+
+bool ChurchInfoForm::LeaveBox(int index)
+{
+    QLineEdit *box = Box(index);
+    switch (index) {
+    case Year:
+        if (!startup::IsValidWorkingYear(box->text())) {
+            services().boxes.Show(QStringLiteral("Invalid year."), QStringLiteral("Current Year"),
+                                  ui::MsgIcon::Exclamation);
+            return false;
+        }
+        break;
+    case DataLocation: {
+        const startup::DataFolderCheck check = startup::CheckDataFolder(box->text(), m_state.programDir);
+        box->setText(check.text);
+        if (!check.ok) {
+            services().boxes.Show(QStringLiteral("Invalid Directory."), QStringLiteral("Vestrel"),
+                                  ui::MsgIcon::Information);
+            return false;
+        }
+        break;
+    }
+    case Editor:
+        box->setText(startup::EditorOrDefault(box->text()));
+        break;
+    case Province:
+        box->setText(startup::ProvinceOrDefault(box->text()));
+        break;
+    case Language:
+        box->setText(startup::LanguageOrDefault(box->text()));
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool ChurchInfoForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const int index = BoxIndex(watched);
+    if (index < 0)
+        return ui::FormDialog::eventFilter(watched, event);
+    QLineEdit *box = Box(index);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        m_browse->setVisible(index == DataLocation && static_cast<bool>(m_hooks.browseFolder));
+        ui::SetForeColor(box, ui::kYellow);
+        break;
+    case QEvent::FocusOut:
+        if (m_closing || !ui::LeavesField(static_cast<QFocusEvent *>(event)))
+            break;
+        ui::SetForeColor(box, ui::kWhite);
+        if (!LeaveBox(index)) {
+            ui::SetForeColor(box, ui::kYellow);
+            FocusBox(index);
+        }
+        break;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (box->text().isEmpty() && index != EMail && !text.isEmpty() && text.at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && text.toUpper() != text) {
+            box->insert(text.toUpper());
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (m_hooks.showSpecialChars) {
+            box->end(false);
+            m_hooks.showSpecialChars(box);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return ui::FormDialog::eventFilter(watched, event);
+}
+
+bool ChurchInfoForm::PreviewKey(QKeyEvent *event)
+{
+    const int index = BoxIndex(focusWidget());
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        Cancel();
+        return true;
+    case Qt::Key_PageDown:
+        if (index >= 0) {
+            Accept();
+            return true;
+        }
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (index == Language)
+            Accept();
+        else if (index >= 0)
+            FocusBox(index + 1);
+        return index >= 0;
+    case Qt::Key_Up:
+        if (index > 0)
+            FocusBox(index - 1);
+        return index >= 0;
+    case Qt::Key_Down:
+        if (index >= 0 && index < Language)
+            FocusBox(index + 1);
+        return index >= 0;
+    default:
+        return false;
+    }
+}
+
+void ChurchInfoForm::Browse()
+{
+    if (!m_hooks.browseFolder)
+        return;
+    m_pastDir->setText(m_hooks.browseFolder());
+    Box(DataLocation)->setText(m_pastDir->text());
+    FocusBox(DataLocation);
+}
+
+void ChurchInfoForm::Accept()
+{
+    if (!m_loaded)
+        return;
+    // The checks of leaving a box apply again: a key that saves must not pass over them.
+    for (int index : {int(DataLocation), int(Year), int(Editor), int(Province), int(Language)}) {
+        if (!LeaveBox(index)) {
+            FocusBox(index);
+            return;
+        }
+    }
+    QStringList values;
+    for (QLineEdit *box : m_boxes)
+        values << box->text();
+    const QString dataDir = values.at(DataLocation).trimmed();
+    try {
+        startup::SaveChurchInfo(m_state.SystemDbPath(), values);
+    } catch (const db::EngineError &e) {
+        if (e.Number() == 3044 || e.Number() == 3426) {
+            services().boxes.Show(dataDir + QStringLiteral(" is not a valid path."), QStringLiteral("Invalid Path"),
+                                  ui::MsgIcon::Information);
+            FocusBox(DataLocation);
+        } else {
+            services().boxes.Plain(e.Description());
+        }
+        return;
+    }
+    // Editor and language take effect at the next start.
+    m_state.gPastor = values.at(Pastor);
+    m_state.gChurchReligion = values.at(Religion);
+    m_state.gChurchPhone = values.at(Telephone);
+    m_state.gChurchFax = values.at(Fax);
+    m_state.gChurchEMail = values.at(EMail);
+    m_state.gDataDir = dataDir;
+    m_state.gTaxNumber = values.at(TaxNumber);
+    m_state.gCurrentYear = values.at(Year);
+    m_state.gStateOrProvince = values.at(Province);
+
+    Hooks hooks = m_hooks;
+    Close();
+    if (hooks.upgradeDatabases)
+        hooks.upgradeDatabases();
+    if (hooks.restoreMainPanel)
+        hooks.restoreMainPanel();
+}
+
+void ChurchInfoForm::Cancel()
+{
+    Hooks hooks = m_hooks;
+    Close();
+    if (hooks.restoreMainPanel)
+        hooks.restoreMainPanel();
+}
+
+void ChurchInfoForm::Close()
+{
+    m_closing = true;
+    hide();
+    Unload(QDialog::Accepted);
+}
+
+} // namespace vestrel::shell

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ui/FormBase.h"
+
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vestrel::startup {
+struct AppState;
+}
+
+namespace vestrel::shell {
+
+// Edits the church row of the system database: pastor, religion, telephone, fax, e-mail, data
+// folder, tax number, working year, editor, state or province and language. Accept checks the
+// boxes again, saves the row, refreshes the program-wide values and runs the start-up upgrade.
+class ChurchInfoForm : public ui::FormDialog
+{
+    Q_OBJECT
+public:
+    // What the form calls on outside itself; unset entries are skipped (Browse and the special
+    // characters stay hidden or do nothing).
+    struct Hooks
+    {
+        std::function<void()> upgradeDatabases;
+        std::function<void()> restoreMainPanel;
+        // The folder picker: the chosen folder, or "" on Cancel.
+        std::function<QString()> browseFolder;
+        // The special-character picker on a box, the caret at the end of its text.
+        std::function<void(QLineEdit *)> showSpecialChars;
+    };
+
+    ChurchInfoForm(startup::AppState &state, const ui::Services &services, Hooks hooks, QWidget *parent = nullptr);
+
+    void Accept();
+    void Cancel();
+    // False when the church row could not be read (the error was shown).
+    bool Loaded() const { return m_loaded; }
+
+protected:
+    bool PreviewKey(QKeyEvent *event) override;
+    void EscapePressed() override { Cancel(); }
+    void ExitRequested() override { Cancel(); }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *Box(int index) const { return m_boxes[static_cast<size_t>(index)]; }
+    int BoxIndex(const QObject *object) const;
+    void FocusBox(int index);
+    // The check made when a box is left; false (with the message shown) when the box must be corrected.
+    bool LeaveBox(int index);
+    void Browse();
+    void Close();
+
+    startup::AppState &m_state;
+    Hooks m_hooks;
+    bool m_loaded = false;
+    bool m_closing = false;
+    std::array<QLineEdit *, 11> m_boxes{};
+    QLineEdit *m_pastDir = nullptr;
+    QPushButton *m_browse = nullptr;
+};
+
+} // namespace vestrel::shell
