@@ -439,6 +439,23 @@ bool MDIForm1::OtherWindowVisible() const
     return false;
 }
 
+void MDIForm1::ShowChild(QWidget *form)
+{
+    QMdiSubWindow *frame = nullptr;
+    for (QMdiSubWindow *w : m_mdi->subWindowList()) {
+        if (w->widget() == form)
+            frame = w;
+    }
+    if (!frame) {
+        frame = m_mdi->addSubWindow(form);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_pictureMain->hide();
+    form->show();
+    frame->show();
+    m_mdi->setActiveSubWindow(frame);
+}
+
 void MDIForm1::RestoreMainPanel()
 {
     if (!OtherWindowVisible())

@@ -63,6 +63,9 @@ public:
     // Fills the church panel from the state and shows the church picture.
     void FillChurchPanel(const QPixmap &churchPicture);
 
+    // Places a module window in the window area and shows it; an open one just comes forward.
+    void ShowChild(QWidget *form);
+
     QMdiArea *MdiArea() const { return m_mdi; }
     QWidget *PictureMain() const { return m_pictureMain; }
     const ui::Services &Services() const { return m_services; }

@@ -4,6 +4,7 @@
 #include "shell/QuickKeysForm.h"
 #include "shell/WindowHelpers.h"
 #include "startup/AppState.h"
+#include "ui/FormBase.h"
 #include "ui/Panel3D.h"
 
 #include "support/FakeServices.h"
@@ -401,4 +402,21 @@ TEST(HelpBoxes, AboutShowsTheChurchAndQuickKeysSwitchTabsWithF3)
     EXPECT_EQ(tabs->currentIndex(), 1);
     Press(keys, QStringLiteral("CloseButton"), Qt::Key_Return);
     EXPECT_FALSE(keys && keys->isVisible());
+}
+
+TEST_F(MainWindowTest, MainPanelComesBackOnceNoModuleWindowIsVisible)
+{
+    window->OpenWithoutLogin();
+    QPointer<ui::ModuleWindow> first = new ui::ModuleWindow(services.Get());
+    QPointer<ui::ModuleWindow> second = new ui::ModuleWindow(services.Get());
+    window->ShowChild(first);
+    window->ShowChild(second);
+    EXPECT_FALSE(window->PictureMain()->isVisible());
+
+    first->Unload();
+    window->RestoreMainPanel();
+    EXPECT_FALSE(window->PictureMain()->isVisible());
+    second->Unload();
+    window->RestoreMainPanel();
+    EXPECT_TRUE(window->PictureMain()->isVisible());
 }
