@@ -46,8 +46,9 @@ AboutForm::AboutForm(const startup::AppState &state, const ui::Services &service
     productFont.setItalic(true);
     product->setFont(productFont);
     ui::SetForeColor(product, 0x00000080);
+    // Wide enough for the text in this system's fonts, centred where the narrower box was.
     MakeLabel(this, QStringLiteral("Label(3)"), QStringLiteral("Church Management System"),
-              ui::TwipsRect(1020, 720, 2415, 255));
+              ui::TwipsRect(780, 720, 2895, 255), Qt::AlignCenter);
     MakeLabel(this, QStringLiteral("Label(4)"), QStringLiteral("Version 1.5"), ui::TwipsRect(1380, 930, 1575, 195),
               Qt::AlignCenter);
     // The platform line names the system this build runs on.

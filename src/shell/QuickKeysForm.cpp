@@ -91,23 +91,21 @@ QLabel *Heading(const QString &text)
     return label;
 }
 
-QLabel *Block(const char *text, bool wrap = false)
+QLabel *Block(const char *text)
 {
     auto *label = new QLabel(QString::fromLatin1(text));
     label->setStyleSheet(QStringLiteral("background: #FFFFC0; border: 1px solid #808080; padding: 1px 4px;"));
-    label->setWordWrap(wrap);
     return label;
 }
 
 // A group: its heading, then one row per entry with its key columns.
 template <size_t N>
-void AddGroup(QGridLayout *grid, int &row, int column, const char *heading, const KeyRow (&rows)[N], int keyColumns,
-              bool wrap = false)
+void AddGroup(QGridLayout *grid, int &row, int column, const char *heading, const KeyRow (&rows)[N], int keyColumns)
 {
     grid->addWidget(Heading(QString::fromLatin1(heading)), row++, column, 1, keyColumns + 1);
     for (const KeyRow &r : rows) {
         grid->addWidget(Block(r.entry), row, column);
-        grid->addWidget(Block(r.first, wrap), row, column + 1);
+        grid->addWidget(Block(r.first), row, column + 1);
         if (keyColumns > 1)
             grid->addWidget(Block(r.second), row, column + 2);
         ++row;
@@ -146,8 +144,8 @@ QuickKeysForm::QuickKeysForm(const ui::Services &services, QWidget *parent) : ui
     auto *navigationGrid = new QGridLayout(navigationKeys);
     navigationGrid->setSpacing(2);
     int row = 0;
-    AddGroup(navigationGrid, row, 0, "Function Keys", kFunctionKeys, 1, true);
-    AddGroup(navigationGrid, row, 0, "Other Keys", kOtherKeys, 1, true);
+    AddGroup(navigationGrid, row, 0, "Function Keys", kFunctionKeys, 1);
+    AddGroup(navigationGrid, row, 0, "Other Keys", kOtherKeys, 1);
     navigationGrid->setColumnStretch(1, 1);
     navigationGrid->setRowStretch(row, 1);
     tabs->addTab(navigationKeys, QStringLiteral("Navigation Keys"));
@@ -162,7 +160,8 @@ QuickKeysForm::QuickKeysForm(const ui::Services &services, QWidget *parent) : ui
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addWidget(closeButton, 0, Qt::AlignHCenter);
-    resize(ui::Px(6630) + 120, ui::Px(6165));
+    // Sized to the lists, which are wider in this system's fonts than the old fixed box.
+    resize(sizeHint().expandedTo(QSize(ui::Px(6630), ui::Px(6165))));
 
     CentreForm(*this, services.screen);
 }
