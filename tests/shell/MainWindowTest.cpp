@@ -268,6 +268,10 @@ TEST_F(MainWindowTest, ExitQuestionUnloadsOnYesOnly)
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Do you wish to exit Vestrel?"));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Exit Vestrel"));
     EXPECT_EQ(unloaded, 0);
+    services.boxes.Answer(ui::MsgAnswer::No);
+    window->PictureMain()->setFocus();
+    Press(window->PictureMain(), QString(), Qt::Key_Escape);
+    EXPECT_EQ(services.boxes.Boxes().size(), 2u);
     services.boxes.Answer(ui::MsgAnswer::Yes);
     window->findChild<QAction *>(QStringLiteral("ExitModule"))->trigger();
     EXPECT_EQ(unloaded, 1);
