@@ -6,9 +6,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace vestrel::db {
+namespace vestrel::db
+{
 
-namespace {
+namespace
+{
 
 [[noreturn]] void Overflow()
 {
@@ -96,7 +98,8 @@ Currency Currency::FromDouble(double value)
     if (!std::isfinite(value))
         Overflow();
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::fixed);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::fixed);
     if (result.ec != std::errc())
         Overflow();
     const auto units = DecimalToUnits(std::string(buffer, result.ptr), value < 0);
@@ -140,7 +143,8 @@ std::optional<Currency> Currency::FromText(const QString &text)
             }
         } else if (c == u',' && !inFraction) {
             // Thousands separators must sit between groups of three.
-            if ((groupLength < 0 && (leadingDigits == 0 || leadingDigits > 3)) || (groupLength >= 0 && groupLength != 3))
+            if ((groupLength < 0 && (leadingDigits == 0 || leadingDigits > 3)) ||
+                (groupLength >= 0 && groupLength != 3))
                 return std::nullopt;
             groupLength = 0;
         } else if (c == u'.' && !inFraction) {

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace vestrel::db {
+namespace vestrel::db
+{
 
 // An exact amount of money in ten-thousandths (four decimal places), as the Currency field type holds it.
 // Sums and differences are exact; money is never added in double. Arithmetic that leaves the range throws
@@ -44,16 +45,24 @@ public:
     friend Currency operator+(Currency a, Currency b) { return a += b; }
     friend Currency operator-(Currency a, Currency b) { return a -= b; }
     // Times a count: exact.
-    template<std::integral N>
-    friend Currency operator*(Currency a, N n) { return a.Times(static_cast<std::int64_t>(n)); }
-    template<std::integral N>
-    friend Currency operator*(N n, Currency a) { return a.Times(static_cast<std::int64_t>(n)); }
+    template <std::integral N> friend Currency operator*(Currency a, N n)
+    {
+        return a.Times(static_cast<std::int64_t>(n));
+    }
+    template <std::integral N> friend Currency operator*(N n, Currency a)
+    {
+        return a.Times(static_cast<std::int64_t>(n));
+    }
     // Times a rate (a percentage, a share): rounded to four decimals.
-    template<std::floating_point R>
-    friend Currency operator*(Currency a, R rate) { return a.TimesRate(static_cast<double>(rate)); }
+    template <std::floating_point R> friend Currency operator*(Currency a, R rate)
+    {
+        return a.TimesRate(static_cast<double>(rate));
+    }
     // Divided by a count, rounded to four decimals; division by zero throws std::domain_error.
-    template<std::integral N>
-    friend Currency operator/(Currency a, N n) { return a.DividedBy(static_cast<std::int64_t>(n)); }
+    template <std::integral N> friend Currency operator/(Currency a, N n)
+    {
+        return a.DividedBy(static_cast<std::int64_t>(n));
+    }
 
     friend constexpr auto operator<=>(Currency a, Currency b) = default;
     friend constexpr bool operator==(Currency a, Currency b) = default;

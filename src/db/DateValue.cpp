@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-namespace vestrel::db {
+namespace vestrel::db
+{
 
-namespace {
+namespace
+{
 
 constexpr qint64 MsPerDay = 24LL * 60 * 60 * 1000;
 

@@ -7,10 +7,12 @@
 
 #include <optional>
 
-namespace vestrel::db {
+namespace vestrel::db
+{
 
 // A date and time as the data files hold it: a day number counted from 30 Dec 1899 (day 0), the fraction
-// being the time of day. Days before day 0 are negative with the fraction still counting forward from midnight
+// being the time of day. Days before day 0 are negative with the fraction still counting forward from
+// midnight
 // (-1.25 is 29 Dec 1899 06:00), so date arithmetic in days works in SQL as in C++.
 class DateValue
 {
@@ -44,7 +46,10 @@ private:
 
 // The program's one date format, whatever the machine's locale: dd/MM/yyyy.
 QString FormatDate(QDate date);
-inline QString FormatDate(DateValue value) { return FormatDate(value.Date()); }
+inline QString FormatDate(DateValue value)
+{
+    return FormatDate(value.Date());
+}
 
 // Reads typed date text: d/M/yyyy, d/M/yy (00-29 is 20xx, 30-99 is 19xx) or yyyy-MM-dd, blanks around the
 // text ignored. Day and month take one or two digits. Dates that do not exist (31/2/2020) are refused.

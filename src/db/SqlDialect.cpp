@@ -26,9 +26,11 @@
 // Every name comes out quoted, so reserved words (Group, Year) can be field names. Text literals, text
 // parameters and text functions carry the text collation, so every text comparison ignores case.
 
-namespace vestrel::db {
+namespace vestrel::db
+{
 
-namespace {
+namespace
+{
 
 using Kind = SqlToken::Kind;
 
@@ -73,10 +75,10 @@ bool IsIntegral(std::optional<FieldType> type)
 
 bool IsReserved(const SqlToken &token)
 {
-    static const char *const words[] = {"SELECT", "DISTINCT", "FROM",  "WHERE", "ORDER", "BY",   "ASC",
-                                        "DESC",   "UNION",    "AND",   "OR",    "NOT",   "IS",   "NULL",
-                                        "BETWEEN", "AS",      "TRUE",  "FALSE", "SET",   "DELETE", "UPDATE",
-                                        "PARAMETERS", "ALL"};
+    static const char *const words[] = {"SELECT", "DISTINCT", "FROM",    "WHERE",      "ORDER", "BY",
+                                        "ASC",    "DESC",     "UNION",   "AND",        "OR",    "NOT",
+                                        "IS",     "NULL",     "BETWEEN", "AS",         "TRUE",  "FALSE",
+                                        "SET",    "DELETE",   "UPDATE",  "PARAMETERS", "ALL"};
     for (const char *word : words) {
         if (token.IsWord(word))
             return true;
@@ -85,8 +87,7 @@ bool IsReserved(const SqlToken &token)
 }
 
 // A translated expression and what the translator knows of it.
-struct Expr
-{
+struct Expr {
     QString sql;
     std::optional<FieldType> type;
     bool isNull = false;
@@ -161,12 +162,11 @@ Expr Coerce(const Expr &value, std::optional<FieldType> target)
 }
 
 // The fields of one table, found without regard to case: those the table lists, else any the schema types.
-struct TableScope
-{
+struct TableScope {
     using Field = std::pair<QString, std::optional<FieldType>>; // (name as stored, type)
 
     const SchemaLookup *schema = nullptr;
-    QString name; // as written
+    QString name;                            // as written
     mutable std::map<QString, Field> fields; // by folded name
     QStringList order;
 
@@ -183,15 +183,13 @@ struct TableScope
 };
 
 // One term of an ORDER BY: a bare name (resolved once the statement's shape is known) or an expression.
-struct OrderTerm
-{
+struct OrderTerm {
     QString name;
     std::optional<Expr> expr;
     bool descending = false;
 };
 
-struct SelectCore
-{
+struct SelectCore {
     bool distinct = false;
     const TableScope *scope = nullptr;
     QStringList results;
@@ -204,7 +202,10 @@ struct SelectCore
 class Translator
 {
 public:
-    Translator(const QString &text, const SchemaLookup &schema) : m_tokens(TokenizeSql(text)), m_schema(schema) {}
+    Translator(const QString &text, const SchemaLookup &schema)
+        : m_tokens(TokenizeSql(text)), m_schema(schema)
+    {
+    }
 
     TranslatedSql Statement()
     {
@@ -277,7 +278,10 @@ private:
         if (Peek().kind != Kind::End)
             SyntaxError();
     }
-    static bool IsName(const SqlToken &t) { return t.kind == Kind::Bracket || (t.kind == Kind::Word && !IsReserved(t)); }
+    static bool IsName(const SqlToken &t)
+    {
+        return t.kind == Kind::Bracket || (t.kind == Kind::Word && !IsReserved(t));
+    }
     QString NameToken()
     {
         if (!IsName(Peek()))
@@ -391,8 +395,9 @@ private:
                 joins << (AcceptWord("ALL") ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION "));
                 cores.push_back(Core());
                 if (cores.back().columns.size() != cores.front().columns.size())
-                    throw EngineError(3307, QStringLiteral("The number of columns in the two selected tables or "
-                                                           "queries of a union query do not match."));
+                    throw EngineError(3307,
+                                      QStringLiteral("The number of columns in the two selected tables or "
+                                                     "queries of a union query do not match."));
                 continue;
             }
             break;
@@ -404,7 +409,8 @@ private:
             const SelectCore &core = cores[i];
             if (i > 0)
                 result.sql += joins[static_cast<qsizetype>(i - 1)];
-            result.sql += QStringLiteral("SELECT ") + (core.distinct ? QStringLiteral("DISTINCT ") : QString()) +
+            result.sql += QStringLiteral("SELECT ") +
+                          (core.distinct ? QStringLiteral("DISTINCT ") : QString()) +
                           core.results.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                           QuoteName(core.scope->name);
             if (!core.where.isEmpty())
@@ -498,8 +504,8 @@ private:
         do {
             OrderTerm term;
             const SqlToken &after = Peek(1);
-            const bool bareName = IsName(Peek()) &&
-                                  (after.kind == Kind::End || after.IsSymbol(",") || after.IsSymbol(";") ||
+            const bool bareName =
+                IsName(Peek()) && (after.kind == Kind::End || after.IsSymbol(",") || after.IsSymbol(";") ||
                                    after.IsWord("ASC") || after.IsWord("DESC") || after.IsWord("UNION"));
             if (bareName) {
                 term.name = Next().text;
@@ -535,11 +541,12 @@ private:
         if (term.expr)
             return OrderSql(term.expr->sql, term.expr->type, term.expr->column.isEmpty(), term.descending);
         if (const auto *field = core.scope->Find(term.name))
-            return OrderSql(QuoteName(core.scope->name) + u'.' + QuoteName(field->first), field->second, false,
-                            term.descending);
+            return OrderSql(QuoteName(core.scope->name) + u'.' + QuoteName(field->first), field->second,
+                            false, term.descending);
         for (const auto &column : core.columns) {
             if (column.name.compare(term.name, Qt::CaseInsensitive) == 0)
-                return OrderSql(QuoteName(column.name), column.type, column.sourceColumn.isEmpty(), term.descending);
+                return OrderSql(QuoteName(column.name), column.type, column.sourceColumn.isEmpty(),
+                                term.descending);
         }
         throw EngineError(UnknownNameNumber);
     }
@@ -621,7 +628,8 @@ private:
             const bool negated = AcceptWord("NOT");
             ExpectWord("NULL");
             Expr e = left;
-            e.sql = u'(' + left.sql + (negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+            e.sql =
+                u'(' + left.sql + (negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
             e.type = FieldType::Boolean;
             e.column.clear();
             e.textLiteral.reset();
@@ -634,9 +642,12 @@ private:
             const Expr low = Coerce(Additive(), left.type);
             ExpectWord("AND");
             const Expr high = Coerce(Additive(), left.type);
-            Expr e = Derived(left, low, u'(' + left.sql + (notBetween ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
-                                            low.sql + QStringLiteral(" AND ") + high.sql + u')',
-                             FieldType::Boolean);
+            Expr e =
+                Derived(left, low,
+                        u'(' + left.sql +
+                            (notBetween ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
+                            low.sql + QStringLiteral(" AND ") + high.sql + u')',
+                        FieldType::Boolean);
             e.aggregate = e.aggregate || high.aggregate;
             e.usesColumn = e.usesColumn || high.usesColumn;
             return e;
@@ -654,7 +665,8 @@ private:
             // "= Null" and "<> Null" are written to ask whether a field is empty or holds a value.
             if ((r.isNull || l.isNull) && (symbol == QLatin1String("=") || symbol == QLatin1String("<>"))) {
                 const Expr &value = r.isNull ? l : r;
-                const QString test = symbol == QLatin1String("=") ? QStringLiteral(" IS NULL)") : QStringLiteral(" IS NOT NULL)");
+                const QString test = symbol == QLatin1String("=") ? QStringLiteral(" IS NULL)")
+                                                                  : QStringLiteral(" IS NOT NULL)");
                 return Derived(l, r, u'(' + value.sql + test, FieldType::Boolean);
             }
             return Derived(l, r, u'(' + l.sql + u' ' + symbol + u' ' + r.sql + u')', FieldType::Boolean);
@@ -679,7 +691,8 @@ private:
             return FieldType::Double;
         if (IsIntegral(a.type) && IsIntegral(b.type))
             return FieldType::Long;
-        if ((a.type == FieldType::Currency || IsIntegral(a.type)) && (b.type == FieldType::Currency || IsIntegral(b.type)))
+        if ((a.type == FieldType::Currency || IsIntegral(a.type)) &&
+            (b.type == FieldType::Currency || IsIntegral(b.type)))
             return FieldType::Currency;
         return FieldType::Double;
     }
@@ -715,11 +728,15 @@ private:
             if (plus && (NumericText(e, r) || NumericText(r, e))) {
                 const Expr l = e.textLiteral ? Coerce(e, FieldType::Double) : e;
                 const Expr rr = r.textLiteral ? Coerce(r, FieldType::Double) : r;
-                e = Derived(l, rr, u'(' + l.sql + QStringLiteral(" + ") + rr.sql + u')', ArithmeticType(l, "+", rr));
+                e = Derived(l, rr, u'(' + l.sql + QStringLiteral(" + ") + rr.sql + u')',
+                            ArithmeticType(l, "+", rr));
             } else if (plus && (IsText(e.type) || IsText(r.type)))
-                e = Derived(e, r, u'(' + AsText(e) + QStringLiteral(" || ") + AsText(r) + u')', FieldType::Text);
+                e = Derived(e, r, u'(' + AsText(e) + QStringLiteral(" || ") + AsText(r) + u')',
+                            FieldType::Text);
             else
-                e = Derived(e, r, u'(' + e.sql + (plus ? QStringLiteral(" + ") : QStringLiteral(" - ")) + r.sql + u')',
+                e = Derived(e, r,
+                            u'(' + e.sql + (plus ? QStringLiteral(" + ") : QStringLiteral(" - ")) + r.sql +
+                                u')',
                             ArithmeticType(e, plus ? "+" : "-", r));
         }
     }
@@ -734,7 +751,8 @@ private:
             Next();
             const Expr r = Unary();
             const char *op = times ? "*" : "/";
-            e = Derived(e, r, u'(' + e.sql + u' ' + QLatin1String(op) + u' ' + r.sql + u')', ArithmeticType(e, op, r));
+            e = Derived(e, r, u'(' + e.sql + u' ' + QLatin1String(op) + u' ' + r.sql + u')',
+                        ArithmeticType(e, op, r));
         }
     }
 
@@ -810,7 +828,8 @@ private:
         }
         Expr e;
         if (const auto *field = m_scope ? m_scope->Find(name) : nullptr) {
-            e.sql = m_qualify ? QuoteName(m_scope->name) + u'.' + QuoteName(field->first) : QuoteName(field->first);
+            e.sql = m_qualify ? QuoteName(m_scope->name) + u'.' + QuoteName(field->first)
+                              : QuoteName(field->first);
             e.type = field->second;
             e.column = field->first;
             e.usesColumn = true;
@@ -872,7 +891,8 @@ private:
             return e;
         }
         static const std::pair<const char *, const char *> trims[] = {
-            {"TRIM$", "trim"}, {"TRIM", "trim"}, {"LTRIM$", "ltrim"}, {"LTRIM", "ltrim"}, {"RTRIM$", "rtrim"}, {"RTRIM", "rtrim"}};
+            {"TRIM$", "trim"},  {"TRIM", "trim"},    {"LTRIM$", "ltrim"},
+            {"LTRIM", "ltrim"}, {"RTRIM$", "rtrim"}, {"RTRIM", "rtrim"}};
         for (const auto &[dialect, sqlite] : trims) {
             if (name == QLatin1String(dialect)) {
                 Expr e = callOf(QLatin1String(sqlite), Arguments(1)[0], FieldType::Text);
@@ -900,7 +920,8 @@ private:
             if (arg.type == FieldType::Currency)
                 return Aggregate(callOf(QStringLiteral("CurrencySum"), arg, arg.type), FieldType::Currency);
             return Aggregate(callOf(QStringLiteral("sum"), arg, arg.type),
-                             IsIntegral(arg.type) ? std::optional(FieldType::Long) : std::optional(FieldType::Double));
+                             IsIntegral(arg.type) ? std::optional(FieldType::Long)
+                                                  : std::optional(FieldType::Double));
         }
         if (name == u"MAX" || name == u"MIN") {
             const Expr arg = Arguments(1)[0];
@@ -929,7 +950,8 @@ private:
 };
 
 // Entries are keyed on the schema's identity and version as well as the text, so a definition change never
-// serves an old translation. Nodes of an unordered_map keep their place, so references stay valid as it grows.
+// serves an old translation. Nodes of an unordered_map keep their place, so references stay valid as it
+// grows.
 std::unordered_map<QString, TranslatedSql> &Cache()
 {
     static std::unordered_map<QString, TranslatedSql> cache;

@@ -8,7 +8,8 @@
 #include <optional>
 #include <vector>
 
-namespace vestrel::db {
+namespace vestrel::db
+{
 
 // What the translator needs to know of a database's schema; the engine implements it. Names are matched
 // without regard to case.
@@ -23,31 +24,28 @@ public:
     // The table's columns in field order (ordinal position), as stored (their own spelling).
     virtual QStringList Columns(const QString &table) const = 0;
     // Identifies this schema: which file, and which version of its tables. It must change whenever a table or
-    // field is created, dropped, renamed or retyped, so a cached translation is never served for another schema
-    // (e.g. the file's path plus a counter the engine bumps on every definition change).
+    // field is created, dropped, renamed or retyped, so a cached translation is never served for another
+    // schema (e.g. the file's path plus a counter the engine bumps on every definition change).
     virtual QString SchemaKey() const = 0;
 };
 
 enum class StatementKind { Select, Delete, Update };
 
 // A declared parameter: PARAMETERS name INTEGER|STRING.
-struct SqlParameter
-{
+struct SqlParameter {
     enum class Type { Integer, String };
     QString name;
     Type type = Type::String;
 };
 
 // A column of a SELECT's result.
-struct SqlResultColumn
-{
-    QString name;                   // as the result names it (alias, field name, or Expr1000, Expr1001, ...)
-    std::optional<FieldType> type;  // nullopt where nothing tells (a bare Null)
-    QString sourceColumn;           // the table's field for a plain column reference, else empty
+struct SqlResultColumn {
+    QString name;                  // as the result names it (alias, field name, or Expr1000, Expr1001, ...)
+    std::optional<FieldType> type; // nullopt where nothing tells (a bare Null)
+    QString sourceColumn;          // the table's field for a plain column reference, else empty
 };
 
-struct TranslatedSql
-{
+struct TranslatedSql {
     // SQLite text. Parameters appear as ?1, ?2, ... in the order of `parameters`.
     QString sql;
     std::vector<SqlParameter> parameters;

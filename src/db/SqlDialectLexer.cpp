@@ -2,9 +2,11 @@
 
 #include "db/EngineError.h"
 
-namespace vestrel::db {
+namespace vestrel::db
+{
 
-namespace {
+namespace
+{
 
 bool IsAsciiDigit(QChar c)
 {

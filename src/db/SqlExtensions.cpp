@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <exception>
 
-namespace vestrel::db {
+namespace vestrel::db
+{
 
-namespace {
+namespace
+{
 
 constexpr char MismatchMessage[] = "Data type mismatch in criteria expression.";
 
@@ -158,8 +160,7 @@ void YearFunction(sqlite3_context *context, int, sqlite3_value **argv)
 }
 
 // CurrencySum(x): the sum of money values in exact ten-thousandths; Null when no value is summed.
-struct MoneySum
-{
+struct MoneySum {
     std::int64_t units;
     bool any;
 };
@@ -188,7 +189,8 @@ void CurrencySumFinal(sqlite3_context *context)
         sqlite3_result_double(context, Currency::FromUnits(sum->units).ToDouble());
 }
 
-void Register(sqlite3 *db, const char *name, int argc, void (*function)(sqlite3_context *, int, sqlite3_value **))
+void Register(sqlite3 *db, const char *name, int argc,
+              void (*function)(sqlite3_context *, int, sqlite3_value **))
 {
     sqlite3_create_function_v2(db, name, argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function, nullptr,
                                nullptr, nullptr);

@@ -4,7 +4,8 @@
 
 struct sqlite3;
 
-namespace vestrel::db {
+namespace vestrel::db
+{
 
 // Registers on a connection what translated SQL relies on: the text collation (TextCollationName) and the
 // dialect's functions CStr, DateValue, Year and the helpers the translator emits. Call it once on every new

@@ -8,17 +8,18 @@
 #include <array>
 #include <cstdint>
 
-namespace vestrel::db {
+namespace vestrel::db
+{
 
-namespace {
+namespace
+{
 
 // Weight classes, in sort order.
 enum : std::uint32_t { Blank = 0, Punctuation = 1, Digit = 2, Letter = 3 };
 
 // One character's place in the order: the primary weight (class and base value) decides first over the
 // whole text; the secondary weight (the accent, 0 for none) only breaks ties. Case never counts.
-struct Weight
-{
+struct Weight {
     std::uint32_t primary = 0;
     std::uint32_t secondary = 0;
     // A second primary weight for letters that stand for two (ß, æ, œ), else 0.
@@ -40,12 +41,18 @@ char16_t StripAccents(char16_t c)
         ch = parts[0];
     }
     switch (ch.toCaseFolded().unicode()) {
-    case u'ø': return u'o';
-    case u'đ': return u'd';
-    case u'ł': return u'l';
-    case u'ħ': return u'h';
-    case u'ı': return u'i';
-    default: return ch.toCaseFolded().unicode();
+    case u'ø':
+        return u'o';
+    case u'đ':
+        return u'd';
+    case u'ł':
+        return u'l';
+    case u'ħ':
+        return u'h';
+    case u'ı':
+        return u'i';
+    default:
+        return ch.toCaseFolded().unicode();
     }
 }
 
@@ -113,8 +120,7 @@ bool IsCombiningMark(char16_t c)
     return QChar(c).category() == QChar::Mark_NonSpacing;
 }
 
-struct Key
-{
+struct Key {
     QVarLengthArray<std::uint32_t, 64> primary;
     QVarLengthArray<std::uint32_t, 64> secondary;
 };
@@ -138,8 +144,7 @@ void BuildKey(QStringView text, Key &key)
     }
 }
 
-template<typename Array>
-int CompareArrays(const Array &a, const Array &b)
+template <typename Array> int CompareArrays(const Array &a, const Array &b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {

@@ -20,12 +20,12 @@ using namespace vestrel::db;
     *out << '"' << value.toStdString() << '"';
 }
 
-namespace {
+namespace
+{
 
 using F = FieldType;
 
-struct TableDef
-{
+struct TableDef {
     const char *name;
     std::vector<std::pair<const char *, FieldType>> fields;
 };
@@ -36,25 +36,51 @@ const std::vector<TableDef> &Tables()
 {
     static const std::vector<TableDef> tables = {
         {"Parishioners",
-         {{"ID", F::Integer}, {"Last Name", F::Text}, {"First Name", F::Text}, {"Salutation", F::Text},
-          {"Envelope", F::Text}, {"City", F::Text}, {"Language", F::Text}, {"Group", F::Text},
-          {"Occupation", F::Text}, {"Baptized", F::Boolean}, {"Date Registered", F::Date},
-          {"Total Donations", F::Currency}, {"UserTag", F::Text}, {"Year", F::Integer}, {"Remarks", F::Memo}}},
-        {"Spouse", {{"ID", F::Integer}, {"First Name", F::Text}, {"Language", F::Text}, {"Occupation", F::Text}}},
+         {{"ID", F::Integer},
+          {"Last Name", F::Text},
+          {"First Name", F::Text},
+          {"Salutation", F::Text},
+          {"Envelope", F::Text},
+          {"City", F::Text},
+          {"Language", F::Text},
+          {"Group", F::Text},
+          {"Occupation", F::Text},
+          {"Baptized", F::Boolean},
+          {"Date Registered", F::Date},
+          {"Total Donations", F::Currency},
+          {"UserTag", F::Text},
+          {"Year", F::Integer},
+          {"Remarks", F::Memo}}},
+        {"Spouse",
+         {{"ID", F::Integer}, {"First Name", F::Text}, {"Language", F::Text}, {"Occupation", F::Text}}},
         {"Children", {{"ID", F::Integer}, {"FamilyID", F::Integer}, {"First Name", F::Text}}},
         {"Donations",
-         {{"ID", F::Integer}, {"Donation Date", F::Date}, {"Amount", F::Currency}, {"Fund", F::Text},
+         {{"ID", F::Integer},
+          {"Donation Date", F::Date},
+          {"Amount", F::Currency},
+          {"Fund", F::Text},
           {"Envelope", F::Text}}},
         {"Funds", {{"Code", F::Text}, {"Name", F::Text}}},
         {"Weekly", {{"Donation Date", F::Date}, {"Fund", F::Text}, {"Total", F::Currency}}},
-        {"Pledges", {{"Parishioner ID", F::Integer}, {"Fund", F::Text}, {"Year1", F::Currency}, {"Year2", F::Currency}}},
-        {"Members", {{"ID", F::Integer}, {"FamilyID", F::Integer}, {"MinistryID", F::Integer}, {"Salutation", F::Text}}},
+        {"Pledges",
+         {{"Parishioner ID", F::Integer}, {"Fund", F::Text}, {"Year1", F::Currency}, {"Year2", F::Currency}}},
+        {"Members",
+         {{"ID", F::Integer}, {"FamilyID", F::Integer}, {"MinistryID", F::Integer}, {"Salutation", F::Text}}},
         {"Baptism",
-         {{"ID", F::Integer}, {"Last Name", F::Text}, {"Baptism Date", F::Date}, {"Birth Date", F::Date},
-          {"Convert", F::Boolean}, {"School", F::Text}}},
-        {"Marriage", {{"ID", F::Integer}, {"Couple", F::Text}, {"Wedding Date", F::Date}, {"Remarks", F::Memo}}},
+         {{"ID", F::Integer},
+          {"Last Name", F::Text},
+          {"Baptism Date", F::Date},
+          {"Birth Date", F::Date},
+          {"Convert", F::Boolean},
+          {"School", F::Text}}},
+        {"Marriage",
+         {{"ID", F::Integer}, {"Couple", F::Text}, {"Wedding Date", F::Date}, {"Remarks", F::Memo}}},
         {"Statistics", {{"ID", F::Integer}, {"Year", F::Integer}, {"Amount", F::Currency}}},
-        {"Stipend", {{"ID", F::Integer}, {"Stipend Paid", F::Currency}, {"Masses", F::Integer}, {"UnScheduled", F::Integer}}},
+        {"Stipend",
+         {{"ID", F::Integer},
+          {"Stipend Paid", F::Currency},
+          {"Masses", F::Integer},
+          {"UnScheduled", F::Integer}}},
         {"Last Name", {{"Name", F::Text}}},
     };
     return tables;
@@ -190,10 +216,12 @@ protected:
                     row << QStringLiteral("<null>");
                     break;
                 case SQLITE_FLOAT:
-                    row << QString::number(sqlite3_column_double(statement, c), 'g', QLocale::FloatingPointShortest);
+                    row << QString::number(sqlite3_column_double(statement, c), 'g',
+                                           QLocale::FloatingPointShortest);
                     break;
                 default:
-                    row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)));
+                    row << QString::fromUtf8(
+                        reinterpret_cast<const char *>(sqlite3_column_text(statement, c)));
                 }
             }
             rows << row.join(u'|');
@@ -226,8 +254,7 @@ protected:
     FixtureSchema m_schema;
 };
 
-struct QueryCase
-{
+struct QueryCase {
     const char *dialect;
     QStringList values; // parameter values in order
     const char *rows;   // expected rows (Run's form)
@@ -249,22 +276,26 @@ TEST_F(Dialect, StatementsOfTheProgramTranslateAndRun)
          "DateValue(DonDate) and Fund = DonFund",
          {"12/12/2026", "a"},
          "1|46368|0.1|A|     1;1|46368|0.2|A|     1"},
-        {"PARAMETERS nID INTEGER; Select [Donation Date], Amount, Fund From Donations Where ID = nID Order By "
+        {"PARAMETERS nID INTEGER; Select [Donation Date], Amount, Fund From Donations Where ID = nID Order "
+         "By "
          "[Donation Date]",
          {"2"},
          "46375|5|A"},
-        {"PARAMETERS nFamId INTEGER, nID INTEGER;  Select * From Members Where FamilyId = nFamId and ID = nID",
+        {"PARAMETERS nFamId INTEGER, nID INTEGER;  Select * From Members Where FamilyId = nFamId and ID = "
+         "nID",
          {"1", "1"},
          "1|1|1|Mr. A"},
         // Lookups: reserved words as names, ORDER BY before UNION, case-blind DISTINCT and UNION.
         {"Select Distinct Group as Name From Parishioners Order by Group", {}, "<null>;Altar;Choir", true},
-        {"Select Distinct Language as Name From Parishioners Order by Language UNION Select Distinct Language "
+        {"Select Distinct Language as Name From Parishioners Order by Language UNION Select Distinct "
+         "Language "
          "as Name from Spouse",
          {},
          "<null>;English;English ;French;Spanish",
          true},
         {"Select Distinct City as Name From Parishioners Order by City", {}, "<null>;Hull;Ottawa", true},
-        {"Select [First Name] from Parishioners Union Select [First Name] from Spouse Union Select [First Name] "
+        {"Select [First Name] from Parishioners Union Select [First Name] from Spouse Union Select [First "
+         "Name] "
          "from Children Order by [First Name]",
          {},
          "<null>;Ann;Anna;Bob;Émile;Mary;Pat;Tom;Zoe",
@@ -280,9 +311,11 @@ TEST_F(Dialect, StatementsOfTheProgramTranslateAndRun)
          {},
          "Álvarez, Zoe|4;<null>|0;O'Brien, Pat|1;Smith, Anna|2;smith, Émile|3"},
         // Find lists: "<> Null" means "holds a value"; CStr turns dates into the program's date text.
-        {"Select Salutation, ID From Parishioners where Salutation <> Null Order By Salutation, [Last Name]", {},
+        {"Select Salutation, ID From Parishioners where Salutation <> Null Order By Salutation, [Last Name]",
+         {},
          "Mr. Pat O'Brien|1;Mrs. Smith|2;the \"Rock\"|3"},
-        {"Select CStr([Date Registered]) + ' - ' + [Last Name] as Salutation, ID From Parishioners where [Date "
+        {"Select CStr([Date Registered]) + ' - ' + [Last Name] as Salutation, ID From Parishioners where "
+         "[Date "
          "Registered] <> Null Order By [Date Registered], [Last Name]",
          {},
          "15/03/2023 - Álvarez|4;05/01/2026 - O'Brien|1;03/01/2027 - Smith|2;13/01/2027 - smith|3"},
@@ -290,29 +323,41 @@ TEST_F(Dialect, StatementsOfTheProgramTranslateAndRun)
          "Couple",
          {},
          "1 - Kim & Lee|1"},
-        {"Select CStr([Total Donations]) + ' - ' + [Last Name] as Name, ID From Parishioners where ID = 1", {},
+        {"Select CStr([Total Donations]) + ' - ' + [Last Name] as Name, ID From Parishioners where ID = 1",
+         {},
          "10.1 - O'Brien|1"},
-        {"Select [Date Registered] + ' - ' + [Last Name] as Name, ID From Parishioners where ID = 1", {},
+        {"Select [Date Registered] + ' - ' + [Last Name] as Name, ID From Parishioners where ID = 1",
+         {},
          "05/01/2026 - O'Brien|1"},
-        {"Select [Year] + ' - ' + [Last Name] as Name, [Total Donations] + '' as T From Parishioners where ID = 1", {},
+        {"Select [Year] + ' - ' + [Last Name] as Name, [Total Donations] + '' as T From Parishioners where "
+         "ID = 1",
+         {},
          "2025 - O'Brien|10.1"},
-        {"Select ID + '1' as N, '2' + [Date Registered] as D, ID + 'x' as T From Parishioners where ID = 1", {},
+        {"Select ID + '1' as N, '2' + [Date Registered] as D, ID + 'x' as T From Parishioners where ID = 1",
+         {},
          "2|46029|1x"},
         // Double-quoted text with an apostrophe in it.
-        {"Select ID, [Last Name] From Parishioners Where [Last Name] = \"O'Brien\" Order by [Last Name]", {},
+        {"Select ID, [Last Name] From Parishioners Where [Last Name] = \"O'Brien\" Order by [Last Name]",
+         {},
          "1|O'Brien"},
         {"Select * from Parishioners Where [Last Name] = \"SMITH\" Order by ID", {}, nullptr},
         // Statistics counts: Year(), date arithmetic in days, True, IsNull and Trim$.
-        {"Select Count(*) as Kount from Baptism where Year([Baptism Date]) = 2026 and [Birth Date] > [Baptism "
+        {"Select Count(*) as Kount from Baptism where Year([Baptism Date]) = 2026 and [Birth Date] > "
+         "[Baptism "
          "Date] - 365",
          {},
          "1"},
-        {"Select Count(*) as Kount from Baptism where Year([Baptism Date]) = 2026 and [Birth Date] > [Baptism "
+        {"Select Count(*) as Kount from Baptism where Year([Baptism Date]) = 2026 and [Birth Date] > "
+         "[Baptism "
          "Date] - 2555 and [Birth Date] <= [Baptism Date] - 365",
          {},
          "1"},
-        {"Select Count(*) as Kount from Baptism where Year([Baptism Date]) = 2026 and Convert = True", {}, "1"},
-        {"Select Count(*) as Kount from Parishioners where not isnull(Envelope) and Trim$(Envelope) <> ''", {}, "4"},
+        {"Select Count(*) as Kount from Baptism where Year([Baptism Date]) = 2026 and Convert = True",
+         {},
+         "1"},
+        {"Select Count(*) as Kount from Parishioners where not isnull(Envelope) and Trim$(Envelope) <> ''",
+         {},
+         "4"},
         {"Select Count(*) as Kount from Parishioners where Year([Date Registered]) = 2027", {}, "2"},
         {"Select Distinct FamilyID from Children", {}, "1;2"},
         {"Select * from Statistics where ID = 2 and Year = 2026", {}, "2|2026|6"},
@@ -323,7 +368,8 @@ TEST_F(Dialect, StatementsOfTheProgramTranslateAndRun)
         {"Select Sum(Total) as Special from Weekly where Fund <> ' '", {}, "0.5"},
         {"Select Sum(Amount) as Loose from Donations where Envelope = ' LOOSE'", {}, "1.5"},
         {"Select Sum(Amount) as Nothing from Donations where ID = 99", {}, "<null>"},
-        {"Select Sum([Stipend Paid]) as nAmount,  Sum(Masses) as nMass, Sum(UnScheduled) As nSched from Stipend",
+        {"Select Sum([Stipend Paid]) as nAmount,  Sum(Masses) as nMass, Sum(UnScheduled) As nSched from "
+         "Stipend",
          {},
          "10.35|4|2"},
         // Funds with a name; the blank fund's name is blank only after trimming.
@@ -331,7 +377,8 @@ TEST_F(Dialect, StatementsOfTheProgramTranslateAndRun)
         {"Select * from Funds where Name <> '' Order by Code", {}, " |Regular Sunday;A|Annual;B| "},
         {"Select * from Pledges Where Fund = 'a'", {}, "1|A|20|10"},
         {"Select ID as ParID from Parishioners where [Total Donations] > 0", {}, "1"},
-        {"Select Distinct Envelope from Parishioners where Envelope <> '' Order by Envelope", {},
+        {"Select Distinct Envelope from Parishioners where Envelope <> '' Order by Envelope",
+         {},
          "     1;    12;    13; LOOSE"},
         {"Select * from Profile", {}, nullptr},
     };
@@ -356,22 +403,26 @@ TEST_F(Dialect, StatementsOfTheProgramTranslateAndRun)
 TEST_F(Dialect, TextComparesWithoutCase)
 {
     EXPECT_EQ(Translated("Select ID from Parishioners where [Last Name] = \"SMITH\" order by ID"), "2;3");
-    EXPECT_EQ(Translated("Select ID from Parishioners where Trim$([Language]) = 'ENGLISH' order by ID"), "1;3;4");
+    EXPECT_EQ(Translated("Select ID from Parishioners where Trim$([Language]) = 'ENGLISH' order by ID"),
+              "1;3;4");
     EXPECT_EQ(Translated("Select ID from Parishioners where [Language] = 'ENGLISH' order by ID"), "1;3");
     EXPECT_EQ(Translated("Select ID from Parishioners where [Last Name] + '' = 'SMITH' order by ID"), "2;3");
-    EXPECT_EQ(Translated("PARAMETERS n STRING; Select ID from Parishioners where Trim$([Last Name]) = n order by ID",
-                         {"sMiTh"}),
+    EXPECT_EQ(Translated(
+                  "PARAMETERS n STRING; Select ID from Parishioners where Trim$([Last Name]) = n order by ID",
+                  {"sMiTh"}),
               "2;3");
 }
 
 TEST_F(Dialect, QuotesInValuesStayInsideTheLiteral)
 {
-    const QString values[] = {QStringLiteral("O'Brien"), QStringLiteral("the \"Rock\""), QStringLiteral("'; DROP TABLE Funds; --")};
+    const QString values[] = {QStringLiteral("O'Brien"), QStringLiteral("the \"Rock\""),
+                              QStringLiteral("'; DROP TABLE Funds; --")};
     for (const QString &value : values) {
         // Through the quoting helper, as a FindFirst criterion.
-        const QString condition = TranslateCondition(QStringLiteral("Salutation = ") + QuoteSqlText(value) +
-                                                         QStringLiteral(" or [Last Name] = ") + QuoteSqlText(value),
-                                                     QStringLiteral("Parishioners"), m_schema);
+        const QString condition =
+            TranslateCondition(QStringLiteral("Salutation = ") + QuoteSqlText(value) +
+                                   QStringLiteral(" or [Last Name] = ") + QuoteSqlText(value),
+                               QStringLiteral("Parishioners"), m_schema);
         const QString rows = Run(QStringLiteral("SELECT \"ID\" FROM \"Parishioners\" WHERE ") + condition);
         if (value.startsWith(u'O'))
             EXPECT_EQ(rows, "1");
@@ -391,13 +442,15 @@ TEST_F(Dialect, QuotesInValuesStayInsideTheLiteral)
 TEST_F(Dialect, OrderByNamesTheTablesFieldBeforeAnAlias)
 {
     // Salutation is both a field and the alias of the joined names: the sort is by the field.
-    EXPECT_EQ(Translated("Select [First Name] + ' ' + [Last Name] as Salutation, ID from Parishioners where ID > 0 "
-                         "Order By Salutation"),
-              "Zoe Álvarez|4;Pat O'Brien|1;Anna Smith|2;Émile smith|3");
+    EXPECT_EQ(
+        Translated("Select [First Name] + ' ' + [Last Name] as Salutation, ID from Parishioners where ID > 0 "
+                   "Order By Salutation"),
+        "Zoe Álvarez|4;Pat O'Brien|1;Anna Smith|2;Émile smith|3");
     // An alias that is no field sorts by the alias.
-    EXPECT_EQ(Translated("Select [First Name] + ' ' + [Last Name] as Joined, ID from Parishioners where ID > 0 "
-                         "Order By Joined DESC"),
-              "Zoe Álvarez|4;Pat O'Brien|1;Émile smith|3;Anna Smith|2");
+    EXPECT_EQ(
+        Translated("Select [First Name] + ' ' + [Last Name] as Joined, ID from Parishioners where ID > 0 "
+                   "Order By Joined DESC"),
+        "Zoe Álvarez|4;Pat O'Brien|1;Émile smith|3;Anna Smith|2");
     EXPECT_EQ(Translated("Select ID from Baptism order by School, ID"), "3;1;2;4");
 }
 
@@ -420,19 +473,36 @@ TEST_F(Dialect, NullTestsInEveryForm)
 TEST_F(Dialect, TextIntoYesNoNumberAndDateFieldsTakesTheFieldsType)
 {
     const QueryCase updates[] = {
-        {"Update [Parishioners] Set [Baptized] = \"TRUE\" Where ID = 2", {}, "Select Baptized from Parishioners where ID = 2"},
-        {"Update [Parishioners] Set [Baptized] = \"false\" Where [Baptized] = \"TRUE\"", {}, "Select Count(*) as K from Parishioners where Baptized = True"},
-        {"Update [Parishioners] Set [Total Donations] = \"12.50\" Where ID = 4", {}, "Select [Total Donations] from Parishioners where ID = 4"},
-        {"Update [Parishioners] Set [Year] = \"2026\" Where ID = 4", {}, "Select Year from Parishioners where ID = 4"},
-        {"Update [Parishioners] Set [Date Registered] = DateValue('3/4/2026') Where ID = 4", {}, "Select CStr([Date Registered]) from Parishioners where ID = 4"},
-        {"Update [Parishioners] Set [Date Registered] = '5/4/2026' Where [Date Registered] = '3/4/2026'", {}, "Select CStr([Date Registered]) from Parishioners where ID = 4"},
-        {"Update [Parishioners] Set [UserTag] = \"O'Brien\" Where [Last Name] = \"O'Brien\"", {}, "Select UserTag from Parishioners where ID = 1"},
-        {"Update Parishioners Set Envelope = ' ' where [Total Donations] = 0", {}, "Select Count(*) as K from Parishioners where Envelope = ' '"},
+        {"Update [Parishioners] Set [Baptized] = \"TRUE\" Where ID = 2",
+         {},
+         "Select Baptized from Parishioners where ID = 2"},
+        {"Update [Parishioners] Set [Baptized] = \"false\" Where [Baptized] = \"TRUE\"",
+         {},
+         "Select Count(*) as K from Parishioners where Baptized = True"},
+        {"Update [Parishioners] Set [Total Donations] = \"12.50\" Where ID = 4",
+         {},
+         "Select [Total Donations] from Parishioners where ID = 4"},
+        {"Update [Parishioners] Set [Year] = \"2026\" Where ID = 4",
+         {},
+         "Select Year from Parishioners where ID = 4"},
+        {"Update [Parishioners] Set [Date Registered] = DateValue('3/4/2026') Where ID = 4",
+         {},
+         "Select CStr([Date Registered]) from Parishioners where ID = 4"},
+        {"Update [Parishioners] Set [Date Registered] = '5/4/2026' Where [Date Registered] = '3/4/2026'",
+         {},
+         "Select CStr([Date Registered]) from Parishioners where ID = 4"},
+        {"Update [Parishioners] Set [UserTag] = \"O'Brien\" Where [Last Name] = \"O'Brien\"",
+         {},
+         "Select UserTag from Parishioners where ID = 1"},
+        {"Update Parishioners Set Envelope = ' ' where [Total Donations] = 0",
+         {},
+         "Select Count(*) as K from Parishioners where Envelope = ' '"},
         {"Update Parishioners Set Year = 2027", {}, "Select Distinct Year from Parishioners"},
         {"Update Pledges Set Year2 = Year1", {}, "Select Year2 from Pledges order by Fund"},
         {"Update Pledges Set Year1 = 0", {}, "Select Sum(Year1) as S from Pledges"},
     };
-    const char *expected[] = {"1", "0", "12.5", "2026", "03/04/2026", "05/04/2026", "O'Brien", "3", "2027", "20;5", "0"};
+    const char *expected[] = {"1",       "0", "12.5", "2026", "03/04/2026", "05/04/2026",
+                              "O'Brien", "3", "2027", "20;5", "0"};
     for (size_t i = 0; i < std::size(updates); ++i) {
         SCOPED_TRACE(updates[i].dialect);
         const TranslatedSql t = TranslateSql(QString::fromUtf8(updates[i].dialect), m_schema);
@@ -440,9 +510,14 @@ TEST_F(Dialect, TextIntoYesNoNumberAndDateFieldsTakesTheFieldsType)
         Run(t.sql);
         EXPECT_EQ(Translated(updates[i].rows), expected[i]);
     }
-    EXPECT_EQ(Translated("Select ID from Parishioners where [Total Donations] > '5' and Baptized = 'no' order by ID"), "1;4");
-    EXPECT_EQ(Translated("Select ID from Baptism where [Baptism Date] between '1/1/2026' and '31/12/2026' order by ID"),
-              "1;2;3");
+    EXPECT_EQ(
+        Translated(
+            "Select ID from Parishioners where [Total Donations] > '5' and Baptized = 'no' order by ID"),
+        "1;4");
+    EXPECT_EQ(
+        Translated(
+            "Select ID from Baptism where [Baptism Date] between '1/1/2026' and '31/12/2026' order by ID"),
+        "1;2;3");
     EXPECT_EQ(Translated("Select ID from Baptism where [Baptism Date] between  DateValue('1/1/26') and  "
                          "DateValue('31/12/26') and Convert = False"),
               "1;3");
@@ -479,7 +554,8 @@ TEST_F(Dialect, AnythingUnknownIsRefusedAtOnce)
         {"Delete * from Nowhere", 3078},
         {"Select * From Marriage Order By Remarks", 3117},
         {"Select * From Marriage Order By [Wedding Date], remarks DESC", 3117},
-        {"Select Remarks as Name From Marriage Union Select City as Name from Parishioners Order By Name", 3117},
+        {"Select Remarks as Name From Marriage Union Select City as Name from Parishioners Order By Name",
+         3117},
         {"Select * from Parishioners where Nope = 1", 3061},
         {"Select Nope from Parishioners", 3061},
         {"Update Parishioners Set Nope = 1", 3061},
@@ -502,7 +578,9 @@ TEST_F(Dialect, AnythingUnknownIsRefusedAtOnce)
         {"Select * from [Funds", 3075},
         {"Select * from Funds; Delete from Funds", 3075},
         {"Select * from Funds Order by Code Order by Name", 3075},
-        {"Select City as Name from Parishioners Order by City Union Select Occupation as Name from Spouse Order by Name", 3075},
+        {"Select City as Name from Parishioners Order by City Union Select Occupation as Name from Spouse "
+         "Order by Name",
+         3075},
         {"Select * from Funds where", 3075},
         {"Select from Funds", 3075},
         {"Select * Funds", 3075},
@@ -526,10 +604,10 @@ TEST_F(Dialect, AnythingUnknownIsRefusedAtOnce)
 
 TEST_F(Dialect, ReportsParametersKindTableAndUpdatability)
 {
-    const TranslatedSql members =
-        TranslateSql(QStringLiteral("PARAMETERS nFamId INTEGER, nID INTEGER;  Select * From Members Where FamilyId = "
-                                    "nFamId and ID = nID and FamilyID = nFamId"),
-                     m_schema);
+    const TranslatedSql members = TranslateSql(
+        QStringLiteral("PARAMETERS nFamId INTEGER, nID INTEGER;  Select * From Members Where FamilyId = "
+                       "nFamId and ID = nID and FamilyID = nFamId"),
+        m_schema);
     ASSERT_EQ(members.parameters.size(), 2u);
     EXPECT_EQ(members.parameters[0].name, "nFamId");
     EXPECT_EQ(members.parameters[0].type, SqlParameter::Type::Integer);
@@ -538,14 +616,14 @@ TEST_F(Dialect, ReportsParametersKindTableAndUpdatability)
     EXPECT_EQ(members.updatableTable, "Members");
     EXPECT_EQ(members.table, "Members");
 
-    const TranslatedSql funds = TranslateSql(QStringLiteral("PARAMETERS DonDate STRING, DonFund STRING; Select * From "
-                                                            "Donations Where [Donation Date] = DateValue(DonDate) and "
-                                                            "Fund = DonFund"),
-                                             m_schema);
+    const TranslatedSql funds =
+        TranslateSql(QStringLiteral("PARAMETERS DonDate STRING, DonFund STRING; Select * From "
+                                    "Donations Where [Donation Date] = DateValue(DonDate) and "
+                                    "Fund = DonFund"),
+                     m_schema);
     EXPECT_EQ(funds.parameters[1].type, SqlParameter::Type::String);
 
-    struct Case
-    {
+    struct Case {
         const char *dialect;
         const char *updatable;
         const char *columns;
@@ -555,11 +633,13 @@ TEST_F(Dialect, ReportsParametersKindTableAndUpdatability)
         {"Select [Last Name], Salutation as Name, ID from parishioners where ID > 0", "parishioners",
          "Last Name:10:Last Name,Name:10:Salutation,ID:3:ID"},
         {"Select Distinct City as Name From Parishioners Order by City", "", "Name:10:City"},
-        {"Select [Last Name] + ', ' + [First Name] as Salutation, ID from Parishioners", "", "Salutation:10:,ID:3:ID"},
+        {"Select [Last Name] + ', ' + [First Name] as Salutation, ID from Parishioners", "",
+         "Salutation:10:,ID:3:ID"},
         {"Select Max(ID)as nID from Children", "", "nID:3:"},
         {"Select Count(*) as Kount, Sum(Amount) from Donations", "", "Kount:4:,Expr1000:5:"},
         {"Select ID + 1, [Date Registered] - 1 from Parishioners", "", "Expr1000:4:,Expr1001:8:"},
-        {"Select City as Name From Parishioners Union Select Occupation as Name from Spouse", "", "Name:10:City"},
+        {"Select City as Name From Parishioners Union Select Occupation as Name from Spouse", "",
+         "Name:10:City"},
     };
     for (const auto &c : cases) {
         const TranslatedSql t = TranslateSql(QString::fromUtf8(c.dialect), m_schema);
@@ -567,14 +647,19 @@ TEST_F(Dialect, ReportsParametersKindTableAndUpdatability)
         EXPECT_EQ(t.updatableTable, QString::fromUtf8(c.updatable)) << c.dialect;
         QStringList columns;
         for (const auto &column : t.columns)
-            columns << QStringLiteral("%1:%2:%3").arg(column.name).arg(column.type ? int(*column.type) : 0).arg(column.sourceColumn);
+            columns << QStringLiteral("%1:%2:%3")
+                           .arg(column.name)
+                           .arg(column.type ? int(*column.type) : 0)
+                           .arg(column.sourceColumn);
         EXPECT_EQ(columns.join(u','), QString::fromUtf8(c.columns)) << c.dialect;
         // The result names are the ones SQLite reports.
         sqlite3_stmt *statement = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(m_db, t.sql.toUtf8().constData(), -1, &statement, nullptr), SQLITE_OK) << c.dialect;
+        ASSERT_EQ(sqlite3_prepare_v2(m_db, t.sql.toUtf8().constData(), -1, &statement, nullptr), SQLITE_OK)
+            << c.dialect;
         ASSERT_EQ(sqlite3_column_count(statement), int(t.columns.size()));
         for (int i = 0; i < sqlite3_column_count(statement); ++i)
-            EXPECT_EQ(QString::fromUtf8(sqlite3_column_name(statement, i)), t.columns[size_t(i)].name) << c.dialect;
+            EXPECT_EQ(QString::fromUtf8(sqlite3_column_name(statement, i)), t.columns[size_t(i)].name)
+                << c.dialect;
         sqlite3_finalize(statement);
     }
 }
@@ -588,14 +673,20 @@ TEST_F(Dialect, FindCriteriaTranslateOverOneTable)
         {"Pledges.Fund = 'a'", "1"},
     };
     for (const auto &[criterion, rows] : cases) {
-        const QString condition = TranslateCondition(QString::fromUtf8(criterion), QStringLiteral("Pledges"), m_schema);
-        EXPECT_EQ(Run(QStringLiteral("SELECT \"Parishioner ID\" FROM \"Pledges\" WHERE ") + condition), rows) << criterion;
+        const QString condition =
+            TranslateCondition(QString::fromUtf8(criterion), QStringLiteral("Pledges"), m_schema);
+        EXPECT_EQ(Run(QStringLiteral("SELECT \"Parishioner ID\" FROM \"Pledges\" WHERE ") + condition), rows)
+            << criterion;
     }
-    EXPECT_THROW(TranslateCondition(QStringLiteral("ID = 5 ORDER BY ID"), QStringLiteral("Pledges"), m_schema), EngineError);
-    EXPECT_THROW(TranslateCondition(QStringLiteral("ID = 5"), QStringLiteral("Nowhere"), m_schema), EngineError);
+    EXPECT_THROW(
+        TranslateCondition(QStringLiteral("ID = 5 ORDER BY ID"), QStringLiteral("Pledges"), m_schema),
+        EngineError);
+    EXPECT_THROW(TranslateCondition(QStringLiteral("ID = 5"), QStringLiteral("Nowhere"), m_schema),
+                 EngineError);
 }
 
-namespace {
+namespace
+{
 
 // A schema whose definition can change, as after the upgrade appends a field.
 class ChangingSchema : public FixtureSchema
@@ -663,17 +754,21 @@ TEST_F(Dialect, RegisteredFunctionsReadAndWriteTheProgramsFormats)
     const char *bad[] = {"DateValue('31/2/2026')", "DateValue('12/31/60')", "DateValue('soon')", "Year('x')"};
     for (const char *call : bad) {
         sqlite3_stmt *statement = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(m_db, (QByteArray("SELECT ") + call).constData(), -1, &statement, nullptr), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_prepare_v2(m_db, (QByteArray("SELECT ") + call).constData(), -1, &statement, nullptr),
+            SQLITE_OK);
         EXPECT_EQ(sqlite3_step(statement), SQLITE_ERROR) << call;
         sqlite3_finalize(statement);
     }
     // Money sums stay exact where double drifts.
-    Exec(QStringLiteral("CREATE TABLE money (v REAL); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                        "WHERE i < 1000) INSERT INTO money SELECT 0.1 FROM n"));
+    Exec(QStringLiteral(
+        "CREATE TABLE money (v REAL); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < 1000) INSERT INTO money SELECT 0.1 FROM n"));
     EXPECT_EQ(Run(QStringLiteral("SELECT CurrencySum(v) = 100.0, sum(v) = 100.0 FROM money")), "1|0");
 }
 
-namespace {
+namespace
+{
 
 // Every table exists and every name is a field, typed by what its name says: enough to show that each
 // statement of the program is one the translator reads.
@@ -696,7 +791,10 @@ public:
             return F::Integer;
         return F::Text;
     }
-    QStringList Columns(const QString &) const override { return {QStringLiteral("ID"), QStringLiteral("Name")}; }
+    QStringList Columns(const QString &) const override
+    {
+        return {QStringLiteral("ID"), QStringLiteral("Name")};
+    }
     QString SchemaKey() const override { return QStringLiteral("any"); }
 };
 
@@ -706,7 +804,8 @@ TEST(DialectStatements, EveryStatementOfTheProgramTranslates)
 {
     const char *const statements[] = {
         "PARAMETERS MinId INTEGER; Select * from Members where MinistryID = MinId",
-        "PARAMETERS MinId INTEGER; Select [Last Name], Salutation, ID, FamilyID, [First Name] From Members Where "
+        "PARAMETERS MinId INTEGER; Select [Last Name], Salutation, ID, FamilyID, [First Name] From Members "
+        "Where "
         "MinistryID = MinId ORDER BY [Last Name], [First Name]",
         "PARAMETERS nFamId INTEGER, nId INTEGER; Select * From Members Where FamilyId = nFamId and ID = nId",
         "PARAMETERS nFamId INTEGER; Select * From Members Where FamilyId = nFamId",
@@ -721,7 +820,8 @@ TEST(DialectStatements, EveryStatementOfTheProgramTranslates)
         "Select * from Profile order by [Count 1] DESC",
         "Select * from Tax order by ID",
         "Select Couple as Name, ID from Marriage Order By Couple",
-        "Select Distinct Occupation as Name From Parishioners Order by Occupation UNION Select Distinct Occupation "
+        "Select Distinct Occupation as Name From Parishioners Order by Occupation UNION Select Distinct "
+        "Occupation "
         "as Name From Spouse",
         "Select Distinct Schedule From Pledges",
         "Select Distinct Team as Name From Parishioners Order by Team",
@@ -735,8 +835,10 @@ TEST(DialectStatements, EveryStatementOfTheProgramTranslates)
         "Select Max(ID)as nID from [First Eucharist]",
         "Select Max(ID)as sacNum from [Baptism]",
         "Select Salutation as Name From Members Where MinistryID = 4",
-        "Select [Last Name] + ', ' + [First Name] as Name, ID from [First Eucharist] Order By [Last Name], [First Name]",
-        "Select [Last Name], [First Name],Salutation, ID From Parishioners Order By [Last Name], [First Name]",
+        "Select [Last Name] + ', ' + [First Name] as Name, ID from [First Eucharist] Order By [Last Name], "
+        "[First Name]",
+        "Select [Last Name], [First Name],Salutation, ID From Parishioners Order By [Last Name], [First "
+        "Name]",
         "Select [Mass Date] as Name, ID From Mass Order By [Mass Date], [Mass Time]",
         "Select distinct Fund as FCode from Pledges",
         "Select distinct Salutation as Name From Members Where MinistryID < 5",
@@ -744,17 +846,20 @@ TEST(DialectStatements, EveryStatementOfTheProgramTranslates)
         "Update Parishioners Set [Total Donations] = 0",
         "Update Parishioners Set UserTag = ' '",
         "Update Pledges Set Year6 = Year5",
-        "Select Count(*) as Kount from Baptism where Year([Baptism Date]) = 2026 and [Birth Date] <= [Baptism Date] - 2555",
+        "Select Count(*) as Kount from Baptism where Year([Baptism Date]) = 2026 and [Birth Date] <= "
+        "[Baptism Date] - 2555",
         "Select Count(*) as Kount from Confirmation where Year([Confirmation Date])= 2026",
         "Select Count(*) as Kount from [First Eucharist] where Year([First Eucharist Date])= 2026",
         "Select Count(*) as Kount from Members Where MinistryID = 3",
-        "Select Religion from Parishioners Union Select Religion from Spouse Union Select Religion from Children Order "
+        "Select Religion from Parishioners Union Select Religion from Spouse Union Select Religion from "
+        "Children Order "
         "by Religion",
         "Select DISTINCT School as Name FROM [Confirmation] ORDER BY School",
         "Select Teacher as Name FROM [First Eucharist] ORDER BY  Teacher",
         "Select * from Mass where [Stipend ID] = 5",
         "Select [Mass Date], [Mass Time] from Mass Where [Stipend ID] = 5",
-        "Select CStr([Wedding Date]) + ' - ' + Couple as Name, ID From Marriage where [Wedding Date] Is Not Null Order "
+        "Select CStr([Wedding Date]) + ' - ' + Couple as Name, ID From Marriage where [Wedding Date] Is Not "
+        "Null Order "
         "By [Wedding Date], Couple",
         "Select [Banns] as Name, ID From Marriage where [Banns] Is Not Null Order By [Banns], Couple",
         "Select * From Death Order By [Date of Burial], [Last Name]",
@@ -780,5 +885,6 @@ TEST(DialectStatements, EveryStatementOfTheProgramTranslates)
             ADD_FAILURE() << statement << ": " << e.Number();
         }
     }
-    EXPECT_THROW(TranslateSql(QStringLiteral("Select * From Marriage Order By [Remarks], Couple"), schema), EngineError);
+    EXPECT_THROW(TranslateSql(QStringLiteral("Select * From Marriage Order By [Remarks], Couple"), schema),
+                 EngineError);
 }

@@ -21,13 +21,12 @@ TEST(Currency, SumsOfTenthsAreExact)
 
 TEST(Currency, FromDoubleRoundsToFourDecimalsHalfAwayFromZero)
 {
-    struct Case
-    {
+    struct Case {
         double value;
         std::int64_t units;
     };
     const Case cases[] = {
-        {1.00005, 10001}, {-1.00005, -10001}, {1.00004999, 10000}, {2.675, 26750},
+        {1.00005, 10001}, {-1.00005, -10001}, {1.00004999, 10000},       {2.675, 26750},
         {0.00005, 1},     {-0.00004, 0},      {123456.7891, 1234567891}, {1e-9, 0},
     };
     for (const auto &c : cases)
@@ -37,17 +36,30 @@ TEST(Currency, FromDoubleRoundsToFourDecimalsHalfAwayFromZero)
 
 TEST(Currency, FromTextAcceptsMoneyAndRefusesTheRest)
 {
-    struct Case
-    {
+    struct Case {
         const char *text;
         std::int64_t units; // -1 stands for "refused"
     };
     const Case cases[] = {
-        {"12", 120000},        {" 12.5 ", 125000},    {"$1,234.56", 12345600}, {"-$5.00", -50000},
-        {"$-5", -50000},       {"+3", 30000},         {".5", 5000},            {"0.123456", 1235},
-        {"1,234,567", 12345670000}, {"", -1},         {"abc", -1},             {"1.2.3", -1},
-        {"12,34", -1},         {"1,2345", -1},        {"$", -1},               {"5-", -1},
-        {"1e5", -1},           {"--5", -1},           {"99999999999999999999", -1},
+        {"12", 120000},
+        {" 12.5 ", 125000},
+        {"$1,234.56", 12345600},
+        {"-$5.00", -50000},
+        {"$-5", -50000},
+        {"+3", 30000},
+        {".5", 5000},
+        {"0.123456", 1235},
+        {"1,234,567", 12345670000},
+        {"", -1},
+        {"abc", -1},
+        {"1.2.3", -1},
+        {"12,34", -1},
+        {"1,2345", -1},
+        {"$", -1},
+        {"5-", -1},
+        {"1e5", -1},
+        {"--5", -1},
+        {"99999999999999999999", -1},
     };
     for (const auto &c : cases) {
         const auto parsed = Currency::FromText(QString::fromUtf8(c.text));

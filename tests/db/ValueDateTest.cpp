@@ -10,14 +10,13 @@ using vestrel::db::ParseDateText;
 
 TEST(DateValue, DayNumbersCountFromTheEpoch)
 {
-    struct Case
-    {
+    struct Case {
         QDate date;
         double days;
     };
     const Case cases[] = {
-        {QDate(1899, 12, 30), 0},     {QDate(1899, 12, 31), 1},     {QDate(1900, 1, 1), 2},
-        {QDate(1899, 12, 29), -1},    {QDate(2000, 1, 1), 36526},   {QDate(2026, 12, 14), 46370},
+        {QDate(1899, 12, 30), 0},    {QDate(1899, 12, 31), 1},   {QDate(1900, 1, 1), 2},
+        {QDate(1899, 12, 29), -1},   {QDate(2000, 1, 1), 36526}, {QDate(2026, 12, 14), 46370},
         {QDate(1800, 1, 1), -36522},
     };
     for (const auto &c : cases) {
@@ -51,20 +50,35 @@ TEST(DateValue, FractionIsTheTimeOfDayOnBothSidesOfTheEpoch)
 
 TEST(DateValue, ParsesTheProgramsFormatsStrictly)
 {
-    struct Case
-    {
+    struct Case {
         const char *text;
         QDate date; // invalid stands for "refused"
     };
     const Case cases[] = {
-        {"1/2/2026", QDate(2026, 2, 1)},    {"01/02/2026", QDate(2026, 2, 1)}, {" 31/12/1999 ", QDate(1999, 12, 31)},
-        {"5/6/00", QDate(2000, 6, 5)},      {"5/6/29", QDate(2029, 6, 5)},     {"5/6/30", QDate(1930, 6, 5)},
-        {"5/6/99", QDate(1999, 6, 5)},      {"2026-02-01", QDate(2026, 2, 1)}, {"29/2/2024", QDate(2024, 2, 29)},
-        {"29/2/2023", QDate()},             {"31/4/2026", QDate()},            {"2026-02-30", QDate()},
-        {"0/1/2026", QDate()},              {"1/13/2026", QDate()},            {"12/31/60", QDate()},
-        {"1/2/026", QDate()},               {"1/2/20266", QDate()},            {"2026-2-1", QDate()},
-        {"1-2-2026", QDate()},              {"1/2", QDate()},                  {"", QDate()},
-        {"1/2/2026x", QDate()},             {"x1/2/2026", QDate()},            {"1 / 2 / 2026", QDate()},
+        {"1/2/2026", QDate(2026, 2, 1)},
+        {"01/02/2026", QDate(2026, 2, 1)},
+        {" 31/12/1999 ", QDate(1999, 12, 31)},
+        {"5/6/00", QDate(2000, 6, 5)},
+        {"5/6/29", QDate(2029, 6, 5)},
+        {"5/6/30", QDate(1930, 6, 5)},
+        {"5/6/99", QDate(1999, 6, 5)},
+        {"2026-02-01", QDate(2026, 2, 1)},
+        {"29/2/2024", QDate(2024, 2, 29)},
+        {"29/2/2023", QDate()},
+        {"31/4/2026", QDate()},
+        {"2026-02-30", QDate()},
+        {"0/1/2026", QDate()},
+        {"1/13/2026", QDate()},
+        {"12/31/60", QDate()},
+        {"1/2/026", QDate()},
+        {"1/2/20266", QDate()},
+        {"2026-2-1", QDate()},
+        {"1-2-2026", QDate()},
+        {"1/2", QDate()},
+        {"", QDate()},
+        {"1/2/2026x", QDate()},
+        {"x1/2/2026", QDate()},
+        {"1 / 2 / 2026", QDate()},
         {"١/٢/٢٠٢٦", QDate()},
     };
     for (const auto &c : cases) {
