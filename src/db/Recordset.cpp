@@ -1143,6 +1143,9 @@ void Recordset::Delete()
         throw EngineError(3027);
     s.editMode = db::EditMode::None;
     s.RequireCurrent();
+    // Its place in the keyset is needed, so the next move goes on from there.
+    if (s.IsTable())
+        s.Resolve();
     const quint64 versionBefore = connection.DataVersion();
     const qint64 rowid = s.CurrentRowid();
     Statement remove(connection, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(QuoteName(s.table)));

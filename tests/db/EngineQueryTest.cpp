@@ -126,3 +126,47 @@ TEST_F(QueryTest, ExecuteChangesRowsAndReportsTheCount)
 
 } // namespace
 } // namespace vestrel::test
+
+namespace vestrel::test {
+namespace {
+
+TEST_F(QueryTest, QuotedNamesRoundTripThroughParametersSeekAndUpdates)
+{
+    db.CreateQueryDef(QStringLiteral("ByNameQuery"),
+                      QStringLiteral("PARAMETERS sName STRING; Select * from Parishioners where [Last Name] = sName"));
+    db::QueryDef query = db.QueryDefs()[QStringLiteral("ByNameQuery")];
+    for (const QString &name : {QStringLiteral("O'Brien"), QStringLiteral("the \"Rock\"")}) {
+        SCOPED_TRACE(name.toStdString());
+        query.Parameters(QStringLiteral("sName")) = name;
+        db::Recordset rs = query.OpenRecordset();
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_EQ(rs.Field("Last Name").ToString(), name);
+
+        db::Recordset table = db.OpenRecordset(QStringLiteral("Parishioners"));
+        table.SetIndex(QStringLiteral("ParID"));
+        table.Seek("=", rs.Field("ID").Value());
+        table.Edit();
+        table.Field("First Name") = name;
+        table.Update();
+        rs.Requery();
+        EXPECT_EQ(rs.Field("First Name").ToString(), name);
+    }
+    // Read-only opening refuses changes.
+    db::Recordset readOnly = db.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table, db::ReadOnly);
+    EXPECT_EQ(ErrorOf([&] { readOnly.AddNew(); }), 3027);
+}
+
+TEST_F(QueryTest, UnionQueryReadsBothPartsInOrder)
+{
+    db::Recordset rs = db.OpenRecordset(QStringLiteral(
+        "Select [Last Name] as Name from Parishioners where ID = 2 Order by [Last Name] "
+        "UNION Select Fund as Name from Donations"));
+    EXPECT_FALSE(rs.Updatable());
+    QStringList names;
+    for (; !rs.Eof(); rs.MoveNext())
+        names << rs.Field("Name").ToString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Smith")}));
+}
+
+} // namespace
+} // namespace vestrel::test

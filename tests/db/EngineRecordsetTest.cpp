@@ -317,3 +317,30 @@ TEST_F(RecordsetTest, RollbackSpansFilesAndRecordsetsReadTheirRowsAgain)
 
 } // namespace
 } // namespace vestrel::test
+
+namespace vestrel::test {
+namespace {
+
+TEST_F(EngineTest, SeekThenDeleteWalksOnInIndexOrder)
+{
+    db::Recordset donations = db.OpenRecordset(QStringLiteral("Donations"));
+    for (int family : {3, 2, 1, 2, 2}) {
+        donations.AddNew();
+        donations.Field("ID") = family;
+        donations.Update();
+    }
+    donations.SetIndex(QStringLiteral("DonID"));
+    donations.Seek("=", 2);
+    int deleted = 0;
+    while (!donations.Eof() && donations.Field("ID").ToInt() == 2) {
+        donations.Delete();
+        ++deleted;
+        donations.MoveNext();
+    }
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(donations.Field("ID").ToInt(), 3);
+    EXPECT_EQ(donations.RecordCount(), 2);
+}
+
+} // namespace
+} // namespace vestrel::test
