@@ -32,7 +32,7 @@ public:
     {
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
-            throw ReportFailure(QStringLiteral("The report query could not be prepared: %1")
+            throw ReportError(QStringLiteral("The report query could not be prepared: %1")
                                     .arg(QString::fromUtf8(sqlite3_errmsg(db))));
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
@@ -70,7 +70,7 @@ public:
             }
             }
             if (rc != SQLITE_OK)
-                throw ReportFailure(QStringLiteral("A value of the report query could not be bound."));
+                throw ReportError(QStringLiteral("A value of the report query could not be bound."));
         }
     }
 
@@ -166,7 +166,7 @@ DataSource::DataSource()
     if (rc != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw ReportFailure(QStringLiteral("The report engine could not open its query connection."));
+        throw ReportError(QStringLiteral("The report engine could not open its query connection."));
     }
     // Literal text in double quotes would be read as a column name.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -184,7 +184,7 @@ QString DataSource::Attach(const QString &path)
 {
     const QString file = ResolveDataFile(path);
     if (file.isEmpty())
-        throw ReportFailure(QStringLiteral("The data file %1 was not found.").arg(QDir::toNativeSeparators(path)));
+        throw ReportError(QStringLiteral("The data file %1 was not found.").arg(QDir::toNativeSeparators(path)));
     for (const auto &[attached, schema] : m_attached)
         if (attached == file)
             return schema;
@@ -194,7 +194,7 @@ QString DataSource::Attach(const QString &path)
     Statement attach(m_db, QStringLiteral("ATTACH DATABASE ?1 AS ") + schema);
     attach.Bind({QString::fromUtf8(uri)});
     if (sqlite3_step(attach.get()) != SQLITE_DONE)
-        throw ReportFailure(QStringLiteral("The data file %1 could not be opened: %2")
+        throw ReportError(QStringLiteral("The data file %1 could not be opened: %2")
                                 .arg(QDir::toNativeSeparators(file), QString::fromUtf8(sqlite3_errmsg(m_db))));
     m_attached.emplace_back(file, schema);
     return schema;
@@ -241,7 +241,7 @@ void DataSource::Query(const QString &sql, const QVariantList &parameters, const
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
-            throw ReportFailure(QStringLiteral("The report query failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+            throw ReportError(QStringLiteral("The report query failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
         std::vector<Value> values;
         values.reserve(size_t(count));
         for (int i = 0; i < count; ++i)

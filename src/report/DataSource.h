@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/FieldType.h"
+#include "report/ReportError.h"
 #include "report/formula/FormulaValue.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ public:
     DataSource &operator=(const DataSource &) = delete;
 
     // Attaches a file (matched without regard to case in its folder; '\' taken as '/') and returns its
-    // schema name; the same file twice gives the same schema. Throws ReportFailure when the file is missing.
+    // schema name; the same file twice gives the same schema. Throws ReportError when the file is missing.
     QString Attach(const QString &path);
 
     struct ColumnInfo {
@@ -47,19 +48,6 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     std::vector<std::pair<QString, QString>> m_attached; // canonical path, schema
-};
-
-// A run that cannot go on; the message is for the user as it stands.
-class ReportFailure : public std::exception
-{
-public:
-    explicit ReportFailure(QString message) : m_message(std::move(message)), m_what(m_message.toStdString()) {}
-    const QString &Message() const noexcept { return m_message; }
-    const char *what() const noexcept override { return m_what.c_str(); }
-
-private:
-    QString m_message;
-    std::string m_what;
 };
 
 // A file path as the dialogs write it, matched to the file on disk without regard to the case of its last

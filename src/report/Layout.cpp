@@ -223,31 +223,21 @@ private:
         }
     }
 
-    static qreal Top(const Element &e)
+    // The top and bottom of an element on its page.
+    static std::pair<qreal, qreal> Extent(const Element &e)
     {
         return std::visit(
-            [](const auto &el) -> qreal {
+            [](const auto &el) -> std::pair<qreal, qreal> {
                 using T = std::decay_t<decltype(el)>;
                 if constexpr (std::is_same_v<T, LineElement>)
-                    return std::min(el.line.y1(), el.line.y2());
+                    return {std::min(el.line.y1(), el.line.y2()), std::max(el.line.y1(), el.line.y2())};
                 else
-                    return el.rect.top();
+                    return {el.rect.top(), el.rect.bottom()};
             },
             e);
     }
-
-    static qreal Bottom(const Element &e)
-    {
-        return std::visit(
-            [](const auto &el) -> qreal {
-                using T = std::decay_t<decltype(el)>;
-                if constexpr (std::is_same_v<T, LineElement>)
-                    return std::max(el.line.y1(), el.line.y2());
-                else
-                    return el.rect.bottom();
-            },
-            e);
-    }
+    static qreal Top(const Element &e) { return Extent(e).first; }
+    static qreal Bottom(const Element &e) { return Extent(e).second; }
 
     // Places a band in the flow, starting a page when it does not fit; a band taller than a page runs on
     // over the next pages, element by element.
@@ -434,7 +424,7 @@ Document LayOut(const ReportResult &result, const LayoutOptions &options)
     try {
         return Layouter(result, options).Run();
     } catch (const FormulaError &e) {
-        throw ReportFailure(QStringLiteral("Error in the layout of %1: %2").arg(result.Tmpl().title, e.Message()));
+        throw ReportError(QStringLiteral("Error in the layout of %1: %2").arg(result.Tmpl().title, e.Message()));
     }
 }
 

@@ -9,7 +9,7 @@ struct LayoutOptions {
     QString programFolder; // pictures named by a template are looked up here
 };
 
-// Lays out a computed report into pages, by the template's layout kind. Throws ReportFailure when an
+// Lays out a computed report into pages, by the template's layout kind. Throws ReportError when an
 // expression cannot be evaluated.
 Document LayOut(const ReportResult &result, const LayoutOptions &options = {});
 

@@ -69,9 +69,7 @@ QString ReportControl::Run()
         LayoutOptions options;
         options.programFolder = folder;
         m_document = std::make_shared<const Document>(LayOut(*result, options));
-    } catch (const TemplateError &e) {
-        return e.Message();
-    } catch (const ReportFailure &e) {
+    } catch (const ReportError &e) {
         return e.Message();
     } catch (const FormulaError &e) {
         return e.Message();

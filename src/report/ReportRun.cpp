@@ -24,7 +24,7 @@ Formula ParseFor(const QString &where, const QString &text)
     try {
         return Formula::Parse(text);
     } catch (const FormulaError &e) {
-        throw ReportFailure(FormulaMessage(where, e));
+        throw ReportError(FormulaMessage(where, e));
     }
 }
 
@@ -46,7 +46,7 @@ SortKey ParseSortField(const QString &where, const QString &text)
     key.descending = t.startsWith(QLatin1Char('-'));
     key.formula = ParseFor(where, t.startsWith(QLatin1Char('+')) || key.descending ? t.mid(1) : t);
     if (key.formula.IsEmpty())
-        throw ReportFailure(QStringLiteral("Error in %1: the sort field is empty.").arg(where));
+        throw ReportError(QStringLiteral("Error in %1: the sort field is empty.").arg(where));
     return key;
 }
 
@@ -61,14 +61,14 @@ public:
         for (const TemplateTable &table : t.tables) {
             const QString file = dataFiles[size_t(table.file)].trimmed();
             if (file.isEmpty())
-                throw ReportFailure(QStringLiteral("The report %1 needs a data file in slot %2 for the table %3.")
+                throw ReportError(QStringLiteral("The report %1 needs a data file in slot %2 for the table %3.")
                                         .arg(m_name)
                                         .arg(table.file)
                                         .arg(table.name));
             const QString schema = source.Attach(file);
             auto columns = source.Columns(schema, table.name);
             if (columns.empty())
-                throw ReportFailure(QStringLiteral("The table %1 is not in the data file %2.")
+                throw ReportError(QStringLiteral("The table %1 is not in the data file %2.")
                                         .arg(table.name, QDir::toNativeSeparators(file)));
             m_tables.push_back({&table, schema, std::move(columns)});
         }
@@ -84,7 +84,7 @@ public:
             for (const auto &c : m_tables[i].columns)
                 if (c.name.compare(f, Qt::CaseInsensitive) == 0)
                     return std::make_pair(int(i), c);
-            throw ReportFailure(QStringLiteral("The field {%1.%2} is not in the table %3.").arg(t, f, m_tables[i].table->name));
+            throw ReportError(QStringLiteral("The field {%1.%2} is not in the table %3.").arg(t, f, m_tables[i].table->name));
         }
         return std::nullopt;
     }
@@ -93,7 +93,7 @@ public:
     {
         const auto found = Find(tableRef, field);
         if (!found)
-            throw ReportFailure(QStringLiteral("The report template %1 has no table %2.").arg(m_name, tableRef.trimmed()));
+            throw ReportError(QStringLiteral("The report template %1 has no table %2.").arg(m_name, tableRef.trimmed()));
         return QuoteIdentifier(m_tables[size_t(found->first)].table->RefName()) + QLatin1Char('.') +
                QuoteIdentifier(found->second.name);
     }
@@ -106,7 +106,7 @@ public:
             return;
         const auto found = Find(tableRef, field);
         if (!found)
-            throw ReportFailure(QStringLiteral("The report template %1 has no table %2.").arg(m_name, tableRef.trimmed()));
+            throw ReportError(QStringLiteral("The report template %1 has no table %2.").arg(m_name, tableRef.trimmed()));
         result.columnIndex.insert(key, int(result.columns.size()));
         result.columns.push_back({m_tables[size_t(found->first)].table->RefName(), found->second.name, found->second.type});
         m_select << ColumnSql(tableRef, field);
@@ -151,7 +151,7 @@ private:
     {
         const int dot = tableDotField.indexOf(QLatin1Char('.'));
         if (dot < 0)
-            throw ReportFailure(QStringLiteral("Report template %1: the join field %2 must be written Table.Field.")
+            throw ReportError(QStringLiteral("Report template %1: the join field %2 must be written Table.Field.")
                                     .arg(m_name, tableDotField));
         return ColumnSql(tableDotField.left(dot), tableDotField.mid(dot + 1));
     }
@@ -238,14 +238,14 @@ std::shared_ptr<const CompiledReport> CompileReport(const RunRequest &request)
         try {
             assignment = SplitAssignment(text);
         } catch (const FormulaError &e) {
-            throw ReportFailure(FormulaMessage(QStringLiteral("formula %1").arg(slot), e));
+            throw ReportError(FormulaMessage(QStringLiteral("formula %1").arg(slot), e));
         }
         const QString name = assignment.name.trimmed();
         size_t i = 0;
         while (i < chosen.size() && chosen[i].first.compare(name, Qt::CaseInsensitive) != 0)
             ++i;
         if (i == chosen.size())
-            throw ReportFailure(QStringLiteral("The formula %1 is not defined in the report template %2.")
+            throw ReportError(QStringLiteral("The formula %1 is not defined in the report template %2.")
                                     .arg(name, request.templateName));
         if (setBySlot[i])
             continue;
@@ -300,7 +300,7 @@ ReportResult RunReport(const RunRequest &request)
                 result.formulaValues.back().push_back(Evaluate(formula, ctx));
             result.formulaValues.clear();
         } catch (const FormulaError &e) {
-            throw ReportFailure(FormulaMessage(QStringLiteral("the report %1").arg(request.templateName), e));
+            throw ReportError(FormulaMessage(QStringLiteral("the report %1").arg(request.templateName), e));
         }
         return result;
     }
@@ -345,7 +345,7 @@ ReportResult RunReport(const RunRequest &request)
         try {
             condition = TranslateSelection(*selection, resolve, options);
         } catch (const FormulaError &e) {
-            throw ReportFailure(FormulaMessage(QStringLiteral("the selection formula"), e));
+            throw ReportError(FormulaMessage(QStringLiteral("the selection formula"), e));
         }
         if (condition) {
             // Each condition numbers its parameters from 1; the later ones move up past the earlier ones.
@@ -481,13 +481,13 @@ ReportResult RunReport(const RunRequest &request)
                 try {
                     values.push_back(Evaluate(formula, all));
                 } catch (const FormulaError &e) {
-                    throw ReportFailure(FormulaMessage(QStringLiteral("formula ") + name, e));
+                    throw ReportError(FormulaMessage(QStringLiteral("formula ") + name, e));
                 }
             }
             result.formulaValues.push_back(std::move(values));
         }
     } catch (const FormulaError &e) {
-        throw ReportFailure(FormulaMessage(QStringLiteral("the report %1").arg(request.templateName), e));
+        throw ReportError(FormulaMessage(QStringLiteral("the report %1").arg(request.templateName), e));
     }
     return result;
 }

@@ -22,10 +22,10 @@ struct RunRequest {
 };
 
 // Parses everything the run will evaluate, with the slots bound to the template's formulas by name.
-// Throws ReportFailure with a readable message.
+// Throws ReportError with a readable message.
 std::shared_ptr<const CompiledReport> CompileReport(const RunRequest &request);
 
-// Queries the data files and computes rows, formulas, groups and summaries. Throws ReportFailure.
+// Queries the data files and computes rows, formulas, groups and summaries. Throws ReportError.
 ReportResult RunReport(const RunRequest &request);
 
 } // namespace vestrel::report

@@ -19,7 +19,7 @@ public:
 
     [[noreturn]] void Fail(const QString &where, const QString &what) const
     {
-        throw TemplateError(QStringLiteral("Report template %1: %2: %3").arg(QFileInfo(m_file).fileName(), where, what));
+        throw ReportError(QStringLiteral("Report template %1: %2: %3").arg(QFileInfo(m_file).fileName(), where, what));
     }
 
     qreal Number(const QJsonObject &o, const char *key, qreal fallback, const QString &where) const
@@ -373,7 +373,7 @@ Template LoadTemplate(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw TemplateError(QStringLiteral("Cannot read the report template %1: %2").arg(path, f.errorString()));
+        throw ReportError(QStringLiteral("Cannot read the report template %1: %2").arg(path, f.errorString()));
     return ParseTemplate(f.readAll(), path);
 }
 

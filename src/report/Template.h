@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/Fonts.h"
+#include "report/ReportError.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -126,24 +127,12 @@ struct Template {
     std::vector<std::pair<QString, QString>> Expressions() const;
 };
 
-// Reads a template file; throws TemplateError with a readable message.
+// Reads a template file; throws ReportError with a readable message.
 Template LoadTemplate(const QString &path);
 Template ParseTemplate(const QByteArray &json, const QString &fileName);
 
 // The template file for what a dialog names as "<folder>\Reports\Name.rpt": Name.json in that folder or, when
 // that folder does not exist, in fallbackFolder; the name is matched without regard to case. Empty when none.
 QString FindTemplateFile(const QString &reportFileName, const QString &fallbackFolder);
-
-class TemplateError : public std::exception
-{
-public:
-    explicit TemplateError(QString message) : m_message(std::move(message)), m_what(m_message.toStdString()) {}
-    const QString &Message() const noexcept { return m_message; }
-    const char *what() const noexcept override { return m_what.c_str(); }
-
-private:
-    QString m_message;
-    std::string m_what;
-};
 
 } // namespace vestrel::report

@@ -41,7 +41,7 @@ TEST(TemplateCheckTest, EveryTemplateLoadsParsesAndResolves)
         Template t;
         try {
             t = LoadTemplate(folder.filePath(file));
-        } catch (const TemplateError &e) {
+        } catch (const ReportError &e) {
             ADD_FAILURE() << e.Message().toStdString();
             continue;
         }
@@ -102,7 +102,7 @@ TEST(TemplateCheckTest, BrokenTemplatesGiveReadableErrors)
         try {
             ParseTemplate(json, QStringLiteral("/x/Broken.json"));
             ADD_FAILURE() << "accepted " << json.toStdString();
-        } catch (const TemplateError &e) {
+        } catch (const ReportError &e) {
             EXPECT_TRUE(e.Message().contains(mention)) << e.Message().toStdString();
         }
     }
