@@ -1,5 +1,8 @@
 #include "report/ReportFixtures.h"
 
+#include "db/DBEngine.h"
+#include "db/SqlExtensions.h"
+
 #include <QDate>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@ struct Db {
     {
         if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
             throw std::runtime_error("cannot open fixture");
+        db::RegisterSqlExtensions(db);
     }
     ~Db() { sqlite3_close(db); }
     void Exec(const QString &sql)
@@ -44,21 +48,6 @@ QString Quoted(const QString &name)
 }
 
 } // namespace
-
-QString DeclaredType(const QString &type)
-{
-    if (type == QLatin1String("Boolean"))
-        return QStringLiteral("BOOLEAN");
-    if (type == QLatin1String("Integer"))
-        return QStringLiteral("SMALLINT");
-    if (type == QLatin1String("Currency"))
-        return QStringLiteral("CURRENCY");
-    if (type == QLatin1String("Date"))
-        return QStringLiteral("DATETIME");
-    if (type == QLatin1String("Memo"))
-        return QStringLiteral("MEMO");
-    return QStringLiteral("TEXT");
-}
 
 const std::vector<FixtureTable> &ParishTables()
 {
@@ -101,17 +90,32 @@ const std::vector<FixtureTable> &SacramentTables()
     return tables;
 }
 
+db::FieldType TypeNamed(const QString &type)
+{
+    static const std::pair<const char *, db::FieldType> names[] = {
+        {"Boolean", db::FieldType::Boolean}, {"Integer", db::FieldType::Integer}, {"Currency", db::FieldType::Currency},
+        {"Date", db::FieldType::Date},       {"Memo", db::FieldType::Memo},       {"Text", db::FieldType::Text}};
+    for (const auto &[name, fieldType] : names)
+        if (type == QLatin1String(name))
+            return fieldType;
+    throw std::runtime_error("unknown fixture type " + type.toStdString());
+}
+
 void CreateFixtureFile(const QString &path, const std::vector<FixtureTable> &tables)
 {
-    Db db(path);
+    // A real data file of the db layer, so the report reads the field types the way it does in the program.
+    db::Database file = db::DBEngine::Workspaces(0).CreateDatabase(path);
     for (const FixtureTable &t : tables) {
-        QStringList columns;
+        db::TableDef def = file.CreateTableDef(t.name);
         for (const QString &f : t.fields) {
             const QStringList parts = f.split(QLatin1Char(':'));
-            columns << Quoted(parts[0]) + QLatin1Char(' ') + DeclaredType(parts[1]);
+            db::Field field = def.CreateField(parts[0], TypeNamed(parts[1]));
+            field.SetAllowZeroLength(true);
+            def.Fields().Append(field);
         }
-        db.Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(t.name), columns.join(QStringLiteral(", "))));
+        file.TableDefs().Append(def);
     }
+    file.Close();
 }
 
 void InsertRow(const QString &path, const QString &table, const std::vector<std::pair<QString, QVariant>> &values)
