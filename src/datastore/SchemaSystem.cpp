@@ -1,0 +1,94 @@
+#include "datastore/Schema.h"
+#include "datastore/SchemaNames.h"
+
+namespace vestrel::datastore {
+
+using namespace schema_names;
+
+// The system database as it is supplied. Where its layout is ours to choose: text sizes follow the entry
+// limits of the forms (the data folder takes a full path), money and count fields are Currency, `Year` of
+// `Statistics` a 16-bit Integer, and a password field long enough for a stored hash.
+const DatabaseSpec &SystemSchema()
+{
+    static const DatabaseSpec spec = [] {
+        DatabaseSpec s;
+        s.fileName = QString::fromLatin1(kSystemDbFile);
+        s.tables.push_back({
+            "System",
+            {
+                {"chName", Text, 50, Empty},
+                {"ChStreet", Text, 50, Empty},
+                {"ChCity", Text, 30, Empty},
+                {"ChProv", Text, 20, Empty},
+                {"ChZip", Text, 10, Empty},
+                {"Tax Number", Text, 20, Empty},
+                {"Data Location", Text, 255, Empty},
+                {"ChReligion", Text, 20, Empty},
+                {"Pastor", Text, 50, Empty},
+                {"Telephone", Text, 20, Empty},
+                {"Fax", Text, 20, Empty},
+                {"EMail", Text, 30, Empty},
+                {"Province", Text, 20, Empty},
+                {"Language", Text, 20, Empty},
+                {"Year", Text, 4, Empty},
+                {"Editor", Text, 20, Empty},
+                {"Letter", Memo, 0, Empty},
+            },
+            {},
+            {},
+            {},
+        });
+        s.tables.push_back({
+            "Users",
+            {
+                {"Name", Text, 30, Required},
+                {"Password", Text, 128},
+                {"Level", Integer},
+            },
+            {{"Users", "Name", true, true}},
+            {},
+            {},
+        });
+        s.tables.push_back({
+            "Statistics",
+            {
+                {"ID", Integer},
+                {"Year", Integer},
+                {"Item", Text, 50, Empty},
+                {"Group", Text, 1, Empty},
+                {"Amount", Currency},
+            },
+            {},
+            {},
+            {},
+        });
+        TableSpec profile{
+            "Profile",
+            {
+                {"ID", Integer},
+                {"Group", Text, 50, Empty},
+                {"From", Text, 50, Empty},
+                {"To", Text, 50, Empty},
+                {"Date", Date},
+            },
+            {},
+            {},
+            {},
+        };
+        for (int i = 1; i <= 5; ++i)
+            profile.fields.push_back({QStringLiteral("Count %1").arg(i), Currency});
+        profile.fields.push_back({"Total", Currency});
+        s.tables.push_back(std::move(profile));
+        // Receipt rows are written by position; the names beyond the first two are for the templates.
+        TableSpec tax{"Tax", {{"ID", Integer}, {"DonTotal", Currency}}, {}, {}, {}};
+        for (const char *suffix : {"", " Week2", " Week3", " Week4", " Week5", " Other"}) {
+            for (int m = 1; m <= 12; ++m)
+                tax.fields.push_back({QStringLiteral("Month%1%2").arg(m).arg(QLatin1String(suffix)), Currency});
+        }
+        s.tables.push_back(std::move(tax));
+        return s;
+    }();
+    return spec;
+}
+
+} // namespace vestrel::datastore
