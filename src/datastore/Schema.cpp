@@ -29,6 +29,15 @@ const QuerySpec *DatabaseSpec::Query(const QString &queryName) const
     return nullptr;
 }
 
+const QuerySpec *FindStoredQuery(const QString &queryName)
+{
+    for (auto schema : {ParishSchema, SacramentSchema, ApplicantSchema, LookupSchema, MinistrySchema}) {
+        if (const QuerySpec *q = schema().Query(queryName))
+            return q;
+    }
+    return nullptr;
+}
+
 SeedRow NewLookupChurchRow(const ChurchAddress &church)
 {
     return {{QStringLiteral("Name"), church.name},

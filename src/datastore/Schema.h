@@ -120,7 +120,8 @@ SeedRow UpgradeChurchRow(const ChurchAddress &church);
 // The stored query `MassLookup`, which the mass reports also make in the ministry file when it is missing.
 const QuerySpec &MassLookupQuery();
 
-// The table `Pledges` as the upgrade's own builder makes it (Schedule of 15, no yearly amounts).
-const TableSpec &UpgradePledgesTable();
+// Where a stored query of any data file is declared (nullptr when it is none of ours), so a form that finds
+// one missing can make it again from the same text.
+const QuerySpec *FindStoredQuery(const QString &queryName);
 
 } // namespace vestrel::datastore

@@ -5,25 +5,6 @@ namespace vestrel::datastore {
 
 using namespace schema_names;
 
-const TableSpec &UpgradePledgesTable()
-{
-    static const TableSpec table{
-        QStringLiteral("Pledges"),
-        {
-            {"Parishioner ID", Integer, 0, Required},
-            {"Amount", Currency},
-            {"Paid", Currency},
-            {"Fund", Text, 1, Empty},
-            {"Schedule", Text, 15, Empty},
-            {"Pledge", Memo, 0, Empty},
-        },
-        {{"ParPledge", "[Parishioner ID]", false, false}},
-        {},
-        {},
-    };
-    return table;
-}
-
 const DatabaseSpec &ParishSchema()
 {
     static const DatabaseSpec spec = [] {

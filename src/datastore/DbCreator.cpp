@@ -1,0 +1,190 @@
+#include "datastore/DbCreator.h"
+
+#include "datastore/FileNames.h"
+#include "datastore/GaugeSteps.h"
+
+#include "db/DBEngine.h"
+#include "ui/DataGauge.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+#include <utility>
+
+namespace vestrel::datastore {
+
+const DatabaseSpec &SchemaOf(DataFile file)
+{
+    switch (file) {
+    case DataFile::Parish:
+        return ParishSchema();
+    case DataFile::Sacrament:
+        return SacramentSchema();
+    case DataFile::Applicant:
+        return ApplicantSchema();
+    case DataFile::Lookup:
+        return LookupSchema();
+    case DataFile::Ministry:
+        return MinistrySchema();
+    }
+    return ParishSchema();
+}
+
+void MakeTable(const db::Database &database, const TableSpec &table, const std::function<void()> &tick)
+{
+    db::TableDef def = database.CreateTableDef(table.name);
+    for (const FieldSpec &spec : table.fields) {
+        db::Field field = def.CreateField(spec.name, spec.type, spec.size);
+        field.SetRequired(spec.IsRequired());
+        field.SetAllowZeroLength(spec.AllowZeroLength());
+        def.Fields().Append(field);
+        if (tick)
+            tick();
+    }
+    database.TableDefs().Append(def);
+    if (tick)
+        tick();
+    if (!table.indexes.empty()) {
+        db::TableDef made = database.TableDefs().Item(table.name);
+        for (const IndexSpec &spec : table.indexes) {
+            db::Index index = made.CreateIndex(spec.name);
+            index.SetFields(spec.fields);
+            index.SetPrimary(spec.primary);
+            index.SetUnique(spec.unique);
+            made.Indexes().Append(index);
+            if (tick)
+                tick();
+        }
+    }
+    if (table.rows.empty())
+        return;
+    db::Recordset rs = database.OpenRecordset(table.name, db::RecordsetType::Table);
+    for (const SeedRow &row : table.rows) {
+        rs.AddNew();
+        for (const auto &[name, value] : row)
+            rs.Field(name) = value;
+        rs.Update();
+    }
+    rs.Close();
+}
+
+void AddRow(const db::Database &database, const QString &tableName, const SeedRow &row)
+{
+    db::Recordset rs = database.OpenRecordset(tableName, db::RecordsetType::Table);
+    rs.AddNew();
+    for (const auto &[name, value] : row)
+        rs.Field(name) = value;
+    rs.Update();
+    rs.Close();
+}
+
+bool EnsureQuery(const db::Database &database, const QuerySpec &query)
+{
+    if (database.QueryDefs().Contains(query.name))
+        return false;
+    database.CreateQueryDef(query.name, query.sql);
+    return true;
+}
+
+DbCreator::DbCreator(DataStoreContext context, ui::DataGauge *gauge)
+    : m_context(std::move(context)), m_gauge(gauge)
+{
+}
+
+QString DbCreator::PathOf(DataFile file, const QString &folder) const
+{
+    return DataStoreContext::JoinPath(folder.isEmpty() ? m_context.gDataDir : folder, SchemaOf(file).fileName);
+}
+
+void DbCreator::CreateParishDb(const QString &folder) const
+{
+    Create(DataFile::Parish, folder);
+}
+
+void DbCreator::CreateSacramentDb(const QString &folder) const
+{
+    Create(DataFile::Sacrament, folder);
+}
+
+void DbCreator::CreateLookupDb(const QString &folder) const
+{
+    Create(DataFile::Lookup, folder);
+}
+
+void DbCreator::CreateApplicantDb() const
+{
+    Create(DataFile::Applicant);
+}
+
+void DbCreator::CreateMinistryDb() const
+{
+    Create(DataFile::Ministry);
+}
+
+void DbCreator::Create(DataFile file, const QString &folder) const
+{
+    const SeedRow churchRow = NewLookupChurchRow(m_context.church);
+    // The applicant and ministry files always lie in the data folder.
+    const bool ownFolder = file == DataFile::Parish || file == DataFile::Sacrament || file == DataFile::Lookup;
+    Build(SchemaOf(file), ownFolder ? folder : QString(), file == DataFile::Lookup ? &churchRow : nullptr);
+}
+
+db::Database DbCreator::OpenCreatingIfMissing(DataFile file, const QString &folder) const
+{
+    const QString path = PathOf(file, folder);
+    return CreateIfMissing(file, folder, [&] { return db::DBEngine::Workspaces(0).OpenDatabase(path); });
+}
+
+void DbCreator::Build(const DatabaseSpec &spec, const QString &folder, const SeedRow *churchRow) const
+{
+    const QString dir = folder.isEmpty() ? m_context.gDataDir : folder;
+    const QString target = DataStoreContext::JoinPath(dir, spec.fileName);
+    if (!QFileInfo(dir).isDir())
+        throw db::EngineError(3044);
+    if (!FindFileNoCase(dir, spec.fileName).isEmpty())
+        throw db::EngineError(3204, QStringLiteral("Database already exists."));
+
+    // Built under a name of its own and renamed into place when complete. A file left under that name by
+    // an interrupted run is a half-made one of ours.
+    const QString temp = DataStoreContext::JoinPath(dir, QStringLiteral("~") + spec.fileName + QStringLiteral(".new"));
+    auto removeTemp = [&] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+    removeTemp();
+
+    std::optional<ui::GaugeScope> progress;
+    if (m_gauge)
+        progress.emplace(*m_gauge, spec.tables.front().caption);
+    GaugeSteps steps(spec, m_gauge);
+
+    db::Database database;
+    try {
+        database = db::DBEngine::Workspaces(0).CreateDatabase(temp, QString::fromLatin1(kDataFileLocale));
+        bool first = true;
+        for (const TableSpec &table : spec.tables) {
+            if (!first && m_gauge && !table.caption.isEmpty())
+                m_gauge->SetCaption(table.caption);
+            first = false;
+            MakeTable(database, table, [&] { steps.Tick(); });
+            if (churchRow && table.name == QLatin1String("Churches"))
+                AddRow(database, table.name, *churchRow);
+        }
+        for (const QuerySpec &query : spec.queries)
+            database.CreateQueryDef(query.name, query.sql);
+        database.Close();
+    } catch (...) {
+        if (database.IsOpen())
+            database.Close();
+        removeTemp();
+        throw;
+    }
+    if (!MoveIntoPlace(temp, target)) {
+        removeTemp();
+        throw db::EngineError(3204, QStringLiteral("Database already exists."));
+    }
+}
+
+} // namespace vestrel::datastore

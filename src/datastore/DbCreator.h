@@ -1,0 +1,107 @@
+#pragma once
+
+#include "datastore/DataStoreContext.h"
+#include "datastore/Schema.h"
+
+#include "db/Database.h"
+#include "db/EngineError.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace vestrel::ui {
+class DataGauge;
+}
+
+namespace vestrel::datastore {
+
+// The five data files by what they hold.
+enum class DataFile { Parish, Sacrament, Applicant, Lookup, Ministry };
+
+const DatabaseSpec &SchemaOf(DataFile file);
+
+// Makes a data file that does not exist yet, complete with its tables, fields, indexes, seed rows and stored
+// queries, while the progress form names the table being made.
+//
+// Every creator runs to the end or throws the engine's error (db::EngineError): 3204 when the file exists
+// already (whatever the case of its name; the file is left untouched), 3044 when the folder is missing. The
+// file is built under a temporary name in the same folder and renamed into place only when it is complete,
+// so a failure half-way never leaves a file that opens as if it were whole. When a creator returns, the file
+// holds no open handle and the caller may open it at once and repeat what failed.
+class DbCreator
+{
+public:
+    // gauge: the progress form to show while a file is made (nullptr shows none).
+    explicit DbCreator(DataStoreContext context, ui::DataGauge *gauge = nullptr);
+
+    // folder: the folder to make the file in, without a trailing separator; empty means the data folder.
+    void CreateParishDb(const QString &folder = {}) const;    // Parishio.mdb
+    void CreateSacramentDb(const QString &folder = {}) const; // Sacramen.mdb
+    void CreateLookupDb(const QString &folder = {}) const;    // Lookup.mdb, with this church's row
+    // Always in the data folder, also when the caller shows a past year.
+    void CreateApplicantDb() const; // Applican.mdb
+    void CreateMinistryDb() const;  // Ministry.mdb
+
+    void Create(DataFile file, const QString &folder = {}) const;
+
+    // Runs `step` (typically an OpenDatabase); when it fails because the file is missing (53 or 3024), makes
+    // the file in `folder` (empty: the data folder) and repeats the step once. Any other error, and any error
+    // of the creator or of the repeated step, goes to the caller.
+    template <class Step>
+    auto CreateIfMissing(DataFile file, const QString &folder, Step &&step) const -> decltype(step())
+    {
+        try {
+            return step();
+        } catch (const db::EngineError &e) {
+            if (!IsMissingFile(e))
+                throw;
+        }
+        Create(file, folder);
+        return step();
+    }
+
+    // Opens a data file, making it first when it is missing.
+    db::Database OpenCreatingIfMissing(DataFile file, const QString &folder = {}) const;
+
+    // The path a creator gives the file for a folder (empty: the data folder).
+    QString PathOf(DataFile file, const QString &folder = {}) const;
+
+    static bool IsMissingFile(const db::EngineError &e) { return e.Number() == 53 || e.Number() == 3024; }
+
+    const DataStoreContext &Context() const { return m_context; }
+
+private:
+    void Build(const DatabaseSpec &spec, const QString &folder, const SeedRow *churchRow) const;
+
+    DataStoreContext m_context;
+    ui::DataGauge *m_gauge;
+};
+
+// Runs `step` (opening or executing a stored query); when the query is missing from `database` (3265 or
+// 3078), makes it again from its SQL text and repeats the step once.
+template <class Step>
+auto CreateIfMissing(const db::Database &database, const QString &queryName, const QString &sql, Step &&step)
+    -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const db::EngineError &e) {
+        if ((e.Number() != 3265 && e.Number() != 3078) || database.QueryDefs().Contains(queryName))
+            throw;
+    }
+    database.CreateQueryDef(queryName, sql);
+    return step();
+}
+
+// Makes one table of the schema in an open database: its fields in order, the table, its indexes and its
+// rows. `tick` runs after each field, the table and each index.
+void MakeTable(const db::Database &database, const TableSpec &table, const std::function<void()> &tick = {});
+
+// Adds one row, field by field; fields not named stay Null.
+void AddRow(const db::Database &database, const QString &tableName, const SeedRow &row);
+
+// Makes a stored query unless the database has one of that name already; true when it was made.
+bool EnsureQuery(const db::Database &database, const QuerySpec &query);
+
+} // namespace vestrel::datastore

@@ -1,0 +1,40 @@
+#include "datastore/GaugeSteps.h"
+
+#include "ui/DataGauge.h"
+
+#include <algorithm>
+
+namespace vestrel::datastore {
+
+GaugeSteps::GaugeSteps(const DatabaseSpec &spec, ui::DataGauge *gauge)
+    : m_gauge(gauge), m_steps(std::max(1, spec.gauge.steps))
+{
+    for (const auto &table : spec.tables) {
+        const bool last = table.name == spec.gauge.fullTable;
+        if (last && spec.gauge.fullField > 0) {
+            m_units += spec.gauge.fullField;
+            break;
+        }
+        m_units += static_cast<int>(table.fields.size() + 1 + table.indexes.size());
+        if (last)
+            break;
+    }
+    m_units = std::max(1, m_units);
+}
+
+float GaugeSteps::Percent() const
+{
+    const int step = std::min(m_steps, m_done * m_steps / m_units);
+    return step == m_steps ? 100.0f : static_cast<float>(step) * 100.0f / static_cast<float>(m_steps);
+}
+
+void GaugeSteps::Tick()
+{
+    const float before = Percent();
+    ++m_done;
+    const float now = Percent();
+    if (m_gauge && now != before)
+        m_gauge->SetFloodPercent(now);
+}
+
+} // namespace vestrel::datastore

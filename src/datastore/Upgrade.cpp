@@ -1,0 +1,379 @@
+#include "datastore/Upgrade.h"
+
+#include "datastore/DbCreator.h"
+#include "datastore/SchemaNames.h"
+
+#include "db/DBEngine.h"
+#include "ui/MessageBoxes.h"
+
+#include <QSet>
+
+namespace vestrel::datastore {
+
+using namespace schema_names;
+
+namespace {
+
+db::Database Open(const QString &path)
+{
+    return db::DBEngine::Workspaces(0).OpenDatabase(path);
+}
+
+int FieldCount(const db::Database &database, const QString &table)
+{
+    return database.TableDefs().Item(table).Fields().Count();
+}
+
+bool HasField(const db::Database &database, const QString &table, const QString &field)
+{
+    return database.TableDefs().Item(table).Fields().Contains(field);
+}
+
+void SetPosition(const db::Database &database, const QString &table, const QString &field, int position)
+{
+    database.TableDefs().Item(table).Fields().Item(field).SetOrdinalPosition(position);
+}
+
+// Appends a field with name, type and size alone, at the given position (counted from 0; -1: last), unless
+// the table has a field of that name already.
+void AddField(const db::Database &database, const QString &table, const QString &name, db::FieldType type,
+              int size = 0, int position = -1)
+{
+    db::TableDef def = database.TableDefs().Item(table);
+    if (def.Fields().Contains(name))
+        return;
+    def.Fields().Append(def.CreateField(name, type, size));
+    if (position >= 0)
+        SetPosition(database, table, name, position);
+}
+
+void SetPositions(const db::Database &database, const QString &table, int first, const QStringList &fields)
+{
+    int position = first;
+    for (const QString &field : fields)
+        SetPosition(database, table, field, position++);
+}
+
+// A Wedding Time of five characters becomes one of ten; its values are carried across.
+void WidenWeddingTime(const db::Database &applicant)
+{
+    const QString field = QStringLiteral("Wedding Time");
+    if (applicant.TableDefs().Item("Marriage").Fields().Item(field).Size() != 5)
+        return;
+    const QString keep = QStringLiteral("Wedding Time Kept");
+    db::Transaction transaction;
+    AddField(applicant, "Marriage", keep, Text, 10);
+    applicant.Execute(QStringLiteral("UPDATE Marriage SET [%1] = [%2]").arg(keep, field), db::FailOnError);
+    applicant.TableDefs().Item("Marriage").Fields().Delete(field);
+    AddField(applicant, "Marriage", field, Text, 10);
+    // The new field refuses the empty string, so only values with text come across.
+    applicant.Execute(QStringLiteral("UPDATE Marriage SET [%1] = [%2] WHERE [%2] <> \"\"").arg(field, keep),
+                      db::FailOnError);
+    applicant.TableDefs().Item("Marriage").Fields().Delete(keep);
+    transaction.Commit();
+}
+
+void UpgradeApplicantLayout(const db::Database &applicant, const DataStoreContext &context,
+                            ui::MessageBoxes &boxes)
+{
+    WidenWeddingTime(applicant);
+    if (FieldCount(applicant, "Marriage") < 46) {
+        AddField(applicant, "Marriage", "gBirth Date", Date, 0, 33);
+        AddField(applicant, "Marriage", "bBirth Date", Date, 0, 34);
+        SetPositions(applicant, "Marriage", 35,
+                     {"Groom Telephone", "Groom Workphone", "Bride Telephone", "Bride Workphone", "Course Date",
+                      "Course", "Local", "Wedding Time", "Wedding Place", "Church Address1", "Church Address2",
+                      "Church Address3"});
+    }
+    if (FieldCount(applicant, "Confirmation") < 28) {
+        AddField(applicant, "Confirmation", "Birth Date", Date, 0, 20);
+        SetPositions(applicant, "Confirmation", 21,
+                     {"Course", "Course Date", "Telephone", "Child Number", "Parent Number", "Baptism Number",
+                      "Baptism Location"});
+    }
+    if (FieldCount(applicant, "First Eucharist") < 22)
+        AddField(applicant, "First Eucharist", "Birth Place", Text, 0, 16);
+    if (FieldCount(applicant, "First Eucharist") < 22) {
+        AddField(applicant, "First Eucharist", "Birth Date", Date, 0, 15);
+        SetPositions(applicant, "First Eucharist", 17,
+                     {"Course", "Course Date", "Telephone", "Child Number", "Parent Number"});
+    }
+    if (!applicant.TableDefs().Contains("Stipend")) {
+        CreateStipendTable(context, boxes);
+        AddField(applicant, "Mass", "Stipend ID", Integer);
+    }
+}
+
+// The upgrade's reference fields carry name, type and size alone; a table that has them keeps them.
+void AddReferenceFieldsIfMissing(const db::Database &database, const QString &table)
+{
+    if (table == QLatin1String("Marriage")) {
+        AddField(database, table, "Groom Reference", Text, 80);
+        AddField(database, table, "Bride Reference", Text, 80);
+    } else {
+        AddField(database, table, "Reference", Text, 80);
+    }
+}
+
+void UpgradeSacramentLayout(const db::Database &sacrament, const DbCreator &creator)
+{
+    if (FieldCount(sacrament, "Baptism") == 25) {
+        AddReferenceFieldsIfMissing(sacrament, "Baptism");
+        AddReferenceFieldsIfMissing(sacrament, "Confirmation");
+        AddField(sacrament, "Confirmation", "Birth Date", Date);
+        AddReferenceFieldsIfMissing(sacrament, "Marriage");
+        db::Database applicant = creator.OpenCreatingIfMissing(DataFile::Applicant);
+        // A newer applicant file may have its references already.
+        AddReferenceFieldsIfMissing(applicant, "Baptism");
+        AddReferenceFieldsIfMissing(applicant, "Confirmation");
+        AddReferenceFieldsIfMissing(applicant, "Marriage");
+        applicant.Close();
+    }
+    if (FieldCount(sacrament, "Confirmation") < 21)
+        AddField(sacrament, "Confirmation", "Birth Date", Date);
+    if (FieldCount(sacrament, "Marriage") < 35) {
+        AddField(sacrament, "Marriage", "gBirth Date", Date, 0, 33);
+        AddField(sacrament, "Marriage", "bBirth Date", Date, 0, 34);
+    }
+    if (FieldCount(sacrament, "First Eucharist") < 16)
+        AddField(sacrament, "First Eucharist", "Birth Date", Date, 0, 15);
+    if (FieldCount(sacrament, "First Eucharist") <= 16)
+        AddField(sacrament, "First Eucharist", "Birth Place", Text, 0, 16);
+}
+
+// The family table of older releases: four pledge fields that moved to `Pledges`, without `Year`.
+void UpgradeParishioners(const db::Database &parish)
+{
+    const int n = FieldCount(parish, "Parishioners");
+    if (n < 34)
+        return;
+    for (const char *old : {"Past Campaign", "Fund Campaign", "Amount Pledged", "Pledge"}) {
+        if (HasField(parish, "Parishioners", old))
+            parish.TableDefs().Item("Parishioners").Fields().Delete(old);
+    }
+    SetPositions(parish, "Parishioners", 21,
+                 {"Baptized", "Confirmed", "Date Registered", "Birth Date", "Wedding Date", "Last Update",
+                  "Last Donation", "Remarks", "Total Donations"});
+    if (n == 35 && HasField(parish, "Parishioners", "UserTag"))
+        SetPosition(parish, "Parishioners", "UserTag", 30);
+    else if (n == 34)
+        AddField(parish, "Parishioners", "UserTag", Text, 1, 30);
+    AddField(parish, "Parishioners", "Year", Text, 4, 31);
+}
+
+void UpgradePledges(const db::Database &parish)
+{
+    if (FieldCount(parish, "Pledges") == 5) {
+        AddField(parish, "Pledges", "Schedule", Text, 25);
+        SetPosition(parish, "Pledges", "Schedule", 4);
+        SetPosition(parish, "Pledges", "Pledge", 5);
+    }
+    if (FieldCount(parish, "Pledges") == 6) {
+        for (int year = 1; year <= 6; ++year)
+            AddField(parish, "Pledges", QStringLiteral("Year%1").arg(year), Currency);
+    }
+}
+
+// The digit funds of a file that has not got them; a code the parish has already is left as it is.
+void AddDigitFunds(const db::Database &parish)
+{
+    db::Recordset funds = parish.OpenRecordset(QStringLiteral("Funds"), db::RecordsetType::Dynaset);
+    QSet<QString> codes;
+    while (!funds.Eof()) {
+        codes.insert(funds.Field("Code").ToString());
+        funds.MoveNext();
+    }
+    if (funds.RecordCount() < 35) {
+        for (char digit = '1'; digit <= '9'; ++digit) {
+            const QString code(QChar::fromLatin1(digit));
+            if (codes.contains(code))
+                continue;
+            funds.AddNew();
+            funds.Field("Code") = code;
+            funds.Update();
+        }
+    }
+    funds.Close();
+}
+
+// Runs a statement of the lookup step; an error other than those the step handles skips the statement alone.
+template <class Statement>
+void SkipOnError(Statement &&statement)
+{
+    try {
+        statement();
+    } catch (const db::EngineError &) {
+    }
+}
+
+} // namespace
+
+void AddReferenceFields(const QString &table, const db::Database &database)
+{
+    db::TableDef def = database.TableDefs().Item(table);
+    const QStringList names = table == QLatin1String("Marriage")
+                                  ? QStringList{"Groom Reference", "Bride Reference"}
+                                  : QStringList{"Reference"};
+    for (const QString &name : names) {
+        db::Field field = def.CreateField(name, Text, 80);
+        field.SetAllowZeroLength(true);
+        def.Fields().Append(field);
+    }
+}
+
+bool CreatePledgesTable(const DataStoreContext &context, ui::MessageBoxes &boxes)
+{
+    try {
+        db::Database parish = Open(context.DataPath(QString::fromLatin1(kParishDbFile)));
+        // The current layout at once, so donation entry finds `Year1` without waiting for the next start.
+        MakeTable(parish, *ParishSchema().Table("Pledges"));
+        parish.Close();
+        return true;
+    } catch (const db::EngineError &e) {
+        boxes.Plain(e.Description());
+        return false;
+    }
+}
+
+bool CreateStipendTable(const DataStoreContext &context, ui::MessageBoxes &boxes)
+{
+    try {
+        db::Database applicant = Open(context.DataPath(QString::fromLatin1(kApplicantDbFile)));
+        MakeTable(applicant, *ApplicantSchema().Table("Stipend"));
+        applicant.Close();
+        return true;
+    } catch (const db::EngineError &e) {
+        boxes.Plain(e.Description());
+        return false;
+    }
+}
+
+bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &boxes)
+{
+    try {
+        db::Database parish = Open(context.DataPath(QString::fromLatin1(kParishDbFile)));
+        db::Recordset families = parish.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
+        families.Close();
+        for (const RelationSpec &spec : ParishSchema().relations) {
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    if (parish.Relations().Contains(spec.name))
+                        break;
+                    db::Relation relation = parish.CreateRelation(spec.name, spec.table, spec.foreignTable,
+                                                                  static_cast<int>(spec.attributes));
+                    db::Field field = relation.CreateField(spec.field);
+                    field.SetForeignName(spec.foreignField);
+                    relation.Fields().Append(field);
+                    parish.Relations().Append(relation);
+                    break;
+                } catch (const db::EngineError &e) {
+                    if (e.Number() != 3211 || attempt >= kLockedTableTries)
+                        throw;
+                    if (families.IsOpen())
+                        families.Close();
+                }
+            }
+        }
+        parish.Close();
+        return true;
+    } catch (const db::EngineError &e) {
+        boxes.Plain(e.Description());
+        return false;
+    }
+}
+
+UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHost &host, db::Database &gLookupDb)
+{
+    const DbCreator creator(context, host.gauge);
+
+    // 1. System database: the form letter's text. Its errors go to the caller.
+    {
+        db::Database system = Open(context.SystemDbPath());
+        db::TableDef table = system.TableDefs().Item("System");
+        if (!table.Fields().Contains("Letter")) {
+            table.Fields().Append(table.CreateField("Letter", Memo));
+            system.TableDefs().Item("System").Fields().Item("Letter").SetOrdinalPosition(18);
+        }
+        system.Close();
+    }
+
+    // 2. Lookup file, kept open in gLookupDb.
+    if (gLookupDb.IsOpen())
+        gLookupDb.Close();
+    gLookupDb = db::Database();
+    try {
+        gLookupDb = creator.OpenCreatingIfMissing(DataFile::Lookup, context.gDataDir);
+    } catch (const db::EngineError &e) {
+        if (e.Number() == 3044) {
+            host.boxes.Show(context.gDataDir + QStringLiteral(" is not a valid path."), QStringLiteral("Invalid Path"),
+                            ui::MsgIcon::Information);
+            if (host.showChurchInformation)
+                host.showChurchInformation();
+            return UpgradeResult::InvalidPath;
+        }
+    }
+    if (gLookupDb.IsOpen()) {
+        bool hasChurches = true;
+        SkipOnError([&] { hasChurches = gLookupDb.TableDefs().Contains("Churches"); });
+        if (!hasChurches) {
+            TableSpec churches = *LookupSchema().Table("Churches");
+            SkipOnError([&] { MakeTable(gLookupDb, churches); });
+            SkipOnError([&] { AddRow(gLookupDb, churches.name, UpgradeChurchRow(context.church)); });
+            SkipOnError([&] {
+                gLookupDb.CreateQueryDef(QStringLiteral("ChurchesLookup"),
+                                         QStringLiteral("Select * From Churches Order by Name"));
+            });
+        }
+    }
+
+    // Steps 3 to 5.2: an error ends the upgrade with its text.
+    auto endWithError = [&](const db::EngineError &e) {
+        host.boxes.Error(e.Description());
+        if (host.unloadSplash)
+            host.unloadSplash();
+        return UpgradeResult::Ended;
+    };
+
+    // 3. Applicant file.
+    try {
+        db::Database applicant = creator.OpenCreatingIfMissing(DataFile::Applicant);
+        UpgradeApplicantLayout(applicant, context, host.boxes);
+        applicant.Close();
+    } catch (const db::EngineError &e) {
+        return endWithError(e);
+    }
+
+    // 4. Sacrament register file.
+    try {
+        db::Database sacrament = creator.OpenCreatingIfMissing(DataFile::Sacrament);
+        UpgradeSacramentLayout(sacrament, creator);
+        sacrament.Close();
+    } catch (const db::EngineError &e) {
+        return endWithError(e);
+    }
+
+    // 5. Parish file.
+    db::Database parish;
+    try {
+        parish = creator.OpenCreatingIfMissing(DataFile::Parish);
+        if (parish.Relations().Count() == 0)
+            CreateParishRelations(context, host.boxes);
+        UpgradeParishioners(parish);
+    } catch (const db::EngineError &e) {
+        return endWithError(e);
+    }
+    try {
+        if (!parish.TableDefs().Contains("Pledges"))
+            CreatePledgesTable(context, host.boxes);
+        else
+            UpgradePledges(parish);
+        AddDigitFunds(parish);
+        parish.Close();
+    } catch (const db::EngineError &e) {
+        host.boxes.Plain(e.Description());
+        return UpgradeResult::Ended;
+    }
+    return UpgradeResult::Completed;
+}
+
+} // namespace vestrel::datastore
