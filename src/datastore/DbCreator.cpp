@@ -125,10 +125,13 @@ void DbCreator::CreateMinistryDb() const
 
 void DbCreator::Create(DataFile file, const QString &folder) const
 {
-    const SeedRow churchRow = NewLookupChurchRow(m_context.church);
     // The applicant and ministry files always lie in the data folder.
     const bool ownFolder = file == DataFile::Parish || file == DataFile::Sacrament || file == DataFile::Lookup;
-    Build(SchemaOf(file), ownFolder ? folder : QString(), file == DataFile::Lookup ? &churchRow : nullptr);
+    std::vector<TableRow> extraRows;
+    if (file == DataFile::Lookup)
+        extraRows.push_back({QStringLiteral("Churches"), NewLookupChurchRow(m_context.church)});
+    BuildDatabaseFile(SchemaOf(file), ownFolder && !folder.isEmpty() ? folder : m_context.gDataDir, extraRows,
+                      m_gauge);
 }
 
 db::Database DbCreator::OpenCreatingIfMissing(DataFile file, const QString &folder) const
@@ -137,18 +140,19 @@ db::Database DbCreator::OpenCreatingIfMissing(DataFile file, const QString &fold
     return CreateIfMissing(file, folder, [&] { return db::DBEngine::Workspaces(0).OpenDatabase(path); });
 }
 
-void DbCreator::Build(const DatabaseSpec &spec, const QString &folder, const SeedRow *churchRow) const
+void BuildDatabaseFile(const DatabaseSpec &spec, const QString &folder, const std::vector<TableRow> &extraRows,
+                       ui::DataGauge *gauge)
 {
-    const QString dir = folder.isEmpty() ? m_context.gDataDir : folder;
-    const QString target = DataStoreContext::JoinPath(dir, spec.fileName);
-    if (!QFileInfo(dir).isDir())
+    const QString target = DataStoreContext::JoinPath(folder, spec.fileName);
+    if (!QFileInfo(folder).isDir())
         throw db::EngineError(3044);
-    if (!FindFileNoCase(dir, spec.fileName).isEmpty())
+    if (!FindFileNoCase(folder, spec.fileName).isEmpty())
         throw db::EngineError(3204, QStringLiteral("Database already exists."));
 
     // Built under a name of its own and renamed into place when complete. A file left under that name by
     // an interrupted run is a half-made one of ours.
-    const QString temp = DataStoreContext::JoinPath(dir, QStringLiteral("~") + spec.fileName + QStringLiteral(".new"));
+    const QString temp =
+        DataStoreContext::JoinPath(folder, QStringLiteral("~") + spec.fileName + QStringLiteral(".new"));
     auto removeTemp = [&] {
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-journal"));
@@ -156,21 +160,23 @@ void DbCreator::Build(const DatabaseSpec &spec, const QString &folder, const See
     removeTemp();
 
     std::optional<ui::GaugeScope> progress;
-    if (m_gauge)
-        progress.emplace(*m_gauge, spec.tables.front().caption);
-    GaugeSteps steps(spec, m_gauge);
+    if (gauge)
+        progress.emplace(*gauge, spec.tables.front().caption);
+    GaugeSteps steps(spec, gauge);
 
     db::Database database;
     try {
         database = db::DBEngine::Workspaces(0).CreateDatabase(temp, QString::fromLatin1(kDataFileLocale));
         bool first = true;
         for (const TableSpec &table : spec.tables) {
-            if (!first && m_gauge && !table.caption.isEmpty())
-                m_gauge->SetCaption(table.caption);
+            if (!first && gauge && !table.caption.isEmpty())
+                gauge->SetCaption(table.caption);
             first = false;
             MakeTable(database, table, [&] { steps.Tick(); });
-            if (churchRow && table.name == QLatin1String("Churches"))
-                AddRow(database, table.name, *churchRow);
+            for (const TableRow &extra : extraRows) {
+                if (extra.table == table.name)
+                    AddRow(database, table.name, extra.row);
+            }
         }
         for (const QuerySpec &query : spec.queries)
             database.CreateQueryDef(query.name, query.sql);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace vestrel::ui {
 class DataGauge;
@@ -72,8 +73,6 @@ public:
     const DataStoreContext &Context() const { return m_context; }
 
 private:
-    void Build(const DatabaseSpec &spec, const QString &folder, const SeedRow *churchRow) const;
-
     DataStoreContext m_context;
     ui::DataGauge *m_gauge;
 };
@@ -93,6 +92,18 @@ auto CreateIfMissing(const db::Database &database, const QString &queryName, con
     database.CreateQueryDef(queryName, sql);
     return step();
 }
+
+// A row a file gets besides the seed rows of its schema (built from the church defaults).
+struct TableRow {
+    QString table;
+    SeedRow row;
+};
+
+// Makes a database file of the schema in the folder: 3044 when the folder is missing, 3204 when the file
+// exists (in any letter case). Built under a temporary name and renamed into place when complete; on an error
+// nothing is left behind. The gauge (when given) shows the tables' captions and the plan's flood.
+void BuildDatabaseFile(const DatabaseSpec &spec, const QString &folder, const std::vector<TableRow> &extraRows,
+                       ui::DataGauge *gauge = nullptr);
 
 // Makes one table of the schema in an open database: its fields in order, the table, its indexes and its
 // rows. `tick` runs after each field, the table and each index.

@@ -1,0 +1,47 @@
+#include "datastore/Repair.h"
+
+#include "datastore/DataStoreContext.h"
+
+#include "db/DBEngine.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace vestrel::datastore {
+
+RepairPaths RepairPathsFor(const QString &chosenName, const QString &programDir, const QString &dataDir)
+{
+    const QString folder = chosenName == QLatin1String("Vestsys.mdb") ? programDir : dataDir;
+    return {DataStoreContext::JoinPath(folder, chosenName),
+            DataStoreContext::JoinPath(folder, QStringLiteral("Temp.MDB"))};
+}
+
+QStringList DatabaseFilesIn(const QString &folder)
+{
+    const QDir dir(folder);
+    return dir.entryList({QStringLiteral("*.MDB")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+namespace {
+
+QString PathKey(const QString &path)
+{
+    return QDir::cleanPath(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).toUpper();
+}
+
+} // namespace
+
+void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld)
+{
+    if (programHeld && programHeld->IsOpen() && PathKey(programHeld->Name()) == PathKey(paths.file))
+        programHeld->Close();
+    db::DBEngine::RepairDatabase(paths.file);
+    db::DBEngine::CompactDatabase(paths.file, paths.temp);
+    // rename() replaces the file in one step: there is never a moment without it.
+    if (std::rename(QFile::encodeName(paths.temp).constData(), QFile::encodeName(paths.file).constData()) != 0)
+        throw db::EngineError(3051, QStringLiteral("Couldn't replace '%1' by its compacted copy.").arg(paths.file));
+}
+
+} // namespace vestrel::datastore

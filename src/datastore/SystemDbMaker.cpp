@@ -1,0 +1,22 @@
+#include "datastore/SystemDbMaker.h"
+
+#include "datastore/DbCreator.h"
+#include "datastore/FileNames.h"
+
+namespace vestrel::datastore {
+
+SystemDbOutcome MakeSystemDatabase(const QString &folder, const ChurchAddress &church)
+{
+    const DatabaseSpec &spec = SystemSchema();
+    if (!FindFileNoCase(folder, spec.fileName).isEmpty())
+        return SystemDbOutcome::Kept;
+    const SeedRow churchRow{{QStringLiteral("chName"), church.name},
+                            {QStringLiteral("ChStreet"), church.street},
+                            {QStringLiteral("ChCity"), church.city},
+                            {QStringLiteral("ChProv"), church.prov},
+                            {QStringLiteral("ChZip"), church.zip}};
+    BuildDatabaseFile(spec, folder, {{QStringLiteral("System"), churchRow}});
+    return SystemDbOutcome::Made;
+}
+
+} // namespace vestrel::datastore

@@ -1,0 +1,144 @@
+#include "datastore/fixdata/FixData.h"
+
+#include "datastore/Repair.h"
+
+#include "db/EngineError.h"
+#include "ui/BusyCursor.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vestrel::datastore {
+
+namespace {
+constexpr int kRepairHelpContext = 25;
+}
+
+FixData::FixData(const ui::Services &services, const DataStoreContext &context, db::Database *gLookupDb,
+                 std::function<void()> restoreMainPanel, QWidget *parent)
+    : ui::FormDialog(services, parent), m_context(context), m_lookupDb(gLookupDb),
+      m_restoreMainPanel(std::move(restoreMainPanel))
+{
+    setObjectName(QStringLiteral("FixData"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    SetHelpContextID(kRepairHelpContext);
+
+    m_label = new QLabel(QStringLiteral("Database to repair:"), this);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QStringLiteral("Combo1"));
+    m_combo->setEditable(true);
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->installEventFilter(this);
+    m_files = new QListWidget(this);
+    m_files->setObjectName(QStringLiteral("File1"));
+    m_files->hide();
+    m_proceed = new QPushButton(QStringLiteral("&Proceed"), this);
+    m_proceed->setObjectName(QStringLiteral("ProceedButton"));
+    m_help = new QPushButton(QStringLiteral("&Help"), this);
+    m_help->setObjectName(QStringLiteral("HelpButton"));
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    for (QPushButton *button : {m_proceed, m_help, m_cancel})
+        button->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_proceed);
+    buttons->addWidget(m_help);
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_label);
+    layout->addWidget(m_combo);
+    layout->addWidget(m_files);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_proceed, &QPushButton::clicked, this, &FixData::Proceed);
+    connect(m_help, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    connect(m_cancel, &QPushButton::clicked, this, &FixData::Cancel);
+
+    // The database files of the data folder, offered in the order the file list shows them.
+    m_files->addItems(DatabaseFilesIn(m_context.gDataDir));
+    m_combo->clear();
+    for (int i = 0; i < m_files->count(); ++i)
+        m_combo->addItem(m_files->item(i)->text());
+    m_combo->setCurrentIndex(-1);
+    m_combo->setEditText(QStringLiteral(" "));
+
+    adjustSize();
+    const QRect screen = services.screen.AvailableGeometry();
+    move(screen.center() - rect().center());
+}
+
+int FixData::ChosenEntry() const
+{
+    return m_combo->findText(m_combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+bool FixData::PreviewKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Cancel();
+        return true;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_combo->hasFocus()) {
+        Proceed();
+        return true;
+    }
+    return false;
+}
+
+bool FixData::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list drops open when the box gets the focus.
+    if (watched == m_combo && event->type() == QEvent::FocusIn && isVisible())
+        m_combo->showPopup();
+    return ui::FormDialog::eventFilter(watched, event);
+}
+
+void FixData::Cancel()
+{
+    Finish();
+}
+
+void FixData::Finish()
+{
+    Unload();
+    if (m_restoreMainPanel)
+        m_restoreMainPanel();
+}
+
+void FixData::Proceed()
+{
+    const int chosen = ChosenEntry();
+    if (chosen < 0) {
+        services().boxes.Show(QStringLiteral("Select a Database file to fix."), QStringLiteral("No Selection"),
+                              ui::MsgIcon::Exclamation);
+        return;
+    }
+    const QString name = m_combo->itemText(chosen);
+    ui::BusyCursor busy;
+    try {
+        RepairAndCompact(RepairPathsFor(name, m_context.programDir, m_context.gDataDir), m_lookupDb);
+    } catch (const db::EngineError &e) {
+        busy.Restore();
+        // A file still open in a module window is not closed behind that window's back.
+        const QString text =
+            e.Number() == 3356 ? e.Description() : e.Description() + QStringLiteral("\n Aborting operation.");
+        services().boxes.Error(text);
+        Finish();
+        return;
+    }
+    busy.Restore();
+    services().boxes.Show(name + QStringLiteral(" Repaired."), QStringLiteral("Repair File"), ui::MsgIcon::None);
+    Finish();
+}
+
+} // namespace vestrel::datastore
