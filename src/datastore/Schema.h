@@ -77,6 +77,10 @@ struct DatabaseSpec {
     GaugePlan gauge;
 
     const TableSpec *Table(const QString &tableName) const;
+    TableSpec *Table(const QString &tableName)
+    {
+        return const_cast<TableSpec *>(static_cast<const DatabaseSpec *>(this)->Table(tableName));
+    }
     const QuerySpec *Query(const QString &queryName) const;
 };
 

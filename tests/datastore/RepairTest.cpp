@@ -1,0 +1,205 @@
+#include "DataStoreFixture.h"
+
+#include "datastore/Repair.h"
+#include "datastore/fixdata/FixData.h"
+
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+
+using namespace vestrel;
+using namespace vestrel::datastore;
+
+namespace {
+
+class RepairTest : public test::DataStoreTest
+{
+protected:
+    RepairTest()
+    {
+        DbCreator(context).CreateParishDb();
+        db::Database parish = Open("Parishio.mdb");
+        AddRow(parish, "Parishioners", {{"ID", 1}, {"Last Name", QString("Smith")}});
+        parish.Close();
+    }
+
+    RepairPaths ParishPaths() const { return RepairPathsFor("Parishio.mdb", context.programDir, context.gDataDir); }
+
+    int Families() const { return Open("Parishio.mdb").TableDefs().Item("Parishioners").RecordCount(); }
+
+    void LeaveStaleTemp() const
+    {
+        QFile stale(DataPath("Temp.MDB"));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("left over");
+    }
+};
+
+TEST_F(RepairTest, PathsOfTheChosenFile)
+{
+    const RepairPaths system = RepairPathsFor("Vestsys.mdb", "/prog", "/data");
+    EXPECT_EQ(system.file, "/prog/Vestsys.mdb");
+    EXPECT_EQ(system.temp, "/prog/Temp.MDB");
+    // Letter case counts: any other spelling is a file of the data folder.
+    const RepairPaths other = RepairPathsFor("VestSys.mdb", "/prog", "/data");
+    EXPECT_EQ(other.file, "/data/VestSys.mdb");
+    EXPECT_EQ(other.temp, "/data/Temp.MDB");
+}
+
+TEST_F(RepairTest, RepairedFileReplacesTheOriginalWithItsRows)
+{
+    RepairAndCompact(ParishPaths());
+    EXPECT_EQ(Families(), 2);
+    EXPECT_FALSE(QFileInfo::exists(DataPath("Temp.MDB")));
+}
+
+TEST_F(RepairTest, StaleTemporaryFileAbortsAndKeepsTheOriginal)
+{
+    LeaveStaleTemp();
+    EXPECT_THROW(RepairAndCompact(ParishPaths()), db::EngineError);
+    EXPECT_EQ(Families(), 2);
+    QFile stale(DataPath("Temp.MDB"));
+    ASSERT_TRUE(stale.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stale.readAll(), "left over");
+}
+
+TEST_F(RepairTest, FileOpenInAWindowIsRefusedButTheProgramsOwnConnectionIsClosed)
+{
+    db::Database window = Open("Parishio.mdb");
+    try {
+        RepairAndCompact(ParishPaths());
+        FAIL() << "repaired a file open elsewhere";
+    } catch (const db::EngineError &e) {
+        EXPECT_EQ(e.Number(), 3356);
+    }
+    EXPECT_TRUE(window.IsOpen());
+    window.Close();
+
+    DbCreator(context).CreateLookupDb();
+    db::Database lookup = Open("Lookup.mdb");
+    RepairAndCompact(RepairPathsFor("Lookup.mdb", context.programDir, context.gDataDir), &lookup);
+    EXPECT_FALSE(lookup.IsOpen());
+}
+
+class FixDataTest : public RepairTest
+{
+protected:
+    FixDataTest() : services(folders)
+    {
+        DbCreator(context).CreateLookupDb();
+        QFile other(DataPath("notes.txt"));
+        other.open(QIODevice::WriteOnly);
+    }
+
+    ~FixDataTest() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<FixData> &form : forms)
+            delete form.data();
+    }
+
+    FixData *Load()
+    {
+        auto *form = new FixData(services, context, &lookupDb, [this] { ++restores; });
+        forms.push_back(form);
+        form->setWindowTitle("Repair Database");
+        qobject_cast<QLabel *>(test::Control(form, "Label1"))->setText("File to repair: ");
+        form->setProperty("Tag", "Repair");
+        form->show();
+        return form;
+    }
+
+    static void Choose(FixData *form, const QString &name)
+    {
+        auto *combo = qobject_cast<QComboBox *>(test::Control(form, "Combo1"));
+        combo->hidePopup();
+        combo->setCurrentIndex(combo->findText(name));
+    }
+
+    test::FakeServices services;
+    std::vector<QPointer<FixData>> forms;
+    db::Database lookupDb;
+    int restores = 0;
+};
+
+TEST_F(FixDataTest, OffersTheDatabaseFilesOfTheDataFolder)
+{
+    QFile::copy(DataPath("Lookup.mdb"), DataPath("EXTRA.MDB"));
+    QPointer<FixData> form = Load();
+    auto *combo = qobject_cast<QComboBox *>(test::Control(form, "Combo1"));
+    QStringList offered;
+    for (int i = 0; i < combo->count(); ++i)
+        offered << combo->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"EXTRA.MDB", "Lookup.mdb", "Parishio.mdb"}));
+    EXPECT_TRUE(test::Control(form, "File1")->isHidden());
+
+    test::Click(form, "CancelButton");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(restores, 1);
+}
+
+TEST_F(FixDataTest, ProceedWithoutAChoiceAsksForOne)
+{
+    QPointer<FixData> form = Load();
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    test::Click(form, "ProceedButton");
+    EXPECT_EQ(services.boxes.Last().text, "Select a Database file to fix.");
+    EXPECT_EQ(services.boxes.Last().title, "No Selection");
+    EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Exclamation);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(restores, 0);
+    form->Cancel();
+}
+
+TEST_F(FixDataTest, RepairsTheChosenFile)
+{
+    lookupDb = Open("Lookup.mdb");
+    QPointer<FixData> form = Load();
+    Choose(form, "Lookup.mdb");
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    test::Press(form, "Combo1", Qt::Key_Return);
+    EXPECT_EQ(services.boxes.Last().text, "Lookup.mdb Repaired.");
+    EXPECT_EQ(services.boxes.Last().title, "Repair File");
+    EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::None);
+    EXPECT_FALSE(lookupDb.IsOpen());
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(Open("Lookup.mdb").TableDefs().Item("Churches").RecordCount(), 1);
+}
+
+TEST_F(FixDataTest, StaleTemporaryFileAbortsTheRepair)
+{
+    LeaveStaleTemp();
+    QPointer<FixData> form = Load();
+    Choose(form, "Parishio.mdb");
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    test::Click(form, "ProceedButton");
+    EXPECT_TRUE(services.boxes.Last().text.endsWith("\n Aborting operation."));
+    EXPECT_EQ(services.boxes.Last().title, "Error");
+    EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Stop);
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(Families(), 2);
+}
+
+TEST_F(FixDataTest, FileOpenInAModuleWindowIsNotClosedBehindItsBack)
+{
+    db::Database window = Open("Parishio.mdb");
+    QPointer<FixData> form = Load();
+    Choose(form, "Parishio.mdb");
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    test::Click(form, "ProceedButton");
+    EXPECT_EQ(services.boxes.Last().title, "Error");
+    EXPECT_FALSE(services.boxes.Last().text.contains("Aborting"));
+    EXPECT_TRUE(window.IsOpen());
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+#include "DataStoreFixture.h"
+
+#include "datastore/SchemaNames.h"
+#include "datastore/SystemDbMaker.h"
+#include "datastore/Upgrade.h"
+
+#include "support/RecordingDataGauge.h"
+#include "support/ScriptedMessageBoxes.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace vestrel;
+using namespace vestrel::datastore;
+using namespace vestrel::datastore::schema_names;
+
+namespace {
+
+class UpgradeTest : public test::DataStoreTest
+{
+protected:
+    UpgradeTest() { MakeSystemDatabase(context.programDir, context.church); }
+
+    UpgradeResult Upgrade()
+    {
+        const UpgradeHost host{boxes, &gauge, [this] { ++churchForms; }, [this] { ++splashUnloads; }};
+        return UpgradeDatabases(context, host, lookupDb);
+    }
+
+    QStringList FieldNames(const QString &file, const QString &table) const
+    {
+        QStringList names;
+        for (const db::Field &f : Open(file).TableDefs().Item(table).Fields())
+            names << f.Name();
+        return names;
+    }
+
+    // The structure of the four files the upgrade looks after.
+    QString AllStructures() const
+    {
+        QString all;
+        for (const char *file : {"Lookup.mdb", "Applican.mdb", "Sacramen.mdb", "Parishio.mdb"})
+            all += QString::fromLatin1(file) + "\n" + Structure(Open(file)) + "\n";
+        return all;
+    }
+
+    test::ScriptedMessageBoxes boxes;
+    test::RecordingDataGauge gauge;
+    db::Database lookupDb;
+    int churchForms = 0;
+    int splashUnloads = 0;
+};
+
+TEST_F(UpgradeTest, EmptyDataFolderGetsTheFourFilesAndASecondRunChangesNothing)
+{
+    EXPECT_EQ(Upgrade(), UpgradeResult::Completed);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(gauge.showCount, 4);
+    for (const char *file : {"Lookup.mdb", "Applican.mdb", "Sacramen.mdb", "Parishio.mdb"})
+        EXPECT_TRUE(QFileInfo::exists(DataPath(file))) << file;
+    EXPECT_FALSE(QFileInfo::exists(DataPath("Ministry.Mdb")));
+    EXPECT_TRUE(lookupDb.IsOpen());
+
+    db::Database parish = Open("Parishio.mdb");
+    QStringList relations;
+    for (const db::Relation &r : parish.Relations()) {
+        relations << r.Name();
+        EXPECT_EQ(r.Attributes(), db::RelationDeleteCascade);
+    }
+    relations.sort();
+    EXPECT_EQ(relations, (QStringList{"ParChildren", "ParDonations", "ParPledges", "ParSpouse"}));
+    EXPECT_EQ(parish.TableDefs().Item("Funds").RecordCount(), 35);
+    // Apart from its relations and digit funds, each file is as its creator made it.
+    EXPECT_EQ(parish.TableDefs().Item("Pledges").Fields().Count(), 12);
+    parish.Close();
+
+    const QString before = AllStructures();
+    EXPECT_EQ(Upgrade(), UpgradeResult::Completed);
+    EXPECT_EQ(AllStructures(), before);
+    EXPECT_EQ(gauge.showCount, 4);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(UpgradeTest, RelationsCascadeTheDeletionOfAFamily)
+{
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    db::Database parish = Open("Parishio.mdb");
+    AddRow(parish, "Parishioners", {{"ID", 1}, {"Last Name", QString("Smith")}});
+    AddRow(parish, "Spouse", {{"ID", 1}, {"Last Name", QString("Smith")}, {"First Name", QString("Jo")}});
+    AddRow(parish, "Children", {{"FamilyID", 1}, {"ID", 1}, {"Last Name", QString("Smith")}, {"First Name", QString("Al")}});
+    AddRow(parish, "Pledges", {{"Parishioner ID", 1}, {"Fund", QString("A")}});
+    parish.Execute("Delete * from Parishioners where ID = 1");
+    for (const char *table : {"Spouse", "Children", "Pledges"})
+        EXPECT_EQ(parish.TableDefs().Item(table).RecordCount(), 0) << table;
+}
+
+TEST_F(UpgradeTest, InvalidDataFolderSendsTheUserToTheChurchInformation)
+{
+    context.gDataDir = folders.Path("gone");
+    boxes.Answer(ui::MsgAnswer::OK);
+    EXPECT_EQ(Upgrade(), UpgradeResult::InvalidPath);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Last().text, context.gDataDir + " is not a valid path.");
+    EXPECT_EQ(boxes.Last().title, "Invalid Path");
+    EXPECT_EQ(boxes.Last().icon, ui::MsgIcon::Information);
+    EXPECT_EQ(churchForms, 1);
+    EXPECT_FALSE(QFileInfo::exists(context.gDataDir));
+}
+
+TEST_F(UpgradeTest, SystemTableGetsTheLetterOnce)
+{
+    {
+        db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(context.SystemDbPath());
+        system.TableDefs().Item("System").Fields().Delete("Letter");
+    }
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(context.SystemDbPath());
+    const auto fields = system.TableDefs().Item("System").Fields();
+    EXPECT_EQ(fields.Count(), 17);
+    EXPECT_EQ(fields.Item(fields.Count() - 1).Name(), "Letter");
+    EXPECT_EQ(fields.Item("Letter").Type(), Memo);
+}
+
+TEST_F(UpgradeTest, OlderFamilyTablesEndWithTheCurrentLayout)
+{
+    const QStringList current = [] {
+        QStringList names;
+        for (const FieldSpec &f : ParishSchema().Table("Parishioners")->fields)
+            names << f.name;
+        return names;
+    }();
+    for (const bool withUserTag : {false, true}) {
+        SCOPED_TRACE(withUserTag ? "35 fields" : "34 fields");
+        QDir(context.gDataDir).removeRecursively();
+        QDir().mkpath(context.gDataDir);
+        MakeOlderFile(ParishSchema(), [&](DatabaseSpec &s) {
+            TableSpec &t = s.tables[0];
+            std::vector<FieldSpec> fields = test::FieldsWithout(t, {"UserTag", "Year"});
+            // The pledge fields of older releases sat among the dates.
+            fields.insert(fields.begin() + 27, {{"Past Campaign", Currency},
+                                                {"Fund Campaign", Text, 20},
+                                                {"Amount Pledged", Currency},
+                                                {"Pledge", Memo}});
+            if (withUserTag)
+                fields.push_back({"UserTag", Text, 1, Empty});
+            t.fields = fields;
+        });
+        db::Database parish = Open("Parishio.mdb");
+        ASSERT_EQ(parish.TableDefs().Item("Parishioners").Fields().Count(), withUserTag ? 35 : 34);
+        AddRow(parish, "Parishioners",
+               {{"ID", 7}, {"Last Name", QString("Brown")}, {"Remarks", QString("kept")}, {"Amount Pledged", 50}});
+        parish.Close();
+
+        ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+        EXPECT_EQ(FieldNames("Parishio.mdb", "Parishioners"), current);
+        db::Database after = Open("Parishio.mdb");
+        db::Recordset brown = after.OpenRecordset("Select * from Parishioners where ID = 7");
+        EXPECT_EQ(brown["Last Name"].ToString(), "Brown");
+        EXPECT_EQ(brown["Remarks"].ToString(), "kept");
+        EXPECT_EQ(after.TableDefs().Item("Parishioners").Fields().Item("Year").Size(), 4);
+    }
+}
+
+TEST_F(UpgradeTest, OlderPledgesGetScheduleAndYearsInOneRun)
+{
+    MakeOlderFile(ParishSchema(), [](DatabaseSpec &s) {
+        TableSpec &t = *s.Table("Pledges");
+        t.fields = test::FieldsWithout(t, {"Schedule", "Year1", "Year2", "Year3", "Year4", "Year5", "Year6"});
+    });
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    EXPECT_EQ(FieldNames("Parishio.mdb", "Pledges"),
+              (QStringList{"Parishioner ID", "Amount", "Paid", "Fund", "Schedule", "Pledge", "Year1", "Year2", "Year3",
+                           "Year4", "Year5", "Year6"}));
+    EXPECT_EQ(Open("Parishio.mdb").TableDefs().Item("Pledges").Fields().Item("Schedule").Size(), 25);
+}
+
+TEST_F(UpgradeTest, MissingPledgesTableGetsItsFullLayoutAtOnce)
+{
+    MakeOlderFile(ParishSchema(), [](DatabaseSpec &s) { s.tables.pop_back(); });
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    db::Database parish = Open("Parishio.mdb");
+    const db::TableDef pledges = parish.TableDefs().Item("Pledges");
+    EXPECT_EQ(pledges.Fields().Count(), 12);
+    EXPECT_EQ(pledges.Fields().Item("Schedule").Size(), 25);
+    EXPECT_TRUE(pledges.Indexes().Contains("ParPledge"));
+}
+
+TEST_F(UpgradeTest, FundDigitsAreAddedOnlyWhereMissing)
+{
+    Upgrade();
+    db::Database parish = Open("Parishio.mdb");
+    parish.Execute(R"(Delete * from Funds where Code = "B" or Code = "2")");
+    parish.Close();
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(Open("Parishio.mdb").TableDefs().Item("Funds").RecordCount(), 34);
+}
+
+TEST_F(UpgradeTest, OlderApplicantTablesAreBroughtToTheCurrentLayout)
+{
+    MakeOlderFile(ApplicantSchema(), [](DatabaseSpec &s) {
+        auto table = [&](const char *name) -> TableSpec & { return *s.Table(name); };
+        TableSpec &marriage = table("Marriage");
+        marriage.fields = test::FieldsWithout(marriage, {"gBirth Date", "bBirth Date"});
+        for (FieldSpec &f : marriage.fields) {
+            if (f.name == QLatin1String("Wedding Time"))
+                f.size = 5;
+        }
+        table("Confirmation").fields = test::FieldsWithout(table("Confirmation"), {"Birth Date"});
+        table("First Eucharist").fields = test::FieldsWithout(table("First Eucharist"), {"Birth Date", "Birth Place"});
+        table("Mass").fields = test::FieldsWithout(table("Mass"), {"Stipend ID"});
+        s.tables.pop_back(); // no Stipend
+    });
+    {
+        db::Database applicant = Open("Applican.mdb");
+        AddRow(applicant, "Marriage", {{"ID", 1}, {"Couple", QString("A & B")}, {"Wedding Time", QString("10:30")}});
+        AddRow(applicant, "Marriage", {{"ID", 2}, {"Couple", QString("C & D")}, {"Wedding Time", QString("")}});
+    }
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+
+    db::Database applicant = Open("Applican.mdb");
+    for (const char *name : {"Marriage", "Confirmation", "First Eucharist", "Mass"}) {
+        QStringList want;
+        for (const FieldSpec &f : ApplicantSchema().Table(name)->fields)
+            want << f.name;
+        EXPECT_EQ(FieldNames("Applican.mdb", name), want) << name;
+    }
+    const db::Field time = applicant.TableDefs().Item("Marriage").Fields().Item("Wedding Time");
+    EXPECT_EQ(time.Size(), 10);
+    db::Recordset marriages = applicant.OpenRecordset("Select * from Marriage order by ID");
+    marriages.MoveNext();
+    EXPECT_EQ(marriages["Wedding Time"].ToString(), "10:30");
+    marriages.MoveNext();
+    EXPECT_TRUE(marriages["Wedding Time"].IsNull());
+    EXPECT_EQ(applicant.TableDefs().Item("Stipend").RecordCount(), 1);
+
+    // A Wedding Time of ten characters is left alone.
+    const QString before = Structure(applicant);
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    EXPECT_EQ(Structure(Open("Applican.mdb")), before);
+}
+
+TEST_F(UpgradeTest, OlderRegisterFileGetsReferencesInBothFiles)
+{
+    MakeOlderFile(SacramentSchema(), [](DatabaseSpec &s) {
+        auto table = [&](const char *name) -> TableSpec & { return *s.Table(name); };
+        table("Baptism").fields = test::FieldsWithout(table("Baptism"), {"Reference"});
+        table("Confirmation").fields = test::FieldsWithout(table("Confirmation"), {"Reference", "Birth Date"});
+        table("Marriage").fields = test::FieldsWithout(
+            table("Marriage"), {"Groom Reference", "Bride Reference", "gBirth Date", "bBirth Date"});
+        table("First Eucharist").fields =
+            test::FieldsWithout(table("First Eucharist"), {"Birth Date", "Birth Place"});
+    });
+    // An applicant file of the current layout already has its references.
+    DbCreator(context).CreateApplicantDb();
+    const QString applicantBefore = Structure(Open("Applican.mdb"));
+
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(Structure(Open("Applican.mdb")), applicantBefore);
+    for (const char *name : {"Baptism", "Confirmation", "Marriage", "First Eucharist"}) {
+        QStringList want;
+        for (const FieldSpec &f : SacramentSchema().Table(name)->fields)
+            want << f.name;
+        EXPECT_EQ(FieldNames("Sacramen.mdb", name), want) << name;
+    }
+}
+
+TEST_F(UpgradeTest, OlderApplicantFileGetsReferencesWithTheRegisterFile)
+{
+    MakeOlderFile(SacramentSchema(), [](DatabaseSpec &s) {
+        auto &baptism = *s.Table("Baptism");
+        baptism.fields = test::FieldsWithout(baptism, {"Reference"});
+    });
+    MakeOlderFile(ApplicantSchema(), [](DatabaseSpec &s) {
+        for (const char *name : {"Baptism", "Confirmation", "Marriage"}) {
+            auto &t = *s.Table(name);
+            t.fields = test::FieldsWithout(t, {"Reference", "Groom Reference", "Bride Reference"});
+        }
+    });
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    db::Database applicant = Open("Applican.mdb");
+    for (const char *name : {"Baptism", "Confirmation"})
+        EXPECT_EQ(applicant.TableDefs().Item(name).Fields().Item("Reference").Size(), 80) << name;
+    EXPECT_TRUE(applicant.TableDefs().Item("Marriage").Fields().Contains("Bride Reference"));
+}
+
+TEST_F(UpgradeTest, LookupFileWithoutChurchesGetsTheTableOnce)
+{
+    MakeOlderFile(LookupSchema(), [](DatabaseSpec &s) {
+        s.tables.pop_back();
+        s.queries.pop_back();
+    });
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    db::Recordset church = lookupDb.OpenRecordset("Churches");
+    ASSERT_EQ(church.RecordCount(), 1);
+    EXPECT_EQ(church["Name"].ToString(), "St. Anne");
+    EXPECT_EQ(church["Church City"].ToString(), "Ottawa");
+    EXPECT_EQ(church["Church Province"].ToString(), "ON, K1A 0B1");
+    EXPECT_EQ(lookupDb.QueryDefs().Item("ChurchesLookup").SQL(), "Select * From Churches Order by Name");
+}
+
+TEST_F(UpgradeTest, AnErrorInAFileStepEndsTheUpgradeWithItsText)
+{
+    // A file that is not a data file at all.
+    QFile junk(DataPath("Applican.mdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database");
+    junk.close();
+    boxes.Answer(ui::MsgAnswer::OK);
+    EXPECT_EQ(Upgrade(), UpgradeResult::Ended);
+    EXPECT_EQ(boxes.Last().title, "Error");
+    EXPECT_EQ(boxes.Last().icon, ui::MsgIcon::Stop);
+    EXPECT_EQ(splashUnloads, 1);
+    EXPECT_FALSE(QFileInfo::exists(DataPath("Sacramen.mdb")));
+}
+
+TEST_F(UpgradeTest, AddReferenceFieldsAppendsTheReferenceFields)
+{
+    MakeOlderFile(SacramentSchema(), [](DatabaseSpec &s) {
+        for (const char *name : {"Baptism", "Marriage"}) {
+            auto &t = *s.Table(name);
+            t.fields = test::FieldsWithout(t, {"Reference", "Groom Reference", "Bride Reference"});
+        }
+    });
+    db::Database past = Open("Sacramen.mdb");
+    AddReferenceFields("Baptism", past);
+    AddReferenceFields("Marriage", past);
+    const auto baptism = past.TableDefs().Item("Baptism").Fields();
+    EXPECT_EQ(baptism.Item(baptism.Count() - 1).Name(), "Reference");
+    EXPECT_TRUE(baptism.Item("Reference").AllowZeroLength());
+    const auto marriage = past.TableDefs().Item("Marriage").Fields();
+    EXPECT_EQ(marriage.Item(marriage.Count() - 2).Name(), "Groom Reference");
+    EXPECT_EQ(marriage.Item(marriage.Count() - 1).Name(), "Bride Reference");
+    // It makes no test of its own.
+    EXPECT_THROW(AddReferenceFields("Baptism", past), db::EngineError);
+}
+
+} // namespace
