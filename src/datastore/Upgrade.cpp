@@ -221,13 +221,16 @@ void AddReferenceFields(const QString &table, const db::Database &database)
     }
 }
 
-bool CreatePledgesTable(const DataStoreContext &context, ui::MessageBoxes &boxes)
+namespace {
+
+// Makes one table of the schema in a data file of the data folder; an error shows its text in a plain box.
+bool MakeTableShowingErrors(const DataStoreContext &context, const DatabaseSpec &spec, const QString &table,
+                            ui::MessageBoxes &boxes)
 {
     try {
-        db::Database parish = Open(context.DataPath(QString::fromLatin1(kParishDbFile)));
-        // The current layout at once, so donation entry finds `Year1` without waiting for the next start.
-        MakeTable(parish, *ParishSchema().Table("Pledges"));
-        parish.Close();
+        db::Database database = Open(context.DataPath(spec.fileName));
+        MakeTable(database, *spec.Table(table));
+        database.Close();
         return true;
     } catch (const db::EngineError &e) {
         boxes.Plain(e.Description());
@@ -235,17 +238,17 @@ bool CreatePledgesTable(const DataStoreContext &context, ui::MessageBoxes &boxes
     }
 }
 
+} // namespace
+
+bool CreatePledgesTable(const DataStoreContext &context, ui::MessageBoxes &boxes)
+{
+    // The current layout at once, so donation entry finds `Year1` without waiting for the next start.
+    return MakeTableShowingErrors(context, ParishSchema(), QStringLiteral("Pledges"), boxes);
+}
+
 bool CreateStipendTable(const DataStoreContext &context, ui::MessageBoxes &boxes)
 {
-    try {
-        db::Database applicant = Open(context.DataPath(QString::fromLatin1(kApplicantDbFile)));
-        MakeTable(applicant, *ApplicantSchema().Table("Stipend"));
-        applicant.Close();
-        return true;
-    } catch (const db::EngineError &e) {
-        boxes.Plain(e.Description());
-        return false;
-    }
+    return MakeTableShowingErrors(context, ApplicantSchema(), QStringLiteral("Stipend"), boxes);
 }
 
 bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &boxes)
