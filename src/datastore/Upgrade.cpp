@@ -62,7 +62,10 @@ void WidenWeddingTime(const db::Database &applicant)
         return;
     const QString keep = QStringLiteral("Wedding Time Kept");
     db::Transaction transaction;
-    AddField(applicant, "Marriage", keep, Text, 10);
+    db::TableDef marriage = applicant.TableDefs().Item("Marriage");
+    db::Field kept = marriage.CreateField(keep, Text, 10);
+    kept.SetAllowZeroLength(true);
+    marriage.Fields().Append(kept);
     applicant.Execute(QStringLiteral("UPDATE Marriage SET [%1] = [%2]").arg(keep, field), db::FailOnError);
     applicant.TableDefs().Item("Marriage").Fields().Delete(field);
     AddField(applicant, "Marriage", field, Text, 10);
@@ -163,6 +166,8 @@ void UpgradeParishioners(const db::Database &parish)
 
 void UpgradePledges(const db::Database &parish)
 {
+    if (!parish.TableDefs().Contains("Pledges"))
+        return; // its builder has shown why
     if (FieldCount(parish, "Pledges") == 5) {
         AddField(parish, "Pledges", "Schedule", Text, 25);
         SetPosition(parish, "Pledges", "Schedule", 4);
@@ -359,6 +364,9 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
     db::Database parish;
     try {
         parish = creator.OpenCreatingIfMissing(DataFile::Parish);
+        // `Pledges` comes first: the relations need it.
+        if (!parish.TableDefs().Contains("Pledges"))
+            CreatePledgesTable(context, host.boxes);
         if (parish.Relations().Count() == 0)
             CreateParishRelations(context, host.boxes);
         UpgradeParishioners(parish);
@@ -366,10 +374,7 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
         return endWithError(e);
     }
     try {
-        if (!parish.TableDefs().Contains("Pledges"))
-            CreatePledgesTable(context, host.boxes);
-        else
-            UpgradePledges(parish);
+        UpgradePledges(parish);
         AddDigitFunds(parish);
         parish.Close();
     } catch (const db::EngineError &e) {

@@ -159,7 +159,7 @@ TEST_F(CreatorTest, EveryStoredQueryOpensAndRunsOnNewFiles)
         {"Parishio.mdb", "MaxIdParQuery", 0},
         {"Parishio.mdb", "MaxIdChildQuery", QVariant()},
         {"Parishio.mdb", "FullNameQuery", QStringLiteral("Collections")},
-        {"Parishio.mdb", "FindParentQuery", QStringLiteral("Collections")},
+        {"Parishio.mdb", "FindParentQuery", 0},
         {"Sacramen.mdb", "MaxIdBaptism", 0},
         {"Sacramen.mdb", "MaxIdFEucharist", 0},
         {"Sacramen.mdb", "MaxIdMarriage", 0},

@@ -5,6 +5,7 @@
 #include "datastore/Schema.h"
 
 #include "db/Engine.h"
+#include "QtPrinters.h"
 #include "support/TempFolders.h"
 
 #include <QString>

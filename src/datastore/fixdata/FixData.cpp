@@ -37,6 +37,7 @@ FixData::FixData(const ui::Services &services, const DataStoreContext &context, 
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->installEventFilter(this);
+    m_combo->lineEdit()->installEventFilter(this);
     m_files = new QListWidget(this);
     m_files->setObjectName(QStringLiteral("File1"));
     m_files->hide();
@@ -88,18 +89,23 @@ bool FixData::PreviewKey(QKeyEvent *event)
         Cancel();
         return true;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_combo->hasFocus()) {
-        Proceed();
-        return true;
-    }
     return false;
 }
 
 bool FixData::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool inCombo = watched == m_combo || watched == m_combo->lineEdit();
     // The list drops open when the box gets the focus.
-    if (watched == m_combo && event->type() == QEvent::FocusIn && isVisible())
+    if (inCombo && event->type() == QEvent::FocusIn && isVisible())
         m_combo->showPopup();
+    // Enter in the box proceeds with the chosen file.
+    if (inCombo && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Proceed();
+            return true;
+        }
+    }
     return ui::FormDialog::eventFilter(watched, event);
 }
 
