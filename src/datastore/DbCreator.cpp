@@ -70,6 +70,16 @@ void MakeTable(const db::Database &database, const TableSpec &table, const std::
     rs.Close();
 }
 
+void MakeRelation(const db::Database &database, const RelationSpec &spec)
+{
+    db::Relation relation =
+        database.CreateRelation(spec.name, spec.table, spec.foreignTable, static_cast<int>(spec.attributes));
+    db::Field field = relation.CreateField(spec.field);
+    field.SetForeignName(spec.foreignField);
+    relation.Fields().Append(field);
+    database.Relations().Append(relation);
+}
+
 void AddRow(const db::Database &database, const QString &tableName, const SeedRow &row)
 {
     db::Recordset rs = database.OpenRecordset(tableName, db::RecordsetType::Table);
@@ -178,6 +188,9 @@ void BuildDatabaseFile(const DatabaseSpec &spec, const QString &folder, const st
                     AddRow(database, table.name, extra.row);
             }
         }
+        // A family deleted in a file made at any time takes its spouse, children, gifts and pledges along.
+        for (const RelationSpec &relation : spec.relations)
+            MakeRelation(database, relation);
         for (const QuerySpec &query : spec.queries)
             database.CreateQueryDef(query.name, query.sql);
         database.Close();

@@ -109,6 +109,9 @@ void BuildDatabaseFile(const DatabaseSpec &spec, const QString &folder, const st
 // rows. `tick` runs after each field, the table and each index.
 void MakeTable(const db::Database &database, const TableSpec &table, const std::function<void()> &tick = {});
 
+// Makes one relation of the schema in an open database.
+void MakeRelation(const db::Database &database, const RelationSpec &relation);
+
 // Adds one row, field by field; fields not named stay Null.
 void AddRow(const db::Database &database, const QString &tableName, const SeedRow &row);
 

@@ -73,7 +73,7 @@ struct DatabaseSpec {
     QString fileName; // as the creator names it, e.g. "Parishio.mdb"
     std::vector<TableSpec> tables;
     std::vector<QuerySpec> queries;
-    std::vector<RelationSpec> relations; // made by the upgrade, never by a creator
+    std::vector<RelationSpec> relations; // made after the tables, by the creator and by the upgrade
     GaugePlan gauge;
 
     const TableSpec *Table(const QString &tableName) const;

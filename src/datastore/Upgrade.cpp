@@ -267,12 +267,7 @@ bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &bo
                 try {
                     if (parish.Relations().Contains(spec.name))
                         break;
-                    db::Relation relation = parish.CreateRelation(spec.name, spec.table, spec.foreignTable,
-                                                                  static_cast<int>(spec.attributes));
-                    db::Field field = relation.CreateField(spec.field);
-                    field.SetForeignName(spec.foreignField);
-                    relation.Fields().Append(field);
-                    parish.Relations().Append(relation);
+                    MakeRelation(parish, spec);
                     break;
                 } catch (const db::EngineError &e) {
                     if (e.Number() != 3211 || attempt >= kLockedTableTries)

@@ -57,7 +57,16 @@ void ExpectFileMatchesSchema(const db::Database &database, const DatabaseSpec &s
     EXPECT_EQ(queries.Count(), static_cast<int>(spec.queries.size()));
     for (const QuerySpec &want : spec.queries)
         EXPECT_EQ(queries.Item(want.name).SQL(), want.sql);
-    EXPECT_EQ(database.Relations().Count(), 0);
+    const auto relations = database.Relations();
+    EXPECT_EQ(relations.Count(), static_cast<int>(spec.relations.size()));
+    for (const RelationSpec &want : spec.relations) {
+        const db::Relation got = relations.Item(want.name);
+        EXPECT_EQ(got.Table(), want.table);
+        EXPECT_EQ(got.ForeignTable(), want.foreignTable);
+        EXPECT_EQ(got.Attributes(), want.attributes);
+        EXPECT_EQ(got.Fields().Item(0).Name(), want.field);
+        EXPECT_EQ(got.Fields().Item(0).ForeignName(), want.foreignField);
+    }
 }
 
 TEST_F(CreatorTest, EachCreatorLaysDownItsWholeSchema)

@@ -21,6 +21,7 @@ db::Database DataStoreTest::Open(const QString &fileName) const
 void DataStoreTest::MakeOlderFile(const DatabaseSpec &schema, const std::function<void(DatabaseSpec &)> &change) const
 {
     DatabaseSpec older = schema;
+    older.relations.clear(); // older releases made none
     change(older);
     BuildDatabaseFile(older, context.gDataDir, {});
 }

@@ -182,6 +182,9 @@ TEST_F(UpgradeTest, MissingPledgesTableGetsItsFullLayoutAtOnce)
     EXPECT_EQ(pledges.Fields().Count(), 12);
     EXPECT_EQ(pledges.Fields().Item("Schedule").Size(), 25);
     EXPECT_TRUE(pledges.Indexes().Contains("ParPledge"));
+    // Made before the relations, so `ParPledges` is among them.
+    EXPECT_EQ(parish.Relations().Count(), 4);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(UpgradeTest, FundDigitsAreAddedOnlyWhereMissing)
