@@ -26,11 +26,9 @@
 // Every name comes out quoted, so reserved words (Group, Year) can be field names. Text literals, text
 // parameters and text functions carry the text collation, so every text comparison ignores case.
 
-namespace vestrel::db
-{
+namespace vestrel::db {
 
-namespace
-{
+namespace {
 
 using Kind = SqlToken::Kind;
 
@@ -87,7 +85,8 @@ bool IsReserved(const SqlToken &token)
 }
 
 // A translated expression and what the translator knows of it.
-struct Expr {
+struct Expr
+{
     QString sql;
     std::optional<FieldType> type;
     bool isNull = false;
@@ -162,7 +161,8 @@ Expr Coerce(const Expr &value, std::optional<FieldType> target)
 }
 
 // The fields of one table, found without regard to case: those the table lists, else any the schema types.
-struct TableScope {
+struct TableScope
+{
     using Field = std::pair<QString, std::optional<FieldType>>; // (name as stored, type)
 
     const SchemaLookup *schema = nullptr;
@@ -176,6 +176,8 @@ struct TableScope {
         const auto it = fields.find(key);
         if (it != fields.end())
             return &it->second;
+        if (!schema)
+            return nullptr;
         if (const auto type = schema->ColumnType(name, field))
             return &fields.emplace(key, Field{field, type}).first->second;
         return nullptr;
@@ -183,13 +185,15 @@ struct TableScope {
 };
 
 // One term of an ORDER BY: a bare name (resolved once the statement's shape is known) or an expression.
-struct OrderTerm {
+struct OrderTerm
+{
     QString name;
     std::optional<Expr> expr;
     bool descending = false;
 };
 
-struct SelectCore {
+struct SelectCore
+{
     bool distinct = false;
     const TableScope *scope = nullptr;
     QStringList results;
@@ -231,6 +235,19 @@ public:
         m_scope = &Scope(table);
         const QString sql = Condition();
         ExpectEnd();
+        return sql;
+    }
+
+    // A condition on the rows of a query's result: names are the result's column names.
+    QString Condition(const std::vector<SqlResultColumn> &columns)
+    {
+        TableScope result;
+        for (const SqlResultColumn &column : columns)
+            result.fields.emplace(column.name.toCaseFolded(), TableScope::Field{column.name, column.type});
+        m_scope = &result;
+        const QString sql = Condition();
+        ExpectEnd();
+        m_scope = nullptr;
         return sql;
     }
 
@@ -973,6 +990,11 @@ const TranslatedSql &TranslateSql(const QString &text, const SchemaLookup &schem
 QString TranslateCondition(const QString &condition, const QString &table, const SchemaLookup &schema)
 {
     return Translator(condition, schema).Condition(table);
+}
+
+QString TranslateCondition(const QString &condition, const TranslatedSql &source, const SchemaLookup &schema)
+{
+    return Translator(condition, schema).Condition(source.columns);
 }
 
 void ClearSqlTranslationCache()

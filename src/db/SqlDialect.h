@@ -8,8 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace vestrel::db
-{
+namespace vestrel::db {
 
 // What the translator needs to know of a database's schema; the engine implements it. Names are matched
 // without regard to case.
@@ -32,20 +31,23 @@ public:
 enum class StatementKind { Select, Delete, Update };
 
 // A declared parameter: PARAMETERS name INTEGER|STRING.
-struct SqlParameter {
+struct SqlParameter
+{
     enum class Type { Integer, String };
     QString name;
     Type type = Type::String;
 };
 
 // A column of a SELECT's result.
-struct SqlResultColumn {
+struct SqlResultColumn
+{
     QString name;                  // as the result names it (alias, field name, or Expr1000, Expr1001, ...)
     std::optional<FieldType> type; // nullopt where nothing tells (a bare Null)
     QString sourceColumn;          // the table's field for a plain column reference, else empty
 };
 
-struct TranslatedSql {
+struct TranslatedSql
+{
     // SQLite text. Parameters appear as ?1, ?2, ... in the order of `parameters`.
     QString sql;
     std::vector<SqlParameter> parameters;
@@ -71,6 +73,10 @@ const TranslatedSql &TranslateSql(const QString &text, const SchemaLookup &schem
 // Translates a condition in the dialect (a FindFirst criterion such as "[Parishioner ID] = 5 and Fund = 'A'")
 // over one table to an SQLite expression. Not cached.
 QString TranslateCondition(const QString &condition, const QString &table, const SchemaLookup &schema);
+// The same over the rows of a translated SELECT, for "SELECT ... FROM (<source.sql>) WHERE <condition>":
+// names are the result's column names (aliases included, "Name" of "Select City as Name ..."), written
+// quoted.
+QString TranslateCondition(const QString &condition, const TranslatedSql &source, const SchemaLookup &schema);
 
 // Empties the translation cache, ending every reference TranslateSql gave out. Stale entries are never served
 // (the key holds SchemaKey), so this only frees memory: call it where no translation is in use.

@@ -20,12 +20,12 @@ using namespace vestrel::db;
     *out << '"' << value.toStdString() << '"';
 }
 
-namespace
-{
+namespace {
 
 using F = FieldType;
 
-struct TableDef {
+struct TableDef
+{
     const char *name;
     std::vector<std::pair<const char *, FieldType>> fields;
 };
@@ -254,7 +254,8 @@ protected:
     FixtureSchema m_schema;
 };
 
-struct QueryCase {
+struct QueryCase
+{
     const char *dialect;
     QStringList values; // parameter values in order
     const char *rows;   // expected rows (Run's form)
@@ -623,7 +624,8 @@ TEST_F(Dialect, ReportsParametersKindTableAndUpdatability)
                      m_schema);
     EXPECT_EQ(funds.parameters[1].type, SqlParameter::Type::String);
 
-    struct Case {
+    struct Case
+    {
         const char *dialect;
         const char *updatable;
         const char *columns;
@@ -685,8 +687,7 @@ TEST_F(Dialect, FindCriteriaTranslateOverOneTable)
                  EngineError);
 }
 
-namespace
-{
+namespace {
 
 // A schema whose definition can change, as after the upgrade appends a field.
 class ChangingSchema : public FixtureSchema
@@ -767,8 +768,7 @@ TEST_F(Dialect, RegisteredFunctionsReadAndWriteTheProgramsFormats)
     EXPECT_EQ(Run(QStringLiteral("SELECT CurrencySum(v) = 100.0, sum(v) = 100.0 FROM money")), "1|0");
 }
 
-namespace
-{
+namespace {
 
 // Every table exists and every name is a field, typed by what its name says: enough to show that each
 // statement of the program is one the translator reads.
@@ -887,4 +887,41 @@ TEST(DialectStatements, EveryStatementOfTheProgramTranslates)
     }
     EXPECT_THROW(TranslateSql(QStringLiteral("Select * From Marriage Order By [Remarks], Couple"), schema),
                  EngineError);
+}
+
+// FindFirst on a query's result names the result's own columns, aliases included.
+TEST_F(Dialect, FindCriteriaOverAQuerysResult)
+{
+    struct Case
+    {
+        const char *source;
+        const char *criterion;
+        const char *rows; // 1 for each result row that matches, in the result's order
+    };
+    const Case cases[] = {
+        {"Select Distinct City as Name From Parishioners Order by City", "Name = \"HULL\"", "0;1;0"},
+        {"Select [Last Name] + ', ' + [First Name] as Salutation, ID from Parishioners Order By ID", "ID = 3",
+         "0;0;0;1;0"},
+        {"Select [Last Name] + ', ' + [First Name] as Salutation, ID from Parishioners Order By ID",
+         "Salutation = 'SMITH, anna'", "0;0;1;0;0"},
+        {"Select Count(*) as Kount from Parishioners", "Kount > 4", "1"},
+    };
+    for (const auto &c : cases) {
+        const TranslatedSql &source = TranslateSql(QString::fromUtf8(c.source), m_schema);
+        const QString condition = TranslateCondition(QString::fromUtf8(c.criterion), source, m_schema);
+        EXPECT_EQ(
+            Run(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (%2)").arg(condition, source.sql)),
+            QString::fromUtf8(c.rows))
+            << c.criterion;
+    }
+    const TranslatedSql &cities =
+        TranslateSql(QStringLiteral("Select Distinct City as Name From Parishioners"), m_schema);
+    for (const char *criterion : {"City = 'Hull'", "Parishioners.Name = 'Hull'"}) {
+        try {
+            TranslateCondition(QString::fromUtf8(criterion), cities, m_schema);
+            ADD_FAILURE() << criterion;
+        } catch (const EngineError &e) {
+            EXPECT_EQ(e.Number(), 3061) << criterion;
+        }
+    }
 }
