@@ -140,6 +140,8 @@ struct RecordsetState
     quint64 currentEpoch = 0;
     std::vector<QVariant> current;
     std::unordered_map<qint64, int> positions;
+    std::vector<Row> previousRows; // the keyset before it was read again, to find the way on from a lost row
+    int previousPos = -1;
     bool positionsValid = false;
 
     int pos = -1;
@@ -255,8 +257,10 @@ void RecordsetState::Load()
 
 void RecordsetState::InvalidateKeyset()
 {
-    if (pos >= 0 && pos < Count() && !currentGone)
+    if (pos >= 0 && pos < Count() && !currentGone) {
+        previousPos = pos;
         pos = Unresolved;
+    }
     keysetValid = false;
     positionsValid = false;
 }
@@ -273,6 +277,7 @@ void RecordsetState::EnsureKeyset()
     order << QStringLiteral("_rowid_");
     Statement keys(connection, QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2")
                                    .arg(QuoteName(table), order.join(QStringLiteral(", "))));
+    previousRows = std::move(rows);
     rows.clear();
     while (keys.Step())
         rows.push_back(Row{keys.Int64(0), localEpoch, false});
@@ -303,11 +308,25 @@ void RecordsetState::Resolve()
     const int found = PositionOf(currentRowid);
     if (found >= 0) {
         pos = found;
+        previousRows.clear();
+        previousPos = -1;
         return;
     }
-    // The current row is gone: stand where it was, so the next move goes on from there.
+    // The current row is gone: stand on the row that followed it, so the next move goes on from there.
     currentGone = true;
     pos = Count();
+    if (previousPos >= 0 && static_cast<size_t>(previousPos) < previousRows.size()
+        && previousRows[static_cast<size_t>(previousPos)].rowid == currentRowid) {
+        for (size_t i = static_cast<size_t>(previousPos) + 1; i < previousRows.size(); ++i) {
+            const int next = PositionOf(previousRows[i].rowid);
+            if (next >= 0) {
+                pos = next;
+                break;
+            }
+        }
+    }
+    previousRows.clear();
+    previousPos = -1;
 }
 
 qint64 RecordsetState::CurrentRowid() const
@@ -493,7 +512,10 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
     state->database = database;
     state->name = source;
     const bool readOnly = (options & ReadOnly) || database->readOnly;
-    const TableMeta *table = query ? nullptr : connection.Table(source.trimmed());
+    QString bare = source.trimmed();
+    if (bare.startsWith(u'[') && bare.endsWith(u']'))
+        bare = bare.mid(1, bare.size() - 2);
+    const TableMeta *table = query ? nullptr : connection.Table(bare);
     QString sql;
     if (table) {
         state->type = type == RecordsetType::Default ? RecordsetType::Table : type;
@@ -512,7 +534,7 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
     } else {
         if (query)
             sql = query->sql;
-        else if (const QueryMeta *stored = connection.Query(source.trimmed()))
+        else if (const QueryMeta *stored = connection.Query(bare))
             sql = stored->sql;
         else if (StartsWithWord(source, "SELECT") || StartsWithWord(source, "PARAMETERS"))
             sql = source;
@@ -565,7 +587,8 @@ int ExecuteSql(const std::shared_ptr<DatabaseState> &database, const QString &sq
                const QueryDefState *query)
 {
     Connection &connection = database->Live();
-    const TranslatedSql &translated = connection.Translate(sql);
+    const QueryMeta *stored = query ? nullptr : connection.Query(sql.trimmed());
+    const TranslatedSql &translated = connection.Translate(stored ? stored->sql : sql);
     if (translated.kind == StatementKind::Select)
         throw EngineError(3065);
     if (database->readOnly)
@@ -830,6 +853,7 @@ void Recordset::SetBookmark(const QByteArray &bookmark)
         s.currentLoaded = false;
         s.currentGone = false;
         s.pos = Unresolved;
+        s.previousPos = -1;
         s.ReadCurrent(s.database->Live());
         return;
     }
@@ -952,6 +976,7 @@ void Recordset::Seek(const QString &comparison, const QVariantList &keys)
     s.currentEpoch = s.localEpoch;
     s.currentGone = false;
     s.pos = Unresolved;
+        s.previousPos = -1;
 }
 
 void Recordset::FindFirst(const QString &criteria)
@@ -976,6 +1001,7 @@ void Recordset::FindFirst(const QString &criteria)
         s.currentLoaded = false;
         s.currentGone = false;
         s.pos = Unresolved;
+        s.previousPos = -1;
         return;
     }
     if (s.hasRowid) {

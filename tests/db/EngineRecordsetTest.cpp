@@ -344,3 +344,32 @@ TEST_F(EngineTest, SeekThenDeleteWalksOnInIndexOrder)
 
 } // namespace
 } // namespace vestrel::test
+
+namespace vestrel::test {
+namespace {
+
+TEST_F(EngineTest, RowDeletedThroughAnotherRecordsetIsPassedOver)
+{
+    for (int id : {1, 2, 3})
+        AddFamily(id, QStringLiteral("F%1").arg(id));
+    db::Recordset walker = db.OpenRecordset(QStringLiteral("Parishioners"));
+    walker.SetIndex(QStringLiteral("ParID"));
+    walker.MoveFirst();
+    walker.MoveNext();
+    ASSERT_EQ(walker.Field("ID").ToInt(), 2);
+
+    db::Recordset other = db.OpenRecordset(QStringLiteral("[Parishioners]"));
+    other.SetIndex(QStringLiteral("ParID"));
+    other.Seek("=", 2);
+    other.Delete();
+
+    EXPECT_EQ(ErrorOf([&] { walker.Field("ID").Value(); }), 3167);
+    walker.MoveNext();
+    EXPECT_EQ(walker.Field("ID").ToInt(), 3);
+    walker.MovePrevious();
+    EXPECT_EQ(walker.Field("ID").ToInt(), 1);
+    EXPECT_EQ(walker.RecordCount(), 2);
+}
+
+} // namespace
+} // namespace vestrel::test
