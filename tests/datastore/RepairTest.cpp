@@ -158,7 +158,12 @@ TEST_F(FixDataTest, ProceedWithoutAChoiceAsksForOne)
     EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Exclamation);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(restores, 0);
-    form->Cancel();
+
+    test::Click(form, "HelpButton");
+    ASSERT_EQ(services.help.requests.size(), 1u);
+    EXPECT_EQ(services.help.requests[0].context, 25);
+    test::Press(form, "", Qt::Key_Escape);
+    EXPECT_EQ(restores, 1);
 }
 
 TEST_F(FixDataTest, RepairsTheChosenFile)
