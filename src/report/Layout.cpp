@@ -285,21 +285,21 @@ private:
             int first = 0, lastInScope = last;
             for (const ReportGroup *g : starting[size_t(r)]) {
                 const TemplateGroup &tg = m_template.groups[size_t(g->level)];
-                Flow(Band(tg.header, Context(r, g->firstRow, g->lastRow)));
+                Flow(Band(tg.header, Context(r, g->firstRow, g->lastRow)), tg.header.newPage);
             }
             for (const ReportGroup &g : m_result.groups)
                 if (g.firstRow <= r && r <= g.lastRow && g.level == int(m_template.groups.size()) - 1) {
                     first = g.firstRow;
                     lastInScope = g.lastRow;
                 }
-            Flow(Band(m_template.detail, Context(r, first, lastInScope)));
+            Flow(Band(m_template.detail, Context(r, first, lastInScope)), m_template.detail.newPage);
             m_lastRow = r;
             for (const ReportGroup *g : ending[size_t(r)]) {
                 const TemplateGroup &tg = m_template.groups[size_t(g->level)];
-                Flow(Band(tg.footer, Context(r, g->firstRow, g->lastRow)));
+                Flow(Band(tg.footer, Context(r, g->firstRow, g->lastRow)), tg.footer.newPage);
             }
         }
-        Flow(Band(m_template.reportFooter, Context(last, 0, last)));
+        Flow(Band(m_template.reportFooter, Context(last, 0, last)), m_template.reportFooter.newPage);
     }
 
     void PagePerRecord()

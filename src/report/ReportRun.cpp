@@ -292,13 +292,11 @@ ReportResult RunReport(const RunRequest &request)
         sortKeys.push_back(ParseSortField(QStringLiteral("the template's sort"), s));
 
     if (t.tables.empty()) {
-        // A template without data prints once, from its formulas alone.
+        // A template without data prints once, from its formulas alone; a fault in them shows now.
         try {
-            RowContext ctx(result);
-            result.formulaValues.emplace_back();
+            const RowContext none(result);
             for (const auto &[name, formula] : compiled->formulas)
-                result.formulaValues.back().push_back(Evaluate(formula, ctx));
-            result.formulaValues.clear();
+                Evaluate(formula, none);
         } catch (const FormulaError &e) {
             throw ReportError(FormulaMessage(QStringLiteral("the report %1").arg(request.templateName), e));
         }

@@ -137,6 +137,39 @@ TEST_F(ReportLayoutTest, CertificatePrintsOneRecordOnItsPage)
         EXPECT_TRUE(texts.contains(t)) << t.toStdString();
 }
 
+TEST_F(ReportLayoutTest, GroupsMayStartPagesAndATemplateWithoutTablesPrintsOnce)
+{
+    WriteTemplate(QStringLiteral("ByCity"), R"json({
+      "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "selection": "{Parishioners.ID} <> 0",
+      "groups": [{"by": "{Parishioners.Last Name}",
+                  "header": {"height": 14, "newPage": true, "items": [{"expr": "{Parishioners.Last Name}", "x": 0, "w": 200}]}}],
+      "bands": {"pageFooter": {"height": 12, "items": [{"expr": "PageNumber", "x": 0, "w": 50, "format": "count"}]}}
+    })json");
+    AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
+    AddFamily(2, QStringLiteral("Jones"), QStringLiteral("Bob"));
+    AddFamily(3, QStringLiteral("Jones"), QStringLiteral("Carl"));
+    ReportControl byCity = Control(QStringLiteral("ByCity"));
+    ASSERT_EQ(byCity.SetAction(1).toStdString(), "");
+    const Document &doc = *byCity.LastDocument();
+    ASSERT_EQ(doc.pages.size(), 2u);
+    EXPECT_EQ(doc.pages[0].Texts(), (QStringList{QStringLiteral("Jones"), QStringLiteral("1")}));
+    EXPECT_EQ(doc.pages[1].Texts(), (QStringList{QStringLiteral("Smith"), QStringLiteral("2")}));
+
+    WriteTemplate(QStringLiteral("Blank"), R"json({
+      "layout": "form", "formulas": {"ChurchName": "''"},
+      "bands": {"detail": {"height": 100, "items": [{"expr": "{@ChurchName}", "x": 0, "w": 300},
+                                                    {"text": "Registration", "x": 0, "y": 20, "w": 300}]}}
+    })json");
+    ReportControl blank = Control(QStringLiteral("Blank"));
+    blank.DataFiles = {};
+    blank.Formulas[0] = QStringLiteral("ChurchName= \"St. Anne\"");
+    ASSERT_EQ(blank.SetAction(1).toStdString(), "");
+    ASSERT_EQ(blank.LastDocument()->pages.size(), 1u);
+    EXPECT_EQ(blank.LastDocument()->pages[0].Texts(), (QStringList{QStringLiteral("St. Anne"), QStringLiteral("Registration")}));
+}
+
 TEST(FormatValueTest, FormatsMoneyCountsAndDates)
 {
     EXPECT_EQ(FormatValue(Value::Currency(12345678900), QStringLiteral("money")), QStringLiteral("$1,234,567.89"));
