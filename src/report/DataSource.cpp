@@ -171,6 +171,8 @@ DataSource::DataSource()
     // Literal text in double quotes would be read as a column name.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // A form's write in progress holds the file only briefly; wait for it rather than fail the report.
+    sqlite3_busy_timeout(m_db, 5000);
     // Text compares and sorts as in the data layer.
     db::RegisterSqlExtensions(m_db);
 }
