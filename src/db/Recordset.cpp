@@ -117,6 +117,7 @@ struct RecordsetState
     bool open = true;
     QString table; // base table as stored; empty when not updatable and not a table
     QString sourceTable; // the one table the rows come from, for FindFirst criteria
+    std::optional<TranslatedSql> translated; // the query, for FindFirst criteria over its result
     std::vector<Column> columns;
     QHash<QString, int> columnByName; // lower-case name -> column
     std::vector<std::pair<const char *, int>> columnByLiteral; // names asked for as literals
@@ -474,7 +475,8 @@ std::vector<QVariant> ParameterValues(const TranslatedSql &translated, const Que
     return values;
 }
 
-void Describe(RecordsetState &state, Connection &connection, const QString &sql)
+void Describe(RecordsetState &state, Connection &connection, const QString &sql,
+              const std::vector<SqlResultColumn> &described)
 {
     // The result's columns and, where they come straight from the base table, their field definitions.
     sqlite3_stmt *stmt = connection.Prepare(sql);
@@ -484,6 +486,11 @@ void Describe(RecordsetState &state, Connection &connection, const QString &sql)
     for (int c = offset; c < count; ++c) {
         Column column;
         column.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        // The dialect names computed columns as the engine did (Expr1000, ...) and knows their types.
+        const size_t index = static_cast<size_t>(c - offset);
+        const bool known = described.size() == static_cast<size_t>(count - offset);
+        if (known)
+            column.name = described[index].name;
         const char *origin = sqlite3_column_origin_name(stmt, c);
         const char *table = sqlite3_column_table_name(stmt, c);
         if (origin && table) {
@@ -496,6 +503,8 @@ void Describe(RecordsetState &state, Connection &connection, const QString &sql)
                 }
             }
         }
+        if (!column.type && known)
+            column.type = described[index].type;
         if (column.field.isEmpty())
             state.updatable = false;
         state.columns.push_back(column);
@@ -547,6 +556,7 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
         if (translated.kind != StatementKind::Select)
             throw EngineError(3219);
         state->sourceTable = translated.table;
+        state->translated = translated;
         std::vector<QVariant> parameters = ParameterValues(translated, query);
         state->parameters = std::move(parameters);
         QString select = translated.sql;
@@ -558,14 +568,14 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
             const qsizetype at = select.indexOf(QLatin1String("SELECT"), 0, Qt::CaseInsensitive) + 6;
             select.insert(at, QStringLiteral(" _rowid_,"));
         }
-        Describe(*state, connection, select);
+        Describe(*state, connection, select, translated.columns);
         if (!state->updatable && state->hasRowid) {
             // A computed column makes the dynaset read-only; read it without the row ids.
             state->hasRowid = false;
             state->table.clear();
             state->columns.clear();
             select = translated.sql;
-            Describe(*state, connection, select);
+            Describe(*state, connection, select, translated.columns);
             state->updatable = false;
         }
         state->selectSql = select;
@@ -1021,9 +1031,13 @@ void Recordset::FindFirst(const QString &criteria)
         return;
     }
     // A read-only result: test the condition on the rows of the query, in its order.
-    if (s.sourceTable.isEmpty())
+    QString condition;
+    if (s.translated)
+        condition = TranslateCondition(criteria, *s.translated, connection);
+    else if (!s.sourceTable.isEmpty())
+        condition = TranslateCondition(criteria, s.sourceTable, connection);
+    else
         throw EngineError(3251);
-    const QString condition = TranslateCondition(criteria, s.sourceTable, connection);
     Statement find(connection, QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (%2)").arg(condition, s.selectSql));
     for (size_t i = 0; i < s.parameters.size(); ++i)
         find.Bind(static_cast<int>(i) + 1, s.parameters[i]);

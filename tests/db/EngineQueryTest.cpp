@@ -170,3 +170,23 @@ TEST_F(QueryTest, UnionQueryReadsBothPartsInOrder)
 
 } // namespace
 } // namespace vestrel::test
+
+namespace vestrel::test {
+namespace {
+
+TEST_F(QueryTest, ComputedColumnsAreNamedAndFoundAsTheEngineDid)
+{
+    db::Recordset max = db.OpenRecordset(QStringLiteral("Select Max(ID) from Parishioners"));
+    EXPECT_EQ(max.Field(0).Name(), QStringLiteral("Expr1000"));
+    EXPECT_EQ(max.Field("Expr1000").ToInt(), 3);
+
+    db::Recordset names = db.OpenRecordset(QStringLiteral("Select Distinct [Last Name] as Name from Parishioners"));
+    names.FindFirst(QStringLiteral("Name = 'smith'"));
+    ASSERT_FALSE(names.NoMatch());
+    EXPECT_EQ(names.Field("Name").ToString(), QStringLiteral("Smith"));
+    names.FindFirst(QStringLiteral("Name = 'Nobody'"));
+    EXPECT_TRUE(names.NoMatch());
+}
+
+} // namespace
+} // namespace vestrel::test
