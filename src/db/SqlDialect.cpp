@@ -809,6 +809,7 @@ private:
             e = Expression();
             ExpectSymbol(")");
             e.sql = u'(' + e.sql + u')';
+            e.column.clear(); // an expression now, named as one
             return e;
         case Kind::End:
             SyntaxError();

@@ -640,6 +640,7 @@ TEST_F(Dialect, ReportsParametersKindTableAndUpdatability)
         {"Select Max(ID)as nID from Children", "", "nID:3:"},
         {"Select Count(*) as Kount, Sum(Amount) from Donations", "", "Kount:4:,Expr1000:5:"},
         {"Select ID + 1, [Date Registered] - 1 from Parishioners", "", "Expr1000:4:,Expr1001:8:"},
+        {"Select (ID), ([City]) as C from Parishioners", "", "Expr1000:3:,C:10:"},
         {"Select City as Name From Parishioners Union Select Occupation as Name from Spouse", "",
          "Name:10:City"},
     };
