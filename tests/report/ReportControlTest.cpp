@@ -117,12 +117,11 @@ TEST_F(ReportControlTest, TheSameTableFromTwoFilesGoesUnderAnAlias)
       "bands": {"detail": {"height": 12, "items": [{"expr": "{@Name} + ' ' + {Past.Last Name}", "x": 0, "w": 300}]}}
     })json");
     QDir().mkpath(folders.Path(QStringLiteral("2025")));
-    const QString past = folders.Path(QStringLiteral("2025/PARISHIO.MDB"));
-    CreateFixtureFile(past, ParishTables());
-    InsertRow(past, QStringLiteral("Parishioners"), {{QStringLiteral("ID"), 1}, {QStringLiteral("Last Name"), QStringLiteral("Smyth")}});
+    CreateParishFile(folders.Path(QStringLiteral("2025")));
+    InsertRow(folders.Path(QStringLiteral("2025/Parishio.mdb")), QStringLiteral("Parishioners"), {{QStringLiteral("ID"), 1}, {QStringLiteral("Last Name"), QStringLiteral("Smyth")}});
 
     ReportControl control = Control(QStringLiteral("LastYear"));
-    control.DataFiles[1] = folders.Path(QStringLiteral("2025\\Parishio.mdb"));
+    control.DataFiles[1] = folders.Path(QStringLiteral("2025\\PARISHIO.MDB"));
     control.SelectionFormula = QStringLiteral("{Past.Last Name} <> ''");
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     ASSERT_EQ(control.LastResult()->rows.size(), 1u);

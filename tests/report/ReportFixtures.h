@@ -1,29 +1,23 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <vector>
 
 namespace vestrel::test {
 
-// Small data files for report tests: real data files of the db layer, filled with raw SQLite.
-struct FixtureTable {
-    QString name;
-    QStringList fields; // "Name:Type", Type one of Boolean Integer Currency Date Text Memo
-};
+// Small data files for report tests: the program's own data files, made by its creators and filled with
+// raw SQLite.
 
-// The tables the proof templates read, with every field of the data model.
-const std::vector<FixtureTable> &ParishTables();    // Parishioners, Spouse, Children, Donations
-const std::vector<FixtureTable> &SystemTables();    // System
-const std::vector<FixtureTable> &SacramentTables(); // Baptism
+// Makes Parishio.mdb (with its seed rows) in a folder.
+void CreateParishFile(const QString &folder);
+// Makes Sacramen.mdb (with its placeholder rows) in a folder.
+void CreateSacramentFile(const QString &folder);
+// Makes VestSys.mdb in a folder, its church row holding the pastor and the form letter's text.
+void CreateSystemFile(const QString &folder, const QString &pastor, const QString &letter);
 
-// Creates a data file holding the given tables (no rows); every text field takes the empty text.
-void CreateFixtureFile(const QString &path, const std::vector<FixtureTable> &tables);
 // Adds one row; values by field name, the rest Null. Dates are QDate, money double.
 void InsertRow(const QString &path, const QString &table, const std::vector<std::pair<QString, QVariant>> &values);
-// Runs SQL on a file (for bulk fixtures).
-void ExecSql(const QString &path, const QString &sql);
 
 } // namespace vestrel::test

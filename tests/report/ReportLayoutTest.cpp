@@ -119,7 +119,6 @@ TEST_F(ReportLayoutTest, LettersTakeAPageEachAndWrapTheirBody)
 
 TEST_F(ReportLayoutTest, CertificatePrintsOneRecordOnItsPage)
 {
-    InsertRow(SacramentFile(), QStringLiteral("Baptism"), {{QStringLiteral("ID"), 0}});
     InsertRow(SacramentFile(), QStringLiteral("Baptism"),
               {{QStringLiteral("ID"), 17}, {QStringLiteral("Last Name"), QStringLiteral("Martin")},
                {QStringLiteral("First Name"), QStringLiteral("Claire")}, {QStringLiteral("Father"), QStringLiteral("Paul Martin")},

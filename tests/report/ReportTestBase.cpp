@@ -11,15 +11,10 @@ void ReportTestBase::SetUp()
     const QDir source(SourceDir() + QStringLiteral("/reports"));
     for (const QString &name : source.entryList({QStringLiteral("*.json")}, QDir::Files))
         ASSERT_TRUE(QFile::copy(source.filePath(name), ReportsDir() + QLatin1Char('/') + name));
-    CreateFixtureFile(ParishFile(), ParishTables());
-    CreateFixtureFile(SystemFile(), SystemTables());
-    CreateFixtureFile(SacramentFile(), SacramentTables());
-    InsertRow(ParishFile(), QStringLiteral("Parishioners"),
-              {{QStringLiteral("ID"), 0}, {QStringLiteral("Last Name"), QStringLiteral("Collections")},
-               {QStringLiteral("First Name"), QStringLiteral("Loose")}, {QStringLiteral("Envelope"), QStringLiteral(" LOOSE")}});
-    InsertRow(SystemFile(), QStringLiteral("System"),
-              {{QStringLiteral("chName"), QStringLiteral("St. Anne")}, {QStringLiteral("Pastor"), QStringLiteral("Fr. John Doyle")},
-               {QStringLiteral("Letter"), QStringLiteral("We thank you for your generous support of the parish this year.")}});
+    CreateParishFile(folders.DataDir());
+    CreateSacramentFile(folders.DataDir());
+    CreateSystemFile(folders.ProgramDir(), QStringLiteral("Fr. John Doyle"),
+                     QStringLiteral("We thank you for your generous support of the parish this year."));
 }
 
 void ReportTestBase::WriteTemplate(const QString &name, const QByteArray &json) const

@@ -1,4 +1,4 @@
-#include "report/ReportFixtures.h"
+#include "datastore/DbCreator.h"
 #include "report/Template.h"
 #include "report/formula/Formula.h"
 #include "support/TempFolders.h"
@@ -12,25 +12,30 @@ namespace {
 
 using namespace report;
 
-// The tables a template may name, by file, with their fields.
-const FixtureTable *FindSchemaTable(const QString &name)
+// The tables a template may name: any table of the program's data files and of its system database.
+const datastore::TableSpec *FindSchemaTable(const QString &name)
 {
-    for (const auto *tables : {&ParishTables(), &SystemTables(), &SacramentTables()})
-        for (const FixtureTable &t : *tables)
+    using datastore::DataFile;
+    for (const datastore::DatabaseSpec *spec :
+         {&datastore::SchemaOf(DataFile::Parish), &datastore::SchemaOf(DataFile::Sacrament),
+          &datastore::SchemaOf(DataFile::Applicant), &datastore::SchemaOf(DataFile::Lookup),
+          &datastore::SchemaOf(DataFile::Ministry), &datastore::SystemSchema()})
+        for (const datastore::TableSpec &t : spec->tables)
             if (t.name.compare(name, Qt::CaseInsensitive) == 0)
                 return &t;
     return nullptr;
 }
 
-bool HasField(const FixtureTable &table, const QString &field)
+bool HasField(const datastore::TableSpec &table, const QString &field)
 {
-    for (const QString &f : table.fields)
-        if (f.section(QLatin1Char(':'), 0, 0).compare(field.trimmed(), Qt::CaseInsensitive) == 0)
+    for (const datastore::FieldSpec &f : table.fields)
+        if (f.name.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-// Every committed template loads, every expression parses, and every table and field it names exists.
+// Every committed template loads, every expression parses, and every table and field it names exists in the
+// program's schema.
 TEST(TemplateCheckTest, EveryTemplateLoadsParsesAndResolves)
 {
     const QDir folder(SourceDir() + QStringLiteral("/reports"));
@@ -46,7 +51,7 @@ TEST(TemplateCheckTest, EveryTemplateLoadsParsesAndResolves)
             continue;
         }
         for (const TemplateTable &table : t.tables) {
-            const FixtureTable *schema = FindSchemaTable(table.name);
+            const datastore::TableSpec *schema = FindSchemaTable(table.name);
             ASSERT_NE(schema, nullptr) << "no table " << table.name.toStdString();
             if (table.join)
                 for (const auto &[left, right] : table.join->on)
