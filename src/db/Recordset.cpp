@@ -232,10 +232,24 @@ void RecordsetState::Load()
     currentLoaded = false;
     currentGone = false;
     if (IsTable()) {
+        // Only the first row is looked up; the keyset is read when a move needs it.
         keysetValid = false;
-        EnsureKeyset();
-        pos = rows.empty() ? 0 : -1;
-        MoveTo(0, 1);
+        previousRows.clear();
+        previousPos = -1;
+        QStringList order;
+        for (const QString &field : indexFields)
+            order << QuoteName(field);
+        order << QStringLiteral("_rowid_");
+        Statement first(connection, QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2 LIMIT 1")
+                                        .arg(QuoteName(table), order.join(QStringLiteral(", "))));
+        if (first.Step()) {
+            currentRowid = first.Int64(0);
+            pos = Unresolved;
+        } else {
+            rows.clear();
+            keysetValid = true;
+            pos = 0;
+        }
         return;
     }
     Statement select(connection, selectSql);
