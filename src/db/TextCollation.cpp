@@ -8,18 +8,17 @@
 #include <array>
 #include <cstdint>
 
-namespace vestrel::db
-{
+namespace vestrel::db {
 
-namespace
-{
+namespace {
 
 // Weight classes, in sort order.
 enum : std::uint32_t { Blank = 0, Punctuation = 1, Digit = 2, Letter = 3 };
 
 // One character's place in the order: the primary weight (class and base value) decides first over the
 // whole text; the secondary weight (the accent, 0 for none) only breaks ties. Case never counts.
-struct Weight {
+struct Weight
+{
     std::uint32_t primary = 0;
     std::uint32_t secondary = 0;
     // A second primary weight for letters that stand for two (ß, æ, œ), else 0.
@@ -120,7 +119,8 @@ bool IsCombiningMark(char16_t c)
     return QChar(c).category() == QChar::Mark_NonSpacing;
 }
 
-struct Key {
+struct Key
+{
     QVarLengthArray<std::uint32_t, 64> primary;
     QVarLengthArray<std::uint32_t, 64> secondary;
 };
@@ -166,10 +166,11 @@ std::uint32_t AsciiPrimary(unsigned char c)
     return table[c];
 }
 
-int CompareAscii(const char *a, int aLength, const char *b, int bLength)
+// Characters are bytes of UTF-8 or UTF-16 code units; all below 0x80.
+template <typename Char> int CompareAscii(const Char *a, qsizetype aLength, const Char *b, qsizetype bLength)
 {
-    const int n = std::min(aLength, bLength);
-    for (int i = 0; i < n; ++i) {
+    const qsizetype n = std::min(aLength, bLength);
+    for (qsizetype i = 0; i < n; ++i) {
         if (a[i] == b[i])
             continue;
         const std::uint32_t wa = AsciiPrimary(static_cast<unsigned char>(a[i]));
@@ -180,10 +181,10 @@ int CompareAscii(const char *a, int aLength, const char *b, int bLength)
     return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
 }
 
-bool IsAscii(const char *s, int length)
+template <typename Char> bool IsAscii(const Char *s, qsizetype length)
 {
-    for (int i = 0; i < length; ++i) {
-        if (static_cast<unsigned char>(s[i]) >= 0x80)
+    for (qsizetype i = 0; i < length; ++i) {
+        if (static_cast<std::uint32_t>(s[i]) >= 0x80)
             return false;
     }
     return true;
@@ -198,6 +199,8 @@ int SqliteCompare(void *, int aLength, const void *a, int bLength, const void *b
 
 int CompareText(QStringView a, QStringView b)
 {
+    if (IsAscii(a.utf16(), a.size()) && IsAscii(b.utf16(), b.size()))
+        return CompareAscii(a.utf16(), a.size(), b.utf16(), b.size());
     Key ka;
     Key kb;
     BuildKey(a, ka);
