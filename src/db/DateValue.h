@@ -23,7 +23,7 @@ public:
     static constexpr DateValue FromDays(double days) { return DateValue(days); }
     // An invalid date has no day number: check isValid() first (it would give day 0).
     static DateValue FromDate(QDate date);
-    // The wall-clock date and time as given, whatever the QDateTime's time spec.
+    // The wall-clock date and time as given, whatever the QDateTime's time zone.
     static DateValue FromDateTime(const QDateTime &dateTime);
 
     constexpr double Days() const { return m_days; }
