@@ -70,7 +70,12 @@ Lifetime DefaultLifetime()
 {
     return {[] { QCoreApplication::exit(0); },
             [] {
+                // A window whose own exit command refuses (unsaved work) keeps the program running.
                 QApplication::closeAllWindows();
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+                        return;
+                }
                 QCoreApplication::quit();
             }};
 }
@@ -315,6 +320,7 @@ void MDIForm1::ExitQuestion()
     if (m_services.boxes.AskYesNo(QStringLiteral("Do you wish to exit Vestrel?"), QStringLiteral("Exit Vestrel"))) {
         m_unloading = true;
         m_lifetime.unloadAll();
+        m_unloading = false;
         return;
     }
     if (m_pictureMain->isVisible())
