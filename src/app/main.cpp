@@ -1,6 +1,9 @@
+#include "shell/AppMain.h"
+#include "startup/AppState.h"
+#include "ui/Services.h"
+
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMainWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,12 @@ bool DisplayAvailable()
     return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
+// Each module is wired into the main window's dispatcher and menus here once it exists; until then its
+// button and menu items stay closed.
+void WireModules(vestrel::shell::MDIForm1 &)
+{
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -28,9 +37,18 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vestrel"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vestrel"));
-    window.resize(800, 600);
-    window.show();
+    // The program ends through the Exit question or the login panel, not when a window happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    vestrel::ui::RealServices services;
+    vestrel::startup::AppState state;
+    state.programDir = services.Get().programFolder.Path();
+
+    vestrel::shell::AppMain appMain(state, services.Get());
+    appMain.SetWiring(WireModules);
+    if (!appMain.Main())
+        return 1;
+    services.Screen().SetMainWindow(appMain.Window());
+    services.Boxes().SetParent(appMain.Window());
     return QApplication::exec();
 }

@@ -1,0 +1,235 @@
+#include "shell/AppMain.h"
+
+#include "datastore/Upgrade.h"
+#include "datastore/fixdata/FixData.h"
+#include "shell/ChurchInfoForm.h"
+#include "shell/DialogHelpers.h"
+#include "shell/HeaderForm.h"
+#include "shell/SystemUsers.h"
+#include "shell/UsersForm.h"
+#include "shell/WindowHelpers.h"
+#include "shared/FileAssist.h"
+#include "startup/AppState.h"
+#include "startup/ChurchDefaults.h"
+#include "startup/SystemDb.h"
+#include "ui/Services.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+
+namespace vestrel::shell {
+
+namespace {
+
+datastore::DataStoreContext ContextOf(const startup::AppState &state)
+{
+    datastore::DataStoreContext context;
+    context.programDir = state.programDir;
+    context.gDataDir = state.gDataDir;
+    context.church = {state.gChurchName, state.gChurchStreet, state.gChurchCity, state.gChurchProv,
+                      state.gChurchZip};
+    return context;
+}
+
+} // namespace
+
+AppMain::AppMain(startup::AppState &state, const ui::Services &services) : m_state(state), m_services(services)
+{
+}
+
+AppMain::~AppMain()
+{
+    delete m_header;
+}
+
+bool AppMain::Fail(const QString &message)
+{
+    delete m_header;
+    m_window.reset();
+    m_services.boxes.Show(message + QStringLiteral("\n\nVestrel cannot start."), QStringLiteral("Vestrel"),
+                          ui::MsgIcon::Stop);
+    return false;
+}
+
+bool AppMain::Main()
+{
+    m_header = new HeaderForm(m_state.programDir + QStringLiteral("/Splash.png"), m_services);
+    m_header->show();
+    QApplication::processEvents();
+
+    startup::SystemRowValues row;
+    try {
+        row = startup::ReadChurchRow(m_state.SystemDbPath());
+    } catch (const startup::StartupError &e) {
+        return Fail(e.Message());
+    }
+    const QStringList missing = startup::MissingChurchFields(row);
+    if (!missing.isEmpty())
+        return Fail(QStringLiteral("The church row of %1 has no %2.")
+                        .arg(QFileInfo(m_state.SystemDbPath()).absoluteFilePath(),
+                             missing.join(QStringLiteral(", "))));
+    startup::ApplyChurchDefaults(m_state, row, m_services.clock.Today());
+    m_state.gLookupOn =
+        startup::LookupSwitchFromSetting(m_services.settings.Read(QStringLiteral("Onlookup"), QStringLiteral("0")));
+
+    m_window = std::make_unique<MDIForm1>(m_state, m_services);
+    m_window->SetLifetime(m_lifetime);
+    const QPixmap church(m_state.ChurchPicturePath());
+    if (church.isNull())
+        return Fail(QStringLiteral("The church picture %1 is missing or unreadable.")
+                        .arg(QFileInfo(m_state.ChurchPicturePath()).absoluteFilePath()));
+    m_window->FillChurchPanel(church);
+    WireOwnCommands();
+    if (m_wiring)
+        m_wiring(*m_window);
+
+    try {
+        UpgradeDatabases();
+    } catch (const db::EngineError &e) {
+        return Fail(e.Description());
+    }
+
+    delete m_header;
+    CentreForm(*m_window, m_services.screen);
+    m_window->show();
+    m_window->PictureMain()->show();
+
+    bool usersExist = false;
+    try {
+        usersExist = startup::UsersExist(m_state.SystemDbPath());
+    } catch (const std::exception &e) {
+        return Fail(QString::fromUtf8(e.what()));
+    }
+    if (usersExist) {
+        m_users = std::make_unique<SystemUsers>(m_state.SystemDbPath());
+        m_window->ShowLoginPanel(*m_users, MasterLoginFromSettings(m_services.settings));
+    } else {
+        m_window->OpenWithoutLogin();
+        if (startup::IsFirstRun(m_state, usersExist))
+            AskChurchInformation();
+    }
+    return true;
+}
+
+void AppMain::UpgradeDatabases()
+{
+    datastore::UpgradeHost host{m_services.boxes, &m_services.gauge, [this] { ShowChurchInformationModal(); },
+                                [this] { delete m_header; }};
+    datastore::UpgradeDatabases(ContextOf(m_state), host, m_state.gLookupDb);
+}
+
+ChurchInfoForm *AppMain::MakeChurchInfoForm()
+{
+    ChurchInfoForm::Hooks hooks;
+    hooks.upgradeDatabases = [this] {
+        try {
+            UpgradeDatabases();
+        } catch (const db::EngineError &e) {
+            m_services.boxes.Plain(e.Description());
+        }
+    };
+    hooks.restoreMainPanel = [this] {
+        if (m_window)
+            m_window->RestoreMainPanel();
+    };
+    hooks.browseFolder = [this] {
+        QString chosen;
+        auto *picker = new shared::FileAssist(m_services);
+        picker->setAttribute(Qt::WA_DeleteOnClose, false);
+        picker->OpenForm([&chosen](const QString &folder) { chosen = folder; });
+        m_services.modal.Run(*picker);
+        delete picker;
+        return chosen;
+    };
+    hooks.showSpecialChars = [this](QLineEdit *box) { ShowSpecialChars(box->cursorPosition(), box, m_services); };
+    return new ChurchInfoForm(m_state, m_services, std::move(hooks), m_window.get());
+}
+
+void AppMain::AskChurchInformation()
+{
+    if (!m_window)
+        return;
+    m_window->PictureMain()->hide();
+    ChurchInfoForm *form = MakeChurchInfoForm();
+    if (!form->Loaded()) {
+        delete form;
+        return;
+    }
+    form->show();
+    form->activateWindow();
+    form->findChild<QLineEdit *>(QStringLiteral("Text(0)"))->setFocus();
+}
+
+void AppMain::ShowChurchInformationModal()
+{
+    ChurchInfoForm *form = MakeChurchInfoForm();
+    if (!form->Loaded()) {
+        delete form;
+        return;
+    }
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_services.modal.Run(*form);
+    delete form;
+}
+
+void AppMain::WireOwnCommands()
+{
+    MDIForm1 &window = *m_window;
+    window.SetCommand(QStringLiteral("ChurchDef"), [this] { AskChurchInformation(); });
+    window.SetCommand(QStringLiteral("RepairMenu"), [this] {
+        auto *fix = new datastore::FixData(m_services, ContextOf(m_state), &m_state.gLookupDb, [this] {
+            if (m_window)
+                m_window->RestoreMainPanel();
+        }, m_window.get());
+        fix->setWindowTitle(QStringLiteral("Repair Database"));
+        if (auto *label = fix->findChild<QLabel *>(QStringLiteral("Label1")))
+            label->setText(QStringLiteral("File to repair: "));
+        fix->setProperty("Tag", QStringLiteral("Repair"));
+        fix->show();
+    });
+    window.SetCommand(QStringLiteral("Users"), [this] {
+        if (!m_usersForm) {
+            try {
+                m_usersForm = new UsersForm(m_services);
+            } catch (const db::EngineError &e) {
+                m_services.boxes.Plain(e.Description());
+                return;
+            }
+            QObject::connect(m_usersForm, &UsersForm::Exited, m_window.get(), &MDIForm1::RestoreMainPanel);
+        }
+        m_window->ShowChild(m_usersForm);
+        m_usersForm->raise();
+    });
+    window.SetCommand(QStringLiteral("CalendarMenu"), [this] {
+        QWidget *focused = QApplication::focusWidget();
+        auto *box = qobject_cast<QLineEdit *>(focused);
+        if (box)
+            ShowCalendar(box->text(), box, m_services);
+        else
+            ShowCalendar(QString(), m_window.get(), m_services);
+        if (focused)
+            focused->update();
+    });
+    window.SetCommand(QStringLiteral("SpecCharacters"), [this] {
+        QWidget *focused = QApplication::focusWidget();
+        auto *combo = qobject_cast<QComboBox *>(focused);
+        auto *box = qobject_cast<QLineEdit *>(focused);
+        if (!combo && box && box->parentWidget())
+            combo = qobject_cast<QComboBox *>(box->parentWidget());
+        if (combo && combo->isEditable())
+            box = combo->lineEdit();
+        if (!box || focused == m_window.get()) {
+            m_services.boxes.Show(QStringLiteral("No active control to send special character."),
+                                  QStringLiteral("Special Characters"), ui::MsgIcon::Stop);
+            return;
+        }
+        m_state.gSpCharInCombo = combo != nullptr;
+        ShowSpecialChars(box->cursorPosition(), combo ? static_cast<QWidget *>(combo) : box, m_services);
+    });
+}
+
+} // namespace vestrel::shell

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "shell/MDIForm1.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace vestrel::startup {
+struct AppState;
+}
+namespace vestrel::ui {
+struct Services;
+}
+
+namespace vestrel::shell {
+
+class HeaderForm;
+class SystemUsers;
+class UsersForm;
+
+// The start-up sequence: the splash, the church defaults from the system database, the pick-list
+// switch, the main window with its church panel, the upgrade of the data files, and then the login
+// panel or open access (with the church information form on a first run).
+class AppMain
+{
+public:
+    AppMain(startup::AppState &state, const ui::Services &services);
+    ~AppMain();
+
+    // Wires the modules into the main window before it is shown.
+    void SetWiring(std::function<void(MDIForm1 &)> wiring) { m_wiring = std::move(wiring); }
+    void SetLifetime(Lifetime lifetime) { m_lifetime = std::move(lifetime); }
+
+    // Runs start-up. False when the program cannot run; the reason was shown and nothing is left open.
+    bool Main();
+
+    MDIForm1 *Window() const { return m_window.get(); }
+
+    // The church information form: modeless over the hidden main panel, or modal when the upgrade
+    // finds the data folder invalid.
+    void AskChurchInformation();
+    void ShowChurchInformationModal();
+
+private:
+    bool Fail(const QString &message);
+    void UpgradeDatabases();
+    void WireOwnCommands();
+    class ChurchInfoForm *MakeChurchInfoForm();
+
+    startup::AppState &m_state;
+    const ui::Services &m_services;
+    std::function<void(MDIForm1 &)> m_wiring;
+    Lifetime m_lifetime = DefaultLifetime();
+    std::unique_ptr<MDIForm1> m_window;
+    std::unique_ptr<SystemUsers> m_users;
+    QPointer<HeaderForm> m_header;
+    QPointer<UsersForm> m_usersForm;
+};
+
+} // namespace vestrel::shell

@@ -1,0 +1,234 @@
+#include "datastore/SystemDbMaker.h"
+#include "shell/AppMain.h"
+#include "shell/ChurchInfoForm.h"
+#include "shell/PasswordHash.h"
+#include "startup/AppState.h"
+#include "startup/SystemDb.h"
+
+#include "db/DBEngine.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vestrel;
+using namespace vestrel::shell;
+using test::Press;
+using test::Type;
+
+namespace {
+
+// A program folder with the supplied system database and a church picture.
+class ProgramFolderTest : public ::testing::Test
+{
+protected:
+    ProgramFolderTest() : services(folders)
+    {
+        datastore::MakeSystemDatabase(folders.ProgramDir(),
+                                      {QStringLiteral("St. Anne"), QStringLiteral("1 Main St"), QStringLiteral("Ottawa"),
+                                       QStringLiteral("ON"), QStringLiteral("K1A 0B1")});
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        picture.save(folders.ProgramDir() + QStringLiteral("/Church.bmp"), "BMP");
+        state.programDir = folders.ProgramDir();
+    }
+
+    void SetSystemField(const QString &field, const QVariant &value)
+    {
+        db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(state.SystemDbPath());
+        db::Recordset row = database.OpenRecordset(QStringLiteral("System"));
+        row.Edit();
+        row.Field(field) = value;
+        row.Update();
+    }
+
+    void AddUser(const QString &name, int level)
+    {
+        db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(state.SystemDbPath());
+        db::Recordset users = database.OpenRecordset(QStringLiteral("Users"));
+        users.AddNew();
+        users.Field("Name") = name;
+        users.Field("Level") = level;
+        users.Update();
+    }
+
+    ChurchInfoForm *FindChurchForm() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *form = qobject_cast<ChurchInfoForm *>(w); form && form->isVisible())
+                return form;
+        }
+        return nullptr;
+    }
+
+    test::TempFolders folders;
+    test::FakeServices services;
+    startup::AppState state;
+};
+
+} // namespace
+
+TEST_F(ProgramFolderTest, FirstRunOpensTheChurchInformationForm)
+{
+    AppMain app(state, services.Get());
+    ASSERT_TRUE(app.Main());
+    EXPECT_EQ(state.gAccessLevel, 0);
+    EXPECT_EQ(state.gDataDir, folders.ProgramDir());
+    EXPECT_FALSE(app.Window()->PictureMain()->isVisible());
+    ChurchInfoForm *form = FindChurchForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit *>(QStringLiteral("Text(0)")));
+    // The upgrade made the data files in the data folder.
+    EXPECT_TRUE(QFile::exists(folders.ProgramDir() + QStringLiteral("/Parishio.mdb")));
+
+    // Cancel brings the main panel back.
+    Press(form, QStringLiteral("Text(0)"), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app.Window()->PictureMain()->isVisible());
+}
+
+TEST_F(ProgramFolderTest, APastorOrRegisteredUsersSkipTheFirstRunForm)
+{
+    SetSystemField(QStringLiteral("Pastor"), QStringLiteral("Fr. Paul"));
+    {
+        AppMain app(state, services.Get());
+        ASSERT_TRUE(app.Main());
+        EXPECT_EQ(FindChurchForm(), nullptr);
+        EXPECT_TRUE(app.Window()->PictureMain()->isVisible());
+        EXPECT_FALSE(app.Window()->findChild<QWidget *>(QStringLiteral("PasswordPictBox")));
+    }
+    SetSystemField(QStringLiteral("Pastor"), QVariant());
+    AddUser(QStringLiteral("ANNE"), 1);
+    AppMain app(state, services.Get());
+    ASSERT_TRUE(app.Main());
+    EXPECT_EQ(FindChurchForm(), nullptr);
+    EXPECT_EQ(state.gAccessLevel, -1);
+    EXPECT_TRUE(app.Window()->findChild<QWidget *>(QStringLiteral("PasswordPictBox"))->isVisible());
+}
+
+TEST_F(ProgramFolderTest, MissingFilesEndStartUpWithAMessageNamingThem)
+{
+    QFile::remove(folders.ProgramDir() + QStringLiteral("/Church.bmp"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    {
+        AppMain app(state, services.Get());
+        EXPECT_FALSE(app.Main());
+        EXPECT_EQ(app.Window(), nullptr);
+    }
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("Church.bmp")));
+
+    QFile::remove(state.SystemDbPath());
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    AppMain app(state, services.Get());
+    EXPECT_FALSE(app.Main());
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("VestSys.mdb")));
+}
+
+TEST_F(ProgramFolderTest, ANullChurchNameOrNoChurchRowEndsStartUp)
+{
+    SetSystemField(QStringLiteral("chName"), QVariant());
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    {
+        AppMain app(state, services.Get());
+        EXPECT_FALSE(app.Main());
+    }
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("chName")));
+
+    db::DBEngine::Workspaces(0).OpenDatabase(state.SystemDbPath()).Execute(QStringLiteral("Delete * from System"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    AppMain app(state, services.Get());
+    EXPECT_FALSE(app.Main());
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("no church row")));
+}
+
+TEST_F(ProgramFolderTest, ChurchInformationChecksYearAndFolderBeforeSaving)
+{
+    int upgrades = 0;
+    ChurchInfoForm::Hooks hooks;
+    hooks.upgradeDatabases = [&] { ++upgrades; };
+    QPointer<ChurchInfoForm> form = new ChurchInfoForm(state, services.Get(), hooks);
+    ASSERT_TRUE(form->Loaded());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto box = [&](int i) { return form->findChild<QLineEdit *>(QStringLiteral("Text(%1)").arg(i)); };
+
+    struct YearCase
+    {
+        const char *text;
+        bool accepted;
+    };
+    for (const YearCase &c : {YearCase{"1000", true}, YearCase{"3000", true}, YearCase{"999", false},
+                              YearCase{"20x6", false}, YearCase{"", false}}) {
+        SCOPED_TRACE(c.text);
+        box(7)->clear();
+        Type(form, QStringLiteral("Text(7)"), QString::fromLatin1(c.text));
+        if (!c.accepted)
+            services.boxes.Answer(ui::MsgAnswer::OK);
+        Press(form, QStringLiteral("Text(7)"), Qt::Key_Down);
+        if (c.accepted) {
+            EXPECT_TRUE(box(8)->hasFocus());
+        } else {
+            EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Invalid year."));
+            EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Current Year"));
+            EXPECT_TRUE(box(7)->hasFocus());
+        }
+    }
+
+    // Page Down saves only after the checks: a bad year stops it.
+    box(7)->setText(QStringLiteral("999"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Press(form, QStringLiteral("Text(0)"), Qt::Key_PageDown);
+    EXPECT_EQ(upgrades, 0);
+    EXPECT_TRUE(form && form->isVisible());
+
+    box(7)->setText(QStringLiteral("2026"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Type(form, QStringLiteral("Text(5)"), folders.Path(QStringLiteral("missing")));
+    Press(form, QStringLiteral("Text(5)"), Qt::Key_Down);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Invalid Directory."));
+    EXPECT_TRUE(box(5)->hasFocus());
+
+    box(5)->setText(QStringLiteral("  ") + folders.DataDir() + QStringLiteral(" "));
+    box(0)->setText(QStringLiteral("Fr. Paul"));
+    box(9)->clear();
+    Press(form, QStringLiteral("Text(0)"), Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_FALSE(form && form->isVisible());
+    EXPECT_EQ(state.gPastor, QStringLiteral("Fr. Paul"));
+    EXPECT_EQ(state.gDataDir, folders.DataDir());
+    EXPECT_EQ(state.gCurrentYear, QStringLiteral("2026"));
+    EXPECT_EQ(state.gStateOrProvince, QStringLiteral("Ontario"));
+    const startup::SystemRowValues row = startup::ReadChurchRow(state.SystemDbPath());
+    EXPECT_EQ(row.Pastor, QStringLiteral("Fr. Paul"));
+    EXPECT_EQ(row.Year, QStringLiteral("2026"));
+    EXPECT_EQ(row.Editor, QStringLiteral("Write.exe"));
+}
+
+TEST_F(ProgramFolderTest, FirstLoginStoresOnlyAHashOfTheChosenPassword)
+{
+    AddUser(QStringLiteral("ANNE"), 3);
+    AppMain app(state, services.Get());
+    ASSERT_TRUE(app.Main());
+    MDIForm1 *window = app.Window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Type(window, QStringLiteral("Text1"), QStringLiteral("anne"));
+    Press(window, QStringLiteral("Text1"), Qt::Key_Return);
+    Type(window, QStringLiteral("Text2"), QStringLiteral("tulip"));
+    Press(window, QStringLiteral("Text2"), Qt::Key_PageDown);
+    EXPECT_EQ(state.gAccessLevel, 3);
+
+    db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(state.SystemDbPath());
+    db::Recordset users = database.OpenRecordset(QStringLiteral("Users"));
+    const QString stored = users.Field("Password").ToString();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("TULIP")));
+    EXPECT_TRUE(VerifyPassword(stored, QStringLiteral("TULIP")));
+}
