@@ -225,6 +225,14 @@ TEST_F(RecordsetTest, RulesOfTheFieldsGiveTheEngineErrors)
     }
     db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
     rs.AddNew();
+    rs.Field("ID") = 2;
+    try {
+        rs.Update();
+        ADD_FAILURE() << "a required field was left Null";
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(error.Number(), 3314);
+        EXPECT_TRUE(error.Description().contains(QStringLiteral("'Last Name'")));
+    }
     rs.Field("ID") = 1;
     rs.Field("Last Name") = QStringLiteral("Twin");
     EXPECT_EQ(ErrorOf([&] { rs.Update(); }), 3022);

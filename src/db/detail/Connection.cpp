@@ -52,6 +52,12 @@ int LeadingNumber(const QString &text)
     case SQLITE_CONSTRAINT_CHECK: {
         const QString name = message.section(QStringLiteral(": "), 1);
         const int number = LeadingNumber(name);
+        const QString field = name.section(u' ', 1);
+        // The engine named the field in these two messages.
+        if (number == 3314 && !field.isEmpty())
+            throw EngineError(number, QStringLiteral("Field '%1' can't contain a null value.").arg(field));
+        if (number == 3315 && !field.isEmpty())
+            throw EngineError(number, QStringLiteral("Field '%1' can't be a zero-length string.").arg(field));
         throw EngineError(number ? number : 3317);
     }
     case SQLITE_CONSTRAINT_TRIGGER: {
