@@ -78,7 +78,9 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-ValueKind KindOf(db::FieldType type)
+} // namespace
+
+ValueKind ValueKindOf(db::FieldType type)
 {
     switch (type) {
     case db::FieldType::Boolean:
@@ -95,11 +97,13 @@ ValueKind KindOf(db::FieldType type)
     }
 }
 
+namespace {
+
 Value Decode(sqlite3_stmt *stmt, int column, db::FieldType type)
 {
     const int storage = sqlite3_column_type(stmt, column);
     if (storage == SQLITE_NULL)
-        return Value::Null(KindOf(type));
+        return Value::Null(ValueKindOf(type));
     switch (type) {
     case db::FieldType::Boolean:
         return Value::Boolean(sqlite3_column_int64(stmt, column) != 0);

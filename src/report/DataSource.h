@@ -50,6 +50,9 @@ private:
     std::vector<std::pair<QString, QString>> m_attached; // canonical path, schema
 };
 
+// The kind of value a field of a type holds (a Null of the field carries it).
+ValueKind ValueKindOf(db::FieldType type);
+
 // A file path as the dialogs write it, matched to the file on disk without regard to the case of its last
 // component; empty when there is no such file.
 QString ResolveDataFile(const QString &path);

@@ -1,5 +1,7 @@
 #include "report/RowContext.h"
 
+#include "report/DataSource.h"
+
 #include <QHash>
 
 namespace vestrel::report {
@@ -66,8 +68,7 @@ Value RowContext::Field(const QString &table, const QString &field) const
     if (column < 0)
         throw FormulaError(QStringLiteral("The field {%1.%2} is not known to this report.").arg(table, field));
     if (row < 0 || row >= int(m_result.rows.size()))
-        return Value::Null(m_result.columns[size_t(column)].type == db::FieldType::Text ? ValueKind::Text
-                                                                                          : ValueKind::Null);
+        return Value::Null(ValueKindOf(m_result.columns[size_t(column)].type));
     return m_result.rows[size_t(row)][size_t(column)];
 }
 
