@@ -111,9 +111,12 @@ TEST_F(EngineTest, FieldsAreAddedMovedAndDeletedButNotWhileIndexed)
     EXPECT_EQ(order[3], QStringLiteral("First Name"));
     EXPECT_EQ(order[4], QStringLiteral("Letter"));
     EXPECT_EQ(rs.Field(0).Name(), QStringLiteral("ID"));
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Select * from Parishioners")).Field(1).Name(), QStringLiteral("Remarks"));
 
     EXPECT_EQ(ErrorOf([&] { table.Fields().Delete(QStringLiteral("Envelope")); }), 3280);
-    table.Fields().Delete(QStringLiteral("Birth Date"));
+    for (const char *name : {"Birth Date", "Total Donations", "First Name"})
+        table.Fields().Delete(QString::fromLatin1(name));
+    db.Execute(QStringLiteral("UPDATE Parishioners SET [Last Name] = 'Smythe'"), db::FailOnError);
     EXPECT_FALSE(db.TableDefs()[QStringLiteral("Parishioners")].Fields().Contains(QStringLiteral("Birth Date")));
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 1);
 }
