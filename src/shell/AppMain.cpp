@@ -154,12 +154,18 @@ void AppMain::AskChurchInformation()
     if (!m_window)
         return;
     m_window->PictureMain()->hide();
-    ChurchInfoForm *form = MakeChurchInfoForm();
-    if (!form->Loaded()) {
-        delete form;
-        return;
+    // One church form at a time: an open one comes forward.
+    if (!m_churchForm) {
+        ChurchInfoForm *form = MakeChurchInfoForm();
+        if (!form->Loaded()) {
+            delete form;
+            return;
+        }
+        m_churchForm = form;
     }
+    ChurchInfoForm *form = m_churchForm;
     form->show();
+    form->raise();
     form->activateWindow();
     form->findChild<QLineEdit *>(QStringLiteral("Text(0)"))->setFocus();
 }

@@ -16,6 +16,7 @@ struct Services;
 
 namespace vestrel::shell {
 
+class ChurchInfoForm;
 class HeaderForm;
 class SystemUsers;
 class UsersForm;
@@ -47,7 +48,7 @@ private:
     bool Fail(const QString &message);
     void UpgradeDatabases();
     void WireOwnCommands();
-    class ChurchInfoForm *MakeChurchInfoForm();
+    ChurchInfoForm *MakeChurchInfoForm();
 
     startup::AppState &m_state;
     const ui::Services &m_services;
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<SystemUsers> m_users;
     QPointer<HeaderForm> m_header;
     QPointer<UsersForm> m_usersForm;
+    QPointer<ChurchInfoForm> m_churchForm;
 };
 
 } // namespace vestrel::shell

@@ -232,3 +232,22 @@ TEST_F(ProgramFolderTest, FirstLoginStoresOnlyAHashOfTheChosenPassword)
     EXPECT_FALSE(stored.contains(QStringLiteral("TULIP")));
     EXPECT_TRUE(VerifyPassword(stored, QStringLiteral("TULIP")));
 }
+
+TEST_F(ProgramFolderTest, AnInvalidDataFolderAtStartUpAsksForAnotherOne)
+{
+    SetSystemField(QStringLiteral("Data Location"), folders.Path(QStringLiteral("gone")));
+    SetSystemField(QStringLiteral("Pastor"), QStringLiteral("Fr. Paul"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    services.modal.Drive<ChurchInfoForm>([&](ChurchInfoForm &form) {
+        form.findChild<QLineEdit *>(QStringLiteral("Text(5)"))->setText(folders.DataDir());
+        form.findChild<QLineEdit *>(QStringLiteral("Text(7)"))->setText(QStringLiteral("2026"));
+        form.Accept();
+    });
+    AppMain app(state, services.Get());
+    ASSERT_TRUE(app.Main());
+    EXPECT_EQ(services.boxes.Boxes().front().text, folders.Path(QStringLiteral("gone")) +
+                                                       QStringLiteral(" is not a valid path."));
+    EXPECT_EQ(state.gDataDir, folders.DataDir());
+    EXPECT_TRUE(QFile::exists(folders.DataDir() + QStringLiteral("/Parishio.mdb")));
+    EXPECT_EQ(startup::ReadChurchRow(state.SystemDbPath()).DataLocation, folders.DataDir());
+}
