@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 
 #include <cstdio>
 
@@ -23,29 +23,20 @@ void DrawChurch(QPainter &p, const QRectF &area)
     p.setBrush(QColor(96, 150, 72));
     p.drawRect(QRectF(at(0, 0.82), at(1, 1)));
 
-    // Nave and its roof.
     const QColor stone(236, 226, 205);
     const QColor roof(140, 52, 40);
+    auto roofOver = [&](QPointF left, QPointF top, QPointF right) {
+        p.setBrush(roof);
+        p.drawPolygon(QPolygonF{left, top, right});
+    };
+
+    // Nave and its roof; tower, spire and cross.
     p.setBrush(stone);
     p.drawRect(QRectF(at(0.18, 0.50), at(0.62, 0.84)));
-    QPainterPath naveRoof;
-    naveRoof.moveTo(at(0.15, 0.51));
-    naveRoof.lineTo(at(0.40, 0.34));
-    naveRoof.lineTo(at(0.65, 0.51));
-    naveRoof.closeSubpath();
-    p.setBrush(roof);
-    p.drawPath(naveRoof);
-
-    // Tower, spire and cross.
+    roofOver(at(0.15, 0.51), at(0.40, 0.34), at(0.65, 0.51));
     p.setBrush(stone.darker(105));
     p.drawRect(QRectF(at(0.62, 0.30), at(0.80, 0.84)));
-    QPainterPath spire;
-    spire.moveTo(at(0.60, 0.31));
-    spire.lineTo(at(0.71, 0.10));
-    spire.lineTo(at(0.82, 0.31));
-    spire.closeSubpath();
-    p.setBrush(roof);
-    p.drawPath(spire);
+    roofOver(at(0.60, 0.31), at(0.71, 0.10), at(0.82, 0.31));
     p.setBrush(QColor(200, 160, 40));
     p.drawRect(QRectF(at(0.704, 0.02), at(0.716, 0.11)));
     p.drawRect(QRectF(at(0.69, 0.045), at(0.73, 0.058)));
