@@ -17,18 +17,21 @@ ResolvedPath ResolvePath(const QString &path)
     if (normal.isEmpty() || name.isEmpty() || !folder.exists())
         throw EngineError(3044, QStringLiteral("'%1' is not a valid path.").arg(path));
     ResolvedPath resolved;
-    resolved.path = folder.absoluteFilePath(name);
-    if (QFileInfo(resolved.path).isFile()) {
-        resolved.exists = true;
-        return resolved;
-    }
-    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-            resolved.path = folder.absoluteFilePath(entry);
-            resolved.exists = true;
-            break;
+    resolved.path = QDir::cleanPath(folder.absoluteFilePath(name));
+    if (!QFileInfo(resolved.path).isFile()) {
+        const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &entry : entries) {
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                resolved.path = QDir::cleanPath(folder.absoluteFilePath(entry));
+                break;
+            }
         }
+    }
+    const QFileInfo found(resolved.path);
+    if (found.isFile()) {
+        // One key per file, however the folders were written.
+        resolved.path = found.canonicalFilePath();
+        resolved.exists = true;
     }
     return resolved;
 }
