@@ -21,7 +21,7 @@ bool Database::IsOpen() const { return m_state->connection != nullptr; }
 
 Recordset Database::OpenRecordset(const QString &source, RecordsetType type, int options) const
 {
-    return detail::OpenRecordset(m_state, source, type, options, nullptr);
+    return detail::OpenRecordset(m_state, source, type, options, {});
 }
 
 void Database::Execute(const QString &sql, int options) const

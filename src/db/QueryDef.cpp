@@ -72,7 +72,7 @@ Recordset QueryDef::OpenRecordset(RecordsetType type, int options) const
     if (!m_state->database)
         throw EngineError(3420);
     m_state->Parse();
-    return detail::OpenRecordset(m_state->database, m_state->sql, type, options, m_state.get());
+    return detail::OpenRecordset(m_state->database, m_state->sql, type, options, m_state);
 }
 
 void QueryDef::Execute(int options) const

@@ -118,6 +118,7 @@ struct RecordsetState
     QString table; // base table as stored; empty when not updatable and not a table
     QString sourceTable; // the one table the rows come from, for FindFirst criteria
     std::optional<TranslatedSql> translated; // the query, for FindFirst criteria over its result
+    std::shared_ptr<QueryDefState> query;    // the query definition opened, whose parameters Requery reads again
     std::vector<Column> columns;
     QHash<QString, int> columnByName; // lower-case name -> column
     std::vector<std::pair<const char *, int>> columnByLiteral; // names asked for as literals
@@ -221,6 +222,10 @@ void RecordsetState::OwnWrite(Connection &connection, quint64 versionBefore)
         syncedVersion = connection.DataVersion();
 }
 
+namespace {
+std::vector<QVariant> ParameterValues(const TranslatedSql &translated, const QueryDefState *query);
+}
+
 void RecordsetState::Load()
 {
     Connection &connection = database->Live();
@@ -252,6 +257,8 @@ void RecordsetState::Load()
         }
         return;
     }
+    if (query && translated)
+        parameters = ParameterValues(*translated, query.get());
     Statement select(connection, selectSql);
     for (size_t i = 0; i < parameters.size(); ++i)
         select.Bind(static_cast<int>(i) + 1, parameters[i]);
@@ -528,7 +535,7 @@ void Describe(RecordsetState &state, Connection &connection, const QString &sql,
 } // namespace
 
 Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QString &source, RecordsetType type,
-                        int options, const QueryDefState *query)
+                        int options, const std::shared_ptr<QueryDefState> &query)
 {
     Connection &connection = database->Live();
     auto state = std::make_shared<RecordsetState>();
@@ -571,8 +578,8 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
             throw EngineError(3219);
         state->sourceTable = translated.table;
         state->translated = translated;
-        std::vector<QVariant> parameters = ParameterValues(translated, query);
-        state->parameters = std::move(parameters);
+        state->parameters = ParameterValues(translated, query.get());
+        state->query = query;
         QString select = translated.sql;
         state->updatable = !readOnly && state->type == RecordsetType::Dynaset && !translated.updatableTable.isEmpty()
                            && StartsWithWord(select, "SELECT") && !StartsWithWord(select.trimmed().mid(6), "DISTINCT");

@@ -190,3 +190,22 @@ TEST_F(QueryTest, ComputedColumnsAreNamedAndFoundAsTheEngineDid)
 
 } // namespace
 } // namespace vestrel::test
+
+namespace vestrel::test {
+namespace {
+
+TEST_F(QueryTest, RequeryReadsTheQueryParametersAgain)
+{
+    db::QueryDef query = db.CreateQueryDef(
+        QString(), QStringLiteral("PARAMETERS nId INTEGER; Select * from Donations where ID = nId"));
+    query.Parameters(QStringLiteral("nId")) = 1;
+    db::Recordset rs = query.OpenRecordset();
+    EXPECT_EQ(rs.RecordCount(), 2);
+    query.Parameters(QStringLiteral("nId")) = 2;
+    rs.Requery();
+    EXPECT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(db.QueryDefs().Count(), 0); // a query without a name is not stored
+}
+
+} // namespace
+} // namespace vestrel::test

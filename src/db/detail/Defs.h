@@ -64,7 +64,7 @@ Field BoundField(const std::shared_ptr<DatabaseState> &database, const QString &
 
 // Opens a recordset (Recordset.cpp).
 Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QString &source, RecordsetType type,
-                        int options, const QueryDefState *query);
+                        int options, const std::shared_ptr<QueryDefState> &query);
 // Runs an action query (Recordset.cpp).
 int ExecuteSql(const std::shared_ptr<DatabaseState> &database, const QString &sql, int options,
                const QueryDefState *query);
