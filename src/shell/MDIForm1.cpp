@@ -199,7 +199,7 @@ void MDIForm1::BuildMainPanel()
                                        m_pictureMain);
         ui::NameMember(button, QStringLiteral("MainButton"), i);
         button->setGeometry(ui::TwipsRect(6990, 30 + 540 * i, 2175, 525));
-        button->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // Centred like the other panels; the leading blanks move the word clear of the icon.
         button->SetBackColor(ui::kLightGrey);
         auto *icon = new QLabel(button);
         ui::NameMember(icon, QStringLiteral("MainIcon"), i);
