@@ -85,16 +85,35 @@ QFont FontTable::Font(const QString &role) const
     return font;
 }
 
-PointMetrics::PointMetrics(const QFont &font) : m_font(font) {}
+PointMetrics::PointMetrics(const QFont &font) : m_font(font), m_metrics(font, &PointDevice()) {}
 
 qreal PointMetrics::LineHeight() const
 {
-    return QFontMetricsF(m_font, &PointDevice()).lineSpacing();
+    return m_metrics.lineSpacing();
 }
 
 qreal PointMetrics::Width(const QString &text) const
 {
-    return QFontMetricsF(m_font, &PointDevice()).horizontalAdvance(text);
+    return m_metrics.horizontalAdvance(text);
+}
+
+qreal PointMetrics::QuickWidth(const QString &text) const
+{
+    qreal sum = 0;
+    for (const QChar c : text) {
+        auto it = m_advances.constFind(c.unicode());
+        if (it == m_advances.constEnd())
+            it = m_advances.insert(c.unicode(), m_metrics.horizontalAdvance(c));
+        sum += it.value();
+    }
+    return sum;
+}
+
+QString PointMetrics::Fit(const QString &text, qreal width) const
+{
+    if (QuickWidth(text) <= width * 0.97 || m_metrics.horizontalAdvance(text) <= width)
+        return text;
+    return m_metrics.elidedText(text, Qt::ElideRight, width);
 }
 
 QStringList PointMetrics::Wrap(const QString &text, qreal width) const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 
 #include <utility>
@@ -38,11 +40,19 @@ public:
     explicit PointMetrics(const QFont &font);
     qreal LineHeight() const;
     qreal Width(const QString &text) const;
+    // The text cut to the width, with an ellipsis where it was cut.
+    QString Fit(const QString &text, qreal width) const;
     // Breaks a text into lines no wider than width; explicit line breaks are kept.
     QStringList Wrap(const QString &text, qreal width) const;
 
 private:
+    // The width as the sum of each character's advance: exact enough without kerning, and far quicker than
+    // shaping, so only texts near their limit are measured whole.
+    qreal QuickWidth(const QString &text) const;
+
     QFont m_font;
+    QFontMetricsF m_metrics;
+    mutable QHash<char16_t, qreal> m_advances;
 };
 
 } // namespace vestrel::report

@@ -164,6 +164,9 @@ private:
                     QString single = text;
                     single.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
                     single.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+                    // A value wider than its place is cut with an ellipsis rather than run into its neighbour.
+                    if (!single.startsWith(QChar(kDeferredMark)))
+                        single = metrics.Fit(single, rect.width());
                     out.elements.push_back(TextElement{QRectF(rect.left(), rect.top(), rect.width(), height), single,
                                                        item->font, item->align});
                 }

@@ -169,6 +169,22 @@ TEST_F(ReportLayoutTest, GroupsMayStartPagesAndATemplateWithoutTablesPrintsOnce)
     EXPECT_EQ(blank.LastDocument()->pages[0].Texts(), (QStringList{QStringLiteral("St. Anne"), QStringLiteral("Registration")}));
 }
 
+TEST_F(ReportLayoutTest, TextWiderThanItsPlaceIsCutVisibly)
+{
+    AddFamily(1, QStringLiteral("Featherstonehaugh"), QStringLiteral("Bartholomew"));
+    ReportControl control = Control(QStringLiteral("Parish4"));
+    control.Formulas[3] = QStringLiteral("Name= {Parishioners.Last Name} + ', ' + {Parishioners.First Name} + ' ' + "
+                                         "{Parishioners.First Name} + ' ' + {Parishioners.First Name}");
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    const QStringList texts = control.LastDocument()->pages[0].Texts();
+    const auto name = std::find_if(texts.begin(), texts.end(),
+                                   [](const QString &t) { return t.startsWith(QLatin1String("Featherstonehaugh")); });
+    ASSERT_NE(name, texts.end());
+    EXPECT_TRUE(name->endsWith(QChar(0x2026))) << name->toStdString();
+    const PointMetrics metrics(FontTable().Font(QStringLiteral("body")));
+    EXPECT_LE(metrics.Width(*name), 170.0);
+}
+
 TEST(FormatValueTest, FormatsMoneyCountsAndDates)
 {
     EXPECT_EQ(FormatValue(Value::Currency(12345678900), QStringLiteral("money")), QStringLiteral("$1,234,567.89"));
