@@ -67,6 +67,13 @@ Collection<TableDef> Database::TableDefs() const
             field.State()->table = state->name;
         }
         state->fields.clear();
+        const std::vector<Index> pending = std::move(state->indexes);
+        state->indexes.clear();
+        for (const Index &index : pending) {
+            detail::CreateIndex(self->Live(), state->name, index.State()->meta);
+            index.State()->database = self;
+            index.State()->table = state->name;
+        }
     }, [self](const QString &name) { DropTable(self->Live(), name); });
 }
 

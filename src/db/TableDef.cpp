@@ -203,7 +203,7 @@ Collection<Field> TableDef::Fields() const
 Collection<Index> TableDef::Indexes() const
 {
     auto self = m_state;
-    std::vector<Index> indexes;
+    std::vector<Index> indexes = self->indexes;
     if (self->appended) {
         if (const TableMeta *meta = self->database->Live().Table(self->name)) {
             for (const IndexMeta &index : meta->indexes) {
@@ -216,8 +216,11 @@ Collection<Index> TableDef::Indexes() const
         }
     }
     return Collection<Index>(std::move(indexes), [self](const Index &index) {
-        if (!self->appended)
-            throw EngineError(3264, QStringLiteral("Append the table before its indexes."));
+        if (!self->appended) {
+            // Made when the table is appended.
+            self->indexes.push_back(index);
+            return;
+        }
         detail::CreateIndex(self->database->Live(), self->name, index.State()->meta);
         index.State()->database = self->database;
         index.State()->table = self->name;

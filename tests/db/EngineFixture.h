@@ -48,14 +48,20 @@ inline void MakeTable(const db::Database &database, const char *name, std::initi
         field.SetAllowZeroLength(spec.allowZeroLength);
         table.Fields().Append(field);
     }
-    database.TableDefs().Append(table);
+    // The first index goes in with the table's definition, the others after the table is appended.
+    bool appended = false;
     for (const IndexSpec &spec : indexes) {
         db::Index index = table.CreateIndex(QString::fromUtf8(spec.name));
         index.SetFields(QString::fromUtf8(spec.fields));
         index.SetPrimary(spec.primary);
         index.SetUnique(spec.unique);
         table.Indexes().Append(index);
+        if (!appended)
+            database.TableDefs().Append(table);
+        appended = true;
     }
+    if (!appended)
+        database.TableDefs().Append(table);
 }
 
 // A small parish file: families, donations and weekly totals.

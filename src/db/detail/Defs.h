@@ -37,6 +37,7 @@ struct TableDefState
     std::shared_ptr<DatabaseState> database;
     bool appended = false;
     std::vector<Field> fields;   // before appending
+    std::vector<Index> indexes;  // appended to the definition before the table itself
 };
 
 struct RelationState
