@@ -14,7 +14,7 @@ enum class RecordsetType : int {
 // Options of OpenRecordset and Execute (may be or-ed).
 enum RecordsetOption : int {
     NoOptions = 0,
-    DenyWrite = 1,
+    DenyWrite = 1, // accepted; the program is the only writer of its files
     ReadOnly = 4,
     FailOnError = 128, // Execute: all or nothing
 };

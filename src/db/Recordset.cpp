@@ -685,6 +685,8 @@ QString FieldValue::ToString() const
         return value.value<Currency>().ToText(4);
     if (value.typeId() == QMetaType::QDateTime)
         return FormatDate(value.toDateTime().date());
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     return value.toString();
 }
 int FieldValue::ToInt() const
