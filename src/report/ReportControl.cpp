@@ -87,6 +87,8 @@ QString ReportControl::Run()
         return WritePdf(*m_document, PrintFileName);
     case ReportDestination::Printer: {
         QPrinter printer(QPrinter::HighResolution);
+        if (!printer.isValid())
+            return QStringLiteral("No printer is available to print the report.");
         return PrintDocument(*m_document, printer);
     }
     case ReportDestination::Preview:

@@ -388,14 +388,20 @@ QString FindTemplateFile(const QString &reportFileName, const QString &fallbackF
         base.truncate(dot);
     if (base.isEmpty())
         return {};
-    QDir folder(slash >= 0 ? path.left(slash) : QString());
-    if (slash < 0 || folder.isRelative() || !folder.exists())
-        folder = QDir(fallbackFolder);
+    // The folder the dialog names first (the program folder's Reports), then the program's own.
+    QStringList folders;
+    const QDir named(slash >= 0 ? path.left(slash) : QString());
+    if (slash >= 0 && !named.isRelative() && named.exists())
+        folders << named.path();
+    folders << fallbackFolder;
     const QString wanted = base + QStringLiteral(".json");
-    const QStringList files = folder.entryList(QDir::Files);
-    for (const QString &name : files)
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return folder.filePath(name);
+    for (const QString &folderPath : folders) {
+        const QDir folder(folderPath);
+        const QStringList files = folder.entryList(QDir::Files);
+        for (const QString &name : files)
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                return folder.filePath(name);
+    }
     return {};
 }
 

@@ -131,8 +131,8 @@ struct Template {
 Template LoadTemplate(const QString &path);
 Template ParseTemplate(const QByteArray &json, const QString &fileName);
 
-// The template file for what a dialog names as "<folder>\Reports\Name.rpt": Name.json in that folder or, when
-// that folder does not exist, in fallbackFolder; the name is matched without regard to case. Empty when none.
+// The template file for what a dialog names as "<folder>\Reports\Name.rpt": Name.json in that folder, else in
+// fallbackFolder; the name is matched without regard to case. Empty when there is none.
 QString FindTemplateFile(const QString &reportFileName, const QString &fallbackFolder);
 
 } // namespace vestrel::report

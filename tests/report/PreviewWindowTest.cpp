@@ -67,6 +67,11 @@ TEST_F(PreviewWindowTest, TheDefaultDestinationOpensAModelessPreviewThatPagesAnd
     ASSERT_EQ(boxes.Boxes().size(), 1u) << "a failed save is said, not swallowed";
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Error"));
 
+    host.Drive([](QDialog &dialog) { dialog.reject(); });
+    window->findChild<QPushButton *>(QStringLiteral("PrintButton"))->click();
+    EXPECT_EQ(host.Pending(), 0u) << "Print asks for the printer first";
+    EXPECT_EQ(boxes.Boxes().size(), 1u) << "and does nothing when that is cancelled";
+
     QTest::keyClick(window, Qt::Key_PageUp);
     EXPECT_EQ(pageLabel->text(), QStringLiteral("Page 1 of 2"));
     QTest::keyClick(window, Qt::Key_Escape);

@@ -123,6 +123,8 @@ TEST(TemplateCheckTest, TemplateFilesAreFoundWithoutRegardToCase)
     const QString fallback = folders.ProgramDir() + QStringLiteral("/Reports");
     EXPECT_EQ(FindTemplateFile(folders.ProgramDir() + QStringLiteral("\\Reports\\Donrep9.rpt"), fallback), f.fileName());
     EXPECT_EQ(FindTemplateFile(QStringLiteral("C:\\Vestrel\\Reports\\DONREP9.RPT"), fallback), f.fileName());
+    EXPECT_EQ(FindTemplateFile(folders.Root() + QStringLiteral("\\DonRep9.rpt"), fallback), f.fileName())
+        << "a folder that exists but lacks the template falls back on the program's";
     EXPECT_EQ(FindTemplateFile(QStringLiteral("Donrep8.rpt"), fallback), QString());
 }
 
