@@ -31,7 +31,8 @@ void Exec(sqlite3 *db, const char *sql)
 }
 
 // A program folder with the list template and a data file of generated families.
-struct Parish {
+struct Parish
+{
     QTemporaryDir dir;
     QString dataFile;
     QString programFolder;
@@ -45,16 +46,20 @@ struct Parish {
         dataFile = dir.filePath(QStringLiteral("Parishio.mdb"));
         sqlite3 *db = nullptr;
         sqlite3_open(dataFile.toUtf8().constData(), &db);
-        Exec(db, "CREATE TABLE Parishioners (ID SMALLINT, \"Last Name\" TEXT, \"First Name\" TEXT, Salutation TEXT,"
+        Exec(db, "CREATE TABLE Parishioners (ID SMALLINT, \"Last Name\" TEXT, \"First Name\" TEXT, "
+                 "Salutation TEXT,"
                  " Envelope TEXT, Telephone TEXT, \"Street No\" TEXT, \"Street Name\" TEXT, \"Apt No\" TEXT,"
                  " \"PO Box\" TEXT, City TEXT, Province TEXT, \"Postal Code\" TEXT)");
         Exec(db, "CREATE TABLE Spouse (ID SMALLINT, \"Last Name\" TEXT, \"First Name\" TEXT)");
         Exec(db, "BEGIN");
-        static const char *lasts[] = {"Smith", "Martin", "Tremblay", "O'Brien", "Nguyen", "Lefèvre", "Kowalski", "Rossi"};
-        static const char *firsts[] = {"Anna", "Paul", "Marie", "Sean", "Linh", "Élise", "Jan", "Giulia", "Tom"};
+        static const char *lasts[] = {"Smith",  "Martin",  "Tremblay", "O'Brien",
+                                      "Nguyen", "Lefèvre", "Kowalski", "Rossi"};
+        static const char *firsts[] = {"Anna",  "Paul", "Marie",  "Sean", "Linh",
+                                       "Élise", "Jan",  "Giulia", "Tom"};
         sqlite3_stmt *family = nullptr, *spouse = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO Parishioners VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULL, NULL, ?9, 'ON', ?10)", -1,
-                           &family, nullptr);
+        sqlite3_prepare_v2(
+            db, "INSERT INTO Parishioners VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULL, NULL, ?9, 'ON', ?10)",
+            -1, &family, nullptr);
         sqlite3_prepare_v2(db, "INSERT INTO Spouse VALUES (?1, ?2, ?3)", -1, &spouse, nullptr);
         for (int id = 0; id <= kFamilies; ++id) {
             const QByteArray last = QByteArray(lasts[id % 8]) + QByteArray::number(id / 8);
@@ -129,11 +134,13 @@ void PlainPainterToPdf(benchmark::State &state)
         sqlite3 *db = nullptr;
         sqlite3_open_v2(parish.dataFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT \"Last Name\" || ', ' || \"First Name\", \"Street No\" || ' ' || \"Street Name\" || '  ' ||"
-                           " City || ' ' || Province || '  ' || \"Postal Code\", Telephone, Envelope FROM Parishioners"
-                           " WHERE ID <> 0 ORDER BY \"Last Name\", \"First Name\"",
-                           -1, &stmt, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "SELECT \"Last Name\" || ', ' || \"First Name\", \"Street No\" || ' ' || \"Street Name\" || '  ' "
+            "||"
+            " City || ' ' || Province || '  ' || \"Postal Code\", Telephone, Envelope FROM Parishioners"
+            " WHERE ID <> 0 ORDER BY \"Last Name\", \"First Name\"",
+            -1, &stmt, nullptr);
         QPdfWriter writer(parish.dir.filePath(QStringLiteral("plain.pdf")));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
         QPainter painter(&writer);
@@ -151,8 +158,9 @@ void PlainPainterToPdf(benchmark::State &state)
                 y = 36;
             }
             for (int c = 0; c < 4; ++c)
-                painter.drawText(QRectF(xs[c] * k, (y + 1) * k, ws[c] * k, 14 * k), Qt::AlignLeft | Qt::AlignTop,
-                                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c))));
+                painter.drawText(
+                    QRectF(xs[c] * k, (y + 1) * k, ws[c] * k, 14 * k), Qt::AlignLeft | Qt::AlignTop,
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c))));
             y += 14;
         }
         painter.end();

@@ -13,8 +13,8 @@
 #include "db/DateValue.h"
 #include "db/EngineError.h"
 #include "db/SqlExtensions.h"
-#include "db/detail/Paths.h"
 #include "db/TextCollation.h"
+#include "db/detail/Paths.h"
 
 namespace vestrel::report {
 
@@ -33,7 +33,7 @@ public:
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
             throw ReportError(QStringLiteral("The report query could not be prepared: %1")
-                                    .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+                                  .arg(QString::fromUtf8(sqlite3_errmsg(db))));
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement &) = delete;
@@ -128,17 +128,20 @@ db::FieldType TypeFromDeclaration(const QString &declared)
         return db::FieldType::Currency;
     if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME")))
         return db::FieldType::Date;
-    if (d.contains(QLatin1String("BOOL")) || d.contains(QLatin1String("YESNO")) || d.contains(QLatin1String("BIT")))
+    if (d.contains(QLatin1String("BOOL")) || d.contains(QLatin1String("YESNO")) ||
+        d.contains(QLatin1String("BIT")))
         return db::FieldType::Boolean;
     if (d.contains(QLatin1String("MEMO")))
         return db::FieldType::Memo;
-    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB")))
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) ||
+        d.contains(QLatin1String("CLOB")))
         return db::FieldType::Text;
     if (d.contains(QLatin1String("LONG")))
         return db::FieldType::Long;
     if (d.contains(QLatin1String("INT")))
         return db::FieldType::Integer;
-    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("DOUB")) || d.contains(QLatin1String("FLOA")))
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("DOUB")) ||
+        d.contains(QLatin1String("FLOA")))
         return db::FieldType::Double;
     return db::FieldType::Text;
 }
@@ -190,18 +193,20 @@ QString DataSource::Attach(const QString &path)
 {
     const QString file = ResolveDataFile(path);
     if (file.isEmpty())
-        throw ReportError(QStringLiteral("The data file %1 was not found.").arg(QDir::toNativeSeparators(path)));
+        throw ReportError(
+            QStringLiteral("The data file %1 was not found.").arg(QDir::toNativeSeparators(path)));
     for (const auto &[attached, schema] : m_attached)
         if (attached == file)
             return schema;
     const QString schema = QStringLiteral("f%1").arg(m_attached.size());
     // The path goes in as a URI so the file is opened read-only; it is bound, never pasted into SQL.
-    QByteArray uri = QByteArrayLiteral("file:") + QUrl::toPercentEncoding(file, "/") + QByteArrayLiteral("?mode=ro");
+    QByteArray uri =
+        QByteArrayLiteral("file:") + QUrl::toPercentEncoding(file, "/") + QByteArrayLiteral("?mode=ro");
     Statement attach(m_db, QStringLiteral("ATTACH DATABASE ?1 AS ") + schema);
     attach.Bind({QString::fromUtf8(uri)});
     if (sqlite3_step(attach.get()) != SQLITE_DONE)
         throw ReportError(QStringLiteral("The data file %1 could not be opened: %2")
-                                .arg(QDir::toNativeSeparators(file), QString::fromUtf8(sqlite3_errmsg(m_db))));
+                              .arg(QDir::toNativeSeparators(file), QString::fromUtf8(sqlite3_errmsg(m_db))));
     m_attached.emplace_back(file, schema);
     return schema;
 }
@@ -212,13 +217,20 @@ std::vector<DataSource::ColumnInfo> DataSource::Columns(const QString &schema, c
     // without it falls back on the declared column types.
     QHash<QString, db::FieldType> described;
     {
-        Statement has(m_db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'MSysFields'").arg(schema));
+        Statement has(m_db, QStringLiteral(
+                                "SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'MSysFields'")
+                                .arg(schema));
         if (sqlite3_step(has.get()) == SQLITE_ROW) {
-            Statement fields(m_db, QStringLiteral("SELECT FieldName, Type FROM %1.MSysFields WHERE TableName = ?1 COLLATE NOCASE").arg(schema));
+            Statement fields(
+                m_db, QStringLiteral(
+                          "SELECT FieldName, Type FROM %1.MSysFields WHERE TableName = ?1 COLLATE NOCASE")
+                          .arg(schema));
             fields.Bind({table});
             while (sqlite3_step(fields.get()) == SQLITE_ROW)
-                described.insert(Utf8(sqlite3_column_text(fields.get(), 0), sqlite3_column_bytes(fields.get(), 0)).toLower(),
-                                 db::FieldType(sqlite3_column_int(fields.get(), 1)));
+                described.insert(
+                    Utf8(sqlite3_column_text(fields.get(), 0), sqlite3_column_bytes(fields.get(), 0))
+                        .toLower(),
+                    db::FieldType(sqlite3_column_int(fields.get(), 1)));
         }
     }
     std::vector<ColumnInfo> out;
@@ -230,13 +242,15 @@ std::vector<DataSource::ColumnInfo> DataSource::Columns(const QString &schema, c
         const auto known = described.constFind(c.name.toLower());
         c.type = known != described.constEnd()
                      ? known.value()
-                     : TypeFromDeclaration(Utf8(sqlite3_column_text(info.get(), 1), sqlite3_column_bytes(info.get(), 1)));
+                     : TypeFromDeclaration(
+                           Utf8(sqlite3_column_text(info.get(), 1), sqlite3_column_bytes(info.get(), 1)));
         out.push_back(c);
     }
     return out;
 }
 
-void DataSource::Query(const QString &sql, const QVariantList &parameters, const std::vector<db::FieldType> &types,
+void DataSource::Query(const QString &sql, const QVariantList &parameters,
+                       const std::vector<db::FieldType> &types,
                        const std::function<void(std::vector<Value> &&)> &row)
 {
     Statement query(m_db, sql);
@@ -247,7 +261,8 @@ void DataSource::Query(const QString &sql, const QVariantList &parameters, const
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
-            throw ReportError(QStringLiteral("The report query failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+            throw ReportError(
+                QStringLiteral("The report query failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
         std::vector<Value> values;
         values.reserve(size_t(count));
         for (int i = 0; i < count; ++i)

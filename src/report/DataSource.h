@@ -31,7 +31,8 @@ public:
     // schema name; the same file twice gives the same schema. Throws ReportError when the file is missing.
     QString Attach(const QString &path);
 
-    struct ColumnInfo {
+    struct ColumnInfo
+    {
         QString name;
         db::FieldType type = db::FieldType::Text;
     };

@@ -14,32 +14,37 @@ namespace vestrel::report {
 
 // A laid-out report: pages of positioned text, lines and images, all in points from the page's top-left.
 
-struct TextElement {
+struct TextElement
+{
     QRectF rect;
     QString text;
     QString font; // a role; see Fonts.h
     Qt::Alignment align = Qt::AlignLeft;
 };
 
-struct LineElement {
+struct LineElement
+{
     QLineF line;
     qreal width = 0.5;
 };
 
-struct ImageElement {
+struct ImageElement
+{
     QRectF rect;
     QString path;
 };
 
 using Element = std::variant<TextElement, LineElement, ImageElement>;
 
-struct Page {
+struct Page
+{
     std::vector<Element> elements;
     // The texts of the page in order, for tests and searches.
     QStringList Texts() const;
 };
 
-struct Document {
+struct Document
+{
     QString title;
     QSizeF pageSize{612, 792};
     std::vector<std::pair<QString, FontSpec>> fonts; // role overrides of the template

@@ -12,7 +12,8 @@ namespace vestrel::report {
 
 // Fonts by role. DejaVu is installed everywhere the program runs, so a report lays out the same on every
 // machine; a template may override a role.
-struct FontSpec {
+struct FontSpec
+{
     QString family;
     qreal size = 10;
     bool bold = false;

@@ -7,8 +7,8 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 
 namespace vestrel::report {
 
@@ -38,7 +38,8 @@ std::int64_t TenThousandths(const Value &v)
 }
 
 // A band laid out on its own: elements from its top-left corner and the height it takes.
-struct BandOutput {
+struct BandOutput
+{
     std::vector<Element> elements;
     qreal height = 0;
     bool shown = false;
@@ -100,7 +101,8 @@ private:
 
     bool Holds(const QString &condition, const RowContext &ctx) const
     {
-        return condition.trimmed().isEmpty() || EvaluateCondition(m_result.compiled->Expression(condition), ctx);
+        return condition.trimmed().isEmpty() ||
+               EvaluateCondition(m_result.compiled->Expression(condition), ctx);
     }
 
     BandOutput Band(const TemplateBand &band, const RowContext &ctx) const
@@ -112,8 +114,9 @@ private:
         std::vector<const TemplateItem *> items;
         for (const auto &item : band.items)
             items.push_back(&item);
-        std::stable_sort(items.begin(), items.end(),
-                         [](const TemplateItem *a, const TemplateItem *b) { return a->rect.top() < b->rect.top(); });
+        std::stable_sort(items.begin(), items.end(), [](const TemplateItem *a, const TemplateItem *b) {
+            return a->rect.top() < b->rect.top();
+        });
         std::vector<std::pair<qreal, qreal>> grown; // original bottom of a wrapped item, extra height
         qreal extra = 0;
         qreal bottom = band.height;
@@ -127,7 +130,8 @@ private:
             QRectF rect = item->rect.translated(0, shift);
             switch (item->kind) {
             case ItemKind::Line:
-                out.elements.push_back(LineElement{QLineF(rect.topLeft(), rect.bottomRight()), item->lineWidth});
+                out.elements.push_back(
+                    LineElement{QLineF(rect.topLeft(), rect.bottomRight()), item->lineWidth});
                 break;
             case ItemKind::Image: {
                 QString path = item->text;
@@ -141,7 +145,8 @@ private:
                 QString text;
                 if (item->kind == ItemKind::Text) {
                     text = item->text;
-                } else if (!item->wrap && item->text.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive)) {
+                } else if (!item->wrap &&
+                           item->text.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive)) {
                     // Known only when every page is laid out: a mark now, the value at the end.
                     text = QChar(kDeferredMark) + QString::number(m_deferred.size());
                     m_deferred.push_back({item, ctx});
@@ -155,20 +160,25 @@ private:
                 if (item->wrap) {
                     const QStringList lines = metrics.Wrap(text, rect.width());
                     for (int i = 0; i < lines.size(); ++i)
-                        out.elements.push_back(TextElement{QRectF(rect.left(), rect.top() + i * lineHeight, rect.width(), lineHeight),
-                                                           lines[i], item->font, item->align});
+                        out.elements.push_back(TextElement{
+                            QRectF(rect.left(), rect.top() + i * lineHeight, rect.width(), lineHeight),
+                            lines[i], item->font, item->align});
                     const qreal more = std::max<qreal>(0, lines.size() * lineHeight - height);
-                    grown.emplace_back(item->rect.bottom() > item->rect.top() ? item->rect.bottom() : item->rect.top() + height, more);
+                    grown.emplace_back(item->rect.bottom() > item->rect.top() ? item->rect.bottom()
+                                                                              : item->rect.top() + height,
+                                       more);
                     extra += more;
                 } else if (!text.isEmpty()) {
                     QString single = text;
                     single.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-                    single.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-                    // A value wider than its place is cut with an ellipsis rather than run into its neighbour.
+                    single.replace(QLatin1Char('\n'), QLatin1Char(' '))
+                        .replace(QLatin1Char('\r'), QLatin1Char(' '));
+                    // A value wider than its place is cut with an ellipsis rather than run into its
+                    // neighbour.
                     if (!single.startsWith(QChar(kDeferredMark)))
                         single = metrics.Fit(single, rect.width());
-                    out.elements.push_back(TextElement{QRectF(rect.left(), rect.top(), rect.width(), height), single,
-                                                       item->font, item->align});
+                    out.elements.push_back(TextElement{QRectF(rect.left(), rect.top(), rect.width(), height),
+                                                       single, item->font, item->align});
                 }
                 bottom = std::max(bottom, rect.top() + height);
                 break;
@@ -187,9 +197,11 @@ private:
         m_pageHasBody = false;
         m_footerHeight = 0;
         if (!m_template.pageFooter.Empty())
-            m_footerHeight = Band(m_template.pageFooter, Context(m_lastRow, 0, int(m_result.rows.size()) - 1)).height;
+            m_footerHeight =
+                Band(m_template.pageFooter, Context(m_lastRow, 0, int(m_result.rows.size()) - 1)).height;
         if (!m_template.pageHeader.Empty()) {
-            const BandOutput header = Band(m_template.pageHeader, Context(m_nextRow, 0, int(m_result.rows.size()) - 1));
+            const BandOutput header =
+                Band(m_template.pageHeader, Context(m_nextRow, 0, int(m_result.rows.size()) - 1));
             Put(header.elements, m_y);
             m_y += header.height;
         }
@@ -257,7 +269,8 @@ private:
         std::vector<Element> pending;
         for (Element &e : band.elements) {
             const qreal limitNow = m_bottom - m_footerHeight;
-            if (origin + Bottom(e) > limitNow + 0.01 && origin + Top(e) > m_top + 0.01 && (m_pageHasBody || !pending.empty())) {
+            if (origin + Bottom(e) > limitNow + 0.01 && origin + Top(e) > m_top + 0.01 &&
+                (m_pageHasBody || !pending.empty())) {
                 Put(pending, origin);
                 pending.clear();
                 const qreal consumed = Top(e);
@@ -278,7 +291,8 @@ private:
         m_nextRow = n > 0 ? 0 : -1;
         NewPage();
         Flow(Band(m_template.reportHeader, Context(m_nextRow, 0, last)));
-        std::vector<std::vector<const ReportGroup *>> starting(size_t(std::max(n, 0))), ending(size_t(std::max(n, 0)));
+        std::vector<std::vector<const ReportGroup *>> starting(size_t(std::max(n, 0))),
+            ending(size_t(std::max(n, 0)));
         for (const ReportGroup &g : m_result.groups) {
             starting[size_t(g.firstRow)].push_back(&g);
             ending[size_t(g.lastRow)].insert(ending[size_t(g.lastRow)].begin(), &g);
@@ -345,7 +359,8 @@ private:
         }
     }
 
-    struct RoleFont {
+    struct RoleFont
+    {
         PointMetrics metrics;
         qreal lineHeight;
     };
@@ -375,7 +390,8 @@ private:
     }
 
     static constexpr char16_t kDeferredMark = u'\x1';
-    struct Deferred {
+    struct Deferred
+    {
         const TemplateItem *item;
         RowContext ctx;
     };
@@ -427,7 +443,8 @@ Document LayOut(const ReportResult &result, const LayoutOptions &options)
     try {
         return Layouter(result, options).Run();
     } catch (const FormulaError &e) {
-        throw ReportError(QStringLiteral("Error in the layout of %1: %2").arg(result.Tmpl().title, e.Message()));
+        throw ReportError(
+            QStringLiteral("Error in the layout of %1: %2").arg(result.Tmpl().title, e.Message()));
     }
 }
 

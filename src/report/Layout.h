@@ -5,7 +5,8 @@
 
 namespace vestrel::report {
 
-struct LayoutOptions {
+struct LayoutOptions
+{
     QString programFolder; // pictures named by a template are looked up here
 };
 

@@ -25,7 +25,9 @@ FontTable FontsOf(const Document &doc)
 void Paint(QPainter &painter, const Document &doc, const FontTable &fonts, int pageIndex, qreal dotsPerInch)
 {
     const qreal k = dotsPerInch / 72.0;
-    auto scaled = [k](const QRectF &r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
+    auto scaled = [k](const QRectF &r) {
+        return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
+    };
     QString currentRole;
     bool haveFont = false;
     for (const Element &element : doc.pages.at(size_t(pageIndex)).elements) {
@@ -36,7 +38,8 @@ void Paint(QPainter &painter, const Document &doc, const FontTable &fonts, int p
                 haveFont = true;
             }
             // Layout has already fitted the text; clipping would only cost time and lose a glyph to rounding.
-            painter.drawText(scaled(text->rect), int(text->align | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip,
+            painter.drawText(scaled(text->rect),
+                             int(text->align | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip,
                              text->text);
         } else if (const auto *line = std::get_if<LineElement>(&element)) {
             QPen pen(Qt::black);
@@ -56,10 +59,10 @@ QPageLayout LayoutFor(const Document &doc)
 {
     const bool landscape = doc.pageSize.width() > doc.pageSize.height();
     // A landscape page is described by its portrait size turned.
-    const QPageSize portrait(landscape ? doc.pageSize.transposed() : doc.pageSize, QPageSize::Point, QString(),
-                             QPageSize::ExactMatch);
-    return QPageLayout(portrait, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Point);
+    const QPageSize portrait(landscape ? doc.pageSize.transposed() : doc.pageSize, QPageSize::Point,
+                             QString(), QPageSize::ExactMatch);
+    return QPageLayout(portrait, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
 QString PaintAll(QPainter &painter, const Document &doc, qreal dotsPerInch, QPagedPaintDevice &device)

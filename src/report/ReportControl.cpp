@@ -74,7 +74,8 @@ QString ReportControl::Run()
     } catch (const FormulaError &e) {
         return e.Message();
     } catch (const std::exception &e) {
-        return QStringLiteral("The report %1 could not be printed: %2").arg(name, QString::fromUtf8(e.what()));
+        return QStringLiteral("The report %1 could not be printed: %2")
+            .arg(name, QString::fromUtf8(e.what()));
     }
 
     const QString title = WindowTitle.isEmpty() ? m_document->title : WindowTitle;

@@ -14,14 +14,16 @@
 namespace vestrel::report {
 
 // One column of the report's query: a field of one of the template's tables.
-struct ReportColumn {
+struct ReportColumn
+{
     QString table; // the name formulas use (alias or table name)
     QString field; // as the file spells it
     db::FieldType type = db::FieldType::Text;
 };
 
 // A run of consecutive rows sharing one value of a group's key, with its summaries.
-struct ReportGroup {
+struct ReportGroup
+{
     int level = 0; // 0 is the outermost group
     Value key;
     int firstRow = 0; // into ReportResult::rows, inclusive
@@ -30,7 +32,8 @@ struct ReportGroup {
 };
 
 // The parsed formulas of one run, with the slot overrides applied; shared by the result and the layout.
-struct CompiledReport {
+struct CompiledReport
+{
     std::shared_ptr<const Template> tmpl;
     std::vector<std::pair<QString, Formula>> formulas; // every declared name, slot text where one was set
     QHash<QString, Formula> expressions;               // every other expression of the template, by its text
@@ -48,7 +51,8 @@ struct CompiledReport {
 
 // What a run computed, before any layout: rows in print order, formula values, groups and summaries, the SQL
 // with its parameters, and warnings.
-struct ReportResult {
+struct ReportResult
+{
     std::shared_ptr<const CompiledReport> compiled;
     std::vector<ReportColumn> columns;
     std::vector<std::vector<Value>> rows;

@@ -31,10 +31,12 @@ Formula ParseFor(const QString &where, const QString &text)
 QString SummaryText(const TemplateSummary &s)
 {
     const QString function = s.op == SummaryOp::Count ? QStringLiteral("Count") : QStringLiteral("Sum");
-    return function + QLatin1Char('(') + (s.expr.trimmed().isEmpty() ? QStringLiteral("1") : s.expr) + QLatin1Char(')');
+    return function + QLatin1Char('(') + (s.expr.trimmed().isEmpty() ? QStringLiteral("1") : s.expr) +
+           QLatin1Char(')');
 }
 
-struct SortKey {
+struct SortKey
+{
     Formula formula;
     bool descending = false;
 };
@@ -61,21 +63,23 @@ public:
         for (const TemplateTable &table : t.tables) {
             const QString file = dataFiles[size_t(table.file)].trimmed();
             if (file.isEmpty())
-                throw ReportError(QStringLiteral("The report %1 needs a data file in slot %2 for the table %3.")
-                                        .arg(m_name)
-                                        .arg(table.file)
-                                        .arg(table.name));
+                throw ReportError(
+                    QStringLiteral("The report %1 needs a data file in slot %2 for the table %3.")
+                        .arg(m_name)
+                        .arg(table.file)
+                        .arg(table.name));
             const QString schema = source.Attach(file);
             auto columns = source.Columns(schema, table.name);
             if (columns.empty())
                 throw ReportError(QStringLiteral("The table %1 is not in the data file %2.")
-                                        .arg(table.name, QDir::toNativeSeparators(file)));
+                                      .arg(table.name, QDir::toNativeSeparators(file)));
             m_tables.push_back({&table, schema, std::move(columns)});
         }
     }
 
     // The actual column for a reference; std::nullopt when there is none.
-    std::optional<std::pair<int, DataSource::ColumnInfo>> Find(const QString &tableRef, const QString &field) const
+    std::optional<std::pair<int, DataSource::ColumnInfo>> Find(const QString &tableRef,
+                                                               const QString &field) const
     {
         const QString t = tableRef.trimmed(), f = field.trimmed();
         for (size_t i = 0; i < m_tables.size(); ++i) {
@@ -84,7 +88,8 @@ public:
             for (const auto &c : m_tables[i].columns)
                 if (c.name.compare(f, Qt::CaseInsensitive) == 0)
                     return std::make_pair(int(i), c);
-            throw ReportError(QStringLiteral("The field {%1.%2} is not in the table %3.").arg(t, f, m_tables[i].table->name));
+            throw ReportError(QStringLiteral("The field {%1.%2} is not in the table %3.")
+                                  .arg(t, f, m_tables[i].table->name));
         }
         return std::nullopt;
     }
@@ -93,7 +98,8 @@ public:
     {
         const auto found = Find(tableRef, field);
         if (!found)
-            throw ReportError(QStringLiteral("The report template %1 has no table %2.").arg(m_name, tableRef.trimmed()));
+            throw ReportError(
+                QStringLiteral("The report template %1 has no table %2.").arg(m_name, tableRef.trimmed()));
         return QuoteIdentifier(m_tables[size_t(found->first)].table->RefName()) + QLatin1Char('.') +
                QuoteIdentifier(found->second.name);
     }
@@ -106,9 +112,11 @@ public:
             return;
         const auto found = Find(tableRef, field);
         if (!found)
-            throw ReportError(QStringLiteral("The report template %1 has no table %2.").arg(m_name, tableRef.trimmed()));
+            throw ReportError(
+                QStringLiteral("The report template %1 has no table %2.").arg(m_name, tableRef.trimmed()));
         result.columnIndex.insert(key, int(result.columns.size()));
-        result.columns.push_back({m_tables[size_t(found->first)].table->RefName(), found->second.name, found->second.type});
+        result.columns.push_back(
+            {m_tables[size_t(found->first)].table->RefName(), found->second.name, found->second.type});
         m_select << ColumnSql(tableRef, field);
     }
 
@@ -130,13 +138,17 @@ public:
             QStringList on;
             for (const auto &[left, right] : t.table->join->on)
                 on << SplitColumn(left) + QStringLiteral(" = ") + SplitColumn(right);
-            sql += (t.table->join->kind == QLatin1String("inner") ? QStringLiteral(" JOIN ") : QStringLiteral(" LEFT JOIN ")) +
+            sql += (t.table->join->kind == QLatin1String("inner") ? QStringLiteral(" JOIN ")
+                                                                  : QStringLiteral(" LEFT JOIN ")) +
                    source + QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));
         }
         return sql;
     }
 
-    QString Select() const { return m_select.isEmpty() ? QStringLiteral("1") : m_select.join(QStringLiteral(", ")); }
+    QString Select() const
+    {
+        return m_select.isEmpty() ? QStringLiteral("1") : m_select.join(QStringLiteral(", "));
+    }
     // The driving table's row order, then each joined table's, so ties always come out the same way.
     QString RowOrder() const
     {
@@ -151,12 +163,14 @@ private:
     {
         const int dot = tableDotField.indexOf(QLatin1Char('.'));
         if (dot < 0)
-            throw ReportError(QStringLiteral("Report template %1: the join field %2 must be written Table.Field.")
-                                    .arg(m_name, tableDotField));
+            throw ReportError(
+                QStringLiteral("Report template %1: the join field %2 must be written Table.Field.")
+                    .arg(m_name, tableDotField));
         return ColumnSql(tableDotField.left(dot), tableDotField.mid(dot + 1));
     }
 
-    struct Attached {
+    struct Attached
+    {
         const TemplateTable *table;
         QString schema;
         std::vector<DataSource::ColumnInfo> columns;
@@ -246,7 +260,7 @@ std::shared_ptr<const CompiledReport> CompileReport(const RunRequest &request)
             ++i;
         if (i == chosen.size())
             throw ReportError(QStringLiteral("The formula %1 is not defined in the report template %2.")
-                                    .arg(name, request.templateName));
+                                  .arg(name, request.templateName));
         if (setBySlot[i])
             continue;
         setBySlot[i] = true;
@@ -256,17 +270,20 @@ std::shared_ptr<const CompiledReport> CompileReport(const RunRequest &request)
         compiled->formulas.emplace_back(name, ParseFor(QStringLiteral("formula ") + name, text));
 
     compiled->selection = ParseFor(QStringLiteral("the selection formula"), request.selection);
-    compiled->groupSelection = ParseFor(QStringLiteral("the group selection formula"), request.groupSelection);
+    compiled->groupSelection =
+        ParseFor(QStringLiteral("the group selection formula"), request.groupSelection);
     for (size_t g = 0; g < t.groups.size(); ++g) {
         const QString where = QStringLiteral("group %1").arg(g + 1);
         compiled->groupKeys.push_back(ParseFor(where, t.groups[g].by));
         std::vector<std::pair<QString, Formula>> summaries;
         for (const auto &s : t.groups[g].summaries)
-            summaries.emplace_back(s.name, ParseFor(where + QStringLiteral(" summary ") + s.name, SummaryText(s)));
+            summaries.emplace_back(s.name,
+                                   ParseFor(where + QStringLiteral(" summary ") + s.name, SummaryText(s)));
         compiled->groupSummaries.push_back(std::move(summaries));
     }
     for (const auto &s : t.summaries)
-        compiled->reportSummaries.emplace_back(s.name, ParseFor(QStringLiteral("report summary ") + s.name, SummaryText(s)));
+        compiled->reportSummaries.emplace_back(
+            s.name, ParseFor(QStringLiteral("report summary ") + s.name, SummaryText(s)));
     for (const auto &[where, text] : t.Expressions())
         if (!compiled->expressions.contains(text))
             compiled->expressions.insert(text, ParseFor(where, text));
@@ -324,7 +341,8 @@ ReportResult RunReport(const RunRequest &request)
         query.Use(f.table, f.field, result);
 
     // The selection goes to SQL where it translates faithfully; the rest is filtered here.
-    const SqlColumnResolver resolve = [&query](const QString &table, const QString &field) -> std::optional<SqlColumn> {
+    const SqlColumnResolver resolve = [&query](const QString &table,
+                                               const QString &field) -> std::optional<SqlColumn> {
         const auto found = query.Find(table, field);
         if (!found)
             return std::nullopt;
@@ -365,17 +383,20 @@ ReportResult RunReport(const RunRequest &request)
             result.parameters += condition->parameters;
         } else {
             filters.push_back(selection);
-            result.warnings << QStringLiteral("The selection \"%1\" was applied record by record.").arg(selection->Text());
+            result.warnings << QStringLiteral("The selection \"%1\" was applied record by record.")
+                                   .arg(selection->Text());
         }
     }
 
     QStringList order;
-    const bool sortInSql = std::all_of(sortKeys.begin(), sortKeys.end(), [](const SortKey &k) { return IsPlainField(k.formula); });
+    const bool sortInSql = std::all_of(sortKeys.begin(), sortKeys.end(),
+                                       [](const SortKey &k) { return IsPlainField(k.formula); });
     if (sortInSql)
         for (const SortKey &k : sortKeys) {
             const FormulaNode *node = k.formula.Root();
             const auto found = query.Find(node->table, node->field);
-            const bool text = found && (found->second.type == db::FieldType::Text || found->second.type == db::FieldType::Memo);
+            const bool text = found && (found->second.type == db::FieldType::Text ||
+                                        found->second.type == db::FieldType::Memo);
             order << query.ColumnSql(node->table, node->field) +
                          (text ? QStringLiteral(" COLLATE ") + DataSource::TextCollation() : QString()) +
                          (k.descending ? QStringLiteral(" DESC") : QString());
@@ -390,7 +411,8 @@ ReportResult RunReport(const RunRequest &request)
     std::vector<db::FieldType> types;
     for (const auto &c : result.columns)
         types.push_back(c.type);
-    source.Query(result.sql, result.parameters, types, [&result](std::vector<Value> &&row) { result.rows.push_back(std::move(row)); });
+    source.Query(result.sql, result.parameters, types,
+                 [&result](std::vector<Value> &&row) { result.rows.push_back(std::move(row)); });
 
     try {
         RowContext ctx(result);
@@ -398,7 +420,8 @@ ReportResult RunReport(const RunRequest &request)
             std::vector<std::vector<Value>> kept;
             for (int r = 0; r < int(result.rows.size()); ++r) {
                 ctx.row = r;
-                if (std::all_of(filters.begin(), filters.end(), [&ctx](const Formula *f) { return EvaluateCondition(*f, ctx); }))
+                if (std::all_of(filters.begin(), filters.end(),
+                                [&ctx](const Formula *f) { return EvaluateCondition(*f, ctx); }))
                     kept.push_back(std::move(result.rows[size_t(r)]));
             }
             result.rows = std::move(kept);
@@ -429,7 +452,8 @@ ReportResult RunReport(const RunRequest &request)
             result.rows = std::move(sorted);
         }
 
-        // Group selection: an outermost group stays when any of its rows satisfies it, and then all of them do.
+        // Group selection: an outermost group stays when any of its rows satisfies it, and then all of them
+        // do.
         if (!compiled->groupSelection.IsEmpty()) {
             std::vector<std::vector<Value>> kept;
             const int n = int(result.rows.size());

@@ -10,7 +10,8 @@
 namespace vestrel::report {
 
 // What a report control hands to one run.
-struct RunRequest {
+struct RunRequest
+{
     std::shared_ptr<const Template> tmpl;
     QString templateName; // for messages: the name the dialog asked for
     std::array<QString, 3> dataFiles;

@@ -28,7 +28,8 @@ Value ReportResult::FormulaValue(int row, const QString &name) const
 {
     for (size_t i = 0; i < formulaNames.size(); ++i)
         if (formulaNames[i].compare(name, Qt::CaseInsensitive) == 0)
-            return row >= 0 && row < int(formulaValues.size()) ? formulaValues[size_t(row)][i] : Value::Null();
+            return row >= 0 && row < int(formulaValues.size()) ? formulaValues[size_t(row)][i]
+                                                               : Value::Null();
     return Value::Null();
 }
 
@@ -66,7 +67,8 @@ Value RowContext::Field(const QString &table, const QString &field) const
 {
     const int column = m_result.ColumnIndex(table, field);
     if (column < 0)
-        throw FormulaError(QStringLiteral("The field {%1.%2} is not known to this report.").arg(table, field));
+        throw FormulaError(
+            QStringLiteral("The field {%1.%2} is not known to this report.").arg(table, field));
     if (row < 0 || row >= int(m_result.rows.size()))
         return Value::Null(ValueKindOf(m_result.columns[size_t(column)].type));
     return m_result.rows[size_t(row)][size_t(column)];

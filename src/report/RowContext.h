@@ -11,8 +11,8 @@ class RowContext : public FormulaContext
 public:
     explicit RowContext(const ReportResult &result) : m_result(result) {}
 
-    int row = -1;   // -1: no current row (fields are Null)
-    int first = 0;  // the rows that Sum and Count cover, inclusive; empty when last < first
+    int row = -1;  // -1: no current row (fields are Null)
+    int first = 0; // the rows that Sum and Count cover, inclusive; empty when last < first
     int last = -1;
     int page = 0;
     int pageCount = 0;
@@ -22,7 +22,8 @@ public:
     QDate PrintDate() const override;
     int PageNumber() const override { return page; }
     int TotalPageCount() const override { return pageCount; }
-    Value Aggregate(const QString &function, const std::vector<const FormulaNode *> &arguments) const override;
+    Value Aggregate(const QString &function,
+                    const std::vector<const FormulaNode *> &arguments) const override;
 
 private:
     const ReportResult &m_result;

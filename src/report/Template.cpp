@@ -19,7 +19,8 @@ public:
 
     [[noreturn]] void Fail(const QString &where, const QString &what) const
     {
-        throw ReportError(QStringLiteral("Report template %1: %2: %3").arg(QFileInfo(m_file).fileName(), where, what));
+        throw ReportError(
+            QStringLiteral("Report template %1: %2: %3").arg(QFileInfo(m_file).fileName(), where, what));
     }
 
     qreal Number(const QJsonObject &o, const char *key, qreal fallback, const QString &where) const
@@ -53,7 +54,8 @@ public:
             if (a.size() != 4)
                 Fail(where, QStringLiteral("\"line\" must be [x1, y1, x2, y2]"));
             item.kind = ItemKind::Line;
-            item.rect = QRectF(QPointF(a[0].toDouble(), a[1].toDouble()), QPointF(a[2].toDouble(), a[3].toDouble()));
+            item.rect =
+                QRectF(QPointF(a[0].toDouble(), a[1].toDouble()), QPointF(a[2].toDouble(), a[3].toDouble()));
             item.lineWidth = Number(o, "width", 0.5, where);
             return item;
         }
@@ -75,8 +77,11 @@ public:
             Fail(where, QStringLiteral("an item needs a width \"w\""));
         item.when = Text(o, "when", where);
         item.format = Text(o, "format", where);
-        static const QStringList formats = {QString(), QStringLiteral("money"), QStringLiteral("count"),
-                                            QStringLiteral("number"), QStringLiteral("date"),
+        static const QStringList formats = {QString(),
+                                            QStringLiteral("money"),
+                                            QStringLiteral("count"),
+                                            QStringLiteral("number"),
+                                            QStringLiteral("date"),
                                             QStringLiteral("longdate")};
         if (!formats.contains(item.format))
             Fail(where, QStringLiteral("unknown format \"%1\"").arg(item.format));
@@ -110,7 +115,8 @@ public:
         band.newPage = o.value(QLatin1String("newPage")).toBool(false);
         const QJsonArray items = o.value(QLatin1String("items")).toArray();
         for (int i = 0; i < items.size(); ++i)
-            band.items.push_back(Item(items[i].toObject(), QStringLiteral("%1 item %2").arg(where).arg(i + 1)));
+            band.items.push_back(
+                Item(items[i].toObject(), QStringLiteral("%1 item %2").arg(where).arg(i + 1)));
         return band;
     }
 
@@ -273,7 +279,8 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName)
         if (table.file < 0 || table.file > 2)
             r.Fail(where, QStringLiteral("\"file\" must be a data-file slot 0 to 2"));
         if (t.FindTable(table.RefName()))
-            r.Fail(where, QStringLiteral("the name %1 is used twice; give one an \"alias\"").arg(table.RefName()));
+            r.Fail(where,
+                   QStringLiteral("the name %1 is used twice; give one an \"alias\"").arg(table.RefName()));
         if (i > 0) {
             TemplateJoin join;
             join.kind = r.Text(to, "join", where);
@@ -373,7 +380,8 @@ Template LoadTemplate(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("Cannot read the report template %1: %2").arg(path, f.errorString()));
+        throw ReportError(
+            QStringLiteral("Cannot read the report template %1: %2").arg(path, f.errorString()));
     return ParseTemplate(f.readAll(), path);
 }
 

@@ -34,7 +34,8 @@ namespace vestrel::report {
 //   "labels": {"stock", "columns", "rows", "width", "height", "left", "top", "columnGap", "rowGap"}
 // A band is {"height", "when"?: condition, "newPage"?: true, "items": [...]}; an item is one of
 //   {"text": literal | "expr": expression, "x", "y", "w", "h"?, "font"?: role, "align"?: "left" | "center" |
-//    "right", "format"?: "money" | "count" | "number" | "date" | "longdate", "wrap"?: true, "when"?: condition}
+//    "right", "format"?: "money" | "count" | "number" | "date" | "longdate", "wrap"?: true, "when"?:
+//    condition}
 //   {"line": [x1, y1, x2, y2], "width"?}      {"image": file in the program folder, "x", "y", "w", "h"}
 // Letters and forms print one record a page (the detail band); a form without tables prints one page.
 
@@ -43,19 +44,21 @@ enum class LayoutKind { List, Labels, Letter, Form };
 enum class ItemKind { Text, Field, Line, Image };
 
 // One thing placed in a band, in points from the band's top-left corner.
-struct TemplateItem {
+struct TemplateItem
+{
     ItemKind kind = ItemKind::Text;
-    QString text;       // Text: the literal; Field: the formula expression; Image: the file name
-    QString when;       // optional condition; the item is left out when it is false
-    QRectF rect;        // Line: from top-left to bottom-right
+    QString text; // Text: the literal; Field: the formula expression; Image: the file name
+    QString when; // optional condition; the item is left out when it is false
+    QRectF rect;  // Line: from top-left to bottom-right
     QString font = QStringLiteral("body");
     Qt::Alignment align = Qt::AlignLeft;
-    QString format;     // "", "money", "count", "number", "date", "longdate"
-    bool wrap = false;  // grows downwards, pushing the items below it
+    QString format;    // "", "money", "count", "number", "date", "longdate"
+    bool wrap = false; // grows downwards, pushing the items below it
     qreal lineWidth = 0.5;
 };
 
-struct TemplateBand {
+struct TemplateBand
+{
     qreal height = 0;
     QString when;
     bool newPage = false; // start this band on a fresh page
@@ -65,25 +68,29 @@ struct TemplateBand {
 
 enum class SummaryOp { Sum, Count, Min, Max, Average };
 
-struct TemplateSummary {
+struct TemplateSummary
+{
     QString name;
     SummaryOp op = SummaryOp::Sum;
     QString expr; // empty for Count: counts rows
 };
 
-struct TemplateGroup {
+struct TemplateGroup
+{
     QString by; // a field reference or any expression
     TemplateBand header;
     TemplateBand footer;
     std::vector<TemplateSummary> summaries;
 };
 
-struct TemplateJoin {
-    QString kind = QStringLiteral("left"); // "left", "inner", or "cross" for a table of one row
+struct TemplateJoin
+{
+    QString kind = QStringLiteral("left");       // "left", "inner", or "cross" for a table of one row
     std::vector<std::pair<QString, QString>> on; // "Table.Field" pairs, the first side an earlier table
 };
 
-struct TemplateTable {
+struct TemplateTable
+{
     QString name;  // the table's name in its file
     QString alias; // the name formulas use; the table name when empty
     int file = 0;  // the data-file slot
@@ -91,12 +98,14 @@ struct TemplateTable {
     QString RefName() const { return alias.isEmpty() ? name : alias; }
 };
 
-struct TemplateFormula {
+struct TemplateFormula
+{
     QString name;
     QString expr;
 };
 
-struct LabelStock {
+struct LabelStock
+{
     QString stock;
     int columns = 3;
     int rows = 10;
@@ -105,12 +114,13 @@ struct LabelStock {
     QSizeF gap{9, 0};         // between columns, between rows
 };
 
-struct Template {
+struct Template
+{
     QString fileName; // the file it was read from
     QString title;
     LayoutKind layout = LayoutKind::List;
-    QSizeF pageSize{612, 792}; // points; US Letter by default
-    qreal margins[4] = {36, 36, 36, 36}; // left, top, right, bottom
+    QSizeF pageSize{612, 792};                       // points; US Letter by default
+    qreal margins[4] = {36, 36, 36, 36};             // left, top, right, bottom
     std::vector<std::pair<QString, FontSpec>> fonts; // role overrides
     std::vector<TemplateTable> tables;
     QString selection;

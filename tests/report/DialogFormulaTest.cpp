@@ -13,10 +13,12 @@ protected:
     void SetUp() override
     {
         ReportTestBase::SetUp();
-        AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"), QStringLiteral("     7"), QStringLiteral("Tom"));
+        AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"), QStringLiteral("     7"),
+                  QStringLiteral("Tom"));
         AddFamily(2, QStringLiteral("O'Brien"), QStringLiteral("Sean"));
         InsertRow(ParishFile(), QStringLiteral("Spouse"),
-                  {{QStringLiteral("ID"), 2}, {QStringLiteral("Last Name"), QStringLiteral("Roy")},
+                  {{QStringLiteral("ID"), 2},
+                   {QStringLiteral("Last Name"), QStringLiteral("Roy")},
                    {QStringLiteral("First Name"), QStringLiteral("Lise")}});
         AddFamily(3, QStringLiteral("Tremblay"), QStringLiteral("Luc"));
     }
@@ -24,7 +26,8 @@ protected:
 
 TEST_F(DialogFormulaTest, NameFormatsOfTheParishionerDialog)
 {
-    struct Case {
+    struct Case
+    {
         QString slot;
         QStringList names; // by family, in last-name order: O'Brien, Smith, Tremblay
     };
@@ -32,37 +35,49 @@ TEST_F(DialogFormulaTest, NameFormatsOfTheParishionerDialog)
         {QStringLiteral("Name= {Parishioners.First Name} + ' ' + {Parishioners.Last Name}"),
          {QStringLiteral("Sean O'Brien"), QStringLiteral("Anna Smith"), QStringLiteral("Luc Tremblay")}},
         {QStringLiteral("Name= {Parishioners.Salutation}"),
-         {QStringLiteral("Mr. and Mrs. O'Brien"), QStringLiteral("Mr. and Mrs. Smith"), QStringLiteral("Mr. and Mrs. Tremblay")}},
-        {QStringLiteral("Name= if (IsNull({Spouse.First Name})) then {Parishioners.First Name} + ' ' + {Parishioners.Last Name} "
-                        "else if {Parishioners.Last Name} = {Spouse.Last Name} then {Parishioners.First Name} + ' and ' + "
-                        "{Spouse.First Name} + ' ' + {Parishioners.Last Name} else {Parishioners.First Name} + ' ' + "
-                        "{Parishioners.Last Name} + ' and ' + {Spouse.First Name} + ' ' + {Spouse.Last Name}"),
-         {QStringLiteral("Sean O'Brien and Lise Roy"), QStringLiteral("Anna and Tom Smith"), QStringLiteral("Luc Tremblay")}},
-        {QStringLiteral("Name= If(IsNull({Spouse.Last Name})) then {Parishioners.Last Name} + ', ' +{Parishioners.First Name} "
-                        "else if {Parishioners.Last Name} = {Spouse.Last Name} then {Parishioners.Last Name}+ ', ' + "
-                        "{Parishioners.First Name} + ' and ' +{Spouse.First Name} else {Parishioners.Last Name} + ', '+"
-                        "{Parishioners.First Name} + ' and ' + {Spouse.Last Name} + ', '+{Spouse.First Name}"),
-         {QStringLiteral("O'Brien, Sean and Roy, Lise"), QStringLiteral("Smith, Anna and Tom"), QStringLiteral("Tremblay, Luc")}},
-        {QStringLiteral("Name= If({Parishioners.Occupation} = \"Teacher\") then {Parishioners.First Name} + ' ' + "
-                        "{Parishioners.Last Name} else ''"),
+         {QStringLiteral("Mr. and Mrs. O'Brien"), QStringLiteral("Mr. and Mrs. Smith"),
+          QStringLiteral("Mr. and Mrs. Tremblay")}},
+        {QStringLiteral(
+             "Name= if (IsNull({Spouse.First Name})) then {Parishioners.First Name} + ' ' + "
+             "{Parishioners.Last Name} "
+             "else if {Parishioners.Last Name} = {Spouse.Last Name} then {Parishioners.First Name} + ' and ' "
+             "+ "
+             "{Spouse.First Name} + ' ' + {Parishioners.Last Name} else {Parishioners.First Name} + ' ' + "
+             "{Parishioners.Last Name} + ' and ' + {Spouse.First Name} + ' ' + {Spouse.Last Name}"),
+         {QStringLiteral("Sean O'Brien and Lise Roy"), QStringLiteral("Anna and Tom Smith"),
+          QStringLiteral("Luc Tremblay")}},
+        {QStringLiteral(
+             "Name= If(IsNull({Spouse.Last Name})) then {Parishioners.Last Name} + ', ' +{Parishioners.First "
+             "Name} "
+             "else if {Parishioners.Last Name} = {Spouse.Last Name} then {Parishioners.Last Name}+ ', ' + "
+             "{Parishioners.First Name} + ' and ' +{Spouse.First Name} else {Parishioners.Last Name} + ', '+"
+             "{Parishioners.First Name} + ' and ' + {Spouse.Last Name} + ', '+{Spouse.First Name}"),
+         {QStringLiteral("O'Brien, Sean and Roy, Lise"), QStringLiteral("Smith, Anna and Tom"),
+          QStringLiteral("Tremblay, Luc")}},
+        {QStringLiteral(
+             "Name= If({Parishioners.Occupation} = \"Teacher\") then {Parishioners.First Name} + ' ' + "
+             "{Parishioners.Last Name} else ''"),
          {QString(), QString(), QString()}},
     };
     for (const Case &c : cases) {
         ReportControl control = Control(QStringLiteral("Parish4"));
         control.Formulas[0] = QStringLiteral("ChurchName= \"St. Anne's\"");
-        control.Formulas[1] = QStringLiteral("ChurchAddress= \"12 Main St, Kingston, ON  K7L 1A1   Phone: 555-1234\"");
+        control.Formulas[1] =
+            QStringLiteral("ChurchAddress= \"12 Main St, Kingston, ON  K7L 1A1   Phone: 555-1234\"");
         control.Formulas[2] = QStringLiteral("Printing Date= PrintDate");
         control.Formulas[3] = c.slot;
         control.Formulas[4] = QStringLiteral("Envel= {Parishioners.Envelope}");
         control.Formulas[5] = QStringLiteral("EnvelTitle= 'Envel.'");
         control.SortFields[0] = QStringLiteral("+{Parishioners.Last Name}");
         control.SortFields[1] = QStringLiteral("+{Parishioners.First Name}");
-        control.SelectionFormula = QStringLiteral("{Parishioners.Last Name} >= 'A' and {Parishioners.Last Name} <= 'Zzz'");
+        control.SelectionFormula =
+            QStringLiteral("{Parishioners.Last Name} >= 'A' and {Parishioners.Last Name} <= 'Zzz'");
         ASSERT_EQ(control.SetAction(1).toStdString(), "") << c.slot.toStdString();
         const auto &result = *control.LastResult();
         ASSERT_EQ(result.rows.size(), 3u);
         for (int r = 0; r < 3; ++r)
-            EXPECT_EQ(result.FormulaValue(r, QStringLiteral("Name")).Display(), c.names[r]) << c.slot.toStdString();
+            EXPECT_EQ(result.FormulaValue(r, QStringLiteral("Name")).Display(), c.names[r])
+                << c.slot.toStdString();
         EXPECT_EQ(result.FormulaValue(1, QStringLiteral("Envel")).Display(), QStringLiteral("     7"));
     }
 }
@@ -70,14 +85,19 @@ TEST_F(DialogFormulaTest, NameFormatsOfTheParishionerDialog)
 TEST_F(DialogFormulaTest, ScopesAndDaySpansSelectTheRightFamilies)
 {
     InsertRow(ParishFile(), QStringLiteral("Parishioners"),
-              {{QStringLiteral("ID"), 4}, {QStringLiteral("Last Name"), QStringLiteral("Wed")},
-               {QStringLiteral("Envelope"), QStringLiteral("    40")}, {QStringLiteral("UserTag"), QStringLiteral("X")},
-               {QStringLiteral("Wedding Date"), QDate(1990, 2, 1)}, {QStringLiteral("Total Donations"), 25.5}});
+              {{QStringLiteral("ID"), 4},
+               {QStringLiteral("Last Name"), QStringLiteral("Wed")},
+               {QStringLiteral("Envelope"), QStringLiteral("    40")},
+               {QStringLiteral("UserTag"), QStringLiteral("X")},
+               {QStringLiteral("Wedding Date"), QDate(1990, 2, 1)},
+               {QStringLiteral("Total Donations"), 25.5}});
     const std::vector<std::pair<QString, QStringList>> cases = {
         {QStringLiteral("{Parishioners.UserTag} = 'X'"), {QStringLiteral("Wed")}},
-        {QStringLiteral("{Parishioners.Total Donations} >= 20.5 and {Parishioners.Envelope} <> '     '"), {QStringLiteral("Wed")}},
-        {QStringLiteral("Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and "
-                        "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61"),
+        {QStringLiteral("{Parishioners.Total Donations} >= 20.5 and {Parishioners.Envelope} <> '     '"),
+         {QStringLiteral("Wed")}},
+        {QStringLiteral(
+             "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and "
+             "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61"),
          {QStringLiteral("Wed")}},
         {QStringLiteral("{Parishioners.Last Name} = \"O'Brien\""), {QStringLiteral("O'Brien")}},
         {QStringLiteral("({Parishioners.Last Name} = 'Smith' or {Parishioners.Last Name} = 'Wed') and "
@@ -90,7 +110,9 @@ TEST_F(DialogFormulaTest, ScopesAndDaySpansSelectTheRightFamilies)
         ASSERT_EQ(control.SetAction(1).toStdString(), "") << selection.toStdString();
         QStringList got;
         for (int r = 0; r < int(control.LastResult()->rows.size()); ++r)
-            got << control.LastResult()->FieldValue(r, QStringLiteral("Parishioners"), QStringLiteral("Last Name")).Display();
+            got << control.LastResult()
+                       ->FieldValue(r, QStringLiteral("Parishioners"), QStringLiteral("Last Name"))
+                       .Display();
         EXPECT_EQ(got, names) << selection.toStdString();
     }
 }
@@ -120,9 +142,11 @@ TEST_F(DialogFormulaTest, LabelAndLetterSlots)
     letter.SelectionFormula = QStringLiteral("{Parishioners.ID} = 1");
     ASSERT_EQ(letter.SetAction(1).toStdString(), "");
     const QStringList texts = letter.LastDocument()->pages[0].Texts();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Dear Mr. and Mrs. Smith,"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Dear Mr. and Mrs. Smith,")))
+        << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Monday, December 14, 2026")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("We thank you for your generous support of the parish this year.")));
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("We thank you for your generous support of the parish this year.")));
 }
 
 } // namespace

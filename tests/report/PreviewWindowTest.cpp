@@ -6,10 +6,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QTest>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 namespace vestrel::test {
 namespace {

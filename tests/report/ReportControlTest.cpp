@@ -12,7 +12,8 @@ protected:
     {
         ReportTestBase::SetUp();
         AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"), QStringLiteral("     7"));
-        AddFamily(2, QStringLiteral("O'Brien"), QStringLiteral("Sean"), QStringLiteral("    12"), QStringLiteral("Mary"));
+        AddFamily(2, QStringLiteral("O'Brien"), QStringLiteral("Sean"), QStringLiteral("    12"),
+                  QStringLiteral("Mary"));
     }
 
     static QString NameOfFirstRow(const ReportControl &control)
@@ -45,7 +46,8 @@ TEST_F(ReportControlTest, SlotsBindByNameKeepTheirTextAndClearWhenEmptied)
 
 TEST_F(ReportControlTest, FailuresComeBackAsReadableText)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         std::function<void(ReportControl &)> change;
         QStringList mentions;
@@ -60,11 +62,14 @@ TEST_F(ReportControlTest, FailuresComeBackAsReadableText)
         {"a missing data file",
          [this](ReportControl &c) { c.DataFiles[0] = folders.DataDir() + QStringLiteral("\\Missing.mdb"); },
          {QStringLiteral("Missing.mdb")}},
-        {"a broken selection", [](ReportControl &c) { c.SelectionFormula = QStringLiteral("{Parishioners.Group} = "); },
+        {"a broken selection",
+         [](ReportControl &c) { c.SelectionFormula = QStringLiteral("{Parishioners.Group} = "); },
          {QStringLiteral("selection")}},
-        {"an unknown field", [](ReportControl &c) { c.SortFields[0] = QStringLiteral("+{Parishioners.Colour}"); },
+        {"an unknown field",
+         [](ReportControl &c) { c.SortFields[0] = QStringLiteral("+{Parishioners.Colour}"); },
          {QStringLiteral("Colour")}},
-        {"a table the template lacks", [](ReportControl &c) { c.Formulas[3] = QStringLiteral("Name= {Members.ID}"); },
+        {"a table the template lacks",
+         [](ReportControl &c) { c.Formulas[3] = QStringLiteral("Name= {Members.ID}"); },
          {QStringLiteral("Members")}},
         {"a slot without a name", [](ReportControl &c) { c.Formulas[2] = QStringLiteral("= 'x'"); }, {}},
     };
@@ -93,12 +98,15 @@ TEST_F(ReportControlTest, SortFieldsComeBeforeTheTemplateSortAndQuotesStayText)
 {
     ReportControl control = Control(QStringLiteral("Parish4"));
     control.SortFields[0] = QStringLiteral("+{Parishioners.Envelope}");
-    control.SelectionFormula = QStringLiteral("{Parishioners.Last Name} >= 'A' and {Parishioners.Last Name} <= 'Zzz'");
+    control.SelectionFormula =
+        QStringLiteral("{Parishioners.Last Name} >= 'A' and {Parishioners.Last Name} <= 'Zzz'");
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const auto &result = *control.LastResult();
     ASSERT_EQ(result.rows.size(), 2u);
-    EXPECT_EQ(result.FieldValue(0, QStringLiteral("Parishioners"), QStringLiteral("Last Name")).AsText(), QStringLiteral("Smith"));
-    EXPECT_FALSE(result.sql.contains(QStringLiteral("'A'"))) << "literals are bound, not pasted: " << result.sql.toStdString();
+    EXPECT_EQ(result.FieldValue(0, QStringLiteral("Parishioners"), QStringLiteral("Last Name")).AsText(),
+              QStringLiteral("Smith"));
+    EXPECT_FALSE(result.sql.contains(QStringLiteral("'A'")))
+        << "literals are bound, not pasted: " << result.sql.toStdString();
     EXPECT_TRUE(result.parameters.contains(QStringLiteral("Zzz")));
 
     control.SelectionFormula = QStringLiteral("{Parishioners.Last Name} = \"O'Brien\"");
@@ -118,7 +126,8 @@ TEST_F(ReportControlTest, TheSameTableFromTwoFilesGoesUnderAnAlias)
     })json");
     QDir().mkpath(folders.Path(QStringLiteral("2025")));
     CreateParishFile(folders.Path(QStringLiteral("2025")));
-    InsertRow(folders.Path(QStringLiteral("2025/Parishio.mdb")), QStringLiteral("Parishioners"), {{QStringLiteral("ID"), 1}, {QStringLiteral("Last Name"), QStringLiteral("Smyth")}});
+    InsertRow(folders.Path(QStringLiteral("2025/Parishio.mdb")), QStringLiteral("Parishioners"),
+              {{QStringLiteral("ID"), 1}, {QStringLiteral("Last Name"), QStringLiteral("Smyth")}});
 
     ReportControl control = Control(QStringLiteral("LastYear"));
     control.DataFiles[1] = folders.Path(QStringLiteral("2025\\PARISHIO.MDB"));

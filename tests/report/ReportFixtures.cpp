@@ -14,7 +14,8 @@ namespace vestrel::test {
 
 namespace {
 
-struct Db {
+struct Db
+{
     explicit Db(const QString &path)
     {
         if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
@@ -27,7 +28,8 @@ struct Db {
 
 QString Quoted(const QString &name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 void Bind(sqlite3_stmt *stmt, int i, const QVariant &value)
@@ -89,7 +91,8 @@ void CreateSystemFile(const QString &folder, const QString &pastor, const QStrin
         {pastor, letter});
 }
 
-void InsertRow(const QString &path, const QString &table, const std::vector<std::pair<QString, QVariant>> &values)
+void InsertRow(const QString &path, const QString &table,
+               const std::vector<std::pair<QString, QVariant>> &values)
 {
     QStringList names, marks;
     std::vector<QVariant> bound;

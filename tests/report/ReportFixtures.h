@@ -18,6 +18,7 @@ void CreateSacramentFile(const QString &folder);
 void CreateSystemFile(const QString &folder, const QString &pastor, const QString &letter);
 
 // Adds one row; values by field name, the rest Null. Dates are QDate, money double.
-void InsertRow(const QString &path, const QString &table, const std::vector<std::pair<QString, QVariant>> &values);
+void InsertRow(const QString &path, const QString &table,
+               const std::vector<std::pair<QString, QVariant>> &values);
 
 } // namespace vestrel::test

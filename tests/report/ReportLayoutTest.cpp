@@ -61,24 +61,29 @@ TEST_F(ReportLayoutTest, GroupFootersCarryExactTotals)
       }})json");
     AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
     AddFamily(2, QStringLiteral("Jones"), QStringLiteral("Bob"));
-    for (const auto &[id, amount] : std::vector<std::pair<int, double>>{{1, 0.10}, {2, 5.0}, {1, 0.20}, {1, 1000.05}})
+    for (const auto &[id, amount] :
+         std::vector<std::pair<int, double>>{{1, 0.10}, {2, 5.0}, {1, 0.20}, {1, 1000.05}})
         InsertRow(ParishFile(), QStringLiteral("Donations"),
-                  {{QStringLiteral("ID"), id}, {QStringLiteral("Donation Date"), QDate(2026, 1, 4)},
-                   {QStringLiteral("Amount"), amount}, {QStringLiteral("Fund"), QStringLiteral(" ")}});
+                  {{QStringLiteral("ID"), id},
+                   {QStringLiteral("Donation Date"), QDate(2026, 1, 4)},
+                   {QStringLiteral("Amount"), amount},
+                   {QStringLiteral("Fund"), QStringLiteral(" ")}});
 
     ReportControl control = Control(QStringLiteral("GiftsByFamily"));
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const ReportResult &result = *control.LastResult();
     ASSERT_EQ(result.groups.size(), 2u);
-    EXPECT_EQ(result.groups[0].summaries[0].second.AsCurrency(), 10003500) << "0.10 + 0.20 + 1000.05, exactly";
+    EXPECT_EQ(result.groups[0].summaries[0].second.AsCurrency(), 10003500)
+        << "0.10 + 0.20 + 1000.05, exactly";
     EXPECT_EQ(result.groups[0].summaries[1].second.AsNumber(), 3);
     EXPECT_EQ(result.Total(QStringLiteral("GrandTotal")).AsCurrency(), 10053500);
 
     const QStringList texts = control.LastDocument()->pages[0].Texts();
-    const QStringList expected = {QStringLiteral("Smith"), QStringLiteral("$0.10"), QStringLiteral("$0.20"),
-                                  QStringLiteral("$1,000.05"), QStringLiteral("Total"), QStringLiteral("$1,000.35"),
-                                  QStringLiteral("Jones"), QStringLiteral("$5.00"), QStringLiteral("Total"),
-                                  QStringLiteral("$5.00"), QStringLiteral("$1,005.35")};
+    const QStringList expected = {
+        QStringLiteral("Smith"),     QStringLiteral("$0.10"),    QStringLiteral("$0.20"),
+        QStringLiteral("$1,000.05"), QStringLiteral("Total"),    QStringLiteral("$1,000.35"),
+        QStringLiteral("Jones"),     QStringLiteral("$5.00"),    QStringLiteral("Total"),
+        QStringLiteral("$5.00"),     QStringLiteral("$1,005.35")};
     EXPECT_EQ(texts.mid(0, expected.size()), expected);
 
     // Group selection keeps a whole family when one of its rows qualifies.
@@ -93,7 +98,8 @@ TEST_F(ReportLayoutTest, LettersTakeAPageEachAndWrapTheirBody)
     AddFamily(2, QStringLiteral("Jones"), QStringLiteral("Bob"));
     ReportControl control = Control(QStringLiteral("FormLet"));
     control.DataFiles[1] = SystemFile();
-    control.Formulas[3] = QStringLiteral("Contents= '") + QStringLiteral("Many words to wrap. ").repeated(40) + QLatin1Char('\'');
+    control.Formulas[3] = QStringLiteral("Contents= '") +
+                          QStringLiteral("Many words to wrap. ").repeated(40) + QLatin1Char('\'');
     control.Formulas[4] = QStringLiteral("Dear = \"Dear\"");
     control.Formulas[6] = QStringLiteral("bName = {Parishioners.First Name}");
     control.Formulas[7] = QStringLiteral("cName = {Parishioners.Last Name}");
@@ -101,14 +107,17 @@ TEST_F(ReportLayoutTest, LettersTakeAPageEachAndWrapTheirBody)
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const Document &doc = *control.LastDocument();
     ASSERT_EQ(doc.pages.size(), 2u);
-    EXPECT_NE(FindText(doc.pages[0], QStringLiteral("Dear Bob Jones,")), nullptr) << "no spouse: first and last name";
-    EXPECT_NE(FindText(doc.pages[1], QStringLiteral("Dear Anna and Tom,")), nullptr) << doc.pages[1].Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_NE(FindText(doc.pages[0], QStringLiteral("Dear Bob Jones,")), nullptr)
+        << "no spouse: first and last name";
+    EXPECT_NE(FindText(doc.pages[1], QStringLiteral("Dear Anna and Tom,")), nullptr)
+        << doc.pages[1].Texts().join(QLatin1Char('|')).toStdString();
     const TextElement *closing = FindText(doc.pages[1], QStringLiteral("Yours sincerely,"));
     ASSERT_NE(closing, nullptr);
     int bodyLines = 0;
     qreal bodyBottom = 0;
     for (const Element &e : doc.pages[1].elements)
-        if (const auto *t = std::get_if<TextElement>(&e); t && t->text.startsWith(QLatin1String("Many words"))) {
+        if (const auto *t = std::get_if<TextElement>(&e);
+            t && t->text.startsWith(QLatin1String("Many words"))) {
             ++bodyLines;
             bodyBottom = std::max(bodyBottom, t->rect.bottom());
             EXPECT_LE(t->rect.width(), 468.0);
@@ -120,8 +129,10 @@ TEST_F(ReportLayoutTest, LettersTakeAPageEachAndWrapTheirBody)
 TEST_F(ReportLayoutTest, CertificatePrintsOneRecordOnItsPage)
 {
     InsertRow(SacramentFile(), QStringLiteral("Baptism"),
-              {{QStringLiteral("ID"), 17}, {QStringLiteral("Last Name"), QStringLiteral("Martin")},
-               {QStringLiteral("First Name"), QStringLiteral("Claire")}, {QStringLiteral("Father"), QStringLiteral("Paul Martin")},
+              {{QStringLiteral("ID"), 17},
+               {QStringLiteral("Last Name"), QStringLiteral("Martin")},
+               {QStringLiteral("First Name"), QStringLiteral("Claire")},
+               {QStringLiteral("Father"), QStringLiteral("Paul Martin")},
                {QStringLiteral("Baptism Date"), QDate(2020, 5, 3)}});
     ReportControl control = Control(QStringLiteral("Baptism0"));
     control.DataFiles[0] = SacramentFile();
@@ -131,8 +142,8 @@ TEST_F(ReportLayoutTest, CertificatePrintsOneRecordOnItsPage)
     const Document &doc = *control.LastDocument();
     ASSERT_EQ(doc.pages.size(), 1u);
     const QStringList texts = doc.pages[0].Texts();
-    for (const QString &t : {QStringLiteral("Claire Martin"), QStringLiteral("Paul Martin"), QStringLiteral("May 3, 2020"),
-                             QStringLiteral("Fr. John Doyle")})
+    for (const QString &t : {QStringLiteral("Claire Martin"), QStringLiteral("Paul Martin"),
+                             QStringLiteral("May 3, 2020"), QStringLiteral("Fr. John Doyle")})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString();
 }
 
@@ -166,19 +177,22 @@ TEST_F(ReportLayoutTest, GroupsMayStartPagesAndATemplateWithoutTablesPrintsOnce)
     blank.Formulas[0] = QStringLiteral("ChurchName= \"St. Anne\"");
     ASSERT_EQ(blank.SetAction(1).toStdString(), "");
     ASSERT_EQ(blank.LastDocument()->pages.size(), 1u);
-    EXPECT_EQ(blank.LastDocument()->pages[0].Texts(), (QStringList{QStringLiteral("St. Anne"), QStringLiteral("Registration")}));
+    EXPECT_EQ(blank.LastDocument()->pages[0].Texts(),
+              (QStringList{QStringLiteral("St. Anne"), QStringLiteral("Registration")}));
 }
 
 TEST_F(ReportLayoutTest, TextWiderThanItsPlaceIsCutVisibly)
 {
     AddFamily(1, QStringLiteral("Featherstonehaugh"), QStringLiteral("Bartholomew"));
     ReportControl control = Control(QStringLiteral("Parish4"));
-    control.Formulas[3] = QStringLiteral("Name= {Parishioners.Last Name} + ', ' + {Parishioners.First Name} + ' ' + "
-                                         "{Parishioners.First Name} + ' ' + {Parishioners.First Name}");
+    control.Formulas[3] =
+        QStringLiteral("Name= {Parishioners.Last Name} + ', ' + {Parishioners.First Name} + ' ' + "
+                       "{Parishioners.First Name} + ' ' + {Parishioners.First Name}");
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const QStringList texts = control.LastDocument()->pages[0].Texts();
-    const auto name = std::find_if(texts.begin(), texts.end(),
-                                   [](const QString &t) { return t.startsWith(QLatin1String("Featherstonehaugh")); });
+    const auto name = std::find_if(texts.begin(), texts.end(), [](const QString &t) {
+        return t.startsWith(QLatin1String("Featherstonehaugh"));
+    });
     ASSERT_NE(name, texts.end());
     EXPECT_TRUE(name->endsWith(QChar(0x2026))) << name->toStdString();
     const PointMetrics metrics(FontTable().Font(QStringLiteral("body")));
@@ -187,10 +201,12 @@ TEST_F(ReportLayoutTest, TextWiderThanItsPlaceIsCutVisibly)
 
 TEST(FormatValueTest, FormatsMoneyCountsAndDates)
 {
-    EXPECT_EQ(FormatValue(Value::Currency(12345678900), QStringLiteral("money")), QStringLiteral("$1,234,567.89"));
+    EXPECT_EQ(FormatValue(Value::Currency(12345678900), QStringLiteral("money")),
+              QStringLiteral("$1,234,567.89"));
     EXPECT_EQ(FormatValue(Value::Currency(-50), QStringLiteral("money")), QStringLiteral("-$0.01"));
     EXPECT_EQ(FormatValue(Value::Number(1234567), QStringLiteral("count")), QStringLiteral("1,234,567"));
-    EXPECT_EQ(FormatValue(Value::FromDate(QDate(2026, 2, 1)), QStringLiteral("date")), QStringLiteral("01/02/2026"));
+    EXPECT_EQ(FormatValue(Value::FromDate(QDate(2026, 2, 1)), QStringLiteral("date")),
+              QStringLiteral("01/02/2026"));
     EXPECT_EQ(FormatValue(Value::Null(), QStringLiteral("money")), QString());
     EXPECT_EQ(FormatValue(Value::Text(QStringLiteral("x")), QStringLiteral("money")), QStringLiteral("x"));
 }

@@ -18,7 +18,8 @@ protected:
         const QString error = control.SetAction(1);
         EXPECT_EQ(error.toStdString(), "");
         QProcess tool;
-        tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), control.PrintFileName, QStringLiteral("-")});
+        tool.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), control.PrintFileName, QStringLiteral("-")});
         EXPECT_TRUE(tool.waitForFinished(30000));
         // Ligatures (fi) come back as one character; compatibility normalisation splits them again.
         return QString::fromUtf8(tool.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
@@ -32,17 +33,19 @@ TEST_F(ReportPdfTest, EveryLayoutKindReadsBack)
     AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"), QStringLiteral("     7"));
     AddFamily(2, QStringLiteral("Lefèvre"), QStringLiteral("Élise"));
     InsertRow(SacramentFile(), QStringLiteral("Baptism"),
-              {{QStringLiteral("ID"), 3}, {QStringLiteral("Last Name"), QStringLiteral("Martin")},
+              {{QStringLiteral("ID"), 3},
+               {QStringLiteral("Last Name"), QStringLiteral("Martin")},
                {QStringLiteral("First Name"), QStringLiteral("Claire")}});
 
     auto list = Control(QStringLiteral("Parish4"));
     list.Formulas[0] = QStringLiteral("ChurchName= \"St. Anne's Parish\"");
     const QString listText = PdfText(list, QStringLiteral("list"));
-    for (const char *t : {"St. Anne's Parish", "Compact List of Parishioners", "Smith, Anna", "Lefèvre, Élise",
-                          "Number of families:"})
+    for (const char *t : {"St. Anne's Parish", "Compact List of Parishioners", "Smith, Anna",
+                          "Lefèvre, Élise", "Number of families:"})
         EXPECT_TRUE(listText.contains(QString::fromUtf8(t))) << t << "\n" << listText.toStdString();
 
-    EXPECT_TRUE(listText.contains(QRegularExpression(QStringLiteral("Page\\s+1\\s+of\\s+1")))) << listText.toStdString();
+    EXPECT_TRUE(listText.contains(QRegularExpression(QStringLiteral("Page\\s+1\\s+of\\s+1"))))
+        << listText.toStdString();
 
     auto labels = Control(QStringLiteral("Label1"));
     const QString labelText = PdfText(labels, QStringLiteral("labels"));
@@ -59,7 +62,8 @@ TEST_F(ReportPdfTest, EveryLayoutKindReadsBack)
     certificate.DataFiles[0] = SacramentFile();
     certificate.SelectionFormula = QStringLiteral("{Baptism.ID} = 3");
     const QString certificateText = PdfText(certificate, QStringLiteral("certificate"));
-    EXPECT_TRUE(certificateText.contains(QStringLiteral("Certificate of Baptism"))) << certificateText.toStdString();
+    EXPECT_TRUE(certificateText.contains(QStringLiteral("Certificate of Baptism")))
+        << certificateText.toStdString();
     EXPECT_TRUE(certificateText.contains(QStringLiteral("Claire Martin"))) << certificateText.toStdString();
 }
 

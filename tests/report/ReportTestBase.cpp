@@ -28,7 +28,8 @@ report::ReportControl ReportTestBase::Control(const QString &templateName) const
 {
     report::ReportControl control;
     control.ProgramFolder = folders.ProgramDir();
-    control.ReportFileName = folders.ProgramDir() + QStringLiteral("\\Reports\\") + templateName + QStringLiteral(".rpt");
+    control.ReportFileName =
+        folders.ProgramDir() + QStringLiteral("\\Reports\\") + templateName + QStringLiteral(".rpt");
     control.DataFiles[0] = folders.DataDir() + QStringLiteral("\\Parishio.mdb");
     control.DataFiles[1] = folders.DataDir() + QStringLiteral("\\Parishio.mdb");
     control.Destination = report::ReportDestination::Capture;
@@ -40,15 +41,21 @@ void ReportTestBase::AddFamily(int id, const QString &last, const QString &first
                                const QString &spouseFirst) const
 {
     InsertRow(ParishFile(), QStringLiteral("Parishioners"),
-              {{QStringLiteral("ID"), id}, {QStringLiteral("Last Name"), last}, {QStringLiteral("First Name"), first},
+              {{QStringLiteral("ID"), id},
+               {QStringLiteral("Last Name"), last},
+               {QStringLiteral("First Name"), first},
                {QStringLiteral("Salutation"), QStringLiteral("Mr. and Mrs. ") + last},
                {QStringLiteral("Envelope"), envelope.isEmpty() ? QStringLiteral("      ") : envelope},
-               {QStringLiteral("Street No"), QString::number(10 + id)}, {QStringLiteral("Street Name"), QStringLiteral("Main St")},
-               {QStringLiteral("City"), QStringLiteral("Kingston")}, {QStringLiteral("Province"), QStringLiteral("ON")},
+               {QStringLiteral("Street No"), QString::number(10 + id)},
+               {QStringLiteral("Street Name"), QStringLiteral("Main St")},
+               {QStringLiteral("City"), QStringLiteral("Kingston")},
+               {QStringLiteral("Province"), QStringLiteral("ON")},
                {QStringLiteral("Postal Code"), QStringLiteral("K7L 1A1")}});
     if (!spouseFirst.isEmpty())
         InsertRow(ParishFile(), QStringLiteral("Spouse"),
-                  {{QStringLiteral("ID"), id}, {QStringLiteral("Last Name"), last}, {QStringLiteral("First Name"), spouseFirst}});
+                  {{QStringLiteral("ID"), id},
+                   {QStringLiteral("Last Name"), last},
+                   {QStringLiteral("First Name"), spouseFirst}});
 }
 
 } // namespace vestrel::test

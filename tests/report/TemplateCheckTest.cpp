@@ -58,7 +58,8 @@ TEST(TemplateCheckTest, EveryTemplateLoadsParsesAndResolves)
                     for (const QString &side : {left, right}) {
                         const TemplateTable *owner = t.FindTable(side.section(QLatin1Char('.'), 0, 0));
                         ASSERT_NE(owner, nullptr) << side.toStdString();
-                        EXPECT_TRUE(HasField(*FindSchemaTable(owner->name), side.section(QLatin1Char('.'), 1)))
+                        EXPECT_TRUE(
+                            HasField(*FindSchemaTable(owner->name), side.section(QLatin1Char('.'), 1)))
                             << side.toStdString();
                     }
         }
@@ -67,7 +68,8 @@ TEST(TemplateCheckTest, EveryTemplateLoadsParsesAndResolves)
             try {
                 formula = Formula::Parse(text);
             } catch (const FormulaError &e) {
-                ADD_FAILURE() << where.toStdString() << ": " << e.Message().toStdString() << " in " << text.toStdString();
+                ADD_FAILURE() << where.toStdString() << ": " << e.Message().toStdString() << " in "
+                              << text.toStdString();
                 continue;
             }
             for (const auto &field : formula.Fields()) {
@@ -77,7 +79,8 @@ TEST(TemplateCheckTest, EveryTemplateLoadsParsesAndResolves)
                     continue;
                 }
                 EXPECT_TRUE(HasField(*FindSchemaTable(table->name), field.field))
-                    << where.toStdString() << ": {" << field.table.toStdString() << "." << field.field.toStdString() << "}";
+                    << where.toStdString() << ": {" << field.table.toStdString() << "."
+                    << field.field.toStdString() << "}";
             }
             for (const QString &name : formula.FormulaNames()) {
                 bool known = t.FindFormula(name) != nullptr;
@@ -121,7 +124,8 @@ TEST(TemplateCheckTest, TemplateFilesAreFoundWithoutRegardToCase)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     const QString fallback = folders.ProgramDir() + QStringLiteral("/Reports");
-    EXPECT_EQ(FindTemplateFile(folders.ProgramDir() + QStringLiteral("\\Reports\\Donrep9.rpt"), fallback), f.fileName());
+    EXPECT_EQ(FindTemplateFile(folders.ProgramDir() + QStringLiteral("\\Reports\\Donrep9.rpt"), fallback),
+              f.fileName());
     EXPECT_EQ(FindTemplateFile(QStringLiteral("C:\\Vestrel\\Reports\\DONREP9.RPT"), fallback), f.fileName());
     EXPECT_EQ(FindTemplateFile(folders.Root() + QStringLiteral("\\DonRep9.rpt"), fallback), f.fileName())
         << "a folder that exists but lacks the template falls back on the program's";

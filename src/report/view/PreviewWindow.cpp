@@ -1,7 +1,7 @@
 #include "report/view/PreviewWindow.h"
 
-#include "report/ReportControl.h"
 #include "report/Renderer.h"
+#include "report/ReportControl.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -29,10 +29,11 @@ QPushButton *Button(const QString &name, const QString &caption, QWidget *parent
 
 } // namespace
 
-PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, const QString &title, PreviewServices services,
-                             QWidget *parent)
+PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, const QString &title,
+                             PreviewServices services, QWidget *parent)
     : QWidget(parent, Qt::Window), m_doc(std::move(doc)), m_ownBoxes(this),
-      m_boxes(services.boxes ? services.boxes : &m_ownBoxes), m_host(services.host ? services.host : &m_ownHost)
+      m_boxes(services.boxes ? services.boxes : &m_ownBoxes),
+      m_host(services.host ? services.host : &m_ownHost)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(title);
@@ -49,9 +50,10 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, const QString 
     m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
 
     auto *bar = new QHBoxLayout;
-    for (QWidget *w : {static_cast<QWidget *>(print), static_cast<QWidget *>(save), static_cast<QWidget *>(m_previous),
-                       static_cast<QWidget *>(m_pageLabel), static_cast<QWidget *>(m_next),
-                       static_cast<QWidget *>(zoomOut), static_cast<QWidget *>(zoomIn)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(print), static_cast<QWidget *>(save), static_cast<QWidget *>(m_previous),
+          static_cast<QWidget *>(m_pageLabel), static_cast<QWidget *>(m_next),
+          static_cast<QWidget *>(zoomOut), static_cast<QWidget *>(zoomIn)})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(close);
@@ -87,7 +89,8 @@ void PreviewWindow::ShowPage(int index)
         return;
     m_page = std::clamp(index, 0, count - 1);
     const qreal dpi = 96.0 * m_zoom;
-    const QSize size(qRound(m_doc->pageSize.width() * dpi / 72.0), qRound(m_doc->pageSize.height() * dpi / 72.0));
+    const QSize size(qRound(m_doc->pageSize.width() * dpi / 72.0),
+                     qRound(m_doc->pageSize.height() * dpi / 72.0));
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     const int dotsPerMeter = qRound(dpi / 0.0254);

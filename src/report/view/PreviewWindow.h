@@ -15,7 +15,8 @@ class QScrollArea;
 namespace vestrel::report::view {
 
 // The services the preview's own dialogs go through; the plain Qt ones where none are given.
-struct PreviewServices {
+struct PreviewServices
+{
     ui::MessageBoxes *boxes = nullptr;
     ui::ModalHost *host = nullptr;
 };
