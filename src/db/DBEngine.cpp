@@ -110,7 +110,10 @@ void Workspace::BeginTrans() const
     workspace.inTransaction = true;
 }
 
-void Workspace::CommitTrans() const
+namespace {
+
+// Ends the workspace transaction and hands over the connections it touched.
+std::vector<std::shared_ptr<Connection>> EndWorkspaceTransaction()
 {
     WorkspaceState &workspace = WorkspaceState::Instance();
     if (!workspace.inTransaction)
@@ -118,6 +121,14 @@ void Workspace::CommitTrans() const
     auto joined = std::move(workspace.joined);
     workspace.joined.clear();
     workspace.inTransaction = false;
+    return joined;
+}
+
+} // namespace
+
+void Workspace::CommitTrans() const
+{
+    const auto joined = EndWorkspaceTransaction();
     for (size_t i = 0; i < joined.size(); ++i) {
         try {
             joined[i]->EndTransaction(true);
@@ -132,13 +143,7 @@ void Workspace::CommitTrans() const
 
 void Workspace::Rollback() const
 {
-    WorkspaceState &workspace = WorkspaceState::Instance();
-    if (!workspace.inTransaction)
-        throw EngineError(3034);
-    auto joined = std::move(workspace.joined);
-    workspace.joined.clear();
-    workspace.inTransaction = false;
-    for (const auto &connection : joined)
+    for (const auto &connection : EndWorkspaceTransaction())
         connection->EndTransaction(false);
 }
 

@@ -176,6 +176,7 @@ struct RecordsetState
     QVariant Stored(int column);
     void RequireCurrent();
     void MoveTo(int index, int step);
+    void MoveToEnd(bool last); // MoveFirst and MoveLast
     void KeepCurrentAfterReload(qint64 rowid);
     int PositionOf(qint64 rowid);
     void OwnWrite(Connection &connection, quint64 versionBefore);
@@ -397,6 +398,20 @@ void RecordsetState::MoveTo(int index, int step)
             currentLoaded = false;
         currentRowid = rows[static_cast<size_t>(pos)].rowid;
     }
+}
+
+void RecordsetState::MoveToEnd(bool last)
+{
+    Sync();
+    editMode = db::EditMode::None;
+    if (IsTable())
+        EnsureKeyset();
+    if (rows.empty())
+        throw EngineError(3021);
+    if (last)
+        MoveTo(Count() - 1, -1);
+    else
+        MoveTo(0, 1);
 }
 
 void RecordsetState::KeepCurrentAfterReload(qint64 rowid)
@@ -801,26 +816,12 @@ int Recordset::RecordCount() const
 
 void Recordset::MoveFirst()
 {
-    RecordsetState &s = *m_state;
-    s.Sync();
-    s.editMode = db::EditMode::None;
-    if (s.IsTable())
-        s.EnsureKeyset();
-    if (s.rows.empty())
-        throw EngineError(3021);
-    s.MoveTo(0, 1);
+    m_state->MoveToEnd(false);
 }
 
 void Recordset::MoveLast()
 {
-    RecordsetState &s = *m_state;
-    s.Sync();
-    s.editMode = db::EditMode::None;
-    if (s.IsTable())
-        s.EnsureKeyset();
-    if (s.rows.empty())
-        throw EngineError(3021);
-    s.MoveTo(s.Count() - 1, -1);
+    m_state->MoveToEnd(true);
 }
 
 void Recordset::MoveNext()
