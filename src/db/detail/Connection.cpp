@@ -417,10 +417,15 @@ QStringList Connection::Columns(const QString &table) const
     return columns;
 }
 
+quint64 Connection::NextInstance()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
 QString Connection::SchemaKey() const
 {
-    return m_path + u'#' + QString::number(m_schemaVersion) + u'#'
-           + QString::number(reinterpret_cast<quintptr>(this));
+    return m_path + u'#' + QString::number(m_schemaVersion) + u'#' + QString::number(m_instance);
 }
 
 Statement::Statement(Connection &connection, const QString &sql)

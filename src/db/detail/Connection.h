@@ -131,6 +131,10 @@ private:
     quint64 m_dataVersion = 1;
     quint64 m_rollbackEpoch = 0;
     quint64 m_schemaVersion = 0;
+    // Unique for the life of the process, so a file reopened after a restore never meets
+    // translations cached for an earlier connection that happened to live at the same address.
+    quint64 m_instance = NextInstance();
+    static quint64 NextInstance();
     bool m_inTransaction = false;
     QHash<QString, TableMeta> m_tables; // by lower-case name
     QHash<QString, QueryMeta> m_queries;
