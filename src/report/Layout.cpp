@@ -293,22 +293,23 @@ private:
         Flow(Band(m_template.reportHeader, Context(m_nextRow, 0, last)));
         std::vector<std::vector<const ReportGroup *>> starting(size_t(std::max(n, 0))),
             ending(size_t(std::max(n, 0)));
+        // A detail row's Sum and Count run over its innermost group, or the whole report without groups.
+        std::vector<std::pair<int, int>> scope(size_t(std::max(n, 0)), {0, last});
+        const int innermost = int(m_template.groups.size()) - 1;
         for (const ReportGroup &g : m_result.groups) {
             starting[size_t(g.firstRow)].push_back(&g);
             ending[size_t(g.lastRow)].insert(ending[size_t(g.lastRow)].begin(), &g);
+            if (g.level == innermost)
+                for (int r = g.firstRow; r <= g.lastRow; ++r)
+                    scope[size_t(r)] = {g.firstRow, g.lastRow};
         }
         for (int r = 0; r < n; ++r) {
             m_nextRow = r;
-            int first = 0, lastInScope = last;
             for (const ReportGroup *g : starting[size_t(r)]) {
                 const TemplateGroup &tg = m_template.groups[size_t(g->level)];
                 Flow(Band(tg.header, Context(r, g->firstRow, g->lastRow)), tg.header.newPage);
             }
-            for (const ReportGroup &g : m_result.groups)
-                if (g.firstRow <= r && r <= g.lastRow && g.level == int(m_template.groups.size()) - 1) {
-                    first = g.firstRow;
-                    lastInScope = g.lastRow;
-                }
+            const auto [first, lastInScope] = scope[size_t(r)];
             Flow(Band(m_template.detail, Context(r, first, lastInScope)), m_template.detail.newPage);
             m_lastRow = r;
             for (const ReportGroup *g : ending[size_t(r)]) {

@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QVariantList>
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace vestrel::report {
@@ -72,6 +74,10 @@ struct ReportResult
     Value Total(const QString &name) const;
 
     QHash<QString, int> columnIndex; // "table.field" in lower case
+
+    // Sums and counts already computed, by argument and rows covered, so a total shown on every row costs
+    // one pass over the rows, not one per row.
+    mutable std::map<std::tuple<const FormulaNode *, int, int, bool>, Value> aggregates;
 };
 
 // The key of a column in ReportResult::columnIndex.

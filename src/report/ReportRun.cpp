@@ -425,6 +425,7 @@ ReportResult RunReport(const RunRequest &request)
                     kept.push_back(std::move(result.rows[size_t(r)]));
             }
             result.rows = std::move(kept);
+            result.aggregates.clear();
         }
 
         if (!sortInSql) {
@@ -450,6 +451,7 @@ ReportResult RunReport(const RunRequest &request)
             for (int r : sequence)
                 sorted.push_back(std::move(result.rows[size_t(r)]));
             result.rows = std::move(sorted);
+            result.aggregates.clear();
         }
 
         // Group selection: an outermost group stays when any of its rows satisfies it, and then all of them
@@ -484,6 +486,7 @@ ReportResult RunReport(const RunRequest &request)
                 start = end + 1;
             }
             result.rows = std::move(kept);
+            result.aggregates.clear(); // sums of the groups that were dropped no longer stand
         }
 
         if (result.rows.empty())

@@ -91,6 +91,16 @@ Value RowContext::Aggregate(const QString &function, const std::vector<const For
         throw FormulaError(QStringLiteral("%1 is not a summary this report can compute.").arg(function));
     if (arguments.empty())
         throw FormulaError(QStringLiteral("%1 needs the value to summarise.").arg(function));
+    const auto key = std::make_tuple(arguments[0], first, last, count);
+    if (const auto known = m_result.aggregates.find(key); known != m_result.aggregates.end())
+        return known->second;
+    const Value value = Summarise(count, *arguments[0]);
+    m_result.aggregates.emplace(key, value);
+    return value;
+}
+
+Value RowContext::Summarise(bool count, const FormulaNode &argument) const
+{
     RowContext each(*this);
     std::int64_t money = 0;
     double number = 0;
@@ -98,7 +108,7 @@ Value RowContext::Aggregate(const QString &function, const std::vector<const For
     int counted = 0;
     for (int r = first; r <= last; ++r) {
         each.row = r;
-        const Value v = Evaluate(*arguments[0], each);
+        const Value v = Evaluate(argument, each);
         if (v.IsNull())
             continue;
         ++counted;

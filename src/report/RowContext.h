@@ -26,6 +26,8 @@ public:
                     const std::vector<const FormulaNode *> &arguments) const override;
 
 private:
+    Value Summarise(bool count, const FormulaNode &argument) const;
+
     const ReportResult &m_result;
 };
 

@@ -90,6 +90,13 @@ TEST_F(ReportLayoutTest, GroupFootersCarryExactTotals)
     control.GroupSelectionFormula = QStringLiteral("{Donations.Amount} > 999");
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     EXPECT_EQ(control.LastResult()->rows.size(), 3u);
+
+    // A group selection on the group's own total; the totals printed are those of the groups kept.
+    control.GroupSelectionFormula = QStringLiteral("Sum({Donations.Amount}) < 10");
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    ASSERT_EQ(control.LastResult()->rows.size(), 1u);
+    EXPECT_EQ(control.LastResult()->Total(QStringLiteral("GrandTotal")).AsCurrency(), 50000);
+    EXPECT_TRUE(control.LastDocument()->pages[0].Texts().contains(QStringLiteral("Jones")));
 }
 
 TEST_F(ReportLayoutTest, LettersTakeAPageEachAndWrapTheirBody)
