@@ -117,16 +117,31 @@ private:
         std::stable_sort(items.begin(), items.end(), [](const TemplateItem *a, const TemplateItem *b) {
             return a->rect.top() < b->rect.top();
         });
-        std::vector<std::pair<qreal, qreal>> grown; // original bottom of a wrapped item, extra height
+        // Where a wrapped item grew or an empty line collapsed: the items from that height down move by it.
+        std::vector<std::pair<qreal, qreal>> grown;
         qreal extra = 0;
         qreal bottom = band.height;
+        auto collapseLine = [&](const TemplateItem *item) {
+            // Its line is the distance down to the next item below it.
+            qreal next = -1;
+            for (const TemplateItem *other : items)
+                if (other->rect.top() > item->rect.top() + 0.01 && (next < 0 || other->rect.top() < next))
+                    next = other->rect.top();
+            if (next > 0) {
+                grown.emplace_back(next, item->rect.top() - next);
+                extra += item->rect.top() - next;
+            }
+        };
         for (const TemplateItem *item : items) {
             qreal shift = 0;
             for (const auto &[itemBottom, more] : grown)
                 if (itemBottom <= item->rect.top() + 0.01)
                     shift += more;
-            if (!Holds(item->when, ctx))
+            if (!Holds(item->when, ctx)) {
+                if (item->collapse)
+                    collapseLine(item);
                 continue;
+            }
             QRectF rect = item->rect.translated(0, shift);
             switch (item->kind) {
             case ItemKind::Line:
@@ -168,7 +183,12 @@ private:
                                                                               : item->rect.top() + height,
                                        more);
                     extra += more;
-                } else if (!text.isEmpty()) {
+                } else if (text.isEmpty()) {
+                    if (item->collapse) {
+                        collapseLine(item);
+                        continue;
+                    }
+                } else {
                     QString single = text;
                     single.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
                     single.replace(QLatin1Char('\n'), QLatin1Char(' '))
@@ -189,7 +209,8 @@ private:
         return out;
     }
 
-    void NewPage()
+    // Starts a page: its footer reserved at the bottom and, unless the report header comes first, its header.
+    void NewPage(bool withHeader = true)
     {
         ClosePage();
         m_doc.pages.emplace_back();
@@ -199,13 +220,19 @@ private:
         if (!m_template.pageFooter.Empty())
             m_footerHeight =
                 Band(m_template.pageFooter, Context(m_lastRow, 0, int(m_result.rows.size()) - 1)).height;
-        if (!m_template.pageHeader.Empty()) {
-            const BandOutput header =
-                Band(m_template.pageHeader, Context(m_nextRow, 0, int(m_result.rows.size()) - 1));
-            Put(header.elements, m_y);
-            m_y += header.height;
-        }
         m_pageOpen = true;
+        if (withHeader)
+            PageHeader();
+    }
+
+    void PageHeader()
+    {
+        if (m_template.pageHeader.Empty())
+            return;
+        const BandOutput header =
+            Band(m_template.pageHeader, Context(m_nextRow, 0, int(m_result.rows.size()) - 1));
+        Put(header.elements, m_y);
+        m_y += header.height;
     }
 
     void ClosePage()
@@ -289,8 +316,10 @@ private:
         const int n = int(m_result.rows.size());
         const int last = n - 1;
         m_nextRow = n > 0 ? 0 : -1;
-        NewPage();
+        // The report header opens the first page, above the page header.
+        NewPage(false);
         Flow(Band(m_template.reportHeader, Context(m_nextRow, 0, last)));
+        PageHeader();
         std::vector<std::vector<const ReportGroup *>> starting(size_t(std::max(n, 0))),
             ending(size_t(std::max(n, 0)));
         // A detail row's Sum and Count run over its innermost group, or the whole report without groups.

@@ -88,6 +88,7 @@ public:
         if (o.contains(QLatin1String("font")))
             item.font = Text(o, "font", where);
         item.wrap = o.value(QLatin1String("wrap")).toBool(false);
+        item.collapse = o.value(QLatin1String("collapse")).toBool(false);
         const QString align = Text(o, "align", where);
         if (align.isEmpty() || align == QLatin1String("left"))
             item.align = Qt::AlignLeft;

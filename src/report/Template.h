@@ -52,8 +52,9 @@ struct TemplateItem
     QRectF rect;  // Line: from top-left to bottom-right
     QString font = QStringLiteral("body");
     Qt::Alignment align = Qt::AlignLeft;
-    QString format;    // "", "money", "count", "number", "date", "longdate"
-    bool wrap = false; // grows downwards, pushing the items below it
+    QString format;        // "", "money", "count", "number", "date", "longdate"
+    bool wrap = false;     // grows downwards, pushing the items below it
+    bool collapse = false; // when empty or left out, the items below it move up into its line
     qreal lineWidth = 0.5;
 };
 

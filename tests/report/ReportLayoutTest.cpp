@@ -37,6 +37,11 @@ TEST_F(ReportLayoutTest, TheThirtyFirstLabelStartsTheSecondSheet)
     EXPECT_DOUBLE_EQ(second->rect.left() - first->rect.left(), 189 + 9) << "labels run across first";
     EXPECT_DOUBLE_EQ(fourth->rect.top() - first->rect.top(), 72) << "then down";
     EXPECT_EQ(FindText(doc.pages[1], QStringLiteral("Family30")), nullptr);
+    // No post-office box: the town moves up into its line.
+    const TextElement *street = FindText(doc.pages[0], QStringLiteral("11 Main St"));
+    const TextElement *town = FindText(doc.pages[0], QStringLiteral("Kingston, ON  K7L 1A1"));
+    ASSERT_TRUE(street && town);
+    EXPECT_DOUBLE_EQ(town->rect.top() - street->rect.top(), 12);
 }
 
 TEST_F(ReportLayoutTest, GroupFootersCarryExactTotals)
