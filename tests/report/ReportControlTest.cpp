@@ -72,6 +72,15 @@ TEST_F(ReportControlTest, FailuresComeBackAsReadableText)
          [](ReportControl &c) { c.Formulas[3] = QStringLiteral("Name= {Members.ID}"); },
          {QStringLiteral("Members")}},
         {"a slot without a name", [](ReportControl &c) { c.Formulas[2] = QStringLiteral("= 'x'"); }, {}},
+        {"a formula that fails on a row",
+         [](ReportControl &c) { c.Formulas[3] = QStringLiteral("Name= {Parishioners.Last Name} * 2"); },
+         {QStringLiteral("Name")}},
+        {"formulas that name each other in a circle",
+         [](ReportControl &c) {
+             c.Formulas[3] = QStringLiteral("Name= {@Envel}");
+             c.Formulas[4] = QStringLiteral("Envel= {@Name}");
+         },
+         {}},
     };
     for (const Case &c : cases) {
         ReportControl control = Control(QStringLiteral("Parish4"));
