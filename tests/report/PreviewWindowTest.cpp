@@ -44,6 +44,13 @@ TEST_F(PreviewWindowTest, TheDefaultDestinationOpensAModelessPreviewThatPagesAnd
     auto *pageLabel = window->findChild<QLabel *>(QStringLiteral("PageLabel"));
     ASSERT_NE(pageLabel, nullptr);
     EXPECT_EQ(pageLabel->text(), QStringLiteral("Page 1 of 2"));
+    const QImage page = window->findChild<QLabel *>(QStringLiteral("PagePicture"))->pixmap().toImage();
+    ASSERT_FALSE(page.isNull());
+    int dark = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100) << "the page shows its text";
     window->findChild<QPushButton *>(QStringLiteral("NextButton"))->click();
     EXPECT_EQ(pageLabel->text(), QStringLiteral("Page 2 of 2"));
     EXPECT_FALSE(window->findChild<QPushButton *>(QStringLiteral("NextButton"))->isEnabled());

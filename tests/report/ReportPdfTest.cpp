@@ -1,5 +1,8 @@
 #include "report/ReportTestBase.h"
 
+#include "report/Renderer.h"
+
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -65,6 +68,28 @@ TEST_F(ReportPdfTest, EveryLayoutKindReadsBack)
     EXPECT_TRUE(certificateText.contains(QStringLiteral("Certificate of Baptism")))
         << certificateText.toStdString();
     EXPECT_TRUE(certificateText.contains(QStringLiteral("Claire Martin"))) << certificateText.toStdString();
+}
+
+TEST_F(ReportPdfTest, ThePrinterPathPaintsEveryPage)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (int id = 1; id <= 31; ++id)
+        AddFamily(id, QStringLiteral("Family%1").arg(id), QStringLiteral("F"));
+    auto labels = Control(QStringLiteral("Label1"));
+    ASSERT_EQ(labels.SetAction(1).toStdString(), "");
+    // A printer that prints into a file stands in for a real one.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folders.Path(QStringLiteral("printed.pdf")));
+    ASSERT_EQ(report::PrintDocument(*labels.LastDocument(), printer).toStdString(), "");
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {printer.outputFileName(), QStringLiteral("-")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    const QStringList pages =
+        QString::fromUtf8(tool.readAllStandardOutput()).split(QChar(0x0c), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("F Family9"))) << pages[1].toStdString();
 }
 
 } // namespace
