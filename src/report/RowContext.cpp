@@ -91,12 +91,38 @@ Value RowContext::Aggregate(const QString &function, const std::vector<const For
         throw FormulaError(QStringLiteral("%1 is not a summary this report can compute.").arg(function));
     if (arguments.empty())
         throw FormulaError(QStringLiteral("%1 needs the value to summarise.").arg(function));
-    const auto key = std::make_tuple(arguments[0], first, last, count);
+    // Sum(x, {Table.Field}) runs over the group of that field that holds the current row; Sum(x) over the
+    // rows in view (the group being footed, or the row's innermost group).
+    RowContext scope(*this);
+    if (arguments.size() > 1)
+        scope.NarrowToGroupOf(*arguments[1]);
+    const auto key = std::make_tuple(arguments[0], scope.first, scope.last, count);
     if (const auto known = m_result.aggregates.find(key); known != m_result.aggregates.end())
         return known->second;
-    const Value value = Summarise(count, *arguments[0]);
+    const Value value = scope.Summarise(count, *arguments[0]);
     m_result.aggregates.emplace(key, value);
     return value;
+}
+
+void RowContext::NarrowToGroupOf(const FormulaNode &field)
+{
+    if (field.kind != FormulaNode::Kind::Field)
+        throw FormulaError(QStringLiteral("The group of a summary is named by a field."));
+    const auto &keys = m_result.compiled->groupKeys;
+    for (size_t level = 0; level < keys.size(); ++level) {
+        const FormulaNode *root = keys[level].Root();
+        if (!root || root->kind != FormulaNode::Kind::Field ||
+            ColumnKey(root->table, root->field) != ColumnKey(field.table, field.field))
+            continue;
+        for (const ReportGroup &g : m_result.groups)
+            if (g.level == int(level) && g.firstRow <= row && row <= g.lastRow) {
+                first = g.firstRow;
+                last = g.lastRow;
+                return;
+            }
+        return; // groups not formed yet (group selection): the rows in view are that group already
+    }
+    throw FormulaError(QStringLiteral("The report is not grouped by {%1.%2}.").arg(field.table, field.field));
 }
 
 Value RowContext::Summarise(bool count, const FormulaNode &argument) const

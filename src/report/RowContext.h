@@ -27,6 +27,7 @@ public:
 
 private:
     Value Summarise(bool count, const FormulaNode &argument) const;
+    void NarrowToGroupOf(const FormulaNode &field);
 
     const ReportResult &m_result;
 };

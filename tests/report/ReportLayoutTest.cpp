@@ -104,6 +104,45 @@ TEST_F(ReportLayoutTest, GroupFootersCarryExactTotals)
     EXPECT_TRUE(control.LastDocument()->pages[0].Texts().contains(QStringLiteral("Jones")));
 }
 
+TEST_F(ReportLayoutTest, ASummaryMayNameTheGroupItRunsOver)
+{
+    WriteTemplate(QStringLiteral("ByFund"), R"json({
+      "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0},
+                 {"name": "Donations", "file": 0, "join": "inner", "on": [["Parishioners.ID", "Donations.ID"]]}],
+      "groups": [{"by": "{Parishioners.ID}"},
+                 {"by": "{Donations.Fund}",
+                  "footer": {"height": 12, "items": [
+                    {"expr": "{Donations.Fund} + ':' + ToText(Sum({Donations.Amount}))", "x": 0, "w": 200},
+                    {"expr": "Sum({Donations.Amount}, {Parishioners.ID})", "x": 200, "w": 100, "format": "money"}]}}]
+    })json");
+    AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
+    for (const auto &[fund, amount] :
+         std::vector<std::pair<QString, double>>{{"A", 1.5}, {"B", 2.25}, {"A", 3.0}})
+        InsertRow(ParishFile(), QStringLiteral("Donations"),
+                  {{QStringLiteral("ID"), 1},
+                   {QStringLiteral("Donation Date"), QDate(2026, 1, 4)},
+                   {QStringLiteral("Amount"), amount},
+                   {QStringLiteral("Fund"), fund}});
+    ReportControl control = Control(QStringLiteral("ByFund"));
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    const QStringList texts = control.LastDocument()->pages[0].Texts();
+    ASSERT_EQ(texts.size(), 4) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QLatin1String("A:"))) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], QStringLiteral("$6.75")) << "the family's total, not the fund's";
+    EXPECT_EQ(texts[3], QStringLiteral("$6.75"));
+
+    control.ReportFileName.clear();
+    WriteTemplate(QStringLiteral("ByFund"), R"json({
+      "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "bands": {"detail": {"height": 12, "items": [{"expr": "Sum({Parishioners.ID}, {Parishioners.City})", "x": 0, "w": 200}]}}
+    })json");
+    control.ReportFileName = QStringLiteral("ByFund.rpt");
+    const QString error = control.SetAction(1);
+    EXPECT_TRUE(error.contains(QStringLiteral("not grouped"))) << error.toStdString();
+}
+
 TEST_F(ReportLayoutTest, LettersTakeAPageEachAndWrapTheirBody)
 {
     AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"), QString(), QStringLiteral("Tom"));
