@@ -29,7 +29,9 @@ namespace vestrel::report {
 //   "sort": ["+{Table.Field}", "-{Table.Field}"] after the groups and the dialog's sort fields
 //   "groups": [{"by": expression, "header": band, "footer": band,
 //               "summaries": [{"name", "op": "sum" | "count", "expr"}]}]   outermost first
-//   "summaries": report-wide summaries, as above; summaries are read as {@Name} in bands
+//   "summaries": report-wide summaries, as above; summaries are read as {@Name} in bands. Sum(x) and Count(x)
+//             in a band run over the group being footed (or the row's innermost group); Sum(x, {T.F}) over
+//             the group of that field holding the row.
 //   "bands": {"reportHeader", "pageHeader", "detail", "reportFooter", "pageFooter"}
 //   "labels": {"stock", "columns", "rows", "width", "height", "left", "top", "columnGap", "rowGap"}
 // A band is {"height", "when"?: condition, "newPage"?: true, "items": [...]}; an item is one of
