@@ -1,3 +1,4 @@
+#include "report/view/PreviewWindow.h"
 #include "shell/AppMain.h"
 #include "startup/AppState.h"
 #include "ui/Services.h"
@@ -43,6 +44,9 @@ int main(int argc, char *argv[])
     vestrel::ui::RealServices services;
     vestrel::startup::AppState state;
     state.programDir = services.Get().programFolder.Path();
+
+    // Reports run to the default destination show in the preview window.
+    vestrel::report::view::InstallPreviewWindow({&services.Get().boxes, &services.Get().modal});
 
     vestrel::shell::AppMain appMain(state, services.Get());
     appMain.SetWiring(WireModules);
