@@ -1,11 +1,13 @@
 #include "datastore/Repair.h"
 
 #include "datastore/DataStoreContext.h"
+#include "datastore/FileNames.h"
 
 #include "db/DBEngine.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -39,8 +41,14 @@ void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld)
         programHeld->Close();
     db::DBEngine::RepairDatabase(paths.file);
     db::DBEngine::CompactDatabase(paths.file, paths.temp);
+    // The copy takes the name the file has on disk, which may differ in letter case from the chosen one; a
+    // rename to the chosen spelling would leave the old file in place beside a second one.
+    const QFileInfo chosen(paths.file);
+    QString target = FindFileNoCase(chosen.absolutePath(), chosen.fileName());
+    if (target.isEmpty())
+        target = paths.file;
     // rename() replaces the file in one step: there is never a moment without it.
-    if (std::rename(QFile::encodeName(paths.temp).constData(), QFile::encodeName(paths.file).constData()) != 0)
+    if (std::rename(QFile::encodeName(paths.temp).constData(), QFile::encodeName(target).constData()) != 0)
         throw db::EngineError(3051, QStringLiteral("Couldn't replace '%1' by its compacted copy.").arg(paths.file));
 }
 

@@ -1,6 +1,7 @@
 #include "DataStoreFixture.h"
 
 #include "datastore/Repair.h"
+#include "datastore/SystemDbMaker.h"
 #include "datastore/fixdata/FixData.h"
 
 #include "support/FakeServices.h"
@@ -60,6 +61,16 @@ TEST_F(RepairTest, RepairedFileReplacesTheOriginalWithItsRows)
     RepairAndCompact(ParishPaths());
     EXPECT_EQ(Families(), 2);
     EXPECT_FALSE(QFileInfo::exists(DataPath("Temp.MDB")));
+}
+
+// The system database is chosen as "Vestsys.mdb" whatever its spelling in the program folder.
+TEST_F(RepairTest, RepairedFileKeepsItsOwnSpelling)
+{
+    MakeSystemDatabase(context.programDir, context.church);
+    RepairAndCompact(RepairPathsFor("Vestsys.mdb", context.programDir, context.gDataDir));
+    EXPECT_EQ(QDir(context.programDir).entryList({"*.mdb"}, QDir::Files), QStringList{"VestSys.mdb"});
+    db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(context.SystemDbPath());
+    EXPECT_EQ(system.TableDefs().Item("System").RecordCount(), 1);
 }
 
 TEST_F(RepairTest, StaleTemporaryFileAbortsAndKeepsTheOriginal)
