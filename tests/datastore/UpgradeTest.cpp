@@ -10,6 +10,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
 using namespace vestrel;
 using namespace vestrel::datastore;
 using namespace vestrel::datastore::schema_names;
@@ -92,6 +97,45 @@ TEST_F(UpgradeTest, RelationsCascadeTheDeletionOfAFamily)
     parish.Execute("Delete * from Parishioners where ID = 1");
     for (const char *table : {"Spouse", "Children", "Pledges"})
         EXPECT_EQ(parish.TableDefs().Item(table).RecordCount(), 0) << table;
+}
+
+// Another program holding the parish file's write lock: the relations wait while it lasts, and give up with
+// the engine's text after a bounded number of tries when it does not end.
+TEST_F(UpgradeTest, RelationsWaitForALockedFileButNotForever)
+{
+    MakeOlderFile(ParishSchema(), [](DatabaseSpec &) {});
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(DataPath("Parishio.mdb")).constData(), &other), SQLITE_OK);
+    auto lock = [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); };
+    auto unlock = [&] { sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr); };
+    auto relations = [&] {
+        db::Database parish = Open("Parishio.mdb");
+        const int count = parish.Relations().Count();
+        parish.Close();
+        return count;
+    };
+
+    lock();
+    boxes.Answer(ui::MsgAnswer::OK);
+    EXPECT_FALSE(CreateParishRelations(context, boxes));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Last().text, db::EngineError(3211).Description());
+    EXPECT_EQ(boxes.Last().icon, ui::MsgIcon::None);
+    unlock();
+    EXPECT_EQ(relations(), 0);
+
+    // A lock that ends while the relations are being tried again.
+    lock();
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        unlock();
+    });
+    const bool made = CreateParishRelations(context, boxes);
+    release.join();
+    EXPECT_TRUE(made);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(relations(), 4);
+    sqlite3_close(other);
 }
 
 TEST_F(UpgradeTest, InvalidDataFolderSendsTheUserToTheChurchInformation)
