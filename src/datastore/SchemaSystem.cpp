@@ -7,7 +7,9 @@ using namespace schema_names;
 
 // The system database as it is supplied. Where its layout is ours to choose: text sizes follow the entry
 // limits of the forms (the data folder takes a full path), money and count fields are Currency, `Year` of
-// `Statistics` a 16-bit Integer, and a password field long enough for a stored hash.
+// `Statistics` a 16-bit Integer, and a password field long enough for a stored hash. The church's name and
+// address fit the `Churches` row of the lookup file in either layout (city, a comma, a blank and province in
+// 40 characters), so no church can keep that file from being made.
 const DatabaseSpec &SystemSchema()
 {
     static const DatabaseSpec spec = [] {
@@ -16,10 +18,10 @@ const DatabaseSpec &SystemSchema()
         s.tables.push_back({
             "System",
             {
-                {"chName", Text, 50, Empty},
-                {"ChStreet", Text, 50, Empty},
+                {"chName", Text, 40, Empty},
+                {"ChStreet", Text, 40, Empty},
                 {"ChCity", Text, 30, Empty},
-                {"ChProv", Text, 20, Empty},
+                {"ChProv", Text, 8, Empty},
                 {"ChZip", Text, 10, Empty},
                 {"Tax Number", Text, 20, Empty},
                 {"Data Location", Text, 255, Empty},

@@ -96,4 +96,18 @@ TEST(Schema, ChurchRowsOfCreatorAndUpgradeDiffer)
     EXPECT_EQ(NewLookupChurchRow({})[2].second.toString(), QStringLiteral(", "));
 }
 
+// The longest church the system database holds still fits the lookup file's church row of either layout.
+TEST(Schema, LongestChurchFitsTheChurchesRow)
+{
+    const TableSpec &system = *SystemSchema().Table("System");
+    auto longest = [&](const char *field) { return QString(system.Field(field)->size, QLatin1Char('x')); };
+    const ChurchAddress church{longest("chName"), longest("ChStreet"), longest("ChCity"), longest("ChProv"),
+                               longest("ChZip")};
+    const TableSpec &churches = *LookupSchema().Table("Churches");
+    for (const SeedRow &row : {NewLookupChurchRow(church), UpgradeChurchRow(church)}) {
+        for (const auto &[field, value] : row)
+            EXPECT_LE(value.toString().size(), churches.Field(field)->size) << field.toStdString();
+    }
+}
+
 } // namespace
