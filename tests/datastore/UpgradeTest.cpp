@@ -138,6 +138,22 @@ TEST_F(UpgradeTest, RelationsWaitForALockedFileButNotForever)
     sqlite3_close(other);
 }
 
+// The builders of single tables report their own errors in a plain box and leave the caller to go on.
+TEST_F(UpgradeTest, SingleTableBuildersShowTheirErrorsPlainly)
+{
+    DbCreator(context).CreateParishDb(); // `Pledges` is there already
+    boxes.Answer(ui::MsgAnswer::OK).Answer(ui::MsgAnswer::OK);
+    EXPECT_FALSE(CreatePledgesTable(context, boxes));
+    EXPECT_FALSE(CreateStipendTable(context, boxes)); // no applicant file
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    for (const auto &box : boxes.Boxes()) {
+        EXPECT_FALSE(box.text.isEmpty());
+        EXPECT_EQ(box.icon, ui::MsgIcon::None);
+    }
+    EXPECT_TRUE(boxes.Last().text.contains("Applican.mdb"));
+    EXPECT_FALSE(QFileInfo::exists(DataPath("Applican.mdb")));
+}
+
 TEST_F(UpgradeTest, InvalidDataFolderSendsTheUserToTheChurchInformation)
 {
     context.gDataDir = folders.Path("gone");
