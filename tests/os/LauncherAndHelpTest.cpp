@@ -135,10 +135,14 @@ TEST(HtmlHelp, ShowsThePageOfAContextOrSaysThereIsNone)
     EXPECT_TRUE(help.Window()->toPlainText().contains(QStringLiteral("Contents")));
 }
 
-TEST(HtmlHelp, TheSuppliedPagesHaveContentsAndTheSharedDialogsTopics)
+TEST(HtmlHelp, TheSuppliedPagesHaveContentsAndATopicForEveryFormsContext)
 {
     os::HtmlHelp help(test::SourceDir() + QStringLiteral("/resources/help"));
     EXPECT_TRUE(QFile::exists(test::SourceDir() + QStringLiteral("/resources/help/index.html")));
-    for (int context : {11, 13, 14, 17, 22, 24, 25, 1000, 1007})
+    // Every context number a form or panel hands the help service.
+    const int contexts[] = {11,   13,   14,   17,   21,   22,   23,   24,   25,   26,   27,   28,   1000,
+                            1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1100,
+                            1101, 1102, 1201, 1202, 1203, 1300, 1400, 1500, 1600, 1700, 1800, 1900, 1901};
+    for (int context : contexts)
         EXPECT_FALSE(help.PageFor(context).isEmpty()) << context;
 }
