@@ -100,10 +100,12 @@ void FormDialog::Unload(int result)
     done(result);
 }
 
+// QDialog's own handler is passed over on purpose: it would reject on Escape and press a default button on
+// Enter, which these dialogs leave to their own rules.
 void FormDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
-        QWidget::keyPressEvent(event);
+        QWidget::keyPressEvent(event); // NOLINT(bugprone-parent-virtual-call)
         return;
     }
     switch (event->key()) {
@@ -117,7 +119,7 @@ void FormDialog::keyPressEvent(QKeyEvent *event)
             event->ignore();
         return;
     default:
-        QWidget::keyPressEvent(event);
+        QWidget::keyPressEvent(event); // NOLINT(bugprone-parent-virtual-call)
     }
 }
 

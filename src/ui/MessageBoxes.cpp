@@ -1,6 +1,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -61,9 +62,15 @@ MsgAnswer QtMessageBoxes::Show(const QString &text, const QString &title, MsgIco
         box.setEscapeButton(cancel);
         break;
     }
-    // The first button is the default, as in the original boxes.
+    // The first button is the default, as in Windows message boxes.
     box.setDefaultButton(ok ? ok : yes);
+    // A box asks for the user's answer, so it shows the normal pointer even while long work has the hourglass.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
     const QAbstractButton *clicked = box.clickedButton();
     if (clicked && clicked == ok)
         return MsgAnswer::OK;

@@ -259,4 +259,16 @@ TEST(QtMessageBoxes, ReturnsTheButtonChosen)
                QStringLiteral("Unauthorized User"), ui::MsgIcon::Exclamation, ui::MsgButtons::OK);
     EXPECT_EQ(text, QStringLiteral("You are not authorized to run \n<b>the Parishioners Module.</b>"));
     EXPECT_EQ(format, Qt::PlainText);
+
+    // A box during long work shows the normal pointer; the hourglass comes back after it.
+    ui::BusyCursor busy;
+    bool hourglassOverBox = true;
+    QTimer::singleShot(0, [&] {
+        hourglassOverBox = ui::BusyCursor::Active();
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->buttons().first()->click();
+    });
+    boxes.Error(QStringLiteral("Disk full"));
+    EXPECT_FALSE(hourglassOverBox);
+    EXPECT_TRUE(ui::BusyCursor::Active());
 }
