@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +20,17 @@ bool Fail(QString *error, const QString &message)
     if (error)
         *error = message;
     return false;
+}
+
+// Flushes a file's content, or a folder's entries, to the disk.
+bool SyncToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 } // namespace
 
@@ -54,12 +68,22 @@ bool ReplaceByRename(const QString &replacement, const QString &target, QString 
 {
     if (!QFileInfo::exists(replacement))
         return Fail(error, QStringLiteral("%1 does not exist.").arg(QDir::toNativeSeparators(replacement)));
+    // The replacement is on the disk before it takes the target's name, so a power cut cannot leave an empty
+    // file in the target's place.
+    if (!SyncToDisk(replacement)) {
+        const int code = errno;
+        return Fail(error, QStringLiteral("Cannot write %1: %2")
+                               .arg(QDir::toNativeSeparators(replacement), QString::fromLocal8Bit(std::strerror(code))));
+    }
     // rename(2) replaces the target atomically; QFile::rename would refuse an existing target.
     if (std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(target).constData()) != 0) {
         const int code = errno;
         return Fail(error, QStringLiteral("Cannot replace %1: %2")
                                .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(code))));
     }
+    // The new name itself is kept by the folder; some file systems cannot sync a folder, and the file is
+    // already in place, so that is no failure.
+    SyncToDisk(QFileInfo(target).absolutePath());
     return true;
 }
 

@@ -10,7 +10,7 @@ namespace vestrel::ui {
 
 DataGaugeForm::~DataGaugeForm()
 {
-    Unload();
+    DataGaugeForm::Unload(); // this class's own, as the object is being destroyed
 }
 
 void DataGaugeForm::Show(const QString &caption)

@@ -272,3 +272,56 @@ TEST(QtMessageBoxes, ReturnsTheButtonChosen)
     EXPECT_FALSE(hourglassOverBox);
     EXPECT_TRUE(ui::BusyCursor::Active());
 }
+
+TEST(QtMessageBoxes, IconsButtonSetsAndThePlainBox)
+{
+    struct Seen {
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons;
+    };
+    ui::QtMessageBoxes boxes;
+    // Answers the next box with OK or Yes and notes what it showed.
+    const auto answerFirst = [](Seen &seen) {
+        QTimer::singleShot(0, [&seen] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen.title = box->windowTitle();
+            seen.icon = box->icon();
+            QAbstractButton *first = nullptr;
+            for (QAbstractButton *button : box->buttons()) {
+                seen.buttons.append(button->text());
+                if (button->text() == QLatin1String("OK") || button->text() == QLatin1String("&Yes"))
+                    first = button;
+            }
+            (first ? first : box->buttons().first())->click(); // never leave the box waiting
+        });
+    };
+    const struct {
+        ui::MsgIcon icon;
+        ui::MsgButtons buttons;
+        QMessageBox::Icon shown;
+        int buttonCount;
+        ui::MsgAnswer firstButton;
+    } cases[] = {
+        {ui::MsgIcon::Exclamation, ui::MsgButtons::OK, QMessageBox::Warning, 1, ui::MsgAnswer::OK},
+        {ui::MsgIcon::Information, ui::MsgButtons::OKCancel, QMessageBox::Information, 2, ui::MsgAnswer::OK},
+        {ui::MsgIcon::Stop, ui::MsgButtons::YesNo, QMessageBox::Critical, 2, ui::MsgAnswer::Yes},
+        {ui::MsgIcon::Question, ui::MsgButtons::YesNoCancel, QMessageBox::Question, 3, ui::MsgAnswer::Yes},
+    };
+    for (const auto &c : cases) {
+        Seen seen;
+        answerFirst(seen);
+        EXPECT_EQ(boxes.Show(QStringLiteral("Text"), QStringLiteral("Entry Error"), c.icon, c.buttons), c.firstButton);
+        EXPECT_EQ(seen.icon, c.shown);
+        EXPECT_EQ(seen.buttons.size(), c.buttonCount);
+    }
+
+    Seen plain;
+    answerFirst(plain);
+    boxes.Plain(QStringLiteral("Delete operation failed. "));
+    EXPECT_EQ(plain.title, QStringLiteral("Vestrel"));
+    EXPECT_EQ(plain.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(plain.buttons, QStringList{QStringLiteral("OK")});
+}
