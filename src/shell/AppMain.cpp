@@ -96,6 +96,8 @@ bool AppMain::Main()
     delete m_header;
     CentreForm(*m_window, m_services.screen);
     m_window->show();
+    // The login's name box must take the keys at once, also where no window manager activates new windows.
+    m_window->activateWindow();
     m_window->PictureMain()->show();
 
     bool usersExist = false;

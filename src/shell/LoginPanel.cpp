@@ -85,11 +85,14 @@ LoginPanel::LoginPanel(UserDirectory &users, const MasterLogin &master, ui::Mess
     m_name->setObjectName(QStringLiteral("Text1"));
     m_name->setGeometry(ui::TwipsRect(1590, 540, 1695, 285));
     m_name->setMaxLength(30);
+    Highlight(m_name, false);
 
     m_passwordLabel = new QLabel(QStringLiteral("Password:"), this);
     m_passwordLabel->setObjectName(QStringLiteral("lblPassword"));
-    m_passwordLabel->setGeometry(ui::TwipsRect(420, 960, 1155, 255));
+    // Room for "New Password:" below the picture; a wide font wraps it rather than cutting it off.
+    m_passwordLabel->setGeometry(ui::TwipsRect(60, 900, 1515, 420));
     m_passwordLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_passwordLabel->setWordWrap(true);
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("Text2"));
     m_password->setGeometry(ui::TwipsRect(1620, 930, 1695, 285));
@@ -104,7 +107,8 @@ LoginPanel::LoginPanel(UserDirectory &users, const MasterLogin &master, ui::Mess
     m_cancel->setGeometry(ui::TwipsRect(3420, 840, 795, 375));
     m_change = new QPushButton(QStringLiteral("Change &Password"), this);
     m_change->setObjectName(QStringLiteral("NewPasswordButton"));
-    m_change->setGeometry(ui::TwipsRect(2580, 1260, 1635, 375));
+    // Wider to the left than the old button, so the caption fits in this system's bold font.
+    m_change->setGeometry(ui::TwipsRect(1980, 1260, 2235, 375));
     m_change->hide();
     for (QPushButton *button : {m_accept, m_cancel, m_change})
         button->setAutoDefault(true); // Enter on a focused button presses it

@@ -201,6 +201,10 @@ void MDIForm1::BuildMainPanel()
         button->setGeometry(ui::TwipsRect(6990, 30 + 540 * i, 2175, 525));
         // Centred like the other panels; the leading blanks move the word clear of the icon.
         button->SetBackColor(ui::kLightGrey);
+        // A closed button's caption stays readable on the grey face.
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, ui::BgrColor(0x00808080));
+        button->setPalette(palette);
         auto *icon = new QLabel(button);
         ui::NameMember(icon, QStringLiteral("MainIcon"), i);
         icon->setGeometry(i == 0 ? ui::TwipsRect(60, 30, 465, 465) : ui::TwipsRect(60, 60, 435, 435));
@@ -403,6 +407,11 @@ void MDIForm1::ResetMainButtons()
 void MDIForm1::HighlightMainButton(int index)
 {
     ui::Panel3D *button = m_mainButtons[static_cast<size_t>(index)];
+    // A closed button takes no mouse: the move counts as one over the main panel.
+    if (!button->isEnabled()) {
+        ResetMainButtons();
+        return;
+    }
     if (button->BackColor() == ui::kLightYellow)
         return;
     ResetMainButtons();

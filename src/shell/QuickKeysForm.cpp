@@ -98,11 +98,18 @@ QLabel *Block(const char *text)
     return label;
 }
 
-// A group: its heading, then one row per entry with its key columns.
+// A group: its heading (with a second one over the second key column, when there is one), then one
+// row per entry with its key columns.
 template <size_t N>
-void AddGroup(QGridLayout *grid, int &row, int column, const char *heading, const KeyRow (&rows)[N], int keyColumns)
+void AddGroup(QGridLayout *grid, int &row, int column, const char *heading, const KeyRow (&rows)[N], int keyColumns,
+              const char *secondHeading = nullptr)
 {
-    grid->addWidget(Heading(QString::fromLatin1(heading)), row++, column, 1, keyColumns + 1);
+    if (secondHeading) {
+        grid->addWidget(Heading(QString::fromLatin1(heading)), row, column, 1, 2);
+        grid->addWidget(Heading(QString::fromLatin1(secondHeading)), row++, column + 2);
+    } else {
+        grid->addWidget(Heading(QString::fromLatin1(heading)), row++, column, 1, keyColumns + 1);
+    }
     for (const KeyRow &r : rows) {
         grid->addWidget(Block(r.entry), row, column);
         grid->addWidget(Block(r.first), row, column + 1);
@@ -134,7 +141,7 @@ QuickKeysForm::QuickKeysForm(const ui::Services &services, QWidget *parent) : ui
     AddGroup(menuGrid, left, 0, "System", kSystem, 1);
     AddGroup(menuGrid, left, 0, "Tools", kTools, 1);
     int right = 0;
-    AddGroup(menuGrid, right, 3, "Run and Reports", kRunAndReports, 2);
+    AddGroup(menuGrid, right, 3, "Run", kRunAndReports, 2, "Reports");
     AddGroup(menuGrid, right, 3, "Help", kHelp, 1);
     menuGrid->setColumnMinimumWidth(2, 12);
     menuGrid->setRowStretch(std::max(left, right), 1);

@@ -1,8 +1,10 @@
 #include "shell/AccessLevels.h"
 #include "shell/LoginRules.h"
 #include "shell/PasswordHash.h"
+#include "shell/SystemUsers.h"
 
 #include "db/EngineError.h"
+#include "os/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,18 @@ public:
     }
     std::map<QString, UserRow> rows;
     int failWith = 0;
+};
+
+class MapSettings : public vestrel::os::SettingsStore
+{
+public:
+    QString Read(const QString &key, const QString &defaultValue) const override
+    {
+        const auto it = values.find(key);
+        return it == values.end() ? defaultValue : it->second;
+    }
+    void Write(const QString &key, const QString &value) override { values[key] = value; }
+    std::map<QString, QString> values;
 };
 
 MasterLogin Master()
@@ -115,6 +129,28 @@ TEST(LoginRules, MasterLoginGivesFullRightsWithoutAChangeButton)
     EXPECT_FALSE(rules.ChangeButtonVisible());
     EXPECT_TRUE(rules.Accept(QStringLiteral("QUORBEX"), QStringLiteral("58.26-71")).loggedIn);
     EXPECT_EQ(rules.Level(), -1);
+}
+
+TEST(LoginRules, MasterLoginComesFromTheSettingsWithTheBuiltInDefault)
+{
+    MapSettings settings;
+    const MasterLogin builtIn = MasterLoginFromSettings(settings);
+    EXPECT_EQ(builtIn.name, QStringLiteral("QUORBEX"));
+    EXPECT_FALSE(builtIn.passwordHash.contains(QStringLiteral("58.26-71")));
+    EXPECT_TRUE(VerifyPassword(builtIn.passwordHash, QStringLiteral("58.26-71")));
+    EXPECT_FALSE(VerifyPassword(builtIn.passwordHash, QStringLiteral("58.26-7")));
+
+    // A parish that sets its own master login replaces the built-in one.
+    settings.Write(QStringLiteral("MasterName"), QStringLiteral("abbot"));
+    settings.Write(QStringLiteral("MasterPassword"), HashPassword(QStringLiteral("cedar")));
+    const MasterLogin own = MasterLoginFromSettings(settings);
+    FakeUsers users;
+    LoginRules rules(users, own);
+    EXPECT_TRUE(rules.Accept(QStringLiteral("ABBOT"), QStringLiteral("CEDAR")).loggedIn);
+    EXPECT_EQ(rules.Level(), -1);
+    LoginRules old(users, own);
+    EXPECT_EQ(old.Accept(QStringLiteral("QUORBEX"), QStringLiteral("58.26-71")).message->text,
+              QStringLiteral("QUORBEX is not a registered user."));
 }
 
 TEST(LoginRules, UserWithoutPasswordChoosesOneAtFirstLogin)

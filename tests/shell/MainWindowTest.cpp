@@ -291,6 +291,14 @@ TEST_F(MainWindowTest, MainButtonsLightUpOneAtATime)
     move(second);
     EXPECT_EQ(first->BackColor(), 0x00C0C0C0u);
     EXPECT_EQ(second->BackColor(), 0x00C0FFFFu);
+
+    // A closed button does not light up: the mouse over it counts as over the main panel.
+    window->ShowLoginPanel(users, {QStringLiteral("QUORBEX"), KnownHash()});
+    ASSERT_FALSE(first->isEnabled());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), first->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(first, &enter);
+    EXPECT_EQ(first->BackColor(), 0x00C0C0C0u);
+    EXPECT_EQ(second->BackColor(), 0x00C0C0C0u);
 }
 
 TEST_F(MainWindowTest, LoginRefusesUnknownUsersAndWrongPasswords)
