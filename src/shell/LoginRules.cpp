@@ -36,7 +36,9 @@ LoginRules::LoginRules(UserDirectory &users, MasterLogin master) : m_users(users
 void LoginRules::NameFocused()
 {
     m_newPasswordMode = false;
-    // Another name may be typed now: a change must be proved again for it.
+    // Another name may be typed now: a change must be proved again for it, and that user's password
+    // is typed hidden again.
+    m_newPasswordLabel = false;
     m_changeButtonVisible = false;
     m_provenUser.reset();
 }

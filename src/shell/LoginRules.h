@@ -78,8 +78,8 @@ public:
     LoginStep Accept(const QString &name, const QString &password);
 
     bool NewPasswordMode() const { return m_newPasswordMode; }
-    // The password label reads "New Password:" and the box shows its text in clear; this outlives
-    // the mode until an Accept in new-password mode, as the panel always did.
+    // The password label reads "New Password:" and the box shows its text in clear, while a new
+    // password is being chosen.
     bool NewPasswordLabel() const { return m_newPasswordLabel; }
     bool ChangeButtonVisible() const { return m_changeButtonVisible; }
     bool LoggedIn() const { return m_loggedIn; }

@@ -323,7 +323,15 @@ void MDIForm1::ExitQuestion()
 {
     if (m_services.boxes.AskYesNo(QStringLiteral("Do you wish to exit Vestrel?"), QStringLiteral("Exit Vestrel"))) {
         m_unloading = true;
-        m_lifetime.unloadAll();
+        // Each module window closes through its own exit command first; one that stays open (work it
+        // will not drop) keeps the program running.
+        bool refused = false;
+        for (QMdiSubWindow *w : m_mdi->subWindowList()) {
+            if (!w->close())
+                refused = true;
+        }
+        if (!refused)
+            m_lifetime.unloadAll();
         m_unloading = false;
         return;
     }

@@ -161,6 +161,11 @@ TEST(LoginRules, UserWithoutPasswordChoosesOneAtFirstLogin)
     rules.PasswordFocused(QStringLiteral("ANNE"));
     EXPECT_TRUE(rules.NewPasswordMode());
     EXPECT_TRUE(rules.NewPasswordLabel());
+    // Back to the name box: whatever password is typed next is hidden again.
+    rules.NameFocused();
+    EXPECT_FALSE(rules.NewPasswordLabel());
+    rules.PasswordFocused(QStringLiteral("ANNE"));
+    EXPECT_TRUE(rules.NewPasswordLabel());
 
     EXPECT_EQ(rules.Accept(QStringLiteral("ANNE"), QString()).message->text,
               QStringLiteral("You must enter a password"));

@@ -277,6 +277,40 @@ TEST_F(MainWindowTest, ExitQuestionUnloadsOnYesOnly)
     EXPECT_EQ(unloaded, 1);
 }
 
+TEST_F(MainWindowTest, ExitAsksEachModuleWindowAndStopsWhenOneStaysOpen)
+{
+    // A module window whose exit command keeps it open, as one with unsaved work does.
+    class Stubborn : public ui::ModuleWindow
+    {
+    public:
+        using ui::ModuleWindow::ModuleWindow;
+        bool willClose = false;
+        int asked = 0;
+
+    protected:
+        void ExitRequested() override
+        {
+            ++asked;
+            if (willClose)
+                Unload();
+        }
+    };
+    window->OpenWithoutLogin();
+    QPointer<Stubborn> form = new Stubborn(services.Get());
+    window->ShowChild(form);
+
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    window->ExitQuestion();
+    EXPECT_EQ(form->asked, 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(unloaded, 0);
+
+    form->willClose = true;
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    window->ExitQuestion();
+    EXPECT_EQ(unloaded, 1);
+}
+
 TEST_F(MainWindowTest, MainButtonsLightUpOneAtATime)
 {
     auto *first = window->findChild<ui::Panel3D *>(QStringLiteral("MainButton(0)"));
