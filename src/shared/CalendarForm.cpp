@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -27,6 +28,25 @@ bool IsSundayCell(int cell)
 {
     return cell % 7 == 0;
 }
+
+// A day of the grid: a box that takes the focus and keys but is drawn as a plain coloured cell. A
+// line edit keeps margins and a selection of its own that leave no room for two digits in a cell
+// this narrow, so the cell paints its number itself, flush right.
+class DayCell : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Base));
+        painter.setPen(palette().color(QPalette::Text));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, text());
+    }
+};
 
 } // namespace
 
@@ -112,7 +132,7 @@ void CalendarForm::Build()
     }
 
     for (int i = 0; i < calendar::CellCount; ++i) {
-        auto *cell = ui::NameMember(new QLineEdit(days), QStringLiteral("PDate"), i);
+        auto *cell = ui::NameMember(new DayCell(days), QStringLiteral("PDate"), i);
         const int column = i % 7;
         const int row = i / 7;
         const int width = i == 35 ? 210 : 225;

@@ -48,7 +48,8 @@ SacSortForm::SacSortForm(const ui::Services &services, QWidget *parent)
     const int tops[3] = {660, 960, 360}; // "Selected Field" stands first
     for (int i : {2, 0, 1}) {
         auto *option = ui::NameMember(new QRadioButton(frame), QStringLiteral("OptionSort"), i);
-        option->move(ui::Px(420), ui::Px(tops[i]));
+        // Close to the frame's edge, so the longest caption ("First Eucharist Date") clears it.
+        option->move(ui::Px(240), ui::Px(tops[i]));
         option->installEventFilter(this);
         m_options[i] = option;
     }
@@ -57,10 +58,16 @@ SacSortForm::SacSortForm(const ui::Services &services, QWidget *parent)
         if (on)
             ShowFields();
     });
+    // A click on the option already chosen brings back a list that was left without a choice.
+    connect(m_options[2], &QRadioButton::clicked, this, [this] {
+        if (m_options[2]->isChecked() && m_fields->isHidden() && m_fields->count() > 0)
+            ShowFields();
+    });
 
     m_fields = new QListWidget(this);
     m_fields->setObjectName(QStringLiteral("LstFields"));
-    m_fields->setGeometry(ui::TwipsRect(600, 1140, 2175, 1230));
+    // A little shorter than the window's height below it, so its lower edge stays in sight.
+    m_fields->setGeometry(ui::TwipsRect(600, 1140, 2175, 1170));
     m_fields->hide();
     m_fields->installEventFilter(this);
     // Only a click (or Enter) chooses: stepping through with the arrows does not.
@@ -95,13 +102,13 @@ void SacSortForm::ClearOptions()
 void SacSortForm::ShowFields()
 {
     QStringList names;
+    m_fields->clear();
     try {
         names = SortableFields(m_lister(m_file, m_table));
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
         return;
     }
-    m_fields->clear();
     m_fields->addItems(names);
     m_fields->show();
     m_fields->raise();

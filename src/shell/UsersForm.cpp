@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -31,6 +32,24 @@ bool IsEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// The data control's caption: a name of up to 30 characters does not fit between the arrows, so
+// it is cut with an ellipsis instead of mid-letter; text() keeps the whole name.
+class CaptionLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect().adjusted(3, 0, -3, 0);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
 } // namespace
 
 UsersForm::UsersForm(const ui::Services &services, QWidget *parent) : ui::ModuleWindow(services, parent)
@@ -40,6 +59,9 @@ UsersForm::UsersForm(const ui::Services &services, QWidget *parent) : ui::Module
     setFixedSize(ui::Px(4680), ui::Px(2985));
     SetHelpContextID(11);
     ui::SetBackColor(this, ui::kLightGrey);
+    QFont face = font();
+    face.setPointSizeF(8.25);
+    setFont(face);
 
     m_db = db::DBEngine::Workspaces(0).OpenDatabase(services.programFolder.File(QStringLiteral("VestSys.mdb")));
     m_users = m_db.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Dynaset);
@@ -123,7 +145,7 @@ void UsersForm::BuildFields()
         const int where = moves[i].where;
         connect(button, &QToolButton::clicked, this, [this, where] { MoveTo(where); });
     }
-    m_caption = new QLabel(m_data);
+    m_caption = new CaptionLabel(m_data);
     m_caption->setObjectName(QStringLiteral("Data1Caption"));
     m_caption->setGeometry(2 * arrow, 0, m_data->width() - 4 * arrow, m_data->height());
     m_caption->setAutoFillBackground(true);
@@ -152,6 +174,12 @@ void UsersForm::BuildFields()
     m_levels = new QListWidget(this);
     m_levels->setObjectName(QStringLiteral("List1"));
     m_levels->setGeometry(ui::TwipsRect(1440, 1500, 3090, 1425));
+    // All seven lines in sight at once: a smaller face, and a line still too long is cut, not scrolled.
+    QFont small = font();
+    small.setPointSizeF(7.5);
+    m_levels->setFont(small);
+    m_levels->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_levels->setTextElideMode(Qt::ElideRight);
     m_levels->hide();
     m_levels->installEventFilter(this);
     connect(m_levels, &QListWidget::itemClicked, this,
@@ -389,8 +417,10 @@ void UsersForm::ExitForm()
 
 void UsersForm::OpenLevelList()
 {
-    if (m_levels->count() == 0)
-        m_levels->addItems(LevelLines());
+    if (m_levels->count() == 0) {
+        for (const QString &line : LevelLines())
+            (new QListWidgetItem(line, m_levels))->setToolTip(line.trimmed());
+    }
     m_levels->setCurrentRow(LevelListStart(m_level->text()));
     m_levels->show();
     m_levels->raise();

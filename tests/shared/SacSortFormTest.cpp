@@ -91,6 +91,10 @@ TEST(SacSortForm, LeavingTheListWithoutAChoiceAndCancel)
     s.Fields()->setCurrentRow(1);
     s.Option(0)->setFocus(); // leaving the list hides it; the highlighted field is no choice
     EXPECT_TRUE(s.Fields()->isHidden());
+    s.Option(2)->click(); // the option clicked again brings the list back
+    EXPECT_FALSE(s.Fields()->isHidden());
+    s.Option(0)->setFocus();
+    EXPECT_TRUE(s.Fields()->isHidden());
     s.form.findChild<QPushButton *>(QStringLiteral("AcceptButton"))->click();
     EXPECT_EQ(s.form.Choice(), -1);
     EXPECT_EQ(s.form.OrderByField(), QString());
