@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace vestrel::shared {
@@ -108,6 +109,10 @@ void SpecialChar::InsertAndClose(const QString &character)
             box = combo->lineEdit();
         if (box) {
             box->setText(InsertAtCaret(box->text(), m_caret, c));
+            m_inserted = c;
+        } else if (auto *memo = qobject_cast<QPlainTextEdit *>(m_target.data())) {
+            // A text box of several lines (remarks, notes) takes the character the same way.
+            memo->setPlainText(InsertAtCaret(memo->toPlainText(), m_caret, c));
             m_inserted = c;
         }
     }

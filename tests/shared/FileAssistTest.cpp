@@ -101,6 +101,17 @@ TEST(FileAssist, AcceptNeedsAFolderThatExistsAndCancelAnswersEmpty)
     EXPECT_EQ(p.boxes.Last().title, QStringLiteral("Copy File Error"));
     EXPECT_EQ(p.form.Folder(), before);
 
+    // A folder chosen in the list that has gone since is not answered.
+    const QString gone = p.folders.Path(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkpath(gone));
+    p.form.SetFolder(gone);
+    ASSERT_TRUE(QDir().rmdir(gone));
+    p.boxes.Answer(MsgAnswer::OK);
+    p.Click("OkayButton");
+    EXPECT_EQ(p.boxes.Last().text, QStringLiteral("The folder ") + gone + QStringLiteral(" does not exist."));
+    EXPECT_TRUE(p.answers.isEmpty());
+    EXPECT_TRUE(p.form.isVisible());
+
     QTest::keyClick(&p.form, Qt::Key_Escape);
     p.form.reject();
     EXPECT_EQ(p.answers, QStringList{QString()});

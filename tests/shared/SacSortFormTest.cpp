@@ -83,6 +83,18 @@ TEST(SacSortForm, AFieldChosenByClickIsAnsweredQuoted)
     EXPECT_EQ(s.form.OrderByField(), QStringLiteral("[Last Name]"));
 }
 
+TEST(SacSortForm, EnterInTheListChoosesTheHighlightedField)
+{
+    Sorting s(1);
+    s.Option(2)->click();
+    s.Fields()->setCurrentRow(0);
+    QTest::keyClick(s.Fields(), Qt::Key_Down);
+    QTest::keyClick(s.Fields(), Qt::Key_Return);
+    EXPECT_FALSE(s.form.isVisible());
+    EXPECT_EQ(s.form.Choice(), 2);
+    EXPECT_EQ(s.form.OrderByField(), QStringLiteral("[Godparent]"));
+}
+
 TEST(SacSortForm, LeavingTheListWithoutAChoiceAndCancel)
 {
     Sorting s(7);

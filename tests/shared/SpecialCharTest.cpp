@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -70,4 +71,15 @@ TEST(SpecialChar, InsertWithoutAChoiceAndEscapeChangeNothing)
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_EQ(box.text(), QStringLiteral("Jos"));
     EXPECT_FALSE(form.Inserted());
+}
+
+TEST(SpecialChar, InsertsIntoABoxOfSeveralLines)
+{
+    QPlainTextEdit memo(QStringLiteral("Baptised at Sao Paulo"));
+    test::FakeServices services;
+    SpecialChar form{services};
+    form.OpenSpecialChar(13, &memo);
+    form.show();
+    QTest::mouseDClick(Cell(form, 34), Qt::LeftButton); // a with tilde
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Baptised at S\u00E3ao Paulo"));
 }
