@@ -2,6 +2,7 @@
 
 #include "ui/Colours.h"
 
+#include <QPalette>
 #include <QPushButton>
 
 namespace vestrel::shared {
@@ -16,10 +17,18 @@ QPushButton *CommandButton(QWidget *parent, const QString &name, const QString &
     return button;
 }
 
+void GreyFace(QWidget *form)
+{
+    QPalette palette = form->palette();
+    palette.setColor(QPalette::Window, ui::BgrColor(ui::kLightGrey));
+    palette.setColor(QPalette::Button, ui::BgrColor(ui::kLightGrey));
+    form->setPalette(palette);
+    form->setAutoFillBackground(true);
+}
+
 void DialogFace(QWidget *dialog)
 {
-    ui::SetBackColor(dialog, ui::kLightGrey);
-    dialog->setAutoFillBackground(true);
+    GreyFace(dialog);
     QFont font = dialog->font();
     font.setBold(true);
     font.setPointSizeF(8.25);

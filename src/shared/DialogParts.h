@@ -12,6 +12,9 @@ namespace vestrel::shared {
 // what the form's own rules say.
 QPushButton *CommandButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry);
 
+// A grey face and grey buttons; text boxes and lists keep their white ground.
+void GreyFace(QWidget *form);
+
 // The fixed grey face and bold 8.25-point font of the shared dialogs.
 void DialogFace(QWidget *dialog);
 

@@ -66,8 +66,8 @@ SacSortForm::SacSortForm(const ui::Services &services, QWidget *parent)
 
     m_fields = new QListWidget(this);
     m_fields->setObjectName(QStringLiteral("LstFields"));
-    // A little shorter than the window's height below it, so its lower edge stays in sight.
-    m_fields->setGeometry(ui::TwipsRect(600, 1140, 2175, 1170));
+    // It covers the two options below "Selected Field" whole, and its lower edge stays in sight.
+    m_fields->setGeometry(ui::TwipsRect(480, 1140, 2295, 1170));
     m_fields->hide();
     m_fields->installEventFilter(this);
     // Only a click (or Enter) chooses: stepping through with the arrows does not.

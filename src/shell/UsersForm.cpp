@@ -2,6 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "shared/DialogParts.h"
 #include "shared/ToolTipTable.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
@@ -58,7 +59,7 @@ UsersForm::UsersForm(const ui::Services &services, QWidget *parent) : ui::Module
     setWindowTitle(QStringLiteral("Registered Users"));
     setFixedSize(ui::Px(4680), ui::Px(2985));
     SetHelpContextID(11);
-    ui::SetBackColor(this, ui::kLightGrey);
+    shared::GreyFace(this);
     QFont face = font();
     face.setPointSizeF(8.25);
     setFont(face);
