@@ -300,12 +300,21 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
         system.Close();
     }
 
-    // 2. Lookup file, kept open in gLookupDb.
+    // Steps 3 to 5.2, and a creator that fails: an error ends the upgrade with its text.
+    auto endWithError = [&](const db::EngineError &e) {
+        host.boxes.Error(e.Description());
+        if (host.unloadSplash)
+            host.unloadSplash();
+        return UpgradeResult::Ended;
+    };
+
+    // 2. Lookup file, kept open in gLookupDb. An error other than those handled here skips its statement alone.
     if (gLookupDb.IsOpen())
         gLookupDb.Close();
     gLookupDb = db::Database();
+    const QString lookupPath = context.DataPath(QString::fromLatin1(kLookupDbFile));
     try {
-        gLookupDb = creator.OpenCreatingIfMissing(DataFile::Lookup, context.gDataDir);
+        gLookupDb = Open(lookupPath);
     } catch (const db::EngineError &e) {
         if (e.Number() == 3044) {
             host.boxes.Show(context.gDataDir + QStringLiteral(" is not a valid path."), QStringLiteral("Invalid Path"),
@@ -313,6 +322,15 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
             if (host.showChurchInformation)
                 host.showChurchInformation();
             return UpgradeResult::InvalidPath;
+        }
+        if (DbCreator::IsMissingFile(e)) {
+            // A lookup file that cannot be made is said, not passed over in silence.
+            try {
+                creator.CreateLookupDb(context.gDataDir);
+            } catch (const db::EngineError &failed) {
+                return endWithError(failed);
+            }
+            SkipOnError([&] { gLookupDb = Open(lookupPath); });
         }
     }
     if (gLookupDb.IsOpen()) {
@@ -328,14 +346,6 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
             });
         }
     }
-
-    // Steps 3 to 5.2: an error ends the upgrade with its text.
-    auto endWithError = [&](const db::EngineError &e) {
-        host.boxes.Error(e.Description());
-        if (host.unloadSplash)
-            host.unloadSplash();
-        return UpgradeResult::Ended;
-    };
 
     // 3. Applicant file.
     try {

@@ -381,6 +381,18 @@ TEST_F(UpgradeTest, AnErrorInAFileStepEndsTheUpgradeWithItsText)
     EXPECT_EQ(boxes.Last().icon, ui::MsgIcon::Stop);
     EXPECT_EQ(splashUnloads, 1);
     EXPECT_FALSE(QFileInfo::exists(DataPath("Sacramen.mdb")));
+
+    // A lookup file that cannot be made is said too, and the upgrade goes no further.
+    lookupDb.Close();
+    for (const char *made : {"Applican.mdb", "Lookup.mdb"})
+        ASSERT_TRUE(QFile::remove(DataPath(made))) << made;
+    context.church.name = QString(41, QLatin1Char('X')); // too long for the church row
+    boxes.Answer(ui::MsgAnswer::OK);
+    EXPECT_EQ(Upgrade(), UpgradeResult::Ended);
+    EXPECT_EQ(boxes.Last().title, "Error");
+    EXPECT_EQ(splashUnloads, 2);
+    EXPECT_FALSE(lookupDb.IsOpen());
+    EXPECT_TRUE(QDir(context.gDataDir).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(UpgradeTest, AddReferenceFieldsAppendsTheReferenceFields)
