@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -201,8 +203,12 @@ void BuildDatabaseFile(const DatabaseSpec &spec, const QString &folder, const st
         throw;
     }
     if (!MoveIntoPlace(temp, target)) {
+        const int cause = errno;
         removeTemp();
-        throw db::EngineError(3204, QStringLiteral("Database already exists."));
+        if (!FindFileNoCase(folder, spec.fileName).isEmpty())
+            throw db::EngineError(3204, QStringLiteral("Database already exists."));
+        throw db::EngineError(3051, QStringLiteral("Couldn't put the new file in place as '%1': %2")
+                                        .arg(target, QString::fromLocal8Bit(std::strerror(cause))));
     }
 }
 

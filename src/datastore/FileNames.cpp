@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace vestrel::datastore {
 
@@ -27,9 +29,22 @@ bool MoveIntoPlace(const QString &fromPath, const QString &toPath)
     const QFileInfo target(toPath);
     if (!FindFileNoCase(target.absolutePath(), target.fileName()).isEmpty())
         return false;
+    const QByteArray from = QFile::encodeName(fromPath);
+    const QByteArray to = QFile::encodeName(toPath);
     // RENAME_NOREPLACE keeps a file that appeared meanwhile: the move is refused rather than overwriting it.
-    return ::renameat2(AT_FDCWD, QFile::encodeName(fromPath).constData(), AT_FDCWD,
-                       QFile::encodeName(toPath).constData(), RENAME_NOREPLACE) == 0;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    // A file system without that kind of rename (a network share): a hard link refuses a taken name too;
+    // where there are no links either, the name was free a moment ago.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData()); // a name left behind is cleared by the next creation
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    return std::rename(from.constData(), to.constData()) == 0;
 }
 
 } // namespace vestrel::datastore

@@ -9,7 +9,7 @@ namespace vestrel::datastore {
 QString FindFileNoCase(const QString &folder, const QString &fileName);
 
 // Moves a finished file into place under its own name, never replacing a file that is there already
-// (whatever the case of its name); false when the name is taken or the move fails.
+// (whatever the case of its name); false when the name is taken or the move fails (errno then says why).
 bool MoveIntoPlace(const QString &fromPath, const QString &toPath);
 
 } // namespace vestrel::datastore
