@@ -218,6 +218,9 @@ TEST_F(UpgradeTest, OlderFamilyTablesEndWithTheCurrentLayout)
         EXPECT_EQ(brown["Last Name"].ToString(), "Brown");
         EXPECT_EQ(brown["Remarks"].ToString(), "kept");
         EXPECT_EQ(after.TableDefs().Item("Parishioners").Fields().Item("Year").Size(), 4);
+        const QString upgraded = AllStructures();
+        ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+        EXPECT_EQ(AllStructures(), upgraded);
     }
 }
 
@@ -331,6 +334,9 @@ TEST_F(UpgradeTest, OlderRegisterFileGetsReferencesInBothFiles)
             want << f.name;
         EXPECT_EQ(FieldNames("Sacramen.mdb", name).join('|'), want.join('|')) << name;
     }
+    const QString upgraded = AllStructures();
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    EXPECT_EQ(AllStructures(), upgraded);
 }
 
 TEST_F(UpgradeTest, OlderApplicantFileGetsReferencesWithTheRegisterFile)
