@@ -4,12 +4,10 @@
 #include "datastore/FileNames.h"
 
 #include "db/DBEngine.h"
+#include "os/Files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace vestrel::datastore {
 
@@ -47,9 +45,11 @@ void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld)
     QString target = FindFileNoCase(chosen.absolutePath(), chosen.fileName());
     if (target.isEmpty())
         target = paths.file;
-    // rename() replaces the file in one step: there is never a moment without it.
-    if (std::rename(QFile::encodeName(paths.temp).constData(), QFile::encodeName(target).constData()) != 0)
-        throw db::EngineError(3051, QStringLiteral("Couldn't replace '%1' by its compacted copy.").arg(paths.file));
+    // The compacted copy is on the disk before it replaces the file in one rename: there is never a moment
+    // without the file, and a power cut cannot leave an empty one in its place.
+    QString error;
+    if (!os::ReplaceByRename(paths.temp, target, &error))
+        throw db::EngineError(3051, error);
 }
 
 } // namespace vestrel::datastore
