@@ -381,6 +381,8 @@ void MDIForm1::OpenWithoutLogin()
     OpenAtLevel(0);
     if (m_login)
         m_login->hide();
+    // Escape on the main panel asks the Exit question.
+    m_pictureMain->setFocus();
 }
 
 void MDIForm1::OpenAtLevel(int level)
@@ -481,8 +483,10 @@ void MDIForm1::ShowChild(QWidget *form)
 
 void MDIForm1::RestoreMainPanel()
 {
-    if (!OtherWindowVisible())
+    if (!OtherWindowVisible()) {
         m_pictureMain->show();
+        m_pictureMain->setFocus();
+    }
 }
 
 void MDIForm1::ShowAbout()

@@ -263,13 +263,14 @@ TEST_F(MainWindowTest, DispatcherRefusesWithTheModuleTextAndOpensOtherwise)
 TEST_F(MainWindowTest, ExitQuestionUnloadsOnYesOnly)
 {
     window->OpenWithoutLogin();
+    EXPECT_TRUE(window->PictureMain()->hasFocus());
     services.boxes.Answer(ui::MsgAnswer::No);
     Click(window.get(), QStringLiteral("MainButton(10)"));
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Do you wish to exit Vestrel?"));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Exit Vestrel"));
     EXPECT_EQ(unloaded, 0);
     services.boxes.Answer(ui::MsgAnswer::No);
-    window->PictureMain()->setFocus();
+    ASSERT_TRUE(window->PictureMain()->hasFocus());
     Press(window->PictureMain(), QString(), Qt::Key_Escape);
     EXPECT_EQ(services.boxes.Boxes().size(), 2u);
     services.boxes.Answer(ui::MsgAnswer::Yes);
