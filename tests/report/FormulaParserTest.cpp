@@ -1,3 +1,4 @@
+#include "report/DialogFormulas.h"
 #include "report/formula/Formula.h"
 
 #include <gtest/gtest.h>
@@ -5,62 +6,6 @@
 using namespace vestrel::report;
 
 namespace {
-
-// Slot texts and selections as the report dialogs build them.
-const char *const kDialogFormulas[] = {
-    "Name= {Children.First Name} + ' ' + {Children.Last Name}",
-    "Name= if {Children.FamilyID} = {Members.FamilyID} and {Children.ID} = {Members.ID} then {Children.Last "
-    "Name} + ' ' + {Children.First Name}",
-    "Name= if (IsNull({Spouse.First Name})) then {Parishioners.First Name} + ' ' + {Parishioners.Last Name} "
-    "else if {Parishioners.Last Name} = {Spouse.Last Name} then {Parishioners.First Name} + ' and ' + "
-    "{Spouse.First Name} + ' ' + {Parishioners.Last Name} else {Parishioners.First Name} + ' ' + "
-    "{Parishioners.Last Name} + ' and ' + {Spouse.First Name} + ' ' + {Spouse.Last Name}",
-    "Name= If(IsNull({Spouse.Last Name})) then {Parishioners.Last Name} + ', ' +{Parishioners.First Name} "
-    "else if {Parishioners.Last Name} = {Spouse.Last Name} then {Parishioners.Last Name}+ ', ' + "
-    "{Parishioners.First Name} + ' and ' +{Spouse.First Name} else {Parishioners.Last Name} + ', "
-    "'+{Parishioners.First Name} + ' and ' + {Spouse.Last Name} + ', '+{Spouse.First Name}",
-    "Name= if(not IsNull({Children.First Name})) then {Parishioners.Salutation} else ''",
-    "Name= if(IsNull({Children.First Name})) then '' else if(IsNull({Spouse.First Name})) then "
-    "{Parishioners.First Name} + ' ' + {Parishioners.Last Name} else if ({Parishioners.Last Name} = "
-    "{Spouse.Last Name}) then {Parishioners.First Name}+ ' and ' + {Spouse.First Name} + ' ' "
-    "+{Parishioners.Last Name} else {Parishioners.First Name} + ' '+{Parishioners.Last Name} + ' and ' + "
-    "{Spouse.First Name} + ' '+{Spouse.Last Name}",
-    "Name= if not isnull({Members.FamilyID}) then if {Members.ID} = 0 then {Parishioners.Last Name} + ', ' + "
-    "{Parishioners.First Name} else '' else ''",
-    "Name= if({Members.ID} = -1 and {Members.FamilyID} = {Spouse.ID}) then {Spouse.Last Name} + ', ' + "
-    "{Spouse.First Name} else ''",
-    "SpouseName= If({Spouse.Occupation} = \"Nurse\") then {Spouse.First Name} + ' ' + {Parishioners.Last "
-    "Name} else  ''",
-    "Name= {Members.First Name}+' '+{Members. Last Name}",
-    "Name= {Members.Last Name}+', '+{Members. First Name}",
-    "Envel= if {Pledges.Amount} = 0 then '' else {Parishioners.Envelope}",
-    "ChurchName= \"St. Mary's Parish\"",
-    "ChurchAddress= ''",
-    "Printing Date= PrintDate",
-    "Dear = \"\"",
-    "PrintingDate= \"14 December 2026\"",
-    "aName = {Parishioners.Salutation}",
-    "StartPage= 1",
-    "Change= 0",
-    "SchedTitle= ' '",
-    "Title = 'Baptism Demographic Profile'",
-    "bStart= 31",
-    "Content1= {Parishioners.Street No}+' '+{Parishioners.Street Name}+', '+{Parishioners.City}",
-    "Sel= {Parishioners.Envelope} <> '     ' and {Parishioners.Total Donations} = 0",
-    "Sel= {Parishioners.Occupation} = \"Nurse\" Or {Spouse.Occupation} = \"Nurse\"",
-    "Sel= Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and "
-    "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61",
-    "Sel= {Donations.Donation Date} = Date(2026,12,14)",
-    "Sel= {Pledges.Amount} > 0 and {Pledges.Amount} = {Pledges.Paid} and {Pledges.Fund} = 'A'",
-    "Sel= {Donations.Amount} >= 20.5 and {Donations.Amount} <= 100",
-    "Sel= {Baptism.Baptism Date} >=  Date(1997,1,1) and {Baptism.Baptism Date} <=  Date(1997,12,31)",
-    "Sel= IsNull({Parishioners.Telephone}) and  Not IsNull({Parishioners.Fax})",
-    "Sel= {Parishioners.Deceased} = true",
-    "Sel= {Members.Ministry Name} = \"Choir\" and {Members.Inactive} = False and {Members.Last Name} <> ''",
-    "Sel= {Ministries.Name} <> ' '",
-    "Sel= {Parishioners.Total Donations} <> 0 ",
-    "Sel= {Mass.Stipend ID} = 42",
-};
 
 // Texts the dialogs produce from unlucky input; each must fail with a readable message.
 struct Broken {
@@ -88,7 +33,7 @@ const Broken kBroken[] = {
 
 TEST(FormulaParser, ReadsEveryDialogFormula)
 {
-    for (const char *text : kDialogFormulas) {
+    for (const char *text : vestrel::test::kDialogFormulas) {
         SCOPED_TRACE(text);
         const FormulaAssignment a = SplitAssignment(QString::fromUtf8(text));
         EXPECT_FALSE(a.name.contains(QLatin1Char(' ')) && !a.name.startsWith(QLatin1String("Printing")));

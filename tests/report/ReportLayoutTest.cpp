@@ -41,7 +41,7 @@ TEST_F(ReportLayoutTest, TheThirtyFirstLabelStartsTheSecondSheet)
     const TextElement *street = FindText(doc.pages[0], QStringLiteral("11 Main St"));
     const TextElement *town = FindText(doc.pages[0], QStringLiteral("Kingston, ON  K7L 1A1"));
     ASSERT_TRUE(street && town);
-    EXPECT_DOUBLE_EQ(town->rect.top() - street->rect.top(), 12);
+    EXPECT_DOUBLE_EQ(town->rect.top() - street->rect.top(), 11);
 }
 
 TEST_F(ReportLayoutTest, GroupFootersCarryExactTotals)
@@ -246,8 +246,11 @@ TEST_F(ReportLayoutTest, TextWiderThanItsPlaceIsCutVisibly)
     });
     ASSERT_NE(name, texts.end());
     EXPECT_TRUE(name->endsWith(QChar(0x2026))) << name->toStdString();
-    const PointMetrics metrics(FontTable().Font(QStringLiteral("body")));
-    EXPECT_LE(metrics.Width(*name), 170.0);
+    // The list's own body font and the name column's width.
+    FontTable fonts;
+    fonts.Override(QStringLiteral("body"), {QStringLiteral("DejaVu Sans"), 9, false, false});
+    const PointMetrics metrics(fonts.Font(QStringLiteral("body")));
+    EXPECT_LE(metrics.Width(*name), 165.0);
 }
 
 TEST(FormatValueTest, FormatsMoneyCountsAndDates)

@@ -1,4 +1,5 @@
 #include "datastore/DbCreator.h"
+#include "report/DialogFormulas.h"
 #include "report/Template.h"
 #include "report/formula/Formula.h"
 #include "support/TempFolders.h"
@@ -91,6 +92,21 @@ TEST(TemplateCheckTest, EveryTemplateLoadsParsesAndResolves)
                     known = known || s.name.compare(name, Qt::CaseInsensitive) == 0;
                 EXPECT_TRUE(known) << where.toStdString() << ": {@" << name.toStdString() << "}";
             }
+        }
+    }
+}
+
+// The fields the dialogs' formulas name are fields of the program's data files, so a template that joins the
+// table finds them.
+TEST(TemplateCheckTest, DialogFormulasNameRealFields)
+{
+    for (const char *text : kDialogFormulas) {
+        SCOPED_TRACE(text);
+        const Formula formula = Formula::Parse(SplitAssignment(QString::fromUtf8(text)).expression);
+        for (const auto &field : formula.Fields()) {
+            const datastore::TableSpec *table = FindSchemaTable(field.table.trimmed());
+            ASSERT_NE(table, nullptr) << "no table " << field.table.toStdString();
+            EXPECT_TRUE(HasField(*table, field.field)) << field.field.toStdString();
         }
     }
 }
