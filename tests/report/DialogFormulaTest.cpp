@@ -117,6 +117,78 @@ TEST_F(DialogFormulaTest, ScopesAndDaySpansSelectTheRightFamilies)
     }
 }
 
+// The selection runs as SQL over the attached files; the same text as a display formula runs in the
+// interpreter. Both must keep the same families, here with the spouses in a second file.
+TEST_F(DialogFormulaTest, SqlAndInterpreterKeepTheSameRowsAcrossTwoFiles)
+{
+    const QString past = folders.Path(QStringLiteral("past"));
+    QDir().mkpath(past);
+    CreateParishFile(past);
+    const QString pastFile = past + QStringLiteral("/Parishio.mdb");
+    for (int id : {1, 3})
+        InsertRow(pastFile, QStringLiteral("Parishioners"),
+                  {{QStringLiteral("ID"), id}, {QStringLiteral("Last Name"), QStringLiteral("Past")}});
+    InsertRow(pastFile, QStringLiteral("Spouse"),
+              {{QStringLiteral("ID"), 1},
+               {QStringLiteral("Last Name"), QStringLiteral("SMITH")},
+               {QStringLiteral("First Name"), QStringLiteral("Émile")},
+               {QStringLiteral("Occupation"), QStringLiteral("nurse")}});
+    InsertRow(pastFile, QStringLiteral("Spouse"),
+              {{QStringLiteral("ID"), 3},
+               {QStringLiteral("Last Name"), QStringLiteral("Côté")},
+               {QStringLiteral("First Name"), QStringLiteral("Eve")}});
+    InsertRow(ParishFile(), QStringLiteral("Parishioners"),
+              {{QStringLiteral("ID"), 4},
+               {QStringLiteral("Last Name"), QStringLiteral("côte")},
+               {QStringLiteral("Envelope"), QStringLiteral("    40")},
+               {QStringLiteral("Wedding Date"), QDate(1990, 2, 1)},
+               {QStringLiteral("Birth Date"), QDate(1958, 5, 1)},
+               {QStringLiteral("Total Donations"), 25.5}});
+    const char *const selections[] = {
+        "{Parishioners.Last Name} >= 'A' and {Parishioners.Last Name} <= 'Zzz'",
+        "{Parishioners.Last Name} = \"O'Brien\"",
+        "{Parishioners.Last Name} >= 'Cote' and {Parishioners.Last Name} <= 'Côtf'",
+        "{Parishioners.Last Name} = {Spouse.Last Name}",
+        "{Spouse.Occupation} = \"Nurse\" Or {Parishioners.Occupation} = \"Nurse\"",
+        "IsNull({Spouse.First Name})",
+        "not IsNull({Spouse.Last Name}) and {Spouse.First Name} >= 'E'",
+        "{Parishioners.Envelope} <> '      '",
+        "{Parishioners.Envelope} <> '      ' and {Parishioners.Total Donations} = 0",
+        "{Parishioners.Total Donations} >= 20.5",
+        "{Parishioners.Birth Date} >= Date(1950,1,1) and {Parishioners.Birth Date} <= Date(1960,12,31)",
+        "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and "
+        "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61",
+        "({Parishioners.ID} = 1 or {Parishioners.ID} = 2) and ({Parishioners.Last Name} >= 'P')",
+    };
+    for (const char *text : selections) {
+        SCOPED_TRACE(text);
+        const QString selection = QString::fromUtf8(text);
+        ReportControl judged = Control(QStringLiteral("Parish4"));
+        judged.DataFiles[1] = pastFile;
+        judged.Formulas[0] =
+            QStringLiteral("SubTitle= if ") + selection + QStringLiteral(" then 'in' else 'out'");
+        ASSERT_EQ(judged.SetAction(1).toStdString(), "");
+        QList<int> expected;
+        const auto &all = *judged.LastResult();
+        for (int r = 0; r < int(all.rows.size()); ++r)
+            if (all.FormulaValue(r, QStringLiteral("SubTitle")).Display() == QLatin1String("in"))
+                expected << int(
+                    all.FieldValue(r, QStringLiteral("Parishioners"), QStringLiteral("ID")).AsNumber());
+
+        ReportControl selected = Control(QStringLiteral("Parish4"));
+        selected.DataFiles[1] = pastFile;
+        selected.SelectionFormula = selection;
+        ASSERT_EQ(selected.SetAction(1).toStdString(), "");
+        const auto &kept = *selected.LastResult();
+        EXPECT_FALSE(kept.warnings.join(QLatin1Char(' ')).contains(QStringLiteral("record by record")))
+            << "translated to SQL";
+        QList<int> got;
+        for (int r = 0; r < int(kept.rows.size()); ++r)
+            got << int(kept.FieldValue(r, QStringLiteral("Parishioners"), QStringLiteral("ID")).AsNumber());
+        EXPECT_EQ(got, expected) << kept.sql.toStdString();
+    }
+}
+
 TEST_F(DialogFormulaTest, LabelAndLetterSlots)
 {
     ReportControl labels = Control(QStringLiteral("Label1"));

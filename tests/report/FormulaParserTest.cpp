@@ -8,7 +8,8 @@ using namespace vestrel::report;
 namespace {
 
 // Texts the dialogs produce from unlucky input; each must fail with a readable message.
-struct Broken {
+struct Broken
+{
     const char *text;
     int position; // 0-based position the error names
 };
