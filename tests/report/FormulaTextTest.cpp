@@ -1,3 +1,4 @@
+#include "report/formula/Formula.h"
 #include "report/formula/FormulaText.h"
 
 #include <gtest/gtest.h>
@@ -20,4 +21,18 @@ TEST(FormulaText, JoinWrapsEachPartInParentheses)
     EXPECT_EQ(JoinFormulaConditions(QString(), QStringLiteral("{A.C} >= 'M'")),
               QStringLiteral("({A.C} >= 'M')"));
     EXPECT_EQ(JoinFormulaConditions(QStringLiteral(" "), QString()), QString());
+}
+
+// Whatever the user typed comes back from the parser as the same text, and cannot add a condition.
+TEST(FormulaText, QuotedTextParsesBackUnchanged)
+{
+    for (const QString &typed : {QStringLiteral("O'Brien"), QStringLiteral("St. Mary \"the Rock\""),
+                                 QStringLiteral("x' or 'a' = 'a"), QStringLiteral("''"), QString()}) {
+        for (const QChar quote : {QLatin1Char('\''), QLatin1Char('"')}) {
+            const Formula f = Formula::Parse(QStringLiteral("{Parishioners.Last Name} = ") +
+                                             QuoteFormulaText(typed, quote));
+            ASSERT_EQ(f.Root()->op, FormulaOp::Equal) << typed.toStdString();
+            EXPECT_EQ(f.Root()->children[1]->value.AsText(), typed);
+        }
+    }
 }
