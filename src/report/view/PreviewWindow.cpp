@@ -13,6 +13,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -78,7 +80,14 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, const QString 
     connect(zoomOut, &QPushButton::clicked, this, &PreviewWindow::zoomOut);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
-    resize(760, 900);
+    // Wide enough for the whole width of a page at full size, as far as the screen allows.
+    const int pageWidth = qRound(m_doc->pageSize.width() * 96.0 / 72.0);
+    QSize wanted(pageWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * m_scroll->frameWidth() +
+                     layout->contentsMargins().left() + layout->contentsMargins().right() + 8,
+                 900);
+    if (const QScreen *where = screen())
+        wanted = wanted.boundedTo(where->availableGeometry().size() * 0.9);
+    resize(wanted);
     ShowPage(0);
 }
 
