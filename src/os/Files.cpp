@@ -22,15 +22,26 @@ bool Fail(QString *error, const QString &message)
     return false;
 }
 
-// Flushes a file's content, or a folder's entries, to the disk.
-bool SyncToDisk(const QString &path)
+// "Cannot read /path: reason", the way every failure here is told.
+QString Problem(const char *what, const QString &path, const QString &reason)
+{
+    return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), QDir::toNativeSeparators(path), reason);
+}
+
+QString SystemReason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Flushes a file's content, or a folder's entries, to the disk; 0 when done, else the system's error code.
+int SyncToDisk(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
+        return errno;
+    const int code = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    return synced;
+    return code;
 }
 } // namespace
 
@@ -38,29 +49,30 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *er
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return Fail(error, QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
+        return Fail(error, Problem("Cannot read", source, in.errorString()));
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-        return Fail(error, QStringLiteral("%1 cannot be copied onto itself.").arg(QDir::toNativeSeparators(source)));
+        return Fail(error,
+                    QStringLiteral("%1 cannot be copied onto itself.").arg(QDir::toNativeSeparators(source)));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        return Fail(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()));
+        return Fail(error, Problem("Cannot write", target, out.errorString()));
     char buffer[1 << 16];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
         if (n < 0) {
             out.cancelWriting();
-            return Fail(error, QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
+            return Fail(error, Problem("Cannot read", source, in.errorString()));
         }
         if (n == 0)
             break;
         if (out.write(buffer, n) != n) {
             out.cancelWriting();
-            return Fail(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()));
+            return Fail(error, Problem("Cannot write", target, out.errorString()));
         }
     }
     // QSaveFile flushes to disk and renames over the target only now.
     if (!out.commit())
-        return Fail(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()));
+        return Fail(error, Problem("Cannot write", target, out.errorString()));
     return true;
 }
 
@@ -70,16 +82,12 @@ bool ReplaceByRename(const QString &replacement, const QString &target, QString 
         return Fail(error, QStringLiteral("%1 does not exist.").arg(QDir::toNativeSeparators(replacement)));
     // The replacement is on the disk before it takes the target's name, so a power cut cannot leave an empty
     // file in the target's place.
-    if (!SyncToDisk(replacement)) {
-        const int code = errno;
-        return Fail(error, QStringLiteral("Cannot write %1: %2")
-                               .arg(QDir::toNativeSeparators(replacement), QString::fromLocal8Bit(std::strerror(code))));
-    }
+    if (const int code = SyncToDisk(replacement))
+        return Fail(error, Problem("Cannot write", replacement, SystemReason(code)));
     // rename(2) replaces the target atomically; QFile::rename would refuse an existing target.
     if (std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(target).constData()) != 0) {
         const int code = errno;
-        return Fail(error, QStringLiteral("Cannot replace %1: %2")
-                               .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(code))));
+        return Fail(error, Problem("Cannot replace", target, SystemReason(code)));
     }
     // The new name itself is kept by the folder; some file systems cannot sync a folder, and the file is
     // already in place, so that is no failure.

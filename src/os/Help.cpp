@@ -17,12 +17,11 @@ HtmlHelp::~HtmlHelp()
 
 QString HtmlHelp::PageFor(int context) const
 {
-    const QRegularExpression anchor(
-        QStringLiteral("<a\\s+[^>]*\\b(name|id)\\s*=\\s*\"%1\"").arg(context),
-        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression anchor(QStringLiteral("<a\\s+[^>]*\\b(name|id)\\s*=\\s*\"%1\"").arg(context),
+                                    QRegularExpression::CaseInsensitiveOption);
     const QDir dir(m_folder);
-    const QStringList pages = dir.entryList({QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
-                                            QDir::Name);
+    const QStringList pages =
+        dir.entryList({QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
     for (const QString &page : pages) {
         QFile file(dir.filePath(page));
         if (file.open(QIODevice::ReadOnly) && anchor.match(QString::fromUtf8(file.readAll())).hasMatch())

@@ -11,7 +11,8 @@ enum class LaunchResult {
     Failed,   // it exists but could not be started
 };
 
-// Starts another program detached; the program and each argument are passed separately, never through a shell.
+// Starts another program detached; the program and each argument are passed separately, never through a
+// shell.
 class Launcher
 {
 public:

@@ -19,7 +19,8 @@ public:
     virtual void Write(const QString &key, const QString &value) = 0;
 };
 
-// The settings store on QSettings: the user's own settings, or an INI file (tests use one in a temporary folder).
+// The settings store on QSettings: the user's own settings, or an INI file (tests use one in a temporary
+// folder).
 class QtSettingsStore : public SettingsStore
 {
 public:

@@ -40,7 +40,8 @@ protected:
     // The form's exit command, run by the title-bar close.
     virtual void ExitRequested() = 0;
 
-    // For a title-bar close: runs the exit command and accepts the close only if the command unloaded the form.
+    // For a title-bar close: runs the exit command and accepts the close only if the command unloaded the
+    // form.
     void RunExitCommand(QCloseEvent *event);
     // Notes that the form unloads; true while a title-bar close is under way (it completes the unload).
     bool NoteUnload();

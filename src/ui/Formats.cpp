@@ -7,7 +7,8 @@ namespace vestrel::ui {
 
 namespace {
 
-struct Pattern {
+struct Pattern
+{
     QString prefix;
     QString suffix;
     int minIntegerDigits = 0;
@@ -78,8 +79,9 @@ QString FormatUnits(qint64 tenThousandths, QStringView patternText)
     for (int i = 0; i < decimals; ++i)
         decimalScale *= 10;
     const quint64 whole = scaled / decimalScale;
-    QString fraction = decimals ? QString::number(scaled % decimalScale).rightJustified(decimals, QLatin1Char('0'))
-                                : QString();
+    QString fraction = decimals
+                           ? QString::number(scaled % decimalScale).rightJustified(decimals, QLatin1Char('0'))
+                           : QString();
     // Optional decimal places ('#') drop their trailing zeros.
     while (fraction.size() > p.minDecimals && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);

@@ -28,7 +28,10 @@ QString FormatWhole(qint64 value, QStringView pattern);
 // Money in totals ($#,###,##0.00), amounts in grids (#,###,##0.00), any money pattern, counts (###,##0).
 QString FormatMoney(db::Currency amount);
 QString FormatAmount(db::Currency amount);
-inline QString FormatCurrency(db::Currency amount, QStringView pattern) { return FormatUnits(amount.Units(), pattern); }
+inline QString FormatCurrency(db::Currency amount, QStringView pattern)
+{
+    return FormatUnits(amount.Units(), pattern);
+}
 QString FormatCount(qint64 count);
 
 // A date in the short format dd/MM/yyyy; "" for an invalid date.

@@ -20,7 +20,8 @@ bool InInnerForm(const QWidget *form, const QObject *receiver)
 }
 } // namespace
 
-KeyPreview::KeyPreview(QWidget *form, Handler handler) : QObject(form), m_form(form), m_handler(std::move(handler))
+KeyPreview::KeyPreview(QWidget *form, Handler handler)
+    : QObject(form), m_form(form), m_handler(std::move(handler))
 {
     form->setProperty(kPreviewProperty, true);
     qApp->installEventFilter(this);
@@ -58,7 +59,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     // first delivery only.
     const QWidget *previous = qobject_cast<const QWidget *>(m_lastReceiver.data());
     const QWidget *current = qobject_cast<const QWidget *>(watched);
-    if (event == m_lastEvent && previous && current && current != previous && current->isAncestorOf(previous)) {
+    if (event == m_lastEvent && previous && current && current != previous &&
+        current->isAncestorOf(previous)) {
         m_lastReceiver = watched;
         return false;
     }

@@ -64,7 +64,8 @@ MsgAnswer QtMessageBoxes::Show(const QString &text, const QString &title, MsgIco
     }
     // The first button is the default, as in Windows message boxes.
     box.setDefaultButton(ok ? ok : yes);
-    // A box asks for the user's answer, so it shows the normal pointer even while long work has the hourglass.
+    // A box asks for the user's answer, so it shows the normal pointer even while long work has the
+    // hourglass.
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy)
         QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));

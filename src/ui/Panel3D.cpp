@@ -93,7 +93,8 @@ void Panel3D::SetFloodPercent(float percent)
 
 QSize Panel3D::sizeHint() const
 {
-    const QSize text = fontMetrics().size(Qt::TextSingleLine, m_caption.isEmpty() ? QStringLiteral("100%") : m_caption);
+    const QSize text =
+        fontMetrics().size(Qt::TextSingleLine, m_caption.isEmpty() ? QStringLiteral("100%") : m_caption);
     return text + QSize(16, 10);
 }
 

@@ -15,7 +15,8 @@
 namespace vestrel::ui {
 
 // The platform services a form uses, handed to it when it is made (real ones in the program, fakes in tests).
-struct Services {
+struct Services
+{
     os::SettingsStore &settings;
     os::Clock &clock;
     os::Launcher &launcher;

@@ -2,10 +2,10 @@
 
 #include "ui/Twips.h"
 
-#include <QEvent>
 #include <QEnterEvent>
-#include <QMouseEvent>
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace vestrel::ui {
 
@@ -13,7 +13,8 @@ namespace {
 const char *const kCodeProperty = "vestrelTipCode";
 } // namespace
 
-ToolTipController::ToolTipController(QWidget *form, QWidget *box, QLabel *label, std::vector<ToolTipEntry> table)
+ToolTipController::ToolTipController(QWidget *form, QWidget *box, QLabel *label,
+                                     std::vector<ToolTipEntry> table)
     : QObject(form), m_form(form), m_box(box), m_label(label), m_table(std::move(table))
 {
     m_timer.setInterval(500);

@@ -14,7 +14,8 @@ namespace vestrel::ui {
 
 // One toolbar button's tip: its code, the button's name on the form, the tip's width and caption, and how far
 // right of the button's Left (in the button's own container) the tip stands (twips).
-struct ToolTipEntry {
+struct ToolTipEntry
+{
     int code;
     QString button;
     int widthTwips;
@@ -22,8 +23,8 @@ struct ToolTipEntry {
     int leftOffsetTwips = 0;
 };
 
-// The toolbar tool tips of a form: the mouse onto a button stores its code and starts a 500 ms timer; each tick
-// places the form's tip box under that button, sized and captioned from the form's table, and shows it.
+// The toolbar tool tips of a form: the mouse onto a button stores its code and starts a 500 ms timer; each
+// tick places the form's tip box under that button, sized and captioned from the form's table, and shows it.
 class ToolTipController : public QObject
 {
     Q_OBJECT

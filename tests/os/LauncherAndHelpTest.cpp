@@ -35,13 +35,17 @@ private:
     QByteArray m_old;
 };
 
-// A stand-in program that writes its arguments, one per line, to a file.
+// A stand-in program that writes its arguments, one per line, to a file. The file appears whole (written
+// aside, then renamed), so a reader never sees only the first lines.
 QString MakeRecorder(const QString &folder, const QString &name, const QString &output)
 {
     const QString path = folder + QLatin1Char('/') + name;
-    WriteFile(path, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
-                        .arg(output)
-                        .toUtf8());
+    WriteFile(
+        path,
+        QStringLiteral(
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.part' && mv '%1.part' '%1'\n")
+            .arg(output)
+            .toUtf8());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
@@ -116,7 +120,8 @@ TEST(HtmlHelp, ShowsThePageOfAContextOrSaysThereIsNone)
     WriteFile(folders.Path(QStringLiteral("index.html")), "<html><body><h1>Contents</h1></body></html>");
     WriteFile(folders.Path(QStringLiteral("calendar.html")),
               "<html><body><a name=\"14\"></a><h1>Calendar</h1><a name=\"140\"></a></body></html>");
-    WriteFile(folders.Path(QStringLiteral("users.html")), "<html><body><h2 id=\"11\">Users</h2></body></html>");
+    WriteFile(folders.Path(QStringLiteral("users.html")),
+              "<html><body><h2 id=\"11\">Users</h2></body></html>");
 
     os::HtmlHelp help(folders.Root());
     EXPECT_EQ(help.PageFor(14), folders.Path(QStringLiteral("calendar.html")));
@@ -129,7 +134,8 @@ TEST(HtmlHelp, ShowsThePageOfAContextOrSaysThereIsNone)
     EXPECT_TRUE(help.Window()->toPlainText().contains(QStringLiteral("Calendar")));
 
     help.ShowTopic(QStringLiteral("Vestrel.hlp"), 9999);
-    EXPECT_TRUE(help.Window()->toPlainText().contains(QStringLiteral("Help is not available for this topic.")));
+    EXPECT_TRUE(
+        help.Window()->toPlainText().contains(QStringLiteral("Help is not available for this topic.")));
 
     help.ShowContents(QStringLiteral("Vestrel.hlp"));
     EXPECT_TRUE(help.Window()->toPlainText().contains(QStringLiteral("Contents")));

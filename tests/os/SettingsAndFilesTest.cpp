@@ -51,7 +51,8 @@ TEST(ProgramFolder, NamesFilesInsideItWhateverTheSeparator)
     const os::ProgramFolder folder(QStringLiteral("/opt/vestrel/"));
     EXPECT_EQ(folder.Path(), QStringLiteral("/opt/vestrel"));
     EXPECT_EQ(folder.File(QStringLiteral("\\Notepad.doc")), QStringLiteral("/opt/vestrel/Notepad.doc"));
-    EXPECT_EQ(folder.File(QStringLiteral("Reports\\Parish4.json")), QStringLiteral("/opt/vestrel/Reports/Parish4.json"));
+    EXPECT_EQ(folder.File(QStringLiteral("Reports\\Parish4.json")),
+              QStringLiteral("/opt/vestrel/Reports/Parish4.json"));
 }
 
 TEST(Files, CopyReplacesTheTargetWhole)

@@ -31,7 +31,8 @@ private:
 class FakeLauncher : public os::Launcher
 {
 public:
-    struct Start {
+    struct Start
+    {
         QString program;
         QStringList arguments;
     };
@@ -49,7 +50,8 @@ public:
 class FakeHelp : public os::Help
 {
 public:
-    struct Request {
+    struct Request
+    {
         QString helpFile;
         int context;
     };

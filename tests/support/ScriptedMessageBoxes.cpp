@@ -73,8 +73,8 @@ const char *ToString(ui::MsgAnswer answer)
 ScriptedMessageBoxes::~ScriptedMessageBoxes()
 {
     if (!m_answers.empty())
-        ADD_FAILURE() << m_answers.size() << " scripted message-box answer(s) never used; first: "
-                      << ToString(m_answers.front());
+        ADD_FAILURE() << m_answers.size()
+                      << " scripted message-box answer(s) never used; first: " << ToString(m_answers.front());
 }
 
 ScriptedMessageBoxes &ScriptedMessageBoxes::Answer(MsgAnswer answer)

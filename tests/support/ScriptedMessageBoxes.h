@@ -13,7 +13,8 @@ namespace vestrel::test {
 class ScriptedMessageBoxes : public ui::MessageBoxes
 {
 public:
-    struct Box {
+    struct Box
+    {
         QString text;
         QString title;
         ui::MsgIcon icon;

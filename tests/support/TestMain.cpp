@@ -5,7 +5,8 @@ namespace {
 
 QtMessageHandler g_defaultHandler = nullptr;
 
-// The offscreen platform cannot raise windows, grab the keyboard and the like, and says so each time; that says nothing about the test.
+// The offscreen platform cannot raise windows, grab the keyboard and the like, and says so each time; that
+// says nothing about the test.
 void QuietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.startsWith(QLatin1String("This plugin does not support ")))

@@ -17,7 +17,8 @@ TEST(ScriptedMessageBoxes, AnswersInOrderAndRecordsEachBox)
 {
     test::ScriptedMessageBoxes boxes;
     boxes.Answer(MsgAnswer::No).Answer(MsgAnswer::OK);
-    EXPECT_FALSE(boxes.AskYesNo(QStringLiteral("Do you wish to exit Vestrel?"), QStringLiteral("Exit Vestrel")));
+    EXPECT_FALSE(
+        boxes.AskYesNo(QStringLiteral("Do you wish to exit Vestrel?"), QStringLiteral("Exit Vestrel")));
     boxes.Plain(QStringLiteral("Saved."));
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[0].title, QStringLiteral("Exit Vestrel"));
@@ -41,8 +42,8 @@ TEST(ScriptedMessageBoxes, AnUnexpectedBoxFailsTheTestInsteadOfWaiting)
     EXPECT_NONFATAL_FAILURE(
         {
             test::ScriptedMessageBoxes boxes;
-            EXPECT_EQ(boxes.Show(QStringLiteral("Delete?"), QStringLiteral("Delete Record"), MsgIcon::Question,
-                                 MsgButtons::YesNo),
+            EXPECT_EQ(boxes.Show(QStringLiteral("Delete?"), QStringLiteral("Delete Record"),
+                                 MsgIcon::Question, MsgButtons::YesNo),
                       MsgAnswer::No);
         },
         "Unexpected message box");
@@ -137,7 +138,8 @@ TEST(FakeServices, BundlesTheFakesWithSettingsInATemporaryFile)
     EXPECT_EQ(services.clock.Today(), QDate(2026, 6, 15));
     fakes.clock.SetToday(QDate(1997, 1, 2));
     EXPECT_EQ(services.clock.Today(), QDate(1997, 1, 2));
-    EXPECT_TRUE(services.programFolder.File(QStringLiteral("VestSys.mdb")).endsWith(QStringLiteral("program/VestSys.mdb")));
+    EXPECT_TRUE(services.programFolder.File(QStringLiteral("VestSys.mdb"))
+                    .endsWith(QStringLiteral("program/VestSys.mdb")));
     services.help.ShowTopic(ui::kHelpFile, 14);
     ASSERT_EQ(fakes.help.requests.size(), 1u);
     EXPECT_EQ(fakes.help.requests[0].context, 14);

@@ -1,6 +1,6 @@
+#include "ui/FormBase.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
-#include "ui/FormBase.h"
 #include "ui/KeyPreview.h"
 #include "ui/MenuShortcutsFirst.h"
 
@@ -10,9 +10,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -26,7 +26,8 @@ namespace {
 class ProbeDialog : public ui::FormDialog
 {
 public:
-    explicit ProbeDialog(const ui::Services &services, QWidget *parent = nullptr) : ui::FormDialog(services, parent)
+    explicit ProbeDialog(const ui::Services &services, QWidget *parent = nullptr)
+        : ui::FormDialog(services, parent)
     {
         auto *text = new QLineEdit(this);
         text->setObjectName(QStringLiteral("Text(0)"));
@@ -260,9 +261,10 @@ TEST(MenuShortcutsFirst, AMenuShortcutBeatsTheTextBoxsEditingKey)
 
 TEST(LeavesField, OnlyFocusGivenToAnotherControlCounts)
 {
-    for (auto [reason, leaves] : {std::pair{Qt::TabFocusReason, true}, std::pair{Qt::MouseFocusReason, true},
-                                  std::pair{Qt::OtherFocusReason, true}, std::pair{Qt::ActiveWindowFocusReason, false},
-                                  std::pair{Qt::PopupFocusReason, false}}) {
+    for (auto [reason, leaves] :
+         {std::pair{Qt::TabFocusReason, true}, std::pair{Qt::MouseFocusReason, true},
+          std::pair{Qt::OtherFocusReason, true}, std::pair{Qt::ActiveWindowFocusReason, false},
+          std::pair{Qt::PopupFocusReason, false}}) {
         QFocusEvent event(QEvent::FocusOut, reason);
         EXPECT_EQ(ui::LeavesField(&event), leaves) << reason;
     }

@@ -1,6 +1,6 @@
+#include "ui/Formats.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
-#include "ui/Formats.h"
 #include "ui/Twips.h"
 
 #include <QLineEdit>
@@ -18,7 +18,8 @@ constexpr qint64 U = 10000; // ten-thousandths per unit
 
 TEST(Formats, MoneyAndCountPatterns)
 {
-    struct Case {
+    struct Case
+    {
         qint64 units;
         const char16_t *pattern;
         const char *expected;
@@ -26,11 +27,11 @@ TEST(Formats, MoneyAndCountPatterns)
     const Case cases[] = {
         {0, u"$#,###,##0.00", "$0.00"},
         {1234567 * U + 5000, u"$#,###,##0.00", "$1,234,567.50"},
-        {999 * U + 9950, u"$#,###,##0.00", "$1,000.00"},   // rounds up across a thousands boundary
-        {12345, u"$#,###,##0.00", "$1.23"},                // 1.2345 -> 1.23
-        {12350, u"$#,###,##0.00", "$1.24"},                // half away from zero
+        {999 * U + 9950, u"$#,###,##0.00", "$1,000.00"}, // rounds up across a thousands boundary
+        {12345, u"$#,###,##0.00", "$1.23"},              // 1.2345 -> 1.23
+        {12350, u"$#,###,##0.00", "$1.24"},              // half away from zero
         {-12350, u"$#,###,##0.00", "-$1.24"},
-        {-49, u"$#,###,##0.00", "$0.00"},                  // no "-$0.00"
+        {-49, u"$#,###,##0.00", "$0.00"}, // no "-$0.00"
         {-1500 * U, u"#,###,##0.00", "-1,500.00"},
         {50 * U, u"#,###,##0.00", "50.00"},
         {0, u"$#,###,###.00", "$.00"},
@@ -45,7 +46,8 @@ TEST(Formats, MoneyAndCountPatterns)
     for (const Case &c : cases)
         EXPECT_EQ(FormatUnits(c.units, QStringView(c.pattern)).toStdString(), c.expected)
             << c.units << " in " << QString::fromUtf16(c.pattern).toStdString();
-    EXPECT_EQ(FormatUnits(std::numeric_limits<qint64>::min(), u"#,##0.00"), QStringLiteral("-922,337,203,685,477.58"));
+    EXPECT_EQ(FormatUnits(std::numeric_limits<qint64>::min(), u"#,##0.00"),
+              QStringLiteral("-922,337,203,685,477.58"));
 }
 
 TEST(Formats, MoneyIgnoresTheMachineLocale)

@@ -78,7 +78,8 @@ TEST(GaugeScope, UnloadsTheGaugeWhenTheWorkFails)
     }
     EXPECT_FALSE(gauge.shown);
     EXPECT_EQ(gauge.unloadCount, 1);
-    EXPECT_EQ(gauge.captions, (QStringList{QStringLiteral("Rebuild Table"), QStringLiteral("Rebuilding Weekly Table")}));
+    EXPECT_EQ(gauge.captions,
+              (QStringList{QStringLiteral("Rebuild Table"), QStringLiteral("Rebuilding Weekly Table")}));
     EXPECT_EQ(gauge.LastPercent(), 50.0f);
 }
 
@@ -118,7 +119,8 @@ TEST(Panel3D, ActsAsAButtonAndKeepsItsLook)
 namespace {
 
 // A form with a toolbar of two buttons, one on a panel further right, and the tip box below them.
-struct TipForm {
+struct TipForm
+{
     TipForm()
     {
         form.resize(600, 200);
@@ -189,7 +191,8 @@ TEST(ToolTipController, EachTickPlacesTheTipOfTheStoredButton)
 TEST(ToolTipController, HoveringWatchedControlsStartsAndStopsTheTip)
 {
     TipForm f;
-    ui::ToolTipController tips(&f.form, f.box, f.label, {{1, QStringLiteral("AddButton"), 400, QStringLiteral("New")}});
+    ui::ToolTipController tips(&f.form, f.box, f.label,
+                               {{1, QStringLiteral("AddButton"), 400, QStringLiteral("New")}});
     auto *add = f.form.findChild<QWidget *>(QStringLiteral("AddButton"));
     tips.WatchButton(add, 1);
     tips.WatchHider(&f.form);
@@ -210,7 +213,8 @@ TEST(ToolTipController, HoveringWatchedControlsStartsAndStopsTheTip)
 
 TEST(QtMessageBoxes, ReturnsTheButtonChosen)
 {
-    struct Case {
+    struct Case
+    {
         ui::MsgButtons buttons;
         QString click; // button text, or "" for Escape
         ui::MsgAnswer expected;
@@ -275,7 +279,8 @@ TEST(QtMessageBoxes, ReturnsTheButtonChosen)
 
 TEST(QtMessageBoxes, IconsButtonSetsAndThePlainBox)
 {
-    struct Seen {
+    struct Seen
+    {
         QString title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList buttons;
@@ -298,7 +303,8 @@ TEST(QtMessageBoxes, IconsButtonSetsAndThePlainBox)
             (first ? first : box->buttons().first())->click(); // never leave the box waiting
         });
     };
-    const struct {
+    const struct
+    {
         ui::MsgIcon icon;
         ui::MsgButtons buttons;
         QMessageBox::Icon shown;
@@ -313,7 +319,8 @@ TEST(QtMessageBoxes, IconsButtonSetsAndThePlainBox)
     for (const auto &c : cases) {
         Seen seen;
         answerFirst(seen);
-        EXPECT_EQ(boxes.Show(QStringLiteral("Text"), QStringLiteral("Entry Error"), c.icon, c.buttons), c.firstButton);
+        EXPECT_EQ(boxes.Show(QStringLiteral("Text"), QStringLiteral("Entry Error"), c.icon, c.buttons),
+                  c.firstButton);
         EXPECT_EQ(seen.icon, c.shown);
         EXPECT_EQ(seen.buttons.size(), c.buttonCount);
     }
