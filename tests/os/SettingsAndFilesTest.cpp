@@ -3,9 +3,11 @@
 #include "os/SettingsStore.h"
 #include "support/TempFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,22 @@ TEST(SettingsStore, ReadsDefaultUntilWrittenAndKeepsTextUnderDefaults)
     EXPECT_EQ(again.Read(QStringLiteral("CurrentYear"), QString()), QStringLiteral("1997"));
     QSettings raw(ini, QSettings::IniFormat);
     EXPECT_EQ(raw.value(QStringLiteral("Defaults/Onlookup")).toString(), QStringLiteral("0"));
+}
+
+TEST(SettingsStore, TheUsersStoreKeepsValuesUnderVestrelDefaults)
+{
+    // The test main keeps per-user files in a test location. Test runs of other checkouts may share it, so
+    // this one writes a key of its own and leaves the rest of the file alone.
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/Vestrel/Vestrel.conf");
+    ASSERT_TRUE(file.contains(QStringLiteral("qttest"))) << file.toStdString();
+    const QString key = QStringLiteral("Check%1").arg(QCoreApplication::applicationPid());
+    os::QtSettingsStore().Write(key, QStringLiteral("1998"));
+
+    QSettings raw(file, QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QStringLiteral("Defaults/") + key).toString(), QStringLiteral("1998"));
+    EXPECT_EQ(os::QtSettingsStore().Read(key, QString()), QStringLiteral("1998"));
+    raw.remove(QStringLiteral("Defaults/") + key);
 }
 
 TEST(ProgramFolder, NamesFilesInsideItWhateverTheSeparator)
