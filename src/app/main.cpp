@@ -26,17 +26,34 @@ void WireModules(vestrel::shell::MDIForm1 &)
 {
 }
 
+constexpr const char *kNoDisplay =
+    "Vestrel needs a graphical display; none was found (start it from a desktop "
+    "session, or under a virtual one: xvfb-run -a ./vestrel).\n";
+
+// A display that is named but cannot be reached makes Qt's platform plug-in warn and abort; while the
+// application starts, those messages become the one line above.
+void StartupMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(kNoDisplay, stderr);
+        std::_Exit(2);
+    }
+    if (context.category && QByteArray(context.category).startsWith("qt.qpa"))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (!DisplayAvailable()) {
-        std::fputs("Vestrel needs a graphical display; none was found (start it from a desktop "
-                   "session, or under a virtual one: xvfb-run -a ./vestrel).\n",
-                   stderr);
+        std::fputs(kNoDisplay, stderr);
         return 2;
     }
+    qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
     QApplication::setApplicationName(QStringLiteral("Vestrel"));
     // The program ends through the Exit question or the login panel, not when a window happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
