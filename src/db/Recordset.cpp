@@ -515,7 +515,8 @@ void Describe(RecordsetState &state, Connection &connection, const QString &sql,
               const std::vector<SqlResultColumn> &described)
 {
     // The result's columns and, where they come straight from the base table, their field definitions.
-    sqlite3_stmt *stmt = connection.Prepare(sql);
+    const Statement prepared(connection, sql);
+    sqlite3_stmt *stmt = prepared.Handle();
     const int offset = state.hasRowid ? 1 : 0;
     const int count = sqlite3_column_count(stmt);
     const TableMeta *base = state.table.isEmpty() ? nullptr : connection.Table(state.table);
@@ -650,7 +651,10 @@ int ExecuteSql(const std::shared_ptr<DatabaseState> &database, const QString &sq
     Statement statement(connection, text);
     for (size_t i = 0; i < parameters.size(); ++i)
         statement.Bind(static_cast<int>(i) + 1, parameters[i]);
-    statement.Step();
+    {
+        const Connection::PassOverScope passOver(connection, !(options & FailOnError));
+        statement.Step();
+    }
     connection.DataChanged();
     return sqlite3_changes(connection.Handle());
 }

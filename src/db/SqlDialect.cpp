@@ -1003,4 +1003,9 @@ void ClearSqlTranslationCache()
     Cache().clear();
 }
 
+std::size_t SqlTranslationCacheSize()
+{
+    return Cache().size();
+}
+
 } // namespace vestrel::db

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -79,7 +80,9 @@ QString TranslateCondition(const QString &condition, const QString &table, const
 QString TranslateCondition(const QString &condition, const TranslatedSql &source, const SchemaLookup &schema);
 
 // Empties the translation cache, ending every reference TranslateSql gave out. Stale entries are never served
-// (the key holds SchemaKey), so this only frees memory: call it where no translation is in use.
+// (the key holds SchemaKey), so this only frees memory: call it where no translation is in use. The engine
+// calls it when the cache has grown large (it copies every translation it uses).
 void ClearSqlTranslationCache();
+std::size_t SqlTranslationCacheSize();
 
 } // namespace vestrel::db

@@ -34,6 +34,14 @@ TEST_F(EngineTest, OpenAndCreateRefuseWhatTheyCannotDo)
     EXPECT_EQ(ErrorOf([&] { ws.CreateDatabase(folders.Path(QStringLiteral("nofolder/Lookup.mdb"))); }), 3044);
     EXPECT_EQ(ErrorOf([&] { ws.CreateDatabase(folders.Path(QStringLiteral("parishio.MDB"))); }), 3204);
 
+    // A file made inside a transaction stays a data file when the transaction is rolled back.
+    ws.BeginTrans();
+    db::Database made = ws.CreateDatabase(folders.Path(QStringLiteral("Made.mdb")));
+    MakeTable(made, "Cities", {{"Name", db::FieldType::Text, 30}});
+    made.Close();
+    ws.Rollback();
+    EXPECT_EQ(ws.OpenDatabase(folders.Path(QStringLiteral("Made.mdb"))).TableDefs().Count(), 0);
+
     QFile text(folders.Path(QStringLiteral("Notes.mdb")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a database at all, just some words in a file that is long enough to matter\n");
@@ -45,6 +53,8 @@ TEST_F(EngineTest, RepairIsRefusedWhileOpenAndCompactionNeedsAFreeTarget)
 {
     AddFamily(1, QStringLiteral("Smith"));
     EXPECT_EQ(ErrorOf([&] { DBEngine::RepairDatabase(path); }), 3356);
+    EXPECT_EQ(ErrorOf([&] { DBEngine::CompactDatabase(path, folders.Path(QStringLiteral("Copy.mdb"))); }), 3356);
+    EXPECT_FALSE(QFile::exists(folders.Path(QStringLiteral("Copy.mdb"))));
     {
         db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
         db.Close();

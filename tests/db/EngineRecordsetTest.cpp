@@ -185,9 +185,19 @@ TEST_F(RecordsetTest, ValuesRoundTripByType)
     EXPECT_EQ(ErrorOf([&] { rs.Field("Birth Date") = QStringLiteral("not a date"); }), 3421);
     rs.Field("Birth Date") = QStringLiteral("31/12/1999");
     rs.Field("ID") = 2.5; // rounded half to even
+    rs.Field("Baptized") = QVariant();
     rs.Update();
     EXPECT_EQ(rs.Field("Birth Date").ToDate(), QDate(1999, 12, 31));
     EXPECT_EQ(rs.Field("ID").ToInt(), 2);
+    // Yes/No is never Null: Null writes No, and a row that never set it reads No.
+    EXPECT_FALSE(rs.Field("Baptized").IsNull());
+    EXPECT_FALSE(rs.Field("Baptized").ToBool());
+    rs.AddNew();
+    rs.Field("ID") = 3;
+    rs.Field("Last Name") = QStringLiteral("Plain");
+    rs.Update();
+    db::Recordset added = db.OpenRecordset(QStringLiteral("Select Baptized from Parishioners where ID = 3"));
+    EXPECT_EQ(added.Field("Baptized").Value(), QVariant(false));
 }
 
 struct ConstraintCase
@@ -238,6 +248,22 @@ TEST_F(RecordsetTest, RulesOfTheFieldsGiveTheEngineErrors)
     EXPECT_EQ(ErrorOf([&] { rs.Update(); }), 3022);
     rs.CancelUpdate();
     EXPECT_EQ(rs.RecordCount(), 1);
+
+    // A unique index that is not the key: duplicates differ in case only, Null may repeat.
+    db::TableDef donations = db.TableDefs()[QStringLiteral("Donations")];
+    db::Index fund = donations.CreateIndex(QStringLiteral("Fund"));
+    fund.SetFields(QStringLiteral("Fund"));
+    fund.SetUnique(true);
+    donations.Indexes().Append(fund);
+    db::Recordset funds = db.OpenRecordset(QStringLiteral("Donations"));
+    for (auto [code, error] : {std::pair{"A", 0}, {"a", 3022}, {nullptr, 0}, {nullptr, 0}}) {
+        funds.AddNew();
+        funds.Field("ID") = 1;
+        funds.Field("Fund") = code ? QVariant(QString::fromLatin1(code)) : QVariant();
+        EXPECT_EQ(ErrorOf([&] { funds.Update(); }), error) << (code ? code : "Null");
+        funds.CancelUpdate();
+    }
+    EXPECT_EQ(funds.RecordCount(), 3);
 }
 
 TEST_F(RecordsetTest, RelationsCascadeDeletesAndRefuseOrphans)
@@ -276,6 +302,41 @@ TEST_F(RecordsetTest, RelationsCascadeDeletesAndRefuseOrphans)
     EXPECT_EQ(donations.RecordCount(), 1);
     donations.MoveFirst();
     EXPECT_EQ(donations.Field("ID").ToInt(), 2);
+    EXPECT_EQ(ErrorOf([&] { db.TableDefs()[QStringLiteral("Donations")].Fields().Delete(QStringLiteral("ID")); }),
+              3303);
+
+    // Execute without FailOnError passes over the rows the relation refuses and changes the others.
+    AddFamily(4, QStringLiteral("Young"));
+    const struct
+    {
+        const char *sql;
+        int options;
+        int error;
+        int affected;
+    } executes[] = {
+        {"UPDATE Donations SET ID = 9", db::FailOnError, 3201, 0},
+        {"UPDATE Donations SET ID = 9", db::NoOptions, 0, 0},
+        {"UPDATE Parishioners SET ID = ID + 10", db::FailOnError, 3200, 0},
+        {"UPDATE Parishioners SET ID = ID + 10", db::NoOptions, 0, 1},
+        {"UPDATE Parishioners SET ID = Null WHERE ID = 2", db::NoOptions, 0, 0},
+    };
+    for (const auto &e : executes) {
+        SCOPED_TRACE(e.sql);
+        EXPECT_EQ(ErrorOf([&] { db.Execute(QString::fromLatin1(e.sql), e.options); }), e.error);
+        if (!e.error) {
+            EXPECT_EQ(db.RecordsAffected(), e.affected);
+        }
+    }
+    families.SetIndex(QStringLiteral("ParID"));
+    families.MoveFirst();
+    EXPECT_EQ(families.Field("ID").ToInt(), 2); // kept: it has a donation
+    families.MoveNext();
+    EXPECT_EQ(families.Field("ID").ToInt(), 14);
+    // The rules still hold for a recordset's own writes.
+    families.MoveFirst();
+    families.Edit();
+    families.Field("ID") = 5;
+    EXPECT_EQ(ErrorOf([&] { families.Update(); }), 3200);
 }
 
 TEST_F(RecordsetTest, RollbackSpansFilesAndRecordsetsReadTheirRowsAgain)

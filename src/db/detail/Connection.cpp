@@ -42,6 +42,13 @@ int LeadingNumber(const QString &text)
     return i > 0 ? text.left(i).toInt() : 0;
 }
 
+// PassOver(): whether the statement running now passes over rows that break a rule (see the triggers).
+void PassOverFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    const auto *connection = static_cast<const Connection *>(sqlite3_user_data(context));
+    sqlite3_result_int(context, connection->PassingOver() ? 1 : 0);
+}
+
 } // namespace
 
 [[noreturn]] void ThrowSqliteError(sqlite3 *db, int rc)
@@ -156,15 +163,14 @@ std::shared_ptr<Connection> Connection::Create(const QString &realPath, const QS
 {
     std::shared_ptr<Connection> connection(new Connection);
     connection->OpenFile(realPath, true);
-    connection->Exec(QString::fromLatin1(DefinitionTables));
-    Statement insert(*connection, QStringLiteral("INSERT INTO MSysVestrel(Key, Value) VALUES (?1, ?2)"));
-    insert.Bind(1, QStringLiteral("Format"));
-    insert.Bind(2, QStringLiteral("1"));
-    insert.Step();
-    Statement insertLocale(*connection, QStringLiteral("INSERT INTO MSysVestrel(Key, Value) VALUES (?1, ?2)"));
-    insertLocale.Bind(1, QStringLiteral("Locale"));
-    insertLocale.Bind(2, locale);
-    insertLocale.Step();
+    // The definition tables are made in a transaction of their own, before the file can join a workspace
+    // transaction: a rollback must not leave a file without them, which could never be opened again.
+    const QString header = QStringLiteral("BEGIN; %1 INSERT INTO MSysVestrel(Key, Value) VALUES ('Format', '1'), "
+                                          "('Locale', %2); COMMIT;")
+                               .arg(QString::fromLatin1(DefinitionTables), QuoteSqlText(locale));
+    const int rc = sqlite3_exec(connection->m_db, header.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        connection->Fail(rc); // closing the connection rolls the header back
     Registry().insert(realPath, connection);
     connection->Touch();
     return connection;
@@ -188,6 +194,7 @@ void Connection::OpenFile(const QString &realPath, bool create)
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(m_db, 2000);
     RegisterSqlExtensions(m_db);
+    sqlite3_create_function_v2(m_db, "PassOver", 0, SQLITE_UTF8, this, &PassOverFunction, nullptr, nullptr, nullptr);
     rc = sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && !create) {
@@ -391,6 +398,10 @@ std::vector<const QueryMeta *> Connection::Queries() const
 
 TranslatedSql Connection::Translate(const QString &text)
 {
+    // Texts built with values, and every definition change or rollback, add translations that are never
+    // asked for again: start afresh now and then. Translations are copied out, so none is held.
+    if (SqlTranslationCacheSize() >= 4000)
+        ClearSqlTranslationCache();
     return TranslateSql(text, *this);
 }
 

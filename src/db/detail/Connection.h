@@ -82,9 +82,10 @@ public:
     sqlite3 *Handle() const { return m_db; }
     const QString &Path() const { return m_path; }
 
-    // A prepared statement from the cache, reset and unbound. When the cached one is in use (a statement run
-    // while another of the same text is open), a private one is made: `owned` tells the caller to finalize it.
-    sqlite3_stmt *Prepare(const QString &sql, bool *owned = nullptr);
+    // A prepared statement from the cache, reset and unbound, to be handed back with Release. When the cached
+    // one is in use (a statement run while another of the same text is open), a private one is made: `owned`
+    // tells Release to finalize it.
+    sqlite3_stmt *Prepare(const QString &sql, bool *owned);
     void Release(sqlite3_stmt *stmt, bool owned);
     // Runs SQL that yields no rows (several statements allowed).
     void Exec(const QString &sql);
@@ -92,6 +93,26 @@ public:
     [[noreturn]] void Fail(int rc) const;
     // Joins the workspace transaction when one is open; called before every statement.
     void Touch();
+
+    // While set, the rules kept by triggers (key Null, relations) pass over the row they would refuse instead of
+    // failing the statement: Execute without FailOnError.
+    class PassOverScope
+    {
+    public:
+        explicit PassOverScope(Connection &connection, bool passOver)
+            : m_connection(connection), m_before(connection.m_passOver)
+        {
+            connection.m_passOver = passOver;
+        }
+        ~PassOverScope() { m_connection.m_passOver = m_before; }
+        PassOverScope(const PassOverScope &) = delete;
+        PassOverScope &operator=(const PassOverScope &) = delete;
+
+    private:
+        Connection &m_connection;
+        bool m_before;
+    };
+    bool PassingOver() const { return m_passOver; }
 
     // Bumped on every change of data, so recordsets know to read their rows again.
     quint64 DataVersion() const { return m_dataVersion; }
@@ -136,6 +157,7 @@ private:
     quint64 m_instance = NextInstance();
     static quint64 NextInstance();
     bool m_inTransaction = false;
+    bool m_passOver = false;
     QHash<QString, TableMeta> m_tables; // by lower-case name
     QHash<QString, QueryMeta> m_queries;
     std::vector<RelationMeta> m_relations;

@@ -96,6 +96,13 @@ void CheckField(const FieldMeta &field)
     throw EngineError(3259);
 }
 
+// The body of a trigger that refuses a row with the engine's error number, or passes over it while an Execute
+// without FailOnError runs.
+QString Refusal(int number)
+{
+    return QStringLiteral("SELECT CASE WHEN PassOver() THEN RAISE(IGNORE) ELSE RAISE(ABORT, '%1') END;").arg(number);
+}
+
 QString TriggerName(const QString &table, const QString &what)
 {
     return QuoteName(table + u'.' + what);
@@ -286,16 +293,16 @@ void DropField(Connection &connection, const QString &table, const QString &fiel
     const FieldMeta *existing = meta.Field(field);
     if (!existing)
         throw EngineError(3265);
-    for (const IndexMeta &index : meta.indexes)
-        for (const QString &name : index.fields)
-            if (name.compare(field, Qt::CaseInsensitive) == 0)
-                throw EngineError(3280);
     for (const RelationMeta &relation : connection.Relations())
         if ((relation.table.compare(table, Qt::CaseInsensitive) == 0
              && relation.field.compare(field, Qt::CaseInsensitive) == 0)
             || (relation.foreignTable.compare(table, Qt::CaseInsensitive) == 0
                 && relation.foreignField.compare(field, Qt::CaseInsensitive) == 0))
-            throw EngineError(3280);
+            throw EngineError(3303);
+    for (const IndexMeta &index : meta.indexes)
+        for (const QString &name : index.fields)
+            if (name.compare(field, Qt::CaseInsensitive) == 0)
+                throw EngineError(3280);
     if (meta.fields.size() == 1)
         throw EngineError(3280);
     TableMeta changed = meta;
@@ -365,10 +372,10 @@ void CreateIndex(Connection &connection, const QString &table, const IndexMeta &
         if (index.primary) {
             // A primary key holds no Null.
             for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")})
-                connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN "
-                                               "SELECT RAISE(ABORT, '3058'); END")
+                connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 END")
                                     .arg(TriggerName(tableName, index.name + QStringLiteral(".key.") + event.toLower()),
-                                         event, QuoteName(tableName), nullChecks.join(QStringLiteral(" OR "))));
+                                         event, QuoteName(tableName), nullChecks.join(QStringLiteral(" OR ")),
+                                         Refusal(3058)));
         }
         Statement insert(connection, QStringLiteral("INSERT INTO MSysIndexes(TableName, IndexName, Fields, IsPrimary, "
                                                     "IsUnique, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
@@ -423,21 +430,21 @@ void CreateRelation(Connection &connection, const RelationMeta &relation)
         // A dependant needs its parent.
         for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE OF ") + fk})
             connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN NEW.%4 IS NOT NULL AND NOT EXISTS "
-                                           "(SELECT 1 FROM %5 WHERE %6 = NEW.%4) BEGIN SELECT RAISE(ABORT, '3201'); END")
+                                           "(SELECT 1 FROM %5 WHERE %6 = NEW.%4) BEGIN %7 END")
                                 .arg(trigger(event.startsWith(u'I') ? QStringLiteral("orphan.insert")
                                                                     : QStringLiteral("orphan.update")),
-                                     event, c, fk, p, pk));
+                                     event, c, fk, p, pk, Refusal(3201)));
         // A parent key with dependants stays as it is.
         connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN OLD.%2 IS NOT NEW.%2 AND "
-                                       "EXISTS (SELECT 1 FROM %4 WHERE %5 = OLD.%2) BEGIN SELECT RAISE(ABORT, '3200'); END")
-                            .arg(trigger(QStringLiteral("parent.update")), pk, p, c, fk));
+                                       "EXISTS (SELECT 1 FROM %4 WHERE %5 = OLD.%2) BEGIN %6 END")
+                            .arg(trigger(QStringLiteral("parent.update")), pk, p, c, fk, Refusal(3200)));
         if (relation.attributes & 4096)
             connection.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4 = OLD.%5; END")
                                 .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk));
         else
             connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 WHEN EXISTS (SELECT 1 FROM %3 WHERE "
-                                           "%4 = OLD.%5) BEGIN SELECT RAISE(ABORT, '3200'); END")
-                                .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk));
+                                           "%4 = OLD.%5) BEGIN %6 END")
+                                .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk, Refusal(3200)));
         Statement insert(connection, QStringLiteral("INSERT INTO MSysRelations(Name, TableName, ForeignTable, FieldName, "
                                                     "ForeignName, Attributes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
         insert.Bind(1, relation.name);
