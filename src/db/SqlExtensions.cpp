@@ -189,6 +189,13 @@ void CurrencySumFinal(sqlite3_context *context)
         sqlite3_result_double(context, Currency::FromUnits(sum->units).ToDouble());
 }
 
+// PassOver(): 0, the rules kept by triggers refuse a row. The engine's own connections register their own,
+// which answers 1 while an Execute without FailOnError runs.
+void NeverPassOver(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_int(context, 0);
+}
+
 void Register(sqlite3 *db, const char *name, int argc,
               void (*function)(sqlite3_context *, int, sqlite3_value **))
 {
@@ -205,6 +212,7 @@ void RegisterSqlExtensions(sqlite3 *db)
     Register(db, "CStr", 2, &CStrFunction);
     Register(db, "DateValue", 1, &DateValueFunction);
     Register(db, "Year", 1, &YearFunction);
+    Register(db, "PassOver", 0, &NeverPassOver);
     sqlite3_create_function_v2(db, "CurrencySum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                &CurrencySumStep, &CurrencySumFinal, nullptr);
 }

@@ -8,8 +8,8 @@ namespace vestrel::db
 {
 
 // Registers on a connection what translated SQL relies on: the text collation (TextCollationName) and the
-// dialect's functions CStr, DateValue, Year and the helpers the translator emits. Call it once on every new
-// connection before running translated SQL.
+// dialect's functions CStr, DateValue, Year, the helpers the translator emits and PassOver, which the data
+// files' triggers call. Call it once on every new connection before running translated SQL.
 void RegisterSqlExtensions(sqlite3 *db);
 
 // Text held inside a condition that stays text (a FindFirst criterion, a stored condition): the value between
