@@ -191,6 +191,12 @@ TEST_F(DialogFormulaTest, SqlAndInterpreterKeepTheSameRowsAcrossTwoFiles)
 
 TEST_F(DialogFormulaTest, LabelAndLetterSlots)
 {
+    // A family without a town: the address line starts with the province, not a comma.
+    InsertRow(ParishFile(), QStringLiteral("Parishioners"),
+              {{QStringLiteral("ID"), 9},
+               {QStringLiteral("Last Name"), QStringLiteral("Rural")},
+               {QStringLiteral("Province"), QStringLiteral("ON")},
+               {QStringLiteral("Postal Code"), QStringLiteral("K0H 2B0")}});
     ReportControl labels = Control(QStringLiteral("Label1"));
     labels.Formulas[0] = QStringLiteral("Envel= {Parishioners.Envelope}");
     labels.Formulas[1] = QStringLiteral("Other= {Parishioners.City}");
@@ -199,6 +205,7 @@ TEST_F(DialogFormulaTest, LabelAndLetterSlots)
     labels.Formulas[4] = QStringLiteral("StreetAddress= {Parishioners.PO Box}");
     ASSERT_EQ(labels.SetAction(1).toStdString(), "");
     EXPECT_TRUE(labels.LastDocument()->pages[0].Texts().contains(QStringLiteral("Smith, Anna")));
+    EXPECT_TRUE(labels.LastDocument()->pages[0].Texts().contains(QStringLiteral("ON  K0H 2B0")));
 
     ReportControl letter = Control(QStringLiteral("FormLet"));
     letter.DataFiles[1] = SystemFile();
