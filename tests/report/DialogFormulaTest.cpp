@@ -226,6 +226,11 @@ TEST_F(DialogFormulaTest, LabelAndLetterSlots)
     EXPECT_TRUE(texts.contains(QStringLiteral("Monday, December 14, 2026")));
     EXPECT_TRUE(
         texts.contains(QStringLiteral("We thank you for your generous support of the parish this year.")));
+
+    // An empty greeting word leaves the names at the start of the line.
+    letter.Formulas[4] = QStringLiteral("Dear = \"\"");
+    ASSERT_EQ(letter.SetAction(1).toStdString(), "");
+    EXPECT_TRUE(letter.LastDocument()->pages[0].Texts().contains(QStringLiteral("Mr. and Mrs. Smith,")));
 }
 
 } // namespace
