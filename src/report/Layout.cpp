@@ -334,11 +334,13 @@ private:
         }
         for (int r = 0; r < n; ++r) {
             m_nextRow = r;
+            const auto [first, lastInScope] = scope[size_t(r)];
+            if (!starting[size_t(r)].empty())
+                KeepHeadersWithFirstRow(starting[size_t(r)], r, first, lastInScope);
             for (const ReportGroup *g : starting[size_t(r)]) {
                 const TemplateGroup &tg = m_template.groups[size_t(g->level)];
                 Flow(Band(tg.header, Context(r, g->firstRow, g->lastRow)), tg.header.newPage);
             }
-            const auto [first, lastInScope] = scope[size_t(r)];
             Flow(Band(m_template.detail, Context(r, first, lastInScope)), m_template.detail.newPage);
             m_lastRow = r;
             for (const ReportGroup *g : ending[size_t(r)]) {
@@ -347,6 +349,27 @@ private:
             }
         }
         Flow(Band(m_template.reportFooter, Context(last, 0, last)), m_template.reportFooter.newPage);
+    }
+
+    // Group headers that would fit at the foot of a page while their first row would not start the next page
+    // with it, so no header stands alone at the bottom of a page.
+    void KeepHeadersWithFirstRow(const std::vector<const ReportGroup *> &headers, int row, int first, int last)
+    {
+        if (!m_pageOpen || !m_pageHasBody)
+            return;
+        qreal needed = 0;
+        for (const ReportGroup *g : headers) {
+            const TemplateBand &band = m_template.groups[size_t(g->level)].header;
+            if (band.newPage)
+                return; // it starts a page of its own anyway
+            needed += Band(band, Context(row, g->firstRow, g->lastRow)).height;
+        }
+        const qreal limit = m_bottom - m_footerHeight;
+        if (m_y + needed > limit)
+            return; // Flow moves them on its own
+        const BandOutput detail = Band(m_template.detail, Context(row, first, last));
+        if (detail.shown && m_y + needed + detail.height > limit)
+            NewPage();
     }
 
     void PagePerRecord()

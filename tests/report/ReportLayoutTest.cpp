@@ -232,6 +232,31 @@ TEST_F(ReportLayoutTest, GroupsMayStartPagesAndATemplateWithoutTablesPrintsOnce)
               (QStringList{QStringLiteral("St. Anne"), QStringLiteral("Registration")}));
 }
 
+TEST_F(ReportLayoutTest, AGroupHeaderIsNotLeftAloneAtTheFootOfAPage)
+{
+    WriteTemplate(QStringLiteral("ByName"), R"json({
+      "title": "By name", "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "sort": ["+{Parishioners.ID}"],
+      "groups": [{"by": "{Parishioners.Last Name}",
+                  "header": {"height": 20, "items": [{"expr": "{Parishioners.Last Name}", "x": 0, "y": 0, "w": 200}]}}],
+      "bands": {"detail": {"height": 14, "items": [{"expr": "{Parishioners.First Name}", "x": 20, "y": 0, "w": 200}]}}
+    })json");
+    // 20 + 48 * 14 = 692 of the 720 points of a page: the next header fits, but not with its first row.
+    for (int id = 1; id <= 50; ++id)
+        AddFamily(id, id <= 48 ? QStringLiteral("Alpha") : QStringLiteral("Beta"), QStringLiteral("F%1").arg(id));
+    ReportControl control = Control(QStringLiteral("ByName"));
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    const Document &doc = *control.LastDocument();
+    ASSERT_EQ(doc.pages.size(), 2u);
+    EXPECT_EQ(FindText(doc.pages[0], QStringLiteral("Beta")), nullptr);
+    const TextElement *header = FindText(doc.pages[1], QStringLiteral("Beta"));
+    const TextElement *row = FindText(doc.pages[1], QStringLiteral("F49"));
+    ASSERT_TRUE(header && row);
+    EXPECT_DOUBLE_EQ(header->rect.top(), 36);
+    EXPECT_DOUBLE_EQ(row->rect.top(), 56);
+}
+
 TEST_F(ReportLayoutTest, TextWiderThanItsPlaceIsCutVisibly)
 {
     AddFamily(1, QStringLiteral("Featherstonehaugh"), QStringLiteral("Bartholomew"));
