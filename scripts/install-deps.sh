@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ pkg-config qt6-base-dev qt6-charts-dev libsqlite3-dev libsodium-dev
-          libgtest-dev libbenchmark-dev fonts-dejavu-core)
+          libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra)
 # Tests read generated PDFs back as text.
 if [ "${1:-}" = "--test" ]; then
   packages+=(poppler-utils)
