@@ -347,10 +347,14 @@ TEST_F(RecordsetTest, RollbackSpansFilesAndRecordsetsReadTheirRowsAgain)
     const db::Workspace ws = DBEngine::Workspaces(0);
 
     db::Recordset families = db.OpenRecordset(QStringLiteral("Parishioners"), RecordsetType::Dynaset);
+    db::Recordset byId = db.OpenRecordset(QStringLiteral("Parishioners"), RecordsetType::Table);
+    byId.SetIndex(QStringLiteral("ParID"));
     ws.BeginTrans();
     families.Edit();
     families.Field("Last Name") = QStringLiteral("Changed");
     families.Update();
+    byId.Seek("=", 1);
+    EXPECT_EQ(byId.Field("Last Name").ToString(), QStringLiteral("Changed"));
     families.AddNew();
     families.Field("ID") = 2;
     families.Field("Last Name") = QStringLiteral("New");
@@ -366,6 +370,8 @@ TEST_F(RecordsetTest, RollbackSpansFilesAndRecordsetsReadTheirRowsAgain)
 
     EXPECT_EQ(families.RecordCount(), 1);
     EXPECT_EQ(families.Field("Last Name").ToString(), QStringLiteral("Smith"));
+    EXPECT_EQ(byId.Field("Last Name").ToString(), QStringLiteral("Smith"));
+    EXPECT_EQ(byId.Index(), QStringLiteral("ParID"));
     EXPECT_EQ(cities.RecordCount(), 0);
 
     {
