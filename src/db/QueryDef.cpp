@@ -33,11 +33,24 @@ void QueryDefState::Parse()
 
 Parameter::Parameter(std::shared_ptr<QueryDefState> state, int index) : m_state(std::move(state)), m_index(index) {}
 
-QString Parameter::Name() const { return m_state->parameters[static_cast<size_t>(m_index)].name; }
-QVariant Parameter::Value() const { return m_state->values[static_cast<size_t>(m_index)]; }
+namespace {
+
+// A parameter taken before the query's text was changed may be gone.
+size_t Slot(const QueryDefState &state, int index)
+{
+    const auto i = static_cast<size_t>(index);
+    if (index < 0 || !state.parsed || i >= state.parameters.size())
+        throw EngineError(3265);
+    return i;
+}
+
+} // namespace
+
+QString Parameter::Name() const { return m_state->parameters[Slot(*m_state, m_index)].name; }
+QVariant Parameter::Value() const { return m_state->values[Slot(*m_state, m_index)]; }
 void Parameter::SetValue(const QVariant &value)
 {
-    const auto i = static_cast<size_t>(m_index);
+    const size_t i = Slot(*m_state, m_index);
     m_state->values[i] = value;
     m_state->set[i] = true;
 }
