@@ -978,7 +978,7 @@ void Recordset::Seek(const QString &comparison, const QVariantList &keys)
             const QString column = QuoteName(s.indexFields[i]);
             columns << column;
             placeholders << QStringLiteral("?%1").arg(i + 1);
-            conditions << QStringLiteral("%1 IS ?%2").arg(column).arg(i + 1);
+            conditions << QStringLiteral("%1 IS ?%2").arg(column, QString::number(i + 1));
         }
         QString where;
         bool descending = false;
@@ -1142,7 +1142,7 @@ void Recordset::Update()
                 continue;
             names << QuoteName(s.columns[c].field);
             placeholders << QStringLiteral("?%1").arg(names.size());
-            sets << QStringLiteral("%1 = ?%2").arg(names.last()).arg(names.size());
+            sets << QStringLiteral("%1 = ?%2").arg(names.last(), QString::number(names.size()));
         }
         if (s.editMode == db::EditMode::Add)
             sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(s.table))
@@ -1151,8 +1151,7 @@ void Recordset::Update()
                                              placeholders.join(QStringLiteral(", ")));
         else if (!names.isEmpty())
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
-                      .arg(QuoteName(s.table), sets.join(QStringLiteral(", ")))
-                      .arg(names.size() + 1);
+                      .arg(QuoteName(s.table), sets.join(QStringLiteral(", ")), QString::number(names.size() + 1));
     }
     const int count = static_cast<int>(values.size());
     if (s.editMode == db::EditMode::Add) {

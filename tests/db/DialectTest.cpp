@@ -438,6 +438,9 @@ TEST_F(Dialect, QuotesInValuesStayInsideTheLiteral)
     EXPECT_EQ(Translated("Select ID from Parishioners where Salutation = 'the \"Rock\"'"), "3");
     EXPECT_EQ(Translated("Select ID from Parishioners where Salutation = 'Mr. Pat O''Brien'"), "1");
     EXPECT_EQ(Translated("Select Count(*) as Kount from Funds"), "3");
+    // A per-cent sign and digit inside a literal is text, not a place for the translator's own values.
+    Translated("UPDATE Parishioners SET Salutation = 'x%2y' WHERE ID = 1");
+    EXPECT_EQ(Translated("Select CStr(Salutation = 'x%2y') from Parishioners where ID = 1"), "True");
 }
 
 TEST_F(Dialect, OrderByNamesTheTablesFieldBeforeAnAlias)

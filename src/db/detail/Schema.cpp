@@ -35,7 +35,7 @@ QString ColumnDefinition(const FieldMeta &field)
 {
     const QString name = QuoteName(field.name);
     QString sql = name;
-    const QString typeCheck = QStringLiteral("typeof(%1) IN (%2)").arg(name);
+    const auto typeCheck = [&](const QString &types) { return QStringLiteral("typeof(%1) IN (%2)").arg(name, types); };
     switch (field.type) {
     case FieldType::Boolean:
         return sql + QStringLiteral(" INTEGER NOT NULL DEFAULT 0")
@@ -45,8 +45,8 @@ QString ColumnDefinition(const FieldMeta &field)
     case FieldType::Long: {
         const qint64 low = field.type == FieldType::Byte ? 0 : field.type == FieldType::Integer ? -32768 : INT32_MIN;
         const qint64 high = field.type == FieldType::Byte ? 255 : field.type == FieldType::Integer ? 32767 : INT32_MAX;
-        sql += QStringLiteral(" INTEGER") + Constraint(3421, field.name, typeCheck.arg(QStringLiteral("'integer', 'null'")))
-               + Constraint(3349, field.name, QStringLiteral("%1 BETWEEN %2 AND %3").arg(name).arg(low).arg(high));
+        sql += QStringLiteral(" INTEGER") + Constraint(3421, field.name, typeCheck(QStringLiteral("'integer', 'null'")))
+               + Constraint(3349, field.name, QStringLiteral("%1 BETWEEN %2 AND %3").arg(name, QString::number(low), QString::number(high)));
         break;
     }
     case FieldType::Currency:
@@ -54,11 +54,11 @@ QString ColumnDefinition(const FieldMeta &field)
     case FieldType::Double:
     case FieldType::Date:
         sql += QStringLiteral(" REAL")
-               + Constraint(3421, field.name, typeCheck.arg(QStringLiteral("'real', 'integer', 'null'")));
+               + Constraint(3421, field.name, typeCheck(QStringLiteral("'real', 'integer', 'null'")));
         break;
     case FieldType::Text:
         sql += QStringLiteral(" TEXT COLLATE ") + QLatin1String(TextCollationName)
-               + Constraint(3163, field.name, QStringLiteral("length(%1) <= %2").arg(name).arg(field.size));
+               + Constraint(3163, field.name, QStringLiteral("length(%1) <= %2").arg(name, QString::number(field.size)));
         if (!field.allowZeroLength)
             sql += Constraint(3315, field.name, QStringLiteral("length(%1) > 0").arg(name));
         break;
