@@ -1211,13 +1211,18 @@ void Recordset::Delete()
     s.editMode = db::EditMode::None;
     s.RequireCurrent();
     // Its place in the keyset is needed, so the next move goes on from there.
-    if (s.IsTable())
+    if (s.IsTable()) {
         s.Resolve();
+        if (s.currentGone)
+            throw EngineError(3167); // deleted elsewhere; the row now in its place is not the one to delete
+    }
     const quint64 versionBefore = connection.DataVersion();
     const qint64 rowid = s.CurrentRowid();
     Statement remove(connection, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(QuoteName(s.table)));
     remove.BindInt64(1, rowid);
     remove.Step();
+    if (sqlite3_changes(connection.Handle()) == 0)
+        throw EngineError(3167);
     s.OwnWrite(connection, versionBefore);
     if (s.pos >= 0 && s.pos < s.Count())
         s.rows[static_cast<size_t>(s.pos)].deleted = true;

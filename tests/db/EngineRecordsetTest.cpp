@@ -438,6 +438,7 @@ TEST_F(EngineTest, RowDeletedThroughAnotherRecordsetIsPassedOver)
     other.Seek("=", 2);
     other.Delete();
 
+    EXPECT_EQ(ErrorOf([&] { walker.Delete(); }), 3167);
     EXPECT_EQ(ErrorOf([&] { walker.Field("ID").Value(); }), 3167);
     walker.MoveNext();
     EXPECT_EQ(walker.Field("ID").ToInt(), 3);
