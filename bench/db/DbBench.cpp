@@ -44,9 +44,9 @@ Database MakeFile(const QString &path)
         {"Baptized", {FieldType::Boolean, 0}},    {"Birth Date", {FieldType::Date, 0}},
         {"Total Donations", {FieldType::Currency, 0}}, {"Remarks", {FieldType::Memo, 0}},
     };
-    for (const auto &[name, spec] : fields) {
-        Field field = table.CreateField(QString::fromLatin1(name), spec.first, spec.second);
-        field.SetAllowZeroLength(spec.first == FieldType::Text || spec.first == FieldType::Memo);
+    for (const auto &[name, decl] : fields) {
+        Field field = table.CreateField(QString::fromLatin1(name), decl.first, decl.second);
+        field.SetAllowZeroLength(decl.first == FieldType::Text || decl.first == FieldType::Memo);
         table.Fields().Append(field);
     }
     db.TableDefs().Append(table);

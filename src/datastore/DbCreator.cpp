@@ -37,10 +37,10 @@ const DatabaseSpec &SchemaOf(DataFile file)
 void MakeTable(const db::Database &database, const TableSpec &table, const std::function<void()> &tick)
 {
     db::TableDef def = database.CreateTableDef(table.name);
-    for (const FieldSpec &spec : table.fields) {
-        db::Field field = def.CreateField(spec.name, spec.type, spec.size);
-        field.SetRequired(spec.IsRequired());
-        field.SetAllowZeroLength(spec.AllowZeroLength());
+    for (const FieldSpec &decl : table.fields) {
+        db::Field field = def.CreateField(decl.name, decl.type, decl.size);
+        field.SetRequired(decl.IsRequired());
+        field.SetAllowZeroLength(decl.AllowZeroLength());
         def.Fields().Append(field);
         if (tick)
             tick();
@@ -50,11 +50,11 @@ void MakeTable(const db::Database &database, const TableSpec &table, const std::
         tick();
     if (!table.indexes.empty()) {
         db::TableDef made = database.TableDefs().Item(table.name);
-        for (const IndexSpec &spec : table.indexes) {
-            db::Index index = made.CreateIndex(spec.name);
-            index.SetFields(spec.fields);
-            index.SetPrimary(spec.primary);
-            index.SetUnique(spec.unique);
+        for (const IndexSpec &decl : table.indexes) {
+            db::Index index = made.CreateIndex(decl.name);
+            index.SetFields(decl.fields);
+            index.SetPrimary(decl.primary);
+            index.SetUnique(decl.unique);
             made.Indexes().Append(index);
             if (tick)
                 tick();
@@ -72,12 +72,12 @@ void MakeTable(const db::Database &database, const TableSpec &table, const std::
     rs.Close();
 }
 
-void MakeRelation(const db::Database &database, const RelationSpec &spec)
+void MakeRelation(const db::Database &database, const RelationSpec &decl)
 {
     db::Relation relation =
-        database.CreateRelation(spec.name, spec.table, spec.foreignTable, static_cast<int>(spec.attributes));
-    db::Field field = relation.CreateField(spec.field);
-    field.SetForeignName(spec.foreignField);
+        database.CreateRelation(decl.name, decl.table, decl.foreignTable, static_cast<int>(decl.attributes));
+    db::Field field = relation.CreateField(decl.field);
+    field.SetForeignName(decl.foreignField);
     relation.Fields().Append(field);
     database.Relations().Append(relation);
 }
@@ -152,19 +152,19 @@ db::Database DbCreator::OpenCreatingIfMissing(DataFile file, const QString &fold
     return CreateIfMissing(file, folder, [&] { return db::DBEngine::Workspaces(0).OpenDatabase(path); });
 }
 
-void BuildDatabaseFile(const DatabaseSpec &spec, const QString &folder, const std::vector<TableRow> &extraRows,
+void BuildDatabaseFile(const DatabaseSpec &decl, const QString &folder, const std::vector<TableRow> &extraRows,
                        ui::DataGauge *gauge)
 {
-    const QString target = DataStoreContext::JoinPath(folder, spec.fileName);
+    const QString target = DataStoreContext::JoinPath(folder, decl.fileName);
     if (!QFileInfo(folder).isDir())
         throw db::EngineError(3044);
-    if (!FindFileNoCase(folder, spec.fileName).isEmpty())
+    if (!FindFileNoCase(folder, decl.fileName).isEmpty())
         throw db::EngineError(3204, QStringLiteral("Database already exists."));
 
     // Built under a name of its own and renamed into place when complete. A file left under that name by
     // an interrupted run is a half-made one of ours.
     const QString temp =
-        DataStoreContext::JoinPath(folder, QStringLiteral("~") + spec.fileName + QStringLiteral(".new"));
+        DataStoreContext::JoinPath(folder, QStringLiteral("~") + decl.fileName + QStringLiteral(".new"));
     auto removeTemp = [&] {
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-journal"));
@@ -173,14 +173,14 @@ void BuildDatabaseFile(const DatabaseSpec &spec, const QString &folder, const st
 
     std::optional<ui::GaugeScope> progress;
     if (gauge)
-        progress.emplace(*gauge, spec.tables.front().caption);
-    GaugeSteps steps(spec, gauge);
+        progress.emplace(*gauge, decl.tables.front().caption);
+    GaugeSteps steps(decl, gauge);
 
     db::Database database;
     try {
         database = db::DBEngine::Workspaces(0).CreateDatabase(temp, QString::fromLatin1(kDataFileLocale));
         bool first = true;
-        for (const TableSpec &table : spec.tables) {
+        for (const TableSpec &table : decl.tables) {
             if (!first && gauge && !table.caption.isEmpty())
                 gauge->SetCaption(table.caption);
             first = false;
@@ -191,9 +191,9 @@ void BuildDatabaseFile(const DatabaseSpec &spec, const QString &folder, const st
             }
         }
         // A family deleted in a file made at any time takes its spouse, children, gifts and pledges along.
-        for (const RelationSpec &relation : spec.relations)
+        for (const RelationSpec &relation : decl.relations)
             MakeRelation(database, relation);
-        for (const QuerySpec &query : spec.queries)
+        for (const QuerySpec &query : decl.queries)
             database.CreateQueryDef(query.name, query.sql);
         database.Close();
     } catch (...) {
@@ -205,7 +205,7 @@ void BuildDatabaseFile(const DatabaseSpec &spec, const QString &folder, const st
     if (!MoveIntoPlace(temp, target)) {
         const int cause = errno;
         removeTemp();
-        if (!FindFileNoCase(folder, spec.fileName).isEmpty())
+        if (!FindFileNoCase(folder, decl.fileName).isEmpty())
             throw db::EngineError(3204, QStringLiteral("Database already exists."));
         throw db::EngineError(3051, QStringLiteral("Couldn't put the new file in place as '%1': %2")
                                         .arg(target, QString::fromLocal8Bit(std::strerror(cause))));

@@ -6,13 +6,13 @@
 
 namespace vestrel::datastore {
 
-GaugeSteps::GaugeSteps(const DatabaseSpec &spec, ui::DataGauge *gauge)
-    : m_gauge(gauge), m_steps(std::max(1, spec.gauge.steps))
+GaugeSteps::GaugeSteps(const DatabaseSpec &decl, ui::DataGauge *gauge)
+    : m_gauge(gauge), m_steps(std::max(1, decl.gauge.steps))
 {
-    for (const auto &table : spec.tables) {
-        const bool last = table.name == spec.gauge.fullTable;
-        if (last && spec.gauge.fullField > 0) {
-            m_units += spec.gauge.fullField;
+    for (const auto &table : decl.tables) {
+        const bool last = table.name == decl.gauge.fullTable;
+        if (last && decl.gauge.fullField > 0) {
+            m_units += decl.gauge.fullField;
             break;
         }
         m_units += static_cast<int>(table.fields.size() + 1 + table.indexes.size());

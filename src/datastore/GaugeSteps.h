@@ -13,7 +13,7 @@ namespace vestrel::datastore {
 class GaugeSteps
 {
 public:
-    GaugeSteps(const DatabaseSpec &spec, ui::DataGauge *gauge);
+    GaugeSteps(const DatabaseSpec &decl, ui::DataGauge *gauge);
 
     void Tick();
     float Percent() const;

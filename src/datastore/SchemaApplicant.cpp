@@ -118,7 +118,7 @@ const QuerySpec &MassLookupQuery()
 
 const DatabaseSpec &ApplicantSchema()
 {
-    static const DatabaseSpec spec = [] {
+    static const DatabaseSpec decl = [] {
         DatabaseSpec s;
         s.fileName = QString::fromLatin1(kApplicantDbFile);
         s.tables = {
@@ -133,7 +133,7 @@ const DatabaseSpec &ApplicantSchema()
         s.gauge = {136, QStringLiteral("Mass"), 0};
         return s;
     }();
-    return spec;
+    return decl;
 }
 
 } // namespace vestrel::datastore

@@ -7,7 +7,7 @@ using namespace schema_names;
 
 const DatabaseSpec &LookupSchema()
 {
-    static const DatabaseSpec spec = [] {
+    static const DatabaseSpec decl = [] {
         DatabaseSpec s;
         s.fileName = QString::fromLatin1(kLookupDbFile);
         s.tables = {
@@ -38,12 +38,12 @@ const DatabaseSpec &LookupSchema()
         s.gauge = {12, QStringLiteral("Teachers"), 0};
         return s;
     }();
-    return spec;
+    return decl;
 }
 
 const DatabaseSpec &MinistrySchema()
 {
-    static const DatabaseSpec spec = [] {
+    static const DatabaseSpec decl = [] {
         DatabaseSpec s;
         s.fileName = QString::fromLatin1(kMinistryDbFile);
         TableSpec ministries{
@@ -118,7 +118,7 @@ const DatabaseSpec &MinistrySchema()
         s.gauge = {30, QStringLiteral("Members"), 0};
         return s;
     }();
-    return spec;
+    return decl;
 }
 
 } // namespace vestrel::datastore

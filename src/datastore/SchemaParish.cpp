@@ -7,7 +7,7 @@ using namespace schema_names;
 
 const DatabaseSpec &ParishSchema()
 {
-    static const DatabaseSpec spec = [] {
+    static const DatabaseSpec decl = [] {
         DatabaseSpec s;
         s.fileName = QString::fromLatin1(kParishDbFile);
         s.tables.push_back({
@@ -182,7 +182,7 @@ const DatabaseSpec &ParishSchema()
         s.gauge = {45, QStringLiteral("Weekly"), 0};
         return s;
     }();
-    return spec;
+    return decl;
 }
 
 } // namespace vestrel::datastore

@@ -157,7 +157,7 @@ std::vector<FieldSpec> MarriageRegisterFields()
 
 const DatabaseSpec &SacramentSchema()
 {
-    static const DatabaseSpec spec = [] {
+    static const DatabaseSpec decl = [] {
         DatabaseSpec s;
         s.fileName = QString::fromLatin1(kSacramentDbFile);
         s.tables = {
@@ -180,7 +180,7 @@ const DatabaseSpec &SacramentSchema()
         s.gauge = {94, QStringLiteral("Marriage"), 31};
         return s;
     }();
-    return spec;
+    return decl;
 }
 
 } // namespace vestrel::datastore

@@ -12,7 +12,7 @@ using namespace schema_names;
 // 40 characters), so no church can keep that file from being made.
 const DatabaseSpec &SystemSchema()
 {
-    static const DatabaseSpec spec = [] {
+    static const DatabaseSpec decl = [] {
         DatabaseSpec s;
         s.fileName = QString::fromLatin1(kSystemDbFile);
         s.tables.push_back({
@@ -90,7 +90,7 @@ const DatabaseSpec &SystemSchema()
         s.tables.push_back(std::move(tax));
         return s;
     }();
-    return spec;
+    return decl;
 }
 
 } // namespace vestrel::datastore

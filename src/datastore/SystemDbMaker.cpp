@@ -7,15 +7,15 @@ namespace vestrel::datastore {
 
 SystemDbOutcome MakeSystemDatabase(const QString &folder, const ChurchAddress &church)
 {
-    const DatabaseSpec &spec = SystemSchema();
-    if (!FindFileNoCase(folder, spec.fileName).isEmpty())
+    const DatabaseSpec &decl = SystemSchema();
+    if (!FindFileNoCase(folder, decl.fileName).isEmpty())
         return SystemDbOutcome::Kept;
     const SeedRow churchRow{{QStringLiteral("chName"), church.name},
                             {QStringLiteral("ChStreet"), church.street},
                             {QStringLiteral("ChCity"), church.city},
                             {QStringLiteral("ChProv"), church.prov},
                             {QStringLiteral("ChZip"), church.zip}};
-    BuildDatabaseFile(spec, folder, {{QStringLiteral("System"), churchRow}});
+    BuildDatabaseFile(decl, folder, {{QStringLiteral("System"), churchRow}});
     return SystemDbOutcome::Made;
 }
 

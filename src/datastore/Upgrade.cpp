@@ -229,12 +229,12 @@ void AddReferenceFields(const QString &table, const db::Database &database)
 namespace {
 
 // Makes one table of the schema in a data file of the data folder; an error shows its text in a plain box.
-bool MakeTableShowingErrors(const DataStoreContext &context, const DatabaseSpec &spec, const QString &table,
+bool MakeTableShowingErrors(const DataStoreContext &context, const DatabaseSpec &decl, const QString &table,
                             ui::MessageBoxes &boxes)
 {
     try {
-        db::Database database = Open(context.DataPath(spec.fileName));
-        MakeTable(database, *spec.Table(table));
+        db::Database database = Open(context.DataPath(decl.fileName));
+        MakeTable(database, *decl.Table(table));
         database.Close();
         return true;
     } catch (const db::EngineError &e) {
@@ -262,12 +262,12 @@ bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &bo
         db::Database parish = Open(context.DataPath(QString::fromLatin1(kParishDbFile)));
         db::Recordset families = parish.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
         families.Close();
-        for (const RelationSpec &spec : ParishSchema().relations) {
+        for (const RelationSpec &decl : ParishSchema().relations) {
             for (int attempt = 1;; ++attempt) {
                 try {
-                    if (parish.Relations().Contains(spec.name))
+                    if (parish.Relations().Contains(decl.name))
                         break;
-                    MakeRelation(parish, spec);
+                    MakeRelation(parish, decl);
                     break;
                 } catch (const db::EngineError &e) {
                     if (e.Number() != 3211 || attempt >= kLockedTableTries)

@@ -46,14 +46,14 @@ FontTable::FontTable()
     };
 }
 
-void FontTable::Override(const QString &role, const FontSpec &spec)
+void FontTable::Override(const QString &role, const FontSpec &face)
 {
     for (auto &[name, s] : m_roles)
         if (name == role) {
-            s = spec;
+            s = face;
             return;
         }
-    m_roles.emplace_back(role, spec);
+    m_roles.emplace_back(role, face);
 }
 
 bool FontTable::Knows(const QString &role) const
@@ -64,7 +64,7 @@ bool FontTable::Knows(const QString &role) const
     return false;
 }
 
-const FontSpec &FontTable::Spec(const QString &role) const
+const FontSpec &FontTable::Face(const QString &role) const
 {
     for (const auto &[name, s] : m_roles)
         if (name == role)
@@ -74,7 +74,7 @@ const FontSpec &FontTable::Spec(const QString &role) const
 
 QFont FontTable::Font(const QString &role) const
 {
-    const FontSpec &s = Spec(role);
+    const FontSpec &s = Face(role);
     QFont font(s.family);
     font.setPointSizeF(s.size);
     font.setBold(s.bold);

@@ -24,10 +24,10 @@ class FontTable
 {
 public:
     FontTable();
-    void Override(const QString &role, const FontSpec &spec);
+    void Override(const QString &role, const FontSpec &face);
     // The font of a role; an unknown role is the body font.
     QFont Font(const QString &role) const;
-    const FontSpec &Spec(const QString &role) const;
+    const FontSpec &Face(const QString &role) const;
     bool Knows(const QString &role) const;
 
 private:

@@ -51,8 +51,8 @@ public:
     Layouter(const ReportResult &result, const LayoutOptions &options)
         : m_result(result), m_template(result.Tmpl()), m_options(options)
     {
-        for (const auto &[role, spec] : m_template.fonts)
-            m_fonts.Override(role, spec);
+        for (const auto &[role, face] : m_template.fonts)
+            m_fonts.Override(role, face);
         m_doc.title = m_template.title;
         m_doc.pageSize = m_template.pageSize;
         m_doc.fonts = m_template.fonts;

@@ -17,8 +17,8 @@ namespace {
 FontTable FontsOf(const Document &doc)
 {
     FontTable fonts;
-    for (const auto &[role, spec] : doc.fonts)
-        fonts.Override(role, spec);
+    for (const auto &[role, face] : doc.fonts)
+        fonts.Override(role, face);
     return fonts;
 }
 

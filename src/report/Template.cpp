@@ -343,8 +343,8 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName)
 
     // A font role the template neither knows nor declares is a typing slip, not a wish for the body font.
     FontTable roles;
-    for (const auto &[role, spec] : t.fonts)
-        roles.Override(role, spec);
+    for (const auto &[role, face] : t.fonts)
+        roles.Override(role, face);
     auto checkFonts = [&](const QString &where, const TemplateBand &band) {
         for (const TemplateItem &item : band.items)
             if ((item.kind == ItemKind::Text || item.kind == ItemKind::Field) && !roles.Knows(item.font))

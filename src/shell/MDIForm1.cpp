@@ -194,8 +194,8 @@ void MDIForm1::BuildMainPanel()
     connect(product, &ui::Panel3D::MouseMoved, this, &MDIForm1::ResetMainButtons);
 
     for (int i = 0; i < MainButtonCount; ++i) {
-        const ButtonSpec &spec = kMainButtons[static_cast<size_t>(i)];
-        auto *button = new ui::Panel3D(QString(spec.blanks, QLatin1Char(' ')) + QString::fromLatin1(spec.caption),
+        const ButtonSpec &def = kMainButtons[static_cast<size_t>(i)];
+        auto *button = new ui::Panel3D(QString(def.blanks, QLatin1Char(' ')) + QString::fromLatin1(def.caption),
                                        m_pictureMain);
         ui::NameMember(button, QStringLiteral("MainButton"), i);
         button->setGeometry(ui::TwipsRect(6990, 30 + 540 * i, 2175, 525));

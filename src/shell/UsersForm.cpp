@@ -77,14 +77,14 @@ UsersForm::~UsersForm() = default;
 
 void UsersForm::BuildToolbar()
 {
-    struct Spec {
+    struct ToolDef {
         QToolButton **button;
         const char *name;
         int left;
         QStyle::StandardPixmap icon;
         int tip;
     };
-    const Spec specs[] = {
+    const ToolDef tools[] = {
         {&m_add, "AddButton", 1980, QStyle::SP_FileIcon, 1},
         {&m_delete, "DeleteButton", 2370, QStyle::SP_TrashIcon, 2},
         {&m_edit, "EditButton", 2760, QStyle::SP_FileDialogDetailedView, 3},
@@ -104,14 +104,14 @@ void UsersForm::BuildToolbar()
     m_tips = new ui::ToolTipController(this, box, label, shared::FormToolTips());
     connect(m_tips, &ui::ToolTipController::Hovered, this, [](int, QWidget *button) { button->setFocus(); });
 
-    for (const Spec &spec : specs) {
+    for (const ToolDef &tool : tools) {
         auto *button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setGeometry(ui::TwipsRect(spec.left, 120, 375, 375));
-        button->setIcon(style()->standardIcon(spec.icon));
+        button->setObjectName(QString::fromLatin1(tool.name));
+        button->setGeometry(ui::TwipsRect(tool.left, 120, 375, 375));
+        button->setIcon(style()->standardIcon(tool.icon));
         button->setFocusPolicy(Qt::StrongFocus);
-        m_tips->WatchButton(button, spec.tip);
-        *spec.button = button;
+        m_tips->WatchButton(button, tool.tip);
+        *tool.button = button;
     }
     connect(m_add, &QToolButton::clicked, this, &UsersForm::AddUser);
     connect(m_delete, &QToolButton::clicked, this, &UsersForm::DeleteUser);

@@ -23,9 +23,9 @@ const DataFile kAllFiles[] = {DataFile::Parish, DataFile::Sacrament, DataFile::A
                               DataFile::Ministry};
 
 // Every table, field, index and stored query of the schema, as the file holds them.
-void ExpectFileMatchesSchema(const db::Database &database, const DatabaseSpec &spec)
+void ExpectFileMatchesSchema(const db::Database &database, const DatabaseSpec &decl)
 {
-    for (const TableSpec &table : spec.tables) {
+    for (const TableSpec &table : decl.tables) {
         SCOPED_TRACE(table.name.toStdString());
         const db::TableDef def = database.TableDefs().Item(table.name);
         const auto fields = def.Fields();
@@ -54,12 +54,12 @@ void ExpectFileMatchesSchema(const db::Database &database, const DatabaseSpec &s
         }
     }
     const auto queries = database.QueryDefs();
-    EXPECT_EQ(queries.Count(), static_cast<int>(spec.queries.size()));
-    for (const QuerySpec &want : spec.queries)
+    EXPECT_EQ(queries.Count(), static_cast<int>(decl.queries.size()));
+    for (const QuerySpec &want : decl.queries)
         EXPECT_EQ(queries.Item(want.name).SQL(), want.sql);
     const auto relations = database.Relations();
-    EXPECT_EQ(relations.Count(), static_cast<int>(spec.relations.size()));
-    for (const RelationSpec &want : spec.relations) {
+    EXPECT_EQ(relations.Count(), static_cast<int>(decl.relations.size()));
+    for (const RelationSpec &want : decl.relations) {
         const db::Relation got = relations.Item(want.name);
         EXPECT_EQ(got.Table(), want.table);
         EXPECT_EQ(got.ForeignTable(), want.foreignTable);
@@ -73,12 +73,12 @@ TEST_F(CreatorTest, EachCreatorLaysDownItsWholeSchema)
 {
     const DbCreator creator = Creator();
     for (DataFile file : kAllFiles) {
-        const DatabaseSpec &spec = SchemaOf(file);
-        SCOPED_TRACE(spec.fileName.toStdString());
+        const DatabaseSpec &decl = SchemaOf(file);
+        SCOPED_TRACE(decl.fileName.toStdString());
         creator.Create(file);
-        db::Database database = Open(spec.fileName);
-        ExpectFileMatchesSchema(database, spec);
-        for (const TableSpec &table : spec.tables) {
+        db::Database database = Open(decl.fileName);
+        ExpectFileMatchesSchema(database, decl);
+        for (const TableSpec &table : decl.tables) {
             const int rows = database.TableDefs().Item(table.name).RecordCount();
             const int expected = table.name == QLatin1String("Churches") ? 1 : static_cast<int>(table.rows.size());
             EXPECT_EQ(rows, expected) << table.name.toStdString();
@@ -179,10 +179,10 @@ TEST_F(CreatorTest, EveryStoredQueryOpensAndRunsOnNewFiles)
 
     int ran = 0;
     for (DataFile file : kAllFiles) {
-        const DatabaseSpec &spec = SchemaOf(file);
-        db::Database database = Open(spec.fileName);
+        const DatabaseSpec &decl = SchemaOf(file);
+        db::Database database = Open(decl.fileName);
         for (const db::QueryDef &query : database.QueryDefs()) {
-            SCOPED_TRACE((spec.fileName + " " + query.Name()).toStdString());
+            SCOPED_TRACE((decl.fileName + " " + query.Name()).toStdString());
             if (file == DataFile::Applicant && query.Name() == QLatin1String("MassLookup"))
                 continue; // names a table of the ministry file
             for (db::Parameter p : query.Parameters())
@@ -190,7 +190,7 @@ TEST_F(CreatorTest, EveryStoredQueryOpensAndRunsOnNewFiles)
             db::Recordset rs;
             ASSERT_NO_THROW(rs = query.OpenRecordset(db::RecordsetType::Snapshot));
             for (const Expectation &e : expectations) {
-                if (spec.fileName.compare(QLatin1String(e.file), Qt::CaseInsensitive) != 0 ||
+                if (decl.fileName.compare(QLatin1String(e.file), Qt::CaseInsensitive) != 0 ||
                     query.Name().compare(QLatin1String(e.query), Qt::CaseInsensitive) != 0)
                     continue;
                 if (e.first.isValid()) {

@@ -37,7 +37,7 @@ protected:
     datastore::DataStoreContext context;
 };
 
-// The fields of a spec table, with the names of `drop` left out.
+// The fields of a decl table, with the names of `drop` left out.
 std::vector<datastore::FieldSpec> FieldsWithout(const datastore::TableSpec &table, const QStringList &drop);
 
 } // namespace vestrel::test

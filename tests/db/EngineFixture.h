@@ -42,19 +42,19 @@ inline void MakeTable(const db::Database &database, const char *name, std::initi
                       std::initializer_list<IndexSpec> indexes = {})
 {
     db::TableDef table = database.CreateTableDef(QString::fromUtf8(name));
-    for (const FieldSpec &spec : fields) {
-        db::Field field = table.CreateField(QString::fromUtf8(spec.name), spec.type, spec.size);
-        field.SetRequired(spec.required);
-        field.SetAllowZeroLength(spec.allowZeroLength);
+    for (const FieldSpec &decl : fields) {
+        db::Field field = table.CreateField(QString::fromUtf8(decl.name), decl.type, decl.size);
+        field.SetRequired(decl.required);
+        field.SetAllowZeroLength(decl.allowZeroLength);
         table.Fields().Append(field);
     }
     // The first index goes in with the table's definition, the others after the table is appended.
     bool appended = false;
-    for (const IndexSpec &spec : indexes) {
-        db::Index index = table.CreateIndex(QString::fromUtf8(spec.name));
-        index.SetFields(QString::fromUtf8(spec.fields));
-        index.SetPrimary(spec.primary);
-        index.SetUnique(spec.unique);
+    for (const IndexSpec &decl : indexes) {
+        db::Index index = table.CreateIndex(QString::fromUtf8(decl.name));
+        index.SetFields(QString::fromUtf8(decl.fields));
+        index.SetPrimary(decl.primary);
+        index.SetUnique(decl.unique);
         table.Indexes().Append(index);
         if (!appended)
             database.TableDefs().Append(table);

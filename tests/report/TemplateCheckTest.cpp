@@ -17,11 +17,11 @@ using namespace report;
 const datastore::TableSpec *FindSchemaTable(const QString &name)
 {
     using datastore::DataFile;
-    for (const datastore::DatabaseSpec *spec :
+    for (const datastore::DatabaseSpec *decl :
          {&datastore::SchemaOf(DataFile::Parish), &datastore::SchemaOf(DataFile::Sacrament),
           &datastore::SchemaOf(DataFile::Applicant), &datastore::SchemaOf(DataFile::Lookup),
           &datastore::SchemaOf(DataFile::Ministry), &datastore::SystemSchema()})
-        for (const datastore::TableSpec &t : spec->tables)
+        for (const datastore::TableSpec &t : decl->tables)
             if (t.name.compare(name, Qt::CaseInsensitive) == 0)
                 return &t;
     return nullptr;
