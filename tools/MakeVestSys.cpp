@@ -20,13 +20,15 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Folder to make it in."),
                                     QStringLiteral("path"));
-    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Church name."), QStringLiteral("text"));
+    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Church name."),
+                                  QStringLiteral("text"));
     const QCommandLineOption street(QStringLiteral("street"), QStringLiteral("Street address."),
                                     QStringLiteral("text"));
     const QCommandLineOption city(QStringLiteral("city"), QStringLiteral("City."), QStringLiteral("text"));
     const QCommandLineOption province(QStringLiteral("province"), QStringLiteral("Province or state."),
                                       QStringLiteral("text"));
-    const QCommandLineOption zip(QStringLiteral("zip"), QStringLiteral("Postal code."), QStringLiteral("text"));
+    const QCommandLineOption zip(QStringLiteral("zip"), QStringLiteral("Postal code."),
+                                 QStringLiteral("text"));
     parser.addOptions({folder, name, street, city, province, zip});
     parser.process(app);
     if (!parser.isSet(folder)) {

@@ -37,12 +37,18 @@ Database MakeFile(const QString &path)
     Database db = DBEngine::Workspaces(0).CreateDatabase(path);
     TableDef table = db.CreateTableDef(QStringLiteral("Parishioners"));
     const std::pair<const char *, std::pair<FieldType, int>> fields[] = {
-        {"ID", {FieldType::Integer, 0}},          {"Last Name", {FieldType::Text, 20}},
-        {"First Name", {FieldType::Text, 20}},    {"Salutation", {FieldType::Text, 40}},
-        {"Envelope", {FieldType::Text, 6}},       {"Street Name", {FieldType::Text, 30}},
-        {"City", {FieldType::Text, 30}},          {"Postal Code", {FieldType::Text, 10}},
-        {"Baptized", {FieldType::Boolean, 0}},    {"Birth Date", {FieldType::Date, 0}},
-        {"Total Donations", {FieldType::Currency, 0}}, {"Remarks", {FieldType::Memo, 0}},
+        {"ID", {FieldType::Integer, 0}},
+        {"Last Name", {FieldType::Text, 20}},
+        {"First Name", {FieldType::Text, 20}},
+        {"Salutation", {FieldType::Text, 40}},
+        {"Envelope", {FieldType::Text, 6}},
+        {"Street Name", {FieldType::Text, 30}},
+        {"City", {FieldType::Text, 30}},
+        {"Postal Code", {FieldType::Text, 10}},
+        {"Baptized", {FieldType::Boolean, 0}},
+        {"Birth Date", {FieldType::Date, 0}},
+        {"Total Donations", {FieldType::Currency, 0}},
+        {"Remarks", {FieldType::Memo, 0}},
     };
     for (const auto &[name, decl] : fields) {
         Field field = table.CreateField(QString::fromLatin1(name), decl.first, decl.second);
@@ -101,11 +107,12 @@ void AddRaw(sqlite3 *raw)
 {
     sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "INSERT INTO \"Parishioners\" (\"ID\", \"Last Name\", \"First Name\", \"Salutation\", "
-                       "\"Envelope\", \"Street Name\", \"City\", \"Postal Code\", \"Baptized\", \"Birth Date\", "
-                       "\"Total Donations\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(
+        raw,
+        "INSERT INTO \"Parishioners\" (\"ID\", \"Last Name\", \"First Name\", \"Salutation\", "
+        "\"Envelope\", \"Street Name\", \"City\", \"Postal Code\", \"Baptized\", \"Birth Date\", "
+        "\"Total Donations\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+        -1, &insert, nullptr);
     for (int i = 1; i <= Families; ++i) {
         sqlite3_bind_int(insert, 1, i);
         BindText(insert, 2, Name("Last", i));
@@ -116,7 +123,8 @@ void AddRaw(sqlite3 *raw)
         BindText(insert, 7, QStringLiteral("Ottawa"));
         BindText(insert, 8, QStringLiteral("K1A 0B1"));
         sqlite3_bind_int(insert, 9, (i % 2) == 0);
-        sqlite3_bind_double(insert, 10, static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(1950, 1, 1).addDays(i))));
+        sqlite3_bind_double(insert, 10,
+                            static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(1950, 1, 1).addDays(i))));
         sqlite3_bind_double(insert, 11, static_cast<double>(i * 1234) / 10000.0);
         sqlite3_step(insert);
         sqlite3_reset(insert);
@@ -238,8 +246,9 @@ void BM_WalkDynaset_Raw(benchmark::State &state)
                     row << QVariant(sqlite3_column_double(walk, c));
                     break;
                 case SQLITE_TEXT:
-                    row << QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(walk, c)),
-                                                      sqlite3_column_bytes(walk, c)));
+                    row << QVariant(
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(walk, c)),
+                                          sqlite3_column_bytes(walk, c)));
                     break;
                 default:
                     row << QVariant();

@@ -22,9 +22,7 @@ bool DisplayAvailable()
 
 // Each module is wired into the main window's dispatcher and menus here once it exists; until then its
 // button and menu items stay closed.
-void WireModules(vestrel::shell::MDIForm1 &)
-{
-}
+void WireModules(vestrel::shell::MDIForm1 &) {}
 
 constexpr const char *kNoDisplay =
     "Vestrel needs a graphical display; none was found (start it from a desktop "

@@ -7,7 +7,8 @@
 namespace vestrel::datastore {
 
 // The program-wide values the data store reads, handed in by the caller rather than read from globals.
-struct DataStoreContext {
+struct DataStoreContext
+{
     QString programDir;   // the program folder, which holds VestSys.mdb
     QString gDataDir;     // the data folder
     ChurchAddress church; // gChurchName, gChurchStreet, gChurchCity, gChurchProv, gChurchZip

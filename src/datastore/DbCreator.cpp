@@ -107,7 +107,8 @@ DbCreator::DbCreator(DataStoreContext context, ui::DataGauge *gauge)
 
 QString DbCreator::PathOf(DataFile file, const QString &folder) const
 {
-    return DataStoreContext::JoinPath(folder.isEmpty() ? m_context.gDataDir : folder, SchemaOf(file).fileName);
+    return DataStoreContext::JoinPath(folder.isEmpty() ? m_context.gDataDir : folder,
+                                      SchemaOf(file).fileName);
 }
 
 void DbCreator::CreateParishDb(const QString &folder) const
@@ -138,7 +139,8 @@ void DbCreator::CreateMinistryDb() const
 void DbCreator::Create(DataFile file, const QString &folder) const
 {
     // The applicant and ministry files always lie in the data folder.
-    const bool ownFolder = file == DataFile::Parish || file == DataFile::Sacrament || file == DataFile::Lookup;
+    const bool ownFolder =
+        file == DataFile::Parish || file == DataFile::Sacrament || file == DataFile::Lookup;
     std::vector<TableRow> extraRows;
     if (file == DataFile::Lookup)
         extraRows.push_back({QStringLiteral("Churches"), NewLookupChurchRow(m_context.church)});
@@ -152,8 +154,8 @@ db::Database DbCreator::OpenCreatingIfMissing(DataFile file, const QString &fold
     return CreateIfMissing(file, folder, [&] { return db::DBEngine::Workspaces(0).OpenDatabase(path); });
 }
 
-void BuildDatabaseFile(const DatabaseSpec &decl, const QString &folder, const std::vector<TableRow> &extraRows,
-                       ui::DataGauge *gauge)
+void BuildDatabaseFile(const DatabaseSpec &decl, const QString &folder,
+                       const std::vector<TableRow> &extraRows, ui::DataGauge *gauge)
 {
     const QString target = DataStoreContext::JoinPath(folder, decl.fileName);
     if (!QFileInfo(folder).isDir())

@@ -94,7 +94,8 @@ auto CreateIfMissing(const db::Database &database, const QString &queryName, con
 }
 
 // A row a file gets besides the seed rows of its schema (built from the church defaults).
-struct TableRow {
+struct TableRow
+{
     QString table;
     SeedRow row;
 };
@@ -102,8 +103,8 @@ struct TableRow {
 // Makes a database file of the schema in the folder: 3044 when the folder is missing, 3204 when the file
 // exists (in any letter case). Built under a temporary name and renamed into place when complete; on an error
 // nothing is left behind. The gauge (when given) shows the tables' captions and the plan's flood.
-void BuildDatabaseFile(const DatabaseSpec &decl, const QString &folder, const std::vector<TableRow> &extraRows,
-                       ui::DataGauge *gauge = nullptr);
+void BuildDatabaseFile(const DatabaseSpec &decl, const QString &folder,
+                       const std::vector<TableRow> &extraRows, ui::DataGauge *gauge = nullptr);
 
 // Makes one table of the schema in an open database: its fields in order, the table, its indexes and its
 // rows. `tick` runs after each field, the table and each index.

@@ -8,7 +8,8 @@
 namespace vestrel::datastore {
 
 // The file to repair and the temporary file its compacted copy is written to, beside it.
-struct RepairPaths {
+struct RepairPaths
+{
     QString file;
     QString temp;
 };
@@ -20,11 +21,11 @@ RepairPaths RepairPathsFor(const QString &chosenName, const QString &programDir,
 // The database files of a folder: names ending in ".mdb" in any letter case, in name order.
 QStringList DatabaseFilesIn(const QString &folder);
 
-// Repairs the file in place and compacts it into the temporary file, which then replaces the file by a rename,
-// so the original is never gone before its compacted copy is in place. A connection the program itself keeps
-// on the file (`programHeld`, the lookup file kept by the upgrade) is closed first; a file still open in a
-// module window is refused with 3356. A temporary file left by an earlier run makes the compaction fail and
-// leaves the file as the repair left it. Errors are thrown as db::EngineError.
+// Repairs the file in place and compacts it into the temporary file, which then replaces the file by a
+// rename, so the original is never gone before its compacted copy is in place. A connection the program
+// itself keeps on the file (`programHeld`, the lookup file kept by the upgrade) is closed first; a file still
+// open in a module window is refused with 3356. A temporary file left by an earlier run makes the compaction
+// fail and leaves the file as the repair left it. Errors are thrown as db::EngineError.
 void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld = nullptr);
 
 } // namespace vestrel::datastore

@@ -16,7 +16,8 @@ namespace vestrel::datastore {
 // Field flags: Required (may not be Null) and Empty (a Text or Memo field may hold the empty string).
 enum FieldFlag : unsigned { NoFlags = 0, Required = 1, Empty = 2 };
 
-struct FieldSpec {
+struct FieldSpec
+{
     QString name;
     db::FieldType type;
     int size = 0; // characters, Text only
@@ -26,7 +27,8 @@ struct FieldSpec {
     bool AllowZeroLength() const { return (flags & Empty) != 0; }
 };
 
-struct IndexSpec {
+struct IndexSpec
+{
     QString name;
     QString fields; // field names joined by ";", bracketed where they hold blanks
     bool primary = false;
@@ -36,7 +38,8 @@ struct IndexSpec {
 // One row to add right after a table is made: field name and value; fields not named stay Null.
 using SeedRow = std::vector<std::pair<QString, QVariant>>;
 
-struct TableSpec {
+struct TableSpec
+{
     QString name;
     std::vector<FieldSpec> fields;
     std::vector<IndexSpec> indexes; // appended after the table itself
@@ -46,12 +49,14 @@ struct TableSpec {
     const FieldSpec *Field(const QString &fieldName) const;
 };
 
-struct QuerySpec {
+struct QuerySpec
+{
     QString name;
     QString sql; // stored exactly as written
 };
 
-struct RelationSpec {
+struct RelationSpec
+{
     QString name;
     QString table;        // the one side
     QString field;        // its field
@@ -63,13 +68,15 @@ struct RelationSpec {
 // The flood of the progress gauge: it rises in `steps` equal steps over the fields, table appends and index
 // appends of the tables up to `fullTable`, and stands at 100 from field number `fullField` of that table
 // on (0: once the table and its indexes are complete).
-struct GaugePlan {
+struct GaugePlan
+{
     int steps = 1;
     QString fullTable;
     int fullField = 0;
 };
 
-struct DatabaseSpec {
+struct DatabaseSpec
+{
     QString fileName; // as the creator names it, e.g. "Parishio.mdb"
     std::vector<TableSpec> tables;
     std::vector<QuerySpec> queries;
@@ -108,7 +115,8 @@ const DatabaseSpec &MinistrySchema();
 const DatabaseSpec &SystemSchema();
 
 // The church defaults the `Churches` row is built from.
-struct ChurchAddress {
+struct ChurchAddress
+{
     QString name;
     QString street;
     QString city;

@@ -112,7 +112,8 @@ std::vector<FieldSpec> StipendFields()
 
 const QuerySpec &MassLookupQuery()
 {
-    static const QuerySpec query{"MassLookup", "Select distinct Salutation as Name From Members Where MinistryID < 5"};
+    static const QuerySpec query{"MassLookup",
+                                 "Select distinct Salutation as Name From Members Where MinistryID < 5"};
     return query;
 }
 
@@ -122,7 +123,11 @@ const DatabaseSpec &ApplicantSchema()
         DatabaseSpec s;
         s.fileName = QString::fromLatin1(kApplicantDbFile);
         s.tables = {
-            {"Baptism", BaptismApplicantFields(), {}, {PlaceholderRow()}, "Creating Sacrament Applicants Tables"},
+            {"Baptism",
+             BaptismApplicantFields(),
+             {},
+             {PlaceholderRow()},
+             "Creating Sacrament Applicants Tables"},
             {"Confirmation", ConfirmationApplicantFields(), {}, {PlaceholderRow()}, {}},
             {"First Eucharist", FirstEucharistApplicantFields(), {}, {PlaceholderRow()}, {}},
             {"Marriage", MarriageApplicantFields(), {}, {PlaceholderRow()}, {}},

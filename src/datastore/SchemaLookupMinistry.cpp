@@ -104,14 +104,17 @@ const DatabaseSpec &MinistrySchema()
         });
         s.queries = {
             {"MaxIdMinistries", "Select Max(ID) as MaxNum from Ministries"},
-            {"FindMinistriesQuery", "PARAMETERS MinId INTEGER; Select * from Members where MinistryID = MinId"},
+            {"FindMinistriesQuery",
+             "PARAMETERS MinId INTEGER; Select * from Members where MinistryID = MinId"},
             {"GetMinistryQuery", "Select ID, Name From Ministries"},
             {"GetMembersQuery", "PARAMETERS MinId INTEGER; Select [Last Name], Salutation, ID, FamilyID, "
                                 "[First Name] From Members Where MinistryID = MinId ORDER BY [Last Name], "
                                 "[First Name]"},
-            {"FindMemberQuery", "PARAMETERS nFamId INTEGER, nId INTEGER; Select * From Members Where FamilyId = "
-                                "nFamId and ID = nId"},
-            {"FindMemberFamilyQuery", "PARAMETERS nFamId INTEGER; Select * From Members Where FamilyId = nFamId"},
+            {"FindMemberQuery",
+             "PARAMETERS nFamId INTEGER, nId INTEGER; Select * From Members Where FamilyId = "
+             "nFamId and ID = nId"},
+            {"FindMemberFamilyQuery",
+             "PARAMETERS nFamId INTEGER; Select * From Members Where FamilyId = nFamId"},
             {"ParMinQuery", "PARAMETERS nFamId INTEGER, nID INTEGER;  Select * From Members Where FamilyId = "
                             "nFamId and ID = nID"},
         };

@@ -157,7 +157,8 @@ const DatabaseSpec &ParishSchema()
                                "Select Distinct Language as Name from Spouse"},
             {"GroupLookup", "Select Distinct Group as Name From Parishioners Order by Group"},
             {"TeamLookup", "Select Distinct Team as Name From Parishioners Order by Team"},
-            {"StreetLookup", "Select Distinct [Street Name] as Name From Parishioners Order by [Street Name]"},
+            {"StreetLookup",
+             "Select Distinct [Street Name] as Name From Parishioners Order by [Street Name]"},
             {"JobLookup", "Select Distinct Occupation as Name From Parishioners Order by Occupation UNION "
                           "Select Distinct Occupation as Name From Spouse"},
             {"MaxIdParQuery", "Select Max(ID)as nID from Parishioners"},
@@ -168,10 +169,11 @@ const DatabaseSpec &ParishSchema()
             {"FindSpouseQuery", "PARAMETERS nSpouse INTEGER; Select * from Spouse where ID = nSpouse"},
             {"DateAndFundQuery", "PARAMETERS DonDate STRING, DonFund STRING; Select * From Donations Where "
                                  "[Donation Date] = DateValue(DonDate) and Fund = DonFund"},
-            {"FullNameQuery",
-             "Select [Last Name], [First Name],Salutation, ID From Parishioners Order By [Last Name], [First Name]"},
-            {"ParDonQuery", "PARAMETERS nID INTEGER; Select [Donation Date], Amount, Fund From Donations Where "
-                            "ID = nID Order By [Donation Date]"},
+            {"FullNameQuery", "Select [Last Name], [First Name],Salutation, ID From Parishioners Order By "
+                              "[Last Name], [First Name]"},
+            {"ParDonQuery",
+             "PARAMETERS nID INTEGER; Select [Donation Date], Amount, Fund From Donations Where "
+             "ID = nID Order By [Donation Date]"},
         };
         s.relations = {
             {"ParSpouse", "Parishioners", "ID", "Spouse", "ID", kRelationDeleteCascade},

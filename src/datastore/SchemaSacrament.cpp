@@ -162,8 +162,15 @@ const DatabaseSpec &SacramentSchema()
         s.fileName = QString::fromLatin1(kSacramentDbFile);
         s.tables = {
             {"Baptism", BaptismRegisterFields(), {}, {PlaceholderRow()}, "Creating Baptism Table"},
-            {"Confirmation", ConfirmationRegisterFields(), {}, {PlaceholderRow()}, "Creating Confirmation Table"},
-            {"First Eucharist", FirstEucharistRegisterFields(), {}, {PlaceholderRow()},
+            {"Confirmation",
+             ConfirmationRegisterFields(),
+             {},
+             {PlaceholderRow()},
+             "Creating Confirmation Table"},
+            {"First Eucharist",
+             FirstEucharistRegisterFields(),
+             {},
+             {PlaceholderRow()},
              "Creating First Eucharist Table"},
             {"Death", DeathRegisterFields(), {}, {PlaceholderRow()}, "Creating Death Table"},
             {"Marriage", MarriageRegisterFields(), {}, {PlaceholderRow()}, "Creating Marriage Table"},
@@ -174,7 +181,8 @@ const DatabaseSpec &SacramentSchema()
             {"MaxIdDeath", "Select Max(ID)as nID from Death"},
             {"MaxIdFEucharist", "Select Max(ID)as nID from [First Eucharist]"},
             {"MaxIdMarriage", "Select Max(ID)as nID from Marriage"},
-            {"BurialLookup", "Select Distinct [Place of Burial] as Name From Death Order by [Place of Burial]"},
+            {"BurialLookup",
+             "Select Distinct [Place of Burial] as Name From Death Order by [Place of Burial]"},
         };
         // 100 after `Remarks` of `Marriage`, its 31st field.
         s.gauge = {94, QStringLiteral("Marriage"), 31};

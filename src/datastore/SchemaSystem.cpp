@@ -85,7 +85,8 @@ const DatabaseSpec &SystemSchema()
         TableSpec tax{"Tax", {{"ID", Integer}, {"DonTotal", Currency}}, {}, {}, {}};
         for (const char *suffix : {"", " Week2", " Week3", " Week4", " Week5", " Other"}) {
             for (int m = 1; m <= 12; ++m)
-                tax.fields.push_back({QStringLiteral("Month%1%2").arg(m).arg(QLatin1String(suffix)), Currency});
+                tax.fields.push_back(
+                    {QStringLiteral("Month%1%2").arg(m).arg(QLatin1String(suffix)), Currency});
         }
         s.tables.push_back(std::move(tax));
         return s;

@@ -84,9 +84,9 @@ void UpgradeApplicantLayout(const db::Database &applicant, const DataStoreContex
         AddField(applicant, "Marriage", "gBirth Date", Date, 0, 33);
         AddField(applicant, "Marriage", "bBirth Date", Date, 0, 34);
         SetPositions(applicant, "Marriage", 35,
-                     {"Groom Telephone", "Groom Workphone", "Bride Telephone", "Bride Workphone", "Course Date",
-                      "Course", "Local", "Wedding Time", "Wedding Place", "Church Address1", "Church Address2",
-                      "Church Address3"});
+                     {"Groom Telephone", "Groom Workphone", "Bride Telephone", "Bride Workphone",
+                      "Course Date", "Course", "Local", "Wedding Time", "Wedding Place", "Church Address1",
+                      "Church Address2", "Church Address3"});
     }
     if (FieldCount(applicant, "Confirmation") < 28) {
         AddField(applicant, "Confirmation", "Birth Date", Date, 0, 20);
@@ -202,8 +202,7 @@ void AddDigitFunds(const db::Database &parish)
 }
 
 // Runs a statement of the lookup step; an error other than those the step handles skips the statement alone.
-template <class Statement>
-void SkipOnError(Statement &&statement)
+template <class Statement> void SkipOnError(Statement &&statement)
 {
     try {
         statement();
@@ -260,7 +259,8 @@ bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &bo
 {
     try {
         db::Database parish = Open(context.DataPath(QString::fromLatin1(kParishDbFile)));
-        db::Recordset families = parish.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
+        db::Recordset families =
+            parish.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
         families.Close();
         for (const RelationSpec &decl : ParishSchema().relations) {
             for (int attempt = 1;; ++attempt) {
@@ -285,7 +285,8 @@ bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &bo
     }
 }
 
-UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHost &host, db::Database &gLookupDb)
+UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHost &host,
+                               db::Database &gLookupDb)
 {
     const DbCreator creator(context, host.gauge);
 
@@ -308,7 +309,8 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
         return UpgradeResult::Ended;
     };
 
-    // 2. Lookup file, kept open in gLookupDb. An error other than those handled here skips its statement alone.
+    // 2. Lookup file, kept open in gLookupDb. An error other than those handled here skips its statement
+    // alone.
     if (gLookupDb.IsOpen())
         gLookupDb.Close();
     gLookupDb = db::Database();
@@ -317,8 +319,8 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
         gLookupDb = Open(lookupPath);
     } catch (const db::EngineError &e) {
         if (e.Number() == 3044) {
-            host.boxes.Show(context.gDataDir + QStringLiteral(" is not a valid path."), QStringLiteral("Invalid Path"),
-                            ui::MsgIcon::Information);
+            host.boxes.Show(context.gDataDir + QStringLiteral(" is not a valid path."),
+                            QStringLiteral("Invalid Path"), ui::MsgIcon::Information);
             if (host.showChurchInformation)
                 host.showChurchInformation();
             return UpgradeResult::InvalidPath;

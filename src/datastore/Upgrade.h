@@ -16,7 +16,8 @@ class MessageBoxes;
 namespace vestrel::datastore {
 
 // What the start-up upgrade needs of the program around it.
-struct UpgradeHost {
+struct UpgradeHost
+{
     ui::MessageBoxes &boxes;
     ui::DataGauge *gauge = nullptr; // shown by a creator while it makes a missing file
     // The church information form as a modal dialog (its Accept runs the upgrade again); unset until the form
@@ -40,7 +41,8 @@ enum class UpgradeResult {
 //
 // gLookupDb: receives the connection to Lookup.mdb, which stays open after the upgrade (a connection held
 // from an earlier run is closed first).
-UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHost &host, db::Database &gLookupDb);
+UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHost &host,
+                               db::Database &gLookupDb);
 
 // Makes the table `Pledges` of the data folder's Parishio.mdb with its current layout and index `ParPledge`.
 // An error shows its text in a plain box; false then.

@@ -9,11 +9,10 @@
 
 namespace vestrel::db {
 
-// A collection of engine objects as the engine shows them: Count, item by position or by name (case-insensitive;
-// a missing name or position is 3265), and where the owner allows it Append and Delete. A collection is a
-// snapshot taken when it is asked for; ask the owner again after changing it.
-template <class T>
-class Collection
+// A collection of engine objects as the engine shows them: Count, item by position or by name
+// (case-insensitive; a missing name or position is 3265), and where the owner allows it Append and Delete. A
+// collection is a snapshot taken when it is asked for; ask the owner again after changing it.
+template <class T> class Collection
 {
 public:
     using AppendFn = std::function<void(const T &)>;
@@ -65,7 +64,8 @@ public:
         if (!m_delete)
             throw EngineError(3027);
         m_delete(name);
-        std::erase_if(m_items, [&](const T &item) { return item.Name().compare(name, Qt::CaseInsensitive) == 0; });
+        std::erase_if(m_items,
+                      [&](const T &item) { return item.Name().compare(name, Qt::CaseInsensitive) == 0; });
     }
 
     auto begin() const { return m_items.begin(); }

@@ -6,11 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace vestrel::db
-{
+namespace vestrel::db {
 
-namespace
-{
+namespace {
 
 [[noreturn]] void Overflow()
 {

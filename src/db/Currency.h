@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace vestrel::db
-{
+namespace vestrel::db {
 
 // An exact amount of money in ten-thousandths (four decimal places), as the Currency field type holds it.
 // Sums and differences are exact; money is never added in double. Arithmetic that leaves the range throws

@@ -77,8 +77,8 @@ Database Workspace::OpenDatabase(const QString &path, bool exclusive, bool readO
 {
     const detail::ResolvedPath resolved = detail::ResolvePath(path);
     if (!resolved.exists)
-        throw EngineError(3024, EngineError::MessageFor(3024).replace(QStringLiteral("file."),
-                                                                      QStringLiteral("file '%1'.").arg(path)));
+        throw EngineError(3024, EngineError::MessageFor(3024).replace(
+                                    QStringLiteral("file."), QStringLiteral("file '%1'.").arg(path)));
     auto connection = Connection::Open(resolved.path);
     if (exclusive && connection.use_count() > 1)
         throw EngineError(3356);
@@ -170,7 +170,8 @@ void DBEngine::RepairDatabase(const QString &path)
     {
         detail::Statement check(*connection, QStringLiteral("PRAGMA integrity_check"));
         if (check.Step() && check.Text(0) != QLatin1String("ok"))
-            throw EngineError(3343, EngineError::MessageFor(3343) + QStringLiteral(" (") + check.Text(0) + u')');
+            throw EngineError(3343,
+                              EngineError::MessageFor(3343) + QStringLiteral(" (") + check.Text(0) + u')');
     }
     connection->Exec(QStringLiteral("REINDEX"));
 }

@@ -11,13 +11,19 @@ using namespace detail;
 Database::Database() : m_state(std::make_shared<DatabaseState>()) {}
 Database::Database(std::shared_ptr<DatabaseState> state) : m_state(std::move(state)) {}
 
-QString Database::Name() const { return m_state->name; }
+QString Database::Name() const
+{
+    return m_state->name;
+}
 void Database::Close()
 {
     m_state->Live();
     m_state->Close();
 }
-bool Database::IsOpen() const { return m_state->connection != nullptr; }
+bool Database::IsOpen() const
+{
+    return m_state->connection != nullptr;
+}
 
 Recordset Database::OpenRecordset(const QString &source, RecordsetType type, int options) const
 {
@@ -29,7 +35,10 @@ void Database::Execute(const QString &sql, int options) const
     m_state->recordsAffected = ExecuteSql(m_state, sql, options, nullptr);
 }
 
-int Database::RecordsAffected() const { return m_state->recordsAffected; }
+int Database::RecordsAffected() const
+{
+    return m_state->recordsAffected;
+}
 
 TableDef Database::CreateTableDef(const QString &name) const
 {
@@ -52,29 +61,32 @@ Collection<TableDef> Database::TableDefs() const
         tables.emplace_back(state);
     }
     auto self = m_state;
-    return Collection<TableDef>(std::move(tables), [self](const TableDef &table) {
-        const auto &state = table.State();
-        if (state->appended)
-            throw EngineError(3012);
-        std::vector<FieldMeta> fields;
-        for (const Field &field : state->fields)
-            fields.push_back(field.State()->meta);
-        CreateTable(self->Live(), state->name, fields);
-        state->appended = true;
-        state->database = self;
-        for (const Field &field : state->fields) {
-            field.State()->database = self;
-            field.State()->table = state->name;
-        }
-        state->fields.clear();
-        const std::vector<Index> pending = std::move(state->indexes);
-        state->indexes.clear();
-        for (const Index &index : pending) {
-            detail::CreateIndex(self->Live(), state->name, index.State()->meta);
-            index.State()->database = self;
-            index.State()->table = state->name;
-        }
-    }, [self](const QString &name) { DropTable(self->Live(), name); });
+    return Collection<TableDef>(
+        std::move(tables),
+        [self](const TableDef &table) {
+            const auto &state = table.State();
+            if (state->appended)
+                throw EngineError(3012);
+            std::vector<FieldMeta> fields;
+            for (const Field &field : state->fields)
+                fields.push_back(field.State()->meta);
+            CreateTable(self->Live(), state->name, fields);
+            state->appended = true;
+            state->database = self;
+            for (const Field &field : state->fields) {
+                field.State()->database = self;
+                field.State()->table = state->name;
+            }
+            state->fields.clear();
+            const std::vector<Index> pending = std::move(state->indexes);
+            state->indexes.clear();
+            for (const Index &index : pending) {
+                detail::CreateIndex(self->Live(), state->name, index.State()->meta);
+                index.State()->database = self;
+                index.State()->table = state->name;
+            }
+        },
+        [self](const QString &name) { DropTable(self->Live(), name); });
 }
 
 QueryDef Database::CreateQueryDef(const QString &name, const QString &sql) const
@@ -101,12 +113,15 @@ Collection<QueryDef> Database::QueryDefs() const
         queries.emplace_back(state);
     }
     auto self = m_state;
-    return Collection<QueryDef>(std::move(queries), [self](const QueryDef &query) {
-        // CreateQueryDef with a name stores the query already.
-        if (!query.Name().isEmpty() && self->Live().Query(query.Name()))
-            throw EngineError(3012);
-        CreateQuery(self->Live(), query.Name(), query.SQL());
-    }, [self](const QString &name) { DropQuery(self->Live(), name); });
+    return Collection<QueryDef>(
+        std::move(queries),
+        [self](const QueryDef &query) {
+            // CreateQueryDef with a name stores the query already.
+            if (!query.Name().isEmpty() && self->Live().Query(query.Name()))
+                throw EngineError(3012);
+            CreateQuery(self->Live(), query.Name(), query.SQL());
+        },
+        [self](const QString &name) { DropQuery(self->Live(), name); });
 }
 
 Relation Database::CreateRelation(const QString &name, const QString &table, const QString &foreignTable,

@@ -17,9 +17,10 @@ namespace detail {
 struct DatabaseState;
 }
 
-// One open handle on a data file. Every handle on the same file shares one connection, so changes made through
-// one are seen at once through the others. Copies of a Database share the handle; the handle closes with Close()
-// or when its last copy (and the last recordset opened from it) goes away. Using a closed handle is 3420.
+// One open handle on a data file. Every handle on the same file shares one connection, so changes made
+// through one are seen at once through the others. Copies of a Database share the handle; the handle closes
+// with Close() or when its last copy (and the last recordset opened from it) goes away. Using a closed handle
+// is 3420.
 class Database
 {
 public:

@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-namespace vestrel::db
-{
+namespace vestrel::db {
 
-namespace
-{
+namespace {
 
 constexpr qint64 MsPerDay = 24LL * 60 * 60 * 1000;
 

@@ -7,8 +7,7 @@
 
 #include <optional>
 
-namespace vestrel::db
-{
+namespace vestrel::db {
 
 // A date and time as the data files hold it: a day number counted from 30 Dec 1899 (day 0), the fraction
 // being the time of day. Days before day 0 are negative with the fraction still counting forward from

@@ -39,9 +39,11 @@ QString EngineError::MessageFor(int number)
         {3015, QStringLiteral("Index not found.")},
         {3019, QStringLiteral("Operation invalid without a current index.")},
         {3020, QStringLiteral("Update or CancelUpdate without AddNew or Edit.")},
-        {3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction.")},
+        {3034, QStringLiteral(
+                   "You tried to commit or rollback a transaction without first beginning a transaction.")},
         {3035, QStringLiteral("System resource exceeded.")},
-        {3051, QStringLiteral("The engine couldn't open the file.  It is already opened exclusively by another user, or you need permission to view its data.")},
+        {3051, QStringLiteral("The engine couldn't open the file.  It is already opened exclusively by "
+                              "another user, or you need permission to view its data.")},
         {3058, QStringLiteral("Index or primary key can't contain a Null value.")},
         {3065, QStringLiteral("Cannot execute a select query.")},
         {3125, QStringLiteral("Not a valid name.")},

@@ -31,7 +31,10 @@ void QueryDefState::Parse()
 
 } // namespace detail
 
-Parameter::Parameter(std::shared_ptr<QueryDefState> state, int index) : m_state(std::move(state)), m_index(index) {}
+Parameter::Parameter(std::shared_ptr<QueryDefState> state, int index)
+    : m_state(std::move(state)), m_index(index)
+{
+}
 
 namespace {
 
@@ -46,8 +49,14 @@ size_t Slot(const QueryDefState &state, int index)
 
 } // namespace
 
-QString Parameter::Name() const { return m_state->parameters[Slot(*m_state, m_index)].name; }
-QVariant Parameter::Value() const { return m_state->values[Slot(*m_state, m_index)]; }
+QString Parameter::Name() const
+{
+    return m_state->parameters[Slot(*m_state, m_index)].name;
+}
+QVariant Parameter::Value() const
+{
+    return m_state->values[Slot(*m_state, m_index)];
+}
 void Parameter::SetValue(const QVariant &value)
 {
     const size_t i = Slot(*m_state, m_index);
@@ -58,8 +67,14 @@ void Parameter::SetValue(const QVariant &value)
 QueryDef::QueryDef() : m_state(std::make_shared<QueryDefState>()) {}
 QueryDef::QueryDef(std::shared_ptr<QueryDefState> state) : m_state(std::move(state)) {}
 
-QString QueryDef::Name() const { return m_state->name; }
-QString QueryDef::SQL() const { return m_state->sql; }
+QString QueryDef::Name() const
+{
+    return m_state->name;
+}
+QString QueryDef::SQL() const
+{
+    return m_state->sql;
+}
 
 void QueryDef::SetSQL(const QString &sql)
 {

@@ -21,7 +21,7 @@ struct Column
     QString name;
     std::optional<FieldType> type; // nullopt: computed
     int size = 0;
-    QString field; // the base table's field, empty when computed
+    QString field;   // the base table's field, empty when computed
     QByteArray utf8; // the name, for quick lookups by literal
 };
 
@@ -115,17 +115,17 @@ struct RecordsetState
     RecordsetType type = RecordsetType::Dynaset;
     bool updatable = false;
     bool open = true;
-    QString table; // base table as stored; empty when not updatable and not a table
-    QString sourceTable; // the one table the rows come from, for FindFirst criteria
+    QString table;                           // base table as stored; empty when not updatable and not a table
+    QString sourceTable;                     // the one table the rows come from, for FindFirst criteria
     std::optional<TranslatedSql> translated; // the query, for FindFirst criteria over its result
-    std::shared_ptr<QueryDefState> query;    // the query definition opened, whose parameters Requery reads again
+    std::shared_ptr<QueryDefState> query; // the query definition opened, whose parameters Requery reads again
     std::vector<Column> columns;
-    QHash<QString, int> columnByName; // lower-case name -> column
+    QHash<QString, int> columnByName;                          // lower-case name -> column
     std::vector<std::pair<const char *, int>> columnByLiteral; // names asked for as literals
 
     // Dynaset and snapshot: the query and its parameter values; rows and their values read at open.
     QString selectSql;
-    QString readSql; // one row by row id
+    QString readSql;                    // one row by row id
     QHash<QString, QString> sqlByShape; // statements built once per recordset: seeks, inserts, updates
     std::vector<QVariant> parameters;
     bool hasRowid = false;
@@ -163,11 +163,11 @@ struct RecordsetState
     int Count() const { return static_cast<int>(rows.size()); }
     QString ColumnList() const;
 
-    void Load();              // dynaset/snapshot rows, table-type reset
-    void EnsureKeyset();      // table-type
-    void Resolve();           // table-type: turn Unresolved into a keyset position
-    void Freshen(int index);  // dynaset: re-read a row that may have changed
-    bool Skip(int index);     // the row at index is to be passed over
+    void Load();             // dynaset/snapshot rows, table-type reset
+    void EnsureKeyset();     // table-type
+    void Resolve();          // table-type: turn Unresolved into a keyset position
+    void Freshen(int index); // dynaset: re-read a row that may have changed
+    bool Skip(int index);    // the row at index is to be passed over
     bool HasCurrent() const { return pos == Unresolved || (pos >= 0 && pos < Count()); }
     // The keyset is to be read again; a current row is then looked up by its row id.
     void InvalidateKeyset();
@@ -338,8 +338,8 @@ void RecordsetState::Resolve()
     // The current row is gone: stand on the row that followed it, so the next move goes on from there.
     currentGone = true;
     pos = Count();
-    if (previousPos >= 0 && static_cast<size_t>(previousPos) < previousRows.size()
-        && previousRows[static_cast<size_t>(previousPos)].rowid == currentRowid) {
+    if (previousPos >= 0 && static_cast<size_t>(previousPos) < previousRows.size() &&
+        previousRows[static_cast<size_t>(previousPos)].rowid == currentRowid) {
         for (size_t i = static_cast<size_t>(previousPos) + 1; i < previousRows.size(); ++i) {
             const int next = PositionOf(previousRows[i].rowid);
             if (next >= 0) {
@@ -482,8 +482,8 @@ bool StartsWithWord(const QString &text, const char *word)
 {
     const QString trimmed = text.trimmed();
     const qsizetype n = static_cast<qsizetype>(std::strlen(word));
-    return trimmed.size() >= n && trimmed.left(n).compare(QLatin1String(word), Qt::CaseInsensitive) == 0
-           && (trimmed.size() == n || !trimmed[n].isLetterOrNumber());
+    return trimmed.size() >= n && trimmed.left(n).compare(QLatin1String(word), Qt::CaseInsensitive) == 0 &&
+           (trimmed.size() == n || !trimmed[n].isLetterOrNumber());
 }
 
 std::vector<QVariant> ParameterValues(const TranslatedSql &translated, const QueryDefState *query)
@@ -493,7 +493,8 @@ std::vector<QVariant> ParameterValues(const TranslatedSql &translated, const Que
         bool found = false;
         if (query) {
             for (size_t i = 0; i < query->parameters.size(); ++i) {
-                if (query->parameters[i].name.compare(parameter.name, Qt::CaseInsensitive) == 0 && query->set[i]) {
+                if (query->parameters[i].name.compare(parameter.name, Qt::CaseInsensitive) == 0 &&
+                    query->set[i]) {
                     QVariant value = query->values[i];
                     if (parameter.type == SqlParameter::Type::Integer && !IsNull(value))
                         value = StorageValue(value, FieldType::Long);
@@ -550,8 +551,8 @@ void Describe(RecordsetState &state, Connection &connection, const QString &sql,
 
 } // namespace
 
-Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QString &source, RecordsetType type,
-                        int options, const std::shared_ptr<QueryDefState> &query)
+Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QString &source,
+                        RecordsetType type, int options, const std::shared_ptr<QueryDefState> &query)
 {
     Connection &connection = database->Live();
     auto state = std::make_shared<RecordsetState>();
@@ -568,8 +569,8 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
         state->table = table->name;
         state->sourceTable = table->name;
         for (const FieldMeta &field : table->fields)
-            state->columns.push_back(Column{field.name, field.type, field.type == FieldType::Text ? field.size : 0,
-                                            field.name, {}});
+            state->columns.push_back(Column{
+                field.name, field.type, field.type == FieldType::Text ? field.size : 0, field.name, {}});
         state->updatable = !readOnly && state->type != RecordsetType::Snapshot;
         if (!state->IsTable()) {
             state->hasRowid = state->updatable;
@@ -585,7 +586,8 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
         else if (StartsWithWord(source, "SELECT") || StartsWithWord(source, "PARAMETERS"))
             sql = source;
         else
-            throw EngineError(3078, QStringLiteral("The engine can't find the input table or query '%1'.").arg(source));
+            throw EngineError(
+                3078, QStringLiteral("The engine can't find the input table or query '%1'.").arg(source));
         state->type = type == RecordsetType::Default ? RecordsetType::Dynaset : type;
         if (state->IsTable())
             throw EngineError(3219);
@@ -597,8 +599,9 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
         state->parameters = ParameterValues(translated, query.get());
         state->query = query;
         QString select = translated.sql;
-        state->updatable = !readOnly && state->type == RecordsetType::Dynaset && !translated.updatableTable.isEmpty()
-                           && StartsWithWord(select, "SELECT") && !StartsWithWord(select.trimmed().mid(6), "DISTINCT");
+        state->updatable = !readOnly && state->type == RecordsetType::Dynaset &&
+                           !translated.updatableTable.isEmpty() && StartsWithWord(select, "SELECT") &&
+                           !StartsWithWord(select.trimmed().mid(6), "DISTINCT");
         if (state->updatable) {
             state->table = translated.updatableTable;
             state->hasRowid = true;
@@ -675,9 +678,15 @@ QVariant CurrencyValue(Currency amount)
 
 // FieldValue
 
-FieldValue::FieldValue(std::shared_ptr<RecordsetState> state, int column) : m_state(std::move(state)), m_column(column) {}
+FieldValue::FieldValue(std::shared_ptr<RecordsetState> state, int column)
+    : m_state(std::move(state)), m_column(column)
+{
+}
 
-QString FieldValue::Name() const { return m_state->columns[static_cast<size_t>(m_column)].name; }
+QString FieldValue::Name() const
+{
+    return m_state->columns[static_cast<size_t>(m_column)].name;
+}
 FieldType FieldValue::Type() const
 {
     const auto &type = m_state->columns[static_cast<size_t>(m_column)].type;
@@ -694,7 +703,10 @@ QVariant FieldValue::Value() const
 {
     return Typed(m_state->Stored(m_column), m_state->columns[static_cast<size_t>(m_column)].type);
 }
-bool FieldValue::IsNull() const { return db::IsNull(Value()); }
+bool FieldValue::IsNull() const
+{
+    return db::IsNull(Value());
+}
 QString FieldValue::ToString() const
 {
     const QVariant value = Value();
@@ -715,7 +727,10 @@ int FieldValue::ToInt() const
         return static_cast<int>(value.value<Currency>().Rounded(0).Units() / Currency::Scale);
     return value.toInt();
 }
-qlonglong FieldValue::ToLongLong() const { return Value().toLongLong(); }
+qlonglong FieldValue::ToLongLong() const
+{
+    return Value().toLongLong();
+}
 double FieldValue::ToDouble() const
 {
     const QVariant value = Value();
@@ -723,7 +738,10 @@ double FieldValue::ToDouble() const
         return value.value<Currency>().ToDouble();
     return value.toDouble();
 }
-bool FieldValue::ToBool() const { return Value().toBool(); }
+bool FieldValue::ToBool() const
+{
+    return Value().toBool();
+}
 Currency FieldValue::ToCurrency() const
 {
     const QVariant value = Value();
@@ -733,7 +751,10 @@ Currency FieldValue::ToCurrency() const
         return value.value<Currency>();
     return Currency::FromDouble(value.toDouble());
 }
-QDate FieldValue::ToDate() const { return ToDateTime().date(); }
+QDate FieldValue::ToDate() const
+{
+    return ToDateTime().date();
+}
 QDateTime FieldValue::ToDateTime() const
 {
     const QVariant value = Value();
@@ -766,10 +787,22 @@ Recordset::Recordset() : m_state(std::make_shared<RecordsetState>())
 }
 Recordset::Recordset(std::shared_ptr<RecordsetState> state) : m_state(std::move(state)) {}
 
-QString Recordset::Name() const { return m_state->name; }
-RecordsetType Recordset::Type() const { return m_state->type; }
-bool Recordset::Updatable() const { return m_state->updatable; }
-bool Recordset::IsOpen() const { return m_state->open && m_state->database && m_state->database->connection; }
+QString Recordset::Name() const
+{
+    return m_state->name;
+}
+RecordsetType Recordset::Type() const
+{
+    return m_state->type;
+}
+bool Recordset::Updatable() const
+{
+    return m_state->updatable;
+}
+bool Recordset::IsOpen() const
+{
+    return m_state->open && m_state->database && m_state->database->connection;
+}
 
 void Recordset::Close()
 {
@@ -1014,7 +1047,7 @@ void Recordset::Seek(const QString &comparison, const QVariantList &keys)
     s.currentEpoch = s.localEpoch;
     s.currentGone = false;
     s.pos = Unresolved;
-        s.previousPos = -1;
+    s.previousPos = -1;
 }
 
 void Recordset::FindFirst(const QString &criteria)
@@ -1045,7 +1078,8 @@ void Recordset::FindFirst(const QString &criteria)
     if (s.hasRowid) {
         const QString condition = TranslateCondition(criteria, s.table, connection);
         std::unordered_set<qint64> matches;
-        Statement find(connection, QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2").arg(QuoteName(s.table), condition));
+        Statement find(connection,
+                       QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2").arg(QuoteName(s.table), condition));
         while (find.Step())
             matches.insert(find.Int64(0));
         for (int i = 0; i < s.Count(); ++i) {
@@ -1066,7 +1100,9 @@ void Recordset::FindFirst(const QString &criteria)
         condition = TranslateCondition(criteria, s.sourceTable, connection);
     else
         throw EngineError(3251);
-    Statement find(connection, QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (%2)").arg(condition, s.selectSql));
+    Statement find(
+        connection,
+        QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (%2)").arg(condition, s.selectSql));
     for (size_t i = 0; i < s.parameters.size(); ++i)
         find.Bind(static_cast<int>(i) + 1, s.parameters[i]);
     for (int i = 0; find.Step(); ++i) {
@@ -1151,7 +1187,8 @@ void Recordset::Update()
                                              placeholders.join(QStringLiteral(", ")));
         else if (!names.isEmpty())
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
-                      .arg(QuoteName(s.table), sets.join(QStringLiteral(", ")), QString::number(names.size() + 1));
+                      .arg(QuoteName(s.table), sets.join(QStringLiteral(", ")),
+                           QString::number(names.size() + 1));
     }
     const int count = static_cast<int>(values.size());
     if (s.editMode == db::EditMode::Add) {
@@ -1252,7 +1289,8 @@ FieldValue Recordset::Field(const char *name) const
         throw EngineError(3420);
     // Module code names fields with literals: remember where each one points.
     for (const auto &[literal, column] : m_state->columnByLiteral)
-        if (literal == name && qstricmp(name, m_state->columns[static_cast<size_t>(column)].utf8.constData()) == 0)
+        if (literal == name &&
+            qstricmp(name, m_state->columns[static_cast<size_t>(column)].utf8.constData()) == 0)
             return FieldValue(m_state, column);
     FieldValue field = Field(QString::fromUtf8(name));
     if (m_state->columnByLiteral.size() < 64)

@@ -45,8 +45,8 @@ public:
     QVariant Value() const;
     operator QVariant() const { return Value(); }
     bool IsNull() const;
-    // Typed reads; Null reads as the empty text, 0, zero money, an invalid date, false. ToString writes a date
-    // as dd/MM/yyyy, money with four decimals and Yes/No as "True"/"False".
+    // Typed reads; Null reads as the empty text, 0, zero money, an invalid date, false. ToString writes a
+    // date as dd/MM/yyyy, money with four decimals and Yes/No as "True"/"False".
     QString ToString() const;
     int ToInt() const;
     qlonglong ToLongLong() const;

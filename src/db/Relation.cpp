@@ -10,10 +10,22 @@ using namespace detail;
 Relation::Relation() : m_state(std::make_shared<RelationState>()) {}
 Relation::Relation(std::shared_ptr<RelationState> state) : m_state(std::move(state)) {}
 
-QString Relation::Name() const { return m_state->meta.name; }
-QString Relation::Table() const { return m_state->meta.table; }
-QString Relation::ForeignTable() const { return m_state->meta.foreignTable; }
-int Relation::Attributes() const { return m_state->meta.attributes; }
+QString Relation::Name() const
+{
+    return m_state->meta.name;
+}
+QString Relation::Table() const
+{
+    return m_state->meta.table;
+}
+QString Relation::ForeignTable() const
+{
+    return m_state->meta.foreignTable;
+}
+int Relation::Attributes() const
+{
+    return m_state->meta.attributes;
+}
 
 Collection<Field> Relation::Fields() const
 {

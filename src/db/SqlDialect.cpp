@@ -728,7 +728,8 @@ private:
     {
         if (!e.type || IsText(e.type))
             return e.sql;
-        return Collated(QStringLiteral("CStr(%1, %2)").arg(e.sql, QString::number(static_cast<int>(*e.type))));
+        return Collated(
+            QStringLiteral("CStr(%1, %2)").arg(e.sql, QString::number(static_cast<int>(*e.type))));
     }
 
     Expr Additive()
@@ -904,7 +905,8 @@ private:
             const Expr arg = Arguments(1)[0];
             Expr e = callOf(QStringLiteral("CStr"), arg, FieldType::Text);
             if (arg.type)
-                e.sql = QStringLiteral("CStr(%1, %2)").arg(arg.sql, QString::number(static_cast<int>(*arg.type)));
+                e.sql =
+                    QStringLiteral("CStr(%1, %2)").arg(arg.sql, QString::number(static_cast<int>(*arg.type)));
             e.sql = Collated(e.sql);
             return e;
         }

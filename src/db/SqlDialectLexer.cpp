@@ -2,11 +2,9 @@
 
 #include "db/EngineError.h"
 
-namespace vestrel::db
-{
+namespace vestrel::db {
 
-namespace
-{
+namespace {
 
 bool IsAsciiDigit(QChar c)
 {

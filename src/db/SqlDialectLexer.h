@@ -4,11 +4,11 @@
 
 #include <vector>
 
-namespace vestrel::db
-{
+namespace vestrel::db {
 
 // One token of the system's SQL dialect.
-struct SqlToken {
+struct SqlToken
+{
     enum class Kind {
         Word,    // a bare name or keyword: letters, digits, '_' and a trailing '$' (Trim$)
         Bracket, // a [bracketed name], text without the brackets

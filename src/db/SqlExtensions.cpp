@@ -14,11 +14,9 @@
 #include <cstdint>
 #include <exception>
 
-namespace vestrel::db
-{
+namespace vestrel::db {
 
-namespace
-{
+namespace {
 
 constexpr char MismatchMessage[] = "Data type mismatch in criteria expression.";
 
@@ -160,7 +158,8 @@ void YearFunction(sqlite3_context *context, int, sqlite3_value **argv)
 }
 
 // CurrencySum(x): the sum of money values in exact ten-thousandths; Null when no value is summed.
-struct MoneySum {
+struct MoneySum
+{
     std::int64_t units;
     bool any;
 };

@@ -4,8 +4,7 @@
 
 struct sqlite3;
 
-namespace vestrel::db
-{
+namespace vestrel::db {
 
 // Registers on a connection what translated SQL relies on: the text collation (TextCollationName) and the
 // dialect's functions CStr, DateValue, Year, the helpers the translator emits and PassOver, which the data

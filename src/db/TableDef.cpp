@@ -41,11 +41,20 @@ void RefuseIfBound(const FieldDefState &state)
 
 } // namespace
 
-Field::Field() : m_state(std::make_shared<FieldDefState>()) { m_state->meta.ordinal = -1; }
+Field::Field() : m_state(std::make_shared<FieldDefState>())
+{
+    m_state->meta.ordinal = -1;
+}
 Field::Field(std::shared_ptr<FieldDefState> state) : m_state(std::move(state)) {}
 
-QString Field::Name() const { return m_state->Current().name; }
-FieldType Field::Type() const { return m_state->Current().type; }
+QString Field::Name() const
+{
+    return m_state->Current().name;
+}
+FieldType Field::Type() const
+{
+    return m_state->Current().type;
+}
 int Field::Size() const
 {
     const FieldMeta &meta = m_state->Current();
@@ -53,10 +62,22 @@ int Field::Size() const
         return meta.size == 0 ? 50 : meta.size;
     return DefaultSize(meta.type);
 }
-bool Field::Required() const { return m_state->Current().required; }
-bool Field::AllowZeroLength() const { return m_state->Current().allowZeroLength; }
-int Field::OrdinalPosition() const { return std::max(0, m_state->Current().ordinal); }
-QString Field::ForeignName() const { return m_state->foreignName; }
+bool Field::Required() const
+{
+    return m_state->Current().required;
+}
+bool Field::AllowZeroLength() const
+{
+    return m_state->Current().allowZeroLength;
+}
+int Field::OrdinalPosition() const
+{
+    return std::max(0, m_state->Current().ordinal);
+}
+QString Field::ForeignName() const
+{
+    return m_state->foreignName;
+}
 
 void Field::SetName(const QString &name)
 {
@@ -91,14 +112,26 @@ void Field::SetOrdinalPosition(int position)
     }
     m_state->meta.ordinal = position;
 }
-void Field::SetForeignName(const QString &name) { m_state->foreignName = name; }
+void Field::SetForeignName(const QString &name)
+{
+    m_state->foreignName = name;
+}
 
 Index::Index() : m_state(std::make_shared<IndexState>()) {}
 Index::Index(std::shared_ptr<IndexState> state) : m_state(std::move(state)) {}
 
-QString Index::Name() const { return m_state->meta.name; }
-bool Index::Primary() const { return m_state->meta.primary; }
-bool Index::Unique() const { return m_state->meta.unique || m_state->meta.primary; }
+QString Index::Name() const
+{
+    return m_state->meta.name;
+}
+bool Index::Primary() const
+{
+    return m_state->meta.primary;
+}
+bool Index::Unique() const
+{
+    return m_state->meta.unique || m_state->meta.primary;
+}
 QString Index::FieldList() const
 {
     QStringList parts;
@@ -106,7 +139,10 @@ QString Index::FieldList() const
         parts << (name.contains(u' ') ? u'[' + name + u']' : name);
     return parts.join(u';');
 }
-QStringList Index::FieldNames() const { return m_state->meta.fields; }
+QStringList Index::FieldNames() const
+{
+    return m_state->meta.fields;
+}
 
 Collection<Field> Index::Fields() const
 {
@@ -176,14 +212,19 @@ Collection<Field> TableDef::Fields() const
 {
     auto self = m_state;
     if (!self->appended) {
-        return Collection<Field>(self->fields, [self](const Field &field) {
-            for (const Field &existing : self->fields)
-                if (existing.Name().compare(field.Name(), Qt::CaseInsensitive) == 0)
-                    throw EngineError(3191);
-            self->fields.push_back(field);
-        }, [self](const QString &name) {
-            std::erase_if(self->fields, [&](const Field &f) { return f.Name().compare(name, Qt::CaseInsensitive) == 0; });
-        });
+        return Collection<Field>(
+            self->fields,
+            [self](const Field &field) {
+                for (const Field &existing : self->fields)
+                    if (existing.Name().compare(field.Name(), Qt::CaseInsensitive) == 0)
+                        throw EngineError(3191);
+                self->fields.push_back(field);
+            },
+            [self](const QString &name) {
+                std::erase_if(self->fields, [&](const Field &f) {
+                    return f.Name().compare(name, Qt::CaseInsensitive) == 0;
+                });
+            });
     }
     Connection &connection = self->database->Live();
     const TableMeta *meta = connection.Table(self->name);
@@ -192,12 +233,15 @@ Collection<Field> TableDef::Fields() const
     std::vector<Field> fields;
     for (const FieldMeta &field : meta->fields)
         fields.push_back(BoundField(self->database, meta->name, field));
-    return Collection<Field>(std::move(fields), [self](const Field &field) {
-        const FieldMeta added = field.State()->meta; // ordinal -1: after every field
-        AddField(self->database->Live(), self->name, added);
-        field.State()->database = self->database;
-        field.State()->table = self->name;
-    }, [self](const QString &name) { DropField(self->database->Live(), self->name, name); });
+    return Collection<Field>(
+        std::move(fields),
+        [self](const Field &field) {
+            const FieldMeta added = field.State()->meta; // ordinal -1: after every field
+            AddField(self->database->Live(), self->name, added);
+            field.State()->database = self->database;
+            field.State()->table = self->name;
+        },
+        [self](const QString &name) { DropField(self->database->Live(), self->name, name); });
 }
 
 Collection<Index> TableDef::Indexes() const
@@ -215,20 +259,23 @@ Collection<Index> TableDef::Indexes() const
             }
         }
     }
-    return Collection<Index>(std::move(indexes), [self](const Index &index) {
-        if (!self->appended) {
-            // Made when the table is appended.
-            self->indexes.push_back(index);
-            return;
-        }
-        detail::CreateIndex(self->database->Live(), self->name, index.State()->meta);
-        index.State()->database = self->database;
-        index.State()->table = self->name;
-    }, [self](const QString &name) {
-        if (!self->appended)
-            throw EngineError(3265);
-        DropIndex(self->database->Live(), self->name, name);
-    });
+    return Collection<Index>(
+        std::move(indexes),
+        [self](const Index &index) {
+            if (!self->appended) {
+                // Made when the table is appended.
+                self->indexes.push_back(index);
+                return;
+            }
+            detail::CreateIndex(self->database->Live(), self->name, index.State()->meta);
+            index.State()->database = self->database;
+            index.State()->table = self->name;
+        },
+        [self](const QString &name) {
+            if (!self->appended)
+                throw EngineError(3265);
+            DropIndex(self->database->Live(), self->name, name);
+        });
 }
 
 int TableDef::RecordCount() const

@@ -83,9 +83,9 @@ private:
 };
 
 // The definition of a table. Made with Database::CreateTableDef, filled with fields, then appended to
-// Database::TableDefs(); its indexes are appended after that. Looked up from TableDefs(), it reads the table's
-// stored definition: Fields() in field order, Append and Delete change the table at once (a field used by an
-// index cannot be deleted).
+// Database::TableDefs(); its indexes are appended after that. Looked up from TableDefs(), it reads the
+// table's stored definition: Fields() in field order, Append and Delete change the table at once (a field
+// used by an index cannot be deleted).
 class TableDef
 {
 public:

@@ -4,8 +4,7 @@
 
 struct sqlite3;
 
-namespace vestrel::db
-{
+namespace vestrel::db {
 
 // The one text order of the system, used by every text column and index and by anything that sorts or
 // matches text outside SQL: letter case is ignored; a blank sorts before punctuation, punctuation before

@@ -353,7 +353,8 @@ private:
 
     // Group headers that would fit at the foot of a page while their first row would not start the next page
     // with it, so no header stands alone at the bottom of a page.
-    void KeepHeadersWithFirstRow(const std::vector<const ReportGroup *> &headers, int row, int first, int last)
+    void KeepHeadersWithFirstRow(const std::vector<const ReportGroup *> &headers, int row, int first,
+                                 int last)
     {
         if (!m_pageOpen || !m_pageHasBody)
             return;

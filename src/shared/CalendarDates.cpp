@@ -75,7 +75,8 @@ QString LimitYearText(const QString &yearText)
     if (!ok) {
         // Longer than a 64-bit number but all digits is still "above the limit".
         const QString t = yearText.trimmed();
-        const bool digits = !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+        const bool digits =
+            !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
         return digits ? QString::number(YearLimit) : yearText;
     }
     return value > YearLimit ? QString::number(YearLimit) : yearText;

@@ -11,13 +11,14 @@ namespace vestrel::shared {
 // Date arithmetic of the calendar dialog, kept apart from its widgets.
 namespace calendar {
 
-constexpr int CellCount = 37; // five weeks and two cells: a 31-day month starting on a Saturday
+constexpr int CellCount = 37;  // five weeks and two cells: a 31-day month starting on a Saturday
 constexpr int FirstYear = 100; // the stored date type holds years 100 to 9999
 constexpr int LastYear = 9999;
 constexpr int YearLimit = 9998; // the year box and the year steps go no further
 
 // How one month lies in the 37-cell grid (Sunday first).
-struct MonthLayout {
+struct MonthLayout
+{
     QDate firstOfMonth;
     int offset = 0;                    // cells before the 1st (Sunday 0 .. Saturday 6)
     std::array<int, CellCount> days{}; // day number of each cell, 0 for a hidden cell

@@ -61,14 +61,15 @@ void CalendarForm::Build()
 {
     setObjectName(QStringLiteral("CalendarForm"));
     setWindowTitle(QStringLiteral("Calendar"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(ui::Px(2325), ui::Px(2625));
     DialogFace(this);
 
     auto *acceptButton = CommandButton(this, QStringLiteral("AcceptButton"), QStringLiteral("&Accept"),
                                        ui::TwipsRect(0, 0, 765, 315));
-    auto *helpButton =
-        CommandButton(this, QStringLiteral("HelpButton"), QStringLiteral("&Help"), ui::TwipsRect(780, 0, 765, 315));
+    auto *helpButton = CommandButton(this, QStringLiteral("HelpButton"), QStringLiteral("&Help"),
+                                     ui::TwipsRect(780, 0, 765, 315));
     auto *cancelButton = CommandButton(this, QStringLiteral("CancelButton"), QStringLiteral("&Cancel"),
                                        ui::TwipsRect(1560, 0, 765, 315));
     connect(acceptButton, &QPushButton::clicked, this, &CalendarForm::accept);

@@ -7,7 +7,8 @@
 
 namespace vestrel::shared {
 
-QPushButton *CommandButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
+QPushButton *CommandButton(QWidget *parent, const QString &name, const QString &caption,
+                           const QRect &geometry)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);

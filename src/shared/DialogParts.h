@@ -10,7 +10,8 @@ namespace vestrel::shared {
 
 // A command button of a dialog, named and placed; never a default button, so Enter does only
 // what the form's own rules say.
-QPushButton *CommandButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry);
+QPushButton *CommandButton(QWidget *parent, const QString &name, const QString &caption,
+                           const QRect &geometry);
 
 // A grey face and grey buttons; text boxes and lists keep their white ground.
 void GreyFace(QWidget *form);

@@ -43,7 +43,8 @@ FileAssist::FileAssist(const ui::Services &services, QWidget *parent) : PickerDi
 {
     setObjectName(QStringLiteral("FileAssist"));
     setWindowTitle(QStringLiteral("Drive and Directory"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(ui::Px(3570), ui::Px(3285));
     DialogFace(this);
 
@@ -72,8 +73,8 @@ FileAssist::FileAssist(const ui::Services &services, QWidget *parent) : PickerDi
                            ui::TwipsRect(2580, 360, 795, 375));
     m_cancel = CommandButton(this, QStringLiteral("CancelButton"), QStringLiteral(" &Cancel"),
                              ui::TwipsRect(2580, 780, 795, 375));
-    auto *mkDir =
-        CommandButton(this, QStringLiteral("MkDirButton"), QStringLiteral("Create"), ui::TwipsRect(2580, 1200, 795, 375));
+    auto *mkDir = CommandButton(this, QStringLiteral("MkDirButton"), QStringLiteral("Create"),
+                                ui::TwipsRect(2580, 1200, 795, 375));
     connect(m_okay, &QPushButton::clicked, this, &FileAssist::accept);
     connect(m_cancel, &QPushButton::clicked, this, &FileAssist::reject);
     connect(mkDir, &QPushButton::clicked, this, &FileAssist::StartMakeFolder);
@@ -152,8 +153,8 @@ void FileAssist::PlaceChosen(int index)
 {
     const QString path = m_places->itemData(index).toString();
     if (!PlaceReadable(path)) {
-        services().boxes.Show(PlaceUnavailableMessage(m_places->itemText(index)), QStringLiteral("Copy File Error"),
-                     ui::MsgIcon::Exclamation);
+        services().boxes.Show(PlaceUnavailableMessage(m_places->itemText(index)),
+                              QStringLiteral("Copy File Error"), ui::MsgIcon::Exclamation);
         m_places->setCurrentIndex(m_place);
         return;
     }
@@ -196,7 +197,8 @@ bool FileAssist::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             if (!m_makeFolder)
-                return key->key() != Qt::Key_Escape && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
+                return key->key() != Qt::Key_Escape && key->key() != Qt::Key_Tab &&
+                       key->key() != Qt::Key_Backtab;
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 accept();
                 return true;
@@ -237,7 +239,8 @@ QString FileAssist::TypedFolder() const
 void FileAssist::MakeTypedFolder()
 {
     const QString folder = TypedFolder();
-    if (!services().boxes.AskYesNo(QStringLiteral("Create ") + folder + QStringLiteral(" directory?"), kDirectory)) {
+    if (!services().boxes.AskYesNo(QStringLiteral("Create ") + folder + QStringLiteral(" directory?"),
+                                   kDirectory)) {
         m_makeFolder = false;
         m_cancel->setFocus();
         return;
@@ -249,11 +252,13 @@ void FileAssist::MakeTypedFolder()
         m_makeFolder = false;
         return;
     case MakeFolderResult::Unusable:
-        services().boxes.Show(QStringLiteral("You can not use ") + folder + QStringLiteral(" as a directory name."), kDirectory,
-                     ui::MsgIcon::Information);
+        services().boxes.Show(QStringLiteral("You can not use ") + folder +
+                                  QStringLiteral(" as a directory name."),
+                              kDirectory, ui::MsgIcon::Information);
         break;
     case MakeFolderResult::Invalid:
-        services().boxes.Show(folder + QStringLiteral(" is not a valid path name."), kDirectory, ui::MsgIcon::Exclamation);
+        services().boxes.Show(folder + QStringLiteral(" is not a valid path name."), kDirectory,
+                              ui::MsgIcon::Exclamation);
         break;
     }
     m_text->setText(m_folder);
@@ -269,12 +274,13 @@ void FileAssist::accept()
     }
     const QString folder = TypedFolder();
     if (folder.isEmpty()) {
-        services().boxes.Show(QStringLiteral("Choose a folder from the list."), kDirectory, ui::MsgIcon::Information);
+        services().boxes.Show(QStringLiteral("Choose a folder from the list."), kDirectory,
+                              ui::MsgIcon::Information);
         return;
     }
     if (!QDir(folder).exists()) {
-        services().boxes.Show(QStringLiteral("The folder ") + folder + QStringLiteral(" does not exist."), kDirectory,
-                     ui::MsgIcon::Exclamation);
+        services().boxes.Show(QStringLiteral("The folder ") + folder + QStringLiteral(" does not exist."),
+                              kDirectory, ui::MsgIcon::Exclamation);
         return;
     }
     Reply(folder, QDialog::Accepted);

@@ -7,7 +7,8 @@ namespace vestrel::shared {
 
 // A place the folder picker's place list offers: the home folder, the file-system root and
 // mounted media, each with the folder it starts at.
-struct FolderPlace {
+struct FolderPlace
+{
     QString label;
     QString path;
 };

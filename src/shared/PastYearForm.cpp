@@ -47,7 +47,8 @@ PastYearForm::PastYearForm(const ui::Services &services, const QString &currentY
 {
     setObjectName(QStringLiteral("PastYearForm"));
     setWindowTitle(QStringLiteral("Past Year Files"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(ui::Px(3660), ui::Px(2205));
     DialogFace(this);
 
@@ -157,7 +158,8 @@ void PastYearForm::accept()
     if (!m_browsed && m_dir->text() == m_shownDefault)
         ShowDefaultFolder();
     if (m_dir->text().trimmed().isEmpty()) {
-        services().boxes.Show(QStringLiteral("Enter past year files location."), kPastYear, ui::MsgIcon::Information);
+        services().boxes.Show(QStringLiteral("Enter past year files location."), kPastYear,
+                              ui::MsgIcon::Information);
         m_dir->setFocus();
         return;
     }

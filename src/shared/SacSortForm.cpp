@@ -27,7 +27,8 @@ SacSortForm::SacSortForm(const ui::Services &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("SacSortForm"));
     setWindowTitle(QStringLiteral("Sorting Order"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(ui::Px(3045), ui::Px(2370));
     SetHelpContextID(17);
     DialogFace(this);

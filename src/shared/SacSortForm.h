@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/SortChoices.h"
 #include "shared/PickerDialog.h"
+#include "shared/SortChoices.h"
 
 #include <functional>
 

@@ -13,13 +13,15 @@ namespace vestrel::shared {
 // The two fixed choices of the sorting-order dialog for one register kind: the name field and
 // the date field (1 baptisms, 2 confirmations, 3 deaths, 4 first eucharists, 5 marriages,
 // 6 masses, 7 stipends).
-struct SortCaptions {
+struct SortCaptions
+{
     QString name;
     QString date;
 };
 SortCaptions SortCaptionsFor(int numFile);
 
-struct FieldInfo {
+struct FieldInfo
+{
     QString name;
     db::FieldType type;
 };

@@ -37,7 +37,8 @@ SpecialChar::SpecialChar(const ui::Services &services, QWidget *parent) : Picker
 {
     setObjectName(QStringLiteral("SpecialChar"));
     setWindowTitle(QStringLiteral("Special Characters"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(ui::Px(4800), ui::Px(2325));
     DialogFace(this);
 

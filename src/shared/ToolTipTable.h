@@ -14,7 +14,8 @@ namespace detail {
 // Buttons 15, 18, 19 and 20 sit on a panel this far to the right of the toolbar's origin.
 constexpr int PanelOffset = 6900;
 
-struct Row {
+struct Row
+{
     const char *button;
     int leftOffset;
     int width;
@@ -54,8 +55,8 @@ constexpr std::array<Row, 27> Rows{{
 inline ui::ToolTipEntry Entry(int code)
 {
     const Row &row = Rows[static_cast<std::size_t>(code - 1)];
-    return ui::ToolTipEntry{code, QString::fromLatin1(row.button), row.width, QString::fromLatin1(row.caption),
-                            row.leftOffset};
+    return ui::ToolTipEntry{code, QString::fromLatin1(row.button), row.width,
+                            QString::fromLatin1(row.caption), row.leftOffset};
 }
 
 } // namespace detail

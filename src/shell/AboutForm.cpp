@@ -49,23 +49,23 @@ AboutForm::AboutForm(const startup::AppState &state, const ui::Services &service
     // Wide enough for the text in this system's fonts, centred where the narrower box was.
     MakeLabel(this, QStringLiteral("Label(3)"), QStringLiteral("Church Management System"),
               ui::TwipsRect(780, 720, 2895, 255), Qt::AlignCenter);
-    MakeLabel(this, QStringLiteral("Label(4)"), QStringLiteral("Version 1.5"), ui::TwipsRect(1380, 930, 1575, 195),
-              Qt::AlignCenter);
+    MakeLabel(this, QStringLiteral("Label(4)"), QStringLiteral("Version 1.5"),
+              ui::TwipsRect(1380, 930, 1575, 195), Qt::AlignCenter);
     // The platform line names the system this build runs on.
-    MakeLabel(this, QStringLiteral("Label(0)"), QStringLiteral("For Linux"), ui::TwipsRect(1920, 60, 2175, 195),
-              Qt::AlignRight | Qt::AlignVCenter);
+    MakeLabel(this, QStringLiteral("Label(0)"), QStringLiteral("For Linux"),
+              ui::TwipsRect(1920, 60, 2175, 195), Qt::AlignRight | Qt::AlignVCenter);
 
     auto *panel = new ui::Panel3D(this);
     panel->setObjectName(QStringLiteral("SSPanel1"));
     panel->setGeometry(ui::TwipsRect(120, 2310, 3915, 855));
-    auto *name = MakeLabel(panel, QStringLiteral("lblName"), state.gChurchName, ui::TwipsRect(60, 300, 3795, 255),
-                           Qt::AlignCenter);
+    auto *name = MakeLabel(panel, QStringLiteral("lblName"), state.gChurchName,
+                           ui::TwipsRect(60, 300, 3795, 255), Qt::AlignCenter);
     QFont nameFont = name->font();
     nameFont.setPointSizeF(9.75);
     nameFont.setBold(true);
     name->setFont(nameFont);
-    MakeLabel(panel, QStringLiteral("lblAddress"), state.CityAndProvince(), ui::TwipsRect(120, 540, 3795, 195),
-              Qt::AlignCenter);
+    MakeLabel(panel, QStringLiteral("lblAddress"), state.CityAndProvince(),
+              ui::TwipsRect(120, 540, 3795, 195), Qt::AlignCenter);
 
     auto *okay = new QPushButton(QStringLiteral("&Okay"), this);
     okay->setObjectName(QStringLiteral("OkayButton"));

@@ -84,13 +84,14 @@ LevelOpening OpenedAtLevel(int accessLevel)
         o.mainButtons = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
         o.items = {QStringLiteral("ParModule"), QStringLiteral("DonModule"), QStringLiteral("SacModule"),
                    QStringLiteral("MinModule"), QStringLiteral("ProModule"), QStringLiteral("Parreport"),
-                   QStringLiteral("DonReport"),  QStringLiteral("MinReport"), QStringLiteral("ProReport")};
+                   QStringLiteral("DonReport"), QStringLiteral("MinReport"), QStringLiteral("ProReport")};
         o.items << sacramentReports;
         // Level 1 gets the browser item, but its menu stays closed.
         o.items << QStringLiteral("TableBrowse");
         if (accessLevel != 1) {
             o.menus << QStringLiteral("System");
-            o.items << QStringLiteral("Yearend") << QStringLiteral("MassEdit") << QStringLiteral("MassDelete");
+            o.items << QStringLiteral("Yearend") << QStringLiteral("MassEdit")
+                    << QStringLiteral("MassDelete");
         }
         break;
     case 2:

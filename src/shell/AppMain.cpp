@@ -2,13 +2,13 @@
 
 #include "datastore/Upgrade.h"
 #include "datastore/fixdata/FixData.h"
+#include "shared/FileAssist.h"
 #include "shell/ChurchInfoForm.h"
 #include "shell/DialogHelpers.h"
 #include "shell/HeaderForm.h"
 #include "shell/SystemUsers.h"
 #include "shell/UsersForm.h"
 #include "shell/WindowHelpers.h"
-#include "shared/FileAssist.h"
 #include "startup/AppState.h"
 #include "startup/ChurchDefaults.h"
 #include "startup/SystemDb.h"
@@ -37,7 +37,8 @@ datastore::DataStoreContext ContextOf(const startup::AppState &state)
 
 } // namespace
 
-AppMain::AppMain(startup::AppState &state, const ui::Services &services) : m_state(state), m_services(services)
+AppMain::AppMain(startup::AppState &state, const ui::Services &services)
+    : m_state(state), m_services(services)
 {
 }
 
@@ -73,8 +74,8 @@ bool AppMain::Main()
                         .arg(QFileInfo(m_state.SystemDbPath()).absoluteFilePath(),
                              missing.join(QStringLiteral(", "))));
     startup::ApplyChurchDefaults(m_state, row, m_services.clock.Today());
-    m_state.gLookupOn =
-        startup::LookupSwitchFromSetting(m_services.settings.Read(QStringLiteral("Onlookup"), QStringLiteral("0")));
+    m_state.gLookupOn = startup::LookupSwitchFromSetting(
+        m_services.settings.Read(QStringLiteral("Onlookup"), QStringLiteral("0")));
 
     m_window = std::make_unique<MDIForm1>(m_state, m_services);
     m_window->SetLifetime(m_lifetime);
@@ -147,7 +148,9 @@ ChurchInfoForm *AppMain::MakeChurchInfoForm()
         delete picker;
         return chosen;
     };
-    hooks.showSpecialChars = [this](QLineEdit *box) { ShowSpecialChars(box->cursorPosition(), box, m_services); };
+    hooks.showSpecialChars = [this](QLineEdit *box) {
+        ShowSpecialChars(box->cursorPosition(), box, m_services);
+    };
     return new ChurchInfoForm(m_state, m_services, std::move(hooks), m_window.get());
 }
 
@@ -189,10 +192,13 @@ void AppMain::WireOwnCommands()
     MDIForm1 &window = *m_window;
     window.SetCommand(QStringLiteral("ChurchDef"), [this] { AskChurchInformation(); });
     window.SetCommand(QStringLiteral("RepairMenu"), [this] {
-        auto *fix = new datastore::FixData(m_services, ContextOf(m_state), &m_state.gLookupDb, [this] {
-            if (m_window)
-                m_window->RestoreMainPanel();
-        }, m_window.get());
+        auto *fix = new datastore::FixData(
+            m_services, ContextOf(m_state), &m_state.gLookupDb,
+            [this] {
+                if (m_window)
+                    m_window->RestoreMainPanel();
+            },
+            m_window.get());
         fix->setWindowTitle(QStringLiteral("Repair Database"));
         if (auto *label = fix->findChild<QLabel *>(QStringLiteral("Label1")))
             label->setText(QStringLiteral("File to repair: "));

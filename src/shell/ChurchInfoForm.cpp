@@ -20,7 +20,19 @@ namespace vestrel::shell {
 
 namespace {
 
-enum Boxes { Pastor, Religion, Telephone, Fax, EMail, DataLocation, TaxNumber, Year, Editor, Province, Language };
+enum Boxes {
+    Pastor,
+    Religion,
+    Telephone,
+    Fax,
+    EMail,
+    DataLocation,
+    TaxNumber,
+    Year,
+    Editor,
+    Province,
+    Language
+};
 
 struct BoxSpec
 {
@@ -29,16 +41,16 @@ struct BoxSpec
 };
 // The data folder takes a full path on this system, longer than the old 30 characters.
 constexpr std::array<BoxSpec, 11> kBoxes = {{{"Pastor:", 50},
-                                              {"Religion:", 20},
-                                              {"Telephone:", 20},
-                                              {"Fax:", 20},
-                                              {"E Mail:", 30},
-                                              {"Database Location:", 255},
-                                              {"Tax Registration Number:", 20},
-                                              {"Current Year in Use:", 4},
-                                              {"Default Text Editor:", 20},
-                                              {"State or Province:", 20},
-                                              {"Language:", 20}}};
+                                             {"Religion:", 20},
+                                             {"Telephone:", 20},
+                                             {"Fax:", 20},
+                                             {"E Mail:", 30},
+                                             {"Database Location:", 255},
+                                             {"Tax Registration Number:", 20},
+                                             {"Current Year in Use:", 4},
+                                             {"Default Text Editor:", 20},
+                                             {"State or Province:", 20},
+                                             {"Language:", 20}}};
 
 constexpr quint32 kTeal = 0x00808000;
 
@@ -53,7 +65,8 @@ QLabel *HeadingLabel(QWidget *parent, int index, const QString &text, int top, i
 
 } // namespace
 
-ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &services, Hooks hooks, QWidget *parent)
+ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &services, Hooks hooks,
+                               QWidget *parent)
     : ui::FormDialog(services, parent), m_state(state), m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("ChurchInfoForm"));
@@ -102,7 +115,8 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
     };
     auto *accept = makeButton(QStringLiteral("AcceptButton"), QStringLiteral(" &Accept"),
                               ui::TwipsRect(1200, 6000, 1200, 420));
-    auto *help = makeButton(QStringLiteral("HelpButton"), QStringLiteral("&Help"), ui::TwipsRect(2700, 6000, 1200, 420));
+    auto *help = makeButton(QStringLiteral("HelpButton"), QStringLiteral("&Help"),
+                            ui::TwipsRect(2700, 6000, 1200, 420));
     auto *cancel = makeButton(QStringLiteral("CancelButton"), QStringLiteral(" &Cancel"),
                               ui::TwipsRect(4200, 6000, 1200, 420));
     m_browse = makeButton(QStringLiteral("BrowseButton"), QStringLiteral("Browse"),
@@ -117,8 +131,8 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
     try {
         const startup::SystemRowValues row = startup::ReadChurchRow(m_state.SystemDbPath());
         const std::array<const std::optional<QString> *, 11> fields = {
-            &row.Pastor, &row.ChReligion, &row.Telephone, &row.Fax,    &row.EMail,   &row.DataLocation,
-            &row.TaxNumber, &row.Year,    &row.Editor,    &row.Province, &row.Language};
+            &row.Pastor,    &row.ChReligion, &row.Telephone, &row.Fax,      &row.EMail,   &row.DataLocation,
+            &row.TaxNumber, &row.Year,       &row.Editor,    &row.Province, &row.Language};
         for (int i = 0; i < 11; ++i)
             Box(i)->setText(fields[static_cast<size_t>(i)]->value_or(QString()));
         m_loaded = true;
@@ -281,8 +295,8 @@ void ChurchInfoForm::Accept()
         startup::SaveChurchInfo(m_state.SystemDbPath(), values);
     } catch (const db::EngineError &e) {
         if (e.Number() == 3044 || e.Number() == 3426) {
-            services().boxes.Show(dataDir + QStringLiteral(" is not a valid path."), QStringLiteral("Invalid Path"),
-                                  ui::MsgIcon::Information);
+            services().boxes.Show(dataDir + QStringLiteral(" is not a valid path."),
+                                  QStringLiteral("Invalid Path"), ui::MsgIcon::Information);
             FocusBox(DataLocation);
         } else {
             services().boxes.Plain(e.Description());

@@ -36,7 +36,8 @@ public:
         std::function<void(QLineEdit *)> showSpecialChars;
     };
 
-    ChurchInfoForm(startup::AppState &state, const ui::Services &services, Hooks hooks, QWidget *parent = nullptr);
+    ChurchInfoForm(startup::AppState &state, const ui::Services &services, Hooks hooks,
+                   QWidget *parent = nullptr);
 
     void Accept();
     void Cancel();

@@ -16,8 +16,9 @@ void ShowCalendar(const QString &text, QWidget *target, const ui::Services &serv
     const QDate start = ui::ParseDate(text).value_or(services.clock.Today());
     auto *calendar = new shared::CalendarForm(services);
     calendar->setAttribute(Qt::WA_DeleteOnClose, false);
-    calendar->OpenCalendar(start, qobject_cast<QLineEdit *>(target) ? shared::CalendarForm::WriteInto(target)
-                                                                     : [](std::optional<QDate>) {});
+    calendar->OpenCalendar(
+        start, qobject_cast<QLineEdit *>(target) ? shared::CalendarForm::WriteInto(target)
+                                                 : [](std::optional<QDate>) {});
     services.modal.Run(*calendar);
     delete calendar;
 }

@@ -22,8 +22,8 @@ void DrawCross(QPainter &p, const QRectF &r, const QColor &colour)
     p.setBrush(colour);
     p.drawRect(QRectF(r.center().x() - r.width() * 0.08, r.top() + r.height() * 0.12, r.width() * 0.16,
                       r.height() * 0.76));
-    p.drawRect(QRectF(r.left() + r.width() * 0.22, r.top() + r.height() * 0.3, r.width() * 0.56,
-                      r.height() * 0.15));
+    p.drawRect(
+        QRectF(r.left() + r.width() * 0.22, r.top() + r.height() * 0.3, r.width() * 0.56, r.height() * 0.15));
 }
 
 void DrawLock(QPainter &p, int size, bool open, const QColor &body)
@@ -68,9 +68,9 @@ QPixmap MainButtonIcon(int index)
 {
     // One colour per button, with the module's first letter; the Exit button shows a door.
     static const std::array<QColor, 11> colours = {
-        QColor(40, 100, 180), QColor(30, 140, 70),  QColor(150, 80, 160), QColor(200, 120, 30),
-        QColor(40, 150, 200), QColor(190, 60, 60),  QColor(90, 90, 90),   QColor(200, 170, 40),
-        QColor(210, 90, 140), QColor(120, 70, 40),  QColor(160, 40, 40),
+        QColor(40, 100, 180), QColor(30, 140, 70), QColor(150, 80, 160), QColor(200, 120, 30),
+        QColor(40, 150, 200), QColor(190, 60, 60), QColor(90, 90, 90),   QColor(200, 170, 40),
+        QColor(210, 90, 140), QColor(120, 70, 40), QColor(160, 40, 40),
     };
     static const char letters[] = "PDMPBCDFMMX";
     const int size = 32;

@@ -34,7 +34,8 @@ bool IsUserFocus(const QEvent *event)
 bool TypeUpperCase(QLineEdit *box, const QKeyEvent *key)
 {
     const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (text.isEmpty() || !text.at(0).isPrint() ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     const QString upper = text.toUpper();
     if (upper == text)
@@ -58,7 +59,8 @@ ui::MsgIcon IconOf(LoginIcon icon)
 
 } // namespace
 
-LoginPanel::LoginPanel(UserDirectory &users, const MasterLogin &master, ui::MessageBoxes &boxes, QWidget *parent)
+LoginPanel::LoginPanel(UserDirectory &users, const MasterLogin &master, ui::MessageBoxes &boxes,
+                       QWidget *parent)
     : QWidget(parent), m_rules(users, master), m_boxes(boxes)
 {
     setObjectName(QStringLiteral("PasswordPictBox"));

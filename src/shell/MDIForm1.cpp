@@ -54,12 +54,12 @@ constexpr std::array<ButtonSpec, MainButtonCount> kMainButtons = {{
 int ModuleOfItem(const QString &name)
 {
     static const QHash<QString, int> items = {
-        {QStringLiteral("ParModule"), 0},      {QStringLiteral("DonModule"), 1},
-        {QStringLiteral("MinModule"), 2},      {QStringLiteral("ProModule"), 3},
-        {QStringLiteral("ProReport"), 3},      {QStringLiteral("BaptismModule"), 4},
-        {QStringLiteral("ConfirmModule"), 5},  {QStringLiteral("DeathModule"), 6},
-        {QStringLiteral("FirstEModule"), 7},   {QStringLiteral("MarriageModule"), 8},
-        {QStringLiteral("MassModule"), 9},     {QStringLiteral("ExitModule"), 10},
+        {QStringLiteral("ParModule"), 0},     {QStringLiteral("DonModule"), 1},
+        {QStringLiteral("MinModule"), 2},     {QStringLiteral("ProModule"), 3},
+        {QStringLiteral("ProReport"), 3},     {QStringLiteral("BaptismModule"), 4},
+        {QStringLiteral("ConfirmModule"), 5}, {QStringLiteral("DeathModule"), 6},
+        {QStringLiteral("FirstEModule"), 7},  {QStringLiteral("MarriageModule"), 8},
+        {QStringLiteral("MassModule"), 9},    {QStringLiteral("ExitModule"), 10},
     };
     return items.value(name, -1);
 }
@@ -195,8 +195,8 @@ void MDIForm1::BuildMainPanel()
 
     for (int i = 0; i < MainButtonCount; ++i) {
         const ButtonSpec &def = kMainButtons[static_cast<size_t>(i)];
-        auto *button = new ui::Panel3D(QString(def.blanks, QLatin1Char(' ')) + QString::fromLatin1(def.caption),
-                                       m_pictureMain);
+        auto *button = new ui::Panel3D(
+            QString(def.blanks, QLatin1Char(' ')) + QString::fromLatin1(def.caption), m_pictureMain);
         ui::NameMember(button, QStringLiteral("MainButton"), i);
         button->setGeometry(ui::TwipsRect(6990, 30 + 540 * i, 2175, 525));
         // Centred like the other panels; the leading blanks move the word clear of the icon.
@@ -214,7 +214,8 @@ void MDIForm1::BuildMainPanel()
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(button, &ui::Panel3D::Clicked, this, [this, i] { RunModule(i); });
         connect(button, &ui::Panel3D::MouseMoved, this, [this, i] { HighlightMainButton(i); });
-        connect(button, &ui::Panel3D::MousePressed, button, [button] { button->SetBevelOuter(ui::Panel3D::Inset); });
+        connect(button, &ui::Panel3D::MousePressed, button,
+                [button] { button->SetBevelOuter(ui::Panel3D::Inset); });
         connect(button, &ui::Panel3D::MouseReleased, button,
                 [button] { button->SetBevelOuter(ui::Panel3D::Raised); });
         m_mainButtons[static_cast<size_t>(i)] = button;
@@ -283,8 +284,7 @@ void MDIForm1::Refresh()
         if (found != usable.constEnd())
             return *found;
         const QString parent = m_parents.value(name);
-        const bool result =
-            m_open.contains(name) && (parent.isEmpty() || effective(parent)) && wired(name);
+        const bool result = m_open.contains(name) && (parent.isEmpty() || effective(parent)) && wired(name);
         usable.insert(name, result);
         return result;
     };
@@ -321,7 +321,8 @@ void MDIForm1::RunModule(int Index)
 
 void MDIForm1::ExitQuestion()
 {
-    if (m_services.boxes.AskYesNo(QStringLiteral("Do you wish to exit Vestrel?"), QStringLiteral("Exit Vestrel"))) {
+    if (m_services.boxes.AskYesNo(QStringLiteral("Do you wish to exit Vestrel?"),
+                                  QStringLiteral("Exit Vestrel"))) {
         m_unloading = true;
         // Each module window closes through its own exit command first; one that stays open (work it
         // will not drop) keeps the program running.

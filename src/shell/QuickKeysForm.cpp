@@ -23,12 +23,16 @@ struct KeyRow
     const char *second;
 };
 
-const KeyRow kFile[] = {{"Backup or Restore Files", "Ctrl + K", ""}, {"Repair Database File", "Ctrl + H", ""},
-                        {"Update Weekly Table", "Ctrl + W", ""},     {"Update Total Donations", "Ctrl + U", ""},
-                        {"Update Statistics Table", "Ctrl + G", ""}, {"Exit", "Ctrl + X", ""}};
-const KeyRow kSystem[] = {{"Browse a Table", "Ctrl + T", ""},          {"Church Defaults", "Ctrl + Q", ""},
-                          {"Delete Pledges to a Fund", "Ctrl + V", ""}, {"Delete Records", "Ctrl + Z", ""},
-                          {"Edit Field Contents", "Ctrl + J", ""},      {"Registered Users", "Ctrl + R", ""},
+const KeyRow kFile[] = {
+    {"Backup or Restore Files", "Ctrl + K", ""}, {"Repair Database File", "Ctrl + H", ""},
+    {"Update Weekly Table", "Ctrl + W", ""},     {"Update Total Donations", "Ctrl + U", ""},
+    {"Update Statistics Table", "Ctrl + G", ""}, {"Exit", "Ctrl + X", ""}};
+const KeyRow kSystem[] = {{"Browse a Table", "Ctrl + T", ""},
+                          {"Church Defaults", "Ctrl + Q", ""},
+                          {"Delete Pledges to a Fund", "Ctrl + V", ""},
+                          {"Delete Records", "Ctrl + Z", ""},
+                          {"Edit Field Contents", "Ctrl + J", ""},
+                          {"Registered Users", "Ctrl + R", ""},
                           {"Yearend", "Ctrl + Y", ""}};
 const KeyRow kTools[] = {
     {"Special Characters", "Ctrl + S", ""}, {"Calendar", "Ctrl + L", ""}, {"Notepad", "Ctrl + N", ""}};
@@ -60,14 +64,16 @@ const KeyRow kFunctionKeys[] = {
     {"F8", "Sort Table", ""},
     {"F9", "Reports", ""},
     {"F10", "Past Year or Current Year", ""},
-    {"F11", "Certificate in a sacrament record, Transfer in an applicant record, Ministries Panel in the "
-            "parishioner record",
+    {"F11",
+     "Certificate in a sacrament record, Transfer in an applicant record, Ministries Panel in the "
+     "parishioner record",
      ""},
     {"F12", "Donation Panel in the parishioner record", ""}};
 const KeyRow kOtherKeys[] = {
     {"END", "go to the end of a list", ""},
-    {"ENTER", "go to the next field in edit mode, accept the selected item in a list, or click the icon that has "
-              "the focus",
+    {"ENTER",
+     "go to the next field in edit mode, accept the selected item in a list, or click the icon that has "
+     "the focus",
      ""},
     {"ESC", "exit the window or quit the process", ""},
     {"HOME", "go to the beginning of a list", ""},
@@ -101,8 +107,8 @@ QLabel *Block(const char *text)
 // A group: its heading (with a second one over the second key column, when there is one), then one
 // row per entry with its key columns.
 template <size_t N>
-void AddGroup(QGridLayout *grid, int &row, int column, const char *heading, const KeyRow (&rows)[N], int keyColumns,
-              const char *secondHeading = nullptr)
+void AddGroup(QGridLayout *grid, int &row, int column, const char *heading, const KeyRow (&rows)[N],
+              int keyColumns, const char *secondHeading = nullptr)
 {
     if (secondHeading) {
         grid->addWidget(Heading(QString::fromLatin1(heading)), row, column, 1, 2);

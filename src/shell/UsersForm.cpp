@@ -45,7 +45,8 @@ protected:
     {
         QPainter painter(this);
         const QRect area = contentsRect().adjusted(3, 0, -3, 0);
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
                          fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
     }
@@ -64,7 +65,8 @@ UsersForm::UsersForm(const ui::Services &services, QWidget *parent) : ui::Module
     face.setPointSizeF(8.25);
     setFont(face);
 
-    m_db = db::DBEngine::Workspaces(0).OpenDatabase(services.programFolder.File(QStringLiteral("VestSys.mdb")));
+    m_db =
+        db::DBEngine::Workspaces(0).OpenDatabase(services.programFolder.File(QStringLiteral("VestSys.mdb")));
     m_users = m_db.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Dynaset);
 
     BuildToolbar();
@@ -77,7 +79,8 @@ UsersForm::~UsersForm() = default;
 
 void UsersForm::BuildToolbar()
 {
-    struct ToolDef {
+    struct ToolDef
+    {
         QToolButton **button;
         const char *name;
         int left;
@@ -130,11 +133,14 @@ void UsersForm::BuildFields()
     m_data->setObjectName(QStringLiteral("Data1"));
     m_data->setGeometry(ui::TwipsRect(1440, 600, 3075, 300));
     const int arrow = ui::Px(300);
-    const struct {
+    const struct
+    {
         const char *name;
         const char *text;
         int where;
-    } moves[] = {{"Data1First", "|<", First}, {"Data1Previous", "<", Previous}, {"Data1Next", ">", Next},
+    } moves[] = {{"Data1First", "|<", First},
+                 {"Data1Previous", "<", Previous},
+                 {"Data1Next", ">", Next},
                  {"Data1Last", ">|", Last}};
     for (int i = 0; i < 4; ++i) {
         auto *button = new QToolButton(m_data);
@@ -345,7 +351,8 @@ void UsersForm::AcceptUser()
     try {
         const int except = adding ? -1 : PositionOf(m_editedName);
         if (NameTaken(ReadUsers(), name, except)) {
-            services().boxes.Show(QStringLiteral("The user name ") + name + QStringLiteral(" is already registered."),
+            services().boxes.Show(QStringLiteral("The user name ") + name +
+                                      QStringLiteral(" is already registered."),
                                   kEntryError, ui::MsgIcon::Information);
             m_name->setFocus();
             return;
@@ -381,15 +388,17 @@ void UsersForm::CancelUser()
 void UsersForm::DeleteUser()
 {
     if (!HasRows() || m_users.Bof() || m_users.Eof()) {
-        services().boxes.Show(QStringLiteral("No user record to delete."), kNoRecord, ui::MsgIcon::Information);
+        services().boxes.Show(QStringLiteral("No user record to delete."), kNoRecord,
+                              ui::MsgIcon::Information);
         return;
     }
     m_tips->Hide();
     const QString name = m_users[QStringLiteral("Name")].ToString();
     try {
         if (!MayDeleteUser(ReadUsers(), PositionOf(name))) {
-            services().boxes.Show(name + QStringLiteral(" is the last administrator and cannot be deleted while "
-                                                        "other users remain."),
+            services().boxes.Show(name +
+                                      QStringLiteral(" is the last administrator and cannot be deleted while "
+                                                     "other users remain."),
                                   QStringLiteral("Delete record"), ui::MsgIcon::Information);
             return;
         }
@@ -488,7 +497,8 @@ bool UsersForm::eventFilter(QObject *watched, QEvent *event)
             }
             if (event->type() == QEvent::KeyPress) {
                 const auto *key = static_cast<QKeyEvent *>(event);
-                return !key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+                return !key->text().isEmpty() || key->key() == Qt::Key_Backspace ||
+                       key->key() == Qt::Key_Delete;
             }
             return false;
         }
@@ -535,7 +545,8 @@ bool UsersForm::PreviewKey(QKeyEvent *event)
         return true;
     }
     const bool onBrowseButton = focus == m_add || focus == m_delete || focus == m_edit || focus == m_exit;
-    if ((event->modifiers() & Qt::ControlModifier) && onBrowseButton && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+    if ((event->modifiers() & Qt::ControlModifier) && onBrowseButton &&
+        (key == Qt::Key_Left || key == Qt::Key_Right)) {
         MoveBy(key == Qt::Key_Left ? -1 : 1);
         return true;
     }

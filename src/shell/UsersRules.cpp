@@ -45,7 +45,8 @@ bool MayDeleteUser(const QList<UserEntry> &users, int index)
         return false;
     if (users[index].level != 0 || users.size() == 1)
         return true;
-    const auto admins = std::count_if(users.begin(), users.end(), [](const UserEntry &u) { return u.level == 0; });
+    const auto admins =
+        std::count_if(users.begin(), users.end(), [](const UserEntry &u) { return u.level == 0; });
     return admins > 1;
 }
 

@@ -17,7 +17,8 @@ int LevelListStart(const QString &levelText);
 // The level in the level box, when it is one of the seven.
 std::optional<int> ParseLevel(const QString &levelText);
 
-struct UserEntry {
+struct UserEntry
+{
     QString name;
     int level = 0;
 };

@@ -75,10 +75,10 @@ bool UsersExist(const QString &systemDbPath)
 const QStringList &ChurchInfoFields()
 {
     static const QStringList fields = {
-        QStringLiteral("Pastor"),    QStringLiteral("ChReligion"),    QStringLiteral("Telephone"),
-        QStringLiteral("Fax"),       QStringLiteral("EMail"),         QStringLiteral("Data Location"),
-        QStringLiteral("Tax Number"), QStringLiteral("Year"),         QStringLiteral("Editor"),
-        QStringLiteral("Province"),  QStringLiteral("Language"),
+        QStringLiteral("Pastor"),     QStringLiteral("ChReligion"), QStringLiteral("Telephone"),
+        QStringLiteral("Fax"),        QStringLiteral("EMail"),      QStringLiteral("Data Location"),
+        QStringLiteral("Tax Number"), QStringLiteral("Year"),       QStringLiteral("Editor"),
+        QStringLiteral("Province"),   QStringLiteral("Language"),
     };
     return fields;
 }

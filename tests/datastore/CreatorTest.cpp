@@ -80,7 +80,8 @@ TEST_F(CreatorTest, EachCreatorLaysDownItsWholeSchema)
         ExpectFileMatchesSchema(database, decl);
         for (const TableSpec &table : decl.tables) {
             const int rows = database.TableDefs().Item(table.name).RecordCount();
-            const int expected = table.name == QLatin1String("Churches") ? 1 : static_cast<int>(table.rows.size());
+            const int expected =
+                table.name == QLatin1String("Churches") ? 1 : static_cast<int>(table.rows.size());
             EXPECT_EQ(rows, expected) << table.name.toStdString();
         }
         database.Close();
@@ -104,7 +105,8 @@ TEST_F(CreatorTest, SeedRowsOfANewParishFile)
     for (const char *empty : {"Salutation", "Telephone", "City", "Remarks", "Total Donations", "Birth Date"})
         EXPECT_TRUE(family[empty].IsNull()) << empty;
 
-    db::Recordset funds = parish.OpenRecordset("Select * from Funds order by Code", db::RecordsetType::Snapshot);
+    db::Recordset funds =
+        parish.OpenRecordset("Select * from Funds order by Code", db::RecordsetType::Snapshot);
     QStringList codes;
     while (!funds.Eof()) {
         codes << funds["Code"].ToString();
@@ -159,7 +161,8 @@ TEST_F(CreatorTest, EveryStoredQueryOpensAndRunsOnNewFiles)
     EnsureQuery(ministry, MassLookupQuery());
     ministry.Close();
 
-    struct Expectation {
+    struct Expectation
+    {
         const char *file;
         const char *query;
         QVariant first; // first column of the first row
@@ -272,15 +275,17 @@ TEST_F(CreatorTest, AFailureHalfWayLeavesNoFileBehind)
 
 TEST_F(CreatorTest, ProgressCaptionsAndFlood)
 {
-    struct Case {
+    struct Case
+    {
         DataFile file;
         QStringList captions;
         int steps;
     };
     const Case cases[] = {
         {DataFile::Parish,
-         {"Creating Parishioners Table", "Creating Spouse Table", "Creating Children Table", "Creating Donations Table",
-          "Creating Funds Table", "Creating Weekly Table", "Creating Pledges Table"},
+         {"Creating Parishioners Table", "Creating Spouse Table", "Creating Children Table",
+          "Creating Donations Table", "Creating Funds Table", "Creating Weekly Table",
+          "Creating Pledges Table"},
          45},
         {DataFile::Sacrament,
          {"Creating Baptism Table", "Creating Confirmation Table", "Creating First Eucharist Table",
@@ -288,8 +293,8 @@ TEST_F(CreatorTest, ProgressCaptionsAndFlood)
          94},
         {DataFile::Applicant, {"Creating Sacrament Applicants Tables"}, 136},
         {DataFile::Lookup,
-         {"Creating Last Name Table", "Creating First Name Table", "Creating Religion Table", "Creating Priests Table",
-          "Creating Schools Table", "Creating Teachers Table"},
+         {"Creating Last Name Table", "Creating First Name Table", "Creating Religion Table",
+          "Creating Priests Table", "Creating Schools Table", "Creating Teachers Table"},
          12},
         {DataFile::Ministry, {"Creating Ministries Table", "Creating Members Table"}, 30},
     };
@@ -316,7 +321,8 @@ TEST_F(CreatorTest, EmptyStringAndNullRules)
     const DbCreator creator = Creator();
     for (DataFile file : kAllFiles)
         creator.Create(file);
-    struct Case {
+    struct Case
+    {
         const char *file;
         const char *table;
         SeedRow row;
@@ -325,10 +331,17 @@ TEST_F(CreatorTest, EmptyStringAndNullRules)
     const Case cases[] = {
         {"Parishio.mdb", "Parishioners", {{"ID", 1}, {"Last Name", QString("")}}, 3315},
         {"Parishio.mdb", "Parishioners", {{"ID", 1}}, 3314},
-        {"Parishio.mdb", "Parishioners", {{"ID", 1}, {"Last Name", QString("Smith")}, {"First Name", QString("")}}, 0},
+        {"Parishio.mdb",
+         "Parishioners",
+         {{"ID", 1}, {"Last Name", QString("Smith")}, {"First Name", QString("")}},
+         0},
         {"Parishio.mdb", "Funds", {{"Code", QString("")}}, 3315},
-        {"Parishio.mdb", "Spouse", {{"ID", 1}, {"Last Name", QString("Smith")}, {"First Name", QString("")}}, 3315},
-        {"Parishio.mdb", "Children",
+        {"Parishio.mdb",
+         "Spouse",
+         {{"ID", 1}, {"Last Name", QString("Smith")}, {"First Name", QString("")}},
+         3315},
+        {"Parishio.mdb",
+         "Children",
          {{"FamilyID", 1}, {"ID", 1}, {"Last Name", QString("")}, {"First Name", QString("Ann")}},
          3315},
         {"Sacramen.mdb", "Baptism", {{"ID", 1}, {"Last Name", QString("")}}, 3315},
@@ -337,8 +350,13 @@ TEST_F(CreatorTest, EmptyStringAndNullRules)
         {"Sacramen.mdb", "Marriage", {{"ID", 1}, {"Bride Last Name", QString("")}}, 0},
         {"Applican.mdb", "Marriage", {{"ID", 1}, {"Bride Last Name", QString("")}}, 3315},
         {"Applican.mdb", "First Eucharist", {{"ID", 1}, {"First Name", QString("")}}, 3315},
-        {"Ministry.mdb", "Members",
-         {{"ID", 1}, {"FamilyID", 1}, {"MinistryID", 1}, {"Ministry Name", QString("Lectors")}, {"Last Name", QString("")}},
+        {"Ministry.mdb",
+         "Members",
+         {{"ID", 1},
+          {"FamilyID", 1},
+          {"MinistryID", 1},
+          {"Ministry Name", QString("Lectors")},
+          {"Last Name", QString("")}},
          3315},
         {"Lookup.mdb", "Last Name", {{"Name", QString("")}}, 0},
     };

@@ -18,7 +18,8 @@ db::Database DataStoreTest::Open(const QString &fileName) const
     return db::DBEngine::Workspaces(0).OpenDatabase(DataPath(fileName));
 }
 
-void DataStoreTest::MakeOlderFile(const DatabaseSpec &schema, const std::function<void(DatabaseSpec &)> &change) const
+void DataStoreTest::MakeOlderFile(const DatabaseSpec &schema,
+                                  const std::function<void(DatabaseSpec &)> &change) const
 {
     DatabaseSpec older = schema;
     older.relations.clear(); // older releases made none
@@ -43,12 +44,17 @@ QString DataStoreTest::Structure(const db::Database &database)
                          .arg(f.AllowZeroLength());
         }
         for (const db::Index &i : table.Indexes())
-            lines << QStringLiteral("  index %1 %2 %3 %4").arg(i.Name(), i.FieldList()).arg(i.Primary()).arg(i.Unique());
+            lines << QStringLiteral("  index %1 %2 %3 %4")
+                         .arg(i.Name(), i.FieldList())
+                         .arg(i.Primary())
+                         .arg(i.Unique());
     }
     for (const db::QueryDef &q : database.QueryDefs())
         lines << QStringLiteral("query %1 %2").arg(q.Name(), q.SQL());
     for (const db::Relation &r : database.Relations())
-        lines << QStringLiteral("relation %1 %2 %3 %4").arg(r.Name(), r.Table(), r.ForeignTable()).arg(r.Attributes());
+        lines << QStringLiteral("relation %1 %2 %3 %4")
+                     .arg(r.Name(), r.Table(), r.ForeignTable())
+                     .arg(r.Attributes());
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -4,8 +4,8 @@
 #include "datastore/DbCreator.h"
 #include "datastore/Schema.h"
 
-#include "db/Engine.h"
 #include "QtPrinters.h"
+#include "db/Engine.h"
 #include "support/TempFolders.h"
 
 #include <QString>
@@ -29,8 +29,8 @@ protected:
     void MakeOlderFile(const datastore::DatabaseSpec &schema,
                        const std::function<void(datastore::DatabaseSpec &)> &change) const;
 
-    // Tables with their fields (name, type, size, flags, in order), indexes and row counts, the stored queries
-    // with their text and the relations: two files are alike when their texts are equal.
+    // Tables with their fields (name, type, size, flags, in order), indexes and row counts, the stored
+    // queries with their text and the relations: two files are alike when their texts are equal.
     static QString Structure(const db::Database &database);
 
     TempFolders folders;

@@ -9,8 +9,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -33,7 +33,10 @@ protected:
         parish.Close();
     }
 
-    RepairPaths ParishPaths() const { return RepairPathsFor("Parishio.mdb", context.programDir, context.gDataDir); }
+    RepairPaths ParishPaths() const
+    {
+        return RepairPathsFor("Parishio.mdb", context.programDir, context.gDataDir);
+    }
 
     int Families() const { return Open("Parishio.mdb").TableDefs().Item("Parishioners").RecordCount(); }
 

@@ -6,7 +6,8 @@ using namespace vestrel::datastore;
 
 namespace {
 
-struct TableCount {
+struct TableCount
+{
     const DatabaseSpec &(*schema)();
     const char *table;
     size_t fields;
@@ -15,17 +16,28 @@ struct TableCount {
 TEST(Schema, TablesHaveTheirFieldCounts)
 {
     const TableCount cases[] = {
-        {ParishSchema, "Parishioners", 32},   {ParishSchema, "Spouse", 10},
-        {ParishSchema, "Children", 11},       {ParishSchema, "Donations", 5},
-        {ParishSchema, "Funds", 2},           {ParishSchema, "Weekly", 4},
-        {ParishSchema, "Pledges", 12},        {SacramentSchema, "Baptism", 26},
-        {SacramentSchema, "Confirmation", 21}, {SacramentSchema, "First Eucharist", 17},
-        {SacramentSchema, "Death", 11},       {SacramentSchema, "Marriage", 35},
-        {ApplicantSchema, "Baptism", 31},     {ApplicantSchema, "Confirmation", 28},
-        {ApplicantSchema, "First Eucharist", 22}, {ApplicantSchema, "Marriage", 47},
-        {ApplicantSchema, "Mass", 31},        {ApplicantSchema, "Stipend", 7},
-        {LookupSchema, "Last Name", 1},       {LookupSchema, "Churches", 4},
-        {MinistrySchema, "Ministries", 12},   {MinistrySchema, "Members", 19},
+        {ParishSchema, "Parishioners", 32},
+        {ParishSchema, "Spouse", 10},
+        {ParishSchema, "Children", 11},
+        {ParishSchema, "Donations", 5},
+        {ParishSchema, "Funds", 2},
+        {ParishSchema, "Weekly", 4},
+        {ParishSchema, "Pledges", 12},
+        {SacramentSchema, "Baptism", 26},
+        {SacramentSchema, "Confirmation", 21},
+        {SacramentSchema, "First Eucharist", 17},
+        {SacramentSchema, "Death", 11},
+        {SacramentSchema, "Marriage", 35},
+        {ApplicantSchema, "Baptism", 31},
+        {ApplicantSchema, "Confirmation", 28},
+        {ApplicantSchema, "First Eucharist", 22},
+        {ApplicantSchema, "Marriage", 47},
+        {ApplicantSchema, "Mass", 31},
+        {ApplicantSchema, "Stipend", 7},
+        {LookupSchema, "Last Name", 1},
+        {LookupSchema, "Churches", 4},
+        {MinistrySchema, "Ministries", 12},
+        {MinistrySchema, "Members", 19},
         {SystemSchema, "Tax", 74},
     };
     for (const auto &c : cases) {
@@ -38,7 +50,8 @@ TEST(Schema, TablesHaveTheirFieldCounts)
 // The transfer of applicants into the registers relies on these two field orders lining up.
 TEST(Schema, ApplicantFieldsLineUpWithTheRegisters)
 {
-    struct Case {
+    struct Case
+    {
         const char *table;
         std::vector<int> registerPositions; // 1-based, 0 for an applicant-only field
     };

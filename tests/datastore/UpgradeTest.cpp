@@ -92,7 +92,8 @@ TEST_F(UpgradeTest, RelationsCascadeTheDeletionOfAFamily)
     db::Database parish = Open("Parishio.mdb");
     AddRow(parish, "Parishioners", {{"ID", 1}, {"Last Name", QString("Smith")}});
     AddRow(parish, "Spouse", {{"ID", 1}, {"Last Name", QString("Smith")}, {"First Name", QString("Jo")}});
-    AddRow(parish, "Children", {{"FamilyID", 1}, {"ID", 1}, {"Last Name", QString("Smith")}, {"First Name", QString("Al")}});
+    AddRow(parish, "Children",
+           {{"FamilyID", 1}, {"ID", 1}, {"Last Name", QString("Smith")}, {"First Name", QString("Al")}});
     AddRow(parish, "Pledges", {{"Parishioner ID", 1}, {"Fund", QString("A")}});
     parish.Execute("Delete * from Parishioners where ID = 1");
     for (const char *table : {"Spouse", "Children", "Pledges"})
@@ -106,7 +107,9 @@ TEST_F(UpgradeTest, RelationsWaitForALockedFileButNotForever)
     MakeOlderFile(ParishSchema(), [](DatabaseSpec &) {});
     sqlite3 *other = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(DataPath("Parishio.mdb")).constData(), &other), SQLITE_OK);
-    auto lock = [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); };
+    auto lock = [&] {
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
     auto unlock = [&] { sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr); };
     auto relations = [&] {
         db::Database parish = Open("Parishio.mdb");
@@ -208,7 +211,10 @@ TEST_F(UpgradeTest, OlderFamilyTablesEndWithTheCurrentLayout)
         db::Database parish = Open("Parishio.mdb");
         ASSERT_EQ(parish.TableDefs().Item("Parishioners").Fields().Count(), withUserTag ? 35 : 34);
         AddRow(parish, "Parishioners",
-               {{"ID", 7}, {"Last Name", QString("Brown")}, {"Remarks", QString("kept")}, {"Amount Pledged", 50}});
+               {{"ID", 7},
+                {"Last Name", QString("Brown")},
+                {"Remarks", QString("kept")},
+                {"Amount Pledged", 50}});
         parish.Close();
 
         ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
@@ -272,14 +278,17 @@ TEST_F(UpgradeTest, OlderApplicantTablesAreBroughtToTheCurrentLayout)
                 f.size = 5;
         }
         table("Confirmation").fields = test::FieldsWithout(table("Confirmation"), {"Birth Date"});
-        table("First Eucharist").fields = test::FieldsWithout(table("First Eucharist"), {"Birth Date", "Birth Place"});
+        table("First Eucharist").fields =
+            test::FieldsWithout(table("First Eucharist"), {"Birth Date", "Birth Place"});
         table("Mass").fields = test::FieldsWithout(table("Mass"), {"Stipend ID"});
         s.tables.pop_back(); // no Stipend
     });
     {
         db::Database applicant = Open("Applican.mdb");
-        AddRow(applicant, "Marriage", {{"ID", 1}, {"Couple", QString("A & B")}, {"Wedding Time", QString("10:30")}});
-        AddRow(applicant, "Marriage", {{"ID", 2}, {"Couple", QString("C & D")}, {"Wedding Time", QString("")}});
+        AddRow(applicant, "Marriage",
+               {{"ID", 1}, {"Couple", QString("A & B")}, {"Wedding Time", QString("10:30")}});
+        AddRow(applicant, "Marriage",
+               {{"ID", 2}, {"Couple", QString("C & D")}, {"Wedding Time", QString("")}});
     }
     ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
 
@@ -315,7 +324,8 @@ TEST_F(UpgradeTest, OlderRegisterFileGetsReferencesInBothFiles)
     MakeOlderFile(SacramentSchema(), [](DatabaseSpec &s) {
         auto table = [&](const char *name) -> TableSpec & { return *s.Table(name); };
         table("Baptism").fields = test::FieldsWithout(table("Baptism"), {"Reference"});
-        table("Confirmation").fields = test::FieldsWithout(table("Confirmation"), {"Reference", "Birth Date"});
+        table("Confirmation").fields =
+            test::FieldsWithout(table("Confirmation"), {"Reference", "Birth Date"});
         table("Marriage").fields = test::FieldsWithout(
             table("Marriage"), {"Groom Reference", "Bride Reference", "gBirth Date", "bBirth Date"});
         table("First Eucharist").fields =

@@ -14,8 +14,7 @@
 using vestrel::db::CompareText;
 using vestrel::db::CompareTextUtf8;
 
-namespace
-{
+namespace {
 
 int Sign(int v)
 {
@@ -26,7 +25,8 @@ int Sign(int v)
 
 TEST(TextCollation, OrdersBlankThenDigitsThenLettersIgnoringCase)
 {
-    struct Case {
+    struct Case
+    {
         const char *a;
         const char *b;
         int order;

@@ -53,7 +53,8 @@ TEST_F(EngineTest, RepairIsRefusedWhileOpenAndCompactionNeedsAFreeTarget)
 {
     AddFamily(1, QStringLiteral("Smith"));
     EXPECT_EQ(ErrorOf([&] { DBEngine::RepairDatabase(path); }), 3356);
-    EXPECT_EQ(ErrorOf([&] { DBEngine::CompactDatabase(path, folders.Path(QStringLiteral("Copy.mdb"))); }), 3356);
+    EXPECT_EQ(ErrorOf([&] { DBEngine::CompactDatabase(path, folders.Path(QStringLiteral("Copy.mdb"))); }),
+              3356);
     EXPECT_FALSE(QFile::exists(folders.Path(QStringLiteral("Copy.mdb"))));
     {
         db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
@@ -67,7 +68,8 @@ TEST_F(EngineTest, RepairIsRefusedWhileOpenAndCompactionNeedsAFreeTarget)
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("old");
     existing.close();
-    EXPECT_EQ(ErrorOf([&] { DBEngine::CompactDatabase(path, folders.Path(QStringLiteral("temp.mdb"))); }), 3204);
+    EXPECT_EQ(ErrorOf([&] { DBEngine::CompactDatabase(path, folders.Path(QStringLiteral("temp.mdb"))); }),
+              3204);
     QFile::remove(target);
     DBEngine::CompactDatabase(path, target);
     db::Database copy = DBEngine::Workspaces(0).OpenDatabase(target);
@@ -80,7 +82,8 @@ TEST_F(EngineTest, DefinitionsAreStoredAndReadBack)
     QStringList names;
     for (const db::TableDef &table : again.TableDefs())
         names << table.Name();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Donations"), QStringLiteral("Parishioners"), QStringLiteral("Weekly")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Donations"), QStringLiteral("Parishioners"),
+                                  QStringLiteral("Weekly")}));
 
     const db::TableDef parishioners = again.TableDefs()[QStringLiteral("PARISHIONERS")];
     EXPECT_EQ(parishioners.Fields().Count(), 8);
@@ -115,19 +118,21 @@ TEST_F(EngineTest, FieldsAreAddedMovedAndDeletedButNotWhileIndexed)
     QStringList order;
     for (const db::FieldValue &field : rs.Fields())
         order << field.Name();
-    EXPECT_EQ(order.first(), QStringLiteral("ID"));       // position 0, made first
-    EXPECT_EQ(order[1], QStringLiteral("Remarks"));        // moved to position 0, made later
+    EXPECT_EQ(order.first(), QStringLiteral("ID")); // position 0, made first
+    EXPECT_EQ(order[1], QStringLiteral("Remarks")); // moved to position 0, made later
     // Equal positions keep the order the fields were made in.
     EXPECT_EQ(order[3], QStringLiteral("First Name"));
     EXPECT_EQ(order[4], QStringLiteral("Letter"));
     EXPECT_EQ(rs.Field(0).Name(), QStringLiteral("ID"));
-    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Select * from Parishioners")).Field(1).Name(), QStringLiteral("Remarks"));
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Select * from Parishioners")).Field(1).Name(),
+              QStringLiteral("Remarks"));
 
     EXPECT_EQ(ErrorOf([&] { table.Fields().Delete(QStringLiteral("Envelope")); }), 3280);
     for (const char *name : {"Birth Date", "Total Donations", "First Name"})
         table.Fields().Delete(QString::fromLatin1(name));
     db.Execute(QStringLiteral("UPDATE Parishioners SET [Last Name] = 'Smythe'"), db::FailOnError);
-    EXPECT_FALSE(db.TableDefs()[QStringLiteral("Parishioners")].Fields().Contains(QStringLiteral("Birth Date")));
+    EXPECT_FALSE(
+        db.TableDefs()[QStringLiteral("Parishioners")].Fields().Contains(QStringLiteral("Birth Date")));
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 1);
 }
 

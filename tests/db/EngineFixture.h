@@ -71,7 +71,8 @@ protected:
     void SetUp() override
     {
         path = folders.Path(QStringLiteral("Parishio.mdb"));
-        db = db::DBEngine::Workspaces(0).CreateDatabase(path, QStringLiteral(";LANGID=0x0809;CP=1252;COUNTRY=0"));
+        db = db::DBEngine::Workspaces(0).CreateDatabase(path,
+                                                        QStringLiteral(";LANGID=0x0809;CP=1252;COUNTRY=0"));
         using db::FieldType;
         MakeTable(db, "Parishioners",
                   {{"ID", FieldType::Integer, 0, true},
@@ -90,7 +91,8 @@ protected:
                    {"Amount", FieldType::Currency}},
                   {{"DonID", "ID"}, {"DonDate", "[Donation Date]"}});
         MakeTable(db, "Weekly",
-                  {{"Donation Date", FieldType::Date}, {"Fund", FieldType::Text, 1, false, true},
+                  {{"Donation Date", FieldType::Date},
+                   {"Fund", FieldType::Text, 1, false, true},
                    {"Total", FieldType::Currency}},
                   {{"Weekly", "[Donation Date];Fund"}});
     }

@@ -29,12 +29,17 @@ protected:
 
 TEST_F(QueryTest, StoredQueriesWithParametersAreFoundWithoutRegardToCase)
 {
-    db.CreateQueryDef(QStringLiteral("MaxIDChildQuery"),
-                      QStringLiteral("PARAMETERS nFamId INTEGER; Select Max(ID)as nID from Donations where ID = nFamId"));
-    EXPECT_EQ(ErrorOf([&] { db.CreateQueryDef(QStringLiteral("maxidchildquery"), QStringLiteral("Select * from Funds")); }),
+    db.CreateQueryDef(
+        QStringLiteral("MaxIDChildQuery"),
+        QStringLiteral("PARAMETERS nFamId INTEGER; Select Max(ID)as nID from Donations where ID = nFamId"));
+    EXPECT_EQ(ErrorOf([&] {
+                  db.CreateQueryDef(QStringLiteral("maxidchildquery"), QStringLiteral("Select * from Funds"));
+              }),
               3012);
     db::QueryDef query = db.QueryDefs()[QStringLiteral("MaxIdChildQuery")];
-    EXPECT_EQ(query.SQL(), QStringLiteral("PARAMETERS nFamId INTEGER; Select Max(ID)as nID from Donations where ID = nFamId"));
+    EXPECT_EQ(
+        query.SQL(),
+        QStringLiteral("PARAMETERS nFamId INTEGER; Select Max(ID)as nID from Donations where ID = nFamId"));
     EXPECT_EQ(ErrorOf([&] { query.OpenRecordset(); }), 3061);
     query.Parameters(QStringLiteral("NFAMID")) = 2;
     db::Recordset rs = query.OpenRecordset(RecordsetType::Snapshot);
@@ -43,14 +48,16 @@ TEST_F(QueryTest, StoredQueriesWithParametersAreFoundWithoutRegardToCase)
     EXPECT_TRUE(query.OpenRecordset().Field("nID").IsNull());
 
     // A query over a missing table is stored, and fails when opened.
-    db.CreateQueryDef(QStringLiteral("CityLookup"), QStringLiteral("Select Distinct City as Name from Cities"));
+    db.CreateQueryDef(QStringLiteral("CityLookup"),
+                      QStringLiteral("Select Distinct City as Name from Cities"));
     EXPECT_EQ(ErrorOf([&] { db.OpenRecordset(QStringLiteral("citylookup")); }), 3078);
     EXPECT_EQ(ErrorOf([&] { db.OpenRecordset(QStringLiteral("NoSuchThing")); }), 3078);
 }
 
 TEST_F(QueryTest, DynasetOnOneTableIsUpdatableAndOthersAreReadOnly)
 {
-    db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * from Parishioners where [Last Name] = \"O'Brien\""));
+    db::Recordset rs =
+        db.OpenRecordset(QStringLiteral("Select * from Parishioners where [Last Name] = \"O'Brien\""));
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_TRUE(rs.Updatable());
     rs.Edit();
@@ -64,15 +71,17 @@ TEST_F(QueryTest, DynasetOnOneTableIsUpdatableAndOthersAreReadOnly)
     rs.MoveLast();
     EXPECT_EQ(rs.Field("Last Name").ToString(), QStringLiteral("Zed"));
 
-    db::Recordset joined = db.OpenRecordset(
-        QStringLiteral("Select [Last Name] + ', ' + [First Name] as Salutation, ID from Parishioners order by ID"));
+    db::Recordset joined = db.OpenRecordset(QStringLiteral(
+        "Select [Last Name] + ', ' + [First Name] as Salutation, ID from Parishioners order by ID"));
     EXPECT_FALSE(joined.Updatable());
     EXPECT_EQ(joined.Field("Salutation").ToString(), QStringLiteral("O'Brien, Pat"));
     joined.MoveNext();
     EXPECT_TRUE(joined.Field("Salutation").IsNull());
     EXPECT_EQ(ErrorOf([&] { joined.Edit(); }), 3027);
 
-    EXPECT_EQ(ErrorOf([&] { db.OpenRecordset(QStringLiteral("Select * from Parishioners order by Remarks")); }), 3117);
+    EXPECT_EQ(
+        ErrorOf([&] { db.OpenRecordset(QStringLiteral("Select * from Parishioners order by Remarks")); }),
+        3117);
     EXPECT_EQ(ErrorOf([&] { db.OpenRecordset(QStringLiteral("Select * fromm Parishioners")); }), 3075);
 }
 
@@ -88,7 +97,8 @@ TEST_F(QueryTest, FindFirstTakesDialectCriteriaAndIgnoresCase)
         {QStringLiteral("[Last Name] = \"o'brien\""), 1},
         {QStringLiteral("[Last Name] = 'the \"Rock\"'"), 3},
         {QStringLiteral("[Last Name] = \"Nobody\""), 0},
-        {QStringLiteral("ID > 0 and Envelope = '     2' and [Last Name] = 'SMITH' and IsNull([First Name])"), 2},
+        {QStringLiteral("ID > 0 and Envelope = '     2' and [Last Name] = 'SMITH' and IsNull([First Name])"),
+         2},
     };
     for (RecordsetType type : {RecordsetType::Table, RecordsetType::Dynaset, RecordsetType::Snapshot}) {
         db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"), type);
@@ -108,13 +118,16 @@ TEST_F(QueryTest, ExecuteChangesRowsAndReportsTheCount)
 {
     db.Execute(QStringLiteral("UPDATE Donations SET Amount = Amount + 0.00005 WHERE Fund = 'a'"));
     EXPECT_EQ(db.RecordsAffected(), 2);
-    db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * from Donations where ID = 1 and Fund = \"A\""));
+    db::Recordset rs =
+        db.OpenRecordset(QStringLiteral("Select * from Donations where ID = 1 and Fund = \"A\""));
     EXPECT_EQ(rs.Field("Amount").ToCurrency(), Currency::FromUnits(100001));
 
     // A row that would break a rule is passed over; with FailOnError nothing changes.
     db.Execute(QStringLiteral("UPDATE Parishioners SET Envelope = '1234567' WHERE ID = 1"));
     EXPECT_EQ(db.RecordsAffected(), 0);
-    EXPECT_EQ(ErrorOf([&] { db.Execute(QStringLiteral("UPDATE Parishioners SET Envelope = '1234567'"), db::FailOnError); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  db.Execute(QStringLiteral("UPDATE Parishioners SET Envelope = '1234567'"), db::FailOnError);
+              }),
               3163);
 
     db.Execute(QStringLiteral("Delete * from Donations where Fund = 'B'"));
@@ -132,8 +145,9 @@ namespace {
 
 TEST_F(QueryTest, QuotedNamesRoundTripThroughParametersSeekAndUpdates)
 {
-    db.CreateQueryDef(QStringLiteral("ByNameQuery"),
-                      QStringLiteral("PARAMETERS sName STRING; Select * from Parishioners where [Last Name] = sName"));
+    db.CreateQueryDef(
+        QStringLiteral("ByNameQuery"),
+        QStringLiteral("PARAMETERS sName STRING; Select * from Parishioners where [Last Name] = sName"));
     db::QueryDef query = db.QueryDefs()[QStringLiteral("ByNameQuery")];
     for (const QString &name : {QStringLiteral("O'Brien"), QStringLiteral("the \"Rock\"")}) {
         SCOPED_TRACE(name.toStdString());
@@ -152,15 +166,16 @@ TEST_F(QueryTest, QuotedNamesRoundTripThroughParametersSeekAndUpdates)
         EXPECT_EQ(rs.Field("First Name").ToString(), name);
     }
     // Read-only opening refuses changes.
-    db::Recordset readOnly = db.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table, db::ReadOnly);
+    db::Recordset readOnly =
+        db.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table, db::ReadOnly);
     EXPECT_EQ(ErrorOf([&] { readOnly.AddNew(); }), 3027);
 }
 
 TEST_F(QueryTest, UnionQueryReadsBothPartsInOrder)
 {
-    db::Recordset rs = db.OpenRecordset(QStringLiteral(
-        "Select [Last Name] as Name from Parishioners where ID = 2 Order by [Last Name] "
-        "UNION Select Fund as Name from Donations"));
+    db::Recordset rs = db.OpenRecordset(
+        QStringLiteral("Select [Last Name] as Name from Parishioners where ID = 2 Order by [Last Name] "
+                       "UNION Select Fund as Name from Donations"));
     EXPECT_FALSE(rs.Updatable());
     QStringList names;
     for (; !rs.Eof(); rs.MoveNext())
@@ -180,7 +195,8 @@ TEST_F(QueryTest, ComputedColumnsAreNamedAndFoundAsTheEngineDid)
     EXPECT_EQ(max.Field(0).Name(), QStringLiteral("Expr1000"));
     EXPECT_EQ(max.Field("Expr1000").ToInt(), 3);
 
-    db::Recordset names = db.OpenRecordset(QStringLiteral("Select Distinct [Last Name] as Name from Parishioners"));
+    db::Recordset names =
+        db.OpenRecordset(QStringLiteral("Select Distinct [Last Name] as Name from Parishioners"));
     names.FindFirst(QStringLiteral("Name = 'smith'"));
     ASSERT_FALSE(names.NoMatch());
     EXPECT_EQ(names.Field("Name").ToString(), QStringLiteral("Smith"));

@@ -302,8 +302,9 @@ TEST_F(RecordsetTest, RelationsCascadeDeletesAndRefuseOrphans)
     EXPECT_EQ(donations.RecordCount(), 1);
     donations.MoveFirst();
     EXPECT_EQ(donations.Field("ID").ToInt(), 2);
-    EXPECT_EQ(ErrorOf([&] { db.TableDefs()[QStringLiteral("Donations")].Fields().Delete(QStringLiteral("ID")); }),
-              3303);
+    EXPECT_EQ(
+        ErrorOf([&] { db.TableDefs()[QStringLiteral("Donations")].Fields().Delete(QStringLiteral("ID")); }),
+        3303);
 
     // Execute without FailOnError passes over the rows the relation refuses and changes the others.
     AddFamily(4, QStringLiteral("Young"));

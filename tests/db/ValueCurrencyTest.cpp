@@ -21,7 +21,8 @@ TEST(Currency, SumsOfTenthsAreExact)
 
 TEST(Currency, FromDoubleRoundsToFourDecimalsHalfAwayFromZero)
 {
-    struct Case {
+    struct Case
+    {
         double value;
         std::int64_t units;
     };
@@ -36,7 +37,8 @@ TEST(Currency, FromDoubleRoundsToFourDecimalsHalfAwayFromZero)
 
 TEST(Currency, FromTextAcceptsMoneyAndRefusesTheRest)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         std::int64_t units; // -1 stands for "refused"
     };

@@ -10,7 +10,8 @@ using vestrel::db::ParseDateText;
 
 TEST(DateValue, DayNumbersCountFromTheEpoch)
 {
-    struct Case {
+    struct Case
+    {
         QDate date;
         double days;
     };
@@ -50,7 +51,8 @@ TEST(DateValue, FractionIsTheTimeOfDayOnBothSidesOfTheEpoch)
 
 TEST(DateValue, ParsesTheProgramsFormatsStrictly)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         QDate date; // invalid stands for "refused"
     };

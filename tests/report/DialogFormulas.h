@@ -76,7 +76,8 @@ inline const char *const kDialogFormulas[] = {
     "Sel= {Children.Last Name} >= 'A' and {Children.Last Name} <= 'Zzz'",
     "Sel= {Spouse.Last Name} >= 'A'",
     // The criterion builder's answers.
-    "Sel= {Parishioners.Birth Date} >=  Date(1960,1,1) and {Parishioners.Birth Date} <=  Date(1960,12,31) and  "
+    "Sel= {Parishioners.Birth Date} >=  Date(1960,1,1) and {Parishioners.Birth Date} <=  Date(1960,12,31) "
+    "and  "
     "Not IsNull({Parishioners.Telephone})",
     "Sel= {Parishioners.City} = \"Kingston\" or {Parishioners.Envelope} >= \"    10\"",
     "Sel= IsNull({Parishioners.Work Phone}) or {Parishioners.Baptized} = TRUE",

@@ -28,7 +28,7 @@ const Broken kBroken[] = {
     {"{A.B} = 1 )", 10},
     {"{A.B} = 1,5", 9},
     {"{A.B} # 1", 6},
-    {"{Parishioners.Remarks} = hello", 25},            // a text typed for a memo field goes in unquoted
+    {"{Parishioners.Remarks} = hello", 25},         // a text typed for a memo field goes in unquoted
     {"{Parishioners.Total Donations} > 1,000", 34}, // a number typed with a thousands separator
 };
 

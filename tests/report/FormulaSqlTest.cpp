@@ -15,7 +15,8 @@ using vestrel::db::FieldType;
 
 namespace {
 
-struct Column {
+struct Column
+{
     const char *table;
     const char *alias;
     const char *field;

@@ -1,5 +1,5 @@
-#include "report/formula/Formula.h"
 #include "report/formula/FormulaText.h"
+#include "report/formula/Formula.h"
 
 #include <gtest/gtest.h>
 

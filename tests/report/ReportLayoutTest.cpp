@@ -244,7 +244,8 @@ TEST_F(ReportLayoutTest, AGroupHeaderIsNotLeftAloneAtTheFootOfAPage)
     })json");
     // 20 + 48 * 14 = 692 of the 720 points of a page: the next header fits, but not with its first row.
     for (int id = 1; id <= 50; ++id)
-        AddFamily(id, id <= 48 ? QStringLiteral("Alpha") : QStringLiteral("Beta"), QStringLiteral("F%1").arg(id));
+        AddFamily(id, id <= 48 ? QStringLiteral("Alpha") : QStringLiteral("Beta"),
+                  QStringLiteral("F%1").arg(id));
     ReportControl control = Control(QStringLiteral("ByName"));
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const Document &doc = *control.LastDocument();

@@ -16,7 +16,8 @@ using shared::gHelper;
 namespace {
 
 // A form with what the helper expects: the two field buttons, a toolbar and the tool-tip box.
-struct HelperForm {
+struct HelperForm
+{
     QWidget form;
     QLineEdit *text = new QLineEdit(QStringLiteral("Smith"), &form);
     QComboBox *combo = new QComboBox(&form);
@@ -48,7 +49,8 @@ struct HelperForm {
 
 TEST(CUI, FieldKindSetsTheTwoButtons)
 {
-    struct Case {
+    struct Case
+    {
         const char *kind;
         bool calendar;
         bool spChar;

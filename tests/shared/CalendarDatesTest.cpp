@@ -19,7 +19,8 @@ int LastShownCell(const MonthLayout &layout)
 
 TEST(CalendarLayout, MonthsInTheGrid)
 {
-    struct Case {
+    struct Case
+    {
         QDate date;
         int offset;
         int lastCell;
@@ -53,17 +54,16 @@ TEST(CalendarLayout, SingleDigitDaysCarryALeadingBlank)
 
 TEST(CalendarSteps, YearsAreCalendarYears)
 {
-    struct Case {
+    struct Case
+    {
         QDate from;
         int years;
         std::optional<QDate> to;
     };
     const Case cases[] = {
-        {QDate(1996, 2, 29), 1, QDate(1997, 2, 28)},
-        {QDate(1996, 3, 1), 1, QDate(1997, 3, 1)},
+        {QDate(1996, 2, 29), 1, QDate(1997, 2, 28)}, {QDate(1996, 3, 1), 1, QDate(1997, 3, 1)},
         {QDate(1997, 3, 1), -1, QDate(1996, 3, 1)}, // across a leap day, 1 March stays 1 March
-        {QDate(9997, 6, 1), 1, QDate(9998, 6, 1)},
-        {QDate(9998, 6, 1), 1, std::nullopt}, // the year limit
+        {QDate(9997, 6, 1), 1, QDate(9998, 6, 1)},   {QDate(9998, 6, 1), 1, std::nullopt}, // the year limit
         {QDate(100, 6, 1), -1, std::nullopt}, // the first year of the date type
     };
     for (const Case &c : cases) {
@@ -83,7 +83,8 @@ TEST(CalendarSteps, DaysStayInsideTheDateType)
 TEST(CalendarSteps, TypedYear)
 {
     const QDate today(2026, 12, 14);
-    struct Case {
+    struct Case
+    {
         QString text;
         QDate expected;
     };

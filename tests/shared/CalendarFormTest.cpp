@@ -16,7 +16,8 @@ using shared::CalendarForm;
 
 namespace {
 
-struct Calendar {
+struct Calendar
+{
     test::FakeServices services;
     CalendarForm form{services};
     QLineEdit target;
@@ -114,7 +115,8 @@ TEST(CalendarForm, YearBoxSpinAndMonthList)
     QTest::mouseDClick(c.Cell(10), Qt::LeftButton);
     EXPECT_EQ(c.answers, 1);
     const QDate first(9997, 2, 1);
-    EXPECT_EQ(c.target.text(), first.addDays(10 - first.dayOfWeek() % 7).toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(c.target.text(),
+              first.addDays(10 - first.dayOfWeek() % 7).toString(QStringLiteral("dd/MM/yyyy")));
 
     c.form.findChild<QPushButton *>(QStringLiteral("HelpButton"))->click();
     ASSERT_EQ(c.services.help.requests.size(), 1u);

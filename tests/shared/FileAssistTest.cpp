@@ -16,7 +16,8 @@ using ui::MsgAnswer;
 
 namespace {
 
-struct Picker {
+struct Picker
+{
     test::TempFolders folders;
     test::FakeServices services{folders};
     test::ScriptedMessageBoxes &boxes = services.boxes;
@@ -70,8 +71,8 @@ TEST(FileAssist, AFolderThatExistsCannotBeMade)
     p.boxes.Answer(MsgAnswer::OK);
     p.Click("OkayButton");
     ASSERT_EQ(p.boxes.Boxes().size(), 2u);
-    EXPECT_EQ(p.boxes.Boxes()[1].text,
-              QStringLiteral("You can not use ") + p.folders.DataDir() + QStringLiteral(" as a directory name."));
+    EXPECT_EQ(p.boxes.Boxes()[1].text, QStringLiteral("You can not use ") + p.folders.DataDir() +
+                                           QStringLiteral(" as a directory name."));
     EXPECT_TRUE(p.form.MakeFolderMode());
     EXPECT_EQ(p.Text()->text(), p.folders.Root() + QStringLiteral("/"));
 

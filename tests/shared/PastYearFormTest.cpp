@@ -16,7 +16,8 @@ using ui::MsgAnswer;
 
 namespace {
 
-struct Picker {
+struct Picker
+{
     test::TempFolders folders;
     test::FakeServices services{folders};
     test::ScriptedMessageBoxes &boxes = services.boxes;
@@ -84,11 +85,14 @@ TEST(PastYearForm, BrowsedFolderStaysUntilThePickerIsCancelled)
 TEST(PastYearForm, AcceptChecksThenAnswersOnce)
 {
     Picker p;
-    struct Case {
+    struct Case
+    {
         const char *year;
         const char *message;
     };
-    const Case refused[] = {{"", "Enter past year."}, {"999", "Invalid year."}, {"3001", "Invalid year."},
+    const Case refused[] = {{"", "Enter past year."},
+                            {"999", "Invalid year."},
+                            {"3001", "Invalid year."},
                             {"abc", "Invalid year."}};
     for (const Case &c : refused) {
         p.Year()->setText(QString::fromLatin1(c.year));

@@ -29,18 +29,16 @@ TEST(SpecialChars, SixtyLettersWithoutTheSigns)
 
 TEST(SpecialChars, InsertAtCaret)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         int caret;
         QString expected;
     };
     const Case cases[] = {
-        {"Jos", 3, QStringLiteral("Jos\u00E9")},
-        {"Jos", 0, QStringLiteral("\u00E9Jos")},
-        {"Jos", 1, QStringLiteral("J\u00E9os")},
-        {"Jos", 10, QStringLiteral("Jos\u00E9")},
-        {"", 0, QStringLiteral("\u00E9")},
-        {"Jos", -2, QStringLiteral("\u00E9Jos")},
+        {"Jos", 3, QStringLiteral("Jos\u00E9")}, {"Jos", 0, QStringLiteral("\u00E9Jos")},
+        {"Jos", 1, QStringLiteral("J\u00E9os")}, {"Jos", 10, QStringLiteral("Jos\u00E9")},
+        {"", 0, QStringLiteral("\u00E9")},       {"Jos", -2, QStringLiteral("\u00E9Jos")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(InsertAtCaret(QString::fromLatin1(c.text), c.caret, QChar(0xE9)), c.expected) << c.caret;
@@ -48,11 +46,12 @@ TEST(SpecialChars, InsertAtCaret)
 
 TEST(PastYear, CheckYear)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         bool valid;
     };
-    const Case cases[] = {{"999", false}, {"1000", true}, {"3000", true}, {"3001", false},
+    const Case cases[] = {{"999", false}, {"1000", true}, {"3000", true},   {"3001", false},
                           {"abc", false}, {"", false},    {" 1996 ", true}, {"19.5", false}};
     for (const Case &c : cases)
         EXPECT_EQ(IsValidPastYear(QString::fromLatin1(c.text)), c.valid) << c.text;
@@ -66,13 +65,15 @@ TEST(PastYear, DefaultsFromTheWorkingYearAndDataFolder)
               QStringLiteral("/srv/1996"));
     EXPECT_EQ(DefaultPastYearFolder(QStringLiteral("/srv/PARISH/"), QStringLiteral("1995")),
               QStringLiteral("/srv/1995"));
-    EXPECT_EQ(DefaultPastYearFolder(QStringLiteral("/PARISH"), QStringLiteral("1996")), QStringLiteral("/1996"));
+    EXPECT_EQ(DefaultPastYearFolder(QStringLiteral("/PARISH"), QStringLiteral("1996")),
+              QStringLiteral("/1996"));
     EXPECT_EQ(DefaultPastYearFolder(QStringLiteral("/"), QStringLiteral("1996")), QStringLiteral("/1996"));
 }
 
 TEST(SortChoices, CaptionsPerRegisterKind)
 {
-    struct Case {
+    struct Case
+    {
         int kind;
         const char *name;
         const char *date;
@@ -91,8 +92,8 @@ TEST(SortChoices, CaptionsPerRegisterKind)
 TEST(SortChoices, FieldsOfferedWithoutYesNoAndMemo)
 {
     const QList<FieldInfo> fields = {
-        {QStringLiteral("Remarks"), FieldType::Memo},       {QStringLiteral("Last Name"), FieldType::Text},
-        {QStringLiteral("Confirmed"), FieldType::Boolean},  {QStringLiteral("ID"), FieldType::Integer},
+        {QStringLiteral("Remarks"), FieldType::Memo},      {QStringLiteral("Last Name"), FieldType::Text},
+        {QStringLiteral("Confirmed"), FieldType::Boolean}, {QStringLiteral("ID"), FieldType::Integer},
         {QStringLiteral("baptism Date"), FieldType::Date}, {QStringLiteral("Stipend"), FieldType::Currency},
     };
     EXPECT_EQ(SortableFields(fields), (QStringList{QStringLiteral("baptism Date"), QStringLiteral("ID"),
@@ -104,7 +105,8 @@ TEST(SortChoices, FieldsOfferedWithoutYesNoAndMemo)
 
 TEST(ToolTipTable, CodesOneToTwentySeven)
 {
-    struct Case {
+    struct Case
+    {
         int code;
         const char *button;
         int offset;

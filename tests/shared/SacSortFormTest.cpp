@@ -16,7 +16,8 @@ using shared::SacSortForm;
 
 namespace {
 
-struct Sorting {
+struct Sorting
+{
     test::FakeServices services;
     SacSortForm form{services};
     QStringList opened;
@@ -36,7 +37,10 @@ struct Sorting {
         form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
     }
-    QRadioButton *Option(int i) { return form.findChild<QRadioButton *>(QStringLiteral("OptionSort(%1)").arg(i)); }
+    QRadioButton *Option(int i)
+    {
+        return form.findChild<QRadioButton *>(QStringLiteral("OptionSort(%1)").arg(i));
+    }
     QListWidget *Fields() { return form.findChild<QListWidget *>(QStringLiteral("LstFields")); }
 };
 

@@ -48,7 +48,8 @@ TEST(SpecialChar, PreviewThenInsertIntoAComboBox)
     form.OpenSpecialChar(2, &combo);
     form.show();
     QTest::mouseClick(Cell(form, 48), Qt::LeftButton); // n with tilde, previewed only
-    EXPECT_EQ(form.findChild<ui::Panel3D *>(QStringLiteral("ChosenChar"))->Caption(), QStringLiteral("\u00F1"));
+    EXPECT_EQ(form.findChild<ui::Panel3D *>(QStringLiteral("ChosenChar"))->Caption(),
+              QStringLiteral("\u00F1"));
     EXPECT_EQ(combo.currentText(), QStringLiteral("Nunez"));
     form.findChild<QPushButton *>(QStringLiteral("InsertButton"))->click();
     EXPECT_EQ(combo.currentText(), QStringLiteral("Nu\u00F1nez"));

@@ -1,6 +1,6 @@
+#include "shell/ChurchInfoForm.h"
 #include "datastore/SystemDbMaker.h"
 #include "shell/AppMain.h"
-#include "shell/ChurchInfoForm.h"
 #include "shell/PasswordHash.h"
 #include "startup/AppState.h"
 #include "startup/SystemDb.h"
@@ -30,8 +30,9 @@ protected:
     ProgramFolderTest() : services(folders)
     {
         datastore::MakeSystemDatabase(folders.ProgramDir(),
-                                      {QStringLiteral("St. Anne"), QStringLiteral("1 Main St"), QStringLiteral("Ottawa"),
-                                       QStringLiteral("ON"), QStringLiteral("K1A 0B1")});
+                                      {QStringLiteral("St. Anne"), QStringLiteral("1 Main St"),
+                                       QStringLiteral("Ottawa"), QStringLiteral("ON"),
+                                       QStringLiteral("K1A 0B1")});
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::darkBlue);
         picture.save(folders.ProgramDir() + QStringLiteral("/Church.bmp"), "BMP");
@@ -139,7 +140,9 @@ TEST_F(ProgramFolderTest, ANullChurchNameOrNoChurchRowEndsStartUp)
     }
     EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("chName")));
 
-    db::DBEngine::Workspaces(0).OpenDatabase(state.SystemDbPath()).Execute(QStringLiteral("Delete * from System"));
+    db::DBEngine::Workspaces(0)
+        .OpenDatabase(state.SystemDbPath())
+        .Execute(QStringLiteral("Delete * from System"));
     services.boxes.Answer(ui::MsgAnswer::OK);
     AppMain app(state, services.Get());
     EXPECT_FALSE(app.Main());
@@ -245,8 +248,8 @@ TEST_F(ProgramFolderTest, AnInvalidDataFolderAtStartUpAsksForAnotherOne)
     });
     AppMain app(state, services.Get());
     ASSERT_TRUE(app.Main());
-    EXPECT_EQ(services.boxes.Boxes().front().text, folders.Path(QStringLiteral("gone")) +
-                                                       QStringLiteral(" is not a valid path."));
+    EXPECT_EQ(services.boxes.Boxes().front().text,
+              folders.Path(QStringLiteral("gone")) + QStringLiteral(" is not a valid path."));
     EXPECT_EQ(state.gDataDir, folders.DataDir());
     EXPECT_TRUE(QFile::exists(folders.DataDir() + QStringLiteral("/Parishio.mdb")));
     EXPECT_EQ(startup::ReadChurchRow(state.SystemDbPath()).DataLocation, folders.DataDir());

@@ -1,5 +1,5 @@
-#include "shell/AccessLevels.h"
 #include "shell/LoginRules.h"
+#include "shell/AccessLevels.h"
 #include "shell/PasswordHash.h"
 #include "shell/SystemUsers.h"
 
@@ -171,7 +171,8 @@ TEST(LoginRules, UserWithoutPasswordChoosesOneAtFirstLogin)
               QStringLiteral("You must enter a password"));
     EXPECT_FALSE(users.rows[QStringLiteral("ANNE")].password);
 
-    EXPECT_EQ(rules.PasswordEnter(QStringLiteral("ANNE"), QStringLiteral("LILY")).focus, LoginFocus::AcceptButton);
+    EXPECT_EQ(rules.PasswordEnter(QStringLiteral("ANNE"), QStringLiteral("LILY")).focus,
+              LoginFocus::AcceptButton);
     EXPECT_TRUE(rules.Accept(QStringLiteral("ANNE"), QStringLiteral("LILY")).loggedIn);
     EXPECT_EQ(rules.Level(), 5);
     ASSERT_TRUE(users.rows[QStringLiteral("ANNE")].password);
@@ -217,9 +218,8 @@ TEST(AccessLevels, DispatcherAllowsOnlyKnownLevels)
         const char *allowed; // one character per module index
     };
     const Case cases[] = {
-        {-1, "11111111111"}, {0, "11111111111"}, {1, "11111111111"}, {2, "11000000001"},
-        {3, "11001111111"},  {4, "10100000001"}, {5, "00001111111"}, {6, "00100000001"},
-        {7, "00000000001"},  {-2, "00000000001"},
+        {-1, "11111111111"}, {0, "11111111111"}, {1, "11111111111"}, {2, "11000000001"}, {3, "11001111111"},
+        {4, "10100000001"},  {5, "00001111111"}, {6, "00100000001"}, {7, "00000000001"}, {-2, "00000000001"},
     };
     for (const Case &c : cases) {
         for (int index = 0; index < MainButtonCount; ++index)

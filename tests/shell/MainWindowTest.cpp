@@ -12,9 +12,9 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -48,7 +48,10 @@ public:
             return std::nullopt;
         return it->second;
     }
-    void StorePassword(const QString &upperName, const QString &hash) override { rows[upperName].password = hash; }
+    void StorePassword(const QString &upperName, const QString &hash) override
+    {
+        rows[upperName].password = hash;
+    }
     std::map<QString, UserRow> rows;
 };
 
@@ -66,13 +69,14 @@ protected:
         window->SetLifetime({[this] { ++ended; }, [this] { ++unloaded; }});
         for (int i = 0; i < 10; ++i)
             window->SetModule(i, [this, i] { ++opened[i]; });
-        for (const char *item : {"Parreport", "DonReport", "MinReport", "BaptReport", "ConfReport", "DeathReport",
-                                 "FirstEucReport", "MarReport", "MassReport", "StipendReport", "ABapReport",
-                                 "AConReport", "AFirstReport", "AMarReport", "TableBrowse", "ChurchDef",
-                                 "DelFundPledge", "MassDelete", "MassEdit", "Users", "Yearend", "SpecCharacters",
-                                 "CalendarMenu", "CopyToHardDisk", "SaveToBackup", "RepairMenu", "RebuildWeekly",
-                                 "ParishionerTotalDon", "SummaryUpdate", "RedoFirstName", "RedoLastName",
-                                 "RedoReligion"})
+        for (const char *item :
+             {"Parreport",    "DonReport",      "MinReport",           "BaptReport",     "ConfReport",
+              "DeathReport",  "FirstEucReport", "MarReport",           "MassReport",     "StipendReport",
+              "ABapReport",   "AConReport",     "AFirstReport",        "AMarReport",     "TableBrowse",
+              "ChurchDef",    "DelFundPledge",  "MassDelete",          "MassEdit",       "Users",
+              "Yearend",      "SpecCharacters", "CalendarMenu",        "CopyToHardDisk", "SaveToBackup",
+              "RepairMenu",   "RebuildWeekly",  "ParishionerTotalDon", "SummaryUpdate",  "RedoFirstName",
+              "RedoLastName", "RedoReligion"})
             window->SetCommand(QString::fromLatin1(item), [] {});
         window->show();
         window->activateWindow();
@@ -102,12 +106,30 @@ protected:
 
     std::set<QString> EnabledEntries() const
     {
-        static const QStringList names = {
-            "File",      "Module",    "Reports",           "System",            "ToolsMenu",   "Window",
-            "HelpMenu",  "ParModule", "DonModule",         "SacModule",         "MinModule",   "ProModule",
-            "Parreport", "DonReport", "MinReport",         "ProReport",         "SacramentsReports",
-            "MassStipend", "ApplicantsReports", "TableBrowse", "ChurchDef",  "RepairMenu",  "ExitModule",
-            "SpecCharacters"};
+        static const QStringList names = {"File",
+                                          "Module",
+                                          "Reports",
+                                          "System",
+                                          "ToolsMenu",
+                                          "Window",
+                                          "HelpMenu",
+                                          "ParModule",
+                                          "DonModule",
+                                          "SacModule",
+                                          "MinModule",
+                                          "ProModule",
+                                          "Parreport",
+                                          "DonReport",
+                                          "MinReport",
+                                          "ProReport",
+                                          "SacramentsReports",
+                                          "MassStipend",
+                                          "ApplicantsReports",
+                                          "TableBrowse",
+                                          "ChurchDef",
+                                          "RepairMenu",
+                                          "ExitModule",
+                                          "SpecCharacters"};
         std::set<QString> on;
         for (const QString &name : names) {
             if (Enabled(name))
@@ -142,12 +164,31 @@ std::set<QString> Entries(std::initializer_list<const char *> names, std::initia
 
 const std::set<QString> &FullAccess()
 {
-    static const std::set<QString> full = Entries(
-        {"File", "Module", "Reports", "System", "ToolsMenu", "Window", "HelpMenu", "ParModule", "DonModule",
-         "SacModule", "MinModule", "ProModule", "Parreport", "DonReport", "MinReport", "ProReport",
-         "SacramentsReports", "MassStipend", "ApplicantsReports", "TableBrowse", "ChurchDef", "RepairMenu",
-         "ExitModule", "SpecCharacters"},
-        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    static const std::set<QString> full = Entries({"File",
+                                                   "Module",
+                                                   "Reports",
+                                                   "System",
+                                                   "ToolsMenu",
+                                                   "Window",
+                                                   "HelpMenu",
+                                                   "ParModule",
+                                                   "DonModule",
+                                                   "SacModule",
+                                                   "MinModule",
+                                                   "ProModule",
+                                                   "Parreport",
+                                                   "DonReport",
+                                                   "MinReport",
+                                                   "ProReport",
+                                                   "SacramentsReports",
+                                                   "MassStipend",
+                                                   "ApplicantsReports",
+                                                   "TableBrowse",
+                                                   "ChurchDef",
+                                                   "RepairMenu",
+                                                   "ExitModule",
+                                                   "SpecCharacters"},
+                                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     return full;
 }
 
@@ -156,9 +197,9 @@ const std::set<QString> &FullAccess()
 TEST_F(MainWindowTest, EachLevelOpensOnlyItsMenusAndButtons)
 {
     // What stays open at every level once a login succeeds.
-    const std::set<QString> base = Entries(
-        {"File", "Module", "Reports", "ToolsMenu", "Window", "HelpMenu", "RepairMenu", "ExitModule", "SpecCharacters"},
-        {10});
+    const std::set<QString> base = Entries({"File", "Module", "Reports", "ToolsMenu", "Window", "HelpMenu",
+                                            "RepairMenu", "ExitModule", "SpecCharacters"},
+                                           {10});
     auto with = [&](std::initializer_list<const char *> names, std::initializer_list<int> buttons) {
         std::set<QString> all = base;
         const std::set<QString> more = Entries(names, buttons);
@@ -176,7 +217,8 @@ TEST_F(MainWindowTest, EachLevelOpensOnlyItsMenusAndButtons)
         {0, FullAccess()},
         {1, levelOne},
         {2, with({"ParModule", "DonModule", "Parreport", "DonReport"}, {0, 1})},
-        {3, with({"ParModule", "SacModule", "Parreport", "SacramentsReports", "MassStipend", "ApplicantsReports"},
+        {3, with({"ParModule", "SacModule", "Parreport", "SacramentsReports", "MassStipend",
+                  "ApplicantsReports"},
                  {0, 4, 5, 6, 7, 8, 9})},
         {4, with({"ParModule", "MinModule", "Parreport", "MinReport"}, {0, 2})},
         {5, with({"SacModule", "SacramentsReports", "MassStipend", "ApplicantsReports"}, {4, 5, 6, 7, 8, 9})},
@@ -188,8 +230,8 @@ TEST_F(MainWindowTest, EachLevelOpensOnlyItsMenusAndButtons)
         window = std::make_unique<MDIForm1>(state, services.Get());
         for (int i = 0; i < 10; ++i)
             window->SetModule(i, [] {});
-        for (const char *item : {"Parreport", "DonReport", "MinReport", "BaptReport", "MassReport", "ABapReport",
-                                 "TableBrowse", "ChurchDef", "RepairMenu", "SpecCharacters"})
+        for (const char *item : {"Parreport", "DonReport", "MinReport", "BaptReport", "MassReport",
+                                 "ABapReport", "TableBrowse", "ChurchDef", "RepairMenu", "SpecCharacters"})
             window->SetCommand(QString::fromLatin1(item), [] {});
         window->show();
         window->activateWindow();
@@ -244,14 +286,16 @@ TEST_F(MainWindowTest, DispatcherRefusesWithTheModuleTextAndOpensOtherwise)
     services.boxes.Answer(ui::MsgAnswer::OK).Answer(ui::MsgAnswer::OK);
     window->RunModule(0);
     ASSERT_EQ(services.boxes.Boxes().size(), 1u);
-    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("You are not authorized to run \rthe Parishioners Module."));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("You are not authorized to run \rthe Parishioners Module."));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Unauthorized User"));
     EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Exclamation);
     EXPECT_EQ(opened[0], 0);
     EXPECT_TRUE(window->PictureMain()->isVisible());
 
     window->RunModule(3);
-    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("You are not authorized to run \rthe Profiles Module."));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("You are not authorized to run \rthe Profiles Module."));
 
     Click(window.get(), QStringLiteral("MainButton(4)"));
     EXPECT_EQ(opened[4], 1);
@@ -373,7 +417,8 @@ TEST_F(MainWindowTest, FirstLoginChoosesThePassword)
     window->ShowLoginPanel(users, {QStringLiteral("QUORBEX"), KnownHash()});
     Type(window.get(), QStringLiteral("Text1"), QStringLiteral("anne"));
     Press(window.get(), QStringLiteral("Text1"), Qt::Key_Return);
-    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("lblPassword"))->text(), QStringLiteral("New Password:"));
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("lblPassword"))->text(),
+              QStringLiteral("New Password:"));
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Text2"))->echoMode(), QLineEdit::Normal);
     Type(window.get(), QStringLiteral("Text2"), QStringLiteral("tulip"));
     Press(window.get(), QStringLiteral("Text2"), Qt::Key_Return);

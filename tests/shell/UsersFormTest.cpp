@@ -17,7 +17,8 @@ using ui::MsgAnswer;
 
 namespace {
 
-struct User {
+struct User
+{
     QString name;
     QVariant password;
     int level;
@@ -29,8 +30,8 @@ class UsersFormTest : public ::testing::Test
 protected:
     void Make(const QList<User> &users)
     {
-        db::Database file = db::DBEngine::Workspaces(0).CreateDatabase(
-            folders.ProgramDir() + QStringLiteral("/VestSys.mdb"));
+        db::Database file =
+            db::DBEngine::Workspaces(0).CreateDatabase(folders.ProgramDir() + QStringLiteral("/VestSys.mdb"));
         db::TableDef table = file.CreateTableDef(QStringLiteral("Users"));
         db::Field name = table.CreateField(QStringLiteral("Name"), db::FieldType::Text, 30);
         name.SetRequired(true);
@@ -176,8 +177,9 @@ TEST_F(UsersFormTest, DeleteKeepsTheLastAdministratorWhileOthersRemain)
     auto form = Open();
     services.boxes.Answer(MsgAnswer::OK);
     test::Click(form.get(), QStringLiteral("DeleteButton"));
-    EXPECT_EQ(services.boxes.Last().text,
-              QStringLiteral("ANNE is the last administrator and cannot be deleted while other users remain."));
+    EXPECT_EQ(
+        services.boxes.Last().text,
+        QStringLiteral("ANNE is the last administrator and cannot be deleted while other users remain."));
     EXPECT_EQ(Stored().size(), 2);
 
     test::Click(form.get(), QStringLiteral("Data1Last"));

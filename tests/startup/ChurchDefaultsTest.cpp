@@ -85,9 +85,8 @@ TEST(ChurchInfoRules, WorkingYearIsAWholeNumberFrom1000To3000)
         const char *text;
         bool valid;
     };
-    const Case cases[] = {{"1000", true}, {"3000", true}, {"2026", true}, {"999", false},
-                          {"3001", false}, {"", false},    {"20a6", false}, {"-100", false},
-                          {"20.5", false}};
+    const Case cases[] = {{"1000", true}, {"3000", true},  {"2026", true},  {"999", false}, {"3001", false},
+                          {"", false},    {"20a6", false}, {"-100", false}, {"20.5", false}};
     for (const Case &c : cases)
         EXPECT_EQ(IsValidWorkingYear(QString::fromLatin1(c.text)), c.valid) << c.text;
 }

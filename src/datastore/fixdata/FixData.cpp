@@ -125,8 +125,8 @@ void FixData::Proceed()
 {
     const int chosen = ChosenEntry();
     if (chosen < 0) {
-        services().boxes.Show(QStringLiteral("Select a Database file to fix."), QStringLiteral("No Selection"),
-                              ui::MsgIcon::Exclamation);
+        services().boxes.Show(QStringLiteral("Select a Database file to fix."),
+                              QStringLiteral("No Selection"), ui::MsgIcon::Exclamation);
         return;
     }
     const QString name = m_combo->itemText(chosen);
@@ -143,7 +143,8 @@ void FixData::Proceed()
         return;
     }
     busy.Restore();
-    services().boxes.Show(name + QStringLiteral(" Repaired."), QStringLiteral("Repair File"), ui::MsgIcon::None);
+    services().boxes.Show(name + QStringLiteral(" Repaired."), QStringLiteral("Repair File"),
+                          ui::MsgIcon::None);
     Finish();
 }
 

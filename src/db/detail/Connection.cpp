@@ -54,7 +54,8 @@ void PassOverFunction(sqlite3_context *context, int, sqlite3_value **)
 [[noreturn]] void ThrowSqliteError(sqlite3 *db, int rc)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     switch (extended) {
     case SQLITE_CONSTRAINT_CHECK: {
         const QString name = message.section(QStringLiteral(": "), 1);
@@ -165,9 +166,10 @@ std::shared_ptr<Connection> Connection::Create(const QString &realPath, const QS
     connection->OpenFile(realPath, true);
     // The definition tables are made in a transaction of their own, before the file can join a workspace
     // transaction: a rollback must not leave a file without them, which could never be opened again.
-    const QString header = QStringLiteral("BEGIN; %1 INSERT INTO MSysVestrel(Key, Value) VALUES ('Format', '1'), "
-                                          "('Locale', %2); COMMIT;")
-                               .arg(QString::fromLatin1(DefinitionTables), QuoteSqlText(locale));
+    const QString header =
+        QStringLiteral("BEGIN; %1 INSERT INTO MSysVestrel(Key, Value) VALUES ('Format', '1'), "
+                       "('Locale', %2); COMMIT;")
+            .arg(QString::fromLatin1(DefinitionTables), QuoteSqlText(locale));
     const int rc = sqlite3_exec(connection->m_db, header.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         connection->Fail(rc); // closing the connection rolls the header back
@@ -194,7 +196,8 @@ void Connection::OpenFile(const QString &realPath, bool create)
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(m_db, 2000);
     RegisterSqlExtensions(m_db);
-    sqlite3_create_function_v2(m_db, "PassOver", 0, SQLITE_UTF8, this, &PassOverFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "PassOver", 0, SQLITE_UTF8, this, &PassOverFunction, nullptr, nullptr,
+                               nullptr);
     rc = sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && !create) {
@@ -207,7 +210,8 @@ void Connection::OpenFile(const QString &realPath, bool create)
     }
     if (!create) {
         sqlite3_stmt *check = nullptr;
-        rc = sqlite3_prepare_v2(m_db, "SELECT Value FROM MSysVestrel WHERE Key = 'Format'", -1, &check, nullptr);
+        rc = sqlite3_prepare_v2(m_db, "SELECT Value FROM MSysVestrel WHERE Key = 'Format'", -1, &check,
+                                nullptr);
         const bool ours = rc == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW;
         sqlite3_finalize(check);
         if (!ours) {
@@ -314,8 +318,9 @@ void Connection::ReloadDefinitions()
     m_relations.clear();
     ++m_schemaVersion;
     {
-        Statement fields(*this, QStringLiteral("SELECT TableName, FieldName, Type, Size, Required, AllowZeroLength, "
-                                               "Ordinal, Seq FROM MSysFields ORDER BY TableName, Ordinal, Seq"));
+        Statement fields(*this,
+                         QStringLiteral("SELECT TableName, FieldName, Type, Size, Required, AllowZeroLength, "
+                                        "Ordinal, Seq FROM MSysFields ORDER BY TableName, Ordinal, Seq"));
         while (fields.Step()) {
             const QString table = fields.Text(0);
             TableMeta &meta = m_tables[table.toLower()];
@@ -353,8 +358,9 @@ void Connection::ReloadDefinitions()
             m_queries.insert(queries.Text(0).toLower(), QueryMeta{queries.Text(0), queries.Text(1)});
     }
     {
-        Statement relations(*this, QStringLiteral("SELECT Name, TableName, ForeignTable, FieldName, ForeignName, "
-                                                  "Attributes FROM MSysRelations ORDER BY rowid"));
+        Statement relations(*this,
+                            QStringLiteral("SELECT Name, TableName, ForeignTable, FieldName, ForeignName, "
+                                           "Attributes FROM MSysRelations ORDER BY rowid"));
         while (relations.Step())
             m_relations.push_back(RelationMeta{relations.Text(0), relations.Text(1), relations.Text(2),
                                                relations.Text(3), relations.Text(4),
@@ -475,7 +481,8 @@ void Statement::Bind(int index, const QVariant &value)
             break;
         default: {
             const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(m_stmt, index, text.constData(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
             break;
         }
         }

@@ -94,8 +94,8 @@ public:
     // Joins the workspace transaction when one is open; called before every statement.
     void Touch();
 
-    // While set, the rules kept by triggers (key Null, relations) pass over the row they would refuse instead of
-    // failing the statement: Execute without FailOnError.
+    // While set, the rules kept by triggers (key Null, relations) pass over the row they would refuse instead
+    // of failing the statement: Execute without FailOnError.
     class PassOverScope
     {
     public:

@@ -36,8 +36,8 @@ struct TableDefState
     QString name;
     std::shared_ptr<DatabaseState> database;
     bool appended = false;
-    std::vector<Field> fields;   // before appending
-    std::vector<Index> indexes;  // appended to the definition before the table itself
+    std::vector<Field> fields;  // before appending
+    std::vector<Index> indexes; // appended to the definition before the table itself
 };
 
 struct RelationState
@@ -64,8 +64,8 @@ struct QueryDefState
 Field BoundField(const std::shared_ptr<DatabaseState> &database, const QString &table, const FieldMeta &meta);
 
 // Opens a recordset (Recordset.cpp).
-Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QString &source, RecordsetType type,
-                        int options, const std::shared_ptr<QueryDefState> &query);
+Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QString &source,
+                        RecordsetType type, int options, const std::shared_ptr<QueryDefState> &query);
 // Runs an action query (Recordset.cpp).
 int ExecuteSql(const std::shared_ptr<DatabaseState> &database, const QString &sql, int options,
                const QueryDefState *query);

@@ -6,7 +6,7 @@ namespace vestrel::db::detail {
 
 struct ResolvedPath
 {
-    QString path;  // absolute, with the file's own spelling when it exists
+    QString path; // absolute, with the file's own spelling when it exists
     bool exists = false;
 };
 

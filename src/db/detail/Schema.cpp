@@ -10,15 +10,15 @@ namespace vestrel::db::detail {
 namespace {
 
 // Applies a change inside a savepoint, so a failure leaves the file and the definitions as they were.
-template <class Fn>
-void Atomically(Connection &connection, Fn &&change)
+template <class Fn> void Atomically(Connection &connection, Fn &&change)
 {
     connection.Exec(QStringLiteral("SAVEPOINT definition"));
     try {
         change();
         connection.Exec(QStringLiteral("RELEASE definition"));
     } catch (...) {
-        sqlite3_exec(connection.Handle(), "ROLLBACK TO definition; RELEASE definition", nullptr, nullptr, nullptr);
+        sqlite3_exec(connection.Handle(), "ROLLBACK TO definition; RELEASE definition", nullptr, nullptr,
+                     nullptr);
         connection.ReloadDefinitions();
         throw;
     }
@@ -27,7 +27,8 @@ void Atomically(Connection &connection, Fn &&change)
 
 QString Constraint(int number, const QString &field, const QString &check)
 {
-    return QStringLiteral(" CONSTRAINT %1 CHECK (%2)").arg(QuoteName(QString::number(number) + u' ' + field), check);
+    return QStringLiteral(" CONSTRAINT %1 CHECK (%2)")
+        .arg(QuoteName(QString::number(number) + u' ' + field), check);
 }
 
 // The column definition with the constraints that carry the engine's error numbers.
@@ -35,30 +36,40 @@ QString ColumnDefinition(const FieldMeta &field)
 {
     const QString name = QuoteName(field.name);
     QString sql = name;
-    const auto typeCheck = [&](const QString &types) { return QStringLiteral("typeof(%1) IN (%2)").arg(name, types); };
+    const auto typeCheck = [&](const QString &types) {
+        return QStringLiteral("typeof(%1) IN (%2)").arg(name, types);
+    };
     switch (field.type) {
     case FieldType::Boolean:
-        return sql + QStringLiteral(" INTEGER NOT NULL DEFAULT 0")
-               + Constraint(3421, field.name, name + QStringLiteral(" IN (0, 1)"));
+        return sql + QStringLiteral(" INTEGER NOT NULL DEFAULT 0") +
+               Constraint(3421, field.name, name + QStringLiteral(" IN (0, 1)"));
     case FieldType::Byte:
     case FieldType::Integer:
     case FieldType::Long: {
-        const qint64 low = field.type == FieldType::Byte ? 0 : field.type == FieldType::Integer ? -32768 : INT32_MIN;
-        const qint64 high = field.type == FieldType::Byte ? 255 : field.type == FieldType::Integer ? 32767 : INT32_MAX;
-        sql += QStringLiteral(" INTEGER") + Constraint(3421, field.name, typeCheck(QStringLiteral("'integer', 'null'")))
-               + Constraint(3349, field.name, QStringLiteral("%1 BETWEEN %2 AND %3").arg(name, QString::number(low), QString::number(high)));
+        const qint64 low = field.type == FieldType::Byte      ? 0
+                           : field.type == FieldType::Integer ? -32768
+                                                              : INT32_MIN;
+        const qint64 high = field.type == FieldType::Byte      ? 255
+                            : field.type == FieldType::Integer ? 32767
+                                                               : INT32_MAX;
+        sql += QStringLiteral(" INTEGER") +
+               Constraint(3421, field.name, typeCheck(QStringLiteral("'integer', 'null'"))) +
+               Constraint(3349, field.name,
+                          QStringLiteral("%1 BETWEEN %2 AND %3")
+                              .arg(name, QString::number(low), QString::number(high)));
         break;
     }
     case FieldType::Currency:
     case FieldType::Single:
     case FieldType::Double:
     case FieldType::Date:
-        sql += QStringLiteral(" REAL")
-               + Constraint(3421, field.name, typeCheck(QStringLiteral("'real', 'integer', 'null'")));
+        sql += QStringLiteral(" REAL") +
+               Constraint(3421, field.name, typeCheck(QStringLiteral("'real', 'integer', 'null'")));
         break;
     case FieldType::Text:
-        sql += QStringLiteral(" TEXT COLLATE ") + QLatin1String(TextCollationName)
-               + Constraint(3163, field.name, QStringLiteral("length(%1) <= %2").arg(name, QString::number(field.size)));
+        sql += QStringLiteral(" TEXT COLLATE ") + QLatin1String(TextCollationName) +
+               Constraint(3163, field.name,
+                          QStringLiteral("length(%1) <= %2").arg(name, QString::number(field.size)));
         if (!field.allowZeroLength)
             sql += Constraint(3315, field.name, QStringLiteral("length(%1) > 0").arg(name));
         break;
@@ -100,7 +111,8 @@ void CheckField(const FieldMeta &field)
 // without FailOnError runs.
 QString Refusal(int number)
 {
-    return QStringLiteral("SELECT CASE WHEN PassOver() THEN RAISE(IGNORE) ELSE RAISE(ABORT, '%1') END;").arg(number);
+    return QStringLiteral("SELECT CASE WHEN PassOver() THEN RAISE(IGNORE) ELSE RAISE(ABORT, '%1') END;")
+        .arg(number);
 }
 
 QString TriggerName(const QString &table, const QString &what)
@@ -134,14 +146,16 @@ void CreateRoundingTriggers(Connection &connection, const TableMeta &meta)
     for (const QString &event : {QStringLiteral("insert"), QStringLiteral("update")})
         connection.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 "
                                        "WHERE rowid = NEW.rowid; END")
-                            .arg(TriggerName(meta.name, QStringLiteral("round.") + event), event.toUpper(), table,
-                                 conditions.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", "))));
+                            .arg(TriggerName(meta.name, QStringLiteral("round.") + event), event.toUpper(),
+                                 table, conditions.join(QStringLiteral(" OR ")),
+                                 sets.join(QStringLiteral(", "))));
 }
 
 void InsertFieldMeta(Connection &connection, const QString &table, const FieldMeta &field)
 {
-    Statement insert(connection, QStringLiteral("INSERT INTO MSysFields(TableName, FieldName, Type, Size, Required, "
-                                                "AllowZeroLength, Ordinal, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
+    Statement insert(
+        connection, QStringLiteral("INSERT INTO MSysFields(TableName, FieldName, Type, Size, Required, "
+                                   "AllowZeroLength, Ordinal, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
     insert.Bind(1, table);
     insert.Bind(2, field.name);
     insert.Bind(3, static_cast<int>(field.type));
@@ -233,7 +247,8 @@ void CreateTable(Connection &connection, const QString &table, std::vector<Field
         columns << ColumnDefinition(field);
     }
     Atomically(connection, [&] {
-        connection.Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(table), columns.join(QStringLiteral(", "))));
+        connection.Exec(
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(table), columns.join(QStringLiteral(", "))));
         for (const FieldMeta &field : fields)
             InsertFieldMeta(connection, table, field);
         TableMeta meta{table, fields, {}};
@@ -245,8 +260,8 @@ void DropTable(Connection &connection, const QString &table)
 {
     const TableMeta &meta = ExistingTable(connection, table);
     for (const RelationMeta &relation : connection.Relations())
-        if (relation.table.compare(table, Qt::CaseInsensitive) == 0
-            || relation.foreignTable.compare(table, Qt::CaseInsensitive) == 0)
+        if (relation.table.compare(table, Qt::CaseInsensitive) == 0 ||
+            relation.foreignTable.compare(table, Qt::CaseInsensitive) == 0)
             throw EngineError(3303);
     const QString name = meta.name;
     Atomically(connection, [&] {
@@ -281,7 +296,8 @@ void AddField(Connection &connection, const QString &table, FieldMeta field)
     const QString name = meta.name;
     Atomically(connection, [&] {
         DropRoundingTriggers(connection, name);
-        connection.Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QuoteName(name), ColumnDefinition(field)));
+        connection.Exec(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QuoteName(name), ColumnDefinition(field)));
         InsertFieldMeta(connection, name, field);
         CreateRoundingTriggers(connection, changed);
     });
@@ -294,10 +310,10 @@ void DropField(Connection &connection, const QString &table, const QString &fiel
     if (!existing)
         throw EngineError(3265);
     for (const RelationMeta &relation : connection.Relations())
-        if ((relation.table.compare(table, Qt::CaseInsensitive) == 0
-             && relation.field.compare(field, Qt::CaseInsensitive) == 0)
-            || (relation.foreignTable.compare(table, Qt::CaseInsensitive) == 0
-                && relation.foreignField.compare(field, Qt::CaseInsensitive) == 0))
+        if ((relation.table.compare(table, Qt::CaseInsensitive) == 0 &&
+             relation.field.compare(field, Qt::CaseInsensitive) == 0) ||
+            (relation.foreignTable.compare(table, Qt::CaseInsensitive) == 0 &&
+             relation.foreignField.compare(field, Qt::CaseInsensitive) == 0))
             throw EngineError(3303);
     for (const IndexMeta &index : meta.indexes)
         for (const QString &name : index.fields)
@@ -311,8 +327,10 @@ void DropField(Connection &connection, const QString &table, const QString &fiel
     const QString fieldName = existing->name;
     Atomically(connection, [&] {
         DropRoundingTriggers(connection, name);
-        connection.Exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QuoteName(name), QuoteName(fieldName)));
-        Statement remove(connection, QStringLiteral("DELETE FROM MSysFields WHERE TableName = ?1 AND FieldName = ?2"));
+        connection.Exec(
+            QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QuoteName(name), QuoteName(fieldName)));
+        Statement remove(connection,
+                         QStringLiteral("DELETE FROM MSysFields WHERE TableName = ?1 AND FieldName = ?2"));
         remove.Bind(1, name);
         remove.Bind(2, fieldName);
         remove.Step();
@@ -326,8 +344,9 @@ void SetFieldOrdinal(Connection &connection, const QString &table, const QString
     if (!meta.Field(field))
         throw EngineError(3265);
     Atomically(connection, [&] {
-        Statement update(connection,
-                         QStringLiteral("UPDATE MSysFields SET Ordinal = ?3 WHERE TableName = ?1 AND FieldName = ?2"));
+        Statement update(
+            connection,
+            QStringLiteral("UPDATE MSysFields SET Ordinal = ?3 WHERE TableName = ?1 AND FieldName = ?2"));
         update.Bind(1, meta.name);
         update.Bind(2, field);
         update.Bind(3, ordinal);
@@ -372,13 +391,15 @@ void CreateIndex(Connection &connection, const QString &table, const IndexMeta &
         if (index.primary) {
             // A primary key holds no Null.
             for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")})
-                connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 END")
-                                    .arg(TriggerName(tableName, index.name + QStringLiteral(".key.") + event.toLower()),
-                                         event, QuoteName(tableName), nullChecks.join(QStringLiteral(" OR ")),
-                                         Refusal(3058)));
+                connection.Exec(
+                    QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 END")
+                        .arg(TriggerName(tableName, index.name + QStringLiteral(".key.") + event.toLower()),
+                             event, QuoteName(tableName), nullChecks.join(QStringLiteral(" OR ")),
+                             Refusal(3058)));
         }
-        Statement insert(connection, QStringLiteral("INSERT INTO MSysIndexes(TableName, IndexName, Fields, IsPrimary, "
-                                                    "IsUnique, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+        Statement insert(connection,
+                         QStringLiteral("INSERT INTO MSysIndexes(TableName, IndexName, Fields, IsPrimary, "
+                                        "IsUnique, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
         insert.Bind(1, tableName);
         insert.Bind(2, index.name);
         insert.Bind(3, index.fields.join(u';'));
@@ -402,7 +423,8 @@ void DropIndex(Connection &connection, const QString &table, const QString &inde
                             .arg(QuoteName(tableName + u'.' + indexName),
                                  TriggerName(tableName, indexName + QStringLiteral(".key.insert")),
                                  TriggerName(tableName, indexName + QStringLiteral(".key.update"))));
-        Statement remove(connection, QStringLiteral("DELETE FROM MSysIndexes WHERE TableName = ?1 AND IndexName = ?2"));
+        Statement remove(connection,
+                         QStringLiteral("DELETE FROM MSysIndexes WHERE TableName = ?1 AND IndexName = ?2"));
         remove.Bind(1, tableName);
         remove.Bind(2, indexName);
         remove.Step();
@@ -429,24 +451,30 @@ void CreateRelation(Connection &connection, const RelationMeta &relation)
     Atomically(connection, [&] {
         // A dependant needs its parent.
         for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE OF ") + fk})
-            connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN NEW.%4 IS NOT NULL AND NOT EXISTS "
-                                           "(SELECT 1 FROM %5 WHERE %6 = NEW.%4) BEGIN %7 END")
-                                .arg(trigger(event.startsWith(u'I') ? QStringLiteral("orphan.insert")
-                                                                    : QStringLiteral("orphan.update")),
-                                     event, c, fk, p, pk, Refusal(3201)));
+            connection.Exec(
+                QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN NEW.%4 IS NOT NULL AND NOT EXISTS "
+                               "(SELECT 1 FROM %5 WHERE %6 = NEW.%4) BEGIN %7 END")
+                    .arg(trigger(event.startsWith(u'I') ? QStringLiteral("orphan.insert")
+                                                        : QStringLiteral("orphan.update")),
+                         event, c, fk, p, pk, Refusal(3201)));
         // A parent key with dependants stays as it is.
-        connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN OLD.%2 IS NOT NEW.%2 AND "
-                                       "EXISTS (SELECT 1 FROM %4 WHERE %5 = OLD.%2) BEGIN %6 END")
-                            .arg(trigger(QStringLiteral("parent.update")), pk, p, c, fk, Refusal(3200)));
+        connection.Exec(
+            QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN OLD.%2 IS NOT NEW.%2 AND "
+                           "EXISTS (SELECT 1 FROM %4 WHERE %5 = OLD.%2) BEGIN %6 END")
+                .arg(trigger(QStringLiteral("parent.update")), pk, p, c, fk, Refusal(3200)));
         if (relation.attributes & 4096)
-            connection.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4 = OLD.%5; END")
-                                .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk));
+            connection.Exec(
+                QStringLiteral(
+                    "CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4 = OLD.%5; END")
+                    .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk));
         else
-            connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 WHEN EXISTS (SELECT 1 FROM %3 WHERE "
-                                           "%4 = OLD.%5) BEGIN %6 END")
-                                .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk, Refusal(3200)));
-        Statement insert(connection, QStringLiteral("INSERT INTO MSysRelations(Name, TableName, ForeignTable, FieldName, "
-                                                    "ForeignName, Attributes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+            connection.Exec(
+                QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 WHEN EXISTS (SELECT 1 FROM %3 WHERE "
+                               "%4 = OLD.%5) BEGIN %6 END")
+                    .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk, Refusal(3200)));
+        Statement insert(connection,
+                         QStringLiteral("INSERT INTO MSysRelations(Name, TableName, ForeignTable, FieldName, "
+                                        "ForeignName, Attributes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
         insert.Bind(1, relation.name);
         insert.Bind(2, parent.name);
         insert.Bind(3, child.name);

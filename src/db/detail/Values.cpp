@@ -110,11 +110,11 @@ QVariant StorageValue(const QVariant &value, FieldType type)
     case FieldType::Boolean: {
         if (value.typeId() == QMetaType::QString) {
             const QString text = value.toString().trimmed();
-            if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                || text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+            if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
                 return QVariant(1);
-            if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0
-                || text.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+            if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+                text.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
                 return QVariant(0);
         }
         const auto number = NumberOf(value);

@@ -35,7 +35,8 @@ enum class Tok {
     Ge,
 };
 
-struct Token {
+struct Token
+{
     Tok kind = Tok::End;
     int pos = 0;
     QString text;  // word, text constant, formula name, table
@@ -44,7 +45,8 @@ struct Token {
 };
 
 // Functions by their canonical name, with the number of arguments they take.
-struct FunctionInfo {
+struct FunctionInfo
+{
     const char *name;
     int minArgs;
     int maxArgs;

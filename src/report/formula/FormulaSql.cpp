@@ -12,13 +12,15 @@ namespace {
 // numbers are turned into '' and 0 where a field is read, as the interpreter counts them.
 enum class SqlKind { Text, Number, Currency, Boolean, Date, Condition };
 
-struct Piece {
+struct Piece
+{
     QString sql;
     SqlKind kind;
 };
 
 // Thrown inside the translator when a construct has no faithful SQL form.
-struct NotTranslatable {
+struct NotTranslatable
+{
 };
 
 class Translator

@@ -13,7 +13,8 @@ namespace vestrel::report {
 
 // Where a {Table.Field} lives in the query: a qualified column expression ("t0.\"Last Name\"") and
 // its type. An unknown field is std::nullopt (the translation then fails with a FormulaError).
-struct SqlColumn {
+struct SqlColumn
+{
     QString expression;
     db::FieldType type = db::FieldType::Text;
 };
@@ -21,12 +22,14 @@ using SqlColumnResolver = std::function<std::optional<SqlColumn>(const QString &
 
 // A WHERE condition with '?' placeholders and the values bound to them, in order. No literal of
 // the formula appears in the text.
-struct SqlCondition {
+struct SqlCondition
+{
     QString sql;
     QVariantList parameters;
 };
 
-struct SqlTranslationOptions {
+struct SqlTranslationOptions
+{
     // {@Name} inside a selection: the formula to put in its place (nullptr: not translatable).
     std::function<const Formula *(const QString &name)> findFormula;
     // PrintDate is translatable only when the date of the run is given.

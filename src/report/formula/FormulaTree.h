@@ -46,7 +46,8 @@ enum class FormulaOp {
 };
 
 // One node of a parsed formula.
-struct FormulaNode {
+struct FormulaNode
+{
     enum class Kind {
         Literal,    // value
         Field,      // table, field
@@ -81,7 +82,8 @@ public:
     bool IsEmpty() const { return m_root == nullptr; }
 
     // Every {Table.Field} and every {@Formula} named, for checks against a schema or a template.
-    struct FieldName {
+    struct FieldName
+    {
         QString table;
         QString field;
     };
@@ -94,7 +96,8 @@ private:
 };
 
 // One "Name= expression" assignment as the dialogs write it into a formula slot ("Name = expr" too).
-struct FormulaAssignment {
+struct FormulaAssignment
+{
     QString name;
     QString expression;
 };
