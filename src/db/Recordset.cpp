@@ -162,6 +162,10 @@ struct RecordsetState
     bool IsTable() const { return type == RecordsetType::Table; }
     int Count() const { return static_cast<int>(rows.size()); }
     QString ColumnList() const;
+    // The table-type order: the current index's fields, then the row id ("DESC" on each for a backward seek).
+    QString IndexOrder(bool descending = false) const;
+    // A table-type recordset stands on the row with this id; its values are read when asked for.
+    void StandOn(qint64 rowid);
 
     void Load();             // dynaset/snapshot rows, table-type reset
     void EnsureKeyset();     // table-type
@@ -189,6 +193,25 @@ QString RecordsetState::ColumnList() const
     for (const Column &column : columns)
         names << QuoteName(column.field);
     return names.join(QStringLiteral(", "));
+}
+
+QString RecordsetState::IndexOrder(bool descending) const
+{
+    const QString direction = descending ? QStringLiteral(" DESC") : QString();
+    QStringList order;
+    for (const QString &field : indexFields)
+        order << QuoteName(field) + direction;
+    order << QStringLiteral("_rowid_") + direction;
+    return order.join(QStringLiteral(", "));
+}
+
+void RecordsetState::StandOn(qint64 rowid)
+{
+    currentRowid = rowid;
+    currentLoaded = false;
+    currentGone = false;
+    pos = Unresolved;
+    previousPos = -1;
 }
 
 Connection &RecordsetState::Sync()
@@ -242,12 +265,9 @@ void RecordsetState::Load()
         keysetValid = false;
         previousRows.clear();
         previousPos = -1;
-        QStringList order;
-        for (const QString &field : indexFields)
-            order << QuoteName(field);
-        order << QStringLiteral("_rowid_");
-        Statement first(connection, QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2 LIMIT 1")
-                                        .arg(QuoteName(table), order.join(QStringLiteral(", "))));
+        Statement first(
+            connection,
+            QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2 LIMIT 1").arg(QuoteName(table), IndexOrder()));
         if (first.Step()) {
             currentRowid = first.Int64(0);
             pos = Unresolved;
@@ -294,12 +314,8 @@ void RecordsetState::EnsureKeyset()
         return;
     const bool wasEof = pos >= 0 && pos >= Count();
     Connection &connection = database->Live();
-    QStringList order;
-    for (const QString &field : indexFields)
-        order << QuoteName(field);
-    order << QStringLiteral("_rowid_");
-    Statement keys(connection, QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2")
-                                   .arg(QuoteName(table), order.join(QStringLiteral(", "))));
+    Statement keys(connection,
+                   QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2").arg(QuoteName(table), IndexOrder()));
     previousRows = std::move(rows);
     rows.clear();
     while (keys.Step())
@@ -419,9 +435,7 @@ void RecordsetState::KeepCurrentAfterReload(qint64 rowid)
     if (rowid == 0)
         return;
     if (IsTable()) {
-        currentRowid = rowid;
-        currentLoaded = false;
-        pos = Unresolved;
+        StandOn(rowid);
         return;
     }
     const int found = PositionOf(rowid);
@@ -920,11 +934,7 @@ void Recordset::SetBookmark(const QByteArray &bookmark)
     std::memcpy(&rowid, bookmark.constData(), sizeof rowid);
     s.editMode = db::EditMode::None;
     if (s.IsTable()) {
-        s.currentRowid = rowid;
-        s.currentLoaded = false;
-        s.currentGone = false;
-        s.pos = Unresolved;
-        s.previousPos = -1;
+        s.StandOn(rowid);
         s.ReadCurrent(s.database->Live());
         return;
     }
@@ -1022,12 +1032,8 @@ void Recordset::Seek(const QString &comparison, const QVariantList &keys)
                         .arg(columns.join(QStringLiteral(", ")), op, placeholders.join(QStringLiteral(", ")));
             descending = op.startsWith(u'<');
         }
-        QStringList order;
-        for (const QString &field : s.indexFields)
-            order << QuoteName(field) + (descending ? QStringLiteral(" DESC") : QString());
-        order << (descending ? QStringLiteral("_rowid_ DESC") : QStringLiteral("_rowid_"));
         sql = QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                  .arg(s.ColumnList(), QuoteName(s.table), where, order.join(QStringLiteral(", ")));
+                  .arg(s.ColumnList(), QuoteName(s.table), where, s.IndexOrder(descending));
     }
     Statement seek(connection, sql);
     for (size_t i = 0; i < values.size(); ++i)
@@ -1039,15 +1045,12 @@ void Recordset::Seek(const QString &comparison, const QVariantList &keys)
         return;
     }
     s.noMatch = false;
-    s.currentRowid = seek.Int64(0);
+    s.StandOn(seek.Int64(0));
     s.current.resize(s.columns.size());
     for (size_t c = 0; c < s.columns.size(); ++c)
         s.current[c] = ReadStorage(seek.Handle(), static_cast<int>(c) + 1);
     s.currentLoaded = true;
     s.currentEpoch = s.localEpoch;
-    s.currentGone = false;
-    s.pos = Unresolved;
-    s.previousPos = -1;
 }
 
 void Recordset::FindFirst(const QString &criteria)
@@ -1057,22 +1060,11 @@ void Recordset::FindFirst(const QString &criteria)
     s.editMode = db::EditMode::None;
     if (s.IsTable()) {
         const QString condition = TranslateCondition(criteria, s.table, connection);
-        QStringList order;
-        for (const QString &field : s.indexFields)
-            order << QuoteName(field);
-        order << QStringLiteral("_rowid_");
         Statement find(connection, QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                                       .arg(QuoteName(s.table), condition, order.join(QStringLiteral(", "))));
-        if (!find.Step()) {
-            s.noMatch = true;
-            return;
-        }
-        s.noMatch = false;
-        s.currentRowid = find.Int64(0);
-        s.currentLoaded = false;
-        s.currentGone = false;
-        s.pos = Unresolved;
-        s.previousPos = -1;
+                                       .arg(QuoteName(s.table), condition, s.IndexOrder()));
+        s.noMatch = !find.Step();
+        if (!s.noMatch)
+            s.StandOn(find.Int64(0));
         return;
     }
     if (s.hasRowid) {
