@@ -187,9 +187,7 @@ void DBEngine::CompactDatabase(const QString &source, const QString &destination
     if (Connection::Find(from.path))
         throw EngineError(3356);
     auto connection = Connection::Open(from.path);
-    detail::Statement vacuum(*connection, QStringLiteral("VACUUM INTO ?1"));
-    vacuum.Bind(1, to.path);
-    vacuum.Step();
+    detail::Statement::Run(*connection, QStringLiteral("VACUUM INTO ?1"), {to.path});
 }
 
 Transaction::Transaction(Workspace workspace) : m_workspace(workspace)

@@ -49,8 +49,7 @@ void PassOverFunction(sqlite3_context *context, int, sqlite3_value **)
     sqlite3_result_int(context, connection->PassingOver() ? 1 : 0);
 }
 
-} // namespace
-
+// Throws the engine's error for SQLite's result code and message.
 [[noreturn]] void ThrowSqliteError(sqlite3 *db, int rc)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
@@ -99,6 +98,23 @@ void PassOverFunction(sqlite3_context *context, int, sqlite3_value **)
         throw EngineError(3000, EngineError::MessageFor(3000).arg(message));
     }
 }
+
+EngineError NotOurFile(const QString &path)
+{
+    return EngineError(3343, EngineError::MessageFor(3343) + QStringLiteral(" (") + path + u')');
+}
+
+template <class T> std::vector<const T *> SortedByName(const QHash<QString, T> &items)
+{
+    std::vector<const T *> sorted;
+    for (const T &item : items)
+        sorted.push_back(&item);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const T *a, const T *b) { return a->name.compare(b->name, Qt::CaseInsensitive) < 0; });
+    return sorted;
+}
+
+} // namespace
 
 QString QuoteName(const QString &name)
 {
@@ -205,7 +221,7 @@ void Connection::OpenFile(const QString &realPath, bool create)
         sqlite3_close(m_db);
         m_db = nullptr;
         if (code == SQLITE_NOTADB)
-            throw EngineError(3343, EngineError::MessageFor(3343) + QStringLiteral(" (") + realPath + u')');
+            throw NotOurFile(realPath);
         throw EngineError(3051);
     }
     if (!create) {
@@ -217,21 +233,19 @@ void Connection::OpenFile(const QString &realPath, bool create)
         if (!ours) {
             sqlite3_close(m_db);
             m_db = nullptr;
-            throw EngineError(3343, EngineError::MessageFor(3343) + QStringLiteral(" (") + realPath + u')');
+            throw NotOurFile(realPath);
         }
         ReloadDefinitions();
     }
 }
 
-sqlite3_stmt *Connection::Prepare(const QString &sql, bool *owned)
+sqlite3_stmt *Connection::Prepare(const QString &sql, bool &owned)
 {
     auto it = m_statements.constFind(sql);
     const bool busy = it != m_statements.constEnd() && m_inUse.contains(*it);
-    if (owned)
-        *owned = busy;
+    owned = busy;
     if (it != m_statements.constEnd() && !busy) {
-        if (owned)
-            m_inUse.insert(*it, true);
+        m_inUse.insert(*it);
         return *it;
     }
     sqlite3_stmt *stmt = nullptr;
@@ -254,8 +268,7 @@ sqlite3_stmt *Connection::Prepare(const QString &sql, bool *owned)
         }
     }
     m_statements.insert(sql, stmt);
-    if (owned)
-        m_inUse.insert(stmt, true);
+    m_inUse.insert(stmt);
     return stmt;
 }
 
@@ -376,13 +389,7 @@ const TableMeta *Connection::Table(const QString &name) const
 
 std::vector<const TableMeta *> Connection::Tables() const
 {
-    std::vector<const TableMeta *> tables;
-    for (const TableMeta &meta : m_tables)
-        tables.push_back(&meta);
-    std::sort(tables.begin(), tables.end(), [](const TableMeta *a, const TableMeta *b) {
-        return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
-    });
-    return tables;
+    return SortedByName(m_tables);
 }
 
 const QueryMeta *Connection::Query(const QString &name) const
@@ -393,13 +400,7 @@ const QueryMeta *Connection::Query(const QString &name) const
 
 std::vector<const QueryMeta *> Connection::Queries() const
 {
-    std::vector<const QueryMeta *> queries;
-    for (const QueryMeta &meta : m_queries)
-        queries.push_back(&meta);
-    std::sort(queries.begin(), queries.end(), [](const QueryMeta *a, const QueryMeta *b) {
-        return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
-    });
-    return queries;
+    return SortedByName(m_queries);
 }
 
 TranslatedSql Connection::Translate(const QString &text)
@@ -446,7 +447,7 @@ QString Connection::SchemaKey() const
 }
 
 Statement::Statement(Connection &connection, const QString &sql)
-    : m_connection(connection), m_stmt(connection.Prepare(sql, &m_owned))
+    : m_connection(connection), m_stmt(connection.Prepare(sql, m_owned))
 {
     try {
         connection.Touch();
@@ -459,6 +460,14 @@ Statement::Statement(Connection &connection, const QString &sql)
 Statement::~Statement()
 {
     m_connection.Release(m_stmt, m_owned);
+}
+
+void Statement::Run(Connection &connection, const QString &sql, const QVariantList &values)
+{
+    Statement statement(connection, sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement.Bind(static_cast<int>(i) + 1, values[i]);
+    statement.Step();
 }
 
 void Statement::Bind(int index, const QVariant &value)
@@ -515,11 +524,6 @@ QString Statement::Text(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
-}
-
-bool Statement::IsNull(int column) const
-{
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 } // namespace vestrel::db::detail

@@ -4,6 +4,7 @@
 #include "db/SqlDialect.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -85,7 +86,7 @@ public:
     // A prepared statement from the cache, reset and unbound, to be handed back with Release. When the cached
     // one is in use (a statement run while another of the same text is open), a private one is made: `owned`
     // tells Release to finalize it.
-    sqlite3_stmt *Prepare(const QString &sql, bool *owned);
+    sqlite3_stmt *Prepare(const QString &sql, bool &owned);
     void Release(sqlite3_stmt *stmt, bool owned);
     // Runs SQL that yields no rows (several statements allowed).
     void Exec(const QString &sql);
@@ -148,7 +149,7 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     QHash<QString, sqlite3_stmt *> m_statements;
-    QHash<sqlite3_stmt *, bool> m_inUse;
+    QSet<sqlite3_stmt *> m_inUse;
     quint64 m_dataVersion = 1;
     quint64 m_rollbackEpoch = 0;
     quint64 m_schemaVersion = 0;
@@ -169,6 +170,8 @@ class Statement
 public:
     Statement(Connection &connection, const QString &sql);
     ~Statement();
+    // Runs a statement that yields no rows, with its values bound in order.
+    static void Run(Connection &connection, const QString &sql, const QVariantList &values);
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
@@ -178,7 +181,6 @@ public:
     bool Step();
     qint64 Int64(int column) const;
     QString Text(int column) const;
-    bool IsNull(int column) const;
     sqlite3_stmt *Handle() const { return m_stmt; }
 
 private:
@@ -189,7 +191,5 @@ private:
 
 // Quotes a name as an SQLite identifier.
 QString QuoteName(const QString &name);
-// Throws the engine's error for SQLite's result code and message.
-[[noreturn]] void ThrowSqliteError(sqlite3 *db, int rc);
 
 } // namespace vestrel::db::detail

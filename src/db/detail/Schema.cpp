@@ -153,18 +153,11 @@ void CreateRoundingTriggers(Connection &connection, const TableMeta &meta)
 
 void InsertFieldMeta(Connection &connection, const QString &table, const FieldMeta &field)
 {
-    Statement insert(
-        connection, QStringLiteral("INSERT INTO MSysFields(TableName, FieldName, Type, Size, Required, "
-                                   "AllowZeroLength, Ordinal, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-    insert.Bind(1, table);
-    insert.Bind(2, field.name);
-    insert.Bind(3, static_cast<int>(field.type));
-    insert.Bind(4, field.size);
-    insert.Bind(5, field.required ? 1 : 0);
-    insert.Bind(6, field.allowZeroLength ? 1 : 0);
-    insert.Bind(7, field.ordinal);
-    insert.Bind(8, field.seq);
-    insert.Step();
+    Statement::Run(connection,
+                   QStringLiteral("INSERT INTO MSysFields(TableName, FieldName, Type, Size, Required, "
+                                  "AllowZeroLength, Ordinal, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
+                   {table, field.name, static_cast<int>(field.type), field.size, field.required ? 1 : 0,
+                    field.allowZeroLength ? 1 : 0, field.ordinal, field.seq});
 }
 
 void Normalise(FieldMeta &field)
@@ -266,12 +259,9 @@ void DropTable(Connection &connection, const QString &table)
     const QString name = meta.name;
     Atomically(connection, [&] {
         connection.Exec(QStringLiteral("DROP TABLE %1").arg(QuoteName(name)));
-        for (const char *sql : {"DELETE FROM MSysFields WHERE TableName = ?1",
-                                "DELETE FROM MSysIndexes WHERE TableName = ?1"}) {
-            Statement remove(connection, QString::fromLatin1(sql));
-            remove.Bind(1, name);
-            remove.Step();
-        }
+        for (const char *sql :
+             {"DELETE FROM MSysFields WHERE TableName = ?1", "DELETE FROM MSysIndexes WHERE TableName = ?1"})
+            Statement::Run(connection, QString::fromLatin1(sql), {name});
     });
 }
 
@@ -329,11 +319,9 @@ void DropField(Connection &connection, const QString &table, const QString &fiel
         DropRoundingTriggers(connection, name);
         connection.Exec(
             QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QuoteName(name), QuoteName(fieldName)));
-        Statement remove(connection,
-                         QStringLiteral("DELETE FROM MSysFields WHERE TableName = ?1 AND FieldName = ?2"));
-        remove.Bind(1, name);
-        remove.Bind(2, fieldName);
-        remove.Step();
+        Statement::Run(connection,
+                       QStringLiteral("DELETE FROM MSysFields WHERE TableName = ?1 AND FieldName = ?2"),
+                       {name, fieldName});
         CreateRoundingTriggers(connection, changed);
     });
 }
@@ -344,13 +332,10 @@ void SetFieldOrdinal(Connection &connection, const QString &table, const QString
     if (!meta.Field(field))
         throw EngineError(3265);
     Atomically(connection, [&] {
-        Statement update(
+        Statement::Run(
             connection,
-            QStringLiteral("UPDATE MSysFields SET Ordinal = ?3 WHERE TableName = ?1 AND FieldName = ?2"));
-        update.Bind(1, meta.name);
-        update.Bind(2, field);
-        update.Bind(3, ordinal);
-        update.Step();
+            QStringLiteral("UPDATE MSysFields SET Ordinal = ?3 WHERE TableName = ?1 AND FieldName = ?2"),
+            {meta.name, field, ordinal});
     });
 }
 
@@ -397,16 +382,11 @@ void CreateIndex(Connection &connection, const QString &table, const IndexMeta &
                              event, QuoteName(tableName), nullChecks.join(QStringLiteral(" OR ")),
                              Refusal(3058)));
         }
-        Statement insert(connection,
-                         QStringLiteral("INSERT INTO MSysIndexes(TableName, IndexName, Fields, IsPrimary, "
-                                        "IsUnique, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-        insert.Bind(1, tableName);
-        insert.Bind(2, index.name);
-        insert.Bind(3, index.fields.join(u';'));
-        insert.Bind(4, index.primary ? 1 : 0);
-        insert.Bind(5, unique ? 1 : 0);
-        insert.Bind(6, seq);
-        insert.Step();
+        Statement::Run(
+            connection,
+            QStringLiteral("INSERT INTO MSysIndexes(TableName, IndexName, Fields, IsPrimary, "
+                           "IsUnique, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+            {tableName, index.name, index.fields.join(u';'), index.primary ? 1 : 0, unique ? 1 : 0, seq});
     });
 }
 
@@ -423,11 +403,9 @@ void DropIndex(Connection &connection, const QString &table, const QString &inde
                             .arg(QuoteName(tableName + u'.' + indexName),
                                  TriggerName(tableName, indexName + QStringLiteral(".key.insert")),
                                  TriggerName(tableName, indexName + QStringLiteral(".key.update"))));
-        Statement remove(connection,
-                         QStringLiteral("DELETE FROM MSysIndexes WHERE TableName = ?1 AND IndexName = ?2"));
-        remove.Bind(1, tableName);
-        remove.Bind(2, indexName);
-        remove.Step();
+        Statement::Run(connection,
+                       QStringLiteral("DELETE FROM MSysIndexes WHERE TableName = ?1 AND IndexName = ?2"),
+                       {tableName, indexName});
     });
 }
 
@@ -472,16 +450,11 @@ void CreateRelation(Connection &connection, const RelationMeta &relation)
                 QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 WHEN EXISTS (SELECT 1 FROM %3 WHERE "
                                "%4 = OLD.%5) BEGIN %6 END")
                     .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk, Refusal(3200)));
-        Statement insert(connection,
-                         QStringLiteral("INSERT INTO MSysRelations(Name, TableName, ForeignTable, FieldName, "
-                                        "ForeignName, Attributes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-        insert.Bind(1, relation.name);
-        insert.Bind(2, parent.name);
-        insert.Bind(3, child.name);
-        insert.Bind(4, key->name);
-        insert.Bind(5, foreign->name);
-        insert.Bind(6, relation.attributes);
-        insert.Step();
+        Statement::Run(
+            connection,
+            QStringLiteral("INSERT INTO MSysRelations(Name, TableName, ForeignTable, FieldName, "
+                           "ForeignName, Attributes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+            {relation.name, parent.name, child.name, key->name, foreign->name, relation.attributes});
     });
 }
 
@@ -492,20 +465,16 @@ void CreateQuery(Connection &connection, const QString &name, const QString &sql
     if (connection.Query(name) || connection.Table(name))
         throw EngineError(3012);
     Atomically(connection, [&] {
-        Statement insert(connection, QStringLiteral("INSERT INTO MSysQueries(Name, SQL) VALUES (?1, ?2)"));
-        insert.Bind(1, name);
-        insert.Bind(2, sql);
-        insert.Step();
+        Statement::Run(connection, QStringLiteral("INSERT INTO MSysQueries(Name, SQL) VALUES (?1, ?2)"),
+                       {name, sql});
     });
 }
 
 void SetQuerySql(Connection &connection, const QString &name, const QString &sql)
 {
     Atomically(connection, [&] {
-        Statement update(connection, QStringLiteral("UPDATE MSysQueries SET SQL = ?2 WHERE Name = ?1"));
-        update.Bind(1, name);
-        update.Bind(2, sql);
-        update.Step();
+        Statement::Run(connection, QStringLiteral("UPDATE MSysQueries SET SQL = ?2 WHERE Name = ?1"),
+                       {name, sql});
     });
 }
 
@@ -514,9 +483,7 @@ void DropQuery(Connection &connection, const QString &name)
     if (!connection.Query(name))
         throw EngineError(3265);
     Atomically(connection, [&] {
-        Statement remove(connection, QStringLiteral("DELETE FROM MSysQueries WHERE Name = ?1"));
-        remove.Bind(1, name);
-        remove.Step();
+        Statement::Run(connection, QStringLiteral("DELETE FROM MSysQueries WHERE Name = ?1"), {name});
     });
 }
 
