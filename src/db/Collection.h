@@ -34,22 +34,15 @@ public:
     }
     T Item(const QString &name) const
     {
-        for (const T &item : m_items)
-            if (item.Name().compare(name, Qt::CaseInsensitive) == 0)
-                return item;
+        if (const T *item = Find(name))
+            return *item;
         throw EngineError(3265);
     }
     T operator[](int index) const { return Item(index); }
     T operator[](const QString &name) const { return Item(name); }
     T operator[](const char *name) const { return Item(QString::fromUtf8(name)); }
 
-    bool Contains(const QString &name) const
-    {
-        for (const T &item : m_items)
-            if (item.Name().compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    }
+    bool Contains(const QString &name) const { return Find(name) != nullptr; }
 
     // Adds an object made by the owner's Create... member (3027 where the collection cannot grow).
     void Append(const T &item)
@@ -72,6 +65,14 @@ public:
     auto end() const { return m_items.end(); }
 
 private:
+    const T *Find(const QString &name) const
+    {
+        for (const T &item : m_items)
+            if (item.Name().compare(name, Qt::CaseInsensitive) == 0)
+                return &item;
+        return nullptr;
+    }
+
     std::vector<T> m_items;
     AppendFn m_append;
     DeleteFn m_delete;

@@ -32,8 +32,8 @@ Field BoundField(const std::shared_ptr<DatabaseState> &database, const QString &
 
 namespace {
 
-// A field bound to a stored table can change only its position.
-void RefuseIfBound(const FieldDefState &state)
+// A field or index bound to a stored table can change only a field's position.
+template <class State> void RefuseIfBound(const State &state)
 {
     if (state.database)
         throw EngineError(3219);
@@ -160,34 +160,29 @@ Collection<Field> Index::Fields() const
     }
     auto self = m_state;
     return Collection<Field>(std::move(fields), [self](const Field &field) {
-        if (self->database)
-            throw EngineError(3219);
+        RefuseIfBound(*self);
         self->meta.fields << field.Name();
     });
 }
 
 void Index::SetName(const QString &name)
 {
-    if (m_state->database)
-        throw EngineError(3219);
+    RefuseIfBound(*m_state);
     m_state->meta.name = name;
 }
 void Index::SetPrimary(bool primary)
 {
-    if (m_state->database)
-        throw EngineError(3219);
+    RefuseIfBound(*m_state);
     m_state->meta.primary = primary;
 }
 void Index::SetUnique(bool unique)
 {
-    if (m_state->database)
-        throw EngineError(3219);
+    RefuseIfBound(*m_state);
     m_state->meta.unique = unique;
 }
 void Index::SetFields(const QString &fieldList)
 {
-    if (m_state->database)
-        throw EngineError(3219);
+    RefuseIfBound(*m_state);
     m_state->meta.fields = ParseFieldList(fieldList);
 }
 Field Index::CreateField(const QString &name) const

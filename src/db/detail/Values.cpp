@@ -47,6 +47,14 @@ std::optional<double> NumberOf(const QVariant &value)
     throw EngineError(3421);
 }
 
+double RequireNumber(const QVariant &value)
+{
+    const auto number = NumberOf(value);
+    if (!number)
+        ConversionError();
+    return *number;
+}
+
 } // namespace
 
 QVariant ReadStorage(sqlite3_stmt *stmt, int column)
@@ -117,19 +125,13 @@ QVariant StorageValue(const QVariant &value, FieldType type)
                 text.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
                 return QVariant(0);
         }
-        const auto number = NumberOf(value);
-        if (!number)
-            ConversionError();
-        return QVariant(*number != 0 ? 1 : 0);
+        return QVariant(RequireNumber(value) != 0 ? 1 : 0);
     }
     case FieldType::Byte:
     case FieldType::Integer:
     case FieldType::Long: {
-        const auto number = NumberOf(value);
-        if (!number)
-            ConversionError();
         // Whole numbers are rounded half to even, as the engine converts them.
-        const double rounded = std::nearbyint(*number);
+        const double rounded = std::nearbyint(RequireNumber(value));
         if (std::fabs(rounded) > 9.0e15)
             throw EngineError(3349);
         return QVariant(static_cast<qlonglong>(rounded));
@@ -143,22 +145,16 @@ QVariant StorageValue(const QVariant &value, FieldType type)
                 ConversionError();
             return QVariant(amount->ToDouble());
         }
-        const auto number = NumberOf(value);
-        if (!number)
-            ConversionError();
+        const double number = RequireNumber(value);
         try {
-            return QVariant(Currency::FromDouble(*number).ToDouble());
+            return QVariant(Currency::FromDouble(number).ToDouble());
         } catch (const std::exception &) {
             throw EngineError(3349);
         }
     }
     case FieldType::Single:
-    case FieldType::Double: {
-        const auto number = NumberOf(value);
-        if (!number)
-            ConversionError();
-        return QVariant(*number);
-    }
+    case FieldType::Double:
+        return QVariant(RequireNumber(value));
     case FieldType::Date: {
         if (value.userType() == qMetaTypeId<DateValue>())
             return QVariant(value.value<DateValue>().Days());
@@ -170,10 +166,7 @@ QVariant StorageValue(const QVariant &value, FieldType type)
                 return QVariant(DateValue::FromDate(*date).Days());
             ConversionError();
         }
-        const auto number = NumberOf(value);
-        if (!number)
-            ConversionError();
-        return QVariant(*number);
+        return QVariant(RequireNumber(value));
     }
     case FieldType::Text:
     case FieldType::Memo:
