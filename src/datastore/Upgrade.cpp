@@ -107,15 +107,18 @@ void UpgradeApplicantLayout(const db::Database &applicant, const DataStoreContex
     }
 }
 
+// The reference fields of a register table: the marriage register keeps one for each spouse.
+QStringList ReferenceFieldNames(const QString &table)
+{
+    return table == QLatin1String("Marriage") ? QStringList{"Groom Reference", "Bride Reference"}
+                                              : QStringList{"Reference"};
+}
+
 // The upgrade's reference fields carry name, type and size alone; a table that has them keeps them.
 void AddReferenceFieldsIfMissing(const db::Database &database, const QString &table)
 {
-    if (table == QLatin1String("Marriage")) {
-        AddField(database, table, "Groom Reference", Text, 80);
-        AddField(database, table, "Bride Reference", Text, 80);
-    } else {
-        AddField(database, table, "Reference", Text, 80);
-    }
+    for (const QString &name : ReferenceFieldNames(table))
+        AddField(database, table, name, Text, 80);
 }
 
 void UpgradeSacramentLayout(const db::Database &sacrament, const DbCreator &creator)
@@ -215,10 +218,7 @@ template <class Statement> void SkipOnError(Statement &&statement)
 void AddReferenceFields(const QString &table, const db::Database &database)
 {
     db::TableDef def = database.TableDefs().Item(table);
-    const QStringList names = table == QLatin1String("Marriage")
-                                  ? QStringList{"Groom Reference", "Bride Reference"}
-                                  : QStringList{"Reference"};
-    for (const QString &name : names) {
+    for (const QString &name : ReferenceFieldNames(table)) {
         db::Field field = def.CreateField(name, Text, 80);
         field.SetAllowZeroLength(true);
         def.Fields().Append(field);
@@ -255,25 +255,21 @@ bool CreateStipendTable(const DataStoreContext &context, ui::MessageBoxes &boxes
     return MakeTableShowingErrors(context, ApplicantSchema(), QStringLiteral("Stipend"), boxes);
 }
 
-bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &boxes)
+bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &boxes, int lockedTableTries)
 {
     try {
         db::Database parish = Open(context.DataPath(QString::fromLatin1(kParishDbFile)));
-        db::Recordset families =
-            parish.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
-        families.Close();
+        // The family table must be there before anything is related to it.
+        parish.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table).Close();
         for (const RelationSpec &decl : ParishSchema().relations) {
             for (int attempt = 1;; ++attempt) {
                 try {
-                    if (parish.Relations().Contains(decl.name))
-                        break;
-                    MakeRelation(parish, decl);
+                    if (!parish.Relations().Contains(decl.name))
+                        MakeRelation(parish, decl);
                     break;
                 } catch (const db::EngineError &e) {
-                    if (e.Number() != 3211 || attempt >= kLockedTableTries)
+                    if (e.Number() != 3211 || attempt >= lockedTableTries)
                         throw;
-                    if (families.IsOpen())
-                        families.Close();
                 }
             }
         }
@@ -293,11 +289,7 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
     // 1. System database: the form letter's text. Its errors go to the caller.
     {
         db::Database system = Open(context.SystemDbPath());
-        db::TableDef table = system.TableDefs().Item("System");
-        if (!table.Fields().Contains("Letter")) {
-            table.Fields().Append(table.CreateField("Letter", Memo));
-            system.TableDefs().Item("System").Fields().Item("Letter").SetOrdinalPosition(18);
-        }
+        AddField(system, "System", "Letter", Memo, 0, 18);
         system.Close();
     }
 
@@ -339,7 +331,7 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
         bool hasChurches = true;
         SkipOnError([&] { hasChurches = gLookupDb.TableDefs().Contains("Churches"); });
         if (!hasChurches) {
-            TableSpec churches = *LookupSchema().Table("Churches");
+            const TableSpec &churches = *LookupSchema().Table("Churches");
             SkipOnError([&] { MakeTable(gLookupDb, churches); });
             SkipOnError([&] { AddRow(gLookupDb, churches.name, UpgradeChurchRow(context.church)); });
             SkipOnError([&] {

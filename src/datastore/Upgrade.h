@@ -52,17 +52,19 @@ bool CreatePledgesTable(const DataStoreContext &context, ui::MessageBoxes &boxes
 // text in a plain box; false then.
 bool CreateStipendTable(const DataStoreContext &context, ui::MessageBoxes &boxes);
 
+// The times CreateParishRelations tries a statement while its table is locked.
+inline constexpr int kLockedTableTries = 5;
+
 // Makes the four cascading relations of the data folder's Parishio.mdb from `Parishioners`.`ID` (those it
-// has already are kept). A table that stays locked (3211) is tried a bounded number of times; then, as with
-// any other error, its text is shown in a plain box and the relations made so far stay. False on an error.
-bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &boxes);
+// has already are kept). A table that stays locked (3211) is tried `lockedTableTries` times, each try
+// waiting out the engine's lock wait; then, as with any other error, its text is shown in a plain box and the
+// relations made so far stay. False on an error.
+bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &boxes,
+                           int lockedTableTries = kLockedTableTries);
 
 // Appends the reference field `Reference` (or `Groom Reference` and `Bride Reference` when table is exactly
 // "Marriage") as Text 80 allowing the empty string, to a table of an open register file. Makes no test of its
 // own: callers use it on a past year's file whose field count shows the older layout. Errors are thrown.
 void AddReferenceFields(const QString &table, const db::Database &database);
-
-// The times CreateParishRelations tries a statement while its table is locked.
-inline constexpr int kLockedTableTries = 5;
 
 } // namespace vestrel::datastore

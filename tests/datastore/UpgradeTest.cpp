@@ -101,7 +101,8 @@ TEST_F(UpgradeTest, RelationsCascadeTheDeletionOfAFamily)
 }
 
 // Another program holding the parish file's write lock: the relations wait while it lasts, and give up with
-// the engine's text after a bounded number of tries when it does not end.
+// the engine's text after a bounded number of tries when it does not end. Each try waits out the engine's
+// lock wait, so the lock that never ends is tried twice rather than the full number of times.
 TEST_F(UpgradeTest, RelationsWaitForALockedFileButNotForever)
 {
     MakeOlderFile(ParishSchema(), [](DatabaseSpec &) {});
@@ -120,7 +121,7 @@ TEST_F(UpgradeTest, RelationsWaitForALockedFileButNotForever)
 
     lock();
     boxes.Answer(ui::MsgAnswer::OK);
-    EXPECT_FALSE(CreateParishRelations(context, boxes));
+    EXPECT_FALSE(CreateParishRelations(context, boxes, 2));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Last().text, db::EngineError(3211).Description());
     EXPECT_EQ(boxes.Last().icon, ui::MsgIcon::None);
