@@ -6,7 +6,6 @@
 #include "db/DBEngine.h"
 #include "ui/DataGauge.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,16 +59,8 @@ void MakeTable(const db::Database &database, const TableSpec &table, const std::
                 tick();
         }
     }
-    if (table.rows.empty())
-        return;
-    db::Recordset rs = database.OpenRecordset(table.name, db::RecordsetType::Table);
-    for (const SeedRow &row : table.rows) {
-        rs.AddNew();
-        for (const auto &[name, value] : row)
-            rs.Field(name) = value;
-        rs.Update();
-    }
-    rs.Close();
+    if (!table.rows.empty())
+        AddRows(database, table.name, table.rows);
 }
 
 void MakeRelation(const db::Database &database, const RelationSpec &decl)
@@ -82,14 +73,21 @@ void MakeRelation(const db::Database &database, const RelationSpec &decl)
     database.Relations().Append(relation);
 }
 
-void AddRow(const db::Database &database, const QString &tableName, const SeedRow &row)
+void AddRows(const db::Database &database, const QString &tableName, const std::vector<SeedRow> &rows)
 {
     db::Recordset rs = database.OpenRecordset(tableName, db::RecordsetType::Table);
-    rs.AddNew();
-    for (const auto &[name, value] : row)
-        rs.Field(name) = value;
-    rs.Update();
+    for (const SeedRow &row : rows) {
+        rs.AddNew();
+        for (const auto &[name, value] : row)
+            rs.Field(name) = value;
+        rs.Update();
+    }
     rs.Close();
+}
+
+void AddRow(const db::Database &database, const QString &tableName, const SeedRow &row)
+{
+    AddRows(database, tableName, {row});
 }
 
 bool EnsureQuery(const db::Database &database, const QuerySpec &query)

@@ -70,8 +70,6 @@ public:
 
     static bool IsMissingFile(const db::EngineError &e) { return e.Number() == 53 || e.Number() == 3024; }
 
-    const DataStoreContext &Context() const { return m_context; }
-
 private:
     DataStoreContext m_context;
     ui::DataGauge *m_gauge;
@@ -113,7 +111,8 @@ void MakeTable(const db::Database &database, const TableSpec &table, const std::
 // Makes one relation of the schema in an open database.
 void MakeRelation(const db::Database &database, const RelationSpec &relation);
 
-// Adds one row, field by field; fields not named stay Null.
+// Adds rows, field by field; fields not named stay Null.
+void AddRows(const db::Database &database, const QString &tableName, const std::vector<SeedRow> &rows);
 void AddRow(const db::Database &database, const QString &tableName, const SeedRow &row);
 
 // Makes a stored query unless the database has one of that name already; true when it was made.
