@@ -30,46 +30,46 @@ FixData::FixData(const ui::Services &services, const DataStoreContext &context, 
     setAttribute(Qt::WA_DeleteOnClose);
     SetHelpContextID(kRepairHelpContext);
 
-    m_label = new QLabel(QStringLiteral("Database to repair:"), this);
-    m_label->setObjectName(QStringLiteral("Label1"));
+    auto *label = new QLabel(QStringLiteral("Database to repair:"), this);
+    label->setObjectName(QStringLiteral("Label1"));
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QStringLiteral("Combo1"));
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->installEventFilter(this);
     m_combo->lineEdit()->installEventFilter(this);
-    m_files = new QListWidget(this);
-    m_files->setObjectName(QStringLiteral("File1"));
-    m_files->hide();
-    m_proceed = new QPushButton(QStringLiteral("&Proceed"), this);
-    m_proceed->setObjectName(QStringLiteral("ProceedButton"));
-    m_help = new QPushButton(QStringLiteral("&Help"), this);
-    m_help->setObjectName(QStringLiteral("HelpButton"));
-    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    for (QPushButton *button : {m_proceed, m_help, m_cancel})
+    auto *files = new QListWidget(this);
+    files->setObjectName(QStringLiteral("File1"));
+    files->hide();
+    auto *proceed = new QPushButton(QStringLiteral("&Proceed"), this);
+    proceed->setObjectName(QStringLiteral("ProceedButton"));
+    auto *help = new QPushButton(QStringLiteral("&Help"), this);
+    help->setObjectName(QStringLiteral("HelpButton"));
+    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    for (QPushButton *button : {proceed, help, cancel})
         button->setAutoDefault(false);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_proceed);
-    buttons->addWidget(m_help);
-    buttons->addWidget(m_cancel);
+    buttons->addWidget(proceed);
+    buttons->addWidget(help);
+    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_label);
+    layout->addWidget(label);
     layout->addWidget(m_combo);
-    layout->addWidget(m_files);
+    layout->addWidget(files);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_proceed, &QPushButton::clicked, this, &FixData::Proceed);
-    connect(m_help, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    connect(m_cancel, &QPushButton::clicked, this, &FixData::Cancel);
+    connect(proceed, &QPushButton::clicked, this, &FixData::Proceed);
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    connect(cancel, &QPushButton::clicked, this, &FixData::Cancel);
 
     // The database files of the data folder, offered in the order the file list shows them.
-    m_files->addItems(DatabaseFilesIn(m_context.gDataDir));
+    files->addItems(DatabaseFilesIn(m_context.gDataDir));
     m_combo->clear();
-    for (int i = 0; i < m_files->count(); ++i)
-        m_combo->addItem(m_files->item(i)->text());
+    for (int i = 0; i < files->count(); ++i)
+        m_combo->addItem(files->item(i)->text());
     m_combo->setCurrentIndex(-1);
     m_combo->setEditText(QStringLiteral(" "));
 

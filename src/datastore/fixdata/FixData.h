@@ -8,9 +8,6 @@
 #include <functional>
 
 class QComboBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
 
 namespace vestrel::datastore {
 
@@ -41,12 +38,7 @@ private:
     DataStoreContext m_context;
     db::Database *m_lookupDb;
     std::function<void()> m_restoreMainPanel;
-    QLabel *m_label;
     QComboBox *m_combo;
-    QListWidget *m_files;
-    QPushButton *m_proceed;
-    QPushButton *m_help;
-    QPushButton *m_cancel;
 };
 
 } // namespace vestrel::datastore
