@@ -103,10 +103,17 @@ DbCreator::DbCreator(DataStoreContext context, ui::DataGauge *gauge)
 {
 }
 
+QString DbCreator::FolderOf(DataFile file, const QString &folder) const
+{
+    // The applicant and ministry files always lie in the data folder.
+    const bool ownFolder =
+        file == DataFile::Parish || file == DataFile::Sacrament || file == DataFile::Lookup;
+    return ownFolder && !folder.isEmpty() ? folder : m_context.gDataDir;
+}
+
 QString DbCreator::PathOf(DataFile file, const QString &folder) const
 {
-    return DataStoreContext::JoinPath(folder.isEmpty() ? m_context.gDataDir : folder,
-                                      SchemaOf(file).fileName);
+    return DataStoreContext::JoinPath(FolderOf(file, folder), SchemaOf(file).fileName);
 }
 
 void DbCreator::CreateParishDb(const QString &folder) const
@@ -136,14 +143,10 @@ void DbCreator::CreateMinistryDb() const
 
 void DbCreator::Create(DataFile file, const QString &folder) const
 {
-    // The applicant and ministry files always lie in the data folder.
-    const bool ownFolder =
-        file == DataFile::Parish || file == DataFile::Sacrament || file == DataFile::Lookup;
     std::vector<TableRow> extraRows;
     if (file == DataFile::Lookup)
         extraRows.push_back({QStringLiteral("Churches"), NewLookupChurchRow(m_context.church)});
-    BuildDatabaseFile(SchemaOf(file), ownFolder && !folder.isEmpty() ? folder : m_context.gDataDir, extraRows,
-                      m_gauge);
+    BuildDatabaseFile(SchemaOf(file), FolderOf(file, folder), extraRows, m_gauge);
 }
 
 db::Database DbCreator::OpenCreatingIfMissing(DataFile file, const QString &folder) const

@@ -65,12 +65,15 @@ public:
     // Opens a data file, making it first when it is missing.
     db::Database OpenCreatingIfMissing(DataFile file, const QString &folder = {}) const;
 
-    // The path a creator gives the file for a folder (empty: the data folder).
+    // The path a creator gives the file for a folder (empty: the data folder; the applicant and ministry
+    // files are always made there).
     QString PathOf(DataFile file, const QString &folder = {}) const;
 
     static bool IsMissingFile(const db::EngineError &e) { return e.Number() == 53 || e.Number() == 3024; }
 
 private:
+    QString FolderOf(DataFile file, const QString &folder) const;
+
     DataStoreContext m_context;
     ui::DataGauge *m_gauge;
 };

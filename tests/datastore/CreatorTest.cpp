@@ -255,6 +255,9 @@ TEST_F(CreatorTest, FolderArgumentAndMissingFolder)
     creator.Create(DataFile::Applicant, past);
     EXPECT_TRUE(QFileInfo::exists(DataPath("Applican.mdb")));
     EXPECT_FALSE(QFileInfo::exists(past + "/Applican.mdb"));
+    // And it is opened where it was made.
+    EXPECT_TRUE(creator.OpenCreatingIfMissing(DataFile::Applicant, past).IsOpen());
+    EXPECT_EQ(creator.PathOf(DataFile::Ministry, past), DataPath("Ministry.Mdb"));
 
     try {
         creator.CreateLookupDb(folders.Path("missing"));
