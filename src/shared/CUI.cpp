@@ -27,12 +27,6 @@ void SetVisible(QWidget *form, const char *name, bool visible)
         button->setVisible(visible);
 }
 
-void Colour(QWidget *box, quint32 fore, quint32 back)
-{
-    ui::SetForeColor(box, fore);
-    ui::SetBackColor(box, back);
-}
-
 } // namespace
 
 void CUI::onGotFocus(QWidget *form, QWidget *control, const QString &ControlType) const
@@ -45,7 +39,7 @@ void CUI::onGotFocus(QWidget *form, QWidget *control, const QString &ControlType
         plain->selectAll();
     else if (auto *rich = qobject_cast<QTextEdit *>(control))
         rich->selectAll();
-    Colour(control, ui::kYellow, ui::kNavy);
+    ui::ShowFocus(control, true);
     if (!form)
         return;
     if (ControlType == QLatin1String("D")) {
@@ -64,7 +58,7 @@ void CUI::onLostFocus(QWidget *txt) const
 {
     if (!IsTextBox(txt))
         return;
-    Colour(txt, ui::kBlack, ui::kWhite);
+    ui::ShowFocus(txt, false);
     if (auto *line = qobject_cast<QLineEdit *>(txt)) {
         line->setCursorPosition(0);
         line->deselect();

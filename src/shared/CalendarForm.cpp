@@ -21,7 +21,6 @@ namespace vestrel::shared {
 
 namespace {
 
-constexpr quint32 kDarkRed = 0x00000080;
 constexpr quint32 kHeading = 0x00404000;
 
 bool IsSundayCell(int cell)
@@ -59,12 +58,7 @@ CalendarForm::CalendarForm(const ui::Services &services, QWidget *parent) : Pick
 
 void CalendarForm::Build()
 {
-    setObjectName(QStringLiteral("CalendarForm"));
-    setWindowTitle(QStringLiteral("Calendar"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(ui::Px(2325), ui::Px(2625));
-    DialogFace(this);
+    FixedDialog(this, QStringLiteral("CalendarForm"), QStringLiteral("Calendar"), 2325, 2625);
 
     auto *acceptButton = CommandButton(this, QStringLiteral("AcceptButton"), QStringLiteral("&Accept"),
                                        ui::TwipsRect(0, 0, 765, 315));
@@ -197,16 +191,12 @@ void CalendarForm::DrawMonth()
 void CalendarForm::PaintCell(int cell, bool focused)
 {
     QLineEdit *box = m_cells[static_cast<std::size_t>(cell)];
-    if (focused) {
-        ui::SetForeColor(box, ui::kWhite);
-        ui::SetBackColor(box, ui::kNavy);
-    } else if (IsSundayCell(cell)) {
-        ui::SetForeColor(box, ui::kWhite);
-        ui::SetBackColor(box, kDarkRed);
-    } else {
-        ui::SetForeColor(box, ui::kBlack);
-        ui::SetBackColor(box, ui::kWhite);
-    }
+    if (focused)
+        ui::SetColours(box, ui::kWhite, ui::kNavy);
+    else if (IsSundayCell(cell))
+        ui::SetColours(box, ui::kWhite, ui::kDarkRed);
+    else
+        ui::SetColours(box, ui::kBlack, ui::kWhite);
 }
 
 void CalendarForm::FocusCurrentCell()
@@ -269,7 +259,7 @@ bool CalendarForm::eventFilter(QObject *watched, QEvent *event)
         }
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (ui::IsEnterKey(key->key())) {
                 EnterYear();
                 return true;
             }
@@ -289,7 +279,7 @@ bool CalendarForm::eventFilter(QObject *watched, QEvent *event)
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Up || key == Qt::Key_Down)
                 m_browseMark = true;
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (ui::IsEnterKey(key)) {
                 m_browseMark = false;
                 ChooseMonthFromList(m_month->currentIndex());
                 return true;

@@ -1,6 +1,7 @@
 #include "shared/DialogParts.h"
 
 #include "ui/Colours.h"
+#include "ui/Twips.h"
 
 #include <QPalette>
 #include <QPushButton>
@@ -27,8 +28,13 @@ void GreyFace(QWidget *form)
     form->setAutoFillBackground(true);
 }
 
-void DialogFace(QWidget *dialog)
+void FixedDialog(QWidget *dialog, const QString &name, const QString &title, int widthTwips, int heightTwips)
 {
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+    dialog->setFixedSize(ui::Px(widthTwips), ui::Px(heightTwips));
     GreyFace(dialog);
     QFont font = dialog->font();
     font.setBold(true);

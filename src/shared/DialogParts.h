@@ -16,7 +16,8 @@ QPushButton *CommandButton(QWidget *parent, const QString &name, const QString &
 // A grey face and grey buttons; text boxes and lists keep their white ground.
 void GreyFace(QWidget *form);
 
-// The fixed grey face and bold 8.25-point font of the shared dialogs.
-void DialogFace(QWidget *dialog);
+// A shared dialog: named and titled, of a fixed size in twips, with a close box but no other
+// frame buttons, the grey face and the bold 8.25-point font.
+void FixedDialog(QWidget *dialog, const QString &name, const QString &title, int widthTwips, int heightTwips);
 
 } // namespace vestrel::shared

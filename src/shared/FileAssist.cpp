@@ -30,23 +30,11 @@ QLabel *NavyLabel(QWidget *parent, const QString &name, const QString &text, int
     return label;
 }
 
-QString WithoutTrailingSeparator(QString path)
-{
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
-
 } // namespace
 
 FileAssist::FileAssist(const ui::Services &services, QWidget *parent) : PickerDialog(services, parent)
 {
-    setObjectName(QStringLiteral("FileAssist"));
-    setWindowTitle(QStringLiteral("Drive and Directory"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(ui::Px(3570), ui::Px(3285));
-    DialogFace(this);
+    FixedDialog(this, QStringLiteral("FileAssist"), QStringLiteral("Drive and Directory"), 3570, 3285);
 
     NavyLabel(this, QStringLiteral("Label1"), QStringLiteral("Directory:"), 300, 120);
     m_text = new QLineEdit(this);
@@ -81,6 +69,15 @@ FileAssist::FileAssist(const ui::Services &services, QWidget *parent) : PickerDi
 
     SetFolder(QDir::currentPath());
     m_text->clear(); // empty at opening
+}
+
+QString FileAssist::ChooseFolder(const ui::Services &services, QWidget *parent)
+{
+    QString chosen;
+    FileAssist picker(services, parent);
+    picker.OpenForm([&chosen](const QString &folder) { chosen = folder; });
+    services.modal.Run(picker);
+    return chosen;
 }
 
 void FileAssist::OpenForm(Answer ReturnForm)
@@ -185,13 +182,11 @@ bool FileAssist::eventFilter(QObject *watched, QEvent *event)
                 m_text->setText(m_folder);
             m_text->setText(WithTrailingSeparator(m_text->text()));
             m_text->end(false);
-            ui::SetForeColor(m_text, ui::kYellow);
-            ui::SetBackColor(m_text, ui::kNavy);
+            ui::ShowFocus(m_text, true);
             return false;
         }
         if (event->type() == QEvent::FocusOut) {
-            ui::SetForeColor(m_text, ui::kBlack);
-            ui::SetBackColor(m_text, ui::kWhite);
+            ui::ShowFocus(m_text, false);
             return false;
         }
         if (event->type() == QEvent::KeyPress) {
@@ -199,7 +194,7 @@ bool FileAssist::eventFilter(QObject *watched, QEvent *event)
             if (!m_makeFolder)
                 return key->key() != Qt::Key_Escape && key->key() != Qt::Key_Tab &&
                        key->key() != Qt::Key_Backtab;
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (ui::IsEnterKey(key->key())) {
                 accept();
                 return true;
             }
@@ -212,14 +207,14 @@ bool FileAssist::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_folders && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (ui::IsEnterKey(key)) {
             FolderChosen(m_folders->currentItem());
             return true;
         }
     }
     if (watched == m_places && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (ui::IsEnterKey(key)) {
             PlaceChosen(m_places->currentIndex());
             return true;
         }

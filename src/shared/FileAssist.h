@@ -25,6 +25,8 @@ public:
 
     // Who receives the answer; the caller then shows the dialog modally.
     void OpenForm(Answer ReturnForm);
+    // Shows the picker modally: the folder chosen, "" on Cancel.
+    static QString ChooseFolder(const ui::Services &services, QWidget *parent = nullptr);
 
     // Moves the folder list to a folder (it starts at the current folder).
     void SetFolder(const QString &path);

@@ -49,11 +49,16 @@ QString WithTrailingSeparator(const QString &folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+QString WithoutTrailingSeparator(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
 MakeFolderResult MakeFolder(const QString &path)
 {
-    QString clean = path.trimmed();
-    while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
-        clean.chop(1);
+    const QString clean = WithoutTrailingSeparator(path.trimmed());
     if (clean.isEmpty())
         return MakeFolderResult::Invalid;
     const QByteArray native = QFile::encodeName(clean);

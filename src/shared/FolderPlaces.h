@@ -23,6 +23,8 @@ QString PlaceUnavailableMessage(const QString &place);
 
 // A folder text ending in the separator, so the user types the new folder's name after it.
 QString WithTrailingSeparator(const QString &folder);
+// A folder text without separators at its end ("/" stays itself).
+QString WithoutTrailingSeparator(QString folder);
 
 enum class MakeFolderResult {
     Made,

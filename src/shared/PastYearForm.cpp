@@ -28,29 +28,13 @@ QLineEdit *Box(QWidget *parent, const QString &name, const QRect &geometry)
     return box;
 }
 
-void Highlight(QLineEdit *box, bool focused)
-{
-    ui::SetForeColor(box, focused ? ui::kYellow : ui::kBlack);
-    ui::SetBackColor(box, focused ? ui::kNavy : ui::kWhite);
-}
-
-bool IsEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 PastYearForm::PastYearForm(const ui::Services &services, const QString &currentYear, const QString &dataDir,
                            QWidget *parent)
     : PickerDialog(services, parent), m_dataDir(dataDir)
 {
-    setObjectName(QStringLiteral("PastYearForm"));
-    setWindowTitle(QStringLiteral("Past Year Files"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(ui::Px(3660), ui::Px(2205));
-    DialogFace(this);
+    FixedDialog(this, QStringLiteral("PastYearForm"), QStringLiteral("Past Year Files"), 3660, 2205);
 
     auto *heading = new ui::Panel3D(QStringLiteral("Past Year Files"), this);
     heading->setObjectName(QStringLiteral("SSPanel1"));
@@ -102,16 +86,16 @@ bool PastYearForm::eventFilter(QObject *watched, QEvent *event)
                     ShowDefaultFolder();
                 m_dir->end(false);
             }
-            Highlight(box, true);
+            ui::ShowFocus(box, true);
         } else if (event->type() == QEvent::FocusOut) {
-            Highlight(box, false);
+            ui::ShowFocus(box, false);
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_PageDown || (box == m_dir && IsEnter(key))) {
+            if (key == Qt::Key_PageDown || (box == m_dir && ui::IsEnterKey(key))) {
                 accept();
                 return true;
             }
-            if (box == m_year && (key == Qt::Key_Down || IsEnter(key))) {
+            if (box == m_year && (key == Qt::Key_Down || ui::IsEnterKey(key))) {
                 m_dir->setFocus();
                 return true;
             }
@@ -130,9 +114,7 @@ void PastYearForm::Browse()
     m_dir->setFocus();
     if (!m_browsed)
         ShowDefaultFolder();
-    FileAssist picker(services(), this);
-    picker.OpenForm([this](const QString &folder) { m_dir->setText(folder); });
-    services().modal.Run(picker);
+    m_dir->setText(FileAssist::ChooseFolder(services(), this));
     m_browsed = !m_dir->text().isEmpty();
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 bool IsAcceptKey(int key)
 {
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageDown;
+    return ui::IsEnterKey(key) || key == Qt::Key_PageDown;
 }
 
 } // namespace
@@ -25,13 +25,8 @@ bool IsAcceptKey(int key)
 SacSortForm::SacSortForm(const ui::Services &services, QWidget *parent)
     : PickerDialog(services, parent), m_lister(&ReadTableFields)
 {
-    setObjectName(QStringLiteral("SacSortForm"));
-    setWindowTitle(QStringLiteral("Sorting Order"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(ui::Px(3045), ui::Px(2370));
+    FixedDialog(this, QStringLiteral("SacSortForm"), QStringLiteral("Sorting Order"), 3045, 2370);
     SetHelpContextID(17);
-    DialogFace(this);
 
     auto *acceptButton = CommandButton(this, QStringLiteral("AcceptButton"), QStringLiteral("&Accept"),
                                        ui::TwipsRect(240, 60, 795, 375));

@@ -35,12 +35,7 @@ void PressedLook(ui::Panel3D *panel)
 
 SpecialChar::SpecialChar(const ui::Services &services, QWidget *parent) : PickerDialog(services, parent)
 {
-    setObjectName(QStringLiteral("SpecialChar"));
-    setWindowTitle(QStringLiteral("Special Characters"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(ui::Px(4800), ui::Px(2325));
-    DialogFace(this);
+    FixedDialog(this, QStringLiteral("SpecialChar"), QStringLiteral("Special Characters"), 4800, 2325);
 
     auto *top = new ui::Panel3D(this);
     top->setObjectName(QStringLiteral("Panel3D1"));

@@ -45,7 +45,7 @@ AboutForm::AboutForm(const startup::AppState &state, const ui::Services &service
     productFont.setPointSizeF(13.5);
     productFont.setItalic(true);
     product->setFont(productFont);
-    ui::SetForeColor(product, 0x00000080);
+    ui::SetForeColor(product, ui::kDarkRed);
     // Wide enough for the text in this system's fonts, centred where the narrower box was.
     MakeLabel(this, QStringLiteral("Label(3)"), QStringLiteral("Church Management System"),
               ui::TwipsRect(780, 720, 2895, 255), Qt::AlignCenter);
@@ -77,7 +77,7 @@ AboutForm::AboutForm(const startup::AppState &state, const ui::Services &service
 
 bool AboutForm::PreviewKey(QKeyEvent *key)
 {
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
+    if (ui::IsEnterKey(key->key()) || key->key() == Qt::Key_Escape) {
         Unload();
         return true;
     }

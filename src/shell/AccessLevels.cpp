@@ -1,7 +1,5 @@
 #include "shell/AccessLevels.h"
 
-#include <array>
-
 namespace vestrel::shell {
 
 namespace {
@@ -122,22 +120,6 @@ LevelOpening OpenedAtLevel(int accessLevel)
         break;
     }
     return o;
-}
-
-QString LevelCaption(int accessLevel)
-{
-    static const std::array<const char *, 7> captions = {
-        "Administrator",
-        "All Modules",
-        "Parishioners and Donations Modules",
-        "Parishioners and Sacraments Modules",
-        "Parishioners and Ministries Modules",
-        "Sacraments Module",
-        "Ministries Module",
-    };
-    if (accessLevel < 0 || accessLevel >= static_cast<int>(captions.size()))
-        return QString();
-    return QString::fromLatin1(captions[static_cast<size_t>(accessLevel)]);
 }
 
 } // namespace vestrel::shell

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace vestrel::shell {
 
 // Module indexes of the dispatcher, the same as the main buttons'.
@@ -39,8 +37,5 @@ struct LevelOpening
     QStringList items;
 };
 LevelOpening OpenedAtLevel(int accessLevel);
-
-// The captions the user administration lists for each level.
-QString LevelCaption(int accessLevel);
 
 } // namespace vestrel::shell

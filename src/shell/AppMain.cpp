@@ -139,15 +139,7 @@ ChurchInfoForm *AppMain::MakeChurchInfoForm()
         if (m_window)
             m_window->RestoreMainPanel();
     };
-    hooks.browseFolder = [this] {
-        QString chosen;
-        auto *picker = new shared::FileAssist(m_services);
-        picker->setAttribute(Qt::WA_DeleteOnClose, false);
-        picker->OpenForm([&chosen](const QString &folder) { chosen = folder; });
-        m_services.modal.Run(*picker);
-        delete picker;
-        return chosen;
-    };
+    hooks.browseFolder = [this] { return shared::FileAssist::ChooseFolder(m_services); };
     hooks.showSpecialChars = [this](QLineEdit *box) {
         ShowSpecialChars(box->cursorPosition(), box, m_services);
     };

@@ -52,8 +52,6 @@ constexpr std::array<BoxSpec, 11> kBoxes = {{{"Pastor:", 50},
                                              {"State or Province:", 20},
                                              {"Language:", 20}}};
 
-constexpr quint32 kTeal = 0x00808000;
-
 QLabel *HeadingLabel(QWidget *parent, int index, const QString &text, int top, int height)
 {
     auto *label = new QLabel(text, parent);
@@ -96,8 +94,7 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
         ui::NameMember(box, QStringLiteral("Text"), i);
         box->setGeometry(ui::TwipsRect(2640, top, i == Pastor || i == DataLocation ? 3840 : 2400, 300));
         box->setMaxLength(kBoxes[static_cast<size_t>(i)].maxLength);
-        ui::SetBackColor(box, kTeal);
-        ui::SetForeColor(box, ui::kWhite);
+        ui::SetColours(box, ui::kWhite, ui::kTeal);
         box->installEventFilter(this);
         m_boxes[static_cast<size_t>(i)] = box;
     }
@@ -213,12 +210,9 @@ bool ChurchInfoForm::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (box->text().isEmpty() && index != EMail && !text.isEmpty() && text.at(0).isPrint() &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && text.toUpper() != text) {
-            box->insert(text.toUpper());
+        // A box's first letter is typed as a capital (not in an e-mail address).
+        if (box->text().isEmpty() && index != EMail && ui::TypeCapital(box, key))
             return true;
-        }
         break;
     }
     case QEvent::MouseButtonDblClick:

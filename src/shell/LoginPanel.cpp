@@ -17,31 +17,11 @@ namespace vestrel::shell {
 
 namespace {
 
-void Highlight(QLineEdit *box, bool focused)
-{
-    ui::SetForeColor(box, focused ? ui::kYellow : ui::kBlack);
-    ui::SetBackColor(box, focused ? ui::kNavy : ui::kWhite);
-}
-
-// Focus moving because a message box or popup came and went is not the user entering a box.
+// Focus moving because a message box or popup came and went is not the user entering a box; the
+// reasons are those that tell a real leave.
 bool IsUserFocus(const QEvent *event)
 {
-    const auto reason = static_cast<const QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-// Typed letters appear in upper case; returns true when the key was typed here.
-bool TypeUpperCase(QLineEdit *box, const QKeyEvent *key)
-{
-    const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint() ||
-        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    const QString upper = text.toUpper();
-    if (upper == text)
-        return false;
-    box->insert(upper);
-    return true;
+    return ui::LeavesField(static_cast<const QFocusEvent *>(event));
 }
 
 ui::MsgIcon IconOf(LoginIcon icon)
@@ -87,7 +67,7 @@ LoginPanel::LoginPanel(UserDirectory &users, const MasterLogin &master, ui::Mess
     m_name->setObjectName(QStringLiteral("Text1"));
     m_name->setGeometry(ui::TwipsRect(1590, 540, 1695, 285));
     m_name->setMaxLength(30);
-    Highlight(m_name, false);
+    ui::ShowFocus(m_name, false);
 
     m_passwordLabel = new QLabel(QStringLiteral("Password:"), this);
     m_passwordLabel->setObjectName(QStringLiteral("lblPassword"));
@@ -99,7 +79,7 @@ LoginPanel::LoginPanel(UserDirectory &users, const MasterLogin &master, ui::Mess
     m_password->setObjectName(QStringLiteral("Text2"));
     m_password->setGeometry(ui::TwipsRect(1620, 930, 1695, 285));
     m_password->setEchoMode(QLineEdit::Password);
-    Highlight(m_password, false);
+    ui::ShowFocus(m_password, false);
 
     m_accept = new QPushButton(QStringLiteral(" &Accept"), this);
     m_accept->setObjectName(QStringLiteral("AcceptButton"));
@@ -140,7 +120,7 @@ bool LoginPanel::NameEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        Highlight(m_name, true);
+        ui::ShowFocus(m_name, true);
         if (IsUserFocus(event)) {
             m_rules.NameFocused();
             ShowPasswordState();
@@ -148,11 +128,11 @@ bool LoginPanel::NameEvent(QEvent *event)
         return false;
     case QEvent::FocusOut:
         if (ui::LeavesField(static_cast<QFocusEvent *>(event)))
-            Highlight(m_name, false);
+            ui::ShowFocus(m_name, false);
         return false;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (ui::IsEnterKey(key->key())) {
             Apply(m_rules.NameEnter(m_name->text()));
             return true;
         }
@@ -160,7 +140,7 @@ bool LoginPanel::NameEvent(QEvent *event)
             emit EndProgram();
             return true;
         }
-        return TypeUpperCase(m_name, key);
+        return ui::TypeCapital(m_name, key);
     }
     default:
         return false;
@@ -179,7 +159,7 @@ bool LoginPanel::PasswordEvent(QEvent *event)
         return false;
     case QEvent::FocusOut:
         if (ui::LeavesField(static_cast<QFocusEvent *>(event)))
-            Highlight(m_password, false);
+            ui::ShowFocus(m_password, false);
         return false;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -198,7 +178,7 @@ bool LoginPanel::PasswordEvent(QEvent *event)
             Apply(m_rules.PasswordPageDown(m_name->text(), m_password->text()));
             return true;
         default:
-            return TypeUpperCase(m_password, key);
+            return ui::TypeCapital(m_password, key);
         }
     }
     default:
@@ -228,7 +208,7 @@ void LoginPanel::Apply(const LoginStep &step)
     }
     ShowPasswordState();
     if (step.colourPassword)
-        Highlight(m_password, true);
+        ui::ShowFocus(m_password, true);
     switch (step.focus) {
     case LoginFocus::NameBox:
         m_name->setFocus(Qt::OtherFocusReason);

@@ -105,6 +105,25 @@ bool LoginRules::IsMaster(const QString &name, const QString &password) const
            VerifyPassword(m_master.passwordHash, password);
 }
 
+std::optional<UserRow> LoginRules::Prove(const QString &name, const QString &password, const QString &title,
+                                         LoginStep &step)
+{
+    const std::optional<UserRow> row = Find(name, step);
+    if (step.message)
+        return std::nullopt;
+    if (!row) {
+        step = NotRegistered(name, title);
+        return std::nullopt;
+    }
+    if (!row->password || !VerifyPassword(*row->password, password)) {
+        step.message = Exclaim(QStringLiteral("Invalid password!"), title);
+        step.clearPassword = true;
+        step.focus = LoginFocus::PasswordBox;
+        return std::nullopt;
+    }
+    return row;
+}
+
 LoginStep LoginRules::CheckPassword(const QString &name, const QString &password, bool &matched)
 {
     matched = false;
@@ -116,17 +135,8 @@ LoginStep LoginRules::CheckPassword(const QString &name, const QString &password
         step.focus = LoginFocus::AcceptButton;
         return step;
     }
-    const std::optional<UserRow> row = Find(name, step);
-    if (step.message)
+    if (!Prove(name, password, PasswordTitle, step))
         return step;
-    if (!row)
-        return NotRegistered(name, PasswordTitle);
-    if (!row->password || !VerifyPassword(*row->password, password)) {
-        step.message = Exclaim(QStringLiteral("Invalid password!"), PasswordTitle);
-        step.clearPassword = true;
-        step.focus = LoginFocus::PasswordBox;
-        return step;
-    }
     matched = true;
     m_provenUser = name.toUpper();
     return step;
@@ -214,17 +224,9 @@ LoginStep LoginRules::Accept(const QString &name, const QString &password)
         step.passwordAccepted = true;
         step.loggedIn = true;
     } else {
-        const std::optional<UserRow> row = Find(name, step);
-        if (step.message)
-            return step;
+        const std::optional<UserRow> row = Prove(name, password, AcceptTitle, step);
         if (!row)
-            return NotRegistered(name, AcceptTitle);
-        if (!row->password || !VerifyPassword(*row->password, password)) {
-            step.message = Exclaim(QStringLiteral("Invalid password!"), AcceptTitle);
-            step.clearPassword = true;
-            step.focus = LoginFocus::PasswordBox;
             return step;
-        }
         m_level = row->level;
         step.passwordAccepted = true;
         step.loggedIn = true;

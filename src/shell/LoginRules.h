@@ -88,6 +88,9 @@ public:
 private:
     bool IsMaster(const QString &name, const QString &password) const;
     std::optional<UserRow> Find(const QString &name, LoginStep &step);
+    // The registered user whose password this is; otherwise nothing, and step says why.
+    std::optional<UserRow> Prove(const QString &name, const QString &password, const QString &title,
+                                 LoginStep &step);
     LoginStep CheckPassword(const QString &name, const QString &password, bool &matched);
     LoginStep StoreNewPassword(const QString &password);
     LoginStep NotRegistered(const QString &name, const QString &title) const;

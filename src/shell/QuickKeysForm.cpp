@@ -179,10 +179,6 @@ QuickKeysForm::QuickKeysForm(const ui::Services &services, QWidget *parent) : ui
     CentreForm(*this, services.screen);
 }
 
-} // namespace vestrel::shell
-
-namespace vestrel::shell {
-
 bool QuickKeysForm::PreviewKey(QKeyEvent *key)
 {
     switch (key->key()) {

@@ -22,16 +22,10 @@ namespace vestrel::shell {
 
 namespace {
 
-constexpr quint32 kTeal = 0x00808000;
 const QString kNoRecord = QStringLiteral("No record");
 const QString kEntryError = QStringLiteral("Entry Error");
 
 enum Where { First, Previous, Next, Last };
-
-bool IsEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 // The data control's caption: a name of up to 30 characters does not fit between the arrows, so
 // it is cut with an ellipsis instead of mid-letter; text() keeps the whole name.
@@ -172,8 +166,7 @@ void UsersForm::BuildFields()
     m_level = ui::NameMember(new QLineEdit(this), QStringLiteral("Text"), 1);
     m_level->setGeometry(ui::TwipsRect(1440, 1200, 3075, 285));
     for (QLineEdit *box : {m_name, m_level}) {
-        ui::SetBackColor(box, kTeal);
-        ui::SetForeColor(box, ui::kWhite);
+        ui::SetColours(box, ui::kWhite, ui::kTeal);
         box->installEventFilter(this);
         m_tips->WatchHider(box);
     }
@@ -284,14 +277,17 @@ QList<UserEntry> UsersForm::ReadUsers() const
     return users;
 }
 
-int UsersForm::PositionOf(const QString &name) const
+namespace {
+
+int PositionOf(const QList<UserEntry> &users, const QString &name)
 {
-    const QList<UserEntry> users = ReadUsers();
     for (int i = 0; i < users.size(); ++i)
         if (users[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
+
+} // namespace
 
 void UsersForm::AddUser()
 {
@@ -349,8 +345,9 @@ void UsersForm::AcceptUser()
     }
     const bool adding = m_mode == Adding;
     try {
-        const int except = adding ? -1 : PositionOf(m_editedName);
-        if (NameTaken(ReadUsers(), name, except)) {
+        const QList<UserEntry> users = ReadUsers();
+        const int except = adding ? -1 : PositionOf(users, m_editedName);
+        if (NameTaken(users, name, except)) {
             services().boxes.Show(QStringLiteral("The user name ") + name +
                                       QStringLiteral(" is already registered."),
                                   kEntryError, ui::MsgIcon::Information);
@@ -395,7 +392,8 @@ void UsersForm::DeleteUser()
     m_tips->Hide();
     const QString name = m_users[QStringLiteral("Name")].ToString();
     try {
-        if (!MayDeleteUser(ReadUsers(), PositionOf(name))) {
+        const QList<UserEntry> users = ReadUsers();
+        if (!MayDeleteUser(users, PositionOf(users, name))) {
             services().boxes.Show(name +
                                       QStringLiteral(" is the last administrator and cannot be deleted while "
                                                      "other users remain."),
@@ -451,7 +449,7 @@ void UsersForm::ChooseLevel(int level, bool focusAccept)
 bool UsersForm::NameBoxKey(QKeyEvent *event)
 {
     const int key = event->key();
-    if (IsEnter(key) || key == Qt::Key_Down) {
+    if (ui::IsEnterKey(key) || key == Qt::Key_Down) {
         m_level->setFocus();
         return true;
     }
@@ -459,18 +457,13 @@ bool UsersForm::NameBoxKey(QKeyEvent *event)
         m_accept->setFocus();
         return true;
     }
-    const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && text != text.toUpper()) {
-        m_name->insert(text.toUpper());
-        return true;
-    }
-    return false;
+    return ui::TypeCapital(m_name, event);
 }
 
 bool UsersForm::LevelBoxKey(QKeyEvent *event)
 {
     const int key = event->key();
-    if (IsEnter(key) || key == Qt::Key_Down) {
+    if (ui::IsEnterKey(key) || key == Qt::Key_Down) {
         AcceptUser();
         return true;
     }
@@ -516,7 +509,7 @@ bool UsersForm::eventFilter(QObject *watched, QEvent *event)
             m_levels->hide();
         } else if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (IsEnter(key->key())) {
+            if (ui::IsEnterKey(key->key())) {
                 ChooseLevel(m_levels->currentRow(), true);
                 return true;
             }
@@ -550,13 +543,7 @@ bool UsersForm::PreviewKey(QKeyEvent *event)
         MoveBy(key == Qt::Key_Left ? -1 : 1);
         return true;
     }
-    if (IsEnter(key) && event->modifiers() == Qt::NoModifier) {
-        if (auto *button = qobject_cast<QAbstractButton *>(focus); button && button->isEnabled()) {
-            button->click();
-            return true;
-        }
-    }
-    return false;
+    return ui::IsEnterKey(key) && event->modifiers() == Qt::NoModifier && ui::PressFocusedButton(this);
 }
 
 } // namespace vestrel::shell

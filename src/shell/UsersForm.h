@@ -63,7 +63,6 @@ private:
     bool LevelBoxKey(QKeyEvent *event);
     bool NameBoxKey(QKeyEvent *event);
     QList<UserEntry> ReadUsers() const;
-    int PositionOf(const QString &name) const;
     bool HasRows() const;
 
     db::Database m_db;

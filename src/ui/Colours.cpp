@@ -36,6 +36,17 @@ void SetForeColor(QWidget *widget, quint32 bbggrr)
     widget->setPalette(palette);
 }
 
+void SetColours(QWidget *widget, quint32 fore, quint32 back)
+{
+    SetForeColor(widget, fore);
+    SetBackColor(widget, back);
+}
+
+void ShowFocus(QWidget *box, bool focused)
+{
+    SetColours(box, focused ? kYellow : kBlack, focused ? kNavy : kWhite);
+}
+
 quint32 BackColor(const QWidget *widget)
 {
     return ToBgr(widget->palette().color(widget->backgroundRole()));

@@ -14,6 +14,8 @@ constexpr quint32 kLightGrey = 0x00C0C0C0;
 constexpr quint32 kLightYellow = 0x00C0FFFF;
 constexpr quint32 kYellow = 0x0000FFFF;
 constexpr quint32 kNavy = 0x00800000;
+constexpr quint32 kTeal = 0x00808000;
+constexpr quint32 kDarkRed = 0x00000080;
 
 QColor BgrColor(quint32 bbggrr);
 quint32 ToBgr(const QColor &colour);
@@ -21,6 +23,9 @@ quint32 ToBgr(const QColor &colour);
 // Back and fore colours of a control, as the forms set them.
 void SetBackColor(QWidget *widget, quint32 bbggrr);
 void SetForeColor(QWidget *widget, quint32 bbggrr);
+void SetColours(QWidget *widget, quint32 fore, quint32 back);
+// A text box with the focus shows yellow on navy, without it black on white.
+void ShowFocus(QWidget *box, bool focused);
 quint32 BackColor(const QWidget *widget);
 quint32 ForeColor(const QWidget *widget);
 

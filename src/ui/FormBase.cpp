@@ -5,10 +5,24 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace vestrel::ui {
+
+bool TypeCapital(QLineEdit *box, const QKeyEvent *key)
+{
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint() ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const QString upper = text.toUpper();
+    if (upper == text)
+        return false;
+    box->insert(upper);
+    return true;
+}
 
 bool PressFocusedButton(QWidget *form)
 {
@@ -77,8 +91,7 @@ void ModuleWindow::closeEvent(QCloseEvent *event)
 
 void ModuleWindow::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && PressFocusedButton(this))
+    if (IsEnterKey(event->key()) && !(event->modifiers() & ~Qt::KeypadModifier) && PressFocusedButton(this))
         return;
     QWidget::keyPressEvent(event);
 }

@@ -8,10 +8,21 @@
 class QCloseEvent;
 class QFocusEvent;
 class QKeyEvent;
+class QLineEdit;
 
 namespace vestrel::ui {
 
 class KeyPreview;
+
+// Return or the keypad's Enter.
+inline bool IsEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// For boxes that take names in capitals: a small letter typed goes into the box as a capital. True
+// when it did; false for any other key (a capital already, a control key, Ctrl or Alt held).
+bool TypeCapital(QLineEdit *box, const QKeyEvent *key);
 
 // Enter on a focused push button presses it, as Windows buttons do; true when a button was pressed.
 bool PressFocusedButton(QWidget *form);

@@ -270,6 +270,31 @@ TEST(LeavesField, OnlyFocusGivenToAnotherControlCounts)
     }
 }
 
+TEST(TypeCapital, OnlySmallLettersTypedPlainlyBecomeCapitals)
+{
+    struct Case
+    {
+        Qt::Key key;
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+        bool typed;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, QStringLiteral("a"), Qt::NoModifier, true},
+        {Qt::Key_E, QStringLiteral("\u00e9"), Qt::ShiftModifier, true},
+        {Qt::Key_A, QStringLiteral("A"), Qt::ShiftModifier, false},
+        {Qt::Key_1, QStringLiteral("1"), Qt::NoModifier, false},
+        {Qt::Key_A, QStringLiteral("a"), Qt::AltModifier, false},
+        {Qt::Key_Backspace, QStringLiteral("\b"), Qt::NoModifier, false},
+    };
+    for (const Case &c : cases) {
+        QLineEdit box(QStringLiteral("X"));
+        const QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        EXPECT_EQ(ui::TypeCapital(&box, &key), c.typed) << c.text.toStdString();
+        EXPECT_EQ(box.text(), c.typed ? QStringLiteral("X") + c.text.toUpper() : QStringLiteral("X"));
+    }
+}
+
 TEST(KeyPreview, AnOuterFormDoesNotPreviewTheKeysOfAFormInsideIt)
 {
     test::FakeServices fakes;
