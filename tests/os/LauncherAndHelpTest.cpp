@@ -11,15 +11,9 @@
 #include <gtest/gtest.h>
 
 using namespace vestrel;
+using test::WriteFile;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 // Puts a folder first on PATH for the life of the object.
 class PathGuard

@@ -12,15 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace vestrel;
+using test::WriteFile;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 QByteArray ReadFile(const QString &path)
 {

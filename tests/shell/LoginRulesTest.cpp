@@ -3,6 +3,8 @@
 #include "shell/PasswordHash.h"
 #include "shell/SystemUsers.h"
 
+#include "FakeUsers.h"
+
 #include "db/EngineError.h"
 #include "os/SettingsStore.h"
 
@@ -14,25 +16,7 @@ using namespace vestrel::shell;
 
 namespace {
 
-class FakeUsers : public UserDirectory
-{
-public:
-    std::optional<UserRow> Find(const QString &upperName) override
-    {
-        if (failWith)
-            throw vestrel::db::EngineError(failWith);
-        const auto it = rows.find(upperName);
-        if (it == rows.end())
-            return std::nullopt;
-        return it->second;
-    }
-    void StorePassword(const QString &upperName, const QString &hash) override
-    {
-        rows[upperName].password = hash;
-    }
-    std::map<QString, UserRow> rows;
-    int failWith = 0;
-};
+using vestrel::test::FakeUsers;
 
 class MapSettings : public vestrel::os::SettingsStore
 {

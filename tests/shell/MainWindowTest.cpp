@@ -7,6 +7,7 @@
 #include "ui/FormBase.h"
 #include "ui/Panel3D.h"
 
+#include "FakeUsers.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 
@@ -27,6 +28,7 @@
 using namespace vestrel;
 using namespace vestrel::shell;
 using test::Click;
+using test::FakeUsers;
 using test::Press;
 using test::Type;
 
@@ -38,22 +40,45 @@ const QString &KnownHash()
     return hash;
 }
 
-class FakeUsers : public UserDirectory
+std::set<QString> Entries(std::initializer_list<const char *> names, std::initializer_list<int> buttons)
 {
-public:
-    std::optional<UserRow> Find(const QString &upperName) override
-    {
-        const auto it = rows.find(upperName);
-        if (it == rows.end())
-            return std::nullopt;
-        return it->second;
-    }
-    void StorePassword(const QString &upperName, const QString &hash) override
-    {
-        rows[upperName].password = hash;
-    }
-    std::map<QString, UserRow> rows;
-};
+    std::set<QString> out;
+    for (const char *name : names)
+        out.insert(QString::fromLatin1(name));
+    for (int b : buttons)
+        out.insert(QStringLiteral("MainButton(%1)").arg(b));
+    return out;
+}
+
+const std::set<QString> &FullAccess()
+{
+    static const std::set<QString> full = Entries({"File",
+                                                   "Module",
+                                                   "Reports",
+                                                   "System",
+                                                   "ToolsMenu",
+                                                   "Window",
+                                                   "HelpMenu",
+                                                   "ParModule",
+                                                   "DonModule",
+                                                   "SacModule",
+                                                   "MinModule",
+                                                   "ProModule",
+                                                   "Parreport",
+                                                   "DonReport",
+                                                   "MinReport",
+                                                   "ProReport",
+                                                   "SacramentsReports",
+                                                   "MassStipend",
+                                                   "ApplicantsReports",
+                                                   "TableBrowse",
+                                                   "ChurchDef",
+                                                   "RepairMenu",
+                                                   "ExitModule",
+                                                   "SpecCharacters"},
+                                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    return full;
+}
 
 // A main window with every module and command wired to counters, as the finished program will have.
 class MainWindowTest : public ::testing::Test
@@ -104,39 +129,11 @@ protected:
         return false;
     }
 
+    // Which of the entries open at full access are open now.
     std::set<QString> EnabledEntries() const
     {
-        static const QStringList names = {"File",
-                                          "Module",
-                                          "Reports",
-                                          "System",
-                                          "ToolsMenu",
-                                          "Window",
-                                          "HelpMenu",
-                                          "ParModule",
-                                          "DonModule",
-                                          "SacModule",
-                                          "MinModule",
-                                          "ProModule",
-                                          "Parreport",
-                                          "DonReport",
-                                          "MinReport",
-                                          "ProReport",
-                                          "SacramentsReports",
-                                          "MassStipend",
-                                          "ApplicantsReports",
-                                          "TableBrowse",
-                                          "ChurchDef",
-                                          "RepairMenu",
-                                          "ExitModule",
-                                          "SpecCharacters"};
         std::set<QString> on;
-        for (const QString &name : names) {
-            if (Enabled(name))
-                on.insert(name);
-        }
-        for (int i = 0; i <= 10; ++i) {
-            const QString name = QStringLiteral("MainButton(%1)").arg(i);
+        for (const QString &name : FullAccess()) {
             if (Enabled(name))
                 on.insert(name);
         }
@@ -151,46 +148,6 @@ protected:
     int ended = 0;
     int unloaded = 0;
 };
-
-std::set<QString> Entries(std::initializer_list<const char *> names, std::initializer_list<int> buttons)
-{
-    std::set<QString> out;
-    for (const char *name : names)
-        out.insert(QString::fromLatin1(name));
-    for (int b : buttons)
-        out.insert(QStringLiteral("MainButton(%1)").arg(b));
-    return out;
-}
-
-const std::set<QString> &FullAccess()
-{
-    static const std::set<QString> full = Entries({"File",
-                                                   "Module",
-                                                   "Reports",
-                                                   "System",
-                                                   "ToolsMenu",
-                                                   "Window",
-                                                   "HelpMenu",
-                                                   "ParModule",
-                                                   "DonModule",
-                                                   "SacModule",
-                                                   "MinModule",
-                                                   "ProModule",
-                                                   "Parreport",
-                                                   "DonReport",
-                                                   "MinReport",
-                                                   "ProReport",
-                                                   "SacramentsReports",
-                                                   "MassStipend",
-                                                   "ApplicantsReports",
-                                                   "TableBrowse",
-                                                   "ChurchDef",
-                                                   "RepairMenu",
-                                                   "ExitModule",
-                                                   "SpecCharacters"},
-                                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-    return full;
-}
 
 } // namespace
 

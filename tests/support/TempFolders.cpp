@@ -1,6 +1,9 @@
 #include "support/TempFolders.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
 
 namespace vestrel::test {
 
@@ -9,6 +12,13 @@ TempFolders::TempFolders()
     QDir root(m_root.path());
     root.mkpath(QStringLiteral("program/Reports"));
     root.mkpath(QStringLiteral("data"));
+}
+
+void WriteFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(content), content.size()) << path.toStdString();
 }
 
 QString SourceDir()

@@ -24,4 +24,7 @@ private:
 // The source tree, for tests that read committed files (templates, resources).
 QString SourceDir();
 
+// Writes a file whole; fails the test when it cannot.
+void WriteFile(const QString &path, const QByteArray &content);
+
 } // namespace vestrel::test
