@@ -6,6 +6,7 @@
 #include "db/SqlDialectLexer.h"
 #include "db/SqlExtensions.h"
 #include "db/TextCollation.h"
+#include "db/detail/Connection.h"
 
 #include <QHash>
 
@@ -30,6 +31,7 @@ namespace vestrel::db {
 
 namespace {
 
+using detail::QuoteName;
 using Kind = SqlToken::Kind;
 
 constexpr int SyntaxErrorNumber = 3075;
@@ -46,13 +48,6 @@ constexpr int MismatchNumber = 3464;
 [[noreturn]] void Mismatch()
 {
     throw EngineError(MismatchNumber, QStringLiteral("Data type mismatch in criteria expression."));
-}
-
-QString QuoteName(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
 }
 
 QString Collated(const QString &sql)
