@@ -137,11 +137,6 @@ TEST_F(QueryTest, ExecuteChangesRowsAndReportsTheCount)
     EXPECT_EQ(ErrorOf([&] { db.Execute(QStringLiteral("Select * from Donations")); }), 3065);
 }
 
-} // namespace
-} // namespace vestrel::test
-
-namespace vestrel::test {
-namespace {
 
 TEST_F(QueryTest, QuotedNamesRoundTripThroughParametersSeekAndUpdates)
 {
@@ -183,11 +178,6 @@ TEST_F(QueryTest, UnionQueryReadsBothPartsInOrder)
     EXPECT_EQ(names, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Smith")}));
 }
 
-} // namespace
-} // namespace vestrel::test
-
-namespace vestrel::test {
-namespace {
 
 TEST_F(QueryTest, ComputedColumnsAreNamedAndFoundAsTheEngineDid)
 {
@@ -204,11 +194,6 @@ TEST_F(QueryTest, ComputedColumnsAreNamedAndFoundAsTheEngineDid)
     EXPECT_TRUE(names.NoMatch());
 }
 
-} // namespace
-} // namespace vestrel::test
-
-namespace vestrel::test {
-namespace {
 
 TEST_F(QueryTest, RequeryReadsTheQueryParametersAgain)
 {

@@ -391,11 +391,6 @@ TEST_F(RecordsetTest, RollbackSpansFilesAndRecordsetsReadTheirRowsAgain)
     EXPECT_EQ(lookup.OpenRecordset(QStringLiteral("Cities")).RecordCount(), 1);
 }
 
-} // namespace
-} // namespace vestrel::test
-
-namespace vestrel::test {
-namespace {
 
 TEST_F(EngineTest, SeekThenDeleteWalksOnInIndexOrder)
 {
@@ -418,11 +413,6 @@ TEST_F(EngineTest, SeekThenDeleteWalksOnInIndexOrder)
     EXPECT_EQ(donations.RecordCount(), 2);
 }
 
-} // namespace
-} // namespace vestrel::test
-
-namespace vestrel::test {
-namespace {
 
 TEST_F(EngineTest, RowDeletedThroughAnotherRecordsetIsPassedOver)
 {
