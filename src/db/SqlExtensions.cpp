@@ -32,6 +32,18 @@ void ResultText(sqlite3_context *context, const QString &text)
     sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// Trailing zeros of a fraction carry nothing; a bare point goes with them.
+QString WithoutTrailingZeros(QString number)
+{
+    if (!number.contains(u'.'))
+        return number;
+    while (number.endsWith(u'0'))
+        number.chop(1);
+    if (number.endsWith(u'.'))
+        number.chop(1);
+    return number;
+}
+
 // A number as the dialect writes it in text: integers plainly, others in their shortest form (up to 15
 // significant digits), never in the machine's locale.
 QString NumberText(double value)
@@ -41,17 +53,10 @@ QString NumberText(double value)
     char buffer[64];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     QString text = QString::fromLatin1(buffer, r.ptr - buffer);
-    // Trailing zeros of the fraction carry nothing.
     const qsizetype e = text.indexOf(u'e');
-    QString mantissa = e < 0 ? text : text.left(e);
+    const QString mantissa = e < 0 ? text : text.left(e);
     const QString exponent = e < 0 ? QString() : text.mid(e).toUpper();
-    if (mantissa.contains(u'.')) {
-        while (mantissa.endsWith(u'0'))
-            mantissa.chop(1);
-        if (mantissa.endsWith(u'.'))
-            mantissa.chop(1);
-    }
-    return mantissa + exponent;
+    return WithoutTrailingZeros(mantissa) + exponent;
 }
 
 QString DateTimeText(double days)
@@ -86,15 +91,9 @@ void CStrFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     case FieldType::Boolean:
         ResultText(context, number != 0 ? QStringLiteral("True") : QStringLiteral("False"));
         return;
-    case FieldType::Currency: {
-        QString text = Currency::FromDouble(number).ToText(4);
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-        ResultText(context, text);
+    case FieldType::Currency:
+        ResultText(context, WithoutTrailingZeros(Currency::FromDouble(number).ToText(4)));
         return;
-    }
     default:
         if (kind == SQLITE_INTEGER)
             ResultText(context, QString::number(sqlite3_value_int64(argv[0])));
