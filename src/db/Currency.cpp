@@ -15,9 +15,15 @@ namespace {
     throw std::overflow_error("Currency amount out of range");
 }
 
+bool Fits(__int128 units)
+{
+    return units <= std::numeric_limits<std::int64_t>::max() &&
+           units >= std::numeric_limits<std::int64_t>::min();
+}
+
 std::int64_t Checked(__int128 units)
 {
-    if (units > std::numeric_limits<std::int64_t>::max() || units < std::numeric_limits<std::int64_t>::min())
+    if (!Fits(units))
         Overflow();
     return static_cast<std::int64_t>(units);
 }
@@ -60,7 +66,7 @@ std::optional<std::int64_t> DecimalToUnits(const std::string &digits, bool negat
         ++units;
     if (negative)
         units = -units;
-    if (units > std::numeric_limits<std::int64_t>::max() || units < std::numeric_limits<std::int64_t>::min())
+    if (!Fits(units))
         return std::nullopt;
     return static_cast<std::int64_t>(units);
 }
