@@ -49,6 +49,27 @@ TEST_F(EngineTest, OpenAndCreateRefuseWhatTheyCannotDo)
     EXPECT_EQ(ErrorOf([&] { ws.OpenDatabase(text.fileName()); }), 3343);
 }
 
+TEST_F(EngineTest, ReadOnlyAndExclusiveHandlesKeepTheirPromises)
+{
+    AddFamily(1, QStringLiteral("Smith"));
+    const db::Workspace ws = DBEngine::Workspaces(0);
+    EXPECT_EQ(ErrorOf([&] { ws.OpenDatabase(path, true); }), 3356);
+
+    db::Database reader = ws.OpenDatabase(path, false, true);
+    db::Recordset rs = reader.OpenRecordset(QStringLiteral("Parishioners"));
+    EXPECT_FALSE(rs.Updatable());
+    EXPECT_EQ(ErrorOf([&] { rs.AddNew(); }), 3027);
+    EXPECT_EQ(ErrorOf([&] { reader.Execute(QStringLiteral("DELETE FROM Parishioners")); }), 3027);
+    EXPECT_EQ(reader.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 1);
+
+    // Once every other handle is gone the file opens exclusively.
+    rs.Close();
+    reader.Close();
+    db.Close();
+    db = ws.OpenDatabase(path, true);
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 1);
+}
+
 TEST_F(EngineTest, RepairIsRefusedWhileOpenAndCompactionNeedsAFreeTarget)
 {
     AddFamily(1, QStringLiteral("Smith"));
