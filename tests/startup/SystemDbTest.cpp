@@ -1,0 +1,80 @@
+#include "startup/SystemDb.h"
+
+#include "datastore/DbCreator.h"
+#include "datastore/SystemDbMaker.h"
+
+#include "db/DBEngine.h"
+#include "support/TempFolders.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace vestrel;
+using namespace vestrel::startup;
+
+namespace {
+
+class SystemDbTest : public ::testing::Test
+{
+protected:
+    SystemDbTest()
+    {
+        datastore::MakeSystemDatabase(folders.ProgramDir(), {"St. Anne", "", "Ottawa", "ON", "K1A"});
+    }
+
+    QString Path() const { return folders.ProgramDir() + QStringLiteral("/VestSys.mdb"); }
+
+    test::TempFolders folders;
+};
+
+TEST_F(SystemDbTest, ChurchRowKeepsNullApartFromEmptyAndSavesTheFormsFields)
+{
+    SystemRowValues row = ReadChurchRow(Path());
+    EXPECT_EQ(row.chName, QStringLiteral("St. Anne"));
+    EXPECT_EQ(row.ChStreet, QString(""));
+    EXPECT_FALSE(row.Pastor.has_value());
+    EXPECT_FALSE(row.DataLocation.has_value());
+
+    QStringList values;
+    for (int i = 0; i < ChurchInfoFields().size(); ++i)
+        values << QString::number(i);
+    values[0] = QString(); // an empty box is stored as empty text
+    SaveChurchInfo(Path(), values);
+    row = ReadChurchRow(Path());
+    EXPECT_EQ(row.Pastor, QString(""));
+    EXPECT_EQ(row.DataLocation, QStringLiteral("5"));
+    EXPECT_EQ(row.Language, QStringLiteral("10"));
+    EXPECT_EQ(row.chName, QStringLiteral("St. Anne"));
+}
+
+TEST_F(SystemDbTest, UsersExistOnceOneIsRegistered)
+{
+    EXPECT_FALSE(UsersExist(Path()));
+    db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(Path());
+    datastore::AddRow(system, QStringLiteral("Users"), {{QStringLiteral("Name"), QStringLiteral("ANNE")}});
+    system.Close();
+    EXPECT_TRUE(UsersExist(Path()));
+}
+
+// Start-up cannot go on without the church row: the message names the file.
+TEST_F(SystemDbTest, MissingFileOrRowIsAStartupErrorNamingTheFile)
+{
+    const QString missing = folders.Path(QStringLiteral("VestSys.mdb"));
+    for (const QString &path : {missing, Path()}) {
+        if (path == Path()) {
+            db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(path);
+            system.Execute(QStringLiteral("Delete * from System"));
+            system.Close();
+        }
+        try {
+            ReadChurchRow(path);
+            ADD_FAILURE() << "read a church row from " << path.toStdString();
+        } catch (const StartupError &e) {
+            EXPECT_TRUE(e.Message().contains(QFileInfo(path).absoluteFilePath()))
+                << e.Message().toStdString();
+        }
+    }
+}
+
+} // namespace
