@@ -196,6 +196,29 @@ TEST(FormulaInterpreter, FollowsFormulasByNameAndStopsCycles)
     }
 }
 
+// An if without else looks at its branch even when the condition is false; a named formula failing
+// there must not leave the rest of the evaluation inside that formula.
+TEST(FormulaInterpreter, AFailedLookIntoAnUntakenBranchLeavesNoTrace)
+{
+    MapContext row = SampleRow();
+    row.formulas[QStringLiteral("ratio")] = Formula::Parse(QStringLiteral("1 / ({P.ID} - 7)"));
+    const QString text = QStringLiteral("(if {P.ID} = 1 then {@Ratio}) = 0 and {P.Last Name} * 2 = 0");
+    try {
+        Evaluate(Formula::Parse(text), row);
+        ADD_FAILURE() << "no error";
+    } catch (const FormulaError &e) {
+        EXPECT_EQ(e.Message().toStdString(),
+                  "Formula error at position 53: cannot multiply a text and a number.\nFormula: " +
+                      text.toStdString());
+    }
+    try {
+        Evaluate(Formula::Parse(QStringLiteral("(if {P.ID} = 1 then {@Ratio}) + {@Ratio}")), row);
+        ADD_FAILURE() << "no error";
+    } catch (const FormulaError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("division by zero"))) << e.Message().toStdString();
+    }
+}
+
 TEST(FormulaInterpreter, ConditionsTreatNullAsFalseAndRefuseOtherKinds)
 {
     const MapContext row = SampleRow();

@@ -68,11 +68,8 @@ bool IsNumeric(ValueKind k)
 // that is unknown, for the kind of the other operand.
 ValueKind Effective(const Value &v, const Value &other)
 {
-    if (!v.IsNull())
-        return v.Kind();
-    if (v.KindHint() != ValueKind::Null)
-        return v.KindHint();
-    return other.KindHint();
+    const ValueKind own = v.KindHint();
+    return own != ValueKind::Null ? own : other.KindHint();
 }
 
 QString FormatNumber(double value, int decimals, bool grouping)
@@ -142,13 +139,25 @@ private:
             Fail(n, QStringLiteral("there is no formula named @%1").arg(n.name));
         if (f->IsEmpty())
             return Value();
-        const QString *outer = formulaText;
-        formulaText = &f->Text();
-        m_open.append(n.name);
-        Value v = Eval(*f->Root());
-        m_open.removeLast();
-        formulaText = outer;
-        return v;
+        // Restored on the way out even when the formula fails: an if without else probes its branch and
+        // carries on after a failure, and must not be left inside this formula.
+        struct Enter
+        {
+            Evaluator &e;
+            const QString *outer;
+            Enter(Evaluator &evaluator, const FormulaNode &ref, const Formula &f)
+                : e(evaluator), outer(evaluator.formulaText)
+            {
+                e.formulaText = &f.Text();
+                e.m_open.append(ref.name);
+            }
+            ~Enter()
+            {
+                e.m_open.removeLast();
+                e.formulaText = outer;
+            }
+        } enter(*this, n, *f);
+        return Eval(*f->Root());
     }
 
     bool Condition(const FormulaNode &n)
@@ -161,10 +170,11 @@ private:
         return v.AsBoolean();
     }
 
-    Value EvalUnary(const FormulaNode &n)
+    // The money type refuses amounts beyond its range with an exception of its own.
+    template <typename Compute> Value InRange(const FormulaNode &n, Compute compute)
     {
         try {
-            return Negate(n);
+            return compute();
         } catch (const FormulaError &) {
             throw;
         } catch (const std::exception &) {
@@ -172,12 +182,17 @@ private:
         }
     }
 
+    Value EvalUnary(const FormulaNode &n)
+    {
+        return InRange(n, [&] { return Negate(n); });
+    }
+
     Value Negate(const FormulaNode &n)
     {
         if (n.op == FormulaOp::Not)
             return Value::Boolean(!Condition(*n.children[0]));
         const Value v = Eval(*n.children[0]);
-        const ValueKind k = v.IsNull() ? v.KindHint() : v.Kind();
+        const ValueKind k = v.KindHint();
         if (k == ValueKind::Currency)
             return Value::Money(-v.AsMoney());
         if (k == ValueKind::Number || k == ValueKind::Null)
@@ -304,14 +319,7 @@ private:
         case FormulaOp::Subtract:
         case FormulaOp::Multiply:
         case FormulaOp::Divide:
-            try {
-                return Arithmetic(n, n.op, a, b);
-            } catch (const FormulaError &) {
-                throw;
-            } catch (const std::exception &) {
-                // The money type refuses amounts beyond its range.
-                Fail(n, QStringLiteral("the amount is out of range"));
-            }
+            return InRange(n, [&] { return Arithmetic(n, n.op, a, b); });
         default:
             break;
         }
@@ -337,7 +345,7 @@ private:
     Value DatePart(const FormulaNode &n)
     {
         const Value v = Eval(*n.children[0]);
-        const ValueKind k = v.IsNull() ? v.KindHint() : v.Kind();
+        const ValueKind k = v.KindHint();
         if (k != ValueKind::Date && k != ValueKind::Null)
             Fail(n, QStringLiteral("%1 needs a date, not %2").arg(n.name, KindName(k)));
         if (v.IsNull())
@@ -352,7 +360,7 @@ private:
     Value Number(const FormulaNode &n, const FormulaNode &arg)
     {
         const Value v = Eval(arg);
-        const ValueKind k = v.IsNull() ? v.KindHint() : v.Kind();
+        const ValueKind k = v.KindHint();
         if (!IsNumeric(k) && k != ValueKind::Null)
             Fail(n, QStringLiteral("%1 needs a number, not %2").arg(n.name, KindName(k)));
         return v;
@@ -417,7 +425,7 @@ private:
         }
         if (f == QLatin1String("Trim")) {
             const Value v = Eval(*n.children[0]);
-            const ValueKind k = v.IsNull() ? v.KindHint() : v.Kind();
+            const ValueKind k = v.KindHint();
             if (k != ValueKind::Text && k != ValueKind::Null)
                 Fail(n, QStringLiteral("Trim needs a text, not %1").arg(KindName(k)));
             QString text = v.AsText();
