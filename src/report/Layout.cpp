@@ -14,27 +14,11 @@ namespace vestrel::report {
 
 namespace {
 
-QString Grouped(std::int64_t whole)
+// Money and numbers as amounts: exact for money, a number rounded to the nearest ten-thousandth first.
+db::Currency AmountOf(const Value &v)
 {
-    QString digits = QString::number(whole < 0 ? -whole : whole);
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return digits;
-}
-
-// Money and numbers with two decimals, from ten-thousandths, rounded half away from zero.
-QString TwoDecimals(std::int64_t tenThousandths, const QString &prefix)
-{
-    const bool negative = tenThousandths < 0;
-    std::int64_t magnitude = negative ? -tenThousandths : tenThousandths;
-    const std::int64_t cents = (magnitude + 50) / 100;
-    return (negative ? QStringLiteral("-") : QString()) + prefix + Grouped(cents / 100) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
-}
-
-std::int64_t TenThousandths(const Value &v)
-{
-    return v.Kind() == ValueKind::Currency ? v.AsCurrency() : std::llround(v.AsNumber() * 10000.0);
+    return v.Kind() == ValueKind::Currency ? v.AsMoney()
+                                           : db::Currency::FromUnits(std::llround(v.AsNumber() * 10000.0));
 }
 
 // A band laid out on its own: elements from its top-left corner and the height it takes.
@@ -476,12 +460,13 @@ QString FormatValue(const Value &value, const QString &format)
         return value.Display();
     const bool numeric = value.Kind() == ValueKind::Number || value.Kind() == ValueKind::Currency;
     if (format == QLatin1String("money") && numeric)
-        return TwoDecimals(TenThousandths(value), QStringLiteral("$"));
+        return FormatAmount(AmountOf(value), QStringLiteral("$"));
     if (format == QLatin1String("number") && numeric)
-        return TwoDecimals(TenThousandths(value), QString());
+        return FormatAmount(AmountOf(value), QString());
     if (format == QLatin1String("count") && numeric) {
         const std::int64_t whole = std::llround(value.AsNumber());
-        return (whole < 0 ? QStringLiteral("-") : QString()) + Grouped(whole);
+        const QString digits = GroupThousands(QString::number(whole).remove(QLatin1Char('-')));
+        return whole < 0 ? QLatin1Char('-') + digits : digits;
     }
     if (value.Kind() == ValueKind::Date) {
         if (format == QLatin1String("date"))

@@ -284,6 +284,10 @@ TEST(FormatValueTest, FormatsMoneyCountsAndDates)
     EXPECT_EQ(FormatValue(Value::Currency(12345678900), QStringLiteral("money")),
               QStringLiteral("$1,234,567.89"));
     EXPECT_EQ(FormatValue(Value::Currency(-50), QStringLiteral("money")), QStringLiteral("-$0.01"));
+    EXPECT_EQ(FormatValue(Value::Currency(-49), QStringLiteral("money")), QStringLiteral("$0.00"))
+        << "no minus on an amount that rounds to nothing";
+    EXPECT_EQ(FormatValue(Value::Number(-1234.005), QStringLiteral("number")), QStringLiteral("-1,234.01"));
+    EXPECT_EQ(FormatValue(Value::Number(-1234567), QStringLiteral("count")), QStringLiteral("-1,234,567"));
     EXPECT_EQ(FormatValue(Value::Number(1234567), QStringLiteral("count")), QStringLiteral("1,234,567"));
     EXPECT_EQ(FormatValue(Value::FromDate(QDate(2026, 2, 1)), QStringLiteral("date")),
               QStringLiteral("01/02/2026"));

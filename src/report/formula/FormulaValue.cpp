@@ -135,6 +135,17 @@ QString GroupThousands(const QString &digits)
     return out;
 }
 
+QString FormatAmount(db::Currency amount, const QString &prefix)
+{
+    QString plain = amount.ToText(2);
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    if (negative)
+        plain.remove(0, 1);
+    const qsizetype dot = plain.indexOf(QLatin1Char('.'));
+    const QString text = prefix + GroupThousands(plain.left(dot)) + plain.mid(dot);
+    return negative ? QLatin1Char('-') + text : text;
+}
+
 QString Value::Display() const
 {
     const QLocale c = QLocale::c();
@@ -149,16 +160,8 @@ QString Value::Display() const
             return QString::number(static_cast<long long>(d));
         return c.toString(d, 'g', 15);
     }
-    case ValueKind::Currency: {
-        // $#,###,##0.00 with the C locale's digits.
-        QString plain = AsMoney().ToText(2);
-        const bool negative = plain.startsWith(QLatin1Char('-'));
-        if (negative)
-            plain.remove(0, 1);
-        const qsizetype dot = plain.indexOf(QLatin1Char('.'));
-        const QString text = QStringLiteral("$") + GroupThousands(plain.left(dot)) + plain.mid(dot);
-        return negative ? QStringLiteral("-") + text : text;
-    }
+    case ValueKind::Currency:
+        return FormatAmount(AsMoney(), QStringLiteral("$"));
     case ValueKind::Text:
         return std::get<QString>(m_data);
     case ValueKind::Date:
