@@ -4,7 +4,6 @@
 #include "report/RowContext.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -358,28 +357,14 @@ ReportResult RunReport(const RunRequest &request)
         if (selection->IsEmpty())
             continue;
         std::optional<SqlCondition> condition;
+        options.firstParameter = int(result.parameters.size()) + 1;
         try {
             condition = TranslateSelection(*selection, resolve, options);
         } catch (const FormulaError &e) {
             throw ReportError(FormulaMessage(QStringLiteral("the selection formula"), e));
         }
         if (condition) {
-            // Each condition numbers its parameters from 1; the later ones move up past the earlier ones.
-            QString sql = condition->sql;
-            const int offset = int(result.parameters.size());
-            if (offset > 0) {
-                static const QRegularExpression numbered(QStringLiteral("\\?(\\d+)"));
-                QString renumbered;
-                qsizetype last = 0;
-                for (auto it = numbered.globalMatch(sql); it.hasNext();) {
-                    const auto m = it.next();
-                    renumbered += sql.mid(last, m.capturedStart() - last) + QLatin1Char('?') +
-                                  QString::number(m.captured(1).toInt() + offset);
-                    last = m.capturedEnd();
-                }
-                sql = renumbered + sql.mid(last);
-            }
-            where << QLatin1Char('(') + sql + QLatin1Char(')');
+            where << QLatin1Char('(') + condition->sql + QLatin1Char(')');
             result.parameters += condition->parameters;
         } else {
             filters.push_back(selection);

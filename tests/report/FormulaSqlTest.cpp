@@ -314,3 +314,18 @@ TEST_F(FormulaSql, InlinesNamedFormulas)
     EXPECT_FALSE(
         TranslateSelection(Formula::Parse(QStringLiteral("{@Loop}")), &Resolve, options).has_value());
 }
+
+TEST_F(FormulaSql, PlaceholdersCanStartPastAnEarlierConditions)
+{
+    SqlTranslationOptions options;
+    options.firstParameter = 3;
+    const std::optional<SqlCondition> sql = TranslateSelection(
+        Formula::Parse(QStringLiteral("{Parishioners.Last Name} = 'Eve' or {Parishioners.ID} = 1")), &Resolve,
+        options);
+    ASSERT_TRUE(sql.has_value());
+    EXPECT_TRUE(sql->sql.contains(QStringLiteral("?3")) && sql->sql.contains(QStringLiteral("?5")))
+        << sql->sql.toStdString();
+    EXPECT_FALSE(sql->sql.contains(QStringLiteral("?1")) || sql->sql.contains(QStringLiteral("?2")))
+        << sql->sql.toStdString();
+    EXPECT_EQ(sql->parameters.size(), 3);
+}

@@ -71,7 +71,7 @@ private:
             value = QVariant(QStringLiteral(""));
         // Numbered placeholders, so the order of the text and of the binding cannot drift apart.
         parameters.append(value);
-        return QStringLiteral("?%1").arg(parameters.size());
+        return QStringLiteral("?%1").arg(m_options.firstParameter + parameters.size() - 1);
     }
 
     Piece Literal(const Value &v)

@@ -34,6 +34,9 @@ struct SqlTranslationOptions
     std::function<const Formula *(const QString &name)> findFormula;
     // PrintDate is translatable only when the date of the run is given.
     std::optional<QDate> printDate;
+    // The number of the first placeholder, so a condition can join others whose parameters come before its
+    // own.
+    int firstParameter = 1;
 };
 
 // Translates a selection formula into an SQLite WHERE condition that selects exactly the rows the
