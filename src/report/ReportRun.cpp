@@ -57,7 +57,7 @@ class QueryBuilder
 public:
     QueryBuilder(const Template &t, const QString &templateName, DataSource &source,
                  const std::array<QString, 3> &dataFiles)
-        : m_template(t), m_name(templateName), m_source(source)
+        : m_name(templateName)
     {
         for (const TemplateTable &table : t.tables) {
             const QString file = dataFiles[size_t(table.file)].trimmed();
@@ -76,9 +76,11 @@ public:
         }
     }
 
-    // The actual column for a reference; std::nullopt when there is none.
-    std::optional<std::pair<int, DataSource::ColumnInfo>> Find(const QString &tableRef,
-                                                               const QString &field) const
+    // A column of one of the tables: the table's index and the field as the file has it.
+    using Column = std::pair<int, DataSource::ColumnInfo>;
+
+    // The actual column for a reference; std::nullopt when the template has no such table.
+    std::optional<Column> Find(const QString &tableRef, const QString &field) const
     {
         const QString t = tableRef.trimmed(), f = field.trimmed();
         for (size_t i = 0; i < m_tables.size(); ++i) {
@@ -93,14 +95,21 @@ public:
         return std::nullopt;
     }
 
-    QString ColumnSql(const QString &tableRef, const QString &field) const
+    // As Find, but a table the template lacks is an error.
+    Column Require(const QString &tableRef, const QString &field) const
     {
         const auto found = Find(tableRef, field);
         if (!found)
             throw ReportError(
                 QStringLiteral("The report template %1 has no table %2.").arg(m_name, tableRef.trimmed()));
-        return QuoteIdentifier(m_tables[size_t(found->first)].table->RefName()) + QLatin1Char('.') +
-               QuoteIdentifier(found->second.name);
+        return *found;
+    }
+
+    // The column as the query names it.
+    QString Sql(const Column &column) const
+    {
+        return QuoteIdentifier(m_tables[size_t(column.first)].table->RefName()) + QLatin1Char('.') +
+               QuoteIdentifier(column.second.name);
     }
 
     // Adds a referenced field to the select list (once).
@@ -109,14 +118,11 @@ public:
         const QString key = ColumnKey(tableRef, field);
         if (result.columnIndex.contains(key))
             return;
-        const auto found = Find(tableRef, field);
-        if (!found)
-            throw ReportError(
-                QStringLiteral("The report template %1 has no table %2.").arg(m_name, tableRef.trimmed()));
+        const Column column = Require(tableRef, field);
         result.columnIndex.insert(key, int(result.columns.size()));
         result.columns.push_back(
-            {m_tables[size_t(found->first)].table->RefName(), found->second.name, found->second.type});
-        m_select << ColumnSql(tableRef, field);
+            {m_tables[size_t(column.first)].table->RefName(), column.second.name, column.second.type});
+        m_select << Sql(column);
     }
 
     QString From() const
@@ -165,7 +171,7 @@ private:
             throw ReportError(
                 QStringLiteral("Report template %1: the join field %2 must be written Table.Field.")
                     .arg(m_name, tableDotField));
-        return ColumnSql(tableDotField.left(dot), tableDotField.mid(dot + 1));
+        return Sql(Require(tableDotField.left(dot), tableDotField.mid(dot + 1)));
     }
 
     struct Attached
@@ -174,9 +180,7 @@ private:
         QString schema;
         std::vector<DataSource::ColumnInfo> columns;
     };
-    const Template &m_template;
     QString m_name;
-    DataSource &m_source;
     std::vector<Attached> m_tables;
     QStringList m_select;
 };
@@ -345,15 +349,14 @@ ReportResult RunReport(const RunRequest &request)
         const auto found = query.Find(table, field);
         if (!found)
             return std::nullopt;
-        return SqlColumn{query.ColumnSql(table, field), found->second.type};
+        return SqlColumn{query.Sql(*found), found->second.type};
     };
     SqlTranslationOptions options;
     options.findFormula = [compiled](const QString &name) { return compiled->FindFormula(name); };
     options.printDate = compiled->printDate;
     QStringList where;
     std::vector<const Formula *> filters;
-    const Formula baseSelection = ParseFor(QStringLiteral("the template's selection"), t.selection);
-    for (const Formula *selection : {&baseSelection, &compiled->selection}) {
+    for (const Formula *selection : {&compiled->Expression(t.selection), &compiled->selection}) {
         if (selection->IsEmpty())
             continue;
         std::optional<SqlCondition> condition;
@@ -379,10 +382,10 @@ ReportResult RunReport(const RunRequest &request)
     if (sortInSql)
         for (const SortKey &k : sortKeys) {
             const FormulaNode *node = k.formula.Root();
-            const auto found = query.Find(node->table, node->field);
-            const bool text = found && (found->second.type == db::FieldType::Text ||
-                                        found->second.type == db::FieldType::Memo);
-            order << query.ColumnSql(node->table, node->field) +
+            const QueryBuilder::Column column = query.Require(node->table, node->field);
+            const bool text =
+                column.second.type == db::FieldType::Text || column.second.type == db::FieldType::Memo;
+            order << query.Sql(column) +
                          (text ? QStringLiteral(" COLLATE ") + DataSource::TextCollation() : QString()) +
                          (k.descending ? QStringLiteral(" DESC") : QString());
         }
