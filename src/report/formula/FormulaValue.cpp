@@ -15,52 +15,32 @@ Value Value::Null(ValueKind kindHint)
 
 Value Value::Boolean(bool value)
 {
-    Value v;
-    v.m_kind = ValueKind::Boolean;
-    v.m_data = value;
-    return v;
+    return Value(ValueKind::Boolean, value);
 }
 
 Value Value::Number(double value)
 {
-    Value v;
-    v.m_kind = ValueKind::Number;
-    v.m_data = value;
-    return v;
+    return Value(ValueKind::Number, value);
 }
 
 Value Value::Currency(std::int64_t tenThousandths)
 {
-    Value v;
-    v.m_kind = ValueKind::Currency;
-    v.m_data = tenThousandths;
-    return v;
+    return Value(ValueKind::Currency, tenThousandths);
 }
 
 Value Value::Text(const QString &value)
 {
-    Value v;
-    v.m_kind = ValueKind::Text;
-    v.m_data = value;
-    return v;
+    return Value(ValueKind::Text, value);
 }
 
 Value Value::Date(double dayNumber)
 {
-    Value v;
-    v.m_kind = ValueKind::Date;
-    v.m_data = dayNumber;
-    return v;
+    return Value(ValueKind::Date, dayNumber);
 }
 
 Value Value::FromDate(const QDate &date)
 {
     return date.isValid() ? Date(DateToDayNumber(date)) : Null(ValueKind::Date);
-}
-
-ValueKind Value::Kind() const
-{
-    return m_kind;
 }
 
 bool Value::AsBoolean() const

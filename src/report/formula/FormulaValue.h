@@ -33,7 +33,7 @@ public:
     static Value FromDate(const QDate &date);
     static Value FromDateValue(db::DateValue date) { return Date(date.Days()); }
 
-    ValueKind Kind() const;
+    ValueKind Kind() const { return m_kind; }
     bool IsNull() const { return m_kind == ValueKind::Null; }
     // The kind a Null stands for (ValueKind::Null when unknown); for other values their own kind.
     ValueKind KindHint() const { return IsNull() ? m_nullHint : m_kind; }
@@ -55,9 +55,12 @@ public:
     static double DateToDayNumber(const QDate &date);
 
 private:
+    using Data = std::variant<std::monostate, bool, double, std::int64_t, QString>;
+    Value(ValueKind kind, Data data) : m_kind(kind), m_data(std::move(data)) {}
+
     ValueKind m_kind = ValueKind::Null;
     ValueKind m_nullHint = ValueKind::Null;
-    std::variant<std::monostate, bool, double, std::int64_t, QString> m_data;
+    Data m_data;
 };
 
 // "1234567" as "1,234,567".
