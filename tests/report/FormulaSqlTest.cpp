@@ -1,5 +1,6 @@
 #include "db/Currency.h"
 #include "db/SqlExtensions.h"
+#include "report/DataSource.h"
 #include "report/formula/Formula.h"
 
 #include <gtest/gtest.h>
@@ -98,13 +99,7 @@ Value ReadValue(sqlite3_stmt *statement, int index, FieldType type)
     const int sqlType = sqlite3_column_type(statement, index);
     if (type == FieldType::Boolean)
         return Value::Boolean(sqlite3_column_int(statement, index) != 0);
-    ValueKind kind = ValueKind::Number;
-    if (type == FieldType::Text)
-        kind = ValueKind::Text;
-    else if (type == FieldType::Currency)
-        kind = ValueKind::Currency;
-    else if (type == FieldType::Date)
-        kind = ValueKind::Date;
+    const ValueKind kind = ValueKindOf(type);
     if (sqlType == SQLITE_NULL)
         return Value::Null(kind);
     switch (kind) {

@@ -11,7 +11,6 @@ TEST(FormulaText, QuoteDoublesTheQuoteCharacter)
     EXPECT_EQ(QuoteFormulaText(QStringLiteral("the \"Rock\""), QLatin1Char('"')),
               QStringLiteral("\"the \"\"Rock\"\"\""));
     EXPECT_EQ(QuoteFormulaText(QString()), QStringLiteral("''"));
-    EXPECT_TRUE(QStringLiteral("").isNull() == false);
 }
 
 TEST(FormulaText, JoinWrapsEachPartInParentheses)

@@ -3,6 +3,7 @@
 #include "datastore/DbCreator.h"
 #include "datastore/SystemDbMaker.h"
 #include "db/SqlExtensions.h"
+#include "report/DataSource.h"
 
 #include <QDate>
 
@@ -25,12 +26,6 @@ struct Db
     ~Db() { sqlite3_close(db); }
     sqlite3 *db = nullptr;
 };
-
-QString Quoted(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
-}
 
 void Bind(sqlite3_stmt *stmt, int i, const QVariant &value)
 {
@@ -97,13 +92,14 @@ void InsertRow(const QString &path, const QString &table,
     QStringList names, marks;
     std::vector<QVariant> bound;
     for (const auto &[name, value] : values) {
-        names << Quoted(name);
+        names << report::QuoteIdentifier(name);
         marks << QStringLiteral("?");
         bound.push_back(value);
     }
     Run(path,
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(Quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            .arg(report::QuoteIdentifier(table), names.join(QStringLiteral(", ")),
+                 marks.join(QStringLiteral(", "))),
         bound);
 }
 
