@@ -18,6 +18,8 @@ QString EngineError::MessageFor(int number)
         {3075, QStringLiteral("Syntax error in expression.")},
         {3078, QStringLiteral("Couldn't find input table or query.")},
         {3117, QStringLiteral("Can't sort on Memo or OLE object.")},
+        {3122, QStringLiteral("You tried to execute a query that does not include a specified expression as "
+                              "part of an aggregate function.")},
         {3163, QStringLiteral("The field is too small to accept the amount of data you attempted to add.  "
                               "Try inserting or pasting less data.")},
         {3167, QStringLiteral("Record is deleted.")},
@@ -58,11 +60,15 @@ QString EngineError::MessageFor(int number)
         {3283, QStringLiteral("Primary key already exists.")},
         {3284, QStringLiteral("Index already exists.")},
         {3303, QStringLiteral("Can't delete this field.  It's part of one or more relationships.")},
+        {3307,
+         QStringLiteral("The number of columns in the two selected tables or queries of a union query do "
+                        "not match.")},
         {3317, QStringLiteral("One or more values are prohibited by the validation rule set for the table.")},
         {3343, QStringLiteral("Unrecognized database format: not a Vestrel data file.")},
         {3349, QStringLiteral("Numeric field overflow.")},
         {3366, QStringLiteral("Can't append a relation with no fields defined.")},
         {3421, QStringLiteral("Data type conversion error.")},
+        {3464, QStringLiteral("Data type mismatch in criteria expression.")},
     };
     return messages.value(number);
 }

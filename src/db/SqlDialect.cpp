@@ -47,7 +47,7 @@ constexpr int MismatchNumber = 3464;
 
 [[noreturn]] void Mismatch()
 {
-    throw EngineError(MismatchNumber, QStringLiteral("Data type mismatch in criteria expression."));
+    throw EngineError(MismatchNumber);
 }
 
 QString Collated(const QString &sql)
@@ -407,9 +407,7 @@ private:
                 joins << (AcceptWord("ALL") ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION "));
                 cores.push_back(Core());
                 if (cores.back().columns.size() != cores.front().columns.size())
-                    throw EngineError(3307,
-                                      QStringLiteral("The number of columns in the two selected tables or "
-                                                     "queries of a union query do not match."));
+                    throw EngineError(3307);
                 continue;
             }
             break;
@@ -501,8 +499,7 @@ private:
         if (m_pos != from)
             SyntaxError();
         if (core.aggregate && anyColumnOutsideAggregate)
-            throw EngineError(3122, QStringLiteral("You tried to execute a query that does not include a "
-                                                   "specified expression as part of an aggregate function."));
+            throw EngineError(3122);
         m_pos = afterTable;
         if (AcceptWord("WHERE"))
             core.where = Condition();

@@ -2,6 +2,7 @@
 
 #include "db/Currency.h"
 #include "db/DateValue.h"
+#include "db/EngineError.h"
 #include "db/FieldType.h"
 #include "db/TextCollation.h"
 
@@ -18,7 +19,13 @@ namespace vestrel::db {
 
 namespace {
 
-constexpr char MismatchMessage[] = "Data type mismatch in criteria expression.";
+// A value the function cannot read fails the statement with the engine's message, which the engine's
+// connections turn back into its error number.
+void MismatchError(sqlite3_context *context)
+{
+    const QByteArray message = EngineError::MessageFor(3464).toUtf8();
+    sqlite3_result_error(context, message.constData(), static_cast<int>(message.size()));
+}
 
 QString TextArgument(sqlite3_value *value)
 {
@@ -128,7 +135,7 @@ bool DateArgument(sqlite3_context *context, sqlite3_value *value, double &days)
         }
         [[fallthrough]];
     default:
-        sqlite3_result_error(context, MismatchMessage, -1);
+        MismatchError(context);
         return false;
     }
 }

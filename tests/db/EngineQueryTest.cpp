@@ -137,6 +137,17 @@ TEST_F(QueryTest, ExecuteChangesRowsAndReportsTheCount)
     EXPECT_EQ(ErrorOf([&] { db.Execute(QStringLiteral("Select * from Donations")); }), 3065);
 }
 
+TEST_F(QueryTest, TextThatIsNoDateIsAMismatchWhenTheQueryRuns)
+{
+    // Read only when the rows are read, so the translator cannot refuse it beforehand.
+    EXPECT_EQ(
+        ErrorOf([&] { db.OpenRecordset(QStringLiteral("Select DateValue([Last Name]) from Parishioners")); }),
+        3464);
+    EXPECT_EQ(ErrorOf([&] {
+                  db.Execute(QStringLiteral("Delete from Parishioners where Year([Last Name]) = 2026"));
+              }),
+              3464);
+}
 
 TEST_F(QueryTest, QuotedNamesRoundTripThroughParametersSeekAndUpdates)
 {
@@ -178,7 +189,6 @@ TEST_F(QueryTest, UnionQueryReadsBothPartsInOrder)
     EXPECT_EQ(names, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Smith")}));
 }
 
-
 TEST_F(QueryTest, ComputedColumnsAreNamedAndFoundAsTheEngineDid)
 {
     db::Recordset max = db.OpenRecordset(QStringLiteral("Select Max(ID) from Parishioners"));
@@ -193,7 +203,6 @@ TEST_F(QueryTest, ComputedColumnsAreNamedAndFoundAsTheEngineDid)
     names.FindFirst(QStringLiteral("Name = 'Nobody'"));
     EXPECT_TRUE(names.NoMatch());
 }
-
 
 TEST_F(QueryTest, RequeryReadsTheQueryParametersAgain)
 {

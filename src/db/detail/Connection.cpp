@@ -95,6 +95,9 @@ void PassOverFunction(sqlite3_context *context, int, sqlite3_value **)
     case SQLITE_CONSTRAINT:
         throw EngineError(3426);
     default:
+        // The dialect's functions fail on a value they cannot read with the engine's own message.
+        if (message == EngineError::MessageFor(3464))
+            throw EngineError(3464);
         throw EngineError(3000, EngineError::MessageFor(3000).arg(message));
     }
 }
