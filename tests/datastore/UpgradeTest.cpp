@@ -40,6 +40,15 @@ protected:
         return names;
     }
 
+    // The field names a schema gives a table, in order.
+    static QStringList SchemaFieldNames(const DatabaseSpec &schema, const QString &table)
+    {
+        QStringList names;
+        for (const FieldSpec &f : schema.Table(table)->fields)
+            names << f.name;
+        return names;
+    }
+
     // The structure of the four files the upgrade looks after.
     QString AllStructures() const
     {
@@ -187,12 +196,7 @@ TEST_F(UpgradeTest, SystemTableGetsTheLetterOnce)
 
 TEST_F(UpgradeTest, OlderFamilyTablesEndWithTheCurrentLayout)
 {
-    const QStringList current = [] {
-        QStringList names;
-        for (const FieldSpec &f : ParishSchema().Table("Parishioners")->fields)
-            names << f.name;
-        return names;
-    }();
+    const QStringList current = SchemaFieldNames(ParishSchema(), "Parishioners");
     for (const bool withUserTag : {false, true}) {
         SCOPED_TRACE(withUserTag ? "35 fields" : "34 fields");
         QDir(context.gDataDir).removeRecursively();
@@ -295,9 +299,7 @@ TEST_F(UpgradeTest, OlderApplicantTablesAreBroughtToTheCurrentLayout)
 
     db::Database applicant = Open("Applican.mdb");
     for (const char *name : {"Marriage", "Confirmation", "First Eucharist", "Mass"}) {
-        QStringList want;
-        for (const FieldSpec &f : ApplicantSchema().Table(name)->fields)
-            want << f.name;
+        QStringList want = SchemaFieldNames(ApplicantSchema(), name);
         // The birth dates go to positions 33 and 34, after the references the older table has.
         if (QLatin1String(name) == QLatin1String("Marriage")) {
             want.swapItemsAt(31, 33);
@@ -340,10 +342,9 @@ TEST_F(UpgradeTest, OlderRegisterFileGetsReferencesInBothFiles)
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(Structure(Open("Applican.mdb")), applicantBefore);
     for (const char *name : {"Baptism", "Confirmation", "Marriage", "First Eucharist"}) {
-        QStringList want;
-        for (const FieldSpec &f : SacramentSchema().Table(name)->fields)
-            want << f.name;
-        EXPECT_EQ(FieldNames("Sacramen.mdb", name).join('|'), want.join('|')) << name;
+        EXPECT_EQ(FieldNames("Sacramen.mdb", name).join('|'),
+                  SchemaFieldNames(SacramentSchema(), name).join('|'))
+            << name;
     }
     const QString upgraded = AllStructures();
     ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
