@@ -4,7 +4,6 @@
 #include "ui/Services.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
