@@ -66,7 +66,7 @@ void MakeTable(const db::Database &database, const TableSpec &table, const std::
 void MakeRelation(const db::Database &database, const RelationSpec &decl)
 {
     db::Relation relation =
-        database.CreateRelation(decl.name, decl.table, decl.foreignTable, static_cast<int>(decl.attributes));
+        database.CreateRelation(decl.name, decl.table, decl.foreignTable, decl.attributes);
     db::Field field = relation.CreateField(decl.field);
     field.SetForeignName(decl.foreignField);
     relation.Fields().Append(field);

@@ -62,7 +62,7 @@ struct RelationSpec
     QString field;        // its field
     QString foreignTable; // the many side
     QString foreignField;
-    long attributes = 0;
+    int attributes = 0; // db::RelationAttribute flags
 };
 
 // The flood of the progress gauge: it rises in `steps` equal steps over the fields, table appends and index
@@ -93,9 +93,6 @@ struct DatabaseSpec
 
 // The locale string every data file is made with.
 inline constexpr const char *kDataFileLocale = ";LANGID=0x0809;CP=1252;COUNTRY=0";
-
-// The cascade-delete attribute of a relation.
-inline constexpr long kRelationDeleteCascade = 4096;
 
 // File names as they are appended to a folder (without the separator).
 inline constexpr const char *kParishDbFile = "Parishio.mdb";

@@ -1,6 +1,8 @@
 #include "datastore/Schema.h"
 #include "datastore/SchemaNames.h"
 
+#include "db/Constants.h"
+
 namespace vestrel::datastore {
 
 using namespace schema_names;
@@ -176,10 +178,10 @@ const DatabaseSpec &ParishSchema()
              "ID = nID Order By [Donation Date]"},
         };
         s.relations = {
-            {"ParSpouse", "Parishioners", "ID", "Spouse", "ID", kRelationDeleteCascade},
-            {"ParChildren", "Parishioners", "ID", "Children", "FamilyID", kRelationDeleteCascade},
-            {"ParDonations", "Parishioners", "ID", "Donations", "ID", kRelationDeleteCascade},
-            {"ParPledges", "Parishioners", "ID", "Pledges", "Parishioner ID", kRelationDeleteCascade},
+            {"ParSpouse", "Parishioners", "ID", "Spouse", "ID", db::RelationDeleteCascade},
+            {"ParChildren", "Parishioners", "ID", "Children", "FamilyID", db::RelationDeleteCascade},
+            {"ParDonations", "Parishioners", "ID", "Donations", "ID", db::RelationDeleteCascade},
+            {"ParPledges", "Parishioners", "ID", "Pledges", "Parishioner ID", db::RelationDeleteCascade},
         };
         s.gauge = {45, QStringLiteral("Weekly"), 0};
         return s;
