@@ -736,14 +736,14 @@ QString FieldValue::ToString() const
 }
 int FieldValue::ToInt() const
 {
-    const QVariant value = Value();
-    if (value.userType() == qMetaTypeId<Currency>())
-        return static_cast<int>(value.value<Currency>().Rounded(0).Units() / Currency::Scale);
-    return value.toInt();
+    return static_cast<int>(ToLongLong());
 }
 qlonglong FieldValue::ToLongLong() const
 {
-    return Value().toLongLong();
+    const QVariant value = Value();
+    if (value.userType() == qMetaTypeId<Currency>())
+        return value.value<Currency>().Rounded(0).Units() / Currency::Scale;
+    return value.toLongLong();
 }
 double FieldValue::ToDouble() const
 {

@@ -177,6 +177,7 @@ TEST_F(RecordsetTest, ValuesRoundTripByType)
     EXPECT_TRUE(rs.Field("Baptized").ToBool());
     EXPECT_EQ(rs.Field("Birth Date").ToDate(), QDate(1950, 2, 28));
     EXPECT_EQ(rs.Field("Total Donations").ToCurrency(), Currency::FromUnits(123457));
+    EXPECT_EQ(rs.Field("Total Donations").ToLongLong(), 12);
     EXPECT_TRUE(rs.Field("First Name").IsNull());
     EXPECT_EQ(rs.Field("Remarks").ToString(), QString());
     EXPECT_FALSE(rs.Field("Remarks").IsNull());
