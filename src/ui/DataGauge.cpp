@@ -1,5 +1,6 @@
 #include "ui/DataGauge.h"
 
+#include "ui/Colours.h"
 #include "ui/Panel3D.h"
 #include "ui/Twips.h"
 
@@ -24,7 +25,7 @@ void DataGaugeForm::Show(const QString &caption)
         m_gauge = new Panel3D(m_window);
         m_gauge->setObjectName(QStringLiteral("Gauge1"));
         m_gauge->SetBevelOuter(Panel3D::Inset);
-        m_gauge->SetBackColor(0x00FFFFFF);
+        m_gauge->SetBackColor(kWhite);
         layout->addWidget(m_gauge);
         if (QWidget *active = QApplication::activeWindow()) {
             const QRect area = active->frameGeometry();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Colours.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -60,7 +62,7 @@ private:
     Bevel m_bevelOuter = Raised;
     Bevel m_bevelInner = None;
     int m_bevelWidth = 1;
-    quint32 m_backColor = 0x00C0C0C0;
+    quint32 m_backColor = kLightGrey;
     float m_floodPercent = 0;
     bool m_flood = false;
     bool m_pressed = false;

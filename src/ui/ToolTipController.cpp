@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace vestrel::ui {
 
 namespace {
@@ -48,11 +50,9 @@ void ToolTipController::ShowTip(int code)
 {
     if (!m_form || !m_box)
         return;
-    const ToolTipEntry *entry = nullptr;
-    for (const ToolTipEntry &candidate : m_table) {
-        if (candidate.code == code)
-            entry = &candidate;
-    }
+    const auto found = std::find_if(m_table.begin(), m_table.end(),
+                                    [code](const ToolTipEntry &candidate) { return candidate.code == code; });
+    const ToolTipEntry *entry = found == m_table.end() ? nullptr : &*found;
     if (entry) {
         const QWidget *button = m_form->findChild<QWidget *>(entry->button);
         if (!button)
