@@ -1,6 +1,5 @@
 #include "shared/CalendarForm.h"
 
-#include "shared/CalendarDates.h"
 #include "shared/DialogParts.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
@@ -175,13 +174,11 @@ void CalendarForm::DrawMonth()
         const QSignalBlocker block(m_month);
         m_month->setCurrentIndex(m_current.month() - 1);
     }
-    const calendar::MonthLayout layout = calendar::LayoutMonth(m_current);
-    m_firstOfMonth = layout.firstOfMonth;
-    m_offset = layout.offset;
-    m_currentCell = layout.currentCell;
+    m_layout = calendar::LayoutMonth(m_current);
+    m_currentCell = m_layout.currentCell;
     for (int i = 0; i < calendar::CellCount; ++i) {
         QLineEdit *cell = m_cells[static_cast<std::size_t>(i)];
-        const int day = layout.days[static_cast<std::size_t>(i)];
+        const int day = m_layout.days[static_cast<std::size_t>(i)];
         cell->setVisible(day != 0);
         cell->setText(day != 0 ? calendar::DayCaption(day) : QString());
         PaintCell(i, cell->hasFocus() && day != 0);
@@ -233,8 +230,8 @@ bool CalendarForm::eventFilter(QObject *watched, QEvent *event)
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
-            const QDate date = m_firstOfMonth.addDays(cell - m_offset);
-            if (date.month() != m_firstOfMonth.month())
+            const QDate date = calendar::DateOfCell(m_layout, cell);
+            if (!date.isValid())
                 return true;
             m_current = date;
             m_currentCell = cell;

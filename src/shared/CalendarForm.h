@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/CalendarDates.h"
 #include "shared/PickerDialog.h"
 
 #include <QDate>
@@ -56,8 +57,7 @@ private:
 
     QDate m_opening;
     QDate m_current;
-    QDate m_firstOfMonth;
-    int m_offset = 0;
+    calendar::MonthLayout m_layout; // of the month drawn
     int m_currentCell = 0;
     bool m_firstFocus = true;
     bool m_fromList = false;
@@ -67,7 +67,7 @@ private:
     QLineEdit *m_year = nullptr;
     QToolButton *m_spinUp = nullptr;
     QToolButton *m_spinDown = nullptr;
-    std::array<QLineEdit *, 37> m_cells{};
+    std::array<QLineEdit *, calendar::CellCount> m_cells{};
 };
 
 } // namespace vestrel::shared

@@ -356,10 +356,7 @@ void MDIForm1::ShowLoginPanel(UserDirectory &users, const MasterLogin &master)
     for (int i = 0; i < ExitIndex; ++i)
         m_buttonOpen[static_cast<size_t>(i)] = false;
     // Before a login nothing of the File menu but Exit is open.
-    for (const MenuEntry &e : MainMenuLayout()) {
-        if (IsFileMaintenanceEntry(QString::fromLatin1(e.name)))
-            m_open.remove(QString::fromLatin1(e.name));
-    }
+    OpenFileMaintenance(false);
     Refresh();
     delete m_login;
     m_login = new LoginPanel(users, master, m_services.boxes, m_pictureMain);
@@ -395,11 +392,20 @@ void MDIForm1::OpenAtLevel(int level)
         m_open.insert(item);
     for (int index : opening.mainButtons)
         m_buttonOpen[static_cast<size_t>(index)] = true;
-    for (const MenuEntry &e : MainMenuLayout()) {
-        if (IsFileMaintenanceEntry(QString::fromLatin1(e.name)))
-            m_open.insert(QString::fromLatin1(e.name));
-    }
+    OpenFileMaintenance(true);
     Refresh();
+}
+
+void MDIForm1::OpenFileMaintenance(bool open)
+{
+    for (const MenuEntry &e : MainMenuLayout()) {
+        if (!IsFileMaintenanceEntry(e))
+            continue;
+        if (open)
+            m_open.insert(QString::fromLatin1(e.name));
+        else
+            m_open.remove(QString::fromLatin1(e.name));
+    }
 }
 
 void MDIForm1::FillChurchPanel(const QPixmap &churchPicture)

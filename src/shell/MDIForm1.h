@@ -82,6 +82,7 @@ private:
     void RunCommand(const QString &name);
     void Refresh();
     void OpenAtLevel(int level);
+    void OpenFileMaintenance(bool open);
     void ResetMainButtons();
     void HighlightMainButton(int index);
     void TileHorizontally();

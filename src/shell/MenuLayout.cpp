@@ -1,5 +1,7 @@
 #include "shell/MenuLayout.h"
 
+#include <QString>
+
 namespace vestrel::shell {
 
 const std::vector<MenuEntry> &MainMenuLayout()
@@ -83,16 +85,12 @@ const std::vector<MenuEntry> &MainMenuLayout()
     return layout;
 }
 
-bool IsFileMaintenanceEntry(const QString &name)
+bool IsFileMaintenanceEntry(const MenuEntry &e)
 {
-    for (const MenuEntry &e : MainMenuLayout()) {
-        if (name == QLatin1String(e.name))
-            return (QLatin1String(e.parent) == QLatin1String("File") ||
-                    QLatin1String(e.parent) == QLatin1String("BackupFileMenu") ||
-                    QLatin1String(e.parent) == QLatin1String("RedoPickList")) &&
-                   name != QLatin1String("ExitModule") && e.kind != MenuEntry::Separator;
-    }
-    return false;
+    const QLatin1String parent(e.parent);
+    return (parent == QLatin1String("File") || parent == QLatin1String("BackupFileMenu") ||
+            parent == QLatin1String("RedoPickList")) &&
+           QLatin1String(e.name) != QLatin1String("ExitModule") && e.kind != MenuEntry::Separator;
 }
 
 } // namespace vestrel::shell

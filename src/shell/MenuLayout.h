@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <vector>
 
 namespace vestrel::shell {
@@ -23,6 +21,6 @@ struct MenuEntry
 const std::vector<MenuEntry> &MainMenuLayout();
 
 // The items of the File menu that stay closed until a login succeeds (all but Exit).
-bool IsFileMaintenanceEntry(const QString &name);
+bool IsFileMaintenanceEntry(const MenuEntry &entry);
 
 } // namespace vestrel::shell
