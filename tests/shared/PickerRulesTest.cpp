@@ -146,6 +146,8 @@ TEST(FolderPlaces, MakeFolder)
     EXPECT_EQ(MakeFolder(QStringLiteral("  ")), MakeFolderResult::Invalid);
     EXPECT_EQ(WithTrailingSeparator(QStringLiteral("/srv")), QStringLiteral("/srv/"));
     EXPECT_EQ(WithTrailingSeparator(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(WithoutTrailingSeparator(QStringLiteral("/srv//")), QStringLiteral("/srv"));
+    EXPECT_EQ(WithoutTrailingSeparator(QStringLiteral("/")), QStringLiteral("/"));
 }
 
 TEST(FolderPlaces, HomeAndRootAreOffered)
