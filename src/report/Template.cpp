@@ -198,16 +198,27 @@ std::vector<std::pair<QString, QString>> Template::Expressions() const
     for (size_t i = 0; i < groups.size(); ++i) {
         const QString g = QStringLiteral("group %1").arg(i + 1);
         add(g, groups[i].by);
-        band(g + QStringLiteral(" header"), groups[i].header);
-        band(g + QStringLiteral(" footer"), groups[i].footer);
         addSummaries(g, groups[i].summaries);
     }
     addSummaries(QStringLiteral("report"), summaries);
-    band(QStringLiteral("report header"), reportHeader);
-    band(QStringLiteral("page header"), pageHeader);
-    band(QStringLiteral("detail"), detail);
-    band(QStringLiteral("report footer"), reportFooter);
-    band(QStringLiteral("page footer"), pageFooter);
+    for (const auto &[where, b] : Bands())
+        band(where, *b);
+    return out;
+}
+
+std::vector<std::pair<QString, const TemplateBand *>> Template::Bands() const
+{
+    std::vector<std::pair<QString, const TemplateBand *>> out;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const QString g = QStringLiteral("group %1").arg(i + 1);
+        out.emplace_back(g + QStringLiteral(" header"), &groups[i].header);
+        out.emplace_back(g + QStringLiteral(" footer"), &groups[i].footer);
+    }
+    out.emplace_back(QStringLiteral("report header"), &reportHeader);
+    out.emplace_back(QStringLiteral("page header"), &pageHeader);
+    out.emplace_back(QStringLiteral("detail"), &detail);
+    out.emplace_back(QStringLiteral("report footer"), &reportFooter);
+    out.emplace_back(QStringLiteral("page footer"), &pageFooter);
     return out;
 }
 
@@ -345,20 +356,10 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName)
     FontTable roles;
     for (const auto &[role, face] : t.fonts)
         roles.Override(role, face);
-    auto checkFonts = [&](const QString &where, const TemplateBand &band) {
-        for (const TemplateItem &item : band.items)
+    for (const auto &[where, band] : t.Bands())
+        for (const TemplateItem &item : band->items)
             if ((item.kind == ItemKind::Text || item.kind == ItemKind::Field) && !roles.Knows(item.font))
                 r.Fail(where, QStringLiteral("unknown font role \"%1\"").arg(item.font));
-    };
-    for (size_t g = 0; g < t.groups.size(); ++g) {
-        checkFonts(QStringLiteral("group %1 header").arg(g + 1), t.groups[g].header);
-        checkFonts(QStringLiteral("group %1 footer").arg(g + 1), t.groups[g].footer);
-    }
-    checkFonts(QStringLiteral("report header"), t.reportHeader);
-    checkFonts(QStringLiteral("page header"), t.pageHeader);
-    checkFonts(QStringLiteral("detail"), t.detail);
-    checkFonts(QStringLiteral("report footer"), t.reportFooter);
-    checkFonts(QStringLiteral("page footer"), t.pageFooter);
 
     if (t.layout == LayoutKind::Labels) {
         const QJsonObject l = o.value(QLatin1String("labels")).toObject();

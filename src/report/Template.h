@@ -138,6 +138,8 @@ struct Template
     const TemplateTable *FindTable(const QString &refName) const;
     // Every expression of the template with a short place name, for checks and for collecting fields.
     std::vector<std::pair<QString, QString>> Expressions() const;
+    // Every band with a short place name ("group 1 header", "detail"), the groups' first.
+    std::vector<std::pair<QString, const TemplateBand *>> Bands() const;
 };
 
 // Reads a template file; throws ReportError with a readable message.
