@@ -21,6 +21,15 @@ db::Currency AmountOf(const Value &v)
                                            : db::Currency::FromUnits(std::llround(v.AsNumber() * 10000.0));
 }
 
+// A text for a single line: its line breaks become blanks, and a text wider than its place is cut with an
+// ellipsis rather than run into its neighbour.
+QString OneLine(QString text, const PointMetrics &metrics, qreal width)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return metrics.Fit(text, width);
+}
+
 // A band laid out on its own: elements from its top-left corner and the height it takes.
 struct BandOutput
 {
@@ -173,16 +182,10 @@ private:
                         continue;
                     }
                 } else {
-                    QString single = text;
-                    single.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-                    single.replace(QLatin1Char('\n'), QLatin1Char(' '))
-                        .replace(QLatin1Char('\r'), QLatin1Char(' '));
-                    // A value wider than its place is cut with an ellipsis rather than run into its
-                    // neighbour.
-                    if (!single.startsWith(QChar(kDeferredMark)))
-                        single = metrics.Fit(single, rect.width());
+                    if (!text.startsWith(QChar(kDeferredMark)))
+                        text = OneLine(text, metrics, rect.width());
                     out.elements.push_back(TextElement{QRectF(rect.left(), rect.top(), rect.width(), height),
-                                                       single, item->font, item->align});
+                                                       text, item->font, item->align});
                 }
                 bottom = std::max(bottom, rect.top() + height);
                 break;
@@ -423,7 +426,8 @@ private:
                 if (auto *t = std::get_if<TextElement>(&e); t && t->text.startsWith(QChar(kDeferredMark))) {
                     Deferred &d = m_deferred[size_t(t->text.mid(1).toInt())];
                     d.ctx.pageCount = count;
-                    t->text = FormatValue(Eval(d.item->text, d.ctx), d.item->format);
+                    t->text = OneLine(FormatValue(Eval(d.item->text, d.ctx), d.item->format),
+                                      FontFor(d.item->font).metrics, t->rect.width());
                 }
     }
 

@@ -279,6 +279,26 @@ TEST_F(ReportLayoutTest, TextWiderThanItsPlaceIsCutVisibly)
     EXPECT_LE(metrics.Width(*name), 165.0);
 }
 
+TEST_F(ReportLayoutTest, APageCountFilledInAtTheEndIsFittedLikeAnyText)
+{
+    WriteTemplate(QStringLiteral("Counted"), R"json({
+      "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "bands": {"pageFooter": {"height": 12, "items": [
+        {"expr": "'Page ' + ToText(PageNumber, 0) + ' of ' + ToText(TotalPageCount, 0) + ' of the parish list'",
+         "x": 0, "w": 60}]}}
+    })json");
+    AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
+    ReportControl control = Control(QStringLiteral("Counted"));
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    const QStringList texts = control.LastDocument()->pages[0].Texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QLatin1String("Page 1"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].endsWith(QChar(0x2026))) << texts[0].toStdString();
+    const PointMetrics metrics(FontTable().Font(QStringLiteral("body")));
+    EXPECT_LE(metrics.Width(texts[0]), 60.0);
+}
+
 TEST(FormatValueTest, FormatsMoneyCountsAndDates)
 {
     EXPECT_EQ(FormatValue(Value::Currency(12345678900), QStringLiteral("money")),
