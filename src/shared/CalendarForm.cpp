@@ -261,9 +261,7 @@ bool CalendarForm::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             // Typing over the year: the first key replaces it.
-            if (!key->text().isEmpty() && key->text().at(0).isPrint() && m_year->cursorPosition() == 0 &&
-                !m_year->hasSelectedText())
-                m_year->clear();
+            TypeOverFromStart(m_year, key);
         }
         return false;
     }

@@ -3,6 +3,8 @@
 #include "ui/Colours.h"
 #include "ui/Twips.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 
@@ -17,6 +19,13 @@ QPushButton *CommandButton(QWidget *parent, const QString &name, const QString &
     button->setDefault(false);
     button->setGeometry(geometry);
     return button;
+}
+
+void TypeOverFromStart(QLineEdit *box, const QKeyEvent *key)
+{
+    if (!key->text().isEmpty() && key->text().at(0).isPrint() && box->cursorPosition() == 0 &&
+        !box->hasSelectedText())
+        box->clear();
 }
 
 void GreyFace(QWidget *form)

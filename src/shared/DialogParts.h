@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 
+class QKeyEvent;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -12,6 +14,10 @@ namespace vestrel::shared {
 // what the form's own rules say.
 QPushButton *CommandButton(QWidget *parent, const QString &name, const QString &caption,
                            const QRect &geometry);
+
+// A printable key typed with the caret at the start of a box empties the box first, so typing
+// replaces its text.
+void TypeOverFromStart(QLineEdit *box, const QKeyEvent *key);
 
 // A grey face and grey buttons; text boxes and lists keep their white ground.
 void GreyFace(QWidget *form);

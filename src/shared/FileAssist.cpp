@@ -199,9 +199,7 @@ bool FileAssist::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             // Paths are case-sensitive here, so the typed text is kept as typed.
-            if (!key->text().isEmpty() && key->text().at(0).isPrint() && m_text->cursorPosition() == 0 &&
-                !m_text->hasSelectedText())
-                m_text->clear();
+            TypeOverFromStart(m_text, key);
         }
         return false;
     }

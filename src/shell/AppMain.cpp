@@ -135,15 +135,18 @@ ChurchInfoForm *AppMain::MakeChurchInfoForm()
             m_services.boxes.Plain(e.Description());
         }
     };
-    hooks.restoreMainPanel = [this] {
-        if (m_window)
-            m_window->RestoreMainPanel();
-    };
+    hooks.restoreMainPanel = [this] { RestoreMainPanel(); };
     hooks.browseFolder = [this] { return shared::FileAssist::ChooseFolder(m_services); };
     hooks.showSpecialChars = [this](QLineEdit *box) {
         ShowSpecialChars(box->cursorPosition(), box, m_services);
     };
     return new ChurchInfoForm(m_state, m_services, std::move(hooks), m_window.get());
+}
+
+void AppMain::RestoreMainPanel()
+{
+    if (m_window)
+        m_window->RestoreMainPanel();
 }
 
 void AppMain::AskChurchInformation()
@@ -185,11 +188,7 @@ void AppMain::WireOwnCommands()
     window.SetCommand(QStringLiteral("ChurchDef"), [this] { AskChurchInformation(); });
     window.SetCommand(QStringLiteral("RepairMenu"), [this] {
         auto *fix = new datastore::FixData(
-            m_services, ContextOf(m_state), &m_state.gLookupDb,
-            [this] {
-                if (m_window)
-                    m_window->RestoreMainPanel();
-            },
+            m_services, ContextOf(m_state), &m_state.gLookupDb, [this] { RestoreMainPanel(); },
             m_window.get());
         fix->setWindowTitle(QStringLiteral("Repair Database"));
         if (auto *label = fix->findChild<QLabel *>(QStringLiteral("Label1")))

@@ -49,6 +49,7 @@ private:
     void UpgradeDatabases();
     void WireOwnCommands();
     ChurchInfoForm *MakeChurchInfoForm();
+    void RestoreMainPanel();
 
     startup::AppState &m_state;
     const ui::Services &m_services;

@@ -40,17 +40,17 @@ struct BoxSpec
     int maxLength;
 };
 // The data folder takes a full path on this system, longer than the old 30 characters.
-constexpr std::array<BoxSpec, 11> kBoxes = {{{"Pastor:", 50},
-                                             {"Religion:", 20},
-                                             {"Telephone:", 20},
-                                             {"Fax:", 20},
-                                             {"E Mail:", 30},
-                                             {"Database Location:", 255},
-                                             {"Tax Registration Number:", 20},
-                                             {"Current Year in Use:", 4},
-                                             {"Default Text Editor:", 20},
-                                             {"State or Province:", 20},
-                                             {"Language:", 20}}};
+constexpr std::array<BoxSpec, ChurchInfoForm::kBoxCount> kBoxes = {{{"Pastor:", 50},
+                                                                    {"Religion:", 20},
+                                                                    {"Telephone:", 20},
+                                                                    {"Fax:", 20},
+                                                                    {"E Mail:", 30},
+                                                                    {"Database Location:", 255},
+                                                                    {"Tax Registration Number:", 20},
+                                                                    {"Current Year in Use:", 4},
+                                                                    {"Default Text Editor:", 20},
+                                                                    {"State or Province:", 20},
+                                                                    {"Language:", 20}}};
 
 QLabel *HeadingLabel(QWidget *parent, int index, const QString &text, int top, int height)
 {
@@ -85,7 +85,7 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
     rule->setGeometry(ui::TwipsRect(120, 1080, 6360, 30));
     rule->SetBevelOuter(ui::Panel3D::Inset);
 
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < kBoxCount; ++i) {
         const int top = 1260 + i * 420;
         auto *label = new QLabel(QString::fromLatin1(kBoxes[static_cast<size_t>(i)].label), this);
         label->setGeometry(ui::TwipsRect(120, top, 2400, 300));
@@ -127,10 +127,10 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
     CentreForm(*this, services.screen);
     try {
         const startup::SystemRowValues row = startup::ReadChurchRow(m_state.SystemDbPath());
-        const std::array<const std::optional<QString> *, 11> fields = {
+        const std::array<const std::optional<QString> *, kBoxCount> fields = {
             &row.Pastor,    &row.ChReligion, &row.Telephone, &row.Fax,      &row.EMail,   &row.DataLocation,
             &row.TaxNumber, &row.Year,       &row.Editor,    &row.Province, &row.Language};
-        for (int i = 0; i < 11; ++i)
+        for (int i = 0; i < kBoxCount; ++i)
             Box(i)->setText(fields[static_cast<size_t>(i)]->value_or(QString()));
         m_loaded = true;
     } catch (const startup::StartupError &e) {
@@ -140,7 +140,7 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
 
 int ChurchInfoForm::BoxIndex(const QObject *object) const
 {
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < kBoxCount; ++i) {
         if (Box(i) == object)
             return i;
     }

@@ -36,6 +36,9 @@ public:
         std::function<void(QLineEdit *)> showSpecialChars;
     };
 
+    // Pastor to language, the boxes Text(0) .. Text(10).
+    static constexpr int kBoxCount = 11;
+
     ChurchInfoForm(startup::AppState &state, const ui::Services &services, Hooks hooks,
                    QWidget *parent = nullptr);
 
@@ -63,7 +66,7 @@ private:
     Hooks m_hooks;
     bool m_loaded = false;
     bool m_closing = false;
-    std::array<QLineEdit *, 11> m_boxes{};
+    std::array<QLineEdit *, kBoxCount> m_boxes{};
     QLineEdit *m_pastDir = nullptr;
     QPushButton *m_browse = nullptr;
 };

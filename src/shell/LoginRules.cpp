@@ -17,6 +17,11 @@ LoginMessage Exclaim(const QString &text, const QString &title)
     return {text, title, LoginIcon::Exclamation};
 }
 
+LoginMessage PasswordMissing(const QString &title)
+{
+    return Exclaim(QStringLiteral("You must enter a password"), title);
+}
+
 LoginStep ErrorStep(const std::exception &e)
 {
     LoginStep step;
@@ -146,7 +151,7 @@ LoginStep LoginRules::PasswordEnter(const QString &name, const QString &password
 {
     LoginStep step;
     if (password.isEmpty()) {
-        step.message = Exclaim(QStringLiteral("You must enter a password"), PasswordTitle);
+        step.message = PasswordMissing(PasswordTitle);
         return step;
     }
     if (!m_newPasswordMode) {
@@ -165,7 +170,7 @@ LoginStep LoginRules::PasswordPageDown(const QString &name, const QString &passw
 {
     if (password.isEmpty()) {
         LoginStep step;
-        step.message = Exclaim(QStringLiteral("You must enter a password"), PasswordTitle);
+        step.message = PasswordMissing(PasswordTitle);
         return step;
     }
     return Accept(name, password);
@@ -188,7 +193,7 @@ LoginStep LoginRules::StoreNewPassword(const QString &password)
 {
     LoginStep step;
     if (password.isEmpty()) {
-        step.message = Exclaim(QStringLiteral("You must enter a password"), AcceptTitle);
+        step.message = PasswordMissing(AcceptTitle);
         step.focus = LoginFocus::PasswordBox;
         return step;
     }
