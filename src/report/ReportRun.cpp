@@ -196,40 +196,44 @@ bool IsPlainField(const Formula &f)
     return f.Root() && f.Root()->kind == FormulaNode::Kind::Field;
 }
 
+// The run of rows from start on whose group key equals start's: its last row, and the key.
+std::pair<int, Value> KeyRun(RowContext &ctx, const Formula &key, int start, int last)
+{
+    ctx.row = start;
+    const Value value = Evaluate(key, ctx);
+    int end = start;
+    for (; end < last; ++end) {
+        ctx.row = end + 1;
+        if (CompareValues(value, Evaluate(key, ctx)) != 0)
+            break;
+    }
+    return {end, value};
+}
+
 // Groups of one level over [first, last]: consecutive rows whose keys compare equal.
 void BuildGroups(ReportResult &result, const CompiledReport &compiled, int level, int first, int last)
 {
-    if (level >= int(compiled.groupKeys.size()) || first > last)
+    if (level >= int(compiled.groupKeys.size()))
         return;
     RowContext ctx(result);
     ctx.first = first;
     ctx.last = last;
-    int start = first;
-    ctx.row = first;
-    Value key = Evaluate(compiled.groupKeys[size_t(level)], ctx);
-    for (int r = first + 1; r <= last + 1; ++r) {
-        Value next;
-        if (r <= last) {
-            ctx.row = r;
-            next = Evaluate(compiled.groupKeys[size_t(level)], ctx);
-            if (CompareValues(key, next) == 0)
-                continue;
-        }
+    for (int start = first; start <= last;) {
+        auto [end, key] = KeyRun(ctx, compiled.groupKeys[size_t(level)], start, last);
         ReportGroup group;
         group.level = level;
-        group.key = key;
+        group.key = std::move(key);
         group.firstRow = start;
-        group.lastRow = r - 1;
+        group.lastRow = end;
         RowContext scope(result);
         scope.first = start;
-        scope.last = r - 1;
-        scope.row = r - 1;
+        scope.last = end;
+        scope.row = end;
         for (const auto &[name, formula] : compiled.groupSummaries[size_t(level)])
             group.summaries.emplace_back(name, Evaluate(formula, scope));
-        result.groups.push_back(group);
-        BuildGroups(result, compiled, level + 1, start, r - 1);
-        start = r;
-        key = next;
+        result.groups.push_back(std::move(group));
+        BuildGroups(result, compiled, level + 1, start, end);
+        start = end + 1;
     }
 }
 
@@ -449,17 +453,9 @@ ReportResult RunReport(const RunRequest &request)
             const int n = int(result.rows.size());
             int start = 0;
             while (start < n) {
-                int end = start;
-                if (!compiled->groupKeys.empty()) {
-                    ctx.row = start;
-                    const Value key = Evaluate(compiled->groupKeys.front(), ctx);
-                    while (end + 1 < n) {
-                        ctx.row = end + 1;
-                        if (CompareValues(key, Evaluate(compiled->groupKeys.front(), ctx)) != 0)
-                            break;
-                        ++end;
-                    }
-                }
+                const int end = compiled->groupKeys.empty()
+                                    ? start
+                                    : KeyRun(ctx, compiled->groupKeys.front(), start, n - 1).first;
                 RowContext scope(result);
                 scope.first = start;
                 scope.last = end;
