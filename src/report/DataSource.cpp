@@ -1,13 +1,10 @@
 #include "report/DataSource.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QUrl>
 
 #include <sqlite3.h>
-
-#include <cmath>
 
 #include "db/Currency.h"
 #include "db/DateValue.h"

@@ -1,6 +1,5 @@
 #include "report/Layout.h"
 
-#include "report/DataSource.h"
 #include "report/RowContext.h"
 
 #include <QDir>

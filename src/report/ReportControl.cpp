@@ -1,6 +1,5 @@
 #include "report/ReportControl.h"
 
-#include "report/DataSource.h"
 #include "report/Layout.h"
 #include "report/Renderer.h"
 #include "report/ReportRun.h"

@@ -4,7 +4,6 @@
 #include "report/RowContext.h"
 
 #include <QDir>
-#include <QSet>
 
 #include <algorithm>
 #include <numeric>
