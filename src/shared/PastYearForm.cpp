@@ -5,7 +5,6 @@
 #include "shared/PastYearRules.h"
 #include "ui/Colours.h"
 #include "ui/MessageBoxes.h"
-#include "ui/ModalHost.h"
 #include "ui/Panel3D.h"
 #include "ui/Twips.h"
 

@@ -17,13 +17,6 @@ namespace vestrel::shell {
 
 namespace {
 
-// Focus moving because a message box or popup came and went is not the user entering a box; the
-// reasons are those that tell a real leave.
-bool IsUserFocus(const QEvent *event)
-{
-    return ui::LeavesField(static_cast<const QFocusEvent *>(event));
-}
-
 ui::MsgIcon IconOf(LoginIcon icon)
 {
     switch (icon) {
@@ -121,7 +114,8 @@ bool LoginPanel::NameEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::FocusIn:
         ui::ShowFocus(m_name, true);
-        if (IsUserFocus(event)) {
+        // Focus that a message box or popup gave back is not the user entering the box.
+        if (ui::LeavesField(static_cast<QFocusEvent *>(event))) {
             m_rules.NameFocused();
             ShowPasswordState();
         }
@@ -151,7 +145,8 @@ bool LoginPanel::PasswordEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (IsUserFocus(event)) {
+        // Focus that a message box or popup gave back is not the user entering the box.
+        if (ui::LeavesField(static_cast<QFocusEvent *>(event))) {
             const LoginStep step = m_rules.PasswordFocused(m_name->text());
             ShowPasswordState();
             Apply(step);

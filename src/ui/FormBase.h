@@ -28,7 +28,8 @@ bool TypeCapital(QLineEdit *box, const QKeyEvent *key);
 bool PressFocusedButton(QWidget *form);
 
 // True when a field really lost the focus to another control of its form, not to a message box, another
-// window or a popup list, so a "leaving the field" check runs only then.
+// window or a popup list, so a "leaving the field" check runs only then. On a focus-in event: the user
+// really entered the field, rather than getting it back from such a window.
 bool LeavesField(const QFocusEvent *event);
 
 // What module windows and dialogs share: the services, the help context, and the key preview hook.
