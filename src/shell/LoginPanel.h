@@ -23,7 +23,6 @@ public:
     LoginPanel(UserDirectory &users, const MasterLogin &master, ui::MessageBoxes &boxes, QWidget *parent);
 
     void FocusName();
-    const LoginRules &Rules() const { return m_rules; }
 
 signals:
     void LoggedIn(int level);
