@@ -1,5 +1,6 @@
 #include "db/detail/Schema.h"
 
+#include "db/Constants.h"
 #include "db/EngineError.h"
 #include "db/TextCollation.h"
 
@@ -440,7 +441,7 @@ void CreateRelation(Connection &connection, const RelationMeta &relation)
             QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN OLD.%2 IS NOT NEW.%2 AND "
                            "EXISTS (SELECT 1 FROM %4 WHERE %5 = OLD.%2) BEGIN %6 END")
                 .arg(trigger(QStringLiteral("parent.update")), pk, p, c, fk, Refusal(3200)));
-        if (relation.attributes & 4096)
+        if (relation.attributes & RelationDeleteCascade)
             connection.Exec(
                 QStringLiteral(
                     "CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4 = OLD.%5; END")
