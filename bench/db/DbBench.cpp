@@ -1,5 +1,6 @@
 // The engine layer against the same work done with raw prepared SQLite statements, over 20,000 families:
 // adding rows in one transaction, Seek "=" on an index, and walking a dynaset. Prints each pair's ratio.
+// Also on its own: walking a table while writing to another.
 
 #include "db/Engine.h"
 #include "db/SqlExtensions.h"
@@ -264,12 +265,37 @@ void BM_WalkDynaset_Raw(benchmark::State &state)
     sqlite3_close(raw);
 }
 
+// Walking one table in index order while each step writes a row of another: a write elsewhere must not make
+// the walk read its table's order again.
+void BM_WalkTableWritingElsewhere_Engine(benchmark::State &state)
+{
+    Database &db = Filled();
+    if (!db.TableDefs().Contains(QStringLiteral("Visits"))) {
+        TableDef visits = db.CreateTableDef(QStringLiteral("Visits"));
+        visits.Fields().Append(visits.CreateField(QStringLiteral("ID"), FieldType::Long));
+        db.TableDefs().Append(visits);
+    }
+    for (auto _ : state) {
+        Transaction transaction;
+        Recordset walk = db.OpenRecordset(QStringLiteral("Parishioners"), RecordsetType::Table);
+        walk.SetIndex(QStringLiteral("ParID"));
+        Recordset visits = db.OpenRecordset(QStringLiteral("Visits"), RecordsetType::Table);
+        for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext()) {
+            visits.AddNew();
+            visits.Field("ID") = walk.Field("ID").ToInt();
+            visits.Update();
+        }
+        transaction.Rollback();
+    }
+}
+
 BENCHMARK(BM_AddNew_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AddNew_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Seek_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Seek_Raw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WalkDynaset_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkDynaset_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkTableWritingElsewhere_Engine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Keeps each run's time per iteration, to print the engine/raw ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter

@@ -115,8 +115,9 @@ struct RecordsetState
     RecordsetType type = RecordsetType::Dynaset;
     bool updatable = false;
     bool open = true;
-    QString table;                           // base table as stored; empty when not updatable and not a table
-    QString sourceTable;                     // the one table the rows come from, for FindFirst criteria
+    QString table; // base table as stored; empty when not updatable and not a table
+    QString
+        sourceTable; // the one table the rows come from (empty for a union): its changes, FindFirst criteria
     std::optional<TranslatedSql> translated; // the query, for FindFirst criteria over its result
     std::shared_ptr<QueryDefState> query; // the query definition opened, whose parameters Requery reads again
     std::vector<Column> columns;
@@ -159,6 +160,8 @@ struct RecordsetState
     qint64 lastModified = -1;
 
     Connection &Sync();
+    // The data version the rows depend on: their table's, or the file's for a union.
+    quint64 DataVersion(const Connection &connection) const { return connection.DataVersion(sourceTable); }
     bool IsTable() const { return type == RecordsetType::Table; }
     int Count() const { return static_cast<int>(rows.size()); }
     QString ColumnList() const;
@@ -222,14 +225,14 @@ Connection &RecordsetState::Sync()
     if (connection.RollbackEpoch() != rollbackEpoch) {
         // After a rollback the rows are read again; the current row stays when it still exists.
         rollbackEpoch = connection.RollbackEpoch();
-        syncedVersion = connection.DataVersion();
+        syncedVersion = DataVersion(connection);
         ++localEpoch;
         editMode = db::EditMode::None;
         const qint64 rowid = HasCurrent() && (IsTable() || hasRowid) ? CurrentRowid() : 0;
         Load();
         KeepCurrentAfterReload(rowid);
-    } else if (connection.DataVersion() != syncedVersion) {
-        syncedVersion = connection.DataVersion();
+    } else if (DataVersion(connection) != syncedVersion) {
+        syncedVersion = DataVersion(connection);
         ++localEpoch;
         if (IsTable() && keysetValid)
             InvalidateKeyset();
@@ -241,9 +244,9 @@ void RecordsetState::OwnWrite(Connection &connection, quint64 versionBefore)
 {
     // A change made through this recordset does not make the rest of its rows stale.
     const bool wasSynced = syncedVersion == versionBefore;
-    connection.DataChanged();
+    connection.DataChanged(table);
     if (wasSynced)
-        syncedVersion = connection.DataVersion();
+        syncedVersion = DataVersion(connection);
 }
 
 namespace {
@@ -641,7 +644,7 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
     if (!state->table.isEmpty())
         state->readSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
                              .arg(state->ColumnList(), QuoteName(state->table));
-    state->syncedVersion = connection.DataVersion();
+    state->syncedVersion = state->DataVersion(connection);
     state->rollbackEpoch = connection.RollbackEpoch();
     state->Load();
     return Recordset(state);
@@ -672,7 +675,7 @@ int ExecuteSql(const std::shared_ptr<DatabaseState> &database, const QString &sq
         const Connection::PassOverScope passOver(connection, !(options & FailOnError));
         statement.Step();
     }
-    connection.DataChanged();
+    connection.DataChanged(translated.table);
     return sqlite3_changes(connection.Handle());
 }
 
@@ -1147,7 +1150,7 @@ void Recordset::Update()
     Connection &connection = s.Sync();
     if (s.editMode == db::EditMode::None)
         throw EngineError(3020);
-    const quint64 versionBefore = connection.DataVersion();
+    const quint64 versionBefore = s.DataVersion(connection);
     QString shape = s.editMode == db::EditMode::Add ? QStringLiteral("insert ") : QStringLiteral("update ");
     std::vector<QVariant> values;
     bool indexChanged = false;
@@ -1245,7 +1248,7 @@ void Recordset::Delete()
         if (s.currentGone)
             throw EngineError(3167); // deleted elsewhere; the row now in its place is not the one to delete
     }
-    const quint64 versionBefore = connection.DataVersion();
+    const quint64 versionBefore = s.DataVersion(connection);
     const qint64 rowid = s.CurrentRowid();
     Statement remove(connection, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(QuoteName(s.table)));
     remove.BindInt64(1, rowid);

@@ -298,9 +298,13 @@ TEST_F(RecordsetTest, RelationsCascadeDeletesAndRefuseOrphans)
     families.Field("ID") = 3;
     EXPECT_EQ(ErrorOf([&] { families.Update(); }), 3200);
     families.CancelUpdate();
+    db::Recordset donationRows = db.OpenRecordset(QStringLiteral("Donations"), RecordsetType::Dynaset);
+    EXPECT_EQ(donationRows.RecordCount(), 3);
     families.Seek("=", 1);
     families.Delete();
+    // Rows the cascade deleted are gone from every recordset on the dependant table.
     EXPECT_EQ(donations.RecordCount(), 1);
+    EXPECT_EQ(donationRows.RecordCount(), 1);
     donations.MoveFirst();
     EXPECT_EQ(donations.Field("ID").ToInt(), 2);
     EXPECT_EQ(

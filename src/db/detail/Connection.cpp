@@ -1,5 +1,6 @@
 #include "db/detail/Connection.h"
 
+#include "db/Constants.h"
 #include "db/EngineError.h"
 #include "db/SqlExtensions.h"
 #include "db/detail/State.h"
@@ -324,6 +325,29 @@ void Connection::EndTransaction(bool commit)
         ++m_rollbackEpoch;
         ++m_dataVersion;
         ReloadDefinitions();
+    }
+}
+
+quint64 Connection::DataVersion(const QString &table) const
+{
+    if (table.isEmpty())
+        return m_dataVersion;
+    return m_tableVersions.value(table.toLower(), 0);
+}
+
+void Connection::DataChanged(const QString &table)
+{
+    ++m_dataVersion;
+    // Deleting a parent row deletes its dependants where the relation cascades.
+    QStringList changed{table.toLower()};
+    for (qsizetype i = 0; i < changed.size(); ++i) {
+        m_tableVersions.insert(changed[i], m_dataVersion);
+        for (const RelationMeta &relation : m_relations) {
+            const QString child = relation.foreignTable.toLower();
+            if ((relation.attributes & RelationDeleteCascade) && relation.table.toLower() == changed[i] &&
+                !changed.contains(child))
+                changed << child;
+        }
     }
 }
 

@@ -115,9 +115,10 @@ public:
     };
     bool PassingOver() const { return m_passOver; }
 
-    // Bumped on every change of data, so recordsets know to read their rows again.
-    quint64 DataVersion() const { return m_dataVersion; }
-    void DataChanged() { ++m_dataVersion; }
+    // Bumped on every change of data, so recordsets know to read their rows again: for the whole file, or
+    // for one table (its own writes and the rows its cascading relations delete).
+    quint64 DataVersion(const QString &table = QString()) const;
+    void DataChanged(const QString &table);
     // Bumped on every rollback: recordsets then requery.
     quint64 RollbackEpoch() const { return m_rollbackEpoch; }
 
@@ -151,6 +152,7 @@ private:
     QHash<QString, sqlite3_stmt *> m_statements;
     QSet<sqlite3_stmt *> m_inUse;
     quint64 m_dataVersion = 1;
+    QHash<QString, quint64> m_tableVersions; // by lower-case name
     quint64 m_rollbackEpoch = 0;
     quint64 m_schemaVersion = 0;
     // Unique for the life of the process, so a file reopened after a restore never meets
