@@ -16,9 +16,9 @@ protected:
                   QStringLiteral("Mary"));
     }
 
-    static QString NameOfFirstRow(const ReportControl &control)
+    static QString NameOf(const ReportControl &control, int row = 0)
     {
-        return control.LastResult()->FormulaValue(0, QStringLiteral("Name")).Display();
+        return control.LastResult()->FormulaValue(row, QStringLiteral("Name")).Display();
     }
 };
 
@@ -28,20 +28,20 @@ TEST_F(ReportControlTest, SlotsBindByNameKeepTheirTextAndClearWhenEmptied)
     control.Formulas[5] = QStringLiteral("Name= 'from slot five'");
     control.Formulas[3] = QStringLiteral("Name = {Parishioners.First Name}"); // blank before "=" is allowed
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
-    EXPECT_EQ(NameOfFirstRow(control), QStringLiteral("Sean")) << "the lowest slot naming a formula wins";
+    EXPECT_EQ(NameOf(control), QStringLiteral("Sean")) << "the lowest slot naming a formula wins";
 
     // Nothing changed between runs: the slots still hold their text.
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     EXPECT_EQ(control.Formulas[3], QStringLiteral("Name = {Parishioners.First Name}"));
-    EXPECT_EQ(NameOfFirstRow(control), QStringLiteral("Sean"));
+    EXPECT_EQ(NameOf(control), QStringLiteral("Sean"));
 
     control.Formulas[3].clear();
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
-    EXPECT_EQ(NameOfFirstRow(control), QStringLiteral("from slot five"));
+    EXPECT_EQ(NameOf(control), QStringLiteral("from slot five"));
 
     control.Formulas[5].clear();
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
-    EXPECT_EQ(NameOfFirstRow(control), QStringLiteral("O'Brien, Sean")) << "the template's default";
+    EXPECT_EQ(NameOf(control), QStringLiteral("O'Brien, Sean")) << "the template's default";
 }
 
 TEST_F(ReportControlTest, FailuresComeBackAsReadableText)
@@ -121,6 +121,28 @@ TEST_F(ReportControlTest, SortFieldsComeBeforeTheTemplateSortAndQuotesStayText)
     control.SelectionFormula = QStringLiteral("{Parishioners.Last Name} = \"O'Brien\"");
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     ASSERT_EQ(control.LastResult()->rows.size(), 1u);
+}
+
+// A sort on a plain field runs in SQL, one on a formula here; both order text the same way.
+TEST_F(ReportControlTest, SortingOnAFormulaOrdersAsSortingOnTheField)
+{
+    AddFamily(3, QStringLiteral("émond"), QStringLiteral("Luc"));
+    AddFamily(4, QStringLiteral("Eve"), QStringLiteral("Ann"));
+    for (const QString &sort : {QStringLiteral("-{Parishioners.Last Name}"), QStringLiteral("-{@Name}")}) {
+        ReportControl control = Control(QStringLiteral("Parish4"));
+        control.Formulas[3] = QStringLiteral("Name= {Parishioners.Last Name}");
+        control.SortFields[0] = sort;
+        ASSERT_EQ(control.SetAction(1).toStdString(), "") << sort.toStdString();
+        EXPECT_EQ(control.LastResult()->sql.contains(QLatin1String(" DESC")),
+                  !sort.contains(QLatin1Char('@')))
+            << "one sort in each place: " << control.LastResult()->sql.toStdString();
+        QStringList names;
+        for (int r = 0; r < int(control.LastResult()->rows.size()); ++r)
+            names << NameOf(control, r);
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Smith"), QStringLiteral("O'Brien"),
+                                      QStringLiteral("Eve"), QStringLiteral("émond")}))
+            << sort.toStdString();
+    }
 }
 
 TEST_F(ReportControlTest, TheSameTableFromTwoFilesGoesUnderAnAlias)
