@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPrinter>
 
 namespace vestrel::report {
@@ -44,9 +43,7 @@ QString ReportControl::Run()
     m_result.reset();
     m_document.reset();
     const QString folder = ProgramFolderOrDefault();
-    QString name = ReportFileName.trimmed();
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = QFileInfo(name).completeBaseName();
+    const QString name = TemplateName(ReportFileName);
     if (name.isEmpty())
         return QStringLiteral("No report template is set.");
     const QString path = FindTemplateFile(ReportFileName, QDir(folder).filePath(QStringLiteral("Reports")));

@@ -392,10 +392,7 @@ QString FindTemplateFile(const QString &reportFileName, const QString &fallbackF
     QString path = reportFileName.trimmed();
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const int slash = path.lastIndexOf(QLatin1Char('/'));
-    QString base = slash >= 0 ? path.mid(slash + 1) : path;
-    const int dot = base.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0)
-        base.truncate(dot);
+    const QString base = TemplateName(reportFileName);
     if (base.isEmpty())
         return {};
     // The folder the dialog names first (the program folder's Reports), then the program's own.
@@ -413,6 +410,13 @@ QString FindTemplateFile(const QString &reportFileName, const QString &fallbackF
                 return folder.filePath(name);
     }
     return {};
+}
+
+QString TemplateName(const QString &reportFileName)
+{
+    QString path = reportFileName.trimmed();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFileInfo(path).completeBaseName();
 }
 
 } // namespace vestrel::report

@@ -149,5 +149,7 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName);
 // The template file for what a dialog names as "<folder>\Reports\Name.rpt": Name.json in that folder, else in
 // fallbackFolder; the name is matched without regard to case. Empty when there is none.
 QString FindTemplateFile(const QString &reportFileName, const QString &fallbackFolder);
+// The template's name in "<folder>\Reports\Name.rpt": "Name".
+QString TemplateName(const QString &reportFileName);
 
 } // namespace vestrel::report
