@@ -361,16 +361,15 @@ private:
 
     void PagePerRecord()
     {
-        const int n = int(m_result.rows.size());
-        if (m_template.tables.empty() || n == 0) {
-            if (!m_template.tables.empty())
-                return; // nothing selected: the caller shows an empty page
+        if (m_template.tables.empty()) {
+            // A form without data prints once.
             m_nextRow = -1;
             NewPage();
             Flow(Band(m_template.detail, Context(-1, 0, -1)));
             return;
         }
-        for (int r = 0; r < n; ++r) {
+        // Nothing selected leaves no page; the caller shows an empty one.
+        for (int r = 0; r < int(m_result.rows.size()); ++r) {
             m_nextRow = r;
             m_lastRow = r;
             NewPage();
