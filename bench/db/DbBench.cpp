@@ -297,17 +297,33 @@ BENCHMARK(BM_WalkDynaset_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkDynaset_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkTableWritingElsewhere_Engine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Keeps each run's time per iteration, to print the engine/raw ratios at the end.
+// Keeps each benchmark's time per iteration, to print the engine/raw ratios at the end: the median when it
+// was repeated, else its one plain run (means, deviations and single repetitions would each print a ratio).
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run &run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                plain[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> Times() const
+    {
+        std::map<std::string, double> times = plain;
+        for (const auto &[name, time] : medians)
+            times[name] = time;
+        return times;
+    }
+
+private:
+    std::map<std::string, double> medians;
+    std::map<std::string, double> plain;
 };
 
 } // namespace
@@ -319,15 +335,16 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::map<std::string, double> times = reporter.Times();
     for (const char *name : {"AddNew", "Seek", "WalkDynaset"}) {
         const std::string prefix = std::string("BM_") + name;
-        for (const auto &[key, engine] : reporter.times) {
+        for (const auto &[key, engine] : times) {
             if (key.rfind(prefix + "_Engine", 0) != 0)
                 continue;
             std::string rawKey = key;
             rawKey.replace(0, prefix.size() + 7, prefix + "_Raw");
-            auto raw = reporter.times.find(rawKey);
-            if (raw != reporter.times.end() && raw->second > 0)
+            auto raw = times.find(rawKey);
+            if (raw != times.end() && raw->second > 0)
                 std::printf("ratio %-12s engine/raw = %.2f\n", name, engine / raw->second);
         }
     }

@@ -118,6 +118,7 @@ struct RecordsetState
     QString table; // base table as stored; empty when not updatable and not a table
     QString
         sourceTable; // the one table the rows come from (empty for a union): its changes, FindFirst criteria
+    QString sourceKey; // sourceTable's key for its data version, folded once
     std::optional<TranslatedSql> translated; // the query, for FindFirst criteria over its result
     std::shared_ptr<QueryDefState> query; // the query definition opened, whose parameters Requery reads again
     std::vector<Column> columns;
@@ -161,7 +162,7 @@ struct RecordsetState
 
     Connection &Sync();
     // The data version the rows depend on: their table's, or the file's for a union.
-    quint64 DataVersion(const Connection &connection) const { return connection.DataVersion(sourceTable); }
+    quint64 DataVersion(const Connection &connection) const { return connection.DataVersion(sourceKey); }
     bool IsTable() const { return type == RecordsetType::Table; }
     int Count() const { return static_cast<int>(rows.size()); }
     QString ColumnList() const;
@@ -644,6 +645,7 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
     if (!state->table.isEmpty())
         state->readSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
                              .arg(state->ColumnList(), QuoteName(state->table));
+    state->sourceKey = Connection::TableKey(state->sourceTable);
     state->syncedVersion = state->DataVersion(connection);
     state->rollbackEpoch = connection.RollbackEpoch();
     state->Load();

@@ -328,24 +328,26 @@ void Connection::EndTransaction(bool commit)
     }
 }
 
-quint64 Connection::DataVersion(const QString &table) const
+quint64 Connection::DataVersion(const QString &tableKey) const
 {
-    if (table.isEmpty())
+    if (tableKey.isEmpty())
         return m_dataVersion;
-    return m_tableVersions.value(table.toLower(), 0);
+    return m_tableVersions.value(tableKey, 0);
 }
 
 void Connection::DataChanged(const QString &table)
 {
     ++m_dataVersion;
     // Deleting a parent row deletes its dependants where the relation cascades.
-    QStringList changed{table.toLower()};
+    QStringList changed{TableKey(table)};
     for (qsizetype i = 0; i < changed.size(); ++i) {
         m_tableVersions.insert(changed[i], m_dataVersion);
         for (const RelationMeta &relation : m_relations) {
-            const QString child = relation.foreignTable.toLower();
-            if ((relation.attributes & RelationDeleteCascade) && relation.table.toLower() == changed[i] &&
-                !changed.contains(child))
+            if (!(relation.attributes & RelationDeleteCascade) ||
+                relation.table.compare(changed[i], Qt::CaseInsensitive) != 0)
+                continue;
+            const QString child = TableKey(relation.foreignTable);
+            if (!changed.contains(child))
                 changed << child;
         }
     }

@@ -116,8 +116,10 @@ public:
     bool PassingOver() const { return m_passOver; }
 
     // Bumped on every change of data, so recordsets know to read their rows again: for the whole file, or
-    // for one table (its own writes and the rows its cascading relations delete).
-    quint64 DataVersion(const QString &table = QString()) const;
+    // for one table (its own writes and the rows its cascading relations delete), asked for by the table's
+    // key. Recordsets ask on every field read, so they fold the name to its key once.
+    static QString TableKey(const QString &table) { return table.toLower(); }
+    quint64 DataVersion(const QString &tableKey = QString()) const;
     void DataChanged(const QString &table);
     // Bumped on every rollback: recordsets then requery.
     quint64 RollbackEpoch() const { return m_rollbackEpoch; }
