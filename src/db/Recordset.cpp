@@ -152,6 +152,9 @@ struct RecordsetState
     bool noMatch = false;
 
     quint64 syncedVersion = 0;
+    // The file's data version when syncedVersion was last compared: while it stands, no table changed, so a
+    // field read skips the table's lookup.
+    quint64 checkedFileVersion = 0;
     quint64 rollbackEpoch = 0;
     quint64 localEpoch = 1;
 
@@ -232,11 +235,14 @@ Connection &RecordsetState::Sync()
         const qint64 rowid = HasCurrent() && (IsTable() || hasRowid) ? CurrentRowid() : 0;
         Load();
         KeepCurrentAfterReload(rowid);
-    } else if (DataVersion(connection) != syncedVersion) {
-        syncedVersion = DataVersion(connection);
-        ++localEpoch;
-        if (IsTable() && keysetValid)
-            InvalidateKeyset();
+    } else if (connection.DataVersion() != checkedFileVersion) {
+        checkedFileVersion = connection.DataVersion();
+        if (DataVersion(connection) != syncedVersion) {
+            syncedVersion = DataVersion(connection);
+            ++localEpoch;
+            if (IsTable() && keysetValid)
+                InvalidateKeyset();
+        }
     }
     return connection;
 }
