@@ -3,7 +3,7 @@
 # A second run finds everything present and returns at once.
 set -euo pipefail
 
-packages=(cmake g++ pkg-config qt6-base-dev qt6-charts-dev libsqlite3-dev libsodium-dev
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev libsodium-dev
           libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra)
 # Tests read generated PDFs back as text.
 if [ "${1:-}" = "--test" ]; then
