@@ -1,7 +1,7 @@
 #include "shell/AboutForm.h"
 
 #include "shell/Glyphs.h"
-#include "shell/WindowHelpers.h"
+#include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/Colours.h"
 #include "ui/Panel3D.h"
@@ -72,7 +72,7 @@ AboutForm::AboutForm(const startup::AppState &state, const ui::Services &service
     okay->setGeometry(ui::TwipsRect(1740, 3300, 855, 315));
     okay->setAutoDefault(false);
     connect(okay, &QPushButton::clicked, this, [this] { Unload(); });
-    CentreForm(*this, services.screen);
+    shared::CentreForm(*this, services.screen);
 }
 
 bool AboutForm::PreviewKey(QKeyEvent *key)

@@ -3,12 +3,12 @@
 #include "datastore/Upgrade.h"
 #include "datastore/fixdata/FixData.h"
 #include "shared/FileAssist.h"
+#include "shared/StateContext.h"
+#include "shared/WindowHelpers.h"
 #include "shell/ChurchInfoForm.h"
-#include "shell/DialogHelpers.h"
 #include "shell/HeaderForm.h"
 #include "shell/SystemUsers.h"
 #include "shell/UsersForm.h"
-#include "shell/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "startup/ChurchDefaults.h"
 #include "startup/SystemDb.h"
@@ -22,20 +22,6 @@
 #include <QPixmap>
 
 namespace vestrel::shell {
-
-namespace {
-
-datastore::DataStoreContext ContextOf(const startup::AppState &state)
-{
-    datastore::DataStoreContext context;
-    context.programDir = state.programDir;
-    context.gDataDir = state.gDataDir;
-    context.church = {state.gChurchName, state.gChurchStreet, state.gChurchCity, state.gChurchProv,
-                      state.gChurchZip};
-    return context;
-}
-
-} // namespace
 
 AppMain::AppMain(startup::AppState &state, const ui::Services &services)
     : m_state(state), m_services(services)
@@ -95,7 +81,7 @@ bool AppMain::Main()
     }
 
     delete m_header;
-    CentreForm(*m_window, m_services.screen);
+    shared::CentreForm(*m_window, m_services.screen);
     m_window->show();
     // The login's name box must take the keys at once, also where no window manager activates new windows.
     m_window->activateWindow();
@@ -122,7 +108,7 @@ void AppMain::UpgradeDatabases()
 {
     datastore::UpgradeHost host{m_services.boxes, &m_services.gauge, [this] { ShowChurchInformationModal(); },
                                 [this] { delete m_header; }};
-    datastore::UpgradeDatabases(ContextOf(m_state), host, m_state.gLookupDb);
+    datastore::UpgradeDatabases(shared::ContextOf(m_state), host, m_state.gLookupDb);
 }
 
 ChurchInfoForm *AppMain::MakeChurchInfoForm()
@@ -138,7 +124,7 @@ ChurchInfoForm *AppMain::MakeChurchInfoForm()
     hooks.restoreMainPanel = [this] { RestoreMainPanel(); };
     hooks.browseFolder = [this] { return shared::FileAssist::ChooseFolder(m_services); };
     hooks.showSpecialChars = [this](QLineEdit *box) {
-        ShowSpecialChars(box->cursorPosition(), box, m_services);
+        shared::ShowSpecialChars(box->cursorPosition(), box, m_services);
     };
     return new ChurchInfoForm(m_state, m_services, std::move(hooks), m_window.get());
 }
@@ -188,7 +174,7 @@ void AppMain::WireOwnCommands()
     window.SetCommand(QStringLiteral("ChurchDef"), [this] { AskChurchInformation(); });
     window.SetCommand(QStringLiteral("RepairMenu"), [this] {
         auto *fix = new datastore::FixData(
-            m_services, ContextOf(m_state), &m_state.gLookupDb, [this] { RestoreMainPanel(); },
+            m_services, shared::ContextOf(m_state), &m_state.gLookupDb, [this] { RestoreMainPanel(); },
             m_window.get());
         fix->setWindowTitle(QStringLiteral("Repair Database"));
         if (auto *label = fix->findChild<QLabel *>(QStringLiteral("Label1")))
@@ -213,9 +199,9 @@ void AppMain::WireOwnCommands()
         QWidget *focused = QApplication::focusWidget();
         auto *box = qobject_cast<QLineEdit *>(focused);
         if (box)
-            ShowCalendar(box->text(), box, m_services);
+            shared::ShowCalendar(box->text(), box, m_services);
         else
-            ShowCalendar(QString(), m_window.get(), m_services);
+            shared::ShowCalendar(QString(), m_window.get(), m_services);
         if (focused)
             focused->update();
     });
@@ -233,7 +219,8 @@ void AppMain::WireOwnCommands()
             return;
         }
         m_state.gSpCharInCombo = combo != nullptr;
-        ShowSpecialChars(box->cursorPosition(), combo ? static_cast<QWidget *>(combo) : box, m_services);
+        shared::ShowSpecialChars(box->cursorPosition(), combo ? static_cast<QWidget *>(combo) : box,
+                                 m_services);
     });
 }
 

@@ -1,7 +1,7 @@
 #include "shell/ChurchInfoForm.h"
 
 #include "db/EngineError.h"
-#include "shell/WindowHelpers.h"
+#include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "startup/ChurchInfoRules.h"
 #include "startup/SystemDb.h"
@@ -124,7 +124,7 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
     connect(cancel, &QPushButton::clicked, this, &ChurchInfoForm::Cancel);
     connect(m_browse, &QPushButton::clicked, this, &ChurchInfoForm::Browse);
 
-    CentreForm(*this, services.screen);
+    shared::CentreForm(*this, services.screen);
     try {
         const startup::SystemRowValues row = startup::ReadChurchRow(m_state.SystemDbPath());
         const std::array<const std::optional<QString> *, kBoxCount> fields = {

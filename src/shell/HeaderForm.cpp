@@ -1,6 +1,6 @@
 #include "shell/HeaderForm.h"
 
-#include "shell/WindowHelpers.h"
+#include "shared/WindowHelpers.h"
 #include "ui/Services.h"
 
 #include <QLabel>
@@ -37,7 +37,7 @@ HeaderForm::HeaderForm(const QString &splashPicture, const ui::Services &service
     subtitle->setStyleSheet(QStringLiteral("color: white;"));
     subtitle->setGeometry(picture.width() / 2, picture.height() / 2, picture.width() / 2 - 20, 50);
 
-    CentreForm(*this, services.screen);
+    shared::CentreForm(*this, services.screen);
 }
 
 } // namespace vestrel::shell

@@ -6,7 +6,7 @@
 #include "shell/LoginPanel.h"
 #include "shell/MenuLayout.h"
 #include "shell/QuickKeysForm.h"
-#include "shell/WindowHelpers.h"
+#include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
@@ -230,7 +230,7 @@ void MDIForm1::WireOwnCommands()
                       [this] { m_services.help.ShowContents(ui::kHelpFile); });
     m_commands.insert(QStringLiteral("QuickKeys"), [this] { ShowQuickKeys(); });
     m_commands.insert(QStringLiteral("HelpAbout"), [this] { ShowAbout(); });
-    m_commands.insert(QStringLiteral("Notepad"), [this] { OpenNotepad(m_state, m_services); });
+    m_commands.insert(QStringLiteral("Notepad"), [this] { shared::OpenNotepad(m_state, m_services); });
 }
 
 void MDIForm1::SetModule(int index, std::function<void()> opener)

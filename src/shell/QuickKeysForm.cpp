@@ -1,7 +1,7 @@
 #include "shell/QuickKeysForm.h"
 
 #include "shell/Glyphs.h"
-#include "shell/WindowHelpers.h"
+#include "shared/WindowHelpers.h"
 #include "ui/Services.h"
 #include "ui/Twips.h"
 
@@ -176,7 +176,7 @@ QuickKeysForm::QuickKeysForm(const ui::Services &services, QWidget *parent) : ui
     // Sized to the lists, which are wider in this system's fonts than the old fixed box.
     resize(sizeHint().expandedTo(QSize(ui::Px(6630), ui::Px(6165))));
 
-    CentreForm(*this, services.screen);
+    shared::CentreForm(*this, services.screen);
 }
 
 bool QuickKeysForm::PreviewKey(QKeyEvent *key)

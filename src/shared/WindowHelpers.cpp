@@ -1,16 +1,21 @@
-#include "shell/WindowHelpers.h"
+#include "shared/WindowHelpers.h"
 
 #include "os/Launcher.h"
 #include "os/Screen.h"
+#include "shared/CalendarForm.h"
+#include "shared/SpecialChar.h"
 #include "startup/AppState.h"
+#include "ui/Formats.h"
 #include "ui/Services.h"
 #include "ui/Twips.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <algorithm>
 
-namespace vestrel::shell {
+namespace vestrel::shared {
 
 QPoint CentredPosition(const QSize &windowSize, const QRect &available)
 {
@@ -34,4 +39,25 @@ void OpenNotepad(const startup::AppState &state, const ui::Services &services)
                             ui::MsgIcon::Exclamation);
 }
 
-} // namespace vestrel::shell
+void ShowCalendar(const QString &text, QWidget *target, const ui::Services &services)
+{
+    const QDate start = ui::ParseDate(text).value_or(services.clock.Today());
+    CalendarForm calendar(services);
+    calendar.OpenCalendar(start, CalendarForm::WriteInto(target));
+    services.modal.Run(calendar);
+}
+
+void ShowSpecialChars(int caret, QWidget *target, const ui::Services &services)
+{
+    {
+        SpecialChar picker(services);
+        picker.OpenSpecialChar(caret, target);
+        services.modal.Run(picker);
+    }
+    if (QWidget *focused = QApplication::focusWidget()) {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QCoreApplication::sendEvent(focused, &end);
+    }
+}
+
+} // namespace vestrel::shared

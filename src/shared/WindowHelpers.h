@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 
+class QString;
 class QWidget;
 
 namespace vestrel::os {
@@ -16,7 +17,7 @@ namespace vestrel::startup {
 struct AppState;
 }
 
-namespace vestrel::shell {
+namespace vestrel::shared {
 
 // Where a window of the given outer size goes: centred on the usable screen, 150 twips below the
 // middle, but never with its title bar above or left of the screen, so it can always be moved.
@@ -29,4 +30,12 @@ void CentreForm(QWidget &window, const os::Screen &screen);
 // editor's own argument. A missing editor is reported; other failures end quietly.
 void OpenNotepad(const startup::AppState &state, const ui::Services &services);
 
-} // namespace vestrel::shell
+// The calendar on a field: starts on the field's date (today when it holds none) and writes the
+// chosen date into the target when it is a text box.
+void ShowCalendar(const QString &text, QWidget *target, const ui::Services &services);
+
+// The special-character picker for a text box or combo box at a caret position; afterwards the
+// caret stands at the end of the focused field.
+void ShowSpecialChars(int caret, QWidget *target, const ui::Services &services);
+
+} // namespace vestrel::shared
