@@ -1,7 +1,7 @@
 #pragma once
 
 #include "report/ReportControl.h"
-#include "report/ReportFixtures.h"
+#include "support/DataFiles.h"
 #include "support/TempFolders.h"
 
 #include <QDate>

@@ -1,9 +1,8 @@
-#include "report/ReportFixtures.h"
+#include "support/DataFiles.h"
 
 #include "datastore/DbCreator.h"
 #include "datastore/SystemDbMaker.h"
 #include "db/SqlExtensions.h"
-#include "report/DataSource.h"
 
 #include <QDate>
 
@@ -55,6 +54,14 @@ void Run(const QString &path, const QString &sql, const std::vector<QVariant> &v
         throw std::runtime_error(std::string("fixture statement failed: ") + sqlite3_errmsg(db.db));
 }
 
+// A table or field name as SQLite reads it, whatever blanks or quotes it holds.
+QString QuoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 datastore::DbCreator Creator(const QString &folder)
 {
     datastore::DataStoreContext context;
@@ -75,6 +82,11 @@ void CreateSacramentFile(const QString &folder)
     Creator(folder).CreateSacramentDb(folder);
 }
 
+void CreateMinistryFile(const QString &folder)
+{
+    Creator(folder).CreateMinistryDb();
+}
+
 void CreateSystemFile(const QString &folder, const QString &pastor, const QString &letter)
 {
     datastore::ChurchAddress church;
@@ -92,15 +104,51 @@ void InsertRow(const QString &path, const QString &table,
     QStringList names, marks;
     std::vector<QVariant> bound;
     for (const auto &[name, value] : values) {
-        names << report::QuoteIdentifier(name);
+        names << QuoteIdentifier(name);
         marks << QStringLiteral("?");
         bound.push_back(value);
     }
     Run(path,
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(report::QuoteIdentifier(table), names.join(QStringLiteral(", ")),
-                 marks.join(QStringLiteral(", "))),
+            .arg(QuoteIdentifier(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         bound);
+}
+
+std::vector<QVariantList> QueryRows(const QString &path, const QString &sql,
+                                    const std::vector<QVariant> &values)
+{
+    Db db(path);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db.db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db.db));
+    for (size_t i = 0; i < values.size(); ++i)
+        Bind(stmt, int(i) + 1, values[i]);
+    std::vector<QVariantList> rows;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QVariantList row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_NULL:
+                row << QVariant();
+                break;
+            case SQLITE_INTEGER:
+                row << QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                row << QVariant(sqlite3_column_double(stmt, c));
+                break;
+            default:
+                row << QVariant(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c))));
+            }
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(std::string("fixture query failed: ") + sqlite3_errmsg(db.db));
+    return rows;
 }
 
 } // namespace vestrel::test

@@ -2,23 +2,31 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <vector>
 
 namespace vestrel::test {
 
-// Small data files for report tests: the program's own data files, made by its creators and filled with
-// raw SQLite.
+// Small data files for tests: the program's own data files, made by its creators and filled with raw
+// SQLite, so a test's fixture never depends on the code it tests.
 
 // Makes Parishio.mdb (with its seed rows) in a folder.
 void CreateParishFile(const QString &folder);
 // Makes Sacramen.mdb (with its placeholder rows) in a folder.
 void CreateSacramentFile(const QString &folder);
+// Makes Ministry.mdb (with its placeholder rows) in a folder.
+void CreateMinistryFile(const QString &folder);
 // Makes VestSys.mdb in a folder, its church row holding the pastor and the form letter's text.
 void CreateSystemFile(const QString &folder, const QString &pastor, const QString &letter);
 
 // Adds one row; values by field name, the rest Null. Dates are QDate, money double.
 void InsertRow(const QString &path, const QString &table,
                const std::vector<std::pair<QString, QVariant>> &values);
+
+// The rows of a query run with raw SQLite (values bound in order): Null as an invalid QVariant, whole
+// numbers as qlonglong, dates and money as double (dates are day numbers from 30 Dec 1899), text as QString.
+std::vector<QVariantList> QueryRows(const QString &path, const QString &sql,
+                                    const std::vector<QVariant> &values = {});
 
 } // namespace vestrel::test
