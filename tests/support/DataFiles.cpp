@@ -40,26 +40,17 @@ void Bind(sqlite3_stmt *stmt, int i, const QVariant &value)
         sqlite3_bind_text(stmt, i, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
 }
 
-void Run(const QString &path, const QString &sql, const std::vector<QVariant> &values)
-{
-    Db db(path);
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db.db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db.db));
-    for (size_t i = 0; i < values.size(); ++i)
-        Bind(stmt, int(i) + 1, values[i]);
-    const int rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        throw std::runtime_error(std::string("fixture statement failed: ") + sqlite3_errmsg(db.db));
-}
-
 // A table or field name as SQLite reads it, whatever blanks or quotes it holds.
 QString QuoteIdentifier(const QString &name)
 {
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void Run(const QString &path, const QString &sql, const std::vector<QVariant> &values)
+{
+    QueryRows(path, sql, values);
 }
 
 datastore::DbCreator Creator(const QString &folder)
