@@ -160,9 +160,9 @@ void BuildDatabaseFile(const DatabaseSpec &decl, const QString &folder,
 {
     const QString target = DataStoreContext::JoinPath(folder, decl.fileName);
     if (!QFileInfo(folder).isDir())
-        throw db::EngineError(3044);
+        throw db::EngineError(db::ErrorNumber::InvalidPath);
     if (!FindFileNoCase(folder, decl.fileName).isEmpty())
-        throw db::EngineError(3204, QStringLiteral("Database already exists."));
+        throw db::EngineError(db::ErrorNumber::DatabaseExists, QStringLiteral("Database already exists."));
 
     // Built under a name of its own and renamed into place when complete. A file left under that name by
     // an interrupted run is a half-made one of ours.
@@ -209,9 +209,11 @@ void BuildDatabaseFile(const DatabaseSpec &decl, const QString &folder,
         const int cause = errno;
         removeTemp();
         if (!FindFileNoCase(folder, decl.fileName).isEmpty())
-            throw db::EngineError(3204, QStringLiteral("Database already exists."));
-        throw db::EngineError(3051, QStringLiteral("Couldn't put the new file in place as '%1': %2")
-                                        .arg(target, QString::fromLocal8Bit(std::strerror(cause))));
+            throw db::EngineError(db::ErrorNumber::DatabaseExists,
+                                  QStringLiteral("Database already exists."));
+        throw db::EngineError(db::ErrorNumber::CannotOpenFile,
+                              QStringLiteral("Couldn't put the new file in place as '%1': %2")
+                                  .arg(target, QString::fromLocal8Bit(std::strerror(cause))));
     }
 }
 

@@ -69,7 +69,10 @@ public:
     // files are always made there).
     QString PathOf(DataFile file, const QString &folder = {}) const;
 
-    static bool IsMissingFile(const db::EngineError &e) { return e.Number() == 53 || e.Number() == 3024; }
+    static bool IsMissingFile(const db::EngineError &e)
+    {
+        return e.Is(db::ErrorNumber::FileNotFound) || e.Is(db::ErrorNumber::CouldNotFindFile);
+    }
 
 private:
     QString FolderOf(DataFile file, const QString &folder) const;
@@ -87,7 +90,8 @@ auto CreateIfMissing(const db::Database &database, const QString &queryName, con
     try {
         return step();
     } catch (const db::EngineError &e) {
-        if ((e.Number() != 3265 && e.Number() != 3078) || database.QueryDefs().Contains(queryName))
+        if ((!e.Is(db::ErrorNumber::ItemNotFound) && !e.Is(db::ErrorNumber::TableOrQueryNotFound)) ||
+            database.QueryDefs().Contains(queryName))
             throw;
     }
     database.CreateQueryDef(queryName, sql);

@@ -49,7 +49,7 @@ void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld)
     // without the file, and a power cut cannot leave an empty one in its place.
     QString error;
     if (!os::ReplaceByRename(paths.temp, target, &error))
-        throw db::EngineError(3051, error);
+        throw db::EngineError(db::ErrorNumber::CannotOpenFile, error);
 }
 
 } // namespace vestrel::datastore

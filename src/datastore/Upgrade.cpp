@@ -268,7 +268,7 @@ bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &bo
                         MakeRelation(parish, decl);
                     break;
                 } catch (const db::EngineError &e) {
-                    if (e.Number() != 3211 || attempt >= lockedTableTries)
+                    if (!e.Is(db::ErrorNumber::TableLocked) || attempt >= lockedTableTries)
                         throw;
                 }
             }
@@ -310,7 +310,7 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
     try {
         gLookupDb = Open(lookupPath);
     } catch (const db::EngineError &e) {
-        if (e.Number() == 3044) {
+        if (e.Is(db::ErrorNumber::InvalidPath)) {
             host.boxes.Show(context.gDataDir + QStringLiteral(" is not a valid path."),
                             QStringLiteral("Invalid Path"), ui::MsgIcon::Information);
             if (host.showChurchInformation)

@@ -29,14 +29,14 @@ public:
     T Item(int index) const
     {
         if (index < 0 || index >= Count())
-            throw EngineError(3265);
+            throw EngineError(ErrorNumber::ItemNotFound);
         return m_items[static_cast<size_t>(index)];
     }
     T Item(const QString &name) const
     {
         if (const T *item = Find(name))
             return *item;
-        throw EngineError(3265);
+        throw EngineError(ErrorNumber::ItemNotFound);
     }
     T operator[](int index) const { return Item(index); }
     T operator[](const QString &name) const { return Item(name); }
@@ -48,14 +48,14 @@ public:
     void Append(const T &item)
     {
         if (!m_append)
-            throw EngineError(3027);
+            throw EngineError(ErrorNumber::ReadOnly);
         m_append(item);
         m_items.push_back(item);
     }
     void Delete(const QString &name)
     {
         if (!m_delete)
-            throw EngineError(3027);
+            throw EngineError(ErrorNumber::ReadOnly);
         m_delete(name);
         std::erase_if(m_items,
                       [&](const T &item) { return item.Name().compare(name, Qt::CaseInsensitive) == 0; });

@@ -40,7 +40,7 @@ DatabaseState::~DatabaseState()
 Connection &DatabaseState::Live() const
 {
     if (!connection)
-        throw EngineError(3420);
+        throw EngineError(ErrorNumber::ObjectInvalid);
     return *connection;
 }
 
@@ -77,11 +77,12 @@ Database Workspace::OpenDatabase(const QString &path, bool exclusive, bool readO
 {
     const detail::ResolvedPath resolved = detail::ResolvePath(path);
     if (!resolved.exists)
-        throw EngineError(3024, EngineError::MessageFor(3024).replace(
-                                    QStringLiteral("file."), QStringLiteral("file '%1'.").arg(path)));
+        throw EngineError(ErrorNumber::CouldNotFindFile,
+                          EngineError::MessageFor(ErrorNumber::CouldNotFindFile)
+                              .replace(QStringLiteral("file."), QStringLiteral("file '%1'.").arg(path)));
     auto connection = Connection::Open(resolved.path);
     if (exclusive && connection.use_count() > 1)
-        throw EngineError(3356);
+        throw EngineError(ErrorNumber::FileInUse);
     return Register(std::move(connection), path, readOnly);
 }
 
@@ -89,7 +90,7 @@ Database Workspace::CreateDatabase(const QString &path, const QString &locale) c
 {
     const detail::ResolvedPath resolved = detail::ResolvePath(path);
     if (resolved.exists)
-        throw EngineError(3204);
+        throw EngineError(ErrorNumber::DatabaseExists);
     return Register(Connection::Create(resolved.path, locale), path, false);
 }
 
@@ -106,7 +107,7 @@ void Workspace::BeginTrans() const
 {
     WorkspaceState &workspace = WorkspaceState::Instance();
     if (workspace.inTransaction)
-        throw EngineError(3219);
+        throw EngineError(ErrorNumber::InvalidOperation);
     workspace.inTransaction = true;
 }
 
@@ -117,7 +118,7 @@ std::vector<std::shared_ptr<Connection>> EndWorkspaceTransaction()
 {
     WorkspaceState &workspace = WorkspaceState::Instance();
     if (!workspace.inTransaction)
-        throw EngineError(3034);
+        throw EngineError(ErrorNumber::NoTransaction);
     auto joined = std::move(workspace.joined);
     workspace.joined.clear();
     workspace.inTransaction = false;
@@ -155,7 +156,7 @@ bool Workspace::InTransaction() const
 Workspace DBEngine::Workspaces(int index)
 {
     if (index != 0)
-        throw EngineError(3265);
+        throw EngineError(ErrorNumber::ItemNotFound);
     return Workspace();
 }
 
@@ -163,15 +164,16 @@ void DBEngine::RepairDatabase(const QString &path)
 {
     const detail::ResolvedPath resolved = detail::ResolvePath(path);
     if (!resolved.exists)
-        throw EngineError(3024);
+        throw EngineError(ErrorNumber::CouldNotFindFile);
     if (Connection::Find(resolved.path))
-        throw EngineError(3356);
+        throw EngineError(ErrorNumber::FileInUse);
     auto connection = Connection::Open(resolved.path);
     {
         detail::Statement check(*connection, QStringLiteral("PRAGMA integrity_check"));
         if (check.Step() && check.Text(0) != QLatin1String("ok"))
-            throw EngineError(3343,
-                              EngineError::MessageFor(3343) + QStringLiteral(" (") + check.Text(0) + u')');
+            throw EngineError(ErrorNumber::UnrecognizedFormat,
+                              EngineError::MessageFor(ErrorNumber::UnrecognizedFormat) +
+                                  QStringLiteral(" (") + check.Text(0) + u')');
     }
     connection->Exec(QStringLiteral("REINDEX"));
 }
@@ -180,12 +182,12 @@ void DBEngine::CompactDatabase(const QString &source, const QString &destination
 {
     const detail::ResolvedPath from = detail::ResolvePath(source);
     if (!from.exists)
-        throw EngineError(3024);
+        throw EngineError(ErrorNumber::CouldNotFindFile);
     const detail::ResolvedPath to = detail::ResolvePath(destination);
     if (to.exists)
-        throw EngineError(3204);
+        throw EngineError(ErrorNumber::DatabaseExists);
     if (Connection::Find(from.path))
-        throw EngineError(3356);
+        throw EngineError(ErrorNumber::FileInUse);
     auto connection = Connection::Open(from.path);
     detail::Statement::Run(*connection, QStringLiteral("VACUUM INTO ?1"), {to.path});
 }

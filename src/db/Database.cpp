@@ -66,7 +66,7 @@ Collection<TableDef> Database::TableDefs() const
         [self](const TableDef &table) {
             const auto &state = table.State();
             if (state->appended)
-                throw EngineError(3012);
+                throw EngineError(ErrorNumber::ObjectExists);
             std::vector<FieldMeta> fields;
             for (const Field &field : state->fields)
                 fields.push_back(field.State()->meta);
@@ -118,7 +118,7 @@ Collection<QueryDef> Database::QueryDefs() const
         [self](const QueryDef &query) {
             // CreateQueryDef with a name stores the query already.
             if (!query.Name().isEmpty() && self->Live().Query(query.Name()))
-                throw EngineError(3012);
+                throw EngineError(ErrorNumber::ObjectExists);
             CreateQuery(self->Live(), query.Name(), query.SQL());
         },
         [self](const QString &name) { DropQuery(self->Live(), name); });
@@ -152,9 +152,9 @@ Collection<Relation> Database::Relations() const
     return Collection<Relation>(std::move(relations), [self](const Relation &relation) {
         const auto &state = relation.State();
         if (state->appended)
-            throw EngineError(3012);
+            throw EngineError(ErrorNumber::ObjectExists);
         if (state->fields.size() != 1)
-            throw EngineError(3366);
+            throw EngineError(ErrorNumber::RelationWithoutFields);
         RelationMeta meta = state->meta;
         meta.field = state->fields.front().Name();
         meta.foreignField = state->fields.front().ForeignName();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ErrorNumber.h"
+
 #include <QString>
 
 #include <exception>
@@ -13,19 +15,20 @@ class EngineError : public std::exception
 {
 public:
     // The message is the engine's standard text for the number.
-    explicit EngineError(int number);
+    explicit EngineError(ErrorNumber number);
     // A message of its own, where the standard text needs a name filled in.
-    EngineError(int number, const QString &message);
+    EngineError(ErrorNumber number, const QString &message);
 
-    int Number() const noexcept { return m_number; }
+    int Number() const noexcept { return static_cast<int>(m_number); }
+    bool Is(ErrorNumber number) const noexcept { return m_number == number; }
     const QString &Description() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_what.c_str(); }
 
-    // The engine's standard message for an error number ("" when the number is unknown).
-    static QString MessageFor(int number);
+    // The engine's standard message for an error number.
+    static QString MessageFor(ErrorNumber number);
 
 private:
-    int m_number;
+    ErrorNumber m_number;
     QString m_message;
     std::string m_what;
 };

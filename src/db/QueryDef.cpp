@@ -43,7 +43,7 @@ size_t Slot(const QueryDefState &state, int index)
 {
     const auto i = static_cast<size_t>(index);
     if (index < 0 || !state.parsed || i >= state.parameters.size())
-        throw EngineError(3265);
+        throw EngineError(ErrorNumber::ItemNotFound);
     return i;
 }
 
@@ -87,7 +87,7 @@ void QueryDef::SetSQL(const QString &sql)
 Collection<Parameter> QueryDef::Parameters() const
 {
     if (!m_state->database)
-        throw EngineError(3420);
+        throw EngineError(ErrorNumber::ObjectInvalid);
     m_state->Parse();
     std::vector<Parameter> parameters;
     for (size_t i = 0; i < m_state->parameters.size(); ++i)
@@ -98,7 +98,7 @@ Collection<Parameter> QueryDef::Parameters() const
 Recordset QueryDef::OpenRecordset(RecordsetType type, int options) const
 {
     if (!m_state->database)
-        throw EngineError(3420);
+        throw EngineError(ErrorNumber::ObjectInvalid);
     m_state->Parse();
     return detail::OpenRecordset(m_state->database, m_state->sql, type, options, m_state);
 }
@@ -106,7 +106,7 @@ Recordset QueryDef::OpenRecordset(RecordsetType type, int options) const
 void QueryDef::Execute(int options) const
 {
     if (!m_state->database)
-        throw EngineError(3420);
+        throw EngineError(ErrorNumber::ObjectInvalid);
     m_state->Parse();
     m_state->database->recordsAffected = ExecuteSql(m_state->database, m_state->sql, options, m_state.get());
 }

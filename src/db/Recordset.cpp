@@ -118,7 +118,7 @@ struct RecordsetState
     QString table; // base table as stored; empty when not updatable and not a table
     QString
         sourceTable; // the one table the rows come from (empty for a union): its changes, FindFirst criteria
-    QString sourceKey; // sourceTable's key for its data version, folded once
+    QString sourceKey;                       // sourceTable's key for its data version, folded once
     std::optional<TranslatedSql> translated; // the query, for FindFirst criteria over its result
     std::shared_ptr<QueryDefState> query; // the query definition opened, whose parameters Requery reads again
     std::vector<Column> columns;
@@ -224,7 +224,7 @@ void RecordsetState::StandOn(qint64 rowid)
 Connection &RecordsetState::Sync()
 {
     if (!open)
-        throw EngineError(3420);
+        throw EngineError(ErrorNumber::ObjectInvalid);
     Connection &connection = database->Live();
     if (connection.RollbackEpoch() != rollbackEpoch) {
         // After a rollback the rows are read again; the current row stays when it still exists.
@@ -433,7 +433,7 @@ void RecordsetState::MoveToEnd(bool last)
     if (IsTable())
         EnsureKeyset();
     if (rows.empty())
-        throw EngineError(3021);
+        throw EngineError(ErrorNumber::NoCurrentRecord);
     if (last)
         MoveTo(Count() - 1, -1);
     else
@@ -456,17 +456,17 @@ void RecordsetState::KeepCurrentAfterReload(qint64 rowid)
 void RecordsetState::RequireCurrent()
 {
     if (pos == NoRecord || pos == -1 || (pos >= 0 && pos >= Count() && !currentGone))
-        throw EngineError(3021);
+        throw EngineError(ErrorNumber::NoCurrentRecord);
     if (currentGone)
-        throw EngineError(3167);
+        throw EngineError(ErrorNumber::RecordDeleted);
     if (!IsTable()) {
         Freshen(pos);
         if (rows[static_cast<size_t>(pos)].deleted)
-            throw EngineError(3167);
+            throw EngineError(ErrorNumber::RecordDeleted);
         return;
     }
     if (pos >= 0 && rows[static_cast<size_t>(pos)].deleted)
-        throw EngineError(3167);
+        throw EngineError(ErrorNumber::RecordDeleted);
 }
 
 void RecordsetState::ReadCurrent(Connection &connection)
@@ -475,7 +475,7 @@ void RecordsetState::ReadCurrent(Connection &connection)
     read.BindInt64(1, currentRowid);
     if (!read.Step()) {
         currentGone = true;
-        throw EngineError(3167);
+        throw EngineError(ErrorNumber::RecordDeleted);
     }
     current.resize(columns.size());
     for (size_t c = 0; c < columns.size(); ++c)
@@ -488,7 +488,7 @@ QVariant RecordsetState::Stored(int column)
 {
     Connection &connection = Sync();
     if (column < 0 || column >= static_cast<int>(columns.size()))
-        throw EngineError(3265);
+        throw EngineError(ErrorNumber::ItemNotFound);
     if (editMode != db::EditMode::None)
         return buffer[static_cast<size_t>(column)];
     RequireCurrent();
@@ -531,7 +531,7 @@ std::vector<QVariant> ParameterValues(const TranslatedSql &translated, const Que
             }
         }
         if (!found)
-            throw EngineError(3061);
+            throw EngineError(ErrorNumber::TooFewParameters);
     }
     return values;
 }
@@ -611,13 +611,14 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
             sql = source;
         else
             throw EngineError(
-                3078, QStringLiteral("The engine can't find the input table or query '%1'.").arg(source));
+                ErrorNumber::TableOrQueryNotFound,
+                QStringLiteral("The engine can't find the input table or query '%1'.").arg(source));
         state->type = type == RecordsetType::Default ? RecordsetType::Dynaset : type;
         if (state->IsTable())
-            throw EngineError(3219);
+            throw EngineError(ErrorNumber::InvalidOperation);
         const TranslatedSql &translated = connection.Translate(sql);
         if (translated.kind != StatementKind::Select)
-            throw EngineError(3219);
+            throw EngineError(ErrorNumber::InvalidOperation);
         state->sourceTable = translated.table;
         state->translated = translated;
         state->parameters = ParameterValues(translated, query.get());
@@ -665,9 +666,9 @@ int ExecuteSql(const std::shared_ptr<DatabaseState> &database, const QString &sq
     const QueryMeta *stored = query ? nullptr : connection.Query(sql.trimmed());
     const TranslatedSql &translated = connection.Translate(stored ? stored->sql : sql);
     if (translated.kind == StatementKind::Select)
-        throw EngineError(3065);
+        throw EngineError(ErrorNumber::CannotExecuteSelect);
     if (database->readOnly)
-        throw EngineError(3027);
+        throw EngineError(ErrorNumber::ReadOnly);
     const std::vector<QVariant> parameters = ParameterValues(translated, query);
     QString text = translated.sql;
     if (!(options & FailOnError) && translated.kind == StatementKind::Update) {
@@ -795,7 +796,7 @@ FieldValue &FieldValue::operator=(const QVariant &value)
     RecordsetState &state = *m_state;
     state.Sync();
     if (state.editMode == db::EditMode::None)
-        throw EngineError(3020);
+        throw EngineError(ErrorNumber::UpdateWithoutEdit);
     const Column &column = state.columns[static_cast<size_t>(m_column)];
     const FieldType type = column.type ? *column.type : FieldType::Text;
     // Converted now, so a bad value fails at the assignment.
@@ -832,7 +833,7 @@ bool Recordset::IsOpen() const
 void Recordset::Close()
 {
     if (!m_state->open)
-        throw EngineError(3420);
+        throw EngineError(ErrorNumber::ObjectInvalid);
     m_state->open = false;
     m_state->rows.clear();
     m_state->cells.Clear();
@@ -902,7 +903,7 @@ void Recordset::Move(int rows)
     s.Sync();
     s.editMode = db::EditMode::None;
     if (s.pos == NoRecord)
-        throw EngineError(3021);
+        throw EngineError(ErrorNumber::NoCurrentRecord);
     if (s.IsTable()) {
         s.EnsureKeyset();
         s.Resolve();
@@ -911,7 +912,7 @@ void Recordset::Move(int rows)
         return;
     const int step = rows > 0 ? 1 : -1;
     if ((step > 0 && s.pos >= s.Count() && !s.currentGone) || (step < 0 && s.pos < 0))
-        throw EngineError(3021);
+        throw EngineError(ErrorNumber::NoCurrentRecord);
     int index = s.pos;
     if (s.currentGone && step > 0)
         index -= 1; // the row that was current is gone; the next one now stands in its place
@@ -940,7 +941,7 @@ void Recordset::SetBookmark(const QByteArray &bookmark)
     RecordsetState &s = *m_state;
     s.Sync();
     if (bookmark.size() != sizeof(qint64))
-        throw EngineError(3159);
+        throw EngineError(ErrorNumber::InvalidBookmark);
     qint64 rowid = 0;
     std::memcpy(&rowid, bookmark.constData(), sizeof rowid);
     s.editMode = db::EditMode::None;
@@ -951,7 +952,7 @@ void Recordset::SetBookmark(const QByteArray &bookmark)
     }
     const int found = s.hasRowid ? s.PositionOf(rowid) : static_cast<int>(rowid);
     if (found < 0 || found >= s.Count())
-        throw EngineError(3159);
+        throw EngineError(ErrorNumber::InvalidBookmark);
     s.pos = found;
     s.currentGone = false;
 }
@@ -961,7 +962,7 @@ QByteArray Recordset::LastModified() const
     RecordsetState &s = *m_state;
     s.Sync();
     if (s.lastModified < 0)
-        throw EngineError(3021);
+        throw EngineError(ErrorNumber::NoCurrentRecord);
     return QByteArray(reinterpret_cast<const char *>(&s.lastModified), sizeof s.lastModified);
 }
 
@@ -983,14 +984,15 @@ void Recordset::SetIndex(const QString &name)
     RecordsetState &s = *m_state;
     Connection &connection = s.Sync();
     if (!s.IsTable())
-        throw EngineError(3251);
+        throw EngineError(ErrorNumber::NotSupported);
     QStringList fields;
     QString stored;
     if (!name.isEmpty()) {
         const TableMeta *table = connection.Table(s.table);
         const IndexMeta *index = table ? table->Index(name) : nullptr;
         if (!index)
-            throw EngineError(3015, QStringLiteral("'%1' isn't an index in this table.").arg(name));
+            throw EngineError(ErrorNumber::IndexNotFound,
+                              QStringLiteral("'%1' isn't an index in this table.").arg(name));
         fields = index->fields;
         stored = index->name;
     }
@@ -1005,21 +1007,21 @@ void Recordset::Seek(const QString &comparison, const QVariantList &keys)
     RecordsetState &s = *m_state;
     Connection &connection = s.Sync();
     if (!s.IsTable())
-        throw EngineError(3251);
+        throw EngineError(ErrorNumber::NotSupported);
     if (s.indexFields.isEmpty())
-        throw EngineError(3019);
+        throw EngineError(ErrorNumber::NoCurrentIndex);
     const QString op = comparison.trimmed();
     if (op != u"=" && op != u">=" && op != u">" && op != u"<=" && op != u"<")
-        throw EngineError(3001);
+        throw EngineError(ErrorNumber::InvalidArgument);
     if (keys.isEmpty() || keys.size() > s.indexFields.size())
-        throw EngineError(3001);
+        throw EngineError(ErrorNumber::InvalidArgument);
     s.editMode = db::EditMode::None;
     const TableMeta *table = connection.Table(s.table);
     std::vector<QVariant> values;
     for (int i = 0; i < keys.size(); ++i) {
         const FieldMeta *field = table ? table->Field(s.indexFields[i]) : nullptr;
         if (!field)
-            throw EngineError(3265);
+            throw EngineError(ErrorNumber::ItemNotFound);
         values.push_back(StorageValue(keys[i], field->type));
     }
     const QString shape = QStringLiteral("seek ") + op + u' ' + QString::number(keys.size());
@@ -1102,7 +1104,7 @@ void Recordset::FindFirst(const QString &criteria)
     else if (!s.sourceTable.isEmpty())
         condition = TranslateCondition(criteria, s.sourceTable, connection);
     else
-        throw EngineError(3251);
+        throw EngineError(ErrorNumber::NotSupported);
     Statement find(
         connection,
         QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (%2)").arg(condition, s.selectSql));
@@ -1128,7 +1130,7 @@ void Recordset::AddNew()
     RecordsetState &s = *m_state;
     s.Sync();
     if (!s.updatable)
-        throw EngineError(3027);
+        throw EngineError(ErrorNumber::ReadOnly);
     s.editMode = db::EditMode::Add;
     s.buffer.assign(s.columns.size(), QVariant());
     for (size_t c = 0; c < s.columns.size(); ++c)
@@ -1142,7 +1144,7 @@ void Recordset::Edit()
     RecordsetState &s = *m_state;
     s.Sync();
     if (!s.updatable)
-        throw EngineError(3027);
+        throw EngineError(ErrorNumber::ReadOnly);
     s.editMode = db::EditMode::None;
     std::vector<QVariant> values(s.columns.size());
     for (size_t c = 0; c < s.columns.size(); ++c)
@@ -1157,7 +1159,7 @@ void Recordset::Update()
     RecordsetState &s = *m_state;
     Connection &connection = s.Sync();
     if (s.editMode == db::EditMode::None)
-        throw EngineError(3020);
+        throw EngineError(ErrorNumber::UpdateWithoutEdit);
     const quint64 versionBefore = s.DataVersion(connection);
     QString shape = s.editMode == db::EditMode::Add ? QStringLiteral("insert ") : QStringLiteral("update ");
     std::vector<QVariant> values;
@@ -1220,7 +1222,7 @@ void Recordset::Update()
             update.BindInt64(count + 1, rowid);
             update.Step();
             if (sqlite3_changes(connection.Handle()) == 0)
-                throw EngineError(3167);
+                throw EngineError(ErrorNumber::RecordDeleted);
             s.OwnWrite(connection, versionBefore);
             if (s.IsTable()) {
                 s.currentLoaded = false;
@@ -1247,14 +1249,15 @@ void Recordset::Delete()
     RecordsetState &s = *m_state;
     Connection &connection = s.Sync();
     if (!s.updatable)
-        throw EngineError(3027);
+        throw EngineError(ErrorNumber::ReadOnly);
     s.editMode = db::EditMode::None;
     s.RequireCurrent();
     // Its place in the keyset is needed, so the next move goes on from there.
     if (s.IsTable()) {
         s.Resolve();
         if (s.currentGone)
-            throw EngineError(3167); // deleted elsewhere; the row now in its place is not the one to delete
+            throw EngineError(ErrorNumber::RecordDeleted); // deleted elsewhere; the row now in its place is
+                                                           // not the one to delete
     }
     const quint64 versionBefore = s.DataVersion(connection);
     const qint64 rowid = s.CurrentRowid();
@@ -1262,7 +1265,7 @@ void Recordset::Delete()
     remove.BindInt64(1, rowid);
     remove.Step();
     if (sqlite3_changes(connection.Handle()) == 0)
-        throw EngineError(3167);
+        throw EngineError(ErrorNumber::RecordDeleted);
     s.OwnWrite(connection, versionBefore);
     if (s.pos >= 0 && s.pos < s.Count())
         s.rows[static_cast<size_t>(s.pos)].deleted = true;
@@ -1279,17 +1282,18 @@ db::EditMode Recordset::EditMode() const
 FieldValue Recordset::Field(const QString &name) const
 {
     if (!m_state->open)
-        throw EngineError(3420);
+        throw EngineError(ErrorNumber::ObjectInvalid);
     auto it = m_state->columnByName.constFind(name.toLower());
     if (it == m_state->columnByName.constEnd())
-        throw EngineError(3265, QStringLiteral("Item '%1' not found in this collection.").arg(name));
+        throw EngineError(ErrorNumber::ItemNotFound,
+                          QStringLiteral("Item '%1' not found in this collection.").arg(name));
     return FieldValue(m_state, *it);
 }
 
 FieldValue Recordset::Field(const char *name) const
 {
     if (!m_state->open)
-        throw EngineError(3420);
+        throw EngineError(ErrorNumber::ObjectInvalid);
     // Module code names fields with literals: remember where each one points.
     for (const auto &[literal, column] : m_state->columnByLiteral)
         if (literal == name &&
@@ -1304,16 +1308,16 @@ FieldValue Recordset::Field(const char *name) const
 FieldValue Recordset::Field(int index) const
 {
     if (!m_state->open)
-        throw EngineError(3420);
+        throw EngineError(ErrorNumber::ObjectInvalid);
     if (index < 0 || index >= static_cast<int>(m_state->columns.size()))
-        throw EngineError(3265);
+        throw EngineError(ErrorNumber::ItemNotFound);
     return FieldValue(m_state, index);
 }
 
 Collection<FieldValue> Recordset::Fields() const
 {
     if (!m_state->open)
-        throw EngineError(3420);
+        throw EngineError(ErrorNumber::ObjectInvalid);
     std::vector<FieldValue> fields;
     for (size_t c = 0; c < m_state->columns.size(); ++c)
         fields.emplace_back(m_state, static_cast<int>(c));

@@ -38,7 +38,7 @@ Collection<Field> Relation::Fields() const
     auto self = m_state;
     return Collection<Field>(std::move(fields), [self](const Field &field) {
         if (self->appended)
-            throw EngineError(3219);
+            throw EngineError(ErrorNumber::InvalidOperation);
         self->fields.push_back(field);
     });
 }

@@ -34,20 +34,14 @@ namespace {
 using detail::QuoteName;
 using Kind = SqlToken::Kind;
 
-constexpr int SyntaxErrorNumber = 3075;
-constexpr int MissingTableNumber = 3078;
-constexpr int UnknownNameNumber = 3061;
-constexpr int MemoSortNumber = 3117;
-constexpr int MismatchNumber = 3464;
-
 [[noreturn]] void SyntaxError()
 {
-    throw EngineError(SyntaxErrorNumber);
+    throw EngineError(ErrorNumber::SyntaxError);
 }
 
 [[noreturn]] void Mismatch()
 {
-    throw EngineError(MismatchNumber);
+    throw EngineError(ErrorNumber::TypeMismatch);
 }
 
 QString Collated(const QString &sql)
@@ -310,7 +304,7 @@ private:
         if (it != m_scopes.end())
             return *it->second;
         if (!m_schema.HasTable(table))
-            throw EngineError(MissingTableNumber);
+            throw EngineError(ErrorNumber::TableOrQueryNotFound);
         auto scope = std::make_unique<TableScope>();
         scope->schema = &m_schema;
         scope->name = table;
@@ -369,7 +363,7 @@ private:
         do {
             const auto *field = m_scope->Find(NameToken());
             if (!field)
-                throw EngineError(UnknownNameNumber);
+                throw EngineError(ErrorNumber::TooFewParameters);
             ExpectSymbol("=");
             const Expr value = Coerce(Expression(), field->second);
             if (value.aggregate)
@@ -407,7 +401,7 @@ private:
                 joins << (AcceptWord("ALL") ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION "));
                 cores.push_back(Core());
                 if (cores.back().columns.size() != cores.front().columns.size())
-                    throw EngineError(3307);
+                    throw EngineError(ErrorNumber::UnionColumnsDiffer);
                 continue;
             }
             break;
@@ -499,7 +493,7 @@ private:
         if (m_pos != from)
             SyntaxError();
         if (core.aggregate && anyColumnOutsideAggregate)
-            throw EngineError(3122);
+            throw EngineError(ErrorNumber::NotInAggregate);
         m_pos = afterTable;
         if (AcceptWord("WHERE"))
             core.where = Condition();
@@ -537,7 +531,7 @@ private:
     static QString OrderSql(QString sql, std::optional<FieldType> type, bool collate, bool descending)
     {
         if (type == FieldType::Memo)
-            throw EngineError(MemoSortNumber);
+            throw EngineError(ErrorNumber::CannotSortMemo);
         if (collate && IsText(type))
             sql = Collated(sql);
         return descending ? sql + QStringLiteral(" DESC") : sql;
@@ -557,7 +551,7 @@ private:
                 return OrderSql(QuoteName(column.name), column.type, column.sourceColumn.isEmpty(),
                                 term.descending);
         }
-        throw EngineError(UnknownNameNumber);
+        throw EngineError(ErrorNumber::TooFewParameters);
     }
 
     // ORDER BY of a union: a column of the first SELECT, by its result name or its field.
@@ -834,7 +828,7 @@ private:
         QString name = NameToken();
         if (AcceptSymbol(".")) {
             if (name.compare(m_scope->name, Qt::CaseInsensitive) != 0)
-                throw EngineError(UnknownNameNumber);
+                throw EngineError(ErrorNumber::TooFewParameters);
             name = NameToken();
         }
         Expr e;
@@ -858,7 +852,7 @@ private:
             }
             return e;
         }
-        throw EngineError(UnknownNameNumber);
+        throw EngineError(ErrorNumber::TooFewParameters);
     }
 
     std::vector<Expr> Arguments(size_t count)
@@ -939,7 +933,8 @@ private:
             const Expr arg = Arguments(1)[0];
             return Aggregate(callOf(name.toLower(), arg, arg.type), arg.type);
         }
-        throw EngineError(3085, QStringLiteral("Undefined function '%1' in expression.").arg(name));
+        throw EngineError(ErrorNumber::UndefinedFunction,
+                          QStringLiteral("Undefined function '%1' in expression.").arg(name));
     }
 
     static Expr Aggregate(Expr e, std::optional<FieldType> type)

@@ -23,7 +23,7 @@ bool IsWordPart(QChar c)
 
 [[noreturn]] void SyntaxError()
 {
-    throw EngineError(3075);
+    throw EngineError(ErrorNumber::SyntaxError);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ namespace {
 // connections turn back into its error number.
 void MismatchError(sqlite3_context *context)
 {
-    const QByteArray message = EngineError::MessageFor(3464).toUtf8();
+    const QByteArray message = EngineError::MessageFor(ErrorNumber::TypeMismatch).toUtf8();
     sqlite3_result_error(context, message.constData(), static_cast<int>(message.size()));
 }
 

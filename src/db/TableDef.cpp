@@ -36,7 +36,7 @@ namespace {
 template <class State> void RefuseIfBound(const State &state)
 {
     if (state.database)
-        throw EngineError(3219);
+        throw EngineError(ErrorNumber::InvalidOperation);
 }
 
 } // namespace
@@ -212,7 +212,7 @@ Collection<Field> TableDef::Fields() const
             [self](const Field &field) {
                 for (const Field &existing : self->fields)
                     if (existing.Name().compare(field.Name(), Qt::CaseInsensitive) == 0)
-                        throw EngineError(3191);
+                        throw EngineError(ErrorNumber::FieldDefinedTwice);
                 self->fields.push_back(field);
             },
             [self](const QString &name) {
@@ -224,7 +224,7 @@ Collection<Field> TableDef::Fields() const
     Connection &connection = self->database->Live();
     const TableMeta *meta = connection.Table(self->name);
     if (!meta)
-        throw EngineError(3265);
+        throw EngineError(ErrorNumber::ItemNotFound);
     std::vector<Field> fields;
     for (const FieldMeta &field : meta->fields)
         fields.push_back(BoundField(self->database, meta->name, field));
@@ -268,7 +268,7 @@ Collection<Index> TableDef::Indexes() const
         },
         [self](const QString &name) {
             if (!self->appended)
-                throw EngineError(3265);
+                throw EngineError(ErrorNumber::ItemNotFound);
             DropIndex(self->database->Live(), self->name, name);
         });
 }

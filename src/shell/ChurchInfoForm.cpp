@@ -288,7 +288,7 @@ void ChurchInfoForm::Accept()
     try {
         startup::SaveChurchInfo(m_state.SystemDbPath(), values);
     } catch (const db::EngineError &e) {
-        if (e.Number() == 3044 || e.Number() == 3426) {
+        if (e.Is(db::ErrorNumber::InvalidPath) || e.Is(db::ErrorNumber::ActionCancelled)) {
             services().boxes.Show(dataDir + QStringLiteral(" is not a valid path."),
                                   QStringLiteral("Invalid Path"), ui::MsgIcon::Information);
             FocusBox(DataLocation);

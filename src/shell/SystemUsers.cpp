@@ -36,7 +36,7 @@ void SystemUsers::StorePassword(const QString &upperName, const QString &passwor
     const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(m_path);
     db::Recordset users = SeekUser(database, upperName, db::NoOptions);
     if (users.NoMatch())
-        throw db::EngineError(3021);
+        throw db::EngineError(db::ErrorNumber::NoCurrentRecord);
     users.Edit();
     users.Field("Password") = passwordHash;
     users.Update();

@@ -297,7 +297,7 @@ void UsersForm::AddUser()
     try {
         m_users.AddNew();
     } catch (const db::EngineError &error) {
-        if (error.Number() != 3021) {
+        if (!error.Is(db::ErrorNumber::NoCurrentRecord)) {
             services().boxes.Plain(error.Description());
             m_mode = Browse;
             return;
@@ -323,7 +323,7 @@ void UsersForm::EditUser()
     try {
         m_users.Edit();
     } catch (const db::EngineError &error) {
-        if (error.Number() != 3021) {
+        if (!error.Is(db::ErrorNumber::NoCurrentRecord)) {
             services().boxes.Plain(error.Description());
             m_mode = Browse;
             ShowCurrent();

@@ -88,7 +88,7 @@ void SaveChurchInfo(const QString &systemDbPath, const QStringList &values)
     const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(systemDbPath);
     db::Recordset row = database.OpenRecordset(QStringLiteral("System"), db::RecordsetType::Table);
     if (row.Eof())
-        throw db::EngineError(3021);
+        throw db::EngineError(db::ErrorNumber::NoCurrentRecord);
     row.Edit();
     const QStringList &fields = ChurchInfoFields();
     for (int i = 0; i < fields.size() && i < values.size(); ++i)

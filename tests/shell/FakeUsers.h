@@ -4,6 +4,7 @@
 #include "shell/LoginRules.h"
 
 #include <map>
+#include <optional>
 
 namespace vestrel::test {
 
@@ -14,7 +15,7 @@ public:
     std::optional<shell::UserRow> Find(const QString &upperName) override
     {
         if (failWith)
-            throw db::EngineError(failWith);
+            throw db::EngineError(*failWith);
         const auto it = rows.find(upperName);
         if (it == rows.end())
             return std::nullopt;
@@ -26,7 +27,7 @@ public:
     }
 
     std::map<QString, shell::UserRow> rows;
-    int failWith = 0;
+    std::optional<db::ErrorNumber> failWith;
 };
 
 } // namespace vestrel::test

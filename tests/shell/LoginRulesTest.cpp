@@ -96,7 +96,7 @@ TEST(LoginRules, UnknownUsersAndMissingInputAreRefused)
     EXPECT_EQ(rules.Accept(QStringLiteral("QUORBEX"), QStringLiteral("58.26-72")).message->text,
               QStringLiteral("QUORBEX is not a registered user."));
 
-    users.failWith = 3044;
+    users.failWith = vestrel::db::ErrorNumber::InvalidPath;
     const LoginStep failed = rules.Accept(QStringLiteral("BOB"), QStringLiteral("X"));
     EXPECT_EQ(failed.message->icon, LoginIcon::None);
     EXPECT_FALSE(failed.message->text.isEmpty());

@@ -136,8 +136,9 @@ void FixData::Proceed()
     } catch (const db::EngineError &e) {
         busy.Restore();
         // A file still open in a module window is not closed behind that window's back.
-        const QString text =
-            e.Number() == 3356 ? e.Description() : e.Description() + QStringLiteral("\n Aborting operation.");
+        const QString text = e.Is(db::ErrorNumber::FileInUse)
+                                 ? e.Description()
+                                 : e.Description() + QStringLiteral("\n Aborting operation.");
         services().boxes.Error(text);
         Finish();
         return;

@@ -34,13 +34,19 @@ CREATE TABLE MSysRelations(Name TEXT PRIMARY KEY COLLATE NOCASE, TableName TEXT 
   ForeignTable TEXT NOT NULL, FieldName TEXT NOT NULL, ForeignName TEXT NOT NULL, Attributes INTEGER NOT NULL);
 )";
 
-// A constraint or trigger message that starts with the engine's error number ("3163 Last Name").
-int LeadingNumber(const QString &text)
+// The engine's error number that starts a constraint or trigger message ("3163 Last Name"), when the text
+// starts with one the engine knows.
+std::optional<ErrorNumber> LeadingNumber(const QString &text)
 {
     int i = 0;
     while (i < text.size() && text[i].isDigit())
         ++i;
-    return i > 0 ? text.left(i).toInt() : 0;
+    if (i == 0)
+        return std::nullopt;
+    const auto number = static_cast<ErrorNumber>(text.left(i).toInt());
+    if (EngineError::MessageFor(number).isEmpty())
+        return std::nullopt;
+    return number;
 }
 
 // PassOver(): whether the statement running now passes over rows that break a rule (see the triggers).
@@ -59,53 +65,53 @@ void PassOverFunction(sqlite3_context *context, int, sqlite3_value **)
     switch (extended) {
     case SQLITE_CONSTRAINT_CHECK: {
         const QString name = message.section(QStringLiteral(": "), 1);
-        const int number = LeadingNumber(name);
+        const ErrorNumber number = LeadingNumber(name).value_or(ErrorNumber::ValidationRule);
         const QString field = name.section(u' ', 1);
         // The engine named the field in these two messages.
-        if (number == 3314 && !field.isEmpty())
+        if (number == ErrorNumber::NullValue && !field.isEmpty())
             throw EngineError(number, QStringLiteral("Field '%1' can't contain a null value.").arg(field));
-        if (number == 3315 && !field.isEmpty())
+        if (number == ErrorNumber::ZeroLengthString && !field.isEmpty())
             throw EngineError(number, QStringLiteral("Field '%1' can't be a zero-length string.").arg(field));
-        throw EngineError(number ? number : 3317);
+        throw EngineError(number);
     }
-    case SQLITE_CONSTRAINT_TRIGGER: {
-        const int number = LeadingNumber(message);
-        throw EngineError(number ? number : 3426);
-    }
+    case SQLITE_CONSTRAINT_TRIGGER:
+        throw EngineError(LeadingNumber(message).value_or(ErrorNumber::ActionCancelled));
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
-        throw EngineError(3022);
+        throw EngineError(ErrorNumber::DuplicateKey);
     case SQLITE_CONSTRAINT_NOTNULL:
-        throw EngineError(3314);
+        throw EngineError(ErrorNumber::NullValue);
     default:
         break;
     }
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw EngineError(3211);
+        throw EngineError(ErrorNumber::TableLocked);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        throw EngineError(3343);
+        throw EngineError(ErrorNumber::UnrecognizedFormat);
     case SQLITE_FULL:
-        throw EngineError(3035);
+        throw EngineError(ErrorNumber::ResourceExceeded);
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
-        throw EngineError(3051);
+        throw EngineError(ErrorNumber::CannotOpenFile);
     case SQLITE_CONSTRAINT:
-        throw EngineError(3426);
+        throw EngineError(ErrorNumber::ActionCancelled);
     default:
         // The dialect's functions fail on a value they cannot read with the engine's own message.
-        if (message == EngineError::MessageFor(3464))
-            throw EngineError(3464);
-        throw EngineError(3000, EngineError::MessageFor(3000).arg(message));
+        if (message == EngineError::MessageFor(ErrorNumber::TypeMismatch))
+            throw EngineError(ErrorNumber::TypeMismatch);
+        throw EngineError(ErrorNumber::Reserved, EngineError::MessageFor(ErrorNumber::Reserved).arg(message));
     }
 }
 
 EngineError NotOurFile(const QString &path)
 {
-    return EngineError(3343, EngineError::MessageFor(3343) + QStringLiteral(" (") + path + u')');
+    return EngineError(ErrorNumber::UnrecognizedFormat,
+                       EngineError::MessageFor(ErrorNumber::UnrecognizedFormat) + QStringLiteral(" (") +
+                           path + u')');
 }
 
 template <class T> std::vector<const T *> SortedByName(const QHash<QString, T> &items)
@@ -208,8 +214,8 @@ void Connection::OpenFile(const QString &realPath, bool create)
         sqlite3_close(m_db);
         m_db = nullptr;
         if (!create && QFileInfo::exists(realPath))
-            throw EngineError(3051);
-        throw EngineError(create ? 3044 : 3024);
+            throw EngineError(ErrorNumber::CannotOpenFile);
+        throw EngineError(create ? ErrorNumber::InvalidPath : ErrorNumber::CouldNotFindFile);
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -226,7 +232,7 @@ void Connection::OpenFile(const QString &realPath, bool create)
         m_db = nullptr;
         if (code == SQLITE_NOTADB)
             throw NotOurFile(realPath);
-        throw EngineError(3051);
+        throw EngineError(ErrorNumber::CannotOpenFile);
     }
     if (!create) {
         sqlite3_stmt *check = nullptr;

@@ -15,7 +15,7 @@ ResolvedPath ResolvePath(const QString &path)
     const QString name = info.fileName();
     const QDir folder = info.absoluteDir();
     if (normal.isEmpty() || name.isEmpty() || !folder.exists())
-        throw EngineError(3044, QStringLiteral("'%1' is not a valid path.").arg(path));
+        throw EngineError(ErrorNumber::InvalidPath, QStringLiteral("'%1' is not a valid path.").arg(path));
     ResolvedPath resolved;
     resolved.path = QDir::cleanPath(folder.absoluteFilePath(name));
     if (!QFileInfo(resolved.path).isFile()) {

@@ -26,10 +26,10 @@ template <class Fn> void Atomically(Connection &connection, Fn &&change)
     connection.ReloadDefinitions();
 }
 
-QString Constraint(int number, const QString &field, const QString &check)
+QString Constraint(ErrorNumber number, const QString &field, const QString &check)
 {
     return QStringLiteral(" CONSTRAINT %1 CHECK (%2)")
-        .arg(QuoteName(QString::number(number) + u' ' + field), check);
+        .arg(QuoteName(QString::number(static_cast<int>(number)) + u' ' + field), check);
 }
 
 // The column definition with the constraints that carry the engine's error numbers.
@@ -43,7 +43,7 @@ QString ColumnDefinition(const FieldMeta &field)
     switch (field.type) {
     case FieldType::Boolean:
         return sql + QStringLiteral(" INTEGER NOT NULL DEFAULT 0") +
-               Constraint(3421, field.name, name + QStringLiteral(" IN (0, 1)"));
+               Constraint(ErrorNumber::ConversionError, field.name, name + QStringLiteral(" IN (0, 1)"));
     case FieldType::Byte:
     case FieldType::Integer:
     case FieldType::Long: {
@@ -54,8 +54,9 @@ QString ColumnDefinition(const FieldMeta &field)
                             : field.type == FieldType::Integer ? 32767
                                                                : INT32_MAX;
         sql += QStringLiteral(" INTEGER") +
-               Constraint(3421, field.name, typeCheck(QStringLiteral("'integer', 'null'"))) +
-               Constraint(3349, field.name,
+               Constraint(ErrorNumber::ConversionError, field.name,
+                          typeCheck(QStringLiteral("'integer', 'null'"))) +
+               Constraint(ErrorNumber::NumericOverflow, field.name,
                           QStringLiteral("%1 BETWEEN %2 AND %3")
                               .arg(name, QString::number(low), QString::number(high)));
         break;
@@ -64,31 +65,33 @@ QString ColumnDefinition(const FieldMeta &field)
     case FieldType::Single:
     case FieldType::Double:
     case FieldType::Date:
-        sql += QStringLiteral(" REAL") +
-               Constraint(3421, field.name, typeCheck(QStringLiteral("'real', 'integer', 'null'")));
+        sql += QStringLiteral(" REAL") + Constraint(ErrorNumber::ConversionError, field.name,
+                                                    typeCheck(QStringLiteral("'real', 'integer', 'null'")));
         break;
     case FieldType::Text:
         sql += QStringLiteral(" TEXT COLLATE ") + QLatin1String(TextCollationName) +
-               Constraint(3163, field.name,
+               Constraint(ErrorNumber::FieldTooSmall, field.name,
                           QStringLiteral("length(%1) <= %2").arg(name, QString::number(field.size)));
         if (!field.allowZeroLength)
-            sql += Constraint(3315, field.name, QStringLiteral("length(%1) > 0").arg(name));
+            sql += Constraint(ErrorNumber::ZeroLengthString, field.name,
+                              QStringLiteral("length(%1) > 0").arg(name));
         break;
     case FieldType::Memo:
         sql += QStringLiteral(" TEXT COLLATE ") + QLatin1String(TextCollationName);
         if (!field.allowZeroLength)
-            sql += Constraint(3315, field.name, QStringLiteral("length(%1) > 0").arg(name));
+            sql += Constraint(ErrorNumber::ZeroLengthString, field.name,
+                              QStringLiteral("length(%1) > 0").arg(name));
         break;
     }
     if (field.required)
-        sql += Constraint(3314, field.name, name + QStringLiteral(" IS NOT NULL"));
+        sql += Constraint(ErrorNumber::NullValue, field.name, name + QStringLiteral(" IS NOT NULL"));
     return sql;
 }
 
 void CheckField(const FieldMeta &field)
 {
     if (field.name.trimmed().isEmpty())
-        throw EngineError(3264);
+        throw EngineError(ErrorNumber::NoFieldDefined);
     switch (field.type) {
     case FieldType::Boolean:
     case FieldType::Byte:
@@ -102,18 +105,18 @@ void CheckField(const FieldMeta &field)
         return;
     case FieldType::Text:
         if (field.size < 1 || field.size > 255)
-            throw EngineError(3259);
+            throw EngineError(ErrorNumber::InvalidFieldType);
         return;
     }
-    throw EngineError(3259);
+    throw EngineError(ErrorNumber::InvalidFieldType);
 }
 
 // The body of a trigger that refuses a row with the engine's error number, or passes over it while an Execute
 // without FailOnError runs.
-QString Refusal(int number)
+QString Refusal(ErrorNumber number)
 {
     return QStringLiteral("SELECT CASE WHEN PassOver() THEN RAISE(IGNORE) ELSE RAISE(ABORT, '%1') END;")
-        .arg(number);
+        .arg(static_cast<int>(number));
 }
 
 QString TriggerName(const QString &table, const QString &what)
@@ -175,7 +178,7 @@ const TableMeta &ExistingTable(const Connection &connection, const QString &tabl
 {
     const TableMeta *meta = connection.Table(table);
     if (!meta)
-        throw EngineError(3265);
+        throw EngineError(ErrorNumber::ItemNotFound);
     return *meta;
 }
 
@@ -222,11 +225,11 @@ QStringList ParseFieldList(const QString &list)
 void CreateTable(Connection &connection, const QString &table, std::vector<FieldMeta> fields)
 {
     if (table.trimmed().isEmpty() || table.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
-        throw EngineError(3125);
+        throw EngineError(ErrorNumber::InvalidName);
     if (connection.Table(table) || connection.Query(table))
-        throw EngineError(3010, QStringLiteral("Table '%1' already exists.").arg(table));
+        throw EngineError(ErrorNumber::TableExists, QStringLiteral("Table '%1' already exists.").arg(table));
     if (fields.empty())
-        throw EngineError(3264);
+        throw EngineError(ErrorNumber::NoFieldDefined);
     QStringList columns;
     for (size_t i = 0; i < fields.size(); ++i) {
         FieldMeta &field = fields[i];
@@ -234,7 +237,7 @@ void CreateTable(Connection &connection, const QString &table, std::vector<Field
         CheckField(field);
         for (size_t j = 0; j < i; ++j)
             if (fields[j].name.compare(field.name, Qt::CaseInsensitive) == 0)
-                throw EngineError(3191);
+                throw EngineError(ErrorNumber::FieldDefinedTwice);
         field.seq = static_cast<int>(i);
         if (field.ordinal < 0)
             field.ordinal = static_cast<int>(i);
@@ -256,7 +259,7 @@ void DropTable(Connection &connection, const QString &table)
     for (const RelationMeta &relation : connection.Relations())
         if (relation.table.compare(table, Qt::CaseInsensitive) == 0 ||
             relation.foreignTable.compare(table, Qt::CaseInsensitive) == 0)
-            throw EngineError(3303);
+            throw EngineError(ErrorNumber::FieldInRelation);
     const QString name = meta.name;
     Atomically(connection, [&] {
         connection.Exec(QStringLiteral("DROP TABLE %1").arg(QuoteName(name)));
@@ -272,7 +275,7 @@ void AddField(Connection &connection, const QString &table, FieldMeta field)
     Normalise(field);
     CheckField(field);
     if (meta.Field(field.name))
-        throw EngineError(3191);
+        throw EngineError(ErrorNumber::FieldDefinedTwice);
     int maxOrdinal = -1;
     int maxSeq = -1;
     for (const FieldMeta &existing : meta.fields) {
@@ -299,19 +302,19 @@ void DropField(Connection &connection, const QString &table, const QString &fiel
     const TableMeta &meta = ExistingTable(connection, table);
     const FieldMeta *existing = meta.Field(field);
     if (!existing)
-        throw EngineError(3265);
+        throw EngineError(ErrorNumber::ItemNotFound);
     for (const RelationMeta &relation : connection.Relations())
         if ((relation.table.compare(table, Qt::CaseInsensitive) == 0 &&
              relation.field.compare(field, Qt::CaseInsensitive) == 0) ||
             (relation.foreignTable.compare(table, Qt::CaseInsensitive) == 0 &&
              relation.foreignField.compare(field, Qt::CaseInsensitive) == 0))
-            throw EngineError(3303);
+            throw EngineError(ErrorNumber::FieldInRelation);
     for (const IndexMeta &index : meta.indexes)
         for (const QString &name : index.fields)
             if (name.compare(field, Qt::CaseInsensitive) == 0)
-                throw EngineError(3280);
+                throw EngineError(ErrorNumber::FieldInIndex);
     if (meta.fields.size() == 1)
-        throw EngineError(3280);
+        throw EngineError(ErrorNumber::FieldInIndex);
     TableMeta changed = meta;
     changed.fields.erase(changed.fields.begin() + meta.FieldIndex(field));
     const QString name = meta.name;
@@ -331,7 +334,7 @@ void SetFieldOrdinal(Connection &connection, const QString &table, const QString
 {
     const TableMeta &meta = ExistingTable(connection, table);
     if (!meta.Field(field))
-        throw EngineError(3265);
+        throw EngineError(ErrorNumber::ItemNotFound);
     Atomically(connection, [&] {
         Statement::Run(
             connection,
@@ -344,21 +347,21 @@ void CreateIndex(Connection &connection, const QString &table, const IndexMeta &
 {
     const TableMeta &meta = ExistingTable(connection, table);
     if (index.name.trimmed().isEmpty() || index.fields.isEmpty())
-        throw EngineError(3264);
+        throw EngineError(ErrorNumber::NoFieldDefined);
     if (meta.Index(index.name))
-        throw EngineError(3284);
+        throw EngineError(ErrorNumber::IndexExists);
     if (index.primary)
         for (const IndexMeta &other : meta.indexes)
             if (other.primary)
-                throw EngineError(3283);
+                throw EngineError(ErrorNumber::PrimaryKeyExists);
     QStringList columns;
     QStringList nullChecks;
     for (const QString &name : index.fields) {
         const FieldMeta *field = meta.Field(name);
         if (!field)
-            throw EngineError(3265);
+            throw EngineError(ErrorNumber::ItemNotFound);
         if (field->type == FieldType::Memo)
-            throw EngineError(3117);
+            throw EngineError(ErrorNumber::CannotSortMemo);
         columns << QuoteName(field->name);
         nullChecks << QStringLiteral("NEW.%1 IS NULL").arg(QuoteName(field->name));
     }
@@ -381,7 +384,7 @@ void CreateIndex(Connection &connection, const QString &table, const IndexMeta &
                     QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 END")
                         .arg(TriggerName(tableName, index.name + QStringLiteral(".key.") + event.toLower()),
                              event, QuoteName(tableName), nullChecks.join(QStringLiteral(" OR ")),
-                             Refusal(3058)));
+                             Refusal(ErrorNumber::NullInKey)));
         }
         Statement::Run(
             connection,
@@ -396,7 +399,7 @@ void DropIndex(Connection &connection, const QString &table, const QString &inde
     const TableMeta &meta = ExistingTable(connection, table);
     const IndexMeta *existing = meta.Index(index);
     if (!existing)
-        throw EngineError(3265);
+        throw EngineError(ErrorNumber::ItemNotFound);
     const QString tableName = meta.name;
     const QString indexName = existing->name;
     Atomically(connection, [&] {
@@ -414,13 +417,13 @@ void CreateRelation(Connection &connection, const RelationMeta &relation)
 {
     for (const RelationMeta &other : connection.Relations())
         if (other.name.compare(relation.name, Qt::CaseInsensitive) == 0)
-            throw EngineError(3012);
+            throw EngineError(ErrorNumber::ObjectExists);
     const TableMeta &parent = ExistingTable(connection, relation.table);
     const TableMeta &child = ExistingTable(connection, relation.foreignTable);
     const FieldMeta *key = parent.Field(relation.field);
     const FieldMeta *foreign = child.Field(relation.foreignField);
     if (!key || !foreign)
-        throw EngineError(3265);
+        throw EngineError(ErrorNumber::ItemNotFound);
     const QString p = QuoteName(parent.name);
     const QString c = QuoteName(child.name);
     const QString pk = QuoteName(key->name);
@@ -435,12 +438,13 @@ void CreateRelation(Connection &connection, const RelationMeta &relation)
                                "(SELECT 1 FROM %5 WHERE %6 = NEW.%4) BEGIN %7 END")
                     .arg(trigger(event.startsWith(u'I') ? QStringLiteral("orphan.insert")
                                                         : QStringLiteral("orphan.update")),
-                         event, c, fk, p, pk, Refusal(3201)));
+                         event, c, fk, p, pk, Refusal(ErrorNumber::RelatedRecordRequired)));
         // A parent key with dependants stays as it is.
         connection.Exec(
             QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN OLD.%2 IS NOT NEW.%2 AND "
                            "EXISTS (SELECT 1 FROM %4 WHERE %5 = OLD.%2) BEGIN %6 END")
-                .arg(trigger(QStringLiteral("parent.update")), pk, p, c, fk, Refusal(3200)));
+                .arg(trigger(QStringLiteral("parent.update")), pk, p, c, fk,
+                     Refusal(ErrorNumber::RelatedRecordsExist)));
         if (relation.attributes & RelationDeleteCascade)
             connection.Exec(
                 QStringLiteral(
@@ -450,7 +454,8 @@ void CreateRelation(Connection &connection, const RelationMeta &relation)
             connection.Exec(
                 QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 WHEN EXISTS (SELECT 1 FROM %3 WHERE "
                                "%4 = OLD.%5) BEGIN %6 END")
-                    .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk, Refusal(3200)));
+                    .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk,
+                         Refusal(ErrorNumber::RelatedRecordsExist)));
         Statement::Run(
             connection,
             QStringLiteral("INSERT INTO MSysRelations(Name, TableName, ForeignTable, FieldName, "
@@ -462,9 +467,9 @@ void CreateRelation(Connection &connection, const RelationMeta &relation)
 void CreateQuery(Connection &connection, const QString &name, const QString &sql)
 {
     if (name.trimmed().isEmpty())
-        throw EngineError(3125);
+        throw EngineError(ErrorNumber::InvalidName);
     if (connection.Query(name) || connection.Table(name))
-        throw EngineError(3012);
+        throw EngineError(ErrorNumber::ObjectExists);
     Atomically(connection, [&] {
         Statement::Run(connection, QStringLiteral("INSERT INTO MSysQueries(Name, SQL) VALUES (?1, ?2)"),
                        {name, sql});
@@ -482,7 +487,7 @@ void SetQuerySql(Connection &connection, const QString &name, const QString &sql
 void DropQuery(Connection &connection, const QString &name)
 {
     if (!connection.Query(name))
-        throw EngineError(3265);
+        throw EngineError(ErrorNumber::ItemNotFound);
     Atomically(connection, [&] {
         Statement::Run(connection, QStringLiteral("DELETE FROM MSysQueries WHERE Name = ?1"), {name});
     });

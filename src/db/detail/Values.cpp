@@ -44,7 +44,7 @@ std::optional<double> NumberOf(const QVariant &value)
 
 [[noreturn]] void ConversionError()
 {
-    throw EngineError(3421);
+    throw EngineError(ErrorNumber::ConversionError);
 }
 
 double RequireNumber(const QVariant &value)
@@ -133,7 +133,7 @@ QVariant StorageValue(const QVariant &value, FieldType type)
         // Whole numbers are rounded half to even, as the engine converts them.
         const double rounded = std::nearbyint(RequireNumber(value));
         if (std::fabs(rounded) > 9.0e15)
-            throw EngineError(3349);
+            throw EngineError(ErrorNumber::NumericOverflow);
         return QVariant(static_cast<qlonglong>(rounded));
     }
     case FieldType::Currency: {
@@ -149,7 +149,7 @@ QVariant StorageValue(const QVariant &value, FieldType type)
         try {
             return QVariant(Currency::FromDouble(number).ToDouble());
         } catch (const std::exception &) {
-            throw EngineError(3349);
+            throw EngineError(ErrorNumber::NumericOverflow);
         }
     }
     case FieldType::Single:
