@@ -1,5 +1,6 @@
 #include "report/Layout.h"
 
+#include "db/Formats.h"
 #include "report/RowContext.h"
 
 #include <QDir>
@@ -462,17 +463,15 @@ QString FormatValue(const Value &value, const QString &format)
         return value.Display();
     const bool numeric = value.Kind() == ValueKind::Number || value.Kind() == ValueKind::Currency;
     if (format == QLatin1String("money") && numeric)
-        return FormatAmount(AmountOf(value), QStringLiteral("$"));
+        return db::FormatMoney(AmountOf(value));
     if (format == QLatin1String("number") && numeric)
-        return FormatAmount(AmountOf(value), QString());
+        return db::FormatAmount(AmountOf(value));
     if (format == QLatin1String("count") && numeric) {
-        const std::int64_t whole = std::llround(value.AsNumber());
-        const QString digits = GroupThousands(QString::number(whole).remove(QLatin1Char('-')));
-        return whole < 0 ? QLatin1Char('-') + digits : digits;
+        return db::FormatCount(std::llround(value.AsNumber()));
     }
     if (value.Kind() == ValueKind::Date) {
         if (format == QLatin1String("date"))
-            return value.AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+            return db::FormatDate(value.AsDate());
         if (format == QLatin1String("longdate"))
             return QLocale::c().toString(value.AsDate(), QStringLiteral("MMMM d, yyyy"));
     }

@@ -1,5 +1,6 @@
 #include "report/formula/FormulaInterpreter.h"
 
+#include "db/Formats.h"
 #include "db/TextCollation.h"
 
 #include <QLocale>
@@ -78,7 +79,7 @@ QString FormatNumber(double value, int decimals, bool grouping)
     if (grouping) {
         const int dot = static_cast<int>(text.indexOf(QLatin1Char('.')));
         const QString whole = dot < 0 ? text : text.left(dot);
-        text = GroupThousands(whole) + (dot < 0 ? QString() : text.mid(dot));
+        text = db::GroupThousands(whole) + (dot < 0 ? QString() : text.mid(dot));
     }
     const bool negative = value < 0 && std::any_of(text.cbegin(), text.cend(), [](QChar c) {
                               return c.isDigit() && c != QLatin1Char('0');
@@ -392,9 +393,9 @@ private:
             return Value::Text(FormatNumber(v.AsNumber(), decimals, grouping));
         }
         case ValueKind::Date:
-            return Value::Text(v.AsDate().toString(format && format->Kind() == ValueKind::Text
-                                                       ? format->AsText()
-                                                       : QStringLiteral("dd/MM/yyyy")));
+            if (format && format->Kind() == ValueKind::Text)
+                return Value::Text(v.AsDate().toString(format->AsText()));
+            return Value::Text(db::FormatDate(v.AsDate()));
         default:
             return Value::Text(v.Display());
         }

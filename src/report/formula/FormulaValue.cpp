@@ -1,5 +1,7 @@
 #include "report/formula/FormulaValue.h"
 
+#include "db/Formats.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -103,29 +105,6 @@ double Value::DateToDayNumber(const QDate &date)
     return static_cast<double>(db::DateValue::Epoch().daysTo(date));
 }
 
-QString GroupThousands(const QString &digits)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += QLatin1Char(',');
-        out += digits.at(i);
-    }
-    return out;
-}
-
-QString FormatAmount(db::Currency amount, const QString &prefix)
-{
-    QString plain = amount.ToText(2);
-    const bool negative = plain.startsWith(QLatin1Char('-'));
-    if (negative)
-        plain.remove(0, 1);
-    const qsizetype dot = plain.indexOf(QLatin1Char('.'));
-    const QString text = prefix + GroupThousands(plain.left(dot)) + plain.mid(dot);
-    return negative ? QLatin1Char('-') + text : text;
-}
-
 QString Value::Display() const
 {
     const QLocale c = QLocale::c();
@@ -141,11 +120,11 @@ QString Value::Display() const
         return c.toString(d, 'g', 15);
     }
     case ValueKind::Currency:
-        return FormatAmount(AsMoney(), QStringLiteral("$"));
+        return db::FormatMoney(AsMoney());
     case ValueKind::Text:
         return std::get<QString>(m_data);
     case ValueKind::Date:
-        return AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return db::FormatDate(AsDate());
     }
     return QString();
 }

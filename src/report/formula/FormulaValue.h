@@ -63,11 +63,4 @@ private:
     Data m_data;
 };
 
-// "1234567" as "1,234,567".
-QString GroupThousands(const QString &digits);
-
-// An amount with two decimals and thousands separators after the prefix, rounded half away from zero:
-// "-$1,234.57". An amount that rounds to nothing carries no minus sign.
-QString FormatAmount(db::Currency amount, const QString &prefix);
-
 } // namespace vestrel::report

@@ -1,9 +1,9 @@
-#include "ui/Formats.h"
+#include "db/Formats.h"
 
 #include <cstdlib>
 #include <limits>
 
-namespace vestrel::ui {
+namespace vestrel::db {
 
 namespace {
 
@@ -50,19 +50,19 @@ Pattern Parse(QStringView text)
     return p;
 }
 
-QString Group(const QString &digits)
+} // namespace
+
+QString GroupThousands(const QString &digits)
 {
     QString out;
     const qsizetype n = digits.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % 3 == 0)
             out += QLatin1Char(',');
-        out += digits[i];
+        out += digits.at(i);
     }
     return out;
 }
-
-} // namespace
 
 QString FormatUnits(qint64 tenThousandths, QStringView patternText)
 {
@@ -89,7 +89,7 @@ QString FormatUnits(qint64 tenThousandths, QStringView patternText)
     if (integer.size() < p.minIntegerDigits)
         integer = integer.rightJustified(p.minIntegerDigits, QLatin1Char('0'));
     if (p.thousands)
-        integer = Group(integer);
+        integer = GroupThousands(integer);
     QString number = integer;
     if (p.decimals > 0)
         number += QLatin1Char('.') + fraction;
@@ -109,12 +109,12 @@ QString FormatWhole(qint64 value, QStringView pattern)
     return FormatUnits(value * 10000, pattern);
 }
 
-QString FormatMoney(db::Currency amount)
+QString FormatMoney(Currency amount)
 {
     return FormatUnits(amount.Units(), kMoneyFormat);
 }
 
-QString FormatAmount(db::Currency amount)
+QString FormatAmount(Currency amount)
 {
     return FormatUnits(amount.Units(), kAmountFormat);
 }
@@ -124,19 +124,4 @@ QString FormatCount(qint64 count)
     return FormatWhole(count, kCountFormat);
 }
 
-QString FormatDate(const QDate &date)
-{
-    return date.isValid() ? db::FormatDate(date) : QString();
-}
-
-QString FormatDate(db::DateValue value)
-{
-    return FormatDate(value.Date());
-}
-
-std::optional<QDate> ParseDate(const QString &text)
-{
-    return db::ParseDateText(text);
-}
-
-} // namespace vestrel::ui
+} // namespace vestrel::db

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "db/Currency.h"
+#include "db/DateValue.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace vestrel::db {
+
+// The program's fixed display formats, never the machine's locale: money $#,###,##0.00, amounts
+// #,###,##0.00, counts ###,##0 (C-locale digits, comma thousands, point decimals). Dates are FormatDate
+// (DateValue.h): dd/MM/yyyy. Forms and reports both show values through these.
+
+inline constexpr QStringView kMoneyFormat = u"$#,###,##0.00";
+inline constexpr QStringView kAmountFormat = u"#,###,##0.00";
+inline constexpr QStringView kCountFormat = u"###,##0";
+
+// A number of ten-thousandths (the exact money unit) in a format of '#' and '0' digit places, an optional ','
+// for thousands, an optional '.' before the decimal places, and literal text around them ("$", "%").
+// Rounds half away from zero; a negative value gets "-" in front ("-$1,234.50").
+QString FormatUnits(qint64 tenThousandths, QStringView pattern);
+// A whole number in such a format ("###,##0": 12345 -> "12,345").
+QString FormatWhole(qint64 value, QStringView pattern);
+
+// Money in totals ($#,###,##0.00), amounts in grids (#,###,##0.00), any money pattern, counts (###,##0).
+QString FormatMoney(Currency amount);
+QString FormatAmount(Currency amount);
+inline QString FormatCurrency(Currency amount, QStringView pattern)
+{
+    return FormatUnits(amount.Units(), pattern);
+}
+QString FormatCount(qint64 count);
+
+// A run of digits with a comma between thousands: "1234567" as "1,234,567".
+QString GroupThousands(const QString &digits);
+
+} // namespace vestrel::db
