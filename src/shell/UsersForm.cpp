@@ -4,6 +4,7 @@
 #include "db/EngineError.h"
 #include "shared/DialogParts.h"
 #include "shared/ToolTipTable.h"
+#include "ui/CaptionLabel.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
 #include "ui/ToolTipController.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -26,25 +26,6 @@ const QString kNoRecord = QStringLiteral("No record");
 const QString kEntryError = QStringLiteral("Entry Error");
 
 enum Where { First, Previous, Next, Last };
-
-// The data control's caption: a name of up to 30 characters does not fit between the arrows, so
-// it is cut with an ellipsis instead of mid-letter; text() keeps the whole name.
-class CaptionLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QRect area = contentsRect().adjusted(3, 0, -3, 0);
-        painter.setPen(
-            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
 
 } // namespace
 
@@ -146,7 +127,7 @@ void UsersForm::BuildFields()
         const int where = moves[i].where;
         connect(button, &QToolButton::clicked, this, [this, where] { MoveTo(where); });
     }
-    m_caption = new CaptionLabel(m_data);
+    m_caption = new ui::CaptionLabel(m_data);
     m_caption->setObjectName(QStringLiteral("Data1Caption"));
     m_caption->setGeometry(2 * arrow, 0, m_data->width() - 4 * arrow, m_data->height());
     m_caption->setAutoFillBackground(true);

@@ -5,9 +5,13 @@
 #include "db/SqlExtensions.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace vestrel::test {
@@ -61,21 +65,38 @@ datastore::DbCreator Creator(const QString &folder)
     return datastore::DbCreator(context);
 }
 
+// Making a data file takes a second or two under the sanitizers; each kind is made once per test program
+// and copied.
+void CopyOfNewFile(const QString &folder, const QString &fileName,
+                   const std::function<void(const datastore::DbCreator &, const QString &)> &create)
+{
+    static QTemporaryDir made;
+    const QString original = made.filePath(fileName);
+    if (!QFileInfo::exists(original))
+        create(Creator(made.path()), made.path());
+    if (!QFile::copy(original, folder + QLatin1Char('/') + fileName))
+        throw std::runtime_error("cannot copy the fixture file " + fileName.toStdString());
+}
+
 } // namespace
 
 void CreateParishFile(const QString &folder)
 {
-    Creator(folder).CreateParishDb(folder);
+    CopyOfNewFile(folder, QStringLiteral("Parishio.mdb"),
+                  [](const datastore::DbCreator &creator, const QString &in) { creator.CreateParishDb(in); });
 }
 
 void CreateSacramentFile(const QString &folder)
 {
-    Creator(folder).CreateSacramentDb(folder);
+    CopyOfNewFile(
+        folder, QStringLiteral("Sacramen.mdb"),
+        [](const datastore::DbCreator &creator, const QString &in) { creator.CreateSacramentDb(in); });
 }
 
 void CreateMinistryFile(const QString &folder)
 {
-    Creator(folder).CreateMinistryDb();
+    CopyOfNewFile(folder, QStringLiteral("Ministry.Mdb"),
+                  [](const datastore::DbCreator &creator, const QString &) { creator.CreateMinistryDb(); });
 }
 
 void CreateSystemFile(const QString &folder, const QString &pastor, const QString &letter)

@@ -1,0 +1,434 @@
+#include "ui/DataControl.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "ui/CaptionLabel.h"
+#include "ui/Colours.h"
+#include "ui/Formats.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Twips.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace vestrel::ui {
+
+namespace {
+
+// The engine's "Data type conversion error." for a box whose text the field's type cannot take.
+[[noreturn]] void ConversionError()
+{
+    throw db::EngineError(db::ErrorNumber::ConversionError);
+}
+
+bool IsCheckBox(const QWidget *box)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(box);
+    return button && button->isCheckable();
+}
+
+} // namespace
+
+QString FieldText(const db::FieldValue &field)
+{
+    const QVariant value = field.Value();
+    if (db::IsNull(value))
+        return QString();
+    switch (field.Type()) {
+    case db::FieldType::Date:
+        return FormatDate(value.toDateTime().date());
+    case db::FieldType::Currency:
+        return value.value<db::Currency>().ToText(2);
+    case db::FieldType::Boolean:
+        return value.toBool() ? QStringLiteral("1") : QString();
+    default:
+        return field.ToString();
+    }
+}
+
+QString BoxText(const QWidget *box)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->text();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(box))
+        return plain->toPlainText();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(box))
+        return rich->toPlainText();
+    if (const auto *label = qobject_cast<const QLabel *>(box))
+        return label->text();
+    if (const auto *combo = qobject_cast<const QComboBox *>(box))
+        return combo->currentText();
+    if (IsCheckBox(box))
+        return static_cast<const QAbstractButton *>(box)->isChecked() ? QStringLiteral("1") : QString();
+    return QString();
+}
+
+void SetBoxText(QWidget *box, const QString &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        line->setText(text);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
+        plain->setPlainText(text);
+    else if (auto *rich = qobject_cast<QTextEdit *>(box))
+        rich->setPlainText(text);
+    else if (auto *label = qobject_cast<QLabel *>(box))
+        label->setText(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(box))
+        combo->setCurrentText(text);
+    else if (IsCheckBox(box))
+        static_cast<QAbstractButton *>(box)->setChecked(!text.isEmpty());
+}
+
+DataControl::DataControl(MessageBoxes &boxes, const QString &name, QWidget *parent)
+    : QWidget(parent), m_boxes(boxes)
+{
+    setObjectName(name);
+    const struct
+    {
+        QToolButton **button;
+        const char *suffix;
+        const char *text;
+    } arrows[] = {{&m_first, "First", "|<"},
+                  {&m_previous, "Previous", "<"},
+                  {&m_next, "Next", ">"},
+                  {&m_last, "Last", ">|"}};
+    for (const auto &arrow : arrows) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(name + QString::fromLatin1(arrow.suffix));
+        button->setText(QString::fromLatin1(arrow.text));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(this);
+        *arrow.button = button;
+    }
+    m_caption = new CaptionLabel(this);
+    m_caption->setObjectName(name + QStringLiteral("Caption"));
+    m_caption->setAutoFillBackground(true);
+    SetBackColor(m_caption, kWhite);
+    m_caption->installEventFilter(this);
+    connect(m_first, &QToolButton::clicked, this, [this] { BarMove([this] { MoveFirst(); }); });
+    connect(m_previous, &QToolButton::clicked, this, [this] { BarMove([this] { MovePrevious(); }); });
+    connect(m_next, &QToolButton::clicked, this, [this] { BarMove([this] { MoveNext(); }); });
+    connect(m_last, &QToolButton::clicked, this, [this] { BarMove([this] { MoveLast(); }); });
+    resize(Px(3000), Px(300));
+}
+
+DataControl::~DataControl() = default;
+
+void DataControl::SetDatabaseName(const QString &path)
+{
+    m_databaseName = path;
+    m_database = db::Database();
+}
+
+void DataControl::SetDatabase(const db::Database &database)
+{
+    m_database = database;
+    m_databaseName = database.IsOpen() ? database.Name() : QString();
+}
+
+void DataControl::Refresh()
+{
+    db::Database database = m_database;
+    if (!database.IsOpen())
+        database = db::DBEngine::Workspaces(0).OpenDatabase(m_databaseName);
+    db::Recordset recordset = database.OpenRecordset(m_recordSource, m_type);
+    m_database = database;
+    m_recordset = recordset;
+    UpdateControls();
+    emit RowsChanged();
+    emit Reposition();
+}
+
+int DataControl::RecordCount() const
+{
+    return IsOpen() ? m_recordset.RecordCount() : 0;
+}
+
+bool DataControl::HasCurrent() const
+{
+    return IsOpen() && !m_recordset.Eof() && !m_recordset.Bof();
+}
+
+void DataControl::MoveFirst()
+{
+    if (RecordCount() > 0)
+        m_recordset.MoveFirst();
+    ShowCurrent();
+}
+
+void DataControl::MoveLast()
+{
+    if (RecordCount() > 0)
+        m_recordset.MoveLast();
+    ShowCurrent();
+}
+
+void DataControl::Step(int direction, EndRule rule)
+{
+    if (IsOpen() && RecordCount() > 0) {
+        const bool pastEnd = direction > 0 ? m_recordset.Eof() : m_recordset.Bof();
+        if (!pastEnd)
+            m_recordset.Move(direction);
+        ApplyEndRule(rule);
+    }
+    ShowCurrent();
+}
+
+void DataControl::GoTo(const QByteArray &bookmark)
+{
+    m_recordset.SetBookmark(bookmark);
+    ShowCurrent();
+}
+
+bool DataControl::FindFirst(const QString &criteria)
+{
+    m_recordset.FindFirst(criteria);
+    if (m_recordset.NoMatch())
+        return false;
+    ShowCurrent();
+    return true;
+}
+
+void DataControl::ShowCurrent()
+{
+    ApplyEndRule(m_endRule);
+    UpdateControls();
+    emit Reposition();
+}
+
+void DataControl::ApplyEndRule(EndRule rule)
+{
+    if (!IsOpen() || RecordCount() == 0)
+        return;
+    if (m_recordset.Bof()) {
+        if (rule == EndRule::Wrap)
+            m_recordset.MoveLast();
+        else
+            m_recordset.MoveFirst();
+    } else if (m_recordset.Eof()) {
+        if (rule == EndRule::Wrap)
+            m_recordset.MoveFirst();
+        else
+            m_recordset.MoveLast();
+    }
+}
+
+void DataControl::Bind(QWidget *box, const QString &field, Formatter format)
+{
+    m_bindings.push_back({box, field, std::move(format), QString()});
+    FillBox(m_bindings.back(), HasCurrent());
+}
+
+void DataControl::UpdateControls()
+{
+    const bool current = HasCurrent();
+    for (Binding &binding : m_bindings)
+        FillBox(binding, current);
+}
+
+void DataControl::FillBox(Binding &binding, bool current)
+{
+    if (!binding.box)
+        return;
+    QString text;
+    if (current) {
+        const db::FieldValue field = m_recordset.Field(binding.field);
+        text = binding.format ? binding.format(field) : FieldText(field);
+    }
+    SetBoxText(binding.box, text);
+    binding.shown = BoxText(binding.box);
+}
+
+void DataControl::AddNew()
+{
+    m_recordset.AddNew();
+    for (Binding &binding : m_bindings) {
+        if (binding.box)
+            SetBoxText(binding.box, QString());
+        binding.shown.clear();
+    }
+}
+
+void DataControl::Edit()
+{
+    m_recordset.Edit();
+}
+
+db::EditMode DataControl::EditMode() const
+{
+    return IsOpen() ? m_recordset.EditMode() : db::EditMode::None;
+}
+
+void DataControl::AssignBox(const Binding &binding, bool adding)
+{
+    if (!binding.box)
+        return;
+    const QString text = BoxText(binding.box);
+    if (!adding && text == binding.shown)
+        return;
+    db::FieldValue field = m_recordset.Field(binding.field);
+    if (IsCheckBox(binding.box) || field.Type() == db::FieldType::Boolean) {
+        field = !text.isEmpty() && text != QLatin1String("0") &&
+                text.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+        return;
+    }
+    if (adding && text.isEmpty())
+        return; // a new record's field stays Null
+    switch (field.Type()) {
+    case db::FieldType::Text:
+    case db::FieldType::Memo:
+        // Blanks are kept: an envelope of six blanks, a sex code of one blank.
+        if (text.isEmpty())
+            field = QVariant();
+        else
+            field = text;
+        return;
+    default:
+        break;
+    }
+    if (text.trimmed().isEmpty()) {
+        field = QVariant();
+        return;
+    }
+    if (field.Type() == db::FieldType::Date) {
+        const std::optional<QDate> date = ParseDate(text);
+        if (!date)
+            ConversionError();
+        field = *date;
+    } else if (field.Type() == db::FieldType::Currency) {
+        const std::optional<db::Currency> amount = db::Currency::FromText(text);
+        if (!amount)
+            ConversionError();
+        field = *amount;
+    } else {
+        field = text.trimmed();
+    }
+}
+
+void DataControl::UpdateRecord()
+{
+    const db::EditMode mode = m_recordset.EditMode();
+    if (mode == db::EditMode::None)
+        throw db::EngineError(db::ErrorNumber::UpdateWithoutEdit);
+    try {
+        for (const Binding &binding : m_bindings)
+            AssignBox(binding, mode == db::EditMode::Add);
+        m_recordset.Update();
+    } catch (...) {
+        // A fresh buffer, so the next try assigns again exactly what the boxes then hold.
+        if (mode == db::EditMode::Add)
+            m_recordset.AddNew();
+        else
+            m_recordset.Edit();
+        throw;
+    }
+    m_recordset.SetBookmark(m_recordset.LastModified());
+    UpdateControls();
+    emit RowsChanged();
+    emit Reposition();
+}
+
+void DataControl::CancelUpdate()
+{
+    if (IsOpen())
+        m_recordset.CancelUpdate();
+    UpdateControls();
+}
+
+void DataControl::ResumeChange(db::EditMode mode, const QByteArray &bookmark)
+{
+    m_recordset.Requery();
+    if (!bookmark.isEmpty()) {
+        try {
+            m_recordset.SetBookmark(bookmark);
+        } catch (const db::EngineError &) {
+            // the record is gone: the first one stands in
+        }
+    }
+    const bool adding = mode == db::EditMode::Add;
+    const bool current = HasCurrent();
+    // What is stored again, not what the boxes show, is what the next write compares with.
+    for (Binding &binding : m_bindings) {
+        if (adding || !current) {
+            binding.shown.clear();
+        } else {
+            const db::FieldValue field = m_recordset.Field(binding.field);
+            binding.shown = binding.format ? binding.format(field) : FieldText(field);
+        }
+    }
+    emit RowsChanged();
+    if (adding)
+        m_recordset.AddNew();
+    else if (current)
+        m_recordset.Edit();
+}
+
+void DataControl::DeleteRecord()
+{
+    m_recordset.Delete();
+    m_recordset.MoveNext();
+    if (m_recordset.Eof() && RecordCount() > 0)
+        m_recordset.MoveLast();
+    emit RowsChanged();
+    ShowCurrent();
+}
+
+void DataControl::SetCaption(const QString &caption)
+{
+    m_caption->setText(caption);
+}
+
+QString DataControl::Caption() const
+{
+    return m_caption->text();
+}
+
+void DataControl::BarMove(const std::function<void()> &move)
+{
+    try {
+        move();
+    } catch (const db::EngineError &error) {
+        ErrorResponse response = ErrorResponse::Display;
+        emit Error(error.Number(), error.Description(), &response);
+        if (response == ErrorResponse::Display)
+            m_boxes.Plain(error.Description());
+    }
+}
+
+void DataControl::mousePressEvent(QMouseEvent *event)
+{
+    emit BarPressed();
+    QWidget::mousePressEvent(event);
+}
+
+bool DataControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && isEnabled())
+        emit BarPressed();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataControl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LayOutBar();
+}
+
+void DataControl::LayOutBar()
+{
+    const int arrow = Px(300);
+    const int h = height();
+    m_first->setGeometry(0, 0, arrow, h);
+    m_previous->setGeometry(arrow, 0, arrow, h);
+    m_next->setGeometry(width() - 2 * arrow, 0, arrow, h);
+    m_last->setGeometry(width() - arrow, 0, arrow, h);
+    m_caption->setGeometry(2 * arrow, 0, std::max(0, width() - 4 * arrow), h);
+}
+
+} // namespace vestrel::ui

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "db/Database.h"
+#include "db/Recordset.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QToolButton;
+
+namespace vestrel::ui {
+
+class CaptionLabel;
+class MessageBoxes;
+
+// What a data control does when a move leaves its records: before the first record it shows the
+// last and after the last the first (Wrap), or it stays on the first or the last (Stay).
+enum class EndRule { Wrap, Stay };
+
+// The data control of a record form: one recordset opened on a record source, the current record,
+// the boxes bound to its fields, and a navigation bar (first, previous, next, last, and a caption)
+// that can be shown or hidden. Every record form binds its boxes through one of these.
+//
+// Bound boxes show the current record and are emptied while there is none. A change is pending
+// between AddNew or Edit and UpdateRecord or CancelUpdate; UpdateRecord assigns only bound fields,
+// and of those only the ones whose box changed (every filled box of a new record), so fields the
+// form does not show, or changed by another form meanwhile, are never overwritten.
+//
+// Moves made through the control apply its end rule, fill the bound boxes and raise Reposition.
+// Errors of the bar's own work raise Error and then show the engine's message in a plain box;
+// the control's other members throw db::EngineError to their caller.
+class DataControl : public QWidget
+{
+    Q_OBJECT
+public:
+    // Whether an error of the bar's work is still shown after the Error signal.
+    enum class ErrorResponse { Display, Continue };
+    // How a bound box shows its field; the default shows dates as dd/MM/yyyy, money with two decimals,
+    // Yes/No in check boxes and everything else as text.
+    using Formatter = std::function<QString(const db::FieldValue &)>;
+
+    // name becomes the objectName ("Data1"); the arrows are named name + "First", "Previous", "Next",
+    // "Last" and the caption name + "Caption".
+    DataControl(MessageBoxes &boxes, const QString &name, QWidget *parent = nullptr);
+    ~DataControl() override;
+
+    // The file the control opens at its next Refresh (never created here: 3024 when missing).
+    void SetDatabaseName(const QString &path);
+    QString DatabaseName() const { return m_databaseName; }
+    // An open handle instead of a file name; SetDatabaseName drops it.
+    void SetDatabase(const db::Database &database);
+    db::Database Database() const { return m_database; }
+    // A table name, a stored query or SQL text in the system's dialect.
+    void SetRecordSource(const QString &source) { m_recordSource = source; }
+    QString RecordSource() const { return m_recordSource; }
+    void SetRecordsetType(db::RecordsetType type) { m_type = type; }
+    void SetEndRule(EndRule rule) { m_endRule = rule; }
+    EndRule GetEndRule() const { return m_endRule; }
+
+    // Opens the recordset on the record source again (dropping a pending change); its first record
+    // becomes current and Reposition is raised. Throws db::EngineError; the old recordset is kept
+    // then.
+    void Refresh();
+    bool IsOpen() const { return m_recordset.IsOpen(); }
+    // The recordset itself. Moving it directly shows nothing: call ShowCurrent afterwards.
+    db::Recordset &Recordset() { return m_recordset; }
+    const db::Recordset &Recordset() const { return m_recordset; }
+    // The current record's field (3021 when there is none; the pending values while one is changed).
+    db::FieldValue Field(const QString &name) const { return m_recordset.Field(name); }
+
+    int RecordCount() const;
+    // A record is current (not before the first or after the last, and the recordset is open).
+    bool HasCurrent() const;
+
+    // Moves with the control's end rule (or the one given), then shows the current record.
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext() { Step(1, m_endRule); }
+    void MovePrevious() { Step(-1, m_endRule); }
+    void Step(int direction, EndRule rule);
+    // Makes the record of a bookmark current (3159 when it is no record of this recordset).
+    void GoTo(const QByteArray &bookmark);
+    // The first record meeting a condition in the system's dialect becomes current; false (and no
+    // move) when none does.
+    bool FindFirst(const QString &criteria);
+    // After the recordset was moved directly: applies the end rule, fills the boxes, raises Reposition.
+    void ShowCurrent();
+
+    // Binds a box to a field of the current record: a line edit, a multi-line box, a label, a
+    // check box (Yes/No fields) or an editable combo box.
+    void Bind(QWidget *box, const QString &field, Formatter format = {});
+    // Fills the bound boxes from the current record again (emptied when there is none).
+    void UpdateControls();
+
+    // Begins a new record (the bound boxes are emptied) or a change of the current one.
+    void AddNew();
+    void Edit();
+    db::EditMode EditMode() const;
+    // Writes the pending change from the bound boxes and makes the saved record current (raising
+    // Reposition). On an error the change stays pending and the error goes to the caller.
+    void UpdateRecord();
+    // Drops the pending change and fills the bound boxes from the current record again.
+    void CancelUpdate();
+    // Begins the same kind of change again after a write that was rolled back, keeping what the boxes
+    // show; the record that was current (its bookmark, when there was one) is current again.
+    void ResumeChange(db::EditMode mode, const QByteArray &bookmark);
+    // Deletes the current record and shows the next one, or the previous one after the last.
+    void DeleteRecord();
+    // The rows changed other than through UpdateRecord or DeleteRecord (a grid re-reads them).
+    void NotifyRowsChanged() { emit RowsChanged(); }
+
+    void SetCaption(const QString &caption);
+    QString Caption() const;
+
+signals:
+    // The current record changed; the bound boxes show it.
+    void Reposition();
+    // Rows were added, changed, deleted or read again.
+    void RowsChanged();
+    // An error of the bar's work; a handler may set the response to Continue to show nothing.
+    void Error(int number, const QString &description, vestrel::ui::DataControl::ErrorResponse *response);
+    // The mouse was pressed on the bar.
+    void BarPressed();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Binding
+    {
+        QPointer<QWidget> box;
+        QString field;
+        Formatter format;
+        QString shown; // what the box showed when it was filled
+    };
+
+    void BarMove(const std::function<void()> &move);
+    void ApplyEndRule(EndRule rule);
+    void FillBox(Binding &binding, bool current);
+    void AssignBox(const Binding &binding, bool adding);
+    void LayOutBar();
+
+    MessageBoxes &m_boxes;
+    QString m_databaseName;
+    db::Database m_database;
+    QString m_recordSource;
+    db::RecordsetType m_type = db::RecordsetType::Dynaset;
+    EndRule m_endRule = EndRule::Wrap;
+    db::Recordset m_recordset;
+    std::vector<Binding> m_bindings;
+
+    QToolButton *m_first = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+    QToolButton *m_last = nullptr;
+    CaptionLabel *m_caption = nullptr;
+};
+
+// How a bound box shows a field unless it is given a formatter: dates as dd/MM/yyyy, money with two decimals,
+// Yes/No as "1" or "" (a check box checked or not), Null as "", everything else as text.
+QString FieldText(const db::FieldValue &field);
+
+// The text a bound box shows, and sets it (line edits, multi-line boxes, labels, combo boxes; a check box
+// shows "1" when checked).
+QString BoxText(const QWidget *box);
+void SetBoxText(QWidget *box, const QString &text);
+
+} // namespace vestrel::ui

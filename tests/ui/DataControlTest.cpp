@@ -1,0 +1,298 @@
+#include "ui/DataControl.h"
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "support/DataFiles.h"
+#include "support/FormDriver.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TempFolders.h"
+#include "ui/DataGrid.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vestrel;
+
+namespace {
+
+// Three families besides the loose-collections one, in a real Parishio.mdb, and a data control on them
+// with a few bound boxes.
+class DataControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::CreateParishFile(folders.Root());
+        path = folders.Root() + QStringLiteral("/Parishio.mdb");
+        const QString names[] = {QStringLiteral("Adams"), QStringLiteral("Brown"), QStringLiteral("Clark")};
+        for (int i = 0; i < 3; ++i)
+            test::InsertRow(path, QStringLiteral("Parishioners"),
+                            {{QStringLiteral("ID"), i + 1},
+                             {QStringLiteral("Last Name"), names[i]},
+                             {QStringLiteral("First Name"), QStringLiteral("Ann")},
+                             {QStringLiteral("Baptized"), i == 1},
+                             {QStringLiteral("Birth Date"), QDate(1970, 1, i + 1)},
+                             {QStringLiteral("Total Donations"), 10.0 * (i + 1)}});
+        data = new ui::DataControl(boxes, QStringLiteral("Data1"), &form);
+        data->SetDatabaseName(path);
+        data->SetRecordSource(
+            QStringLiteral("Select * from Parishioners where ID > 0 Order By [Last Name], [First Name]"));
+        last = new QLineEdit(&form);
+        birth = new QLineEdit(&form);
+        remarks = new QPlainTextEdit(&form);
+        baptized = new QCheckBox(&form);
+        id = new QLabel(&form);
+        data->Bind(last, QStringLiteral("Last Name"));
+        data->Bind(birth, QStringLiteral("Birth Date"));
+        data->Bind(remarks, QStringLiteral("Remarks"));
+        data->Bind(baptized, QStringLiteral("Baptized"));
+        data->Bind(id, QStringLiteral("ID"));
+        connect();
+        data->Refresh();
+    }
+
+    void connect()
+    {
+        QObject::connect(data, &ui::DataControl::Reposition, &form, [this] {
+            ++repositions;
+            data->SetCaption(data->HasCurrent() ? data->Field(QStringLiteral("Last Name")).ToString()
+                                                : QString());
+        });
+    }
+
+    QVariantList Row(int familyId) const
+    {
+        const auto rows =
+            test::QueryRows(path,
+                            QStringLiteral("SELECT \"Last Name\", \"Birth Date\", Remarks, Baptized, "
+                                           "\"Total Donations\", \"First Name\" FROM Parishioners "
+                                           "WHERE ID = ?"),
+                            {familyId});
+        return rows.empty() ? QVariantList() : rows.front();
+    }
+
+    test::TempFolders folders;
+    test::ScriptedMessageBoxes boxes;
+    QWidget form;
+    QString path;
+    ui::DataControl *data = nullptr;
+    QLineEdit *last = nullptr;
+    QLineEdit *birth = nullptr;
+    QPlainTextEdit *remarks = nullptr;
+    QCheckBox *baptized = nullptr;
+    QLabel *id = nullptr;
+    int repositions = 0;
+};
+
+} // namespace
+
+TEST_F(DataControlTest, TheBarMovesWithTheEndRuleAndTheBoxesFollow)
+{
+    EXPECT_EQ(last->text(), QStringLiteral("Adams"));
+    EXPECT_EQ(birth->text(), QStringLiteral("01/01/1970"));
+    EXPECT_EQ(id->text(), QStringLiteral("1"));
+    EXPECT_EQ(data->Caption(), QStringLiteral("Adams"));
+    EXPECT_EQ(repositions, 1);
+
+    // Wrap: before the first is the last, after the last the first.
+    test::Click(&form, QStringLiteral("Data1Previous"));
+    EXPECT_EQ(last->text(), QStringLiteral("Clark"));
+    test::Click(&form, QStringLiteral("Data1Next"));
+    EXPECT_EQ(last->text(), QStringLiteral("Adams"));
+    test::Click(&form, QStringLiteral("Data1Next"));
+    EXPECT_EQ(last->text(), QStringLiteral("Brown"));
+    EXPECT_TRUE(baptized->isChecked());
+    EXPECT_EQ(data->Caption(), QStringLiteral("Brown"));
+
+    // Stay: the registers keep the first or the last record shown.
+    data->SetEndRule(ui::EndRule::Stay);
+    test::Click(&form, QStringLiteral("Data1Last"));
+    test::Click(&form, QStringLiteral("Data1Next"));
+    EXPECT_EQ(last->text(), QStringLiteral("Clark"));
+    test::Click(&form, QStringLiteral("Data1First"));
+    test::Click(&form, QStringLiteral("Data1Previous"));
+    EXPECT_EQ(last->text(), QStringLiteral("Adams"));
+    // A rule given for one move wins over the control's own.
+    data->Step(-1, ui::EndRule::Wrap);
+    EXPECT_EQ(last->text(), QStringLiteral("Clark"));
+
+    EXPECT_TRUE(data->FindFirst(QStringLiteral("[Last Name] = 'Brown'")));
+    EXPECT_EQ(id->text(), QStringLiteral("2"));
+    EXPECT_FALSE(data->FindFirst(QStringLiteral("[Last Name] = 'Nobody'")));
+    EXPECT_EQ(id->text(), QStringLiteral("2"));
+    EXPECT_EQ(data->RecordCount(), 3);
+
+    // No record: the boxes are emptied and the arrows do nothing.
+    data->SetRecordSource(QStringLiteral("Select * from Parishioners where ID > 99"));
+    data->Refresh();
+    EXPECT_FALSE(data->HasCurrent());
+    EXPECT_TRUE(last->text().isEmpty());
+    EXPECT_FALSE(baptized->isChecked());
+    test::Click(&form, QStringLiteral("Data1Next"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(DataControlTest, UpdateWritesOnlyTheBoxesThatChanged)
+{
+    data->Edit();
+    // Meanwhile another form posts a donation and renames the family through its own handle.
+    db::Database other = db::DBEngine::Workspaces(0).OpenDatabase(path);
+    other.Execute(
+        QStringLiteral("UPDATE Parishioners SET [Total Donations] = 99, [First Name] = 'Anne' WHERE ID = 1"));
+    remarks->setPlainText(QStringLiteral("Moved in May"));
+    baptized->setChecked(true);
+    data->UpdateRecord();
+
+    const QVariantList row = Row(1);
+    EXPECT_EQ(row[0].toString(), QStringLiteral("Adams"));
+    EXPECT_EQ(row[2].toString(), QStringLiteral("Moved in May"));
+    EXPECT_EQ(row[3].toInt(), 1);
+    EXPECT_EQ(row[4].toDouble(), 99.0);
+    EXPECT_EQ(row[5].toString(), QStringLiteral("Anne"));
+    EXPECT_EQ(data->EditMode(), db::EditMode::None);
+    EXPECT_EQ(id->text(), QStringLiteral("1"));
+
+    // Emptying a box stores Null.
+    data->Edit();
+    birth->clear();
+    data->UpdateRecord();
+    EXPECT_FALSE(Row(1)[1].isValid());
+}
+
+TEST_F(DataControlTest, ANewRecordBecomesCurrentAndItsEmptyBoxesStayNull)
+{
+    data->AddNew();
+    EXPECT_TRUE(last->text().isEmpty());
+    EXPECT_TRUE(id->text().isEmpty());
+    last->setText(QStringLiteral("Dunn"));
+    id->setText(QStringLiteral("4"));
+    birth->setText(QStringLiteral("2/3/1980"));
+    data->UpdateRecord();
+    EXPECT_EQ(data->Field(QStringLiteral("ID")).ToInt(), 4);
+    EXPECT_EQ(birth->text(), QStringLiteral("02/03/1980"));
+    EXPECT_EQ(data->RecordCount(), 4);
+    const QVariantList row = Row(4);
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_FALSE(row[2].isValid());
+    EXPECT_EQ(row[3].toInt(), 0);
+}
+
+TEST_F(DataControlTest, CancelReloadsTheBoxesAndAFailedUpdateStaysPending)
+{
+    data->Edit();
+    last->setText(QStringLiteral("Zed"));
+    data->CancelUpdate();
+    EXPECT_EQ(last->text(), QStringLiteral("Adams"));
+    EXPECT_EQ(data->EditMode(), db::EditMode::None);
+
+    // A date the field cannot take fails the write; nothing is written, and after the box is put back
+    // and the date mended, only what then differs is written.
+    data->Edit();
+    last->setText(QStringLiteral("Zed"));
+    birth->setText(QStringLiteral("31/02/1970"));
+    try {
+        data->UpdateRecord();
+        ADD_FAILURE() << "an impossible date was written";
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(error.Number(), 3421);
+    }
+    EXPECT_EQ(data->EditMode(), db::EditMode::InProgress);
+    EXPECT_EQ(Row(1)[0].toString(), QStringLiteral("Adams"));
+    last->setText(QStringLiteral("Adams"));
+    birth->setText(QStringLiteral("28/02/1970"));
+    data->UpdateRecord();
+    EXPECT_EQ(Row(1)[0].toString(), QStringLiteral("Adams"));
+    EXPECT_EQ(last->text(), QStringLiteral("Adams"));
+    EXPECT_EQ(birth->text(), QStringLiteral("28/02/1970"));
+}
+
+TEST_F(DataControlTest, AChangeRolledBackWithItsTransactionCanBeWrittenAgain)
+{
+    for (const db::EditMode mode : {db::EditMode::InProgress, db::EditMode::Add}) {
+        const bool adding = mode == db::EditMode::Add;
+        const QByteArray before = data->Recordset().Bookmark();
+        if (adding) {
+            data->AddNew();
+            id->setText(QStringLiteral("9"));
+        } else {
+            data->Edit();
+        }
+        last->setText(QStringLiteral("Young"));
+        {
+            db::Transaction transaction;
+            data->UpdateRecord();
+            // a later step of the same save fails: the transaction is not committed
+        }
+        data->ResumeChange(mode, before);
+        EXPECT_EQ(data->EditMode(), mode);
+        EXPECT_EQ(last->text(), QStringLiteral("Young"));
+        EXPECT_EQ(data->RecordCount(), 3);
+        data->UpdateRecord();
+        EXPECT_EQ(Row(adding ? 9 : 1)[0].toString(), QStringLiteral("Young"));
+        EXPECT_EQ(data->RecordCount(), adding ? 4 : 3);
+    }
+}
+
+TEST_F(DataControlTest, ErrorsOfTheBarRaiseTheErrorEventAndShowTheEnginesMessage)
+{
+    QSignalSpy errors(data, &ui::DataControl::Error);
+    bool fail = false;
+    QLineEdit failing(&form);
+    data->Bind(&failing, QStringLiteral("First Name"), [&fail](const db::FieldValue &field) {
+        if (fail)
+            throw db::EngineError(db::ErrorNumber::ItemNotFound);
+        return field.ToString();
+    });
+    fail = true;
+    boxes.Answer(ui::MsgAnswer::OK);
+    test::Click(&form, QStringLiteral("Data1Next"));
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors[0][0].toInt(), 3265);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Vestrel"));
+    EXPECT_EQ(boxes.Last().text, db::EngineError(db::ErrorNumber::ItemNotFound).Description());
+
+    // A handler may keep the box from showing.
+    QObject::connect(data, &ui::DataControl::Error, &form,
+                     [](int, const QString &, ui::DataControl::ErrorResponse *response) {
+                         *response = ui::DataControl::ErrorResponse::Continue;
+                     });
+    test::Click(&form, QStringLiteral("Data1Last"));
+    EXPECT_EQ(errors.count(), 2);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+TEST_F(DataControlTest, AGridShowsTheRowsAndFollowsTheCurrentRecordBothWays)
+{
+    ui::DataGrid grid(*data,
+                      {{QStringLiteral("Last Name"), QStringLiteral("Last Name")},
+                       {QStringLiteral("Born"), QStringLiteral("Birth Date")},
+                       {QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignRight, {}, true}},
+                      QStringLiteral("Grid"), &form);
+    QAbstractItemModelTester tester(&grid.Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    ASSERT_EQ(grid.Model().rowCount(), 3);
+    EXPECT_EQ(grid.Model().index(1, 1).data().toString(), QStringLiteral("02/01/1970"));
+    EXPECT_TRUE(grid.isColumnHidden(2));
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+
+    data->MoveLast();
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    grid.setCurrentIndex(grid.Model().index(1, 0));
+    EXPECT_EQ(last->text(), QStringLiteral("Brown"));
+
+    // Rows written through the control are read again once the change has ended.
+    data->AddNew();
+    last->setText(QStringLiteral("Dunn"));
+    id->setText(QStringLiteral("4"));
+    data->UpdateRecord();
+    EXPECT_EQ(grid.Model().rowCount(), 4);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    data->DeleteRecord();
+    EXPECT_EQ(grid.Model().rowCount(), 3);
+    EXPECT_EQ(last->text(), QStringLiteral("Clark"));
+}
