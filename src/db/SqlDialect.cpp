@@ -31,7 +31,6 @@ namespace vestrel::db {
 
 namespace {
 
-using detail::QuoteName;
 using Kind = SqlToken::Kind;
 
 [[noreturn]] void SyntaxError()

@@ -14,5 +14,7 @@ void RegisterSqlExtensions(sqlite3 *db);
 // Text held inside a condition that stays text (a FindFirst criterion, a stored condition): the value between
 // single quotes with every quote doubled, so O'Brien becomes 'O''Brien' and cannot end the literal.
 QString QuoteSqlText(const QString &value);
+// A table or field name written into SQL: between double quotes with every double quote doubled.
+QString QuoteName(const QString &name);
 
 } // namespace vestrel::db

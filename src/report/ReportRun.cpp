@@ -1,5 +1,6 @@
 #include "report/ReportRun.h"
 
+#include "db/SqlExtensions.h"
 #include "report/DataSource.h"
 #include "report/RowContext.h"
 
@@ -107,8 +108,8 @@ public:
     // The column as the query names it.
     QString Sql(const Column &column) const
     {
-        return QuoteIdentifier(m_tables[size_t(column.first)].table->RefName()) + QLatin1Char('.') +
-               QuoteIdentifier(column.second.name);
+        return db::QuoteName(m_tables[size_t(column.first)].table->RefName()) + QLatin1Char('.') +
+               db::QuoteName(column.second.name);
     }
 
     // Adds a referenced field to the select list (once).
@@ -128,8 +129,8 @@ public:
     {
         QString sql;
         for (const auto &t : m_tables) {
-            const QString source = t.schema + QLatin1Char('.') + QuoteIdentifier(t.table->name) +
-                                   QStringLiteral(" AS ") + QuoteIdentifier(t.table->RefName());
+            const QString source = t.schema + QLatin1Char('.') + db::QuoteName(t.table->name) +
+                                   QStringLiteral(" AS ") + db::QuoteName(t.table->RefName());
             if (!t.table->join) {
                 sql += source;
                 continue;
@@ -158,7 +159,7 @@ public:
     {
         QStringList order;
         for (const auto &t : m_tables)
-            order << QuoteIdentifier(t.table->RefName()) + QStringLiteral(".rowid");
+            order << db::QuoteName(t.table->RefName()) + QStringLiteral(".rowid");
         return order.join(QStringLiteral(", "));
     }
 

@@ -44,14 +44,6 @@ void Bind(sqlite3_stmt *stmt, int i, const QVariant &value)
         sqlite3_bind_text(stmt, i, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
 }
 
-// A table or field name as SQLite reads it, whatever blanks or quotes it holds.
-QString QuoteIdentifier(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 void Run(const QString &path, const QString &sql, const std::vector<QVariant> &values)
 {
     QueryRows(path, sql, values);
@@ -116,13 +108,13 @@ void InsertRow(const QString &path, const QString &table,
     QStringList names, marks;
     std::vector<QVariant> bound;
     for (const auto &[name, value] : values) {
-        names << QuoteIdentifier(name);
+        names << db::QuoteName(name);
         marks << QStringLiteral("?");
         bound.push_back(value);
     }
     Run(path,
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(QuoteIdentifier(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            .arg(db::QuoteName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         bound);
 }
 

@@ -4,6 +4,7 @@
 #include "db/EngineError.h"
 #include "db/SqlExtensions.h"
 #include "db/detail/State.h"
+#include "db/detail/Values.h"
 
 #include <QFileInfo>
 
@@ -125,13 +126,6 @@ template <class T> std::vector<const T *> SortedByName(const QHash<QString, T> &
 }
 
 } // namespace
-
-QString QuoteName(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 int TableMeta::FieldIndex(const QString &field) const
 {
@@ -507,30 +501,7 @@ void Statement::Run(Connection &connection, const QString &sql, const QVariantLi
 
 void Statement::Bind(int index, const QVariant &value)
 {
-    int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
-        rc = sqlite3_bind_null(m_stmt, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
-            break;
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, text.constData(), static_cast<int>(text.size()),
-                                   SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
+    const int rc = BindStorage(m_stmt, index, value);
     if (rc != SQLITE_OK)
         m_connection.Fail(rc);
 }
@@ -562,3 +533,14 @@ QString Statement::Text(int column) const
 }
 
 } // namespace vestrel::db::detail
+
+namespace vestrel::db {
+
+QString QuoteName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace vestrel::db

@@ -2,6 +2,7 @@
 
 #include "db/FieldType.h"
 #include "db/SqlDialect.h"
+#include "db/SqlExtensions.h"
 
 #include <QHash>
 #include <QSet>
@@ -192,8 +193,5 @@ private:
     bool m_owned = false;
     sqlite3_stmt *m_stmt;
 };
-
-// Quotes a name as an SQLite identifier.
-QString QuoteName(const QString &name);
 
 } // namespace vestrel::db::detail

@@ -10,6 +10,8 @@ struct sqlite3_stmt;
 
 namespace vestrel::db::detail {
 
+// Binds a value in storage form (Null, integer, double or text) to a 1-based parameter; SQLite's result code.
+int BindStorage(sqlite3_stmt *stmt, int index, const QVariant &value);
 // A column's value in storage form: Null, qlonglong, double or QString.
 QVariant ReadStorage(sqlite3_stmt *stmt, int column);
 // A stored value as callers see it (see Recordset.h); type is nullopt for a computed column.

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "db/FieldType.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vestrel::db {
+
+// One row of a query over attached files, read column by column while the row's callback runs.
+class ResultRow
+{
+public:
+    explicit ResultRow(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    bool IsNull(int column) const;
+    qint64 Integer(int column) const;
+    double Real(int column) const;
+    QString Text(int column) const;
+
+private:
+    sqlite3_stmt *m_stmt;
+};
+
+// A read-only view over several data files at once, for queries that join across them (reports): one private
+// connection with each distinct file attached read-only, so it never writes and never waits on the handles
+// the forms hold. Failures throw EngineError; one with no engine number of its own (3000) carries SQLite's
+// text as its description.
+class AttachedFiles
+{
+public:
+    AttachedFiles();
+    ~AttachedFiles();
+    AttachedFiles(const AttachedFiles &) = delete;
+    AttachedFiles &operator=(const AttachedFiles &) = delete;
+
+    // Attaches a file (matched without regard to case in its folder; '\' taken as '/') and returns its schema
+    // name; the same file twice gives the same schema. A missing file is 3024, one that cannot be opened
+    // 3051.
+    QString Attach(const QString &path);
+
+    struct FieldInfo
+    {
+        QString name;
+        FieldType type = FieldType::Text;
+    };
+    // The fields of a table in an attached file, in their order; empty when the table is not there. A file
+    // that keeps no field descriptions is read by its declared column types.
+    std::vector<FieldInfo> Fields(const QString &schema, const QString &table) const;
+
+    // Runs a query over the attached files with its values bound in order, handing each row to the callback.
+    void Query(const QString &sql, const QVariantList &parameters,
+               const std::function<void(const ResultRow &)> &row) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    std::vector<std::pair<QString, QString>> m_attached; // canonical path, schema
+};
+
+} // namespace vestrel::db
