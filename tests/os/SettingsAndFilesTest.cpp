@@ -3,7 +3,6 @@
 #include "os/SettingsStore.h"
 #include "support/TempFolders.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -44,18 +43,16 @@ TEST(SettingsStore, ReadsDefaultUntilWrittenAndKeepsTextUnderDefaults)
 
 TEST(SettingsStore, TheUsersStoreKeepsValuesUnderVestrelDefaults)
 {
-    // The test main keeps per-user files in a test location. Test runs of other checkouts may share it, so
-    // this one writes a key of its own and leaves the rest of the file alone.
+    // The test main keeps per-user files in a test location inside a home of the test process's own.
     const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          QStringLiteral("/Vestrel/Vestrel.conf");
-    ASSERT_TRUE(file.contains(QStringLiteral("qttest"))) << file.toStdString();
-    const QString key = QStringLiteral("Check%1").arg(QCoreApplication::applicationPid());
-    os::QtSettingsStore().Write(key, QStringLiteral("1998"));
+    ASSERT_TRUE(file.startsWith(QDir::homePath()) && file.contains(QStringLiteral("qttest")))
+        << file.toStdString();
+    os::QtSettingsStore().Write(QStringLiteral("CurrentYear"), QStringLiteral("1998"));
 
     QSettings raw(file, QSettings::IniFormat);
-    EXPECT_EQ(raw.value(QStringLiteral("Defaults/") + key).toString(), QStringLiteral("1998"));
-    EXPECT_EQ(os::QtSettingsStore().Read(key, QString()), QStringLiteral("1998"));
-    raw.remove(QStringLiteral("Defaults/") + key);
+    EXPECT_EQ(raw.value(QStringLiteral("Defaults/CurrentYear")).toString(), QStringLiteral("1998"));
+    EXPECT_EQ(os::QtSettingsStore().Read(QStringLiteral("CurrentYear"), QString()), QStringLiteral("1998"));
 }
 
 TEST(ProgramFolder, NamesFilesInsideItWhateverTheSeparator)

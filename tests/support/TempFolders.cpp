@@ -23,7 +23,7 @@ void WriteFile(const QString &path, const QByteArray &content)
 
 QString SourceDir()
 {
-    return qEnvironmentVariable("VESTREL_SOURCE_DIR");
+    return QStringLiteral(VESTREL_SOURCE_DIR);
 }
 
 } // namespace vestrel::test

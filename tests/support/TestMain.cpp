@@ -1,6 +1,25 @@
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+// The sanitizers' options live in the binary, so a test case runs alike under ctest and by hand. Qt and
+// fontconfig keep some allocations for the life of the process: those libraries alone are suppressed.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=1";
+}
+extern "C" const char *__lsan_default_options()
+{
+    return "suppressions=" VESTREL_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+extern "C" const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1";
+}
 
 namespace {
 
@@ -22,10 +41,19 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // ctest runs many test processes at once: each gets a home of its own, so per-user files (settings among
+    // them) are never shared with another test or with the user's own.
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary home folder: %s\n", qPrintable(home.errorString()));
+        return EXIT_FAILURE;
+    }
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
     g_defaultHandler = qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vestrel"));
-    // Settings and other per-user files of code under test go to a test location, never the user's own.
+    // Per-user files of code under test go to a test location inside that home, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
