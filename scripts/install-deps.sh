@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever of Vestrel's build and test needs is missing.
 # A second run finds everything present and returns at once.
+#   --test  also what the tests need
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev libsodium-dev
           libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra)
-# Tests read generated PDFs back as text.
-if [ "${1:-}" = "--test" ]; then
-  packages+=(poppler-utils)
-fi
+case "${1:-}" in
+  # Tests read generated PDFs back as text and open data files in the sqlite3 shell.
+  --test) packages+=(poppler-utils sqlite3) ;;
+  "") ;;
+  *) echo "install-deps.sh: unknown option $1" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,7 +8,7 @@
 
 #include <QRegularExpression>
 
-#include <sqlite3.h>
+#include "db/detail/SqliteApi.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
-#include <sqlite3.h>
+#include "db/detail/SqliteApi.h"
 
 #include <array>
 #include <cstdint>

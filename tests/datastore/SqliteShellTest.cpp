@@ -1,0 +1,133 @@
+#include "DataStoreFixture.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace vestrel;
+using namespace vestrel::datastore;
+
+namespace {
+
+// A data file in the standard sqlite3 shell with the program folder's extension, loaded as the README says.
+class SqliteShellTest : public test::DataStoreTest
+{
+protected:
+    // The shell's output of `sql` on a file of the data folder; a failing statement fails the test.
+    QString Shell(const QString &file, const QString &sql) const
+    {
+        QString output;
+        QString errors;
+        EXPECT_EQ(RunShell(file, sql, output, errors), 0) << errors.toStdString();
+        EXPECT_EQ(errors, QString()) << sql.toStdString();
+        return output;
+    }
+
+    // Runs the shell; its exit status, with what it wrote to each stream.
+    int RunShell(const QString &file, const QString &sql, QString &output, QString &errors) const
+    {
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (shell.isEmpty()) {
+            ADD_FAILURE()
+                << "the sqlite3 shell is not installed (scripts/install-deps.sh --test installs it)";
+            return -1;
+        }
+        QProcess process;
+        process.setWorkingDirectory(QFileInfo(QStringLiteral(VESTREL_EXTENSION_FILE)).path());
+        process.start(shell, {QStringLiteral("-batch"), QStringLiteral("-bail"), DataPath(file),
+                              QStringLiteral("-cmd"), QStringLiteral(".load ./vestrel_sqlite"), sql});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        output = QString::fromUtf8(process.readAllStandardOutput());
+        errors = QString::fromUtf8(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // The envelopes of every family, as the engine sorts them; quoted as the shell's quote() writes them.
+    QStringList EngineEnvelopeOrder() const
+    {
+        QStringList envelopes;
+        db::Database parish = Open(QStringLiteral("Parishio.mdb"));
+        db::Recordset rs =
+            parish.OpenRecordset(QStringLiteral("Select Envelope From Parishioners Order By Envelope"),
+                                 db::RecordsetType::Snapshot);
+        for (; !rs.Eof(); rs.MoveNext())
+            envelopes << (rs.Field(0).IsNull() ? QStringLiteral("NULL")
+                                               : u'\'' + rs.Field(0).Value().toString() + u'\'');
+        parish.Close();
+        return envelopes;
+    }
+};
+
+TEST_F(SqliteShellTest, CountsSortsAndCascadesAsTheEngineDoes)
+{
+    DbCreator(context).CreateParishDb();
+    {
+        db::Database parish = Open(QStringLiteral("Parishio.mdb"));
+        // The creator's family 0 has the envelope " LOOSE".
+        const char *envelopes[] = {"Zed", "9", "f", "éa", "Abd", "10", "", "Eb", "abc"};
+        int id = 1;
+        for (const char *envelope : envelopes)
+            AddRow(parish, QStringLiteral("Parishioners"),
+                   {{QStringLiteral("ID"), id++},
+                    {QStringLiteral("Last Name"), QStringLiteral("Family")},
+                    {QStringLiteral("Envelope"), QString::fromUtf8(envelope)}});
+        for (int family : {1, 2}) {
+            AddRow(parish, QStringLiteral("Spouse"),
+                   {{QStringLiteral("ID"), family},
+                    {QStringLiteral("Last Name"), QStringLiteral("Family")},
+                    {QStringLiteral("First Name"), QStringLiteral("Jo")}});
+            for (int child : {1, 2})
+                AddRow(parish, QStringLiteral("Children"),
+                       {{QStringLiteral("FamilyID"), family},
+                        {QStringLiteral("ID"), child},
+                        {QStringLiteral("Last Name"), QStringLiteral("Family")},
+                        {QStringLiteral("First Name"), QStringLiteral("Al")}});
+            AddRow(parish, QStringLiteral("Donations"),
+                   {{QStringLiteral("ID"), family},
+                    {QStringLiteral("Donation Date"), 45000.0},
+                    {QStringLiteral("Amount"), 12.5}});
+            AddRow(
+                parish, QStringLiteral("Pledges"),
+                {{QStringLiteral("Parishioner ID"), family}, {QStringLiteral("Fund"), QStringLiteral("A")}});
+        }
+        parish.Close();
+    }
+
+    // Counting reads the primary key, an index in the text order.
+    EXPECT_EQ(Shell(QStringLiteral("Parishio.mdb"), QStringLiteral("select count(*) from Funds")),
+              QStringLiteral("26\n"));
+
+    // Blank, then digits, then letters without regard to case, an accent right after its base letter.
+    const QStringList order{QStringLiteral("''"),   QStringLiteral("' LOOSE'"), QStringLiteral("'10'"),
+                            QStringLiteral("'9'"),  QStringLiteral("'abc'"),    QStringLiteral("'Abd'"),
+                            QStringLiteral("'éa'"), QStringLiteral("'Eb'"),     QStringLiteral("'f'"),
+                            QStringLiteral("'Zed'")};
+    EXPECT_EQ(EngineEnvelopeOrder(), order);
+    EXPECT_EQ(Shell(QStringLiteral("Parishio.mdb"),
+                    QStringLiteral("select quote(Envelope) from Parishioners order by Envelope")),
+              order.join(u'\n') + u'\n');
+
+    // Deleting a family takes its spouse, children, gifts and pledges along, and no one else's.
+    const QString counts = QStringLiteral(
+        "select (select count(*) from Parishioners), (select count(*) from Spouse), "
+        "(select count(*) from Children), (select count(*) from Donations), (select count(*) from Pledges)");
+    EXPECT_EQ(Shell(QStringLiteral("Parishio.mdb"), counts), QStringLiteral("10|2|4|2|2\n"));
+    Shell(QStringLiteral("Parishio.mdb"), QStringLiteral("delete from Parishioners where ID = 1"));
+    EXPECT_EQ(Shell(QStringLiteral("Parishio.mdb"), counts), QStringLiteral("9|1|2|1|1\n"));
+    EXPECT_EQ(Shell(QStringLiteral("Parishio.mdb"), QStringLiteral("select distinct FamilyID from Children")),
+              QStringLiteral("2\n"));
+
+    // The rules the triggers keep hold in the shell too: a child needs a family.
+    QString output;
+    QString errors;
+    EXPECT_NE(RunShell(QStringLiteral("Parishio.mdb"),
+                       QStringLiteral("insert into Children(FamilyID, ID, [Last Name], [First Name]) "
+                                      "values (99, 1, 'Orphan', 'Al')"),
+                       output, errors),
+              0);
+    EXPECT_TRUE(errors.contains(QStringLiteral("3201"))) << errors.toStdString();
+    EXPECT_EQ(Open(QStringLiteral("Parishio.mdb")).TableDefs().Item(QStringLiteral("Children")).RecordCount(),
+              2);
+}
+
+} // namespace
