@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever of Vestrel's build and test needs is missing.
+# Installs, from Debian's packages, whatever of Vestrel's build, run and test needs is missing.
 # A second run finds everything present and returns at once.
-#   --test  also what the tests need
+#   --test             also what the tests need
+#   --virtual-display  also a virtual X display, for starting Vestrel where there is no graphical one
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev libsodium-dev
@@ -9,6 +10,8 @@ packages=(cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-de
 case "${1:-}" in
   # Tests read generated PDFs back as text and open data files in the sqlite3 shell.
   --test) packages+=(poppler-utils sqlite3) ;;
+  # xvfb-run needs xauth, which xvfb only recommends.
+  --virtual-display) packages+=(xvfb xauth) ;;
   "") ;;
   *) echo "install-deps.sh: unknown option $1" >&2; exit 2 ;;
 esac
