@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace vestrel::report {
 
 namespace {
@@ -290,6 +292,14 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName)
         table.file = int(r.Number(to, "file", 0, where));
         if (table.file < 0 || table.file > 2)
             r.Fail(where, QStringLiteral("\"file\" must be a data-file slot 0 to 2"));
+        const QJsonValue files = to.value(QLatin1String("files"));
+        const QJsonArray fileNames = files.toArray();
+        if (!files.isUndefined() &&
+            (!files.isArray() || std::any_of(fileNames.begin(), fileNames.end(),
+                                             [](const QJsonValue &v) { return !v.isString(); })))
+            r.Fail(where, QStringLiteral("\"files\" holds the names of data files"));
+        for (const QJsonValue &name : fileNames)
+            table.files << name.toString();
         if (t.FindTable(table.RefName()))
             r.Fail(where,
                    QStringLiteral("the name %1 is used twice; give one an \"alias\"").arg(table.RefName()));

@@ -21,9 +21,10 @@ namespace vestrel::report {
 //   "page": {"size": "Letter" | "Legal" | "A4", "orientation": "portrait" | "landscape",
 //            "margins": [left, top, right, bottom]}
 //   "fonts": {"role": {"family", "size", "bold", "italic"}}   overrides of the roles in Fonts.cpp
-//   "tables": [{"name", "file": data-file slot 0-2, "alias"?,
+//   "tables": [{"name", "file": data-file slot 0-2, "alias"?, "files"?: ["Sacramen.mdb", ...],
 //               "join": "left" | "inner" | "cross", "on": [["Table.Field", "Alias.Field"], ...]}]
-//             the first table drives the report and joins nothing; "cross" adds a one-row table (System)
+//             the first table drives the report and joins nothing; "cross" adds a one-row table (System);
+//             "files" names the data files the dialogs hand it, for checks where a table's name is in several
 //   "selection": base record selection, joined with the dialog's by "and"
 //   "formulas": {"Name": "default expression"}   every name the dialog family sets, plus the template's own
 //   "sort": ["+{Table.Field}", "-{Table.Field}"] after the groups and the dialog's sort fields
@@ -94,9 +95,10 @@ struct TemplateJoin
 
 struct TemplateTable
 {
-    QString name;  // the table's name in its file
-    QString alias; // the name formulas use; the table name when empty
-    int file = 0;  // the data-file slot
+    QString name;      // the table's name in its file
+    QString alias;     // the name formulas use; the table name when empty
+    int file = 0;      // the data-file slot
+    QStringList files; // the data files it is read from ("Sacramen.mdb"), when named; the run ignores them
     std::optional<TemplateJoin> join;
     QString RefName() const { return alias.isEmpty() ? name : alias; }
 };

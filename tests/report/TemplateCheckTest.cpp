@@ -13,18 +13,39 @@ namespace {
 
 using namespace report;
 
+// The program's data files and its system database, in the order a table's name is looked for.
+std::vector<const datastore::DatabaseSpec *> SchemaFiles()
+{
+    using datastore::DataFile;
+    return {&datastore::SchemaOf(DataFile::Parish),    &datastore::SchemaOf(DataFile::Sacrament),
+            &datastore::SchemaOf(DataFile::Applicant), &datastore::SchemaOf(DataFile::Lookup),
+            &datastore::SchemaOf(DataFile::Ministry),  &datastore::SystemSchema()};
+}
+
 // The tables a template may name: any table of the program's data files and of its system database.
 const datastore::TableSpec *FindSchemaTable(const QString &name)
 {
-    using datastore::DataFile;
-    for (const datastore::DatabaseSpec *decl :
-         {&datastore::SchemaOf(DataFile::Parish), &datastore::SchemaOf(DataFile::Sacrament),
-          &datastore::SchemaOf(DataFile::Applicant), &datastore::SchemaOf(DataFile::Lookup),
-          &datastore::SchemaOf(DataFile::Ministry), &datastore::SystemSchema()})
-        for (const datastore::TableSpec &t : decl->tables)
-            if (t.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &t;
+    for (const datastore::DatabaseSpec *decl : SchemaFiles())
+        if (const datastore::TableSpec *t = decl->Table(name))
+            return t;
     return nullptr;
+}
+
+// The table as each data file the template names for it has it (a name such as Baptism is in the register
+// and in the applicants' file); the first found when it names none. A file without the table gives nullptr.
+std::vector<const datastore::TableSpec *> SchemaTables(const TemplateTable &table)
+{
+    if (table.files.isEmpty())
+        return {FindSchemaTable(table.name)};
+    std::vector<const datastore::TableSpec *> found;
+    for (const QString &file : table.files) {
+        const datastore::TableSpec *t = nullptr;
+        for (const datastore::DatabaseSpec *decl : SchemaFiles())
+            if (decl->fileName.compare(file, Qt::CaseInsensitive) == 0)
+                t = decl->Table(table.name);
+        found.push_back(t);
+    }
+    return found;
 }
 
 bool HasField(const datastore::TableSpec &table, const QString &field)
@@ -51,16 +72,23 @@ TEST(TemplateCheckTest, EveryTemplateLoadsParsesAndResolves)
             ADD_FAILURE() << e.Message().toStdString();
             continue;
         }
+        // A field must be in the table of every file the template reads it from.
+        auto hasField = [](const TemplateTable &table, const QString &field) {
+            for (const datastore::TableSpec *schema : SchemaTables(table))
+                if (!HasField(*schema, field))
+                    return false;
+            return true;
+        };
         for (const TemplateTable &table : t.tables) {
-            const datastore::TableSpec *schema = FindSchemaTable(table.name);
-            ASSERT_NE(schema, nullptr) << "no table " << table.name.toStdString();
+            for (const datastore::TableSpec *schema : SchemaTables(table))
+                ASSERT_NE(schema, nullptr) << "no table " << table.name.toStdString() << " in "
+                                           << table.files.join(QStringLiteral(", ")).toStdString();
             if (table.join)
                 for (const auto &[left, right] : table.join->on)
                     for (const QString &side : {left, right}) {
                         const TemplateTable *owner = t.FindTable(side.section(QLatin1Char('.'), 0, 0));
                         ASSERT_NE(owner, nullptr) << side.toStdString();
-                        EXPECT_TRUE(
-                            HasField(*FindSchemaTable(owner->name), side.section(QLatin1Char('.'), 1)))
+                        EXPECT_TRUE(hasField(*owner, side.section(QLatin1Char('.'), 1)))
                             << side.toStdString();
                     }
         }
@@ -79,7 +107,7 @@ TEST(TemplateCheckTest, EveryTemplateLoadsParsesAndResolves)
                     ADD_FAILURE() << where.toStdString() << ": no table " << field.table.toStdString();
                     continue;
                 }
-                EXPECT_TRUE(HasField(*FindSchemaTable(table->name), field.field))
+                EXPECT_TRUE(hasField(*table, field.field))
                     << where.toStdString() << ": {" << field.table.toStdString() << "."
                     << field.field.toStdString() << "}";
             }
@@ -117,6 +145,8 @@ TEST(TemplateCheckTest, BrokenTemplatesGiveReadableErrors)
         {"{", QStringLiteral("Broken.json")},
         {R"({"layout": "poster"})", QStringLiteral("poster")},
         {R"({"layout": "list", "tables": [{"name": "A"}, {"name": "B"}]})", QStringLiteral("on")},
+        {R"({"layout": "list", "tables": [{"name": "A", "files": "Sacramen.mdb"}]})",
+         QStringLiteral("files")},
         {R"({"layout": "labels"})", QStringLiteral("labels")},
         {R"({"layout": "list", "bands": {"detail": {"items": [{"expr": "x"}]}}})", QStringLiteral("width")},
         {R"({"layout": "list", "bands": {"detail": {"items": [{"text": "x", "w": 9, "font": "Bold"}]}}})",
