@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 namespace vestrel::test {
@@ -84,6 +85,54 @@ TEST_F(PreviewWindowTest, TheDefaultDestinationOpensAModelessPreviewThatPagesAnd
     QTest::keyClick(window, Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "the window frees itself when closed";
+}
+
+// Records the windows Qt blocks behind a modal dialog.
+class BlockedWindows : public QObject
+{
+public:
+    BlockedWindows() { qApp->installEventFilter(this); }
+    ~BlockedWindows() override { qApp->removeEventFilter(this); }
+    bool Blocked(const QObject *window) const { return m_blocked.contains(window); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowBlocked)
+            m_blocked.insert(watched);
+        else if (event->type() == QEvent::WindowUnblocked)
+            m_blocked.remove(watched);
+        return false;
+    }
+
+private:
+    QSet<const QObject *> m_blocked;
+};
+
+TEST_F(PreviewWindowTest, APreviewOpenedUnderAModalDialogIsUsableAndClosesWithIt)
+{
+    AddFamily(1, QStringLiteral("Family1"), QStringLiteral("F"));
+    report::view::InstallPreviewWindow();
+    BlockedWindows blocked;
+    auto dialog = std::make_unique<QDialog>();
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), dialog.get());
+    QWidget bystander;
+    bystander.show();
+    ASSERT_TRUE(blocked.Blocked(&bystander)) << "a window without a parent is blocked by the dialog";
+
+    report::ReportControl control = Control(QStringLiteral("Label1"));
+    control.Destination = report::ReportDestination::Preview;
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    const QList<PreviewWindow *> previews = dialog->findChildren<PreviewWindow *>();
+    ASSERT_EQ(previews.size(), 1);
+    QPointer<PreviewWindow> window = previews.constFirst();
+    EXPECT_TRUE(window->isWindow() && window->isVisible());
+    EXPECT_FALSE(blocked.Blocked(window));
+
+    dialog.reset();
+    EXPECT_TRUE(window.isNull()) << "the preview closes with the dialog";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "report/Renderer.h"
 #include "report/ReportControl.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
@@ -185,7 +186,9 @@ void PreviewWindow::zoomOut()
 void InstallPreviewWindow(PreviewServices services)
 {
     ReportControl::SetPreviewHandler([services](std::shared_ptr<const Document> doc, const QString &title) {
-        auto *window = new PreviewWindow(std::move(doc), title, services);
+        // A report run from a modal dialog previews in a window of that dialog: one without a parent would be
+        // blocked by the dialog, and the preview closes with it.
+        auto *window = new PreviewWindow(std::move(doc), title, services, QApplication::activeModalWidget());
         window->show();
         window->raise();
         return QString();

@@ -57,7 +57,8 @@ private:
     QPushButton *m_next = nullptr;
 };
 
-// Makes the report controls show their reports in a new preview window. Called once at start-up.
+// Makes the report controls show their reports in a new preview window, a window of the modal dialog that
+// is open, if any. Called once at start-up.
 void InstallPreviewWindow(PreviewServices services = {});
 
 } // namespace vestrel::report::view
