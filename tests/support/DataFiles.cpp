@@ -85,6 +85,11 @@ void CreateSacramentFile(const QString &folder)
         [](const datastore::DbCreator &creator, const QString &in) { creator.CreateSacramentDb(in); });
 }
 
+void CreateApplicantFile(const QString &folder)
+{
+    Creator(folder).CreateApplicantDb();
+}
+
 void CreateMinistryFile(const QString &folder)
 {
     CopyOfNewFile(folder, QStringLiteral("Ministry.Mdb"),

@@ -15,6 +15,8 @@ namespace vestrel::test {
 void CreateParishFile(const QString &folder);
 // Makes Sacramen.mdb (with its placeholder rows) in a folder.
 void CreateSacramentFile(const QString &folder);
+// Makes Applican.mdb (with its placeholder rows) in a folder.
+void CreateApplicantFile(const QString &folder);
 // Makes Ministry.mdb (with its placeholder rows) in a folder.
 void CreateMinistryFile(const QString &folder);
 // Makes VestSys.mdb in a folder, its church row holding the pastor and the form letter's text.
