@@ -1,5 +1,6 @@
-// Draws the pictures the program folder carries: the church picture of the main window and the
-// splash picture. Drawn at build time so the tree holds no binary art.
+// Draws the pictures the program folder carries: the church picture of the main window, the
+// splash picture and the background of the certificate dialog. Drawn at build time so the tree holds no
+// binary art.
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -50,6 +51,29 @@ void DrawChurch(QPainter &p, const QRectF &area)
     p.drawEllipse(QRectF(at(0.685, 0.38), at(0.735, 0.45)));
 }
 
+// Parchment with a gilt double rule and a faint cross in a corner, light enough for the dialog's captions.
+QImage CertificateBackground()
+{
+    QImage image(376, 252, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient paper(0, 0, image.width(), image.height());
+    paper.setColorAt(0, QColor(252, 248, 234));
+    paper.setColorAt(1, QColor(240, 230, 204));
+    p.fillRect(image.rect(), paper);
+    const QColor gilt(190, 150, 60);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(gilt, 2));
+    p.drawRect(QRectF(image.rect()).adjusted(3, 3, -3, -3));
+    p.setPen(QPen(gilt, 0.75));
+    p.drawRect(QRectF(image.rect()).adjusted(7, 7, -7, -7));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(228, 214, 178));
+    p.drawRect(QRectF(340, 196, 8, 42));
+    p.drawRect(QRectF(330, 206, 28, 7));
+    return image;
+}
+
 bool Save(const QImage &image, const char *path, const char *format)
 {
     if (image.save(QString::fromLocal8Bit(path), format))
@@ -62,8 +86,8 @@ bool Save(const QImage &image, const char *path, const char *format)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: MakePictures CHURCH.bmp SPLASH.png\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: MakePictures CHURCH.bmp SPLASH.png CERTIFICATE.png\n");
         return 2;
     }
     QImage church(327, 247, QImage::Format_RGB32);
@@ -87,5 +111,8 @@ int main(int argc, char *argv[])
         p.setPen(Qt::NoPen);
         DrawChurch(p, QRectF(24, 24, 200, 252));
     }
-    return Save(church, argv[1], "BMP") && Save(splash, argv[2], "PNG") ? 0 : 1;
+    return Save(church, argv[1], "BMP") && Save(splash, argv[2], "PNG") &&
+                   Save(CertificateBackground(), argv[3], "PNG")
+               ? 0
+               : 1;
 }

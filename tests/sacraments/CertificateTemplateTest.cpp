@@ -1,8 +1,12 @@
 #include "report/ReportControl.h"
 #include "report/Template.h"
+#include "report/formula/FormulaTree.h"
+#include "sacraments/CertificatePrint.h"
 #include "sacraments/RegisterFixture.h"
 #include "sacraments/ReportJob.h"
+#include "support/FormDriver.h"
 
+#include <QAbstractButton>
 #include <QDir>
 
 namespace vestrel::test {
@@ -199,6 +203,28 @@ TEST_F(CertificateTemplateRunTest, ManyRecordsPrintAPageEachAndAMarriageTwoLette
         for (const QString &text :
              texts + QStringList{QStringLiteral("Re: Notification of Marriage"), state.gPastor})
             EXPECT_TRUE(printed.contains(text)) << "page " << page + 1 << " lacks " << text.toStdString();
+    }
+}
+
+// What the certificate dialog writes into its slots are formulas of the family's list.
+TEST_F(CertificateTemplateRunTest, TheCertificateDialogSetsOnlyTheFamilysFormulas)
+{
+    for (const char *table : {"Baptism", "Confirmation", "First Eucharist", "Marriage", "Death"}) {
+        for (const char *report : {"OptionCertificate", "OptionNotification"}) {
+            CertificatePrint dialog(state, services, {});
+            dialog.OpenCertificate(QString::fromLatin1(table), 1, QString());
+            dialog.Report1().Destination = report::ReportDestination::Capture;
+            dialog.findChild<QAbstractButton *>(QString::fromLatin1(report))->setChecked(true);
+            dialog.findChild<QAbstractButton *>(QStringLiteral("LastNameOption"))->setChecked(true);
+            Click(&dialog, QStringLiteral("AcceptButton"));
+            for (const QString &slot : dialog.Report1().Formulas) {
+                if (!slot.isEmpty()) {
+                    EXPECT_TRUE(
+                        SacramentFormulaNames().contains(report::SplitAssignment(slot).name.trimmed()))
+                        << table << ": " << slot.toStdString();
+                }
+            }
+        }
     }
 }
 

@@ -1,0 +1,223 @@
+#include "sacraments/CertificatePrint.h"
+
+#include "sacraments/ReportJob.h"
+#include "shared/DialogParts.h"
+#include "shared/WindowHelpers.h"
+#include "startup/AppState.h"
+#include "ui/Panel3D.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace vestrel::sacraments {
+
+namespace {
+
+// The formula slots this dialog owns.
+enum Slot {
+    kChurchName = 0,
+    kChurchAddress = 1,
+    kName = 2,
+    kBride = 3,
+    kState = 4,
+    kSignature = 5,
+    kRite = 6
+};
+
+QRadioButton *Option(QWidget *frame, const QString &name, const QString &caption, int leftTwips, int topTwips)
+{
+    auto *option = new QRadioButton(caption, frame);
+    option->setObjectName(name);
+    option->move(ui::Px(leftTwips), ui::Px(topTwips));
+    return option;
+}
+
+QCheckBox *Check(QWidget *frame, const QString &name, const QString &caption, int topTwips)
+{
+    auto *box = new QCheckBox(caption, frame);
+    box->setObjectName(name);
+    box->move(ui::Px(180), ui::Px(topTwips));
+    return box;
+}
+
+QGroupBox *Frame(QWidget *dialog, const QString &name, const QString &caption, const QRect &geometry)
+{
+    auto *frame = new QGroupBox(caption, dialog);
+    frame->setObjectName(name);
+    frame->setGeometry(geometry);
+    return frame;
+}
+
+bool IsTable(const QString &table, const char *name)
+{
+    return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+CertificatePrint::CertificatePrint(const startup::AppState &state, const ui::Services &services,
+                                   std::function<void()> restoreMainPanel, QWidget *parent)
+    : ui::FormDialog(services, parent), m_state(state), m_restoreMainPanel(std::move(restoreMainPanel))
+{
+    shared::FixedDialog(this, QStringLiteral("CertificatePrint"), QStringLiteral("Print a Certificate"), 5640,
+                        3780);
+    m_background.load(m_state.programDir + QStringLiteral("/Certificate.png"));
+    m_report.ProgramFolder = m_state.programDir;
+
+    m_certificatePanel = new ui::Panel3D(this);
+    m_certificatePanel->setObjectName(QStringLiteral("certificatePanel"));
+    m_certificatePanel->setGeometry(ui::TwipsRect(240, 180, 5160, 495));
+    m_certificatePanel->SetBevelOuter(ui::Panel3D::Inset);
+    QFont panelFont = font();
+    panelFont.setPointSizeF(12);
+    m_certificatePanel->setFont(panelFont);
+
+    auto *nameFrame = Frame(this, QStringLiteral("NameFrame"), QStringLiteral("Name Format"),
+                            ui::TwipsRect(240, 840, 2550, 1035));
+    m_firstNameOption =
+        Option(nameFrame, QStringLiteral("FirstNameOption"), QStringLiteral("First and Last Name"), 180, 330);
+    m_lastNameOption =
+        Option(nameFrame, QStringLiteral("LastNameOption"), QStringLiteral("Last, First Name"), 180, 660);
+    auto *includeFrame = Frame(this, QStringLiteral("IncludeFrame"), QStringLiteral("Include"),
+                               ui::TwipsRect(2910, 840, 2490, 1035));
+    m_chkLetHead =
+        Check(includeFrame, QStringLiteral("chkLetHead"), QStringLiteral("&Parish Letterhead"), 330);
+    m_chkRemarks = Check(includeFrame, QStringLiteral("chkRemarks"), QStringLiteral("Remarks"), 660);
+    m_reportFrame = Frame(this, QStringLiteral("ReportFrame"), QStringLiteral("Report"),
+                          ui::TwipsRect(240, 2010, 5160, 735));
+    m_optionCertificate =
+        Option(m_reportFrame, QStringLiteral("OptionCertificate"), QStringLiteral("Certificate"), 180, 330);
+    m_optionNotification = Option(m_reportFrame, QStringLiteral("OptionNotification"),
+                                  QStringLiteral("Notification Letter"), 2850, 330);
+    m_reportFrame->hide();
+
+    auto *printButton = shared::CommandButton(this, QStringLiteral("AcceptButton"), QStringLiteral(" &Print"),
+                                              ui::TwipsRect(1200, 2970, 1335, 420));
+    auto *exitButton = shared::CommandButton(this, QStringLiteral("CancelButton"), QStringLiteral(" E&xit"),
+                                             ui::TwipsRect(3180, 2970, 1335, 420));
+    connect(printButton, &QPushButton::clicked, this, &CertificatePrint::Print);
+    connect(exitButton, &QPushButton::clicked, this, &CertificatePrint::Exit);
+    for (QRadioButton *option : {m_firstNameOption, m_lastNameOption})
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                SetNameFormulas();
+        });
+}
+
+void CertificatePrint::OpenCertificate(const QString &cTable, qint16 IDNum, const QString &PastDir)
+{
+    m_cTable = cTable;
+    m_idNum = IDNum;
+    m_pastDir = PastDir.isEmpty() ? m_state.gDataDir : PastDir;
+    m_reportFrame->setVisible(HasNotification());
+    Load();
+}
+
+void CertificatePrint::Load()
+{
+    m_certificatePanel->SetCaption(m_cTable);
+    for (int slot = kChurchName; slot <= kRite; ++slot)
+        m_report.Formulas[size_t(slot)].clear();
+    m_optionCertificate->setChecked(true);
+    // Choosing the option sets the name formulas; so does choosing it again for a second record.
+    m_firstNameOption->setChecked(true);
+    SetNameFormulas();
+    m_chkLetHead->setChecked(true);
+    shared::CentreForm(*this, services().screen);
+}
+
+bool CertificatePrint::HasNotification() const
+{
+    return IsTable(m_cTable, "Confirmation") || IsTable(m_cTable, "Marriage");
+}
+
+void CertificatePrint::SetNameFormulas()
+{
+    const NameOrder order = m_lastNameOption->isChecked() ? NameOrder::LastFirst : NameOrder::FirstLast;
+    // The certificate joins a marriage's last and first names with a blank.
+    const QStringList formulas = NameFormulas(m_cTable, order, QStringLiteral(" "));
+    m_report.Formulas[kName] = formulas.value(0);
+    if (formulas.size() > 1)
+        m_report.Formulas[kBride] = formulas.value(1);
+}
+
+void CertificatePrint::Print()
+{
+    const auto [churchName, churchAddress] =
+        LetterheadFormulas(m_state, m_chkLetHead->isChecked(), PostalCode::AsStored);
+    m_report.Formulas[kChurchName] = churchName;
+    m_report.Formulas[kChurchAddress] = churchAddress;
+    m_report.Formulas[kSignature] = SignatureFormula(m_state.gPastor.trimmed(), QLatin1Char('"'));
+
+    const bool notification = HasNotification() && m_optionNotification->isChecked();
+    const QString number = notification                ? QStringLiteral("3")
+                           : m_chkRemarks->isChecked() ? QStringLiteral("4")
+                                                       : QStringLiteral("0");
+    m_report.ReportFileName = ReportFilePath(m_state.programDir, TemplatePrefix(m_cTable) + number);
+    m_report.SelectionFormula = RecordSelection(m_cTable, m_idNum);
+    // Every print writes the rite and state slots, so a letter after a certificate carries neither.
+    m_report.Formulas[kRite] =
+        notification ? QString() : RiteFormula(m_cTable, m_state.gChurchReligion.trimmed());
+    m_report.Formulas[kState] = !notification && IsTable(m_cTable, "Marriage")
+                                    ? StateFormula(m_state.gStateOrProvince.trimmed())
+                                    : QString();
+    m_report.DataFiles[0] = m_pastDir + m_state.gSacramentDbFile;
+
+    const QString error = m_report.SetAction(1);
+    if (error.isEmpty())
+        return;
+    services().boxes.Plain(error);
+    Exit();
+}
+
+void CertificatePrint::Exit()
+{
+    Unload(QDialog::Rejected);
+    if (m_restoreMainPanel)
+        m_restoreMainPanel();
+}
+
+bool CertificatePrint::PreviewKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Exit();
+        return true;
+    }
+    if (ui::IsEnterKey(event->key())) {
+        auto *box = qobject_cast<QCheckBox *>(focusWidget());
+        if (box == m_chkLetHead || box == m_chkRemarks) {
+            box->toggle();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CertificatePrint::paintEvent(QPaintEvent *event)
+{
+    if (m_background.isNull()) {
+        ui::FormDialog::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(rect(), m_background);
+}
+
+CertificateOpener MakeCertificateOpener(const startup::AppState &state, const ui::Services &services,
+                                        std::function<void()> restoreMainPanel)
+{
+    return [&state, &services, restore = std::move(restoreMainPanel)](const QString &cTable, qint16 IDNum,
+                                                                      const QString &PastDir) {
+        CertificatePrint dialog(state, services, restore, QApplication::activeWindow());
+        dialog.OpenCertificate(cTable, IDNum, PastDir);
+        services.modal.Run(dialog);
+    };
+}
+
+} // namespace vestrel::sacraments
