@@ -181,6 +181,8 @@ void AppMain::WireOwnCommands()
             label->setText(QStringLiteral("File to repair: "));
         fix->setProperty("Tag", QStringLiteral("Repair"));
         fix->show();
+        // The form takes the keys at once, also where no window manager activates new windows.
+        fix->activateWindow();
     });
     window.SetCommand(QStringLiteral("Users"), [this] {
         if (!m_usersForm) {

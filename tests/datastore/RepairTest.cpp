@@ -7,6 +7,8 @@
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +16,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vestrel;
 using namespace vestrel::datastore;
@@ -193,6 +200,96 @@ TEST_F(FixDataTest, RepairsTheChosenFile)
     EXPECT_FALSE(lookupDb.IsOpen());
     EXPECT_EQ(restores, 1);
     EXPECT_EQ(Open("Lookup.mdb").TableDefs().Item("Churches").RecordCount(), 1);
+}
+
+// The user's own way through the form: the list drops as the box is entered, the entry the user takes is the
+// one repaired, and the file is replaced by its compacted copy with its rows.
+class FixDataByUserTest : public FixDataTest
+{
+protected:
+    static ino_t Inode(const QString &path)
+    {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    }
+
+    QComboBox *ShownForm()
+    {
+        form = Load();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        combo = qobject_cast<QComboBox *>(test::Control(form, "Combo1"));
+        return combo;
+    }
+
+    bool ListOpen() const { return combo->view()->isVisible(); }
+
+    void ExpectParishRepaired(ino_t before, int families)
+    {
+        EXPECT_EQ(services.boxes.Last().text, "Parishio.mdb Repaired.");
+        EXPECT_EQ(services.boxes.Last().title, "Repair File");
+        EXPECT_EQ(restores, 1);
+        EXPECT_NE(Inode(DataPath("Parishio.mdb")), before);
+        EXPECT_EQ(Families(), families);
+    }
+
+    QPointer<FixData> form;
+    QComboBox *combo = nullptr;
+};
+
+TEST_F(FixDataByUserTest, ChosenByKeyboardThenEnterRepairsIt)
+{
+    const ino_t before = Inode(DataPath("Parishio.mdb"));
+    const int families = Families();
+    ShownForm();
+    // The box has the focus as the form shows, with its list down; coming to it from another control drops
+    // the list again.
+    ASSERT_TRUE(ListOpen());
+    combo->hidePopup();
+    test::Control(form, "HelpButton")->setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(ListOpen());
+    combo->setFocus(Qt::BacktabFocusReason);
+    ASSERT_TRUE(ListOpen());
+    QAbstractItemView *list = combo->view();
+    while (list->currentIndex().data().toString() != "Parishio.mdb" &&
+           list->currentIndex().row() < combo->count() - 1)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::qWait(50);
+    // The list hands the focus back to the box without dropping again.
+    EXPECT_FALSE(ListOpen());
+    EXPECT_EQ(combo->currentText(), "Parishio.mdb");
+    EXPECT_EQ(QApplication::focusWidget(), combo);
+
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    QTest::keyClick(combo, Qt::Key_Return);
+    ExpectParishRepaired(before, families);
+}
+
+TEST_F(FixDataByUserTest, ChosenByMouseThenProceedRepairsIt)
+{
+    const ino_t before = Inode(DataPath("Parishio.mdb"));
+    const int families = Families();
+    ShownForm();
+    combo->hidePopup();
+    test::Control(form, "CancelButton")->setFocus(Qt::TabFocusReason);
+    // A click into the box drops the list when the button comes up, and it stays open.
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(ListOpen());
+    QAbstractItemView *list = combo->view();
+    const QModelIndex parish = list->model()->index(combo->findText("Parishio.mdb"), 0);
+    const QPoint where = list->visualRect(parish).center();
+    QTest::mouseMove(list->viewport(), where);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
+    QTest::qWait(50);
+    EXPECT_FALSE(ListOpen());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(combo->currentText(), "Parishio.mdb");
+
+    // The next click reaches its button.
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    QTest::mouseClick(qobject_cast<QPushButton *>(test::Control(form, "ProceedButton")), Qt::LeftButton);
+    ExpectParishRepaired(before, families);
 }
 
 TEST_F(FixDataTest, StaleTemporaryFileAbortsTheRepair)

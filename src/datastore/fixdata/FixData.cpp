@@ -5,8 +5,10 @@
 #include "db/EngineError.h"
 #include "ui/BusyCursor.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -94,19 +96,64 @@ bool FixData::PreviewKey(QKeyEvent *event)
 
 bool FixData::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool inCombo = watched == m_combo || watched == m_combo->lineEdit();
-    // The list drops open when the box gets the focus.
-    if (inCombo && event->type() == QEvent::FocusIn && isVisible())
-        m_combo->showPopup();
-    // Enter in the box proceeds with the chosen file.
-    if (inCombo && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (watched != m_combo && watched != m_combo->lineEdit())
+        return ui::FormDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (watched == m_combo)
+            ComboEntered(static_cast<QFocusEvent *>(event)->reason());
+        break;
+    case QEvent::FocusOut: {
+        const auto *focus = static_cast<QFocusEvent *>(event);
+        if (watched == m_combo && ui::LeavesField(focus)) {
+            m_comboHasFocus = false;
+            m_dropOnRelease = false;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        // A click into the box drops the list once the button is up: opened on the press, the release
+        // would close it again at once.
+        if (m_dropOnRelease) {
+            m_dropOnRelease = false;
+            DropList();
+        }
+        break;
+    case QEvent::KeyPress:
+        // Enter in the box (its list closed) proceeds with the chosen file.
+        if (ui::IsEnterKey(static_cast<QKeyEvent *>(event)->key())) {
             Proceed();
             return true;
         }
+        break;
+    default:
+        break;
     }
     return ui::FormDialog::eventFilter(watched, event);
+}
+
+// The list drops open when the user comes to the box from outside it: from another control, or when the
+// form first shows. The focus that the closing list, a message box or another window hands back to the box
+// is no entering, and dropping the list then would trap the user in it.
+void FixData::ComboEntered(Qt::FocusReason reason)
+{
+    const bool returning =
+        reason == Qt::PopupFocusReason || (reason == Qt::ActiveWindowFocusReason && m_comboHasFocus);
+    m_comboHasFocus = true;
+    if (returning) {
+        m_dropOnRelease = false;
+        return;
+    }
+    if (reason == Qt::MouseFocusReason)
+        m_dropOnRelease = true;
+    else
+        DropList();
+}
+
+void FixData::DropList()
+{
+    if (isVisible() && !m_combo->view()->isVisible())
+        m_combo->showPopup();
 }
 
 void FixData::Cancel()
