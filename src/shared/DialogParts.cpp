@@ -1,6 +1,7 @@
 #include "shared/DialogParts.h"
 
 #include "ui/Colours.h"
+#include "ui/FormBase.h"
 #include "ui/Twips.h"
 
 #include <QKeyEvent>
@@ -41,8 +42,7 @@ void FixedDialog(QWidget *dialog, const QString &name, const QString &title, int
 {
     dialog->setObjectName(name);
     dialog->setWindowTitle(title);
-    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint);
+    ui::SetFixedDialogFrame(dialog);
     dialog->setFixedSize(ui::Px(widthTwips), ui::Px(heightTwips));
     GreyFace(dialog);
     QFont font = dialog->font();

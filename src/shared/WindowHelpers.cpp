@@ -28,7 +28,10 @@ void CentreForm(QWidget &window, const os::Screen &screen)
 {
     // The frame counts once the window has one; before it is shown only the client size is known.
     const QSize outer = window.isVisible() ? window.frameGeometry().size() : window.size();
-    window.move(CentredPosition(outer, screen.AvailableGeometry()));
+    // A child window's place counts from its parent's corner: the window area holds it, not the screen.
+    const QRect available = window.isWindow() || !window.parentWidget() ? screen.AvailableGeometry()
+                                                                        : window.parentWidget()->rect();
+    window.move(CentredPosition(outer, available));
 }
 
 void OpenNotepad(const startup::AppState &state, const ui::Services &services)

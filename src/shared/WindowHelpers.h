@@ -23,7 +23,8 @@ namespace vestrel::shared {
 // middle, but never with its title bar above or left of the screen, so it can always be moved.
 QPoint CentredPosition(const QSize &windowSize, const QRect &available);
 
-// Places a window with CentredPosition on the screen the services name.
+// Places a window with CentredPosition on the screen the services name; a child window (such as a form in
+// the main window's window area) in its parent instead.
 void CentreForm(QWidget &window, const os::Screen &screen);
 
 // Starts the configured editor on the notepad document of the program folder; the document is the

@@ -194,7 +194,7 @@ void AppMain::WireOwnCommands()
             }
             QObject::connect(m_usersForm, &UsersForm::Exited, m_window.get(), &MDIForm1::RestoreMainPanel);
         }
-        m_window->ShowChild(m_usersForm);
+        m_window->ShowChild(m_usersForm, MDIForm1::ChildFrame::FixedDialog);
         m_usersForm->raise();
     });
     window.SetCommand(QStringLiteral("CalendarMenu"), [this] {

@@ -70,6 +70,7 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
     setObjectName(QStringLiteral("ChurchInfoForm"));
     setWindowTitle(QStringLiteral("Church Information"));
     setAttribute(Qt::WA_DeleteOnClose);
+    ui::SetFixedDialogFrame(this);
     setFixedSize(ui::Px(6600), ui::Px(6900));
     SetHelpContextID(24);
 

@@ -1,16 +1,17 @@
 #include "shell/MDIForm1.h"
 
+#include "shared/WindowHelpers.h"
 #include "shell/AboutForm.h"
 #include "shell/AccessLevels.h"
 #include "shell/Glyphs.h"
 #include "shell/LoginPanel.h"
 #include "shell/MenuLayout.h"
 #include "shell/QuickKeysForm.h"
-#include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
+#include "ui/FormBase.h"
 #include "ui/MenuShortcutsFirst.h"
 #include "ui/Panel3D.h"
 #include "ui/Services.h"
@@ -471,7 +472,7 @@ bool MDIForm1::OtherWindowVisible() const
     return false;
 }
 
-void MDIForm1::ShowChild(QWidget *form)
+void MDIForm1::ShowChild(QWidget *form, ChildFrame kind)
 {
     QMdiSubWindow *frame = nullptr;
     for (QMdiSubWindow *w : m_mdi->subWindowList()) {
@@ -481,6 +482,11 @@ void MDIForm1::ShowChild(QWidget *form)
     if (!frame) {
         frame = m_mdi->addSubWindow(form);
         frame->setAttribute(Qt::WA_DeleteOnClose);
+        if (kind == ChildFrame::FixedDialog) {
+            ui::SetFixedDialogFrame(frame);
+            frame->setFixedSize(frame->minimumSizeHint());
+            shared::CentreForm(*frame, m_services.screen);
+        }
     }
     m_pictureMain->hide();
     form->show();

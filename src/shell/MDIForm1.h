@@ -63,8 +63,10 @@ public:
     // Fills the church panel from the state and shows the church picture.
     void FillChurchPanel(const QPixmap &churchPicture);
 
-    // Places a module window in the window area and shows it; an open one just comes forward.
-    void ShowChild(QWidget *form);
+    enum class ChildFrame { Sizable, FixedDialog };
+    // Places a module window in the window area and shows it; an open one just comes forward. A fixed dialog
+    // frame has no minimise or maximise button and opens centred in the window area.
+    void ShowChild(QWidget *form, ChildFrame kind = ChildFrame::Sizable);
 
     QMdiArea *MdiArea() const { return m_mdi; }
     QWidget *PictureMain() const { return m_pictureMain; }

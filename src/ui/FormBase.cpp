@@ -39,6 +39,13 @@ bool LeavesField(const QFocusEvent *event)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+void SetFixedDialogFrame(QWidget *window)
+{
+    const Qt::WindowFlags kind = window->windowType() == Qt::SubWindow ? Qt::SubWindow : Qt::Dialog;
+    window->setWindowFlags(kind | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
 ModuleWindow::ModuleWindow(const Services &services, QWidget *parent)
     : QWidget(parent), FormCore(services),
       m_preview(new KeyPreview(this, [this](QKeyEvent *event) { return PreviewKey(event); }))

@@ -32,6 +32,10 @@ bool PressFocusedButton(QWidget *form);
 // really entered the field, rather than getting it back from such a window.
 bool LeavesField(const QFocusEvent *event);
 
+// Gives a window a fixed dialog frame: a title and a close box, no minimise or maximise button. The window
+// keeps its kind (a top-level dialog, or the frame of a child in the window area). Call it before showing.
+void SetFixedDialogFrame(QWidget *window);
+
 // What module windows and dialogs share: the services, the help context, and the key preview hook.
 class FormCore
 {

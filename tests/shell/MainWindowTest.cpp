@@ -1,3 +1,4 @@
+#include "shared/WindowHelpers.h"
 #include "shell/AboutForm.h"
 #include "shell/MDIForm1.h"
 #include "shell/PasswordHash.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -418,6 +420,24 @@ TEST(HelpBoxes, AboutShowsTheChurchAndQuickKeysSwitchTabsWithF3)
     EXPECT_EQ(tabs->currentIndex(), 1);
     Press(keys, QStringLiteral("CloseButton"), Qt::Key_Return);
     EXPECT_FALSE(keys && keys->isVisible());
+}
+
+// A dialog-like form in the window area: a frame with a close box only, centred in the area, never resized.
+TEST_F(MainWindowTest, FixedDialogChildOpensCentredWithoutSizeButtons)
+{
+    window->OpenWithoutLogin();
+    QPointer<ui::ModuleWindow> form = new ui::ModuleWindow(services.Get());
+    form->setFixedSize(300, 180);
+    window->ShowChild(form, MDIForm1::ChildFrame::FixedDialog);
+    auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
+    const QRect area = frame->parentWidget()->rect();
+    EXPECT_EQ(frame->pos(), shared::CentredPosition(frame->size(), area));
+    EXPECT_TRUE(area.contains(frame->geometry()));
+    form->Unload();
 }
 
 TEST_F(MainWindowTest, MainPanelComesBackOnceNoModuleWindowIsVisible)

@@ -30,6 +30,7 @@ FixData::FixData(const ui::Services &services, const DataStoreContext &context, 
 {
     setObjectName(QStringLiteral("FixData"));
     setAttribute(Qt::WA_DeleteOnClose);
+    ui::SetFixedDialogFrame(this);
     SetHelpContextID(kRepairHelpContext);
 
     auto *label = new QLabel(QStringLiteral("Database to repair:"), this);
