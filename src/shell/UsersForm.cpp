@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace vestrel::shell {
 
 namespace {
@@ -33,7 +35,6 @@ UsersForm::UsersForm(const ui::Services &services, QWidget *parent) : ui::Module
 {
     setObjectName(QStringLiteral("UsersForm"));
     setWindowTitle(QStringLiteral("Registered Users"));
-    setFixedSize(ui::Px(4680), ui::Px(2985));
     SetHelpContextID(11);
     shared::GreyFace(this);
     QFont face = font();
@@ -102,11 +103,38 @@ void UsersForm::BuildToolbar()
     m_tips->WatchHider(this);
 }
 
+QSize UsersForm::BuildLevelList()
+{
+    m_levels = new QListWidget(this);
+    m_levels->setObjectName(QStringLiteral("List1"));
+    QFont small = font();
+    small.setPointSizeF(7.5);
+    m_levels->setFont(small);
+    m_levels->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (const QString &line : LevelLines())
+        new QListWidgetItem(line, m_levels);
+    m_levels->hide();
+    m_levels->installEventFilter(this);
+    connect(m_levels, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { ChooseLevel(m_levels->row(item), false); });
+    // The seven lines show whole: the list, and the column of boxes above it, grow to the longest line
+    // where the designed size is too small for the face.
+    m_levels->ensurePolished();
+    const int frame = 2 * m_levels->frameWidth();
+    return {std::max(ui::Px(3090), m_levels->sizeHintForColumn(0) + frame),
+            std::max(ui::Px(1425), m_levels->count() * m_levels->sizeHintForRow(0) + frame)};
+}
+
 void UsersForm::BuildFields()
 {
+    const QSize column = BuildLevelList();
+    const int boxWidth = column.width() - ui::Px(15);
+    setFixedSize(std::max(ui::Px(4680), ui::Px(1440) + column.width() + ui::Px(150)),
+                 std::max(ui::Px(2985), ui::Px(1500) + column.height() + ui::Px(60)));
+
     m_data = new QWidget(this);
     m_data->setObjectName(QStringLiteral("Data1"));
-    m_data->setGeometry(ui::TwipsRect(1440, 600, 3075, 300));
+    m_data->setGeometry(ui::Px(1440), ui::Px(600), boxWidth, ui::Px(300));
     const int arrow = ui::Px(300);
     const struct
     {
@@ -142,29 +170,17 @@ void UsersForm::BuildFields()
     levelLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_name = ui::NameMember(new QLineEdit(this), QStringLiteral("Text"), 0);
-    m_name->setGeometry(ui::TwipsRect(1440, 900, 3075, 285));
+    m_name->setGeometry(ui::Px(1440), ui::Px(900), boxWidth, ui::Px(285));
     m_name->setMaxLength(30);
     m_level = ui::NameMember(new QLineEdit(this), QStringLiteral("Text"), 1);
-    m_level->setGeometry(ui::TwipsRect(1440, 1200, 3075, 285));
+    m_level->setGeometry(ui::Px(1440), ui::Px(1200), boxWidth, ui::Px(285));
     for (QLineEdit *box : {m_name, m_level}) {
         ui::SetColours(box, ui::kWhite, ui::kTeal);
         box->installEventFilter(this);
         m_tips->WatchHider(box);
     }
 
-    m_levels = new QListWidget(this);
-    m_levels->setObjectName(QStringLiteral("List1"));
-    m_levels->setGeometry(ui::TwipsRect(1440, 1500, 3090, 1425));
-    // All seven lines in sight at once: a smaller face, and a line still too long is cut, not scrolled.
-    QFont small = font();
-    small.setPointSizeF(7.5);
-    m_levels->setFont(small);
-    m_levels->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_levels->setTextElideMode(Qt::ElideRight);
-    m_levels->hide();
-    m_levels->installEventFilter(this);
-    connect(m_levels, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { ChooseLevel(m_levels->row(item), false); });
+    m_levels->setGeometry(ui::Px(1440), ui::Px(1500), column.width(), column.height());
 
     m_accept = new QPushButton(QStringLiteral("&Accept"), this);
     m_accept->setObjectName(QStringLiteral("AcceptButton"));
@@ -406,10 +422,6 @@ void UsersForm::ExitForm()
 
 void UsersForm::OpenLevelList()
 {
-    if (m_levels->count() == 0) {
-        for (const QString &line : LevelLines())
-            (new QListWidgetItem(line, m_levels))->setToolTip(line.trimmed());
-    }
     m_levels->setCurrentRow(LevelListStart(m_level->text()));
     m_levels->show();
     m_levels->raise();

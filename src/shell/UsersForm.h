@@ -53,6 +53,7 @@ protected:
 
 private:
     void BuildToolbar();
+    QSize BuildLevelList();
     void BuildFields();
     void ShowCurrent();
     void SetEditState(bool editing);

@@ -107,6 +107,11 @@ TEST_F(UsersFormTest, NewUserWithLevelChosenFromTheList)
     auto *list = form->findChild<QListWidget *>(QStringLiteral("List1"));
     ASSERT_FALSE(list->isHidden());
     EXPECT_EQ(list->currentRow(), 1); // " 1 - All Modules" on a new row
+    // Every line shows whole.
+    ASSERT_EQ(list->count(), 7);
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(i)))) << i;
+    EXPECT_LE(list->sizeHintForColumn(0), list->viewport()->width());
     const QRect line = list->visualItemRect(list->item(3));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
     EXPECT_EQ(Box(*form, 1)->text(), QStringLiteral("3"));
