@@ -351,6 +351,11 @@ void UsersForm::AcceptUser()
             m_name->setFocus();
             return;
         }
+        if (!KeepsAnAdministrator(users, except, *level)) {
+            services().boxes.Show(QStringLiteral("At least one user must be an Administrator (level 0)."),
+                                  kEntryError, ui::MsgIcon::Information);
+            return;
+        }
         // Only the name and the level are written: the password stays as the login left it.
         m_users[QStringLiteral("Name")] = name;
         m_users[QStringLiteral("Level")] = *level;

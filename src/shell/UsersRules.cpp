@@ -39,6 +39,17 @@ bool NameTaken(const QList<UserEntry> &users, const QString &name, int except)
     return false;
 }
 
+bool KeepsAnAdministrator(const QList<UserEntry> &users, int index, int level)
+{
+    if (level == 0)
+        return true;
+    for (int i = 0; i < users.size(); ++i) {
+        if (i != index && users[i].level == 0)
+            return true;
+    }
+    return false;
+}
+
 bool MayDeleteUser(const QList<UserEntry> &users, int index)
 {
     if (index < 0 || index >= users.size())

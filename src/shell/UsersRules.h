@@ -27,6 +27,10 @@ struct UserEntry
 // `except` is the position of the user being edited, -1 when adding.
 bool NameTaken(const QList<UserEntry> &users, const QString &name, int except);
 
+// Whether the users keep an administrator (level 0) once the user at `index` (-1: a new one) is saved with
+// `level`: a parish with users but none of level 0 could no longer reach the user administration.
+bool KeepsAnAdministrator(const QList<UserEntry> &users, int index, int level);
+
 // The last administrator stays while other users remain: removing the only user is allowed,
 // and the program then opens without a login.
 bool MayDeleteUser(const QList<UserEntry> &users, int index);

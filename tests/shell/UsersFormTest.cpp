@@ -176,10 +176,20 @@ TEST_F(UsersFormTest, CancelReturnsToTheStoredUser)
     EXPECT_EQ(Stored().size(), 2);
 }
 
-TEST_F(UsersFormTest, DeleteKeepsTheLastAdministratorWhileOthersRemain)
+TEST_F(UsersFormTest, LastAdministratorIsNeitherDemotedNorDeletedWhileOthersRemain)
 {
     Make({{QStringLiteral("ANNE"), hash, 0}, {QStringLiteral("BOB"), hash, 2}});
     auto form = Open();
+    test::Click(form.get(), QStringLiteral("EditButton"));
+    Box(*form, 1)->setText(QStringLiteral("1"));
+    services.boxes.Answer(MsgAnswer::OK);
+    test::Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("At least one user must be an Administrator (level 0)."));
+    EXPECT_EQ(form->RecordMode(), UsersForm::Editing);
+    EXPECT_EQ(Stored()[0].level, 0);
+    test::Click(form.get(), QStringLiteral("CancelButton"));
+
     services.boxes.Answer(MsgAnswer::OK);
     test::Click(form.get(), QStringLiteral("DeleteButton"));
     EXPECT_EQ(
