@@ -4,7 +4,7 @@
 #include "datastore/GaugeSteps.h"
 
 #include "db/DBEngine.h"
-#include "ui/DataGauge.h"
+#include "ui/DataGaugeService.h"
 
 #include <QFile>
 #include <QFileInfo>

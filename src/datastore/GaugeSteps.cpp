@@ -1,6 +1,6 @@
 #include "datastore/GaugeSteps.h"
 
-#include "ui/DataGauge.h"
+#include "ui/DataGaugeService.h"
 
 #include <algorithm>
 

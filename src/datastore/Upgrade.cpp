@@ -4,7 +4,7 @@
 #include "datastore/SchemaNames.h"
 
 #include "db/DBEngine.h"
-#include "ui/MessageBoxes.h"
+#include "ui/MessageBoxService.h"
 
 #include <QSet>
 

@@ -1,36 +1,12 @@
 #pragma once
 
+#include "ui/MessageBoxService.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 namespace vestrel::ui {
-
-enum class MsgIcon { None, Exclamation, Information, Stop, Question };
-enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
-enum class MsgAnswer { OK, Cancel, Yes, No };
-
-// Every modal message box of the program goes through this service, so tests can script the answers.
-class MessageBoxes
-{
-public:
-    virtual ~MessageBoxes() = default;
-
-    // Shows a box and returns the button the user chose (Escape or the title-bar close gives Cancel, or No on
-    // a Yes/No box).
-    virtual MsgAnswer Show(const QString &text, const QString &title, MsgIcon icon,
-                           MsgButtons buttons = MsgButtons::OK) = 0;
-
-    // The plain box: OK only, no icon, titled with the program's name "Vestrel".
-    void Plain(const QString &text) { Show(text, QStringLiteral("Vestrel"), MsgIcon::None); }
-    // An unexpected error: its text, titled "Error", with the stop icon.
-    void Error(const QString &text) { Show(text, QStringLiteral("Error"), MsgIcon::Stop); }
-    // A Yes/No question; true when answered Yes.
-    bool AskYesNo(const QString &text, const QString &title, MsgIcon icon = MsgIcon::Question)
-    {
-        return Show(text, title, icon, MsgButtons::YesNo) == MsgAnswer::Yes;
-    }
-};
 
 // Message boxes on QMessageBox, over the given parent window (the active window when none is set).
 class QtMessageBoxes : public MessageBoxes
