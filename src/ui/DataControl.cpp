@@ -71,9 +71,10 @@ QString BoxText(const QWidget *box)
 
 void SetBoxText(QWidget *box, const QString &text)
 {
-    if (auto *line = qobject_cast<QLineEdit *>(box))
+    if (auto *line = qobject_cast<QLineEdit *>(box)) {
         line->setText(text);
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
+        line->setCursorPosition(0); // a text longer than the box shows its start
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
         plain->setPlainText(text);
     else if (auto *rich = qobject_cast<QTextEdit *>(box))
         rich->setPlainText(text);
