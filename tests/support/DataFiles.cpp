@@ -87,7 +87,14 @@ void CreateSacramentFile(const QString &folder)
 
 void CreateApplicantFile(const QString &folder)
 {
-    Creator(folder).CreateApplicantDb();
+    CopyOfNewFile(folder, QStringLiteral("Applican.mdb"),
+                  [](const datastore::DbCreator &creator, const QString &) { creator.CreateApplicantDb(); });
+}
+
+void CreateLookupFile(const QString &folder)
+{
+    CopyOfNewFile(folder, QStringLiteral("Lookup.mdb"),
+                  [](const datastore::DbCreator &creator, const QString &in) { creator.CreateLookupDb(in); });
 }
 
 void CreateMinistryFile(const QString &folder)

@@ -17,6 +17,8 @@ void CreateParishFile(const QString &folder);
 void CreateSacramentFile(const QString &folder);
 // Makes Applican.mdb (with its placeholder rows) in a folder.
 void CreateApplicantFile(const QString &folder);
+// Makes Lookup.mdb in a folder (its church row made from empty church defaults).
+void CreateLookupFile(const QString &folder);
 // Makes Ministry.mdb (with its placeholder rows) in a folder.
 void CreateMinistryFile(const QString &folder);
 // Makes VestSys.mdb in a folder, its church row holding the pastor and the form letter's text.
