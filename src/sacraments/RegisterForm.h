@@ -1,0 +1,274 @@
+#pragma once
+
+#include "db/Database.h"
+#include "sacraments/RegisterSpec.h"
+#include "ui/FormBase.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace vestrel::startup {
+struct AppState;
+}
+namespace vestrel::ui {
+class DataControl;
+class Panel3D;
+class ToolTipController;
+} // namespace vestrel::ui
+
+namespace vestrel::sacraments {
+
+// The frame every register form is built on: one register table shown from the register file
+// (Sacramen.mdb), the applicant file (Applican.mdb) or a past year's register, one record at a time, with
+// the toolbar, the Accept and Cancel bar, the title panel, the record navigator Data1, the find list's
+// source Data2, the pick-list panel and the applicant fields. What the forms do differently is read from
+// their RegisterSpec; each form lays out its own record area with the helpers below.
+//
+// The frame is written in files by behaviour: RegisterFormLayout (the frame's controls and the layout
+// helpers), RegisterFormRecords (loading, the views, the shown record, the two toolbar states, Exit and the
+// keys) and RegisterFormEditing (Add, Edit, Accept, Cancel, Delete and Transfer).
+class RegisterForm : public ui::ModuleWindow
+{
+    Q_OBJECT
+public:
+    // 0 view, 1 edit, 2 add, -1 find list open.
+    enum Mode : qint16 { FindMode = -1, ViewMode = 0, EditMode = 1, AddMode = 2 };
+
+    ~RegisterForm() override;
+
+    // Opens the lookup, parish and register files of the data folder (each made when missing) and shows
+    // the register in name order on its placeholder row. An error that ends it was shown; false then.
+    bool Load();
+    // Binds the form to the file FileMode names: the register, or the applicants when it is "Applicant".
+    void ChangeFile();
+    // The family and children pickers' answers (the family lookup of a new record).
+    void ParentId(qint16 nId);
+    void ChildId(qint16 nId, bool Addch, const QString &chName);
+
+    // Commands of the toolbar and the edit bar.
+    void ApplicantClick();
+    void AddRecord();
+    void EditRecord();
+    void AcceptRecord();
+    void CancelRecord();
+    void DeleteRecord();
+    void TransferRecords();
+    void HelpClick();
+    void NotepadClick();
+    void ExitForm();
+
+    // The two toolbar states.
+    void ShowEditMode();
+    void ShowViewMode();
+    // Hides whatever the pick-list panel shows (lists, find list, their buttons and label) but its switch.
+    void HideLookupLists();
+
+    const RegisterSpec &Spec() const { return m_spec; }
+    const QString &FileMode() const { return m_fileMode; }
+    qint16 RecordMode() const { return m_recordMode; }
+    bool ApplicantView() const { return m_fileMode == QLatin1String("Applicant"); }
+    const QString &SortField() const { return m_sortField; }
+    const QString &SavedPastDir() const { return m_savedPastDir; }
+    const QString &SavedPastYear() const { return m_savedPastYear; }
+    qint16 FormLookupOn() const { return m_formLookupOn; }
+    int PickField() const { return m_pickField; }
+    bool ChurchBlockLit() const { return m_churchBlockLit; }
+    qint16 ParentNo() const { return m_parentNo; }
+    qint16 ChildNo() const { return m_childNo; }
+    bool NewChild() const { return m_newChild; }
+    const QString &ChildName() const { return m_childName; }
+    bool LookupPending() const { return m_lookupPending; }
+    // The path of the register or applicant file of the data folder the form shows (a past year leaves
+    // it unchanged).
+    const QString &CurrentFile() const { return m_currentFile; }
+    ui::DataControl &Data1() const { return *m_data1; }
+    ui::DataControl &Data2() const { return *m_data2; }
+    const db::Database &LookupDb() const { return m_lookupDb; }
+    const db::Database &ParishDb() const { return m_parishDb; }
+    const db::Database &ShownDb() const { return m_shownDb; }
+
+signals:
+    // The form has closed; whoever opened it brings the main panel back.
+    void Exited();
+
+protected:
+    RegisterForm(const RegisterSpec &spec, startup::AppState &state, const ui::Services &services,
+                 QWidget *parent = nullptr);
+
+    // Called by each form's constructor once its record area is laid out: finds the named controls the
+    // spec names and readies the view mode.
+    void FinishLayout();
+    // Sets FileMode (the forms' OpenBaptism, OpenConfirm and OpenFirstEuc).
+    void SetFileMode(const QString &cTable) { m_fileMode = cTable; }
+
+    // Where the forms lay out their record (twips): below the title panel, left of the pick-list panel. The
+    // whole form fits the main window's area as it opens.
+    static constexpr int kRecordLeft = 60;
+    static constexpr int kRecordTop = 870;
+    static constexpr int kRecordWidth = 6780;
+    static constexpr int kRecordHeight = 5190;
+
+    // Layout helpers (twips). Each box bound to a field is bound to Data1; an empty field leaves it unbound.
+    // A maxLength of 0 leaves typing unlimited (the field's width is met when the record is saved).
+    QLineEdit *Box(QWidget *parent, const QString &name, const QString &field, const QRect &twips,
+                   int maxLength = 0);
+    QLineEdit *Member(QWidget *parent, int index, const QString &field, const QRect &twips,
+                      int maxLength = 0);
+    QLabel *Caption(QWidget *parent, const QString &text, const QRect &twips, bool right = true);
+    // A caption of the left or the right column at a row, and the place of a box in either column.
+    QLabel *LeftCaption(QWidget *parent, const QString &text, int y);
+    QLabel *RightCaption(QWidget *parent, const QString &text, int y);
+    static QRect LeftBox(int y, int width = kBoxWidth) { return {kBox1, y, width, kRowHeight}; }
+    static QRect RightBox(int y, int width = kBoxWidth) { return {kBox2, y, width, kRowHeight}; }
+    QCheckBox *Check(QWidget *parent, const QString &name, const QString &text, const QString &field,
+                     const QRect &twips);
+    QRadioButton *Option(QWidget *parent, const QString &name, const QString &text, const QRect &twips);
+    QPlainTextEdit *Remarks(QWidget *parent, const QRect &twips);
+    QGroupBox *Frame(QWidget *parent, const QString &title, const QRect &twips);
+    // Columns of a record (twips, from the left of the record's page or panel): a caption right-aligned
+    // before its box, twice across; rows of boxes one pitch apart.
+    static constexpr int kCaption1 = 60;
+    static constexpr int kCaption1Width = 1200;
+    static constexpr int kBox1 = 1320;
+    static constexpr int kCaption2 = 3180;
+    static constexpr int kCaption2Width = 1620;
+    static constexpr int kBox2 = 4860;
+    static constexpr int kBoxWidth = 1800;
+    static constexpr int kDateWidth = 1260;
+    static constexpr int kRowHeight = 285;
+    static constexpr int kRowPitch = 360;
+    // The teal band of the two name lines, white captions: Last Name and Other Names, then First Name and
+    // the sacrament's date (sacDate). The band spans both columns; it is two rows high.
+    QWidget *NameLines(QWidget *parent, int top, const QString &dateCaption, int nameLength, int otherLength);
+    // The framed white label that holds the four lines of the church of baptism (borderless boxes).
+    QLabel *ChurchBlock(QWidget *parent, int firstIndex, const QRect &twips);
+    QWidget *ApplicantPanel(QWidget *parent, const QRect &twips);
+    // The record panel Panel3D3 of a one-panel form, with Data1 across its top; its rows start at kPanelTop.
+    QWidget *RecordPanel();
+    static constexpr int kPanelTop = 390;
+    // The applicant box of a one-panel form: Phone, then the Course check box with its Date.
+    QWidget *PhoneAndCourse(QWidget *parent, const QRect &twips);
+
+    // Shown when a record is added: Baptism's first page; the others have one panel.
+    virtual void ShowFirstPage() {}
+
+    bool PreviewKey(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void ExitRequested() override { ExitForm(); }
+    void resizeEvent(QResizeEvent *event) override;
+
+    startup::AppState &m_state;
+
+private:
+    // Layout of the frame (RegisterFormLayout.cpp).
+    void BuildFrame();
+    void BuildToolbar();
+    void BuildEditBar();
+    void BuildTitleAndData();
+    void BuildPickListPanel();
+    QToolButton *PictureButton(QWidget *bar, const QString &name, int left, int icon);
+    void Register(QWidget *control);
+    void DrawListOnOff(bool on);
+
+    // Loading, views, the shown record (RegisterFormRecords.cpp).
+    void OpenFiles();
+    void SetApplicantMode();
+    void Reposition();
+    void ShowRecordCaption();
+    void ClearApplicantFields();
+    void ShowSex(const QString &sex);
+    void SetFieldsEditable(bool editable);
+    void UpdateDependents();
+    void ResetChurchBlock();
+    void FocusAddButton();
+    void HideTip();
+    bool HasRecords() const;
+    // True when the table holds a record beyond its placeholder row; otherwise says so.
+    bool RequireRecords();
+    void NoRecord(const QString &text);
+    QString CurrentText(const QString &field) const;
+    QWidget *Named(const QString &name) const;
+    QLineEdit *ArrayBox(int index) const;
+
+    // Editing (RegisterFormEditing.cpp).
+    bool CheckAccept();
+    void WriteUnboundFields(qint16 childNumber);
+    void SaveFamilyStep();
+    void SaveChurchOfBaptism();
+    void ShowAcceptError(const QString &text);
+    void RestoreLookupSwitch();
+    QString ChildSex() const;
+
+    const RegisterSpec &m_spec;
+
+    // Form state.
+    QString m_fileMode;
+    qint16 m_recordMode = ViewMode;
+    QString m_currentFile;
+    QString m_sortField = QStringLiteral("Last Name");
+    QString m_savedPastDir;
+    QString m_savedPastYear;
+    qint16 m_formLookupOn = 0;
+    int m_pickField = -1;
+    QString m_lastCourseDate;
+    bool m_churchBlockLit = false;
+    qint16 m_parentNo = 0;
+    qint16 m_childNo = 0;
+    bool m_newChild = false;
+    QString m_childName;
+    bool m_lookupPending = false;
+    int m_newId = 0;
+
+    db::Database m_lookupDb;
+    db::Database m_parishDb;
+    db::Database m_shownDb;
+
+    // The frame's controls.
+    QWidget *m_toolBar = nullptr;
+    QWidget *m_editBar = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_deleteButton = nullptr;
+    QToolButton *m_transferButton = nullptr;
+    QToolButton *m_pastYearButton = nullptr;
+    QToolButton *m_currentYearButton = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QLabel *m_lblPastFiles = nullptr;
+    QLabel *m_recordsLabel = nullptr;
+    QLabel *m_totalRecords = nullptr;
+    QPushButton *m_applicantButton = nullptr;
+    ui::Panel3D *m_title = nullptr;
+    QWidget *m_tipBox = nullptr;
+    ui::ToolTipController *m_tips = nullptr;
+    ui::DataControl *m_data1 = nullptr;
+    ui::DataControl *m_data2 = nullptr;
+    QWidget *m_pickListPanel = nullptr;
+    ui::Panel3D *m_listOnOff = nullptr;
+    QLabel *m_fieldName = nullptr;
+
+    // Controls of the record area that the frame reads, found by the names the spec gives.
+    std::vector<QPointer<QWidget>> m_recordControls;
+    QPointer<QWidget> m_applicantBox;
+    QPointer<QCheckBox> m_course;
+    QPointer<QLineEdit> m_courseDate;
+    QPointer<QLineEdit> m_phone;
+    QPointer<QWidget> m_referenceBox;
+    QPointer<QRadioButton> m_optionMale;
+    QPointer<QRadioButton> m_optionFemale;
+    QPointer<QLabel> m_lblChurch;
+};
+
+} // namespace vestrel::sacraments

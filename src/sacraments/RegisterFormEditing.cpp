@@ -1,0 +1,345 @@
+#include "sacraments/RegisterForm.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "sacraments/RegisterServices.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+#include "ui/DataControl.h"
+#include "ui/Formats.h"
+
+#include <QCheckBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+
+namespace vestrel::sacraments {
+
+namespace {
+
+// "15 June 2026": the long date of the Transfer question, in English whatever the machine's locale.
+QString LongDate(const QDate &date)
+{
+    return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(date, QStringLiteral("d MMMM yyyy"));
+}
+
+} // namespace
+
+void RegisterForm::AddRecord()
+{
+    HideTip();
+    if (m_recordMode != ViewMode || !m_data1->IsOpen())
+        return;
+    QHash<QString, QString> kept;
+    for (const QString &name : m_spec.carriedOnAdd) {
+        if (QWidget *box = Named(name))
+            kept.insert(name, ui::BoxText(box));
+    }
+    m_newChild = false;
+    m_childNo = 0;
+    // No family until the lookup of this record finds one: an earlier record's family is never stored.
+    m_parentNo = -1;
+    m_lookupPending = m_savedPastDir.isEmpty();
+    m_recordMode = AddMode;
+
+    int id = 0;
+    try {
+        id = NextRecordId(m_shownDb, m_spec.maxIdQuery);
+        if (id > kHighestRecordId) {
+            services().boxes.Show(QStringLiteral("No record can be added to the ") + m_spec.table +
+                                      QStringLiteral(" table: its records have used every ID up to ") +
+                                      QString::number(kHighestRecordId) + QLatin1Char('.'),
+                                  QStringLiteral("Record Error"), ui::MsgIcon::Exclamation);
+            ShowViewMode();
+            return;
+        }
+        m_data1->AddNew();
+    } catch (const db::EngineError &e) {
+        services().boxes.Plain(e.Description());
+        ShowViewMode();
+        return;
+    }
+    m_newId = id;
+    m_data1->SetCaption(QStringLiteral("Adding New Record"));
+    for (const AddDefault &value : m_spec.defaultsOnAdd) {
+        if (QWidget *box = Named(value.box))
+            ui::SetBoxText(box, value.value == ChurchDefault::Religion ? m_state.gChurchReligion
+                                                                       : m_state.CityAndProvince());
+    }
+    for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
+        ui::SetBoxText(Named(it.key()), it.value());
+    if (ApplicantView())
+        ClearApplicantFields();
+    m_churchBlockLit = false;
+    UpdateDependents();
+    ShowEditMode();
+    ShowFirstPage();
+    if (QLineEdit *last = ArrayBox(m_spec.lastNameIndex))
+        last->setFocus();
+}
+
+void RegisterForm::EditRecord()
+{
+    HideTip();
+    if (m_recordMode != ViewMode || !RequireRecords())
+        return;
+    if (CurrentText(m_spec.lastNameField).trimmed().isEmpty()) {
+        NoRecord(QStringLiteral("There is no record to edit."));
+        return;
+    }
+    try {
+        m_data1->Edit();
+    } catch (const db::EngineError &e) {
+        if (!e.Is(db::ErrorNumber::NoCurrentRecord))
+            services().boxes.Plain(e.Description());
+        return;
+    }
+    m_recordMode = EditMode;
+    // The pick lists stay closed while a record is changed, until Accept or Cancel.
+    m_state.gLookupOn = 0;
+    DrawListOnOff(false);
+    m_lookupPending = false;
+    m_churchBlockLit = false;
+    m_data1->SetCaption(m_spec.editingCaption);
+    ShowEditMode();
+    if (QLineEdit *last = ArrayBox(m_spec.lastNameIndex))
+        last->setFocus();
+}
+
+bool RegisterForm::CheckAccept()
+{
+    const QLineEdit *last = ArrayBox(m_spec.lastNameIndex);
+    const QLineEdit *first = ArrayBox(m_spec.firstNameIndex);
+    if (!last || !first || last->text().trimmed().isEmpty() || first->text().trimmed().isEmpty()) {
+        services().boxes.Show(QStringLiteral("First and Last Name must have a value."),
+                              QStringLiteral("Missing Name"), ui::MsgIcon::Information);
+        return false;
+    }
+    if (ApplicantView() && m_courseDate) {
+        const QString date = m_courseDate->text().trimmed();
+        if (!date.isEmpty() && !ui::ParseDate(date)) {
+            services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
+                                  ui::MsgIcon::Information);
+            if (m_courseDate->isEnabled())
+                m_courseDate->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The fields no box is bound to: the new record's ID, the sex, and an applicant's course, telephone and
+// family numbers.
+void RegisterForm::WriteUnboundFields(qint16 childNumber)
+{
+    db::Recordset &row = m_data1->Recordset();
+    const bool adding = m_recordMode == AddMode;
+    if (adding)
+        row.Field(QStringLiteral("ID")) = m_newId;
+    if (m_optionMale && m_optionFemale) {
+        row.Field(QStringLiteral("Sex")) = m_optionMale->isChecked()     ? QStringLiteral("M")
+                                           : m_optionFemale->isChecked() ? QStringLiteral("F")
+                                                                         : QStringLiteral(" ");
+    }
+    if (!ApplicantView())
+        return;
+    if (m_course)
+        row.Field(QStringLiteral("Course")) = m_course->isChecked();
+    if (m_phone)
+        row.Field(QStringLiteral("Telephone")) =
+            m_phone->text().isEmpty() ? QVariant() : QVariant(m_phone->text());
+    if (m_courseDate) {
+        // An emptied box clears the date; CheckAccept has refused a text that is no date.
+        const std::optional<QDate> date = ui::ParseDate(m_courseDate->text());
+        row.Field(QStringLiteral("Course Date")) = date ? QVariant(*date) : QVariant();
+    }
+    if (adding) {
+        row.Field(QStringLiteral("Parent Number")) = int(m_parentNo);
+        row.Field(QStringLiteral("Child Number")) = int(childNumber);
+    }
+}
+
+QString RegisterForm::ChildSex() const
+{
+    if (!m_optionMale)
+        return QString();
+    return m_optionMale->isChecked() ? QStringLiteral("M") : QStringLiteral("F");
+}
+
+void RegisterForm::AcceptRecord()
+{
+    HideTip();
+    if (m_recordMode != EditMode && m_recordMode != AddMode)
+        return;
+    if (!CheckAccept())
+        return;
+    const bool adding = m_recordMode == AddMode;
+    ChildOfRecord child;
+    child.lastName = ArrayBox(m_spec.lastNameIndex)->text();
+    child.firstName = ArrayBox(m_spec.firstNameIndex)->text();
+    child.registerView = !ApplicantView();
+    if (QWidget *birth = Named(m_spec.childBirthDateBox))
+        child.birthDate = ui::ParseDate(ui::BoxText(birth));
+    child.sex = ChildSex();
+
+    // An applicant who is a new child of the family is added to it in the same transaction as the record,
+    // so the record holds the child's number and the transfer later marks that child.
+    const bool applicantChild = adding && m_newChild && ApplicantView();
+    const QByteArray before =
+        m_data1->HasCurrent() && !adding ? m_data1->Recordset().Bookmark() : QByteArray();
+    bool saved = false;
+    try {
+        db::Transaction transaction;
+        qint16 childNumber = m_childNo;
+        if (applicantChild)
+            childNumber = AddChildFromSacrament(m_state.gDataDir, m_parentNo, m_spec.table, child);
+        WriteUnboundFields(childNumber);
+        m_data1->UpdateRecord();
+        saved = true;
+        transaction.Commit();
+    } catch (const db::EngineError &e) {
+        if (saved)
+            m_data1->ResumeChange(adding ? db::EditMode::Add : db::EditMode::InProgress, before);
+        ShowAcceptError(e.Description());
+        return;
+    }
+    RestoreLookupSwitch();
+    ShowRecordCaption();
+
+    // The family step of a new register record, and the church of baptism: the record stays saved whatever
+    // they meet.
+    try {
+        if (adding && m_newChild && !ApplicantView())
+            AddChildFromSacrament(m_state.gDataDir, m_parentNo, m_spec.table, child);
+        else if (adding && !m_newChild && !ApplicantView())
+            MarkChildSacrament(m_state.gDataDir, m_parentNo, m_childNo, m_spec.table);
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+    }
+    if (m_spec.churchBlockFirst >= 0) {
+        try {
+            SaveChurchOfBaptism();
+        } catch (const db::EngineError &e) {
+            ShowAcceptError(e.Description());
+        }
+    }
+    ShowViewMode();
+    m_data1->ShowCurrent();
+    FocusAddButton();
+}
+
+bool RegisterForm::RequireRecords()
+{
+    if (HasRecords())
+        return true;
+    NoRecord(m_spec.NoRecordText());
+    return false;
+}
+
+void RegisterForm::NoRecord(const QString &text)
+{
+    services().boxes.Show(text, QStringLiteral("No record"), ui::MsgIcon::Information);
+}
+
+void RegisterForm::SaveChurchOfBaptism()
+{
+    const int first = m_spec.churchBlockFirst;
+    const auto text = [this](int index) {
+        const QLineEdit *box = ArrayBox(index);
+        return box ? box->text() : QString();
+    };
+    AddChurchOfBaptism(m_lookupDb, {text(first), text(first + 1), text(first + 2), text(first + 3)});
+}
+
+void RegisterForm::ShowAcceptError(const QString &text)
+{
+    if (m_spec.acceptError == AcceptErrorBox::Plain)
+        services().boxes.Plain(text);
+    else
+        services().boxes.Error(text);
+}
+
+void RegisterForm::RestoreLookupSwitch()
+{
+    m_state.gLookupOn = m_formLookupOn;
+    DrawListOnOff(m_formLookupOn == 1);
+}
+
+void RegisterForm::CancelRecord()
+{
+    HideTip();
+    if (m_recordMode != EditMode && m_recordMode != AddMode)
+        return;
+    RestoreLookupSwitch();
+    m_data1->CancelUpdate();
+    ShowViewMode();
+    if (!m_data1->HasCurrent() || CurrentText(m_spec.lastNameField).isEmpty() ||
+        CurrentText(m_spec.firstNameField).isEmpty())
+        m_data1->MoveFirst();
+    else
+        m_data1->ShowCurrent();
+    if (m_spec.cancelFocusesAdd)
+        FocusAddButton();
+}
+
+void RegisterForm::DeleteRecord()
+{
+    HideTip();
+    if (!ApplicantView() || m_recordMode != ViewMode || !RequireRecords())
+        return;
+    // The placeholder row stays whatever is shown.
+    if (!m_data1->HasCurrent() || m_data1->Field(QStringLiteral("ID")).ToInt() == 0) {
+        NoRecord(QStringLiteral("There is no record to delete."));
+        return;
+    }
+    const QString name =
+        CurrentText(m_spec.firstNameField) + QLatin1Char(' ') + CurrentText(m_spec.lastNameField);
+    if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?'),
+                                   QStringLiteral("Delete Record")))
+        return;
+    try {
+        m_data1->DeleteRecord();
+        m_data1->Refresh();
+    } catch (const db::EngineError &e) {
+        services().boxes.Plain(e.Description());
+    }
+}
+
+void RegisterForm::TransferRecords()
+{
+    HideTip();
+    if (!ApplicantView() || m_recordMode != ViewMode || !RequireRecords())
+        return;
+    const QDate today = services().clock.Today();
+    const QString question = m_spec.transferQuestionStart + QStringLiteral("occurred prior to ") +
+                             LongDate(today) + QStringLiteral(" will be transferred to the permanent ") +
+                             m_spec.table + QStringLiteral(" table in the sacrament file.") + m_state.gCR +
+                             m_state.gCR + QString(15, QLatin1Char(' ')) +
+                             QStringLiteral("Proceed with the transfer?");
+    if (!services().boxes.AskYesNo(question, QStringLiteral("Transfer Records")))
+        return;
+
+    std::optional<int> moved;
+    QString failure;
+    {
+        ui::BusyCursor busy;
+        try {
+            moved = TransferApplicants(m_state.gDataDir, m_spec.table, today);
+        } catch (const db::EngineError &e) {
+            failure = e.Description();
+        }
+    }
+    if (!failure.isEmpty())
+        services().boxes.Show(failure + m_state.gCR + QStringLiteral("Transfer operation aborted."),
+                              QStringLiteral("Transfer Records"), ui::MsgIcon::Exclamation);
+    else if (moved)
+        services().boxes.Plain(QString::number(*moved) + QStringLiteral(" records transferred."));
+    try {
+        m_data1->Refresh();
+    } catch (const db::EngineError &e) {
+        services().boxes.Plain(e.Description());
+    }
+}
+
+} // namespace vestrel::sacraments

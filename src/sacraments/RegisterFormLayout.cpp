@@ -1,0 +1,467 @@
+#include "sacraments/RegisterForm.h"
+
+#include "shared/DialogParts.h"
+#include "shared/ToolTipTable.h"
+#include "startup/AppState.h"
+#include "ui/Colours.h"
+#include "ui/ControlArray.h"
+#include "ui/DataControl.h"
+#include "ui/Panel3D.h"
+#include "ui/ToolTipController.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+
+namespace vestrel::sacraments {
+
+namespace {
+
+// The toolbar's square buttons stand in slots of this pitch from its left edge (twips).
+constexpr int kToolLeft = 60;
+constexpr int kToolTop = 38;
+constexpr int kToolSize = 375;
+constexpr int kToolPitch = 390;
+constexpr int kToolBarHeight = 450;
+constexpr int kTitleHeight = 360;
+constexpr int kApplicantWidth = 1335;
+// The edit bar covers every record command of the toolbar.
+constexpr int kEditBarWidth = kToolLeft + 12 * kToolPitch + 30;
+constexpr int kPickListLeft = 6900;
+constexpr int kPickListWidth = 2520;
+
+int SlotLeft(int slot)
+{
+    return kToolLeft + slot * kToolPitch;
+}
+
+} // namespace
+
+RegisterForm::RegisterForm(const RegisterSpec &spec, startup::AppState &state, const ui::Services &services,
+                           QWidget *parent)
+    : ui::ModuleWindow(services, parent), m_state(state), m_spec(spec), m_fileMode(spec.table)
+{
+    setObjectName(spec.formName);
+    setWindowTitle(spec.caption);
+    SetHelpContextID(spec.helpContext);
+    shared::GreyFace(this);
+    QFont face = font();
+    face.setPointSizeF(8.25);
+    setFont(face);
+    BuildFrame();
+}
+
+RegisterForm::~RegisterForm() = default;
+
+void RegisterForm::BuildFrame()
+{
+    BuildToolbar();
+    BuildEditBar();
+    BuildTitleAndData();
+    BuildPickListPanel();
+    resize(ui::Px(kPickListLeft + kPickListWidth + 60), ui::Px(kRecordTop + kRecordHeight + 60));
+}
+
+QToolButton *RegisterForm::PictureButton(QWidget *bar, const QString &name, int left, int icon)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setGeometry(ui::TwipsRect(left, kToolTop, kToolSize, kToolSize));
+    button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+void RegisterForm::BuildToolbar()
+{
+    m_toolBar = new QWidget(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBarPict"));
+    m_toolBar->setAutoFillBackground(true);
+    ui::SetBackColor(m_toolBar, ui::kLightGrey);
+
+    // Left to right, as the toolbar shows them. A command not built yet leaves its button disabled.
+    const struct
+    {
+        const char *name;
+        int slot;
+        QStyle::StandardPixmap icon;
+        void (RegisterForm::*command)();
+    } tools[] = {
+        {"AddButton", 0, QStyle::SP_FileIcon, &RegisterForm::AddRecord},
+        {"EditButton", 1, QStyle::SP_FileDialogDetailedView, &RegisterForm::EditRecord},
+        {"FindButton", 2, QStyle::SP_FileDialogContentsView, nullptr},
+        {"SortButton", 3, QStyle::SP_ArrowDown, nullptr},
+        {"DeleteButton", 4, QStyle::SP_TrashIcon, &RegisterForm::DeleteRecord},
+        {"CertificateButton", 5, QStyle::SP_FileDialogInfoView, nullptr},
+        {"ReportButton", 6, QStyle::SP_FileDialogListView, nullptr},
+        {"TransferButton", 7, QStyle::SP_ArrowRight, &RegisterForm::TransferRecords},
+        {"NotePadButton", 8, QStyle::SP_FileDialogNewFolder, &RegisterForm::NotepadClick},
+        {"PastYearButton", 9, QStyle::SP_FileDialogBack, nullptr},
+        {"CurrentYearButton", 9, QStyle::SP_FileDialogToParent, nullptr},
+        {"HelpButton", 10, QStyle::SP_MessageBoxQuestion, &RegisterForm::HelpClick},
+        {"ExitButton", 11, QStyle::SP_DialogCloseButton, &RegisterForm::ExitForm},
+    };
+    for (const auto &tool : tools) {
+        QString name = QString::fromLatin1(tool.name);
+        if (name == QLatin1String("NotePadButton"))
+            name = ui::ArrayName(name, m_spec.toolbarNotePad);
+        QToolButton *button = PictureButton(m_toolBar, name, SlotLeft(tool.slot), tool.icon);
+        if (tool.command)
+            connect(button, &QToolButton::clicked, this, tool.command);
+        else
+            button->setEnabled(false);
+    }
+    m_addButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("AddButton"));
+    m_deleteButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("DeleteButton"));
+    m_transferButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("TransferButton"));
+    m_pastYearButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("PastYearButton"));
+    m_currentYearButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("CurrentYearButton"));
+    m_deleteButton->hide();
+    m_transferButton->hide();
+    m_currentYearButton->hide();
+
+    const int right = SlotLeft(12);
+    m_lblPastFiles = new QLabel(m_toolBar);
+    m_lblPastFiles->setObjectName(QStringLiteral("lblPastFiles"));
+    m_lblPastFiles->setGeometry(ui::TwipsRect(right, kToolTop, 1380, kToolSize));
+    m_lblPastFiles->setAlignment(Qt::AlignCenter);
+    m_lblPastFiles->setFrameShape(QFrame::Box);
+    QFont pastFont = m_lblPastFiles->font();
+    pastFont.setPointSize(12);
+    pastFont.setBold(true);
+    m_lblPastFiles->setFont(pastFont);
+    ui::SetForeColor(m_lblPastFiles, ui::kDarkRed);
+    m_lblPastFiles->hide();
+
+    m_recordsLabel = new QLabel(QStringLiteral("Records:"), m_toolBar);
+    m_recordsLabel->setObjectName(QStringLiteral("lblRecords"));
+    m_recordsLabel->setGeometry(ui::TwipsRect(right + 1440, kToolTop, 780, kToolSize));
+    m_recordsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_totalRecords = new QLabel(m_toolBar);
+    m_totalRecords->setObjectName(QStringLiteral("TotalRecords"));
+    m_totalRecords->setGeometry(ui::TwipsRect(right + 2280, kToolTop, 720, kToolSize));
+    m_totalRecords->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_applicantButton =
+        shared::CommandButton(m_toolBar, QStringLiteral("ApplicantButton"), QStringLiteral("&Applicants"),
+                              ui::TwipsRect(0, kToolTop, kApplicantWidth, kToolSize));
+    connect(m_applicantButton, &QPushButton::clicked, this, &RegisterForm::ApplicantClick);
+}
+
+void RegisterForm::BuildEditBar()
+{
+    m_editBar = new QWidget(this);
+    m_editBar->setObjectName(QStringLiteral("AcceptCancelPict"));
+    m_editBar->setGeometry(ui::TwipsRect(0, 0, kEditBarWidth, kToolBarHeight));
+    m_editBar->setAutoFillBackground(true);
+    ui::SetBackColor(m_editBar, ui::kLightGrey);
+    m_acceptButton =
+        shared::CommandButton(m_editBar, QStringLiteral("AcceptButton"), QStringLiteral("&Accept"),
+                              ui::TwipsRect(SlotLeft(0), kToolTop, 900, kToolSize));
+    m_cancelButton =
+        shared::CommandButton(m_editBar, QStringLiteral("CancelButton"), QStringLiteral("&Cancel"),
+                              ui::TwipsRect(SlotLeft(0) + 960, kToolTop, 900, kToolSize));
+    connect(m_acceptButton, &QPushButton::clicked, this, &RegisterForm::AcceptRecord);
+    connect(m_cancelButton, &QPushButton::clicked, this, &RegisterForm::CancelRecord);
+    // The calendar and the special characters share one place; the focused field decides which shows.
+    QToolButton *calendar = PictureButton(m_editBar, QStringLiteral("CalendarButton"), SlotLeft(0) + 1980,
+                                          QStyle::SP_FileDialogStart);
+    QToolButton *special = PictureButton(m_editBar, QStringLiteral("SpCharButton"), SlotLeft(0) + 1980,
+                                         QStyle::SP_DialogHelpButton);
+    calendar->hide();
+    special->hide();
+    QToolButton *notePad =
+        PictureButton(m_editBar, ui::ArrayName(QStringLiteral("NotePadButton"), 1 - m_spec.toolbarNotePad),
+                      SlotLeft(0) + 2430, QStyle::SP_FileDialogNewFolder);
+    connect(notePad, &QToolButton::clicked, this, &RegisterForm::NotepadClick);
+    m_editBar->hide();
+}
+
+void RegisterForm::BuildTitleAndData()
+{
+    m_title = new ui::Panel3D(this);
+    m_title->setObjectName(QStringLiteral("Panel3D1"));
+    m_title->SetCaption(m_spec.table + QStringLiteral(" Record"));
+    m_title->SetBevelOuter(ui::Panel3D::Raised);
+    m_title->SetBevelWidth(2);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+
+    // The tool tip lies in the title panel, right under the toolbar.
+    m_tipBox = new QWidget(m_title);
+    m_tipBox->setObjectName(QStringLiteral("ToolTipBox"));
+    m_tipBox->setGeometry(ui::TwipsRect(0, 45, 435, 255));
+    m_tipBox->setAutoFillBackground(true);
+    ui::SetBackColor(m_tipBox, ui::kLightYellow);
+    m_tipBox->hide();
+    auto *tipText = new QLabel(m_tipBox);
+    tipText->setObjectName(QStringLiteral("txtToolTip"));
+    tipText->setAlignment(Qt::AlignCenter);
+    tipText->setFont(font());
+    tipText->setGeometry(0, 0, m_tipBox->width(), m_tipBox->height());
+    m_tips = new ui::ToolTipController(this, m_tipBox, tipText, shared::FormToolTips());
+
+    m_data1 = new ui::DataControl(services().boxes, QStringLiteral("Data1"), this);
+    m_data1->SetEndRule(ui::EndRule::Stay);
+    connect(m_data1, &ui::DataControl::Reposition, this, &RegisterForm::Reposition);
+    // The find list's source is never seen; the find list shows its rows.
+    m_data2 = new ui::DataControl(services().boxes, QStringLiteral("Data2"), m_title);
+    m_data2->hide();
+}
+
+void RegisterForm::BuildPickListPanel()
+{
+    m_pickListPanel = new QWidget(this);
+    m_pickListPanel->setObjectName(QStringLiteral("PickListPanel"));
+    m_pickListPanel->setGeometry(ui::TwipsRect(kPickListLeft, kRecordTop, kPickListWidth, kRecordHeight));
+    m_listOnOff = new ui::Panel3D(QStringLiteral("Lookup Table"), m_pickListPanel);
+    m_listOnOff->setObjectName(QStringLiteral("ListOnOff"));
+    m_listOnOff->setGeometry(ui::TwipsRect(0, 0, kPickListWidth, 375));
+    m_listOnOff->SetBevelWidth(2);
+    m_listOnOff->hide();
+    m_fieldName = new QLabel(m_pickListPanel);
+    m_fieldName->setObjectName(QStringLiteral("FieldName"));
+    m_fieldName->setGeometry(ui::TwipsRect(0, 435, kPickListWidth, 285));
+    ui::SetForeColor(m_fieldName, ui::kNavy);
+    m_fieldName->hide();
+}
+
+void RegisterForm::DrawListOnOff(bool on)
+{
+    m_listOnOff->SetBevelInner(on ? ui::Panel3D::Inset : ui::Panel3D::Raised);
+    m_listOnOff->SetBackColor(on ? ui::kWhite : ui::kLightGrey);
+}
+
+void RegisterForm::resizeEvent(QResizeEvent *event)
+{
+    ModuleWindow::resizeEvent(event);
+    const int w = width();
+    m_toolBar->setGeometry(0, 0, w, ui::Px(kToolBarHeight));
+    m_title->setGeometry(0, ui::Px(kToolBarHeight), w, ui::Px(kTitleHeight));
+    const int applicantLeft =
+        std::max(m_totalRecords->geometry().right() + ui::Px(60), w - ui::Px(kApplicantWidth + 60));
+    m_applicantButton->move(applicantLeft, m_applicantButton->y());
+    m_editBar->raise();
+}
+
+void RegisterForm::Register(QWidget *control)
+{
+    m_recordControls.emplace_back(control);
+    control->installEventFilter(this);
+}
+
+QLineEdit *RegisterForm::Box(QWidget *parent, const QString &name, const QString &field, const QRect &twips,
+                             int maxLength)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    if (!field.isEmpty())
+        m_data1->Bind(box, field);
+    Register(box);
+    return box;
+}
+
+QLineEdit *RegisterForm::Member(QWidget *parent, int index, const QString &field, const QRect &twips,
+                                int maxLength)
+{
+    return Box(parent, m_spec.Member(index), field, twips, maxLength);
+}
+
+QLabel *RegisterForm::Caption(QWidget *parent, const QString &text, const QRect &twips, bool right)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    label->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return label;
+}
+
+QLabel *RegisterForm::LeftCaption(QWidget *parent, const QString &text, int y)
+{
+    return Caption(parent, text, QRect(kCaption1, y, kCaption1Width, kRowHeight));
+}
+
+QLabel *RegisterForm::RightCaption(QWidget *parent, const QString &text, int y)
+{
+    return Caption(parent, text, QRect(kCaption2, y, kCaption2Width, kRowHeight));
+}
+
+QCheckBox *RegisterForm::Check(QWidget *parent, const QString &name, const QString &text,
+                               const QString &field, const QRect &twips)
+{
+    auto *check = new QCheckBox(text, parent);
+    check->setObjectName(name);
+    check->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    if (!field.isEmpty())
+        m_data1->Bind(check, field);
+    Register(check);
+    return check;
+}
+
+QRadioButton *RegisterForm::Option(QWidget *parent, const QString &name, const QString &text,
+                                   const QRect &twips)
+{
+    auto *option = new QRadioButton(text, parent);
+    option->setObjectName(name);
+    option->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    Register(option);
+    return option;
+}
+
+QPlainTextEdit *RegisterForm::Remarks(QWidget *parent, const QRect &twips)
+{
+    auto *remarks = new QPlainTextEdit(parent);
+    remarks->setObjectName(QStringLiteral("mlText"));
+    remarks->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    remarks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    remarks->setTabChangesFocus(true);
+    m_data1->Bind(remarks, QStringLiteral("Remarks"));
+    Register(remarks);
+    return remarks;
+}
+
+QGroupBox *RegisterForm::Frame(QWidget *parent, const QString &title, const QRect &twips)
+{
+    auto *frame = new QGroupBox(title, parent);
+    frame->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    return frame;
+}
+
+QWidget *RegisterForm::NameLines(QWidget *parent, int top, const QString &dateCaption, int nameLength,
+                                 int otherLength)
+{
+    // Inside the band the columns stand where they stand on the page.
+    constexpr int left = 30;
+    auto *band = new QWidget(parent);
+    band->setGeometry(ui::TwipsRect(left, top, kBox2 + kBoxWidth + 60 - left, 2 * kRowPitch + 60));
+    band->setAutoFillBackground(true);
+    ui::SetColours(band, ui::kWhite, ui::kTeal);
+    const int line1 = 45;
+    const int line2 = line1 + kRowPitch;
+    Caption(band, QStringLiteral("Last Name:"), QRect(kCaption1 - left, line1, kCaption1Width, kRowHeight));
+    Member(band, m_spec.lastNameIndex, m_spec.lastNameField,
+           QRect(kBox1 - left, line1, kBoxWidth, kRowHeight), nameLength);
+    Caption(band, QStringLiteral("Other Names:"), QRect(kCaption2 - left, line1, kCaption2Width, kRowHeight));
+    Member(band, 2, QStringLiteral("Middle Name"), QRect(kBox2 - left, line1, kBoxWidth, kRowHeight),
+           otherLength);
+    Caption(band, QStringLiteral("First Name:"), QRect(kCaption1 - left, line2, kCaption1Width, kRowHeight));
+    Member(band, m_spec.firstNameIndex, m_spec.firstNameField,
+           QRect(kBox1 - left, line2, kBoxWidth, kRowHeight), nameLength);
+    Caption(band, dateCaption, QRect(kCaption2 - left, line2, kCaption2Width, kRowHeight));
+    Box(band, QStringLiteral("sacDate"), m_spec.dateField,
+        QRect(kBox2 - left, line2, kDateWidth, kRowHeight));
+    // The band's colours are its captions'; its boxes are black on white like every other.
+    for (QLineEdit *box : band->findChildren<QLineEdit *>())
+        ui::SetColours(box, ui::kBlack, ui::kWhite);
+    return band;
+}
+
+QLabel *RegisterForm::ChurchBlock(QWidget *parent, int firstIndex, const QRect &twips)
+{
+    auto *block = new QLabel(parent);
+    block->setObjectName(QStringLiteral("lblChurch"));
+    block->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    block->setFrameShape(QFrame::Box);
+    block->setAutoFillBackground(true);
+    ui::SetBackColor(block, ui::kWhite);
+    static const char *const fields[] = {"Church of Baptism", "Church Address", "Church City",
+                                         "Church Province"};
+    const int line = (twips.height() - 60) / 4;
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit *box = Member(block, firstIndex + i, QString::fromLatin1(fields[i]),
+                                QRect(30, 30 + i * line, twips.width() - 60, line), 40);
+        box->setFrame(false);
+    }
+    return block;
+}
+
+QWidget *RegisterForm::ApplicantPanel(QWidget *parent, const QRect &twips)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("ApplicantBox"));
+    panel->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    panel->hide();
+    return panel;
+}
+
+QWidget *RegisterForm::RecordPanel()
+{
+    auto *panel = new ui::Panel3D(this);
+    panel->setObjectName(QStringLiteral("Panel3D3"));
+    panel->setGeometry(ui::TwipsRect(kRecordLeft, kRecordTop, kRecordWidth, kRecordHeight));
+    m_data1->setParent(panel);
+    m_data1->setGeometry(ui::TwipsRect(30, 30, kRecordWidth - 60, 300));
+    return panel;
+}
+
+QWidget *RegisterForm::PhoneAndCourse(QWidget *parent, const QRect &twips)
+{
+    // Placed over the right column: its captions end where the column's captions end.
+    QWidget *panel = ApplicantPanel(parent, twips);
+    const int box = kBox2 - twips.x();
+    Caption(panel, QStringLiteral("Phone:"), QRect(0, 0, box - 60, kRowHeight));
+    Box(panel, m_spec.phoneBox, QString(), QRect(box, 0, kBoxWidth, kRowHeight), 20);
+    Check(panel, m_spec.courseBox, QStringLiteral("Course:"), QString(),
+          QRect(120, kRowPitch, 1020, kRowHeight));
+    Caption(panel, QStringLiteral("Date:"), QRect(1140, kRowPitch, box - 1200, kRowHeight));
+    Box(panel, m_spec.courseDateBox, QString(), QRect(box, kRowPitch, kDateWidth, kRowHeight));
+    return panel;
+}
+
+void RegisterForm::FinishLayout()
+{
+    m_applicantBox = Named(QStringLiteral("ApplicantBox"));
+    m_course = qobject_cast<QCheckBox *>(Named(m_spec.courseBox));
+    m_courseDate = qobject_cast<QLineEdit *>(Named(m_spec.courseDateBox));
+    m_phone = qobject_cast<QLineEdit *>(Named(m_spec.phoneBox));
+    m_referenceBox = Named(m_spec.referenceBox);
+    if (m_spec.hasSexOptions) {
+        m_optionMale = qobject_cast<QRadioButton *>(Named(QStringLiteral("OptionMale")));
+        m_optionFemale = qobject_cast<QRadioButton *>(Named(QStringLiteral("OptionFemale")));
+    }
+    m_lblChurch = qobject_cast<QLabel *>(Named(QStringLiteral("lblChurch")));
+    for (const auto &dependent : m_spec.dependents) {
+        if (auto *check = qobject_cast<QCheckBox *>(Named(dependent.first)))
+            connect(check, &QCheckBox::toggled, this, &RegisterForm::UpdateDependents);
+    }
+    m_data1->raise();
+    SetFieldsEditable(false);
+    UpdateDependents();
+}
+
+bool RegisterForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // A shown record takes no changes: check boxes and options ignore the mouse and the space bar until
+    // a record is added or edited (text boxes are read-only meanwhile).
+    if (m_recordMode != EditMode && m_recordMode != AddMode && qobject_cast<QAbstractButton *>(watched)) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return ModuleWindow::eventFilter(watched, event);
+}
+
+} // namespace vestrel::sacraments

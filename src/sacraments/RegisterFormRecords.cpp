@@ -1,0 +1,327 @@
+#include "sacraments/RegisterForm.h"
+
+#include "datastore/DbCreator.h"
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "sacraments/RegisterServices.h"
+#include "shared/StateContext.h"
+#include "shared/WindowHelpers.h"
+#include "startup/AppState.h"
+#include "ui/Colours.h"
+#include "ui/DataControl.h"
+#include "ui/Formats.h"
+#include "ui/Panel3D.h"
+#include "ui/ToolTipController.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace vestrel::sacraments {
+
+bool RegisterForm::Load()
+{
+    m_pickField = -1;
+    m_lastCourseDate.clear();
+    m_formLookupOn = m_state.gLookupOn;
+    DrawListOnOff(m_formLookupOn == 1);
+    m_savedPastDir.clear();
+    m_fileMode = m_spec.table;
+    m_title->SetCaption(m_spec.table + QStringLiteral(" Record"));
+    m_applicantButton->setText(QStringLiteral("&Applicants"));
+    m_recordMode = ViewMode;
+    try {
+        OpenFiles();
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+        return false;
+    }
+    ShowViewMode();
+    if (m_spec.focusAddAfterLoad)
+        FocusAddButton();
+    return true;
+}
+
+void RegisterForm::ChangeFile()
+{
+    if (m_referenceBox) {
+        const bool shown = !ApplicantView() || m_spec.referenceForApplicants;
+        m_referenceBox->setVisible(shown);
+        for (QLabel *label : findChildren<QLabel *>()) {
+            if (label->buddy() == m_referenceBox)
+                label->setVisible(shown);
+        }
+    }
+    SetApplicantMode();
+    m_recordMode = ViewMode;
+    m_savedPastYear.clear();
+    try {
+        OpenFiles();
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+        return;
+    }
+    ShowViewMode();
+}
+
+// Opens the lookup and parish files and the file the form shows, each made when missing, and binds both
+// data controls to the shown file in name order.
+void RegisterForm::OpenFiles()
+{
+    const bool applicants = ApplicantView();
+    m_currentFile = m_state.gDataDir + (applicants ? m_state.gApplicantDbFile : m_state.gSacramentDbFile);
+    const datastore::DbCreator creator(shared::ContextOf(m_state), &services().gauge);
+    const auto open = [](const QString &path) { return db::DBEngine::Workspaces(0).OpenDatabase(path); };
+    m_lookupDb = creator.CreateIfMissing(datastore::DataFile::Lookup, QString(),
+                                         [&] { return open(m_state.gDataDir + m_state.gLookupDbFile); });
+    m_parishDb = creator.CreateIfMissing(datastore::DataFile::Parish, QString(),
+                                         [&] { return open(m_state.gDataDir + m_state.gParishDbFile); });
+    m_shownDb =
+        creator.CreateIfMissing(applicants ? datastore::DataFile::Applicant : datastore::DataFile::Sacrament,
+                                m_savedPastDir, [&] { return open(m_currentFile); });
+
+    m_data1->SetDatabase(m_shownDb);
+    m_sortField = QStringLiteral("Last Name");
+    m_data1->SetRecordSource(m_spec.RecordSource());
+    m_data1->Refresh();
+    if (m_data1->RecordCount() == 0 && AddPlaceholderRow(m_shownDb, m_spec.table))
+        m_data1->Refresh();
+    m_data2->SetDatabase(m_shownDb);
+    m_data2->SetRecordSource(m_spec.NameListSource());
+    m_data2->Refresh();
+}
+
+void RegisterForm::ApplicantClick()
+{
+    m_fileMode = ApplicantView() ? m_spec.table : QStringLiteral("Applicant");
+    ChangeFile();
+    FocusAddButton();
+}
+
+// What a view shows: the title, the view switch's caption, and the applicant-only commands and fields.
+void RegisterForm::SetApplicantMode()
+{
+    const ApplicantModeView view = ApplicantModeOf(m_spec.table, m_fileMode);
+    m_transferButton->setVisible(view.applicants);
+    m_deleteButton->setVisible(view.applicants);
+    if (m_applicantBox)
+        m_applicantBox->setVisible(view.applicants);
+    m_pastYearButton->setVisible(!view.applicants);
+    m_title->SetCaption(view.title);
+    m_applicantButton->setText(view.applicantButton);
+    m_lblPastFiles->hide();
+    setProperty("Tag", m_fileMode);
+}
+
+void RegisterForm::Reposition()
+{
+    if (!m_data1->IsOpen())
+        return;
+    const int rows = m_data1->RecordCount();
+    if (rows == 0)
+        return;
+    m_totalRecords->setText(ui::FormatCount(rows - 1));
+    if (rows == 1) {
+        ShowSex(QString());
+        ClearApplicantFields();
+    } else if (m_data1->HasCurrent()) {
+        if (m_recordMode == ViewMode && m_optionMale)
+            ShowSex(CurrentText(QStringLiteral("Sex")));
+        if (ApplicantView()) {
+            if (m_course)
+                m_course->setChecked(m_data1->Field(QStringLiteral("Course")).ToBool());
+            if (m_courseDate)
+                m_courseDate->setText(ui::FieldText(m_data1->Field(QStringLiteral("Course Date"))));
+            if (m_phone)
+                m_phone->setText(CurrentText(QStringLiteral("Telephone")));
+        }
+    }
+    if (m_recordMode < AddMode)
+        ShowRecordCaption();
+    UpdateDependents();
+}
+
+void RegisterForm::ShowRecordCaption()
+{
+    if (!m_data1->HasCurrent() || m_data1->RecordCount() <= 1) {
+        m_data1->SetCaption(QString());
+        return;
+    }
+    const db::FieldValue last = m_data1->Field(m_spec.lastNameField);
+    const db::FieldValue first = m_data1->Field(m_spec.firstNameField);
+    m_data1->SetCaption(last.IsNull() || first.IsNull()
+                            ? QString()
+                            : last.ToString() + QStringLiteral(", ") + first.ToString());
+}
+
+void RegisterForm::ClearApplicantFields()
+{
+    if (m_course)
+        m_course->setChecked(false);
+    if (m_courseDate)
+        m_courseDate->clear();
+    if (m_phone)
+        m_phone->clear();
+}
+
+// Male for "M", Female for "F", neither for anything else.
+void RegisterForm::ShowSex(const QString &sex)
+{
+    if (!m_optionMale || !m_optionFemale)
+        return;
+    for (QRadioButton *option : {m_optionMale.data(), m_optionFemale.data()})
+        option->setAutoExclusive(false);
+    m_optionMale->setChecked(sex == QLatin1String("M"));
+    m_optionFemale->setChecked(sex == QLatin1String("F"));
+    for (QRadioButton *option : {m_optionMale.data(), m_optionFemale.data()})
+        option->setAutoExclusive(true);
+}
+
+void RegisterForm::ShowEditMode()
+{
+    m_editBar->show();
+    m_editBar->raise();
+    m_data1->setEnabled(false);
+    m_listOnOff->show();
+    m_applicantButton->setEnabled(false);
+    SetFieldsEditable(true);
+}
+
+void RegisterForm::ShowViewMode()
+{
+    m_editBar->hide();
+    m_recordMode = ViewMode;
+    HideLookupLists();
+    m_listOnOff->hide();
+    m_pickField = -1;
+    m_data1->setEnabled(true);
+    m_applicantButton->setEnabled(true);
+    SetFieldsEditable(false);
+    if (m_lblChurch)
+        ResetChurchBlock();
+}
+
+void RegisterForm::HideLookupLists()
+{
+    for (QWidget *child : m_pickListPanel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child != m_listOnOff)
+            child->hide();
+    }
+}
+
+void RegisterForm::ResetChurchBlock()
+{
+    ui::SetColours(m_lblChurch, ui::kBlack, ui::kWhite);
+    for (QLineEdit *line : m_lblChurch->findChildren<QLineEdit *>())
+        ui::SetColours(line, ui::kBlack, ui::kWhite);
+    m_churchBlockLit = false;
+}
+
+// The record's boxes take typing only while a record is added or edited.
+void RegisterForm::SetFieldsEditable(bool editable)
+{
+    for (const QPointer<QWidget> &control : m_recordControls) {
+        if (auto *line = qobject_cast<QLineEdit *>(control))
+            line->setReadOnly(!editable);
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(control))
+            text->setReadOnly(!editable);
+    }
+}
+
+// A box that belongs to a check box (Old Faith, the course date) is open only while that box is checked.
+void RegisterForm::UpdateDependents()
+{
+    for (const auto &[checkName, boxName] : m_spec.dependents) {
+        auto *check = qobject_cast<QCheckBox *>(Named(checkName));
+        QWidget *box = Named(boxName);
+        if (check && box)
+            box->setEnabled(check->isChecked());
+    }
+}
+
+void RegisterForm::ParentId(qint16 nId)
+{
+    m_parentNo = nId;
+}
+
+void RegisterForm::ChildId(qint16 nId, bool Addch, const QString &chName)
+{
+    m_childNo = nId;
+    m_newChild = Addch;
+    m_childName = chName;
+}
+
+void RegisterForm::HelpClick()
+{
+    ShowHelp();
+}
+
+void RegisterForm::NotepadClick()
+{
+    HideTip();
+    shared::OpenNotepad(m_state, services());
+}
+
+void RegisterForm::ExitForm()
+{
+    m_savedPastYear.clear();
+    m_savedPastDir.clear();
+    HideTip();
+    Unload();
+    emit Exited();
+}
+
+bool RegisterForm::PreviewKey(QKeyEvent *event)
+{
+    // Escape steps back one mode: it cancels an addition or a change, and in view mode leaves the form.
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (m_recordMode == ViewMode) {
+            ExitForm();
+            return true;
+        }
+        if (m_recordMode == EditMode || m_recordMode == AddMode) {
+            CancelRecord();
+            return true;
+        }
+    }
+    return false;
+}
+
+void RegisterForm::FocusAddButton()
+{
+    if (m_addButton->isVisibleTo(this) && m_addButton->isEnabled())
+        m_addButton->setFocus();
+}
+
+void RegisterForm::HideTip()
+{
+    m_tips->Hide();
+}
+
+bool RegisterForm::HasRecords() const
+{
+    return m_data1->IsOpen() && m_data1->RecordCount() > 1;
+}
+
+QString RegisterForm::CurrentText(const QString &field) const
+{
+    return m_data1->HasCurrent() ? m_data1->Field(field).ToString() : QString();
+}
+
+QWidget *RegisterForm::Named(const QString &name) const
+{
+    // An empty name would match any control.
+    return name.isEmpty() ? nullptr : findChild<QWidget *>(name);
+}
+
+QLineEdit *RegisterForm::ArrayBox(int index) const
+{
+    return qobject_cast<QLineEdit *>(Named(m_spec.Member(index)));
+}
+
+} // namespace vestrel::sacraments

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace vestrel::startup {
+struct AppState;
+}
+namespace vestrel::ui {
+struct Services;
+}
+
+namespace vestrel::sacraments {
+
+class RegisterForm;
+
+enum class RegisterKind { Baptism, Confirmation, FirstEucharist };
+
+// Makes a register form and hands it its register (its OpenBaptism, OpenConfirm or OpenFirstEuc); it is
+// loaded next.
+RegisterForm *MakeRegisterForm(RegisterKind kind, startup::AppState &state, const ui::Services &services);
+
+// What a register form needs of the main window it opens in.
+struct RegisterHost
+{
+    // Places the form in the main window's window area and shows it.
+    std::function<void(QWidget *form)> showChild;
+    // Brings the main panel back once no module window is visible.
+    std::function<void()> restoreMainPanel;
+};
+
+// The opener of one register form for the main window's dispatcher. Each call unloads the form when it is
+// open, makes it afresh, hands it its register, loads it and shows it maximised, so every opening starts
+// on the register of the current year.
+std::function<void()> MakeRegisterOpener(RegisterKind kind, startup::AppState &state,
+                                         const ui::Services &services, RegisterHost host);
+
+} // namespace vestrel::sacraments

@@ -1,0 +1,120 @@
+#include "sacraments/RegisterSpec.h"
+
+#include "sacraments/RegisterServices.h"
+
+namespace vestrel::sacraments {
+
+QString RegisterSpec::RecordSource() const
+{
+    return QStringLiteral("Select * From ") + SqlTableName(table) +
+           QStringLiteral(" Order By [Last Name], [First Name]");
+}
+
+QString RegisterSpec::NameListSource() const
+{
+    return QStringLiteral("Select [Last Name] + ', ' + [First Name] as Name, ID from ") +
+           SqlTableName(table) + QStringLiteral(" Order By [Last Name], [First Name]");
+}
+
+QString RegisterSpec::Member(int index) const
+{
+    return fieldArray + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+}
+
+const RegisterSpec &BaptismSpec()
+{
+    static const RegisterSpec spec = [] {
+        RegisterSpec s;
+        s.formName = QStringLiteral("BaptismForm");
+        s.caption = QStringLiteral("Baptism");
+        s.table = QStringLiteral("Baptism");
+        s.helpContext = 1400;
+        s.sortKind = 1;
+        s.dateField = QStringLiteral("Baptism Date");
+        s.maxIdQuery = QStringLiteral("MaxIdBaptism");
+        s.fieldArray = QStringLiteral("bText");
+        s.referenceBox = QStringLiteral("bText(14)");
+        s.courseBox = QStringLiteral("ChkRCIA");
+        s.courseDateBox = QStringLiteral("CourseDate");
+        s.phoneBox = QStringLiteral("Phone");
+        s.carriedOnAdd = {QStringLiteral("bText(8)")};
+        s.defaultsOnAdd = {{QStringLiteral("bText(3)"), ChurchDefault::CityAndProvince},
+                           {QStringLiteral("bText(5)"), ChurchDefault::Religion},
+                           {QStringLiteral("bText(7)"), ChurchDefault::Religion},
+                           {QStringLiteral("bText(10)"), ChurchDefault::Religion},
+                           {QStringLiteral("bText(12)"), ChurchDefault::Religion}};
+        s.dependents = {{QStringLiteral("ChkConvert"), QStringLiteral("bText(13)")},
+                        {QStringLiteral("ChkRCIA"), QStringLiteral("CourseDate")}};
+        s.hasSexOptions = true;
+        s.childBirthDateBox = QStringLiteral("birthDate");
+        s.editingCaption = QStringLiteral("Editing Record");
+        s.acceptError = AcceptErrorBox::Plain;
+        s.cancelFocusesAdd = true;
+        s.toolbarNotePad = 1;
+        s.transferQuestionStart = QStringLiteral("All applicant records whose Date of Baptism ");
+        return s;
+    }();
+    return spec;
+}
+
+const RegisterSpec &ConfirmSpec()
+{
+    static const RegisterSpec spec = [] {
+        RegisterSpec s;
+        s.formName = QStringLiteral("ConfirmForm");
+        s.caption = QStringLiteral("Confirmation");
+        s.table = QStringLiteral("Confirmation");
+        s.helpContext = 1500;
+        s.sortKind = 2;
+        s.dateField = QStringLiteral("Confirmation Date");
+        s.maxIdQuery = QStringLiteral("MaxIdConfirmation");
+        s.fieldArray = QStringLiteral("Text");
+        s.referenceBox = QStringLiteral("Text(16)");
+        s.referenceForApplicants = true;
+        s.courseBox = QStringLiteral("ChkCourse");
+        s.courseDateBox = QStringLiteral("CourseDate");
+        s.phoneBox = QStringLiteral("phone");
+        s.carriedOnAdd = {QStringLiteral("Text(6)"), QStringLiteral("sacDate"), QStringLiteral("Text(14)"),
+                          QStringLiteral("Text(15)")};
+        s.dependents = {{QStringLiteral("ChkCourse"), QStringLiteral("CourseDate")}};
+        s.churchBlockFirst = 10;
+        s.editingCaption = QStringLiteral("Editing record");
+        s.acceptError = AcceptErrorBox::Stop;
+        s.cancelFocusesAdd = false;
+        s.toolbarNotePad = 0;
+        s.transferQuestionStart = QStringLiteral("All applicant records whose Date of Confirmation ");
+        return s;
+    }();
+    return spec;
+}
+
+const RegisterSpec &FirstEucSpec()
+{
+    static const RegisterSpec spec = [] {
+        RegisterSpec s;
+        s.formName = QStringLiteral("FirstEucForm");
+        s.caption = QStringLiteral("First Eucharist");
+        s.table = QStringLiteral("First Eucharist");
+        s.helpContext = 1700;
+        s.sortKind = 4;
+        s.dateField = QStringLiteral("First Eucharist Date");
+        s.maxIdQuery = QStringLiteral("MaxIdFEucharist");
+        s.fieldArray = QStringLiteral("Text");
+        s.courseBox = QStringLiteral("chkCourse");
+        s.courseDateBox = QStringLiteral("CourseDate");
+        s.phoneBox = QStringLiteral("phone");
+        s.carriedOnAdd = {QStringLiteral("sacDate"), QStringLiteral("Text(10)"), QStringLiteral("Text(9)")};
+        s.dependents = {{QStringLiteral("chkCourse"), QStringLiteral("CourseDate")}};
+        s.churchBlockFirst = 5;
+        s.editingCaption = QStringLiteral("Editing record");
+        s.acceptError = AcceptErrorBox::Stop;
+        s.cancelFocusesAdd = true;
+        s.focusAddAfterLoad = true;
+        s.toolbarNotePad = 0;
+        s.transferQuestionStart = QStringLiteral("All applicant records whose First Eucharist date ");
+        return s;
+    }();
+    return spec;
+}
+
+} // namespace vestrel::sacraments

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+// What the register forms do differently, held as data: the frame (RegisterForm) reads one of these and
+// behaves as that form. A difference of layout lives in the form's own layout code; a difference of
+// behaviour lives here.
+namespace vestrel::sacraments {
+
+// A value a new record starts with, taken from the church defaults.
+enum class ChurchDefault {
+    CityAndProvince, // gChurchCity & ", " & gChurchProv
+    Religion,        // gChurchReligion
+};
+
+struct AddDefault
+{
+    QString box;
+    ChurchDefault value;
+};
+
+// How Accept reports an engine error: a plain box, or the text with the stop icon titled "Error".
+enum class AcceptErrorBox { Plain, Stop };
+
+struct RegisterSpec
+{
+    QString formName; // "BaptismForm"
+    QString caption;  // the window's caption, "Baptism"
+    QString table;    // the register's table in both files, "Baptism"
+    int helpContext = 0;
+    // The register kind the sorting-order dialog and the report dialogs know the form by.
+    int sortKind = 0;
+    // The date of the sacrament (the sort's option 1, the transfer's date).
+    QString dateField;
+    // The stored query that gives the highest ID of the table ("MaxIdBaptism").
+    QString maxIdQuery;
+
+    // The field array of the record ("bText", "Text") and the members holding the two names.
+    QString fieldArray;
+    int lastNameIndex = 0;
+    int firstNameIndex = 1;
+    // The names the navigator shows and Accept requires.
+    QString lastNameField = QStringLiteral("Last Name");
+    QString firstNameField = QStringLiteral("First Name");
+
+    // The reference box ("" for none), and whether it stays in the applicant view.
+    QString referenceBox;
+    bool referenceForApplicants = false;
+
+    // The unbound applicant fields inside ApplicantBox.
+    QString courseBox; // check box: Course
+    QString courseDateBox;
+    QString phoneBox; // Telephone
+
+    // Add: boxes whose values the new record keeps from the record shown before, and church defaults.
+    QStringList carriedOnAdd;
+    std::vector<AddDefault> defaultsOnAdd;
+    // Check boxes and the box each enables while checked (Convert: Old Faith; Course: the course date).
+    std::vector<std::pair<QString, QString>> dependents;
+
+    // The church of baptism: the first of its four array members (-1: none). Saving adds it to Churches.
+    int churchBlockFirst = -1;
+    // The form has the Gender options OptionMale and OptionFemale and writes Sex.
+    bool hasSexOptions = false;
+    // The box whose date a new child of the family takes ("" for none; the sex goes with it on a baptism).
+    QString childBirthDateBox;
+
+    // Texts and small rules of the difference tables.
+    QString editingCaption; // "Editing Record" or "Editing record"
+    AcceptErrorBox acceptError = AcceptErrorBox::Stop;
+    bool cancelFocusesAdd = true;   // Cancel puts the focus on AddButton
+    bool focusAddAfterLoad = false; // Load ends with the focus on AddButton
+    int toolbarNotePad = 0;         // the NotePadButton member on the toolbar (the other is on the edit bar)
+    // The Transfer question's first words, before "occurred prior to" and today's date.
+    QString transferQuestionStart;
+
+    // "There is no record in Baptism table."
+    QString NoRecordText() const
+    {
+        return QStringLiteral("There is no record in ") + table + QStringLiteral(" table.");
+    }
+    // Data1's record source in name order and Data2's name list.
+    QString RecordSource() const;
+    QString NameListSource() const;
+    // The name of an array member, "bText(0)".
+    QString Member(int index) const;
+};
+
+const RegisterSpec &BaptismSpec();
+const RegisterSpec &ConfirmSpec();
+const RegisterSpec &FirstEucSpec();
+
+} // namespace vestrel::sacraments

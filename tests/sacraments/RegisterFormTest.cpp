@@ -1,0 +1,358 @@
+#include "sacraments/RegisterForm.h"
+
+#include "sacraments/RegisterOpener.h"
+#include "sacraments/RegisterServices.h"
+#include "startup/AppState.h"
+#include "support/DataFiles.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+#include "ui/DataControl.h"
+#include "ui/Panel3D.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vestrel;
+using sacraments::RegisterForm;
+using sacraments::RegisterKind;
+using ui::MsgAnswer;
+using ui::MsgIcon;
+
+namespace {
+
+using Row = std::vector<std::pair<QString, QVariant>>;
+
+// What each form's flow needs: its register, its name boxes, the record shown before an addition with
+// the boxes whose values the new record keeps, and the defaults it starts with.
+struct FormCase
+{
+    RegisterKind kind;
+    const char *table;
+    const char *lastBox;
+    const char *firstBox;
+    Row previous;                                        // fields of the record shown before Add
+    std::vector<std::pair<const char *, QString>> kept;  // box -> value after Add
+    std::vector<std::pair<const char *, QString>> other; // boxes typed into the new record
+};
+
+void PrintTo(const FormCase &c, std::ostream *out)
+{
+    *out << c.table;
+}
+
+const FormCase kForms[] = {
+    {RegisterKind::Baptism,
+     "Baptism",
+     "bText(0)",
+     "bText(1)",
+     {{QStringLiteral("Minister"), QStringLiteral("Fr. Paul")},
+      {QStringLiteral("Birth Place"), QStringLiteral("Perth")}},
+     {{"bText(8)", QStringLiteral("Fr. Paul")},
+      {"bText(3)", QStringLiteral("Kingston, ON")},
+      {"bText(5)", QStringLiteral("Catholic")},
+      {"bText(12)", QStringLiteral("Catholic")},
+      {"bText(2)", QString()}},
+     {}},
+    {RegisterKind::Confirmation,
+     "Confirmation",
+     "Text(0)",
+     "Text(1)",
+     {{QStringLiteral("Minister"), QStringLiteral("Fr. Paul")},
+      {QStringLiteral("Confirmation Date"), QDate(2026, 5, 10)},
+      {QStringLiteral("School"), QStringLiteral("St. Luke")},
+      {QStringLiteral("Teacher"), QStringLiteral("Mrs. Doe")},
+      {QStringLiteral("Father"), QStringLiteral("John")}},
+     {{"Text(6)", QStringLiteral("Fr. Paul")},
+      {"sacDate", QStringLiteral("10/05/2026")},
+      {"Text(14)", QStringLiteral("St. Luke")},
+      {"Text(15)", QStringLiteral("Mrs. Doe")},
+      {"Text(3)", QString()}},
+     {{"Text(10)", QStringLiteral("St. Mary's \"Old\"")}, {"Text(12)", QStringLiteral("Perth")}}},
+    {RegisterKind::FirstEucharist,
+     "First Eucharist",
+     "Text(0)",
+     "Text(1)",
+     {{QStringLiteral("First Eucharist Date"), QDate(2026, 5, 3)},
+      {QStringLiteral("School"), QStringLiteral("St. Luke")},
+      {QStringLiteral("Teacher"), QStringLiteral("Mrs. Doe")},
+      {QStringLiteral("Father"), QStringLiteral("John")}},
+     {{"sacDate", QStringLiteral("03/05/2026")},
+      {"Text(9)", QStringLiteral("St. Luke")},
+      {"Text(10)", QStringLiteral("Mrs. Doe")},
+      {"Text(3)", QString()}},
+     {{"Text(5)", QStringLiteral("St. Mary's \"Old\"")}, {"Text(7)", QStringLiteral("Perth")}}},
+};
+
+class RegisterFormTest : public ::testing::TestWithParam<FormCase>
+{
+protected:
+    void SetUp() override
+    {
+        state.programDir = folders.ProgramDir();
+        state.gDataDir = folders.DataDir();
+        state.gChurchName = QStringLiteral("St. Anne");
+        state.gChurchCity = QStringLiteral("Kingston");
+        state.gChurchProv = QStringLiteral("ON");
+        state.gChurchReligion = QStringLiteral("Catholic");
+        state.gLookupOn = 1;
+    }
+
+    QString Table() const { return QString::fromLatin1(GetParam().table); }
+    QString File(const char *name) const
+    {
+        return folders.DataDir() + QLatin1Char('/') + QString::fromLatin1(name);
+    }
+
+    // Makes the form as the dispatcher does and loads it.
+    void Open()
+    {
+        form.reset(sacraments::MakeRegisterForm(GetParam().kind, state, services));
+        ASSERT_TRUE(form->Load());
+        form->show();
+    }
+
+    QString Text(const char *name) const
+    {
+        QWidget *control = test::Control(form.get(), QString::fromLatin1(name));
+        return control ? ui::BoxText(control) : QString();
+    }
+    QString Count() const { return Text("TotalRecords"); }
+    QString Caption() const { return form->Data1().Caption(); }
+    QString Title() const { return form->findChild<ui::Panel3D *>(QStringLiteral("Panel3D1"))->Caption(); }
+    void Type(const char *name, const QString &text)
+    {
+        test::Type(form.get(), QString::fromLatin1(name), text);
+    }
+    void Click(const char *name) { test::Click(form.get(), QString::fromLatin1(name)); }
+    // Shown as far as the control itself goes (a page of the baptism form may hide it meanwhile).
+    bool Visible(const char *name) const
+    {
+        return !test::Control(form.get(), QString::fromLatin1(name))->isHidden();
+    }
+    void AddRecord(const QString &path, Row row)
+    {
+        row.push_back({QStringLiteral("Last Name"), QStringLiteral("Adams")});
+        row.push_back({QStringLiteral("First Name"), QStringLiteral("Ann")});
+        test::InsertRow(path, Table(), row);
+    }
+    std::vector<QVariantList> Rows(const QString &path, const QString &columns,
+                                   const QString &where = {}) const
+    {
+        return test::QueryRows(
+            path, QStringLiteral("SELECT %1 FROM \"%2\" %3 ORDER BY ID").arg(columns, Table(), where));
+    }
+
+    test::TempFolders folders;
+    startup::AppState state;
+    test::FakeServices services{folders};
+    std::unique_ptr<RegisterForm> form;
+};
+
+TEST_P(RegisterFormTest, OpensOnThePlaceholderRowAndMakesMissingFiles)
+{
+    Open();
+    EXPECT_TRUE(QFileInfo::exists(File("Sacramen.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(File("Parishio.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(File("Lookup.mdb")));
+    EXPECT_EQ(Count(), QStringLiteral("0"));
+    EXPECT_EQ(Caption(), QString());
+    EXPECT_EQ(Title(), Table() + QStringLiteral(" Record"));
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_FALSE(Visible("AcceptCancelPict"));
+    EXPECT_FALSE(Visible("TransferButton"));
+    EXPECT_FALSE(Visible("DeleteButton"));
+    EXPECT_TRUE(Visible("PastYearButton"));
+
+    // A table without a row gets its placeholder row.
+    form.reset();
+    test::QueryRows(File("Sacramen.mdb"), QStringLiteral("DELETE FROM \"%1\"").arg(Table()));
+    Open();
+    EXPECT_EQ(Count(), QStringLiteral("0"));
+    EXPECT_EQ(Rows(File("Sacramen.mdb"), QStringLiteral("ID")), std::vector<QVariantList>{{0LL}});
+
+    // Edit and Delete have no record to work on.
+    services.boxes.Answer(MsgAnswer::OK);
+    Click("EditButton");
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("There is no record in ") + Table() + QStringLiteral(" table."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("No record"));
+}
+
+TEST_P(RegisterFormTest, AddAcceptAndCancel)
+{
+    test::CreateSacramentFile(folders.DataDir());
+    Row previous = GetParam().previous;
+    previous.push_back({QStringLiteral("ID"), 17});
+    AddRecord(File("Sacramen.mdb"), previous);
+    Open();
+    EXPECT_EQ(Count(), QStringLiteral("1"));
+    Click("Data1Next");
+    EXPECT_EQ(Caption(), QStringLiteral("Adams, Ann"));
+
+    Click("AddButton");
+    EXPECT_EQ(form->RecordMode(), 2);
+    EXPECT_EQ(Caption(), QStringLiteral("Adding New Record"));
+    EXPECT_TRUE(Visible("AcceptCancelPict"));
+    EXPECT_FALSE(form->Data1().isEnabled());
+    EXPECT_EQ(form->ParentNo(), -1);
+    EXPECT_TRUE(form->LookupPending());
+    for (const auto &[box, value] : GetParam().kept)
+        EXPECT_EQ(Text(box), value) << box;
+
+    // Both names are needed.
+    Type(GetParam().lastBox, QStringLiteral("Brown"));
+    services.boxes.Answer(MsgAnswer::OK);
+    Click("AcceptButton");
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("First and Last Name must have a value."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Missing Name"));
+    EXPECT_EQ(form->RecordMode(), 2);
+
+    Type(GetParam().firstBox, QStringLiteral("Bob"));
+    for (const auto &[box, value] : GetParam().other)
+        Type(box, value);
+    Click("AcceptButton");
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(Count(), QStringLiteral("2"));
+    EXPECT_EQ(Caption(), QStringLiteral("Brown, Bob"));
+    EXPECT_FALSE(Visible("AcceptCancelPict"));
+    const auto saved = Rows(File("Sacramen.mdb"), QStringLiteral("ID, \"Last Name\", \"First Name\""),
+                            QStringLiteral("WHERE ID = 18"));
+    EXPECT_EQ(saved, (std::vector<QVariantList>{{18LL, QStringLiteral("Brown"), QStringLiteral("Bob")}}));
+    if (GetParam().kind == RegisterKind::Baptism) {
+        // Neither Male nor Female chosen.
+        EXPECT_EQ(Rows(File("Sacramen.mdb"), QStringLiteral("Sex"), QStringLiteral("WHERE ID = 18")),
+                  std::vector<QVariantList>{{QStringLiteral(" ")}});
+    } else {
+        // The church of baptism joins the list once, its quotes and all.
+        const auto churches = test::QueryRows(
+            File("Lookup.mdb"), QStringLiteral("SELECT \"Church City\" FROM Churches WHERE Name = ?"),
+            {GetParam().other.front().second});
+        EXPECT_EQ(churches, std::vector<QVariantList>{{QStringLiteral("Perth")}});
+    }
+
+    // Cancel drops the new record and shows the one shown before.
+    Click("AddButton");
+    Type(GetParam().lastBox, QStringLiteral("Clark"));
+    Click("CancelButton");
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(Caption(), QStringLiteral("Brown, Bob"));
+    EXPECT_EQ(Text(GetParam().lastBox), QStringLiteral("Brown"));
+    EXPECT_EQ(Count(), QStringLiteral("2"));
+    EXPECT_EQ(Rows(File("Sacramen.mdb"), QStringLiteral("ID")).size(), 3U);
+
+    // Edit changes the record in place.
+    Click("EditButton");
+    EXPECT_EQ(form->RecordMode(), 1);
+    EXPECT_EQ(state.gLookupOn, 0);
+    EXPECT_EQ(Caption(), GetParam().kind == RegisterKind::Baptism ? QStringLiteral("Editing Record")
+                                                                  : QStringLiteral("Editing record"));
+    test::Press(form.get(), QString::fromLatin1(GetParam().firstBox), Qt::Key_End);
+    Type(GetParam().firstBox, QStringLiteral("by"));
+    Click("AcceptButton");
+    EXPECT_EQ(state.gLookupOn, 1);
+    EXPECT_EQ(Rows(File("Sacramen.mdb"), QStringLiteral("\"First Name\""), QStringLiteral("WHERE ID = 18")),
+              std::vector<QVariantList>{{QStringLiteral("Bobby")}});
+}
+
+TEST_P(RegisterFormTest, TheApplicantViewIsMadeOnFirstUse)
+{
+    Open();
+    ASSERT_FALSE(QFileInfo::exists(File("Applican.mdb")));
+    Click("ApplicantButton");
+    EXPECT_TRUE(QFileInfo::exists(File("Applican.mdb")));
+    EXPECT_EQ(form->FileMode(), QStringLiteral("Applicant"));
+    EXPECT_EQ(form->property("Tag").toString(), QStringLiteral("Applicant"));
+    EXPECT_EQ(Count(), QStringLiteral("0"));
+    EXPECT_EQ(Title(), Table() + QStringLiteral(" Applicant"));
+    EXPECT_TRUE(Visible("TransferButton"));
+    EXPECT_TRUE(Visible("DeleteButton"));
+    EXPECT_TRUE(Visible("ApplicantBox"));
+    EXPECT_FALSE(Visible("PastYearButton"));
+
+    Click("ApplicantButton");
+    EXPECT_EQ(form->FileMode(), Table());
+    EXPECT_EQ(Title(), Table() + QStringLiteral(" Record"));
+    EXPECT_EQ(test::Control(form.get(), QStringLiteral("ApplicantButton"))->property("text").toString(),
+              QStringLiteral("&Applicants"));
+    EXPECT_FALSE(Visible("ApplicantBox"));
+}
+
+TEST_P(RegisterFormTest, ApplicantsAreDeletedAndTransferred)
+{
+    test::CreateApplicantFile(folders.DataDir());
+    const QString date = sacraments::TraitsOf(Table())->dateField;
+    const QDate today = services.clock.Today();
+    AddRecord(File("Applican.mdb"), {{QStringLiteral("ID"), 1}, {date, today.addDays(-1)}});
+    test::InsertRow(File("Applican.mdb"), Table(),
+                    {{QStringLiteral("ID"), 2},
+                     {QStringLiteral("Last Name"), QStringLiteral("Young")},
+                     {QStringLiteral("First Name"), QStringLiteral("Yves")},
+                     {date, today}});
+    test::InsertRow(File("Applican.mdb"), Table(),
+                    {{QStringLiteral("ID"), 3},
+                     {QStringLiteral("Last Name"), QStringLiteral("Zane")},
+                     {QStringLiteral("First Name"), QStringLiteral("Zoe")}});
+    Open();
+    Click("ApplicantButton");
+    EXPECT_EQ(Count(), QStringLiteral("3"));
+
+    // The placeholder row is never deleted.
+    services.boxes.Answer(MsgAnswer::OK);
+    Click("DeleteButton");
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("There is no record to delete."));
+    EXPECT_EQ(services.boxes.Last().icon, MsgIcon::Information);
+
+    // Zane, Zoe: asked, kept on No, gone on Yes.
+    Click("Data1Last");
+    services.boxes.Answer(MsgAnswer::No);
+    Click("DeleteButton");
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Delete Zoe Zane?"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Delete Record"));
+    EXPECT_EQ(Count(), QStringLiteral("3"));
+    services.boxes.Answer(MsgAnswer::Yes);
+    Click("DeleteButton");
+    EXPECT_EQ(Count(), QStringLiteral("2"));
+    EXPECT_EQ(Caption(), QString()); // back on the first row
+
+    // Yesterday's applicant moves to the register; today's stays.
+    services.boxes.Answer(MsgAnswer::Yes).Answer(MsgAnswer::OK);
+    Click("TransferButton");
+    const auto &boxes = services.boxes.Boxes();
+    ASSERT_GE(boxes.size(), 2U);
+    const auto &question = boxes[boxes.size() - 2];
+    EXPECT_EQ(question.title, QStringLiteral("Transfer Records"));
+    EXPECT_TRUE(question.text.contains(
+        QStringLiteral("occurred prior to 15 June 2026 will be transferred to the permanent ") + Table() +
+        QStringLiteral(" table in the sacrament file.\r\r") + QString(15, QLatin1Char(' ')) +
+        QStringLiteral("Proceed with the transfer?")))
+        << question.text.toStdString();
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("1 records transferred."));
+    EXPECT_EQ(Count(), QStringLiteral("1"));
+    EXPECT_EQ(Rows(File("Sacramen.mdb"), QStringLiteral("ID, \"Last Name\""), QStringLiteral("WHERE ID > 0")),
+              (std::vector<QVariantList>{{1LL, QStringLiteral("Adams")}}));
+}
+
+TEST_P(RegisterFormTest, ExitForgetsThePastYearAndSaysSo)
+{
+    Open();
+    int exits = 0;
+    QObject::connect(form.get(), &RegisterForm::Exited, [&exits] { ++exits; });
+    test::Press(form.get(), QString(), Qt::Key_Escape);
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->SavedPastDir().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RegisterFormTest, ::testing::ValuesIn(kForms),
+    [](const ::testing::TestParamInfo<FormCase> &param) {
+        return QString::fromLatin1(param.param.table).remove(QLatin1Char(' ')).toStdString();
+    });
+
+} // namespace
