@@ -1,4 +1,5 @@
 #include "report/view/PreviewWindow.h"
+#include "sacraments/RegisterOpener.h"
 #include "shell/AppMain.h"
 #include "startup/AppState.h"
 #include "ui/Services.h"
@@ -21,7 +22,18 @@ bool DisplayAvailable()
 
 // Each module is wired into the main window's dispatcher and menus here once it exists; until then its
 // button and menu items stay closed.
-void WireModules(vestrel::shell::MDIForm1 &) {}
+void WireModules(vestrel::shell::MDIForm1 &window)
+{
+    using vestrel::sacraments::RegisterKind;
+    vestrel::sacraments::RegisterHost registers;
+    registers.showChild = [&window](QWidget *form) { window.ShowChild(form); };
+    registers.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
+    const std::pair<int, RegisterKind> registerModules[] = {
+        {4, RegisterKind::Baptism}, {5, RegisterKind::Confirmation}, {7, RegisterKind::FirstEucharist}};
+    for (const auto &[index, kind] : registerModules)
+        window.SetModule(index, vestrel::sacraments::MakeRegisterOpener(kind, window.State(),
+                                                                        window.Services(), registers));
+}
 
 constexpr const char *kNoDisplay =
     "Vestrel needs a graphical display; none was found (start it from a desktop "
