@@ -106,6 +106,11 @@ double ResultRow::Real(int column) const
     return sqlite3_column_double(m_stmt, column);
 }
 
+Currency ResultRow::Money(int column) const
+{
+    return detail::StoredCurrency(Real(column));
+}
+
 QString ResultRow::Text(int column) const
 {
     return Utf8(sqlite3_column_text(m_stmt, column), sqlite3_column_bytes(m_stmt, column));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Currency.h"
 #include "db/FieldType.h"
 
 #include <QString>
@@ -22,6 +23,8 @@ public:
     bool IsNull(int column) const;
     qint64 Integer(int column) const;
     double Real(int column) const;
+    // A money column's value; 3349 for one stored beyond the money type's range.
+    Currency Money(int column) const;
     QString Text(int column) const;
 
 private:

@@ -99,16 +99,25 @@ Currency Currency::FromWhole(std::int64_t whole)
 
 Currency Currency::FromDouble(double value)
 {
-    if (!std::isfinite(value))
+    const auto amount = TryFromDouble(value);
+    if (!amount)
         Overflow();
+    return *amount;
+}
+
+std::optional<Currency> Currency::TryFromDouble(double value)
+{
+    // Far beyond the range already; spares printing hundreds of digits.
+    if (!std::isfinite(value) || std::fabs(value) >= 1e16)
+        return std::nullopt;
     char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::fixed);
     if (result.ec != std::errc())
-        Overflow();
+        return std::nullopt;
     const auto units = DecimalToUnits(std::string(buffer, result.ptr), value < 0);
     if (!units)
-        Overflow();
+        return std::nullopt;
     return Currency(*units);
 }
 

@@ -26,6 +26,9 @@ public:
     // From a double, rounded to four decimals (half away from zero) on the value's shortest decimal form, so
     // 1.00005 becomes 1.0001 and 0.1 stays exactly 0.1. NaN, infinity or out of range throws.
     static Currency FromDouble(double value);
+    // The same, for callers that must not throw (a value read from a file, an SQL function): nullopt for NaN,
+    // infinity or out of range.
+    static std::optional<Currency> TryFromDouble(double value);
     // From text: optional blanks, a sign ("-" or "+") before or after an optional "$", digits with optional
     // "," thousands separators, an optional "." and decimals (more than four are rounded). Nothing else.
     static std::optional<Currency> FromText(const QString &text);

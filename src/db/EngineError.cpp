@@ -113,6 +113,8 @@ QString EngineError::MessageFor(ErrorNumber number)
     case ErrorNumber::FileInUse:
         return QStringLiteral("You attempted to open a database that is already opened exclusively by "
                               "another user, or that is in use.");
+    case ErrorNumber::TooComplex:
+        return QStringLiteral("The expression is too complex.");
     case ErrorNumber::RelationWithoutFields:
         return QStringLiteral("Can't append a relation with no fields defined.");
     case ErrorNumber::ObjectInvalid:

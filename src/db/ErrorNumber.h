@@ -54,6 +54,7 @@ enum class ErrorNumber : int {
     UnrecognizedFormat = 3343,
     NumericOverflow = 3349,
     FileInUse = 3356,
+    TooComplex = 3360, // nested deeper, or holding more values, than the engine or SQLite takes
     RelationWithoutFields = 3366,
     ObjectInvalid = 3420,
     ConversionError = 3421,

@@ -775,7 +775,7 @@ Currency FieldValue::ToCurrency() const
         return Currency();
     if (value.userType() == qMetaTypeId<Currency>())
         return value.value<Currency>();
-    return Currency::FromDouble(value.toDouble());
+    return StoredCurrency(value.toDouble());
 }
 QDate FieldValue::ToDate() const
 {

@@ -14,17 +14,49 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace vestrel::db {
 
 namespace {
 
-// A value the function cannot read fails the statement with the engine's message, which the engine's
-// connections turn back into its error number.
+// A function that fails fails the statement with the engine's message, which the engine's connections turn
+// back into its error number (EngineErrorForSqliteMessage).
+void ResultError(sqlite3_context *context, const QString &text)
+{
+    const QByteArray message = text.toUtf8();
+    sqlite3_result_error(context, message.constData(), static_cast<int>(message.size()));
+}
+
+void ResultError(sqlite3_context *context, ErrorNumber number)
+{
+    ResultError(context, EngineError::MessageFor(number));
+}
+
+// A value the function cannot read.
 void MismatchError(sqlite3_context *context)
 {
-    const QByteArray message = EngineError::MessageFor(ErrorNumber::TypeMismatch).toUtf8();
-    sqlite3_result_error(context, message.constData(), static_cast<int>(message.size()));
+    ResultError(context, ErrorNumber::TypeMismatch);
+}
+
+// No C++ exception may cross SQLite's C frames: whatever a function throws becomes the statement's error.
+template <void (*Function)(sqlite3_context *, int, sqlite3_value **)>
+void Guarded(sqlite3_context *context, int argc, sqlite3_value **argv) noexcept
+{
+    try {
+        Function(context, argc, argv);
+    } catch (const EngineError &e) {
+        ResultError(context, e.Description());
+    } catch (const std::overflow_error &) {
+        ResultError(context, ErrorNumber::NumericOverflow);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(context);
+    } catch (const std::exception &e) {
+        ResultError(context, QString::fromUtf8(e.what()));
+    } catch (...) {
+        ResultError(context, QStringLiteral("Unexpected failure in an SQL function."));
+    }
 }
 
 QString TextArgument(sqlite3_value *value)
@@ -99,7 +131,11 @@ void CStrFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         ResultText(context, number != 0 ? QStringLiteral("True") : QStringLiteral("False"));
         return;
     case FieldType::Currency:
-        ResultText(context, WithoutTrailingZeros(Currency::FromDouble(number).ToText(4)));
+        // A stored amount beyond the money type's range (written before the field refused it).
+        if (const auto amount = Currency::TryFromDouble(number))
+            ResultText(context, WithoutTrailingZeros(amount->ToText(4)));
+        else
+            ResultError(context, ErrorNumber::NumericOverflow);
         return;
     default:
         if (kind == SQLITE_INTEGER)
@@ -173,19 +209,23 @@ struct MoneySum
 void CurrencySumStep(sqlite3_context *context, int, sqlite3_value **argv)
 {
     auto *sum = static_cast<MoneySum *>(sqlite3_aggregate_context(context, sizeof(MoneySum)));
-    if (!sum || sqlite3_value_type(argv[0]) == SQLITE_NULL)
+    if (!sum) {
+        sqlite3_result_error_nomem(context);
         return;
-    try {
-        const Currency total =
-            Currency::FromUnits(sum->units) + Currency::FromDouble(sqlite3_value_double(argv[0]));
-        sum->units = total.Units();
-        sum->any = true;
-    } catch (const std::exception &) {
-        sqlite3_result_error(context, "Overflow", -1);
     }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    const auto amount = Currency::TryFromDouble(sqlite3_value_double(argv[0]));
+    if (!amount) {
+        ResultError(context, ErrorNumber::NumericOverflow);
+        return;
+    }
+    // Currency's own addition throws on overflow; Guarded reports it.
+    sum->units = (Currency::FromUnits(sum->units) + *amount).Units();
+    sum->any = true;
 }
 
-void CurrencySumFinal(sqlite3_context *context)
+void CurrencySumFinal(sqlite3_context *context) noexcept
 {
     const auto *sum = static_cast<MoneySum *>(sqlite3_aggregate_context(context, 0));
     if (!sum || !sum->any)
@@ -208,18 +248,35 @@ void Register(sqlite3 *db, const char *name, int argc,
                                nullptr, nullptr);
 }
 
+bool Says(const QString &message, const char *text)
+{
+    return message.contains(QLatin1String(text), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 void RegisterSqlExtensions(sqlite3 *db)
 {
     RegisterTextCollation(db);
-    Register(db, "CStr", 1, &CStrFunction);
-    Register(db, "CStr", 2, &CStrFunction);
-    Register(db, "DateValue", 1, &DateValueFunction);
-    Register(db, "Year", 1, &YearFunction);
+    Register(db, "CStr", 1, &Guarded<CStrFunction>);
+    Register(db, "CStr", 2, &Guarded<CStrFunction>);
+    Register(db, "DateValue", 1, &Guarded<DateValueFunction>);
+    Register(db, "Year", 1, &Guarded<YearFunction>);
     Register(db, "PassOver", 0, &NeverPassOver);
     sqlite3_create_function_v2(db, "CurrencySum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                               &CurrencySumStep, &CurrencySumFinal, nullptr);
+                               &Guarded<CurrencySumStep>, &CurrencySumFinal, nullptr);
+}
+
+std::optional<ErrorNumber> EngineErrorForSqliteMessage(const QString &message)
+{
+    for (const ErrorNumber number : {ErrorNumber::TypeMismatch, ErrorNumber::NumericOverflow}) {
+        if (message == EngineError::MessageFor(number))
+            return number;
+    }
+    // SQLite's own limits on a statement's depth.
+    if (Says(message, "parser stack overflow") || Says(message, "Expression tree is too large"))
+        return ErrorNumber::TooComplex;
+    return std::nullopt;
 }
 
 QString QuoteSqlText(const QString &value)

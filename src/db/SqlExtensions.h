@@ -1,6 +1,10 @@
 #pragma once
 
+#include "db/ErrorNumber.h"
+
 #include <QString>
+
+#include <optional>
 
 struct sqlite3;
 
@@ -10,6 +14,11 @@ namespace vestrel::db {
 // dialect's functions CStr, DateValue, Year, the helpers the translator emits and PassOver, which the data
 // files' triggers call. Call it once on every new connection before running translated SQL.
 void RegisterSqlExtensions(sqlite3 *db);
+
+// The engine error a failed statement's SQLite message stands for: a dialect function's own failure
+// (TypeMismatch, NumericOverflow) or a statement deeper than SQLite parses (TooComplex); nullopt for any
+// other.
+std::optional<ErrorNumber> EngineErrorForSqliteMessage(const QString &message);
 
 // Text held inside a condition that stays text (a FindFirst criterion, a stored condition): the value between
 // single quotes with every quote doubled, so O'Brien becomes 'O''Brien' and cannot end the literal.

@@ -5,8 +5,10 @@
 
 #include "db/detail/SqliteApi.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace vestrel::db {
 
@@ -190,9 +192,16 @@ template <typename Char> bool IsAscii(const Char *s, qsizetype length)
     return true;
 }
 
-int SqliteCompare(void *, int aLength, const void *a, int bLength, const void *b)
+// No C++ exception may cross SQLite's C frames, and a collation has no way to report one: short of memory,
+// the bytes decide.
+int SqliteCompare(void *, int aLength, const void *a, int bLength, const void *b) noexcept
 {
-    return CompareTextUtf8(static_cast<const char *>(a), aLength, static_cast<const char *>(b), bLength);
+    try {
+        return CompareTextUtf8(static_cast<const char *>(a), aLength, static_cast<const char *>(b), bLength);
+    } catch (...) {
+        const int common = std::memcmp(a, b, static_cast<size_t>(std::min(aLength, bLength)));
+        return common != 0 ? common : aLength - bLength;
+    }
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "report/DataSource.h"
 
-#include "db/Currency.h"
 #include "db/DateValue.h"
 #include "db/EngineError.h"
 #include "db/TextCollation.h"
@@ -36,8 +35,14 @@ Value Decode(const db::ResultRow &row, int column, db::FieldType type)
     case db::FieldType::Boolean:
         return Value::Boolean(row.Integer(column) != 0);
     case db::FieldType::Currency:
-        // Stored rounded to four decimals; held exactly from here on.
-        return Value::Currency(db::Currency::FromDouble(row.Real(column)).Units());
+        // Stored rounded to four decimals; held exactly from here on. An amount beyond the money type's range
+        // (stored before the field refused it) fails the report, not the program.
+        try {
+            return Value::Money(row.Money(column));
+        } catch (const db::EngineError &e) {
+            throw ReportError(
+                QStringLiteral("An amount stored in the data file is out of range: %1").arg(e.Description()));
+        }
     case db::FieldType::Date:
         return Value::Date(db::DateValue::FromDays(row.Real(column)).Days());
     case db::FieldType::Text:

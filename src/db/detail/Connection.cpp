@@ -101,9 +101,9 @@ void PassOverFunction(sqlite3_context *context, int, sqlite3_value **)
     case SQLITE_CONSTRAINT:
         throw EngineError(ErrorNumber::ActionCancelled);
     default:
-        // The dialect's functions fail on a value they cannot read with the engine's own message.
-        if (message == EngineError::MessageFor(ErrorNumber::TypeMismatch))
-            throw EngineError(ErrorNumber::TypeMismatch);
+        // The dialect's functions fail with the engine's own message; SQLite's depth limits are ours too.
+        if (const auto number = EngineErrorForSqliteMessage(message))
+            throw EngineError(*number);
         throw EngineError(ErrorNumber::Reserved, EngineError::MessageFor(ErrorNumber::Reserved).arg(message));
     }
 }

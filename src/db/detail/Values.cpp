@@ -80,6 +80,14 @@ int BindStorage(sqlite3_stmt *stmt, int index, const QVariant &value)
     }
 }
 
+Currency StoredCurrency(double stored)
+{
+    const auto amount = Currency::TryFromDouble(stored);
+    if (!amount)
+        throw EngineError(ErrorNumber::NumericOverflow);
+    return *amount;
+}
+
 QVariant ReadStorage(sqlite3_stmt *stmt, int column)
 {
     switch (sqlite3_column_type(stmt, column)) {
@@ -119,7 +127,7 @@ QVariant Typed(const QVariant &storage, std::optional<FieldType> type)
     case FieldType::Long:
         return QVariant(static_cast<int>(storage.toLongLong()));
     case FieldType::Currency:
-        return QVariant::fromValue(Currency::FromDouble(storage.toDouble()));
+        return QVariant::fromValue(StoredCurrency(storage.toDouble()));
     case FieldType::Single:
     case FieldType::Double:
         return QVariant(storage.toDouble());
@@ -164,16 +172,19 @@ QVariant StorageValue(const QVariant &value, FieldType type)
             return QVariant(value.value<Currency>().ToDouble());
         if (value.typeId() == QMetaType::QString) {
             const auto amount = Currency::FromText(value.toString());
-            if (!amount)
-                ConversionError();
-            return QVariant(amount->ToDouble());
+            if (amount)
+                return QVariant(amount->ToDouble());
+            // A number, but too large for money, overflows; anything else is no amount at all.
+            bool isNumber = false;
+            value.toString().trimmed().toDouble(&isNumber);
+            if (isNumber)
+                throw EngineError(ErrorNumber::NumericOverflow);
+            ConversionError();
         }
-        const double number = RequireNumber(value);
-        try {
-            return QVariant(Currency::FromDouble(number).ToDouble());
-        } catch (const std::exception &) {
+        const auto amount = Currency::TryFromDouble(RequireNumber(value));
+        if (!amount)
             throw EngineError(ErrorNumber::NumericOverflow);
-        }
+        return QVariant(amount->ToDouble());
     }
     case FieldType::Single:
     case FieldType::Double:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Currency.h"
 #include "db/FieldType.h"
 
 #include <QVariant>
@@ -16,6 +17,8 @@ int BindStorage(sqlite3_stmt *stmt, int index, const QVariant &value);
 QVariant ReadStorage(sqlite3_stmt *stmt, int column);
 // A stored value as callers see it (see Recordset.h); type is nullopt for a computed column.
 QVariant Typed(const QVariant &storage, std::optional<FieldType> type);
+// A stored money value; 3349 for one beyond the money type's range (written before the field refused it).
+Currency StoredCurrency(double stored);
 // A caller's value in the form the column stores (Null, integer, double or text); 3421 when it cannot be.
 QVariant StorageValue(const QVariant &value, FieldType type);
 
