@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -32,6 +33,14 @@ namespace vestrel::db {
 namespace {
 
 using Kind = SqlToken::Kind;
+
+// Nesting (parentheses, NOT, signs, function calls, a change of operation inside a chain) costs stack here
+// and in SQLite's parser, and each level copies the text inside it once more: past this depth the
+// expression is refused. Chains of one operation are flat and cost one level however long they are.
+constexpr int MaxNesting = 100;
+// SQLite takes time growing with the square of the values and names in a statement to prepare it (about a
+// second at ten thousand): past this many the expression is refused rather than hang the program.
+constexpr int MaxOperands = 4096;
 
 [[noreturn]] void SyntaxError()
 {
@@ -195,7 +204,7 @@ class Translator
 {
 public:
     Translator(const QString &text, const SchemaLookup &schema)
-        : m_tokens(TokenizeSql(text)), m_schema(schema)
+        : m_lexer(text), m_schema(schema)
     {
     }
 
@@ -242,16 +251,14 @@ public:
 private:
     // --- tokens ---
 
-    const SqlToken &Peek(size_t ahead = 0) const
-    {
-        const size_t i = std::min(m_pos + ahead, m_tokens.size() - 1);
-        return m_tokens[i];
-    }
+    const SqlToken &Peek(size_t ahead = 0) const { return m_lexer.At(m_pos + ahead); }
     const SqlToken &Next()
     {
         const SqlToken &t = Peek();
-        if (m_pos < m_tokens.size() - 1)
+        if (t.kind != Kind::End) {
             ++m_pos;
+            m_lexer.Forget(std::min(m_pos, m_keepFrom));
+        }
         return t;
     }
     bool AcceptWord(const char *word)
@@ -437,20 +444,24 @@ private:
         SelectCore core;
         ExpectWord("SELECT");
         core.distinct = AcceptWord("DISTINCT");
-        // The result list names fields of the table that follows it: read the table first.
+        // The result list names fields of the table that follows it: read the table first, keeping the
+        // list's tokens to come back to.
         const size_t listStart = m_pos;
+        m_keepFrom = listStart;
         int depth = 0;
         size_t from = m_pos;
-        for (; m_tokens[from].kind != Kind::End; ++from) {
-            const SqlToken &t = m_tokens[from];
-            if (t.IsSymbol("("))
-                ++depth;
-            else if (t.IsSymbol(")"))
+        for (; m_lexer.At(from).kind != Kind::End; ++from) {
+            const SqlToken &t = m_lexer.At(from);
+            if (t.IsSymbol("(")) {
+                if (++depth > MaxNesting)
+                    throw EngineError(ErrorNumber::TooComplex);
+            } else if (t.IsSymbol(")")) {
                 --depth;
-            else if (depth == 0 && t.IsWord("FROM"))
+            } else if (depth == 0 && t.IsWord("FROM")) {
                 break;
+            }
         }
-        if (m_tokens[from].kind == Kind::End || from == listStart)
+        if (m_lexer.At(from).kind == Kind::End || from == listStart)
             SyntaxError();
         m_pos = from + 1;
         core.scope = m_scope = &Scope(NameToken());
@@ -494,6 +505,7 @@ private:
         if (core.aggregate && anyColumnOutsideAggregate)
             throw EngineError(ErrorNumber::NotInAggregate);
         m_pos = afterTable;
+        m_keepFrom = SIZE_MAX;
         if (AcceptWord("WHERE"))
             core.where = Condition();
         return core;
@@ -571,39 +583,54 @@ private:
 
     // --- expressions ---
 
-    Expr Expression() { return Or(); }
-
-    static Expr Logic(const Expr &a, const char *op, const Expr &b)
+    // One level deeper into the expression; Leave() steps back out.
+    void Enter()
     {
-        Expr e;
-        e.sql = u'(' + a.sql + u' ' + QLatin1String(op) + u' ' + b.sql + u')';
-        e.type = FieldType::Boolean;
-        e.aggregate = a.aggregate || b.aggregate;
-        e.usesColumn = a.usesColumn || b.usesColumn;
+        if (++m_nesting > MaxNesting)
+            throw EngineError(ErrorNumber::TooComplex);
+    }
+    void Leave(int levels = 1) { m_nesting -= levels; }
+
+    Expr Expression()
+    {
+        Enter();
+        Expr e = Or();
+        Leave();
         return e;
     }
 
-    Expr Or()
+    // A chain of AND or of OR: one flat list, however long (see JoinSqlTerms).
+    Expr Logic(Expr (Translator::*term)(), const char *op)
     {
-        Expr e = And();
-        while (AcceptWord("OR"))
-            e = Logic(e, "OR", And());
-        return e;
+        Expr e = (this->*term)();
+        if (!Peek().IsWord(op))
+            return e;
+        QStringList terms{e.sql};
+        Expr chain;
+        chain.type = FieldType::Boolean;
+        chain.aggregate = e.aggregate;
+        chain.usesColumn = e.usesColumn;
+        while (AcceptWord(op)) {
+            const Expr next = (this->*term)();
+            terms << next.sql;
+            chain.aggregate = chain.aggregate || next.aggregate;
+            chain.usesColumn = chain.usesColumn || next.usesColumn;
+        }
+        chain.sql = JoinSqlTerms(terms, QLatin1String(op));
+        return chain;
     }
 
-    Expr And()
-    {
-        Expr e = Not();
-        while (AcceptWord("AND"))
-            e = Logic(e, "AND", Not());
-        return e;
-    }
+    Expr Or() { return Logic(&Translator::And, "OR"); }
+
+    Expr And() { return Logic(&Translator::Not, "AND"); }
 
     Expr Not()
     {
         if (!AcceptWord("NOT"))
             return Comparison();
+        Enter();
         Expr inner = Not();
+        Leave();
         Expr e = inner;
         e.sql = QStringLiteral("(NOT ") + inner.sql + u')';
         e.type = FieldType::Boolean;
@@ -717,61 +744,111 @@ private:
             QStringLiteral("CStr(%1, %2)").arg(e.sql, QString::number(static_cast<int>(*e.type))));
     }
 
+    // A chain of one kind of operation written as one flat list, "(a + b - c)": SQLite reads it left to right,
+    // as the dialect does. The list's text is joined once, when the chain ends or changes kind.
+    struct FlatChain
+    {
+        QStringList parts; // operands and operators; empty while no list is open
+        QLatin1String kind;
+
+        bool Continues(QLatin1String stepKind) const { return !parts.isEmpty() && kind == stepKind; }
+        // Closes the open list into e's text; false when none was open.
+        bool Close(Expr &e)
+        {
+            if (parts.isEmpty())
+                return false;
+            e.sql = u'(' + parts.join(QString()) + u')';
+            parts.clear();
+            return true;
+        }
+    };
+
+    // One step of a chain, e (op) r, with the operands' text as the step writes them (left is e's, used
+    // when the step opens a list).
+    static void Step(Expr &e, FlatChain &chain, QLatin1String kind, const QString &left, const QString &op,
+                     const Expr &r, const QString &right, std::optional<FieldType> type)
+    {
+        if (!chain.Continues(kind)) {
+            chain.kind = kind;
+            chain.parts << left;
+        }
+        chain.parts << u' ' + op + u' ' << right;
+        e.type = type;
+        e.aggregate = e.aggregate || r.aggregate;
+        e.usesColumn = e.usesColumn || r.usesColumn;
+        e.isNull = false;
+        e.textLiteral.reset();
+        e.column.clear();
+    }
+
     Expr Additive()
     {
         Expr e = Multiplicative();
+        FlatChain chain;
+        int changes = 0;
         for (;;) {
             const bool plus = Peek().IsSymbol("+");
             if (!plus && !Peek().IsSymbol("-"))
-                return e;
+                break;
             Next();
             const Expr r = Multiplicative();
             // "+" joins text when either side is text; Null in either gives Null, as || does. A number or
-            // date joined to text is written as CStr writes it (20, not 20.0; dates as dd/MM/yyyy).
-            if (plus && (NumericText(e, r) || NumericText(r, e))) {
-                const Expr l = e.textLiteral ? Coerce(e, FieldType::Double) : e;
-                const Expr rr = r.textLiteral ? Coerce(r, FieldType::Double) : r;
-                e = Derived(l, rr, u'(' + l.sql + QStringLiteral(" + ") + rr.sql + u')',
-                            ArithmeticType(l, "+", rr));
-            } else if (plus && (IsText(e.type) || IsText(r.type)))
-                e = Derived(e, r, u'(' + AsText(e) + QStringLiteral(" || ") + AsText(r) + u')',
-                            FieldType::Text);
+            // date joined to text is written as CStr writes it (20, not 20.0; dates as dd/MM/yyyy). Text
+            // written as a number, added to a number or a date, is still an addition ('5' + 1 is 6).
+            const bool numericText = plus && (NumericText(e, r) || NumericText(r, e));
+            const bool join = !numericText && plus && (IsText(e.type) || IsText(r.type));
+            const QLatin1String kind = join ? QLatin1String("||") : QLatin1String("+-");
+            if (!chain.Continues(kind) && chain.Close(e)) {
+                // The operation changes: the list so far becomes one operand, one level deeper.
+                Enter();
+                ++changes;
+            }
+            const Expr l = numericText && e.textLiteral ? Coerce(e, FieldType::Double) : e;
+            const Expr rr = numericText && r.textLiteral ? Coerce(r, FieldType::Double) : r;
+            const char *op = join ? "||" : plus ? "+" : "-";
+            if (join)
+                Step(e, chain, kind, AsText(l), QLatin1String(op), rr, AsText(rr), FieldType::Text);
             else
-                e = Derived(e, r,
-                            u'(' + e.sql + (plus ? QStringLiteral(" + ") : QStringLiteral(" - ")) + r.sql +
-                                u')',
-                            ArithmeticType(e, plus ? "+" : "-", r));
+                Step(e, chain, kind, l.sql, QLatin1String(op), rr, rr.sql, ArithmeticType(l, op, rr));
         }
+        chain.Close(e);
+        Leave(changes);
+        return e;
     }
 
     Expr Multiplicative()
     {
         Expr e = Unary();
+        FlatChain chain;
         for (;;) {
             const bool times = Peek().IsSymbol("*");
             if (!times && !Peek().IsSymbol("/"))
-                return e;
+                break;
             Next();
             const Expr r = Unary();
             const char *op = times ? "*" : "/";
-            e = Derived(e, r, u'(' + e.sql + u' ' + QLatin1String(op) + u' ' + r.sql + u')',
-                        ArithmeticType(e, op, r));
+            Step(e, chain, QLatin1String("*/"), e.sql, QLatin1String(op), r, r.sql, ArithmeticType(e, op, r));
         }
+        chain.Close(e);
+        return e;
     }
 
     Expr Unary()
     {
-        if (AcceptSymbol("+"))
-            return Unary();
+        while (AcceptSymbol("+")) {
+        }
         if (!AcceptSymbol("-"))
             return Primary();
+        Enter();
         Expr inner = Unary();
-        Expr e = Derived(inner, inner, QStringLiteral("(-") + inner.sql + u')', inner.type);
-        return e;
+        Leave();
+        return Derived(inner, inner, QStringLiteral("(-") + inner.sql + u')', inner.type);
     }
 
     Expr Primary()
     {
+        if (++m_operands > MaxOperands)
+            throw EngineError(ErrorNumber::TooComplex);
         const SqlToken &t = Peek();
         Expr e;
         switch (t.kind) {
@@ -946,13 +1023,16 @@ private:
         return e;
     }
 
-    std::vector<SqlToken> m_tokens;
+    mutable SqlLexer m_lexer;
     size_t m_pos = 0;
+    size_t m_keepFrom = SIZE_MAX; // tokens from here on are read again
     const SchemaLookup &m_schema;
     std::vector<SqlParameter> m_parameters;
     std::map<QString, std::unique_ptr<TableScope>> m_scopes;
     const TableScope *m_scope = nullptr;
     bool m_qualify = false;
+    int m_nesting = 0;
+    int m_operands = 0;
 };
 
 // Entries are keyed on the schema's identity and version as well as the text, so a definition change never

@@ -65,7 +65,8 @@ struct TranslatedSql
 // Translates a statement in the system's SQL dialect (see SqlDialect.cpp for the constructs) to SQLite.
 // Throws EngineError: 3075 for a syntax error or a construct the dialect does not know, 3078 for a missing
 // table, 3061 for a name that is neither a field nor a declared parameter, 3085 for an unknown function, 3117
-// for ORDER BY on a Memo field, 3464 for text that cannot become the field's type.
+// for ORDER BY on a Memo field, 3464 for text that cannot become the field's type, 3360 for an expression
+// nested too deep (a chain of one operation, however long, is flat and parses).
 // The SQL relies on RegisterSqlExtensions and on every Text and Memo column being declared with the text
 // collation (TextCollationName). Translations are cached per (SchemaKey, text); the reference stays valid
 // until ClearSqlTranslationCache is called.

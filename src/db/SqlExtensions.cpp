@@ -10,6 +10,7 @@
 
 #include "db/detail/SqliteApi.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -284,6 +285,35 @@ QString QuoteSqlText(const QString &value)
     QString quoted = value;
     quoted.replace(u'\'', QStringLiteral("''"));
     return u'\'' + quoted + u'\'';
+}
+
+QString JoinSqlTerms(QStringList terms, QLatin1String op)
+{
+    constexpr qsizetype Group = 64;
+    const QString separator = u' ' + op + u' ';
+    // One parenthesised list of terms [from, to), written once into its own text.
+    const auto list = [&](qsizetype from, qsizetype to) {
+        qsizetype size = 2 + (to - from - 1) * separator.size();
+        for (qsizetype i = from; i < to; ++i)
+            size += terms[i].size();
+        QString out;
+        out.reserve(size);
+        out += u'(';
+        for (qsizetype i = from; i < to; ++i) {
+            if (i > from)
+                out += separator;
+            out += terms[i];
+        }
+        out += u')';
+        return out;
+    };
+    while (terms.size() > Group) {
+        QStringList groups;
+        for (qsizetype i = 0; i < terms.size(); i += Group)
+            groups << list(i, std::min(i + Group, terms.size()));
+        terms = std::move(groups);
+    }
+    return list(0, terms.size());
 }
 
 } // namespace vestrel::db

@@ -3,6 +3,7 @@
 #include "db/ErrorNumber.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,5 +26,10 @@ std::optional<ErrorNumber> EngineErrorForSqliteMessage(const QString &message);
 QString QuoteSqlText(const QString &value);
 // A table or field name written into SQL: between double quotes with every double quote doubled.
 QString QuoteName(const QString &name);
+
+// Terms joined by one associative operator (AND, OR) as one flat parenthesised list, "(a OR b OR c)". SQLite
+// parses parentheses only about a hundred deep and expressions a thousand, so a longer list is written as a
+// flat list of flat lists, and a thousand OR-ed terms or more still parse.
+QString JoinSqlTerms(QStringList terms, QLatin1String op);
 
 } // namespace vestrel::db
