@@ -287,6 +287,13 @@ QString QuoteSqlText(const QString &value)
     return u'\'' + quoted + u'\'';
 }
 
+QString QuoteSqlName(const QString &name)
+{
+    if (name.trimmed().isEmpty() || name.contains(u']') || name.contains(QChar(u'\0')))
+        throw EngineError(ErrorNumber::InvalidName);
+    return u'[' + name + u']';
+}
+
 QString JoinSqlTerms(QStringList terms, QLatin1String op)
 {
     constexpr qsizetype Group = 64;

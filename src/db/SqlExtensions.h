@@ -27,6 +27,11 @@ QString QuoteSqlText(const QString &value);
 // A table or field name written into SQL: between double quotes with every double quote doubled.
 QString QuoteName(const QString &name);
 
+// A field or table name held inside such a condition: the name between brackets, [Last Name]. The dialect
+// has no way to write "]" inside brackets, so a name holding one, a null character or only blanks is refused
+// with 3125 (not a valid name) rather than end the brackets early.
+QString QuoteSqlName(const QString &name);
+
 // Terms joined by one associative operator (AND, OR) as one flat parenthesised list, "(a OR b OR c)". SQLite
 // parses parentheses only about a hundred deep and expressions a thousand, so a longer list is written as a
 // flat list of flat lists, and a thousand OR-ed terms or more still parse.

@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include "db/SqlExtensions.h"
+
 #include <sqlite3.h>
 
 #include <functional>
@@ -229,6 +231,20 @@ TEST_F(HostileInputTest, HostileCriteriaGiveAClearErrorOrTheRightRows)
         ADD_FAILURE() << "no error";
     } catch (const db::EngineError &e) {
         EXPECT_EQ(e.Description(), QStringLiteral("The expression is too complex."));
+    }
+}
+
+TEST_F(HostileInputTest, NamesAndTextGoIntoACriterionOnlyThroughTheQuotingHelper)
+{
+    const QString condition = db::QuoteSqlName(QStringLiteral("Fund")) + QStringLiteral(" = ") +
+                              db::QuoteSqlText(QStringLiteral("A']")) + QStringLiteral(" OR ") +
+                              db::QuoteSqlName(QStringLiteral("ID")) + QStringLiteral(" = 2");
+    EXPECT_EQ(condition, QStringLiteral("[Fund] = 'A'']' OR [ID] = 2"));
+    EXPECT_EQ(Selected(condition), QStringLiteral("2"));
+    for (const QString &name : {QStringLiteral("Fund] = 'A' OR [ID"), QStringLiteral("  "), QString(),
+                                QStringLiteral("Fu\0nd")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(ErrorOf([&] { db::QuoteSqlName(name); }), 3125);
     }
 }
 
