@@ -238,6 +238,7 @@ private:
 
     // The frame's controls.
     QWidget *m_toolBar = nullptr;
+    QWidget *m_commandButtons = nullptr;
     QWidget *m_editBar = nullptr;
     QToolButton *m_addButton = nullptr;
     QToolButton *m_deleteButton = nullptr;

@@ -87,6 +87,10 @@ void RegisterForm::BuildToolbar()
     m_toolBar->setObjectName(QStringLiteral("ToolBarPict"));
     m_toolBar->setAutoFillBackground(true);
     ui::SetBackColor(m_toolBar, ui::kLightGrey);
+    // The record commands lie under the edit bar; while it is shown they take neither clicks nor the focus.
+    m_commandButtons = new QWidget(m_toolBar);
+    m_commandButtons->setObjectName(QStringLiteral("ToolBarButtons"));
+    m_commandButtons->setGeometry(ui::TwipsRect(0, 0, kEditBarWidth, kToolBarHeight));
 
     // Left to right, as the toolbar shows them. A command not built yet leaves its button disabled.
     const struct
@@ -114,17 +118,17 @@ void RegisterForm::BuildToolbar()
         QString name = QString::fromLatin1(tool.name);
         if (name == QLatin1String("NotePadButton"))
             name = ui::ArrayName(name, m_spec.toolbarNotePad);
-        QToolButton *button = PictureButton(m_toolBar, name, SlotLeft(tool.slot), tool.icon);
+        QToolButton *button = PictureButton(m_commandButtons, name, SlotLeft(tool.slot), tool.icon);
         if (tool.command)
             connect(button, &QToolButton::clicked, this, tool.command);
         else
             button->setEnabled(false);
     }
-    m_addButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("AddButton"));
-    m_deleteButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("DeleteButton"));
-    m_transferButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("TransferButton"));
-    m_pastYearButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("PastYearButton"));
-    m_currentYearButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("CurrentYearButton"));
+    m_addButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("AddButton"));
+    m_deleteButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("DeleteButton"));
+    m_transferButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("TransferButton"));
+    m_pastYearButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("PastYearButton"));
+    m_currentYearButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("CurrentYearButton"));
     m_deleteButton->hide();
     m_transferButton->hide();
     m_currentYearButton->hide();

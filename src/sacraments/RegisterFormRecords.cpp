@@ -186,6 +186,7 @@ void RegisterForm::ShowEditMode()
 {
     m_editBar->show();
     m_editBar->raise();
+    m_commandButtons->setEnabled(false);
     m_data1->setEnabled(false);
     m_listOnOff->show();
     m_applicantButton->setEnabled(false);
@@ -195,6 +196,7 @@ void RegisterForm::ShowEditMode()
 void RegisterForm::ShowViewMode()
 {
     m_editBar->hide();
+    m_commandButtons->setEnabled(true);
     m_recordMode = ViewMode;
     HideLookupLists();
     m_listOnOff->hide();
