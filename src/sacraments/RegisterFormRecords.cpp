@@ -275,6 +275,9 @@ void RegisterForm::ExitForm()
     m_savedPastDir.clear();
     HideTip();
     Unload();
+    // A close from the title bar is still under way here; hidden, the form no longer counts as a window
+    // on show when the main panel is brought back.
+    hide();
     emit Exited();
 }
 

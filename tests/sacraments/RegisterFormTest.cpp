@@ -9,9 +9,12 @@
 #include "ui/DataControl.h"
 #include "ui/Panel3D.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -338,15 +341,114 @@ TEST_P(RegisterFormTest, ApplicantsAreDeletedAndTransferred)
               (std::vector<QVariantList>{{1LL, QStringLiteral("Adams")}}));
 }
 
-TEST_P(RegisterFormTest, ExitForgetsThePastYearAndSaysSo)
+TEST_P(RegisterFormTest, TheFamilyStepOfANewRecord)
+{
+    test::CreateParishFile(folders.DataDir());
+    test::InsertRow(File("Parishio.mdb"), QStringLiteral("Parishioners"),
+                    {{QStringLiteral("ID"), 5}, {QStringLiteral("Last Name"), QStringLiteral("Hart")}});
+    test::InsertRow(File("Parishio.mdb"), QStringLiteral("Children"),
+                    {{QStringLiteral("FamilyID"), 5},
+                     {QStringLiteral("ID"), 2},
+                     {QStringLiteral("Last Name"), QStringLiteral("Hart")},
+                     {QStringLiteral("First Name"), QStringLiteral("Amy")}});
+    const QString flag = sacraments::TraitsOf(Table())->childFlag;
+    const auto child = [&](int id) {
+        return test::QueryRows(
+            File("Parishio.mdb"),
+            QStringLiteral("SELECT \"First Name\", \"%1\" FROM Children WHERE FamilyID = 5 AND ID = ?")
+                .arg(flag),
+            {id});
+    };
+    // The family lookup answers as the pickers would.
+    const auto add = [&](qint16 childNo, bool newChild, const QString &first) {
+        Click("AddButton");
+        form->ParentId(5);
+        form->ChildId(childNo, newChild, newChild ? QString() : first);
+        Type(GetParam().lastBox, QStringLiteral("Hart"));
+        Type(GetParam().firstBox, first);
+        Click("AcceptButton");
+        ASSERT_EQ(form->RecordMode(), 0);
+    };
+    Open();
+
+    // In the register a chosen child is marked, and a person not in the family joins it, marked.
+    add(2, false, QStringLiteral("Amy"));
+    EXPECT_EQ(child(2), (std::vector<QVariantList>{{QStringLiteral("Amy"), 1LL}}));
+    add(-2, true, QStringLiteral("Zoe"));
+    EXPECT_EQ(child(3), (std::vector<QVariantList>{{QStringLiteral("Zoe"), 1LL}}));
+
+    // An applicant joins the family unmarked, and the record keeps the family and the child's number.
+    Click("ApplicantButton");
+    add(-2, true, QStringLiteral("Max"));
+    EXPECT_EQ(child(4), (std::vector<QVariantList>{{QStringLiteral("Max"), 0LL}}));
+    EXPECT_EQ(Rows(File("Applican.mdb"), QStringLiteral("\"Parent Number\", \"Child Number\""),
+                   QStringLiteral("WHERE ID = 1")),
+              (std::vector<QVariantList>{{5LL, 4LL}}));
+
+    // An applicant's course date is a date or nothing.
+    Click("Data1Last");
+    Click("EditButton");
+    auto *course = qobject_cast<QAbstractButton *>(test::Control(form.get(), form->Spec().courseBox));
+    course->setChecked(true);
+    Type("CourseDate", QStringLiteral("31/02/2026"));
+    services.boxes.Answer(MsgAnswer::OK);
+    Click("AcceptButton");
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a valid date."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Date error"));
+    EXPECT_EQ(form->RecordMode(), 1);
+    qobject_cast<QLineEdit *>(test::Control(form.get(), QStringLiteral("CourseDate")))
+        ->setText(QStringLiteral("1/9/2026"));
+    Click("AcceptButton");
+    EXPECT_EQ(
+        Rows(File("Applican.mdb"), QStringLiteral("Course, \"Course Date\""), QStringLiteral("WHERE ID = 1")),
+        (std::vector<QVariantList>{{1LL, double(QDate(1899, 12, 30).daysTo(QDate(2026, 9, 1)))}}));
+    Click("EditButton");
+    qobject_cast<QLineEdit *>(test::Control(form.get(), QStringLiteral("CourseDate")))->clear();
+    Click("AcceptButton");
+    EXPECT_EQ(Rows(File("Applican.mdb"), QStringLiteral("\"Course Date\""), QStringLiteral("WHERE ID = 1")),
+              (std::vector<QVariantList>{{QVariant()}}));
+}
+
+TEST_P(RegisterFormTest, AddRefusesPastTheHighestId)
+{
+    test::CreateSacramentFile(folders.DataDir());
+    AddRecord(File("Sacramen.mdb"), {{QStringLiteral("ID"), 32767}});
+    Open();
+    services.boxes.Answer(MsgAnswer::OK);
+    Click("AddButton");
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral(" ") + Table() + QStringLiteral(" table")))
+        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_FALSE(Visible("AcceptCancelPict"));
+}
+
+TEST_P(RegisterFormTest, EscapeStepsBackAndExitLeavesNoWindowOnShow)
 {
     Open();
     int exits = 0;
     QObject::connect(form.get(), &RegisterForm::Exited, [&exits] { ++exits; });
+    Click("AddButton");
+    test::Press(form.get(), QString(), Qt::Key_Escape);
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(exits, 0);
     test::Press(form.get(), QString(), Qt::Key_Escape);
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form->SavedPastDir().isEmpty());
+
+    // Closed from its frame's title bar inside the main window, the form is off show by the time it says
+    // so, and the main panel can come back.
+    Open();
+    QMdiArea area;
+    QMdiSubWindow *frame = area.addSubWindow(form.get());
+    area.show();
+    frame->show();
+    bool shownAtExit = true;
+    QObject::connect(form.get(), &RegisterForm::Exited,
+                     [&] { shownAtExit = frame->isVisible() && form->isVisibleTo(frame); });
+    frame->close();
+    EXPECT_FALSE(shownAtExit);
+    form.release(); // the frame owns it now
 }
 
 INSTANTIATE_TEST_SUITE_P(
