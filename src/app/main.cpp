@@ -79,6 +79,7 @@ int main(int argc, char *argv[])
     if (!appMain.Main())
         return 1;
     services.Screen().SetMainWindow(appMain.Window());
+    services.Help().SetMainWindow(appMain.Window());
     services.Boxes().SetParent(appMain.Window());
     return QApplication::exec();
 }

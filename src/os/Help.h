@@ -17,11 +17,18 @@ public:
 
 // Help from HTML pages in a folder: a topic is the page holding the anchor named after its context number
 // (<a name="1000">), the contents is index.html; a topic with no page says help is not available for it.
+// The help window opens centred over the main window (on the screen before there is one), tall enough for
+// the whole page where the screen allows, and closes with Escape or Ctrl+W.
 class HtmlHelp : public Help
 {
 public:
+    // The help window's object name; it is a window of its own, not one of the program's forms.
+    static constexpr const char *kWindowName = "HelpWindow";
+
     explicit HtmlHelp(const QString &pagesFolder);
     ~HtmlHelp() override;
+
+    void SetMainWindow(QWidget *window) { m_mainWindow = window; }
 
     void ShowTopic(const QString &helpFile, int context) override;
     void ShowContents(const QString &helpFile) override;
@@ -33,10 +40,12 @@ public:
 
 private:
     QTextBrowser *EnsureWindow();
-    void Present();
+    // Sizes the window to the page, places it and shows it, with the topic's anchor in sight.
+    void Present(const QString &anchor = QString());
 
     QString m_folder;
     QPointer<QTextBrowser> m_window;
+    QPointer<QWidget> m_mainWindow;
 };
 
 } // namespace vestrel::os

@@ -40,6 +40,7 @@ public:
 
     const Services &Get() const { return *m_services; }
     os::DesktopScreen &Screen() { return *m_screen; }
+    os::HtmlHelp &Help() { return *m_help; }
     QtMessageBoxes &Boxes() { return *m_boxes; }
 
 private:

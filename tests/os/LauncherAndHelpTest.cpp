@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QThread>
@@ -133,6 +134,41 @@ TEST(HtmlHelp, ShowsThePageOfAContextOrSaysThereIsNone)
 
     help.ShowContents(QStringLiteral("Vestrel.hlp"));
     EXPECT_TRUE(help.Window()->toPlainText().contains(QStringLiteral("Contents")));
+}
+
+TEST(HtmlHelp, OpensOverTheMainWindowShowsAShortPageWholeAndClosesWithEscapeOrCtrlW)
+{
+    test::TempFolders folders;
+    WriteFile(folders.Path(QStringLiteral("system.html")),
+              "<html><body><h1>Church and users</h1><p>Users.</p><h2><a name=\"24\"></a>Church</h2>"
+              "<p>Defaults.</p></body></html>");
+    QByteArray longPage = "<html><body><h1>Registers</h1>";
+    for (int i = 0; i < 200; ++i)
+        longPage += "<p>A paragraph of the registers.</p>";
+    longPage += "<h2><a name=\"25\"></a>Repair</h2><p>Last.</p></body></html>";
+    WriteFile(folders.Path(QStringLiteral("registers.html")), longPage);
+
+    QWidget main;
+    main.setGeometry(120, 90, 560, 420);
+    main.show();
+    os::HtmlHelp help(folders.Root());
+    help.SetMainWindow(&main);
+
+    help.ShowTopic(QStringLiteral("Vestrel.hlp"), 24);
+    QTextBrowser *window = help.Window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_LE((window->frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
+    EXPECT_EQ(window->verticalScrollBar()->maximum(), 0); // the page's title and all of it in sight
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+
+    // A page taller than the screen allows stays on the screen, scrolled to its topic.
+    help.ShowTopic(QStringLiteral("Vestrel.hlp"), 25);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
+    EXPECT_GT(window->verticalScrollBar()->value(), 0);
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST(HtmlHelp, TheSuppliedPagesHaveContentsAndATopicForEveryFormsContext)
