@@ -462,7 +462,8 @@ bool MDIForm1::OtherWindowVisible() const
             return true;
     }
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == this || !w->isVisible())
+        // The help window stands apart from the program's forms, as a help program's would.
+        if (w == this || !w->isVisible() || w->objectName() == QLatin1String(os::HtmlHelp::kWindowName))
             continue;
         const Qt::WindowType type = w->windowType();
         if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)

@@ -452,6 +452,10 @@ TEST_F(MainWindowTest, MainPanelComesBackOnceNoModuleWindowIsVisible)
     first->Unload();
     window->RestoreMainPanel();
     EXPECT_FALSE(window->PictureMain()->isVisible());
+    // The help window is no form of the program: left open, it does not keep the main panel away.
+    QWidget help;
+    help.setObjectName(QLatin1String(os::HtmlHelp::kWindowName));
+    help.show();
     second->Unload();
     window->RestoreMainPanel();
     EXPECT_TRUE(window->PictureMain()->isVisible());
