@@ -1,7 +1,11 @@
 #include "ui/MessageBoxes.h"
 
+#include "ui/TitleWidth.h"
+
 #include <QApplication>
 #include <QCursor>
+#include <QDialogButtonBox>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -64,6 +68,12 @@ MsgAnswer QtMessageBoxes::Show(const QString &text, const QString &title, MsgIco
     }
     // The first button is the default, as in Windows message boxes.
     box.setDefaultButton(ok ? ok : yes);
+    // At least as wide as its title: the box sizes itself to its text, and a window manager's title bar
+    // would cut a longer title. The button row spans the box, so its least width widens the whole box.
+    if (auto *row = box.findChild<QDialogButtonBox *>()) {
+        const QMargins margins = box.layout() ? box.layout()->contentsMargins() : QMargins();
+        row->setMinimumWidth(TitleFitWidth(title) - margins.left() - margins.right());
+    }
     // A box asks for the user's answer, so it shows the normal pointer even while long work has the
     // hourglass.
     const bool busy = QApplication::overrideCursor() != nullptr;

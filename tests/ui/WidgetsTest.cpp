@@ -3,6 +3,7 @@
 #include "ui/DataGauge.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Panel3D.h"
+#include "ui/TitleWidth.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
 
@@ -275,6 +276,27 @@ TEST(QtMessageBoxes, ReturnsTheButtonChosen)
     boxes.Error(QStringLiteral("Disk full"));
     EXPECT_FALSE(hourglassOverBox);
     EXPECT_TRUE(ui::BusyCursor::Active());
+}
+
+// A short text under a longer title: the box is wide enough for the title beside a title bar's buttons.
+TEST(QtMessageBoxes, AtLeastAsWideAsTheTitle)
+{
+    ui::QtMessageBoxes boxes;
+    for (const QString &title :
+         {QStringLiteral("Current Year"), QStringLiteral("Select a Database file to fix")}) {
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                width = box->width();
+                box->buttons().first()->click();
+            }
+        });
+        boxes.Show(QStringLiteral("Invalid year."), title, ui::MsgIcon::Exclamation, ui::MsgButtons::OK);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 100) << title.toStdString();
+        EXPECT_GE(width, ui::TitleFitWidth(title)) << title.toStdString();
+    }
 }
 
 TEST(QtMessageBoxes, IconsButtonSetsAndThePlainBox)
