@@ -2,12 +2,34 @@
 
 #include "ui/Colours.h"
 #include "ui/Panel3D.h"
+#include "ui/TitleWidth.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vestrel::ui {
+
+namespace {
+
+// Where the user looks while the work runs: the active window, else the splash of start-up (which takes no
+// focus), else the middle of the screen.
+QRect WhereTheUserLooks()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active->frameGeometry();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::SplashScreen)
+            return window->frameGeometry();
+    }
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+} // namespace
 
 DataGaugeForm::~DataGaugeForm()
 {
@@ -20,24 +42,20 @@ void DataGaugeForm::Show(const QString &caption)
         m_window = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
         m_window->setObjectName(QStringLiteral("DataGauge"));
         m_window->setAttribute(Qt::WA_DeleteOnClose);
-        m_window->setFixedSize(Px(4800), Px(1000));
         auto *layout = new QVBoxLayout(m_window);
         m_gauge = new Panel3D(m_window);
         m_gauge->setObjectName(QStringLiteral("Gauge1"));
         m_gauge->SetBevelOuter(Panel3D::Inset);
         m_gauge->SetBackColor(kWhite);
         layout->addWidget(m_gauge);
-        if (QWidget *active = QApplication::activeWindow()) {
-            const QRect area = active->frameGeometry();
-            m_window->move(area.center() - m_window->rect().center());
-        }
     }
-    m_window->setWindowTitle(caption);
+    const bool placed = m_window->isVisible();
+    SetTitle(caption);
+    if (!placed)
+        m_window->move(WhereTheUserLooks().center() - m_window->rect().center());
     m_gauge->SetFloodPercent(0);
     m_window->show();
     m_window->raise();
-    // Lets the window appear before the caller keeps the event loop busy with its work.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     Repaint();
 }
 
@@ -45,8 +63,21 @@ void DataGaugeForm::SetCaption(const QString &caption)
 {
     if (!m_window)
         return;
-    m_window->setWindowTitle(caption);
+    SetTitle(caption);
     Repaint();
+}
+
+void DataGaugeForm::SetTitle(const QString &caption)
+{
+    m_window->setWindowTitle(caption);
+    // Wide enough for the step's name in a title bar; it widens about its middle and never narrows.
+    const int width =
+        std::max({Px(4800), TitleFitWidth(caption), m_window->isVisible() ? m_window->width() : 0});
+    if (width == m_window->width() && m_window->height() == Px(1000))
+        return;
+    const QPoint centre = m_window->geometry().center();
+    m_window->setFixedSize(width, Px(1000));
+    m_window->move(m_window->pos() + centre - m_window->geometry().center());
 }
 
 void DataGaugeForm::SetFloodPercent(float percent)
@@ -67,6 +98,9 @@ void DataGaugeForm::Unload()
 
 void DataGaugeForm::Repaint()
 {
+    // The work keeps the event loop busy: let the window manager's map and expose of the window through, or
+    // the form stays an empty frame.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_window->repaint();
 }
 

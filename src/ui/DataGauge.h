@@ -27,6 +27,7 @@ public:
     QWidget *Window() const { return m_window; }
 
 private:
+    void SetTitle(const QString &caption);
     void Repaint();
 
     QPointer<QWidget> m_window;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +66,38 @@ TEST(DataGaugeForm, ShowsTheStepAndTheFloodPercentage)
     EXPECT_TRUE(watched.isNull());
     gauge.Unload(); // twice is harmless
     gauge.SetFloodPercent(5);
+}
+
+// The progress form of start-up stands on the splash, which takes no focus, or else in the middle of the
+// screen (give or take its frame); a step's name longer than the form widens it about its middle.
+TEST(DataGaugeForm, OpensOverTheSplashOrTheScreenAndFitsTheStepsName)
+{
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    {
+        ui::DataGaugeForm gauge;
+        gauge.Show(QStringLiteral("Creating Lookup Tables"));
+        EXPECT_LE((gauge.Window()->frameGeometry().center() - screenCentre).manhattanLength(), 6);
+    }
+
+    QWidget splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    splash.setGeometry(40, 60, 300, 200);
+    splash.show();
+    ui::DataGaugeForm gauge;
+    gauge.Show(QStringLiteral("Creating Lookup Tables"));
+    QWidget *window = gauge.Window();
+    EXPECT_LE((window->frameGeometry().center() - splash.frameGeometry().center()).manhattanLength(), 6);
+    const int width = window->width();
+    const QPoint centre = window->geometry().center();
+
+    const QString longStep =
+        QStringLiteral("Creating Sacrament and Applicants Tables of the Parish Registers");
+    gauge.SetCaption(longStep);
+    EXPECT_GE(window->width(), ui::TitleFitWidth(longStep));
+    EXPECT_GT(window->width(), width);
+    EXPECT_LE((window->geometry().center() - centre).manhattanLength(), 2);
+    gauge.SetCaption(QStringLiteral("Done"));
+    EXPECT_GE(window->width(), ui::TitleFitWidth(longStep)); // it does not jump back
 }
 
 TEST(GaugeScope, UnloadsTheGaugeWhenTheWorkFails)
