@@ -84,6 +84,14 @@ TEST_F(ProgramFolderTest, FirstRunOpensTheChurchInformationForm)
     ChurchInfoForm *form = FindChurchForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit *>(QStringLiteral("Text(0)")));
+    // Every box, label and button lies inside the form, with the browse button shown too.
+    form->findChild<QWidget *>(QStringLiteral("BrowseButton"))->show();
+    for (QWidget *control : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) {
+            EXPECT_TRUE(form->rect().contains(control->geometry())) << control->objectName().toStdString();
+        }
+    }
+    form->findChild<QWidget *>(QStringLiteral("BrowseButton"))->hide();
     // The upgrade made the data files in the data folder.
     EXPECT_TRUE(QFile::exists(folders.ProgramDir() + QStringLiteral("/Parishio.mdb")));
 
