@@ -21,10 +21,14 @@ QString Utf8(const unsigned char *text, int bytes)
     return QString::fromUtf8(reinterpret_cast<const char *>(text), bytes);
 }
 
-// A failure SQLite reports without an engine number: its own words are the message.
+// A failure SQLite reports: the engine's number where it stands for one (a statement too deep for SQLite's
+// parser is TooComplex), else SQLite's own words are the message.
 [[noreturn]] void Fail(sqlite3 *db)
 {
-    throw EngineError(ErrorNumber::Reserved, QString::fromUtf8(sqlite3_errmsg(db)));
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    if (const auto number = EngineErrorForSqliteMessage(message))
+        throw EngineError(*number);
+    throw EngineError(ErrorNumber::Reserved, message);
 }
 
 // A statement on the private connection, finalized on scope exit.

@@ -34,13 +34,9 @@ namespace {
 
 using Kind = SqlToken::Kind;
 
-// Nesting (parentheses, NOT, signs, function calls, a change of operation inside a chain) costs stack here
-// and in SQLite's parser, and each level copies the text inside it once more: past this depth the
-// expression is refused. Chains of one operation are flat and cost one level however long they are.
-constexpr int MaxNesting = 100;
-// SQLite takes time growing with the square of the values and names in a statement to prepare it (about a
-// second at ten thousand): past this many the expression is refused rather than hang the program.
-constexpr int MaxOperands = 4096;
+// The limits every translator keeps to (see SqlExtensions.h).
+constexpr int MaxNesting = MaxExpressionNesting;
+constexpr int MaxOperands = MaxExpressionOperands;
 
 [[noreturn]] void SyntaxError()
 {

@@ -32,6 +32,16 @@ QString QuoteName(const QString &name);
 // with 3125 (not a valid name) rather than end the brackets early.
 QString QuoteSqlName(const QString &name);
 
+// What an expression may hold before a translator refuses it as too complex (TooComplex), so that nothing a
+// user types can overflow the stack, hang the program or reach SQLite's own limits:
+// - nesting (parentheses, NOT, signs, function calls, a change of operation inside a chain) costs stack in
+//   the translator and in SQLite's parser, and each level copies the text inside it once more; a chain of one
+//   operation is flat and costs one level however long it is;
+// - SQLite prepares a statement in time growing with the square of its values and names (about a second at
+//   ten thousand).
+constexpr int MaxExpressionNesting = 100;
+constexpr int MaxExpressionOperands = 4096;
+
 // Terms joined by one associative operator (AND, OR) as one flat parenthesised list, "(a OR b OR c)". SQLite
 // parses parentheses only about a hundred deep and expressions a thousand, so a longer list is written as a
 // flat list of flat lists, and a thousand OR-ed terms or more still parse.

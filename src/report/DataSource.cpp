@@ -103,7 +103,10 @@ void DataSource::Query(const QString &sql, const QVariantList &parameters,
             row(std::move(values));
         });
     } catch (const db::EngineError &e) {
-        throw ReportError(QStringLiteral("The report query failed: %1").arg(e.Description()));
+        const QString message = QStringLiteral("The report query failed: %1").arg(e.Description());
+        if (e.Is(db::ErrorNumber::TooComplex))
+            throw QueryTooComplex(message);
+        throw ReportError(message);
     }
 }
 

@@ -30,7 +30,8 @@ public:
     // The fields of a table in its file, in their order; empty when the table is not there.
     std::vector<ColumnInfo> Columns(const QString &schema, const QString &table) const;
 
-    // Runs a query and hands each row's values, decoded by the given types, to the callback.
+    // Runs a query and hands each row's values, decoded by the given types, to the callback. Throws
+    // QueryTooComplex when SQLite refuses the query as nested too deep, ReportError for any other failure.
     void Query(const QString &sql, const QVariantList &parameters, const std::vector<db::FieldType> &types,
                const std::function<void(std::vector<Value> &&)> &row) const;
 
@@ -39,6 +40,13 @@ public:
 
 private:
     db::AttachedFiles m_files;
+};
+
+// A query SQLite refused as nested deeper than its parser takes; a simpler query may still run.
+class QueryTooComplex : public ReportError
+{
+public:
+    using ReportError::ReportError;
 };
 
 // The kind of value a field of a type holds (a Null of the field carries it).

@@ -359,7 +359,13 @@ ReportResult RunReport(const RunRequest &request)
     options.findFormula = [compiled](const QString &name) { return compiled->FindFormula(name); };
     options.printDate = compiled->printDate;
     QStringList where;
+    std::vector<const Formula *> translated;
     std::vector<const Formula *> filters;
+    const auto applyByRecord = [&](const Formula *selection) {
+        filters.push_back(selection);
+        result.warnings << QStringLiteral("The selection \"%1\" was applied record by record.")
+                               .arg(FormulaTextForMessage(selection->Text()));
+    };
     for (const Formula *selection : {&compiled->Expression(t.selection), &compiled->selection}) {
         if (selection->IsEmpty())
             continue;
@@ -373,10 +379,9 @@ ReportResult RunReport(const RunRequest &request)
         if (condition) {
             where << QLatin1Char('(') + condition->sql + QLatin1Char(')');
             result.parameters += condition->parameters;
+            translated.push_back(selection);
         } else {
-            filters.push_back(selection);
-            result.warnings << QStringLiteral("The selection \"%1\" was applied record by record.")
-                                   .arg(selection->Text());
+            applyByRecord(selection);
         }
     }
 
@@ -395,16 +400,34 @@ ReportResult RunReport(const RunRequest &request)
         }
     order << query.RowOrder();
 
-    result.sql = QStringLiteral("SELECT ") + query.Select() + QStringLiteral(" FROM ") + query.From();
+    const QString select = QStringLiteral("SELECT ") + query.Select() + QStringLiteral(" FROM ") + query.From();
+    const QString orderBy = QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    result.sql = select;
     if (!where.isEmpty())
         result.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    result.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    result.sql += orderBy;
 
     std::vector<db::FieldType> types;
     for (const auto &c : result.columns)
         types.push_back(c.type);
-    source.Query(result.sql, result.parameters, types,
-                 [&result](std::vector<Value> &&row) { result.rows.push_back(std::move(row)); });
+    const auto read = [&] {
+        source.Query(result.sql, result.parameters, types,
+                     [&result](std::vector<Value> &&row) { result.rows.push_back(std::move(row)); });
+    };
+    try {
+        read();
+    } catch (const QueryTooComplex &) {
+        // SQLite refused a translated selection as nested deeper than its parser takes: the interpreter
+        // applies it instead, as it does any selection the translator refuses.
+        if (translated.empty())
+            throw;
+        for (const Formula *selection : translated)
+            applyByRecord(selection);
+        result.rows.clear();
+        result.parameters.clear();
+        result.sql = select + orderBy;
+        read();
+    }
 
     try {
         RowContext ctx(result);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 namespace vestrel::report {
 
@@ -124,7 +125,7 @@ private:
             message += QStringLiteral(" in @") + m_open.last();
         message += QStringLiteral(" at position %1: %2.").arg(n.position + 1).arg(what);
         if (formulaText)
-            message += QStringLiteral("\nFormula: ") + *formulaText;
+            message += QStringLiteral("\nFormula: ") + FormulaTextForMessage(*formulaText);
         throw FormulaError(message, n.position);
     }
 
@@ -161,9 +162,11 @@ private:
         return Eval(*f->Root());
     }
 
-    bool Condition(const FormulaNode &n)
+    bool Condition(const FormulaNode &n) { return Truth(n, Eval(n)); }
+
+    // The value of n as a condition.
+    bool Truth(const FormulaNode &n, const Value &v) const
     {
-        const Value v = Eval(n);
         if (v.IsNull())
             return false;
         if (v.Kind() != ValueKind::Boolean)
@@ -176,9 +179,7 @@ private:
     {
         try {
             return compute();
-        } catch (const FormulaError &) {
-            throw;
-        } catch (const std::exception &) {
+        } catch (const std::overflow_error &) {
             Fail(n, QStringLiteral("the amount is out of range"));
         }
     }
@@ -303,17 +304,27 @@ private:
         return 0;
     }
 
+    // A chain of operators, ((a + b) - c) = d, is evaluated along its left spine with a loop.
     Value EvalBinary(const FormulaNode &n)
+    {
+        const std::vector<const FormulaNode *> spine = LeftSpine(n);
+        Value value = Eval(*spine.back()->children[0]);
+        for (auto node = spine.rbegin(); node != spine.rend(); ++node)
+            value = Apply(**node, value);
+        return value;
+    }
+
+    // One operator of a chain, with its left operand's value.
+    Value Apply(const FormulaNode &n, const Value &a)
     {
         switch (n.op) {
         case FormulaOp::And:
-            return Value::Boolean(Condition(*n.children[0]) && Condition(*n.children[1]));
+            return Value::Boolean(Truth(*n.children[0], a) && Condition(*n.children[1]));
         case FormulaOp::Or:
-            return Value::Boolean(Condition(*n.children[0]) || Condition(*n.children[1]));
+            return Value::Boolean(Truth(*n.children[0], a) || Condition(*n.children[1]));
         default:
             break;
         }
-        const Value a = Eval(*n.children[0]);
         const Value b = Eval(*n.children[1]);
         switch (n.op) {
         case FormulaOp::Add:
@@ -516,7 +527,7 @@ bool EvaluateCondition(const Formula &formula, const FormulaContext &context)
     if (v.Kind() != ValueKind::Boolean)
         throw FormulaError(
             QStringLiteral("The selection formula must be a True/False condition, not %1.\nFormula: %2")
-                .arg(KindName(v.Kind()), formula.Text()));
+                .arg(KindName(v.Kind()), FormulaTextForMessage(formula.Text())));
     return v.AsBoolean();
 }
 

@@ -1,5 +1,7 @@
 #include "report/formula/FormulaTree.h"
 
+#include "db/SqlExtensions.h"
+
 #include <QLocale>
 
 #include <functional>
@@ -9,6 +11,34 @@ namespace vestrel::report {
 FormulaError::FormulaError(const QString &message, int position)
     : std::runtime_error(message.toStdString()), m_message(message), m_position(position)
 {
+}
+
+FormulaNode::~FormulaNode()
+{
+    std::vector<std::unique_ptr<FormulaNode>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<FormulaNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto &child : node->children)
+            pending.push_back(std::move(child));
+        node->children.clear();
+    }
+}
+
+std::vector<const FormulaNode *> LeftSpine(const FormulaNode &node)
+{
+    std::vector<const FormulaNode *> spine;
+    for (const FormulaNode *n = &node; n->kind == FormulaNode::Kind::Binary; n = n->children[0].get())
+        spine.push_back(n);
+    return spine;
+}
+
+QString FormulaTextForMessage(const QString &text)
+{
+    constexpr qsizetype Shown = 1000;
+    if (text.size() <= Shown)
+        return text;
+    return text.left(Shown) + QStringLiteral("...");
 }
 
 namespace {
@@ -91,9 +121,10 @@ public:
 private:
     [[noreturn]] void Fail(const QString &what, int pos) const
     {
-        throw FormulaError(
-            QStringLiteral("Formula error at position %1: %2.\nFormula: %3").arg(pos + 1).arg(what, m_text),
-            pos);
+        throw FormulaError(QStringLiteral("Formula error at position %1: %2.\nFormula: %3")
+                               .arg(pos + 1)
+                               .arg(what, FormulaTextForMessage(m_text)),
+                           pos);
     }
 
     // The current token as the user wrote it (it ends where the lexer stands).
@@ -266,7 +297,22 @@ private:
         return n;
     }
 
-    std::unique_ptr<FormulaNode> ParseExpression() { return ParseOr(); }
+    // One level deeper (parentheses, an argument, a part of "if", not, a sign); Leave() steps back out. A
+    // chain of one precedence level costs no level, however long. The limits are the SQL translators' own.
+    void Enter()
+    {
+        if (++m_nesting > db::MaxExpressionNesting)
+            Fail(QStringLiteral("the expression is too complex"), m_tok.pos);
+    }
+    void Leave() { --m_nesting; }
+
+    std::unique_ptr<FormulaNode> ParseExpression()
+    {
+        Enter();
+        auto e = ParseOr();
+        Leave();
+        return e;
+    }
 
     std::unique_ptr<FormulaNode> ParseOr()
     {
@@ -296,7 +342,9 @@ private:
             auto n = Make(FormulaNode::Kind::Unary, m_tok.pos);
             n->op = FormulaOp::Not;
             Advance();
+            Enter();
             n->children.push_back(ParseNot());
+            Leave();
             return n;
         }
         return ParseComparison();
@@ -365,13 +413,15 @@ private:
             auto n = Make(FormulaNode::Kind::Unary, m_tok.pos);
             n->op = FormulaOp::Negate;
             Advance();
+            Enter();
             n->children.push_back(ParseUnary());
+            Leave();
             return n;
         }
-        if (m_tok.kind == Tok::Plus) {
+        while (m_tok.kind == Tok::Plus)
             Advance();
+        if (m_tok.kind == Tok::Minus)
             return ParseUnary();
-        }
         return ParsePrimary();
     }
 
@@ -384,6 +434,9 @@ private:
 
     std::unique_ptr<FormulaNode> ParsePrimary()
     {
+        // Past this many values and names a formula takes longer to read and run than anyone waits.
+        if (++m_operands > db::MaxExpressionOperands)
+            Fail(QStringLiteral("the expression is too complex"), m_tok.pos);
         const Token t = m_tok;
         switch (t.kind) {
         case Tok::Number: {
@@ -489,15 +542,23 @@ private:
     const QString &m_text;
     int m_pos = 0;
     Token m_tok;
+    int m_nesting = 0;
+    int m_operands = 0;
 };
 
+// Every node, parents before children and children in order, without recursion.
 void Walk(const FormulaNode *node, const std::function<void(const FormulaNode &)> &visit)
 {
-    if (!node)
-        return;
-    visit(*node);
-    for (const auto &child : node->children)
-        Walk(child.get(), visit);
+    std::vector<const FormulaNode *> pending;
+    if (node)
+        pending.push_back(node);
+    while (!pending.empty()) {
+        const FormulaNode *n = pending.back();
+        pending.pop_back();
+        visit(*n);
+        for (auto child = n->children.rbegin(); child != n->children.rend(); ++child)
+            pending.push_back(child->get());
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "report/formula/FormulaSql.h"
 
+#include "db/SqlExtensions.h"
 #include "db/TextCollation.h"
 
 #include <cmath>
@@ -35,6 +36,8 @@ public:
 
     Piece Translate(const FormulaNode &n)
     {
+        // Each level nests the SQL once more; deeper than SQLite parses in good time, the interpreter takes it.
+        const Deeper level(*this);
         switch (n.kind) {
         case FormulaNode::Kind::Literal:
             return Literal(n.value);
@@ -64,8 +67,37 @@ public:
     }
 
 private:
+    // One level deeper into the SQL; Leave() steps back out.
+    void Enter()
+    {
+        if (++m_depth > db::MaxExpressionNesting)
+            throw NotTranslatable();
+    }
+    void Leave(int levels = 1) { m_depth -= levels; }
+
+    // One level deeper for as long as it lives.
+    class Deeper
+    {
+    public:
+        explicit Deeper(Translator &t) : m_t(t) { m_t.Enter(); }
+        ~Deeper() { m_t.Leave(); }
+        Deeper(const Deeper &) = delete;
+        Deeper &operator=(const Deeper &) = delete;
+
+    private:
+        Translator &m_t;
+    };
+
+    // Another value or name in the statement; more than SQLite prepares in good time go to the interpreter.
+    void Operand()
+    {
+        if (++m_operands > db::MaxExpressionOperands)
+            throw NotTranslatable();
+    }
+
     QString Bind(QVariant value)
     {
+        Operand();
         // An empty text must bind as '' and never as NULL.
         if (value.typeId() == QMetaType::QString && value.toString().isNull())
             value = QVariant(QStringLiteral(""));
@@ -92,6 +124,7 @@ private:
 
     Piece Field(const FormulaNode &n)
     {
+        Operand();
         const std::optional<SqlColumn> column = m_resolve(n.table, n.field);
         if (!column)
             throw FormulaError(QStringLiteral("Formula error at position %1: the field {%2.%3} is not known.")
@@ -140,22 +173,91 @@ private:
         return {QStringLiteral("(-%1)").arg(a.sql), a.kind};
     }
 
+    // A list being written flat, "(a + b - c)" or "(x OR y OR z)": SQLite reads it left to right, as the
+    // interpreter does. Its text is joined once, when the chain ends or changes kind.
+    struct FlatList
+    {
+        QLatin1String kind; // "AND", "OR", "+-", "*", "||"; empty while none is open
+        QStringList parts;
+
+        bool IsLogic() const { return kind == QLatin1String("AND") || kind == QLatin1String("OR"); }
+        // The piece with the list's text, when one is open.
+        Piece Close(Piece acc)
+        {
+            if (kind.isEmpty())
+                return acc;
+            acc.sql = IsLogic() ? db::JoinSqlTerms(parts, kind)
+                                : QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
+            kind = QLatin1String();
+            parts.clear();
+            return acc;
+        }
+    };
+
+    // A chain of operators, ((a + b) - c) = d, walked along its left spine. Runs that SQLite reads the same
+    // way when flat (AND, OR, + and - of numbers, * of numbers, + of texts) become one flat list; any other
+    // operator wraps the text so far, one level deeper.
     Piece Binary(const FormulaNode &n)
     {
-        if (n.op == FormulaOp::And || n.op == FormulaOp::Or) {
-            const QString a = AsCondition(Translate(*n.children[0]));
-            const QString b = AsCondition(Translate(*n.children[1]));
-            return {QStringLiteral("(%1 %2 %3)")
-                        .arg(a, n.op == FormulaOp::And ? QStringLiteral("AND") : QStringLiteral("OR"), b),
-                    SqlKind::Condition};
+        const std::vector<const FormulaNode *> spine = LeftSpine(n);
+        Piece acc = Translate(*spine.back()->children[0]);
+        FlatList list;
+        int wraps = 0;
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+            const FormulaNode &node = **it;
+            const Piece b = Translate(*node.children[1]);
+            const QLatin1String kind = FlatKind(node.op, acc.kind, b.kind);
+            if (kind != list.kind)
+                acc = list.Close(acc);
+            if (kind.isEmpty()) {
+                Enter();
+                ++wraps;
+                acc = Combine(node.op, acc, b);
+                continue;
+            }
+            if (list.kind.isEmpty()) {
+                list.kind = kind;
+                list.parts << (list.IsLogic() ? AsCondition(acc) : acc.sql);
+            }
+            if (list.IsLogic())
+                list.parts << AsCondition(b);
+            else
+                list.parts << QLatin1Char(' ') + (kind == QLatin1String("||") ? QString(kind) : OpText(node.op)) +
+                                  QLatin1Char(' ')
+                           << b.sql;
+            acc.kind = list.IsLogic() ? SqlKind::Condition : b.kind;
         }
-        const Piece a = Translate(*n.children[0]);
-        const Piece b = Translate(*n.children[1]);
-        switch (n.op) {
+        Leave(wraps);
+        return list.Close(acc);
+    }
+
+    // The flat list an operator joins, or empty when it has no flat form for these kinds.
+    static QLatin1String FlatKind(FormulaOp op, SqlKind a, SqlKind b)
+    {
+        const bool numbers = a == SqlKind::Number && b == SqlKind::Number;
+        switch (op) {
+        case FormulaOp::And:
+            return QLatin1String("AND");
+        case FormulaOp::Or:
+            return QLatin1String("OR");
         case FormulaOp::Add:
-            if (a.kind == SqlKind::Text && b.kind == SqlKind::Text)
-                return {QStringLiteral("(%1 || %2)").arg(a.sql, b.sql), SqlKind::Text};
+            if (a == SqlKind::Text && b == SqlKind::Text)
+                return QLatin1String("||");
             [[fallthrough]];
+        case FormulaOp::Subtract:
+            return numbers ? QLatin1String("+-") : QLatin1String();
+        case FormulaOp::Multiply:
+            return numbers ? QLatin1String("*") : QLatin1String();
+        default:
+            return QLatin1String();
+        }
+    }
+
+    // One operator with no flat form.
+    static Piece Combine(FormulaOp op, const Piece &a, const Piece &b)
+    {
+        switch (op) {
+        case FormulaOp::Add:
         case FormulaOp::Subtract:
             if (!Numeric(a.kind) || !Numeric(b.kind))
                 throw NotTranslatable();
@@ -165,29 +267,29 @@ private:
                 // decimals, which the interpreter rounds first, so that mix stays with the interpreter.
                 if (a.kind != b.kind)
                     throw NotTranslatable();
-                return {QStringLiteral("round(%1 %2 %3, 4)")
-                            .arg(a.sql, n.op == FormulaOp::Add ? QStringLiteral("+") : QStringLiteral("-"),
-                                 b.sql),
-                        SqlKind::Currency};
+                return {QStringLiteral("round(%1 %2 %3, 4)").arg(a.sql, OpText(op), b.sql), SqlKind::Currency};
             }
-            return {
-                QStringLiteral("(%1 %2 %3)")
-                    .arg(a.sql, n.op == FormulaOp::Add ? QStringLiteral("+") : QStringLiteral("-"), b.sql),
-                SqlKind::Number};
-        case FormulaOp::Multiply:
-            if (a.kind != SqlKind::Number || b.kind != SqlKind::Number)
-                throw NotTranslatable();
-            return {QStringLiteral("(%1 * %2)").arg(a.sql, b.sql), SqlKind::Number};
+            throw NotTranslatable(); // numbers with numbers are flat
         case FormulaOp::Divide:
             throw NotTranslatable(); // division by zero is an error in the interpreter
+        case FormulaOp::Multiply:
+        case FormulaOp::And:
+        case FormulaOp::Or:
+            throw NotTranslatable(); // flat where they translate
         default:
-            return Compare(n.op, a, b);
+            return Compare(op, a, b);
         }
     }
 
     static QString OpText(FormulaOp op)
     {
         switch (op) {
+        case FormulaOp::Add:
+            return QStringLiteral("+");
+        case FormulaOp::Subtract:
+            return QStringLiteral("-");
+        case FormulaOp::Multiply:
+            return QStringLiteral("*");
         case FormulaOp::Equal:
             return QStringLiteral("=");
         case FormulaOp::NotEqual:
@@ -203,7 +305,7 @@ private:
         }
     }
 
-    Piece Compare(FormulaOp op, const Piece &a, const Piece &b)
+    static Piece Compare(FormulaOp op, const Piece &a, const Piece &b)
     {
         const QString o = OpText(op);
         if (a.kind == SqlKind::Text && b.kind == SqlKind::Text)
@@ -279,6 +381,8 @@ private:
     const SqlColumnResolver &m_resolve;
     const SqlTranslationOptions &m_options;
     QStringList m_open;
+    int m_depth = 0;
+    int m_operands = 0;
 };
 
 } // namespace

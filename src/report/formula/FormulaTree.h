@@ -45,9 +45,16 @@ enum class FormulaOp {
     Or,
 };
 
-// One node of a parsed formula.
+// One node of a parsed formula. A chain of one precedence level ("a + b - c", "x or y or z") is a left spine
+// of Binary nodes, ((a + b) - c): however long, it is walked with a loop, never by recursion.
 struct FormulaNode
 {
+    FormulaNode() = default;
+    // Frees the tree below without recursion, so a spine of any length cannot overflow the stack.
+    ~FormulaNode();
+    FormulaNode(const FormulaNode &) = delete;
+    FormulaNode &operator=(const FormulaNode &) = delete;
+
     enum class Kind {
         Literal,    // value
         Field,      // table, field
@@ -67,6 +74,13 @@ struct FormulaNode
     FormulaOp op = FormulaOp::Add;
     std::vector<std::unique_ptr<FormulaNode>> children;
 };
+
+// The Binary nodes of the left spine that starts at node, top first; empty when node is not Binary. The
+// leftmost operand is the last one's children[0].
+std::vector<const FormulaNode *> LeftSpine(const FormulaNode &node);
+
+// A formula's text as a message shows it: whole, unless it is longer than anyone would read.
+QString FormulaTextForMessage(const QString &text);
 
 // A parsed formula: the text and its one syntax tree, shared by the interpreter and the translator.
 class Formula
