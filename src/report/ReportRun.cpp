@@ -27,6 +27,16 @@ Formula ParseFor(const QString &where, const QString &text)
     }
 }
 
+// A formula's value, its failure told as a fault of the named part of the report.
+Value EvaluateFor(const QString &where, const Formula &formula, const FormulaContext &context)
+{
+    try {
+        return Evaluate(formula, context);
+    } catch (const FormulaError &e) {
+        throw ReportError(FormulaMessage(where, e));
+    }
+}
+
 QString SummaryText(const TemplateSummary &s)
 {
     const QString function = s.op == SummaryOp::Count ? QStringLiteral("Count") : QStringLiteral("Sum");
@@ -230,7 +240,8 @@ void BuildGroups(ReportResult &result, const CompiledReport &compiled, int level
         scope.last = end;
         scope.row = end;
         for (const auto &[name, formula] : compiled.groupSummaries[size_t(level)])
-            group.summaries.emplace_back(name, Evaluate(formula, scope));
+            group.summaries.emplace_back(
+                name, EvaluateFor(QStringLiteral("group %1 summary %2").arg(level + 1).arg(name), formula, scope));
         result.groups.push_back(std::move(group));
         BuildGroups(result, compiled, level + 1, start, end);
         start = end + 1;
@@ -504,18 +515,13 @@ ReportResult RunReport(const RunRequest &request)
         all.last = int(result.rows.size()) - 1;
         all.row = all.last;
         for (const auto &[name, formula] : compiled->reportSummaries)
-            result.totals.emplace_back(name, Evaluate(formula, all));
+            result.totals.emplace_back(name, EvaluateFor(QStringLiteral("report summary ") + name, formula, all));
         for (int r = 0; r <= all.last; ++r) {
             all.row = r;
             std::vector<Value> values;
             values.reserve(compiled->formulas.size());
-            for (const auto &[name, formula] : compiled->formulas) {
-                try {
-                    values.push_back(Evaluate(formula, all));
-                } catch (const FormulaError &e) {
-                    throw ReportError(FormulaMessage(QStringLiteral("formula ") + name, e));
-                }
-            }
+            for (const auto &[name, formula] : compiled->formulas)
+                values.push_back(EvaluateFor(QStringLiteral("formula ") + name, formula, all));
             result.formulaValues.push_back(std::move(values));
         }
     } catch (const FormulaError &e) {

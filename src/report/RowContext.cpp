@@ -69,7 +69,8 @@ void RowContext::NarrowToGroupOf(const FormulaNode &field)
 Value RowContext::Summarise(bool count, const FormulaNode &argument) const
 {
     RowContext each(*this);
-    std::int64_t money = 0;
+    // Exact, and checked: a sum beyond the money type's range throws, and the formula's evaluation says so.
+    db::Currency money;
     double number = 0;
     bool sawNumber = false;
     int counted = 0;
@@ -82,7 +83,7 @@ Value RowContext::Summarise(bool count, const FormulaNode &argument) const
         if (count)
             continue;
         if (v.Kind() == ValueKind::Currency) {
-            money += v.AsCurrency();
+            money += v.AsMoney();
         } else if (v.Kind() == ValueKind::Number) {
             number += v.AsNumber();
             sawNumber = true;
@@ -93,8 +94,8 @@ Value RowContext::Summarise(bool count, const FormulaNode &argument) const
     if (count)
         return Value::Number(counted);
     if (sawNumber)
-        return Value::Number(number + double(money) / 10000.0);
-    return Value::Currency(money);
+        return Value::Number(number + money.ToDouble());
+    return Value::Money(money);
 }
 
 int CompareValues(const Value &a, const Value &b)

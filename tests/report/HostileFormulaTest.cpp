@@ -1,4 +1,7 @@
 #include "report/ReportTestBase.h"
+#include "db/SqlExtensions.h"
+
+#include <sqlite3.h>
 
 namespace vestrel::test {
 namespace {
@@ -36,6 +39,7 @@ protected:
           "layout": "list",
           "tables": [{"name": "Parishioners", "file": 0}],
           "formulas": {"Name": "{Parishioners.Last Name}"},
+          "summaries": [{"name": "Total", "op": "sum", "expr": "{Parishioners.Total Donations}"}],
           "bands": {"detail": {"height": 12, "items": [{"expr": "{@Name}", "x": 0, "w": 300}]}}
         })json");
         AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
@@ -59,6 +63,21 @@ protected:
         for (int r = 0; r < int(result.rows.size()); ++r)
             ids << result.FieldValue(r, QStringLiteral("Parishioners"), QStringLiteral("ID")).Display();
         return ids.join(u',');
+    }
+
+    void SetTotal(int family, const char *amount)
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(ParishFile().toUtf8().constData(), &raw), SQLITE_OK);
+        db::RegisterSqlExtensions(raw);
+        // Past the field's own rules, as an older program or another tool could have written it.
+        const QByteArray sql = QByteArrayLiteral("PRAGMA ignore_check_constraints = 1; UPDATE Parishioners SET "
+                                                 "\"Total Donations\" = ") +
+                               amount + " WHERE ID = " + QByteArray::number(family);
+        char *error = nullptr;
+        EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(raw);
     }
 };
 
@@ -132,6 +151,21 @@ TEST_F(HostileFormulaTest, HostileSelectionsGiveAClearErrorOrTheRightRows)
             EXPECT_LT(outcome.size(), 2000);
         }
     }
+}
+
+TEST_F(HostileFormulaTest, MoneyBeyondItsRangeIsAReportErrorNamingTheFormula)
+{
+    SetTotal(1, "900000000000000");
+    SetTotal(2, "900000000000000");
+    const QString sum = Selected(QStringLiteral("{Parishioners.ID} > 0"));
+    EXPECT_TRUE(sum.contains(QStringLiteral("report summary Total"))) << sum.toStdString();
+    EXPECT_TRUE(sum.contains(QStringLiteral("out of range"))) << sum.toStdString();
+    EXPECT_EQ(Selected(QStringLiteral("{Parishioners.ID} > 0 and {Parishioners.ID} <> 2")), QStringLiteral("1,3"));
+
+    // An amount stored past the range fails the run with a message, whatever reads it.
+    SetTotal(3, "1e300");
+    const QString stored = Selected(QStringLiteral("{Parishioners.ID} = 3"));
+    EXPECT_TRUE(stored.contains(QStringLiteral("out of range"))) << stored.toStdString();
 }
 
 } // namespace

@@ -461,7 +461,7 @@ private:
         std::vector<const FormulaNode *> args;
         for (const auto &child : n.children)
             args.push_back(child.get());
-        return m_context.Aggregate(f, args);
+        return InRange(n, [&] { return m_context.Aggregate(f, args); });
     }
 
     Value EvalIf(const FormulaNode &n)
