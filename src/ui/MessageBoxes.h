@@ -8,7 +8,7 @@
 
 namespace vestrel::ui {
 
-// Message boxes on QMessageBox, over the given parent window (the active window when none is set).
+// Message boxes on QMessageBox, over the active window (the given parent window when none is active).
 class QtMessageBoxes : public MessageBoxes
 {
 public:

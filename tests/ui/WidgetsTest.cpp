@@ -332,6 +332,56 @@ TEST(QtMessageBoxes, AtLeastAsWideAsTheTitle)
     }
 }
 
+// A box stands on the window the user works in (a window manager gives the keys back to the box's own
+// window when it closes); with no window active, on the main window. A window closed while its box waits
+// takes the box with it, and the box answers as if dismissed.
+TEST(QtMessageBoxes, StandsOnTheActiveWindow)
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(0, 0, 600, 400);
+    mainWindow.show();
+    auto *form = new QWidget(nullptr, Qt::Dialog);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setGeometry(200, 100, 300, 300);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ui::QtMessageBoxes boxes(&mainWindow);
+
+    QWidget *standsOn = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            standsOn = box->parentWidget();
+            box->buttons().first()->click();
+        }
+    });
+    boxes.Show(QStringLiteral("Invalid year."), QStringLiteral("Current Year"), ui::MsgIcon::Exclamation,
+               ui::MsgButtons::OK);
+    EXPECT_EQ(standsOn, form);
+
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->parentWidget() != form)
+            box->buttons().first()->click(); // never leave the box waiting
+        form->close();
+    });
+    EXPECT_EQ(boxes.Show(QStringLiteral("Delete MARY!"), QStringLiteral("Delete record"), ui::MsgIcon::Question,
+                         ui::MsgButtons::YesNo),
+              ui::MsgAnswer::No);
+
+    QApplication::setActiveWindow(nullptr);
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            standsOn = box->parentWidget();
+            box->buttons().first()->click();
+        }
+    });
+    boxes.Show(QStringLiteral("Text"), QStringLiteral("Entry Error"), ui::MsgIcon::None, ui::MsgButtons::OK);
+    EXPECT_EQ(standsOn, &mainWindow);
+}
+
 TEST(QtMessageBoxes, IconsButtonSetsAndThePlainBox)
 {
     struct Seen
