@@ -98,6 +98,15 @@ bool EnsureQuery(const db::Database &database, const QuerySpec &query)
     return true;
 }
 
+db::QueryDef StoredQuery(const db::Database &database, const QString &queryName)
+{
+    const QuerySpec *spec = FindStoredQuery(queryName);
+    if (!spec)
+        return database.QueryDefs().Item(queryName);
+    return CreateIfMissing(database, spec->name, spec->sql,
+                           [&] { return database.QueryDefs().Item(queryName); });
+}
+
 DbCreator::DbCreator(DataStoreContext context, ui::DataGauge *gauge)
     : m_context(std::move(context)), m_gauge(gauge)
 {

@@ -98,6 +98,10 @@ auto CreateIfMissing(const db::Database &database, const QString &queryName, con
     return step();
 }
 
+// One of our stored queries of `database` (FindStoredQuery names it), made again from its declared text
+// when the file lacks it.
+db::QueryDef StoredQuery(const db::Database &database, const QString &queryName);
+
 // A row a file gets besides the seed rows of its schema (built from the church defaults).
 struct TableRow
 {
