@@ -501,6 +501,11 @@ void MDIForm1::RestoreMainPanel()
         m_pictureMain->show();
         m_pictureMain->setFocus();
     }
+    // A form of its own window that closed took the keyboard with it; without a window manager to hand it
+    // on, the menu keys would do nothing until a click.
+    const QWidget *active = QApplication::activeWindow();
+    if (isVisible() && (!active || !active->isVisible()))
+        activateWindow();
 }
 
 void MDIForm1::ShowAbout()

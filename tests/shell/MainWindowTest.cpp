@@ -460,3 +460,18 @@ TEST_F(MainWindowTest, MainPanelComesBackOnceNoModuleWindowIsVisible)
     window->RestoreMainPanel();
     EXPECT_TRUE(window->PictureMain()->isVisible());
 }
+
+// A form of its own window (church information, repair) that closes takes the keyboard with it where no
+// window manager hands it on: the main window takes it back, so its menu keys work at once.
+TEST_F(MainWindowTest, MainWindowTakesTheKeysBackWhenASeparateFormCloses)
+{
+    window->OpenWithoutLogin();
+    QWidget form(nullptr, Qt::Dialog);
+    form.setGeometry(100, 100, 300, 200);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.hide();
+    window->RestoreMainPanel();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
