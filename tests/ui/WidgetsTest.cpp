@@ -367,8 +367,8 @@ TEST(QtMessageBoxes, StandsOnTheActiveWindow)
             box->buttons().first()->click(); // never leave the box waiting
         form->close();
     });
-    EXPECT_EQ(boxes.Show(QStringLiteral("Delete MARY!"), QStringLiteral("Delete record"), ui::MsgIcon::Question,
-                         ui::MsgButtons::YesNo),
+    EXPECT_EQ(boxes.Show(QStringLiteral("Delete MARY!"), QStringLiteral("Delete record"),
+                         ui::MsgIcon::Question, ui::MsgButtons::YesNo),
               ui::MsgAnswer::No);
 
     QApplication::setActiveWindow(nullptr);
