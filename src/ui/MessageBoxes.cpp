@@ -37,7 +37,7 @@ MsgAnswer QtMessageBoxes::Show(const QString &text, const QString &title, MsgIco
 {
     // Over the window the user works in, so that its window manager gives the keys back to that window when
     // the box closes (a box standing on the main window hands them to the main window instead).
-    QWidget *parent = QApplication::activeWindow();
+    QPointer<QWidget> parent = QApplication::activeWindow();
     if (!parent || !parent->isVisible())
         parent = m_parent;
     // Messages join lines with a carriage return; names typed by users are never read as markup.
@@ -99,6 +99,9 @@ MsgAnswer QtMessageBoxes::Show(const QString &text, const QString &title, MsgIco
     else if (clicked && clicked == no)
         answer = MsgAnswer::No;
     delete box.data();
+    // The keys go back to the window the box stood on; without a window manager nobody else gives them back.
+    if (parent && parent->isVisible())
+        parent->window()->activateWindow();
     return answer;
 }
 
