@@ -59,8 +59,8 @@ void ToolTipController::ShowTip(int code)
             return;
         // The button's own Left, in its container; the table's offset places buttons of a panel that stands
         // further right.
-        m_box->setGeometry(button->x() + Px(entry->leftOffsetTwips), m_box->y(), Px(entry->widthTwips),
-                           m_box->height());
+        const int top = entry->topTwips >= 0 ? Px(entry->topTwips) : m_box->y();
+        m_box->setGeometry(button->x() + Px(entry->leftOffsetTwips), top, Px(entry->widthTwips), m_box->height());
     }
     m_box->show();
     m_box->raise();

@@ -12,8 +12,9 @@ class QLabel;
 
 namespace vestrel::ui {
 
-// One toolbar button's tip: its code, the button's name on the form, the tip's width and caption, and how far
-// right of the button's Left (in the button's own container) the tip stands (twips).
+// One toolbar button's tip: its code, the button's name on the form, the tip's width and caption, how far
+// right of the button's Left (in the button's own container) the tip stands, and its top in the form (twips;
+// -1 leaves the box's top where it is).
 struct ToolTipEntry
 {
     int code;
@@ -21,6 +22,7 @@ struct ToolTipEntry
     int widthTwips;
     QString caption;
     int leftOffsetTwips = 0;
+    int topTwips = -1;
 };
 
 // The toolbar tool tips of a form: the mouse onto a button stores its code and starts a 500 ms timer; each
