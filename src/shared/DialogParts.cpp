@@ -34,6 +34,9 @@ void GreyFace(QWidget *form)
     QPalette palette = form->palette();
     palette.setColor(QPalette::Window, ui::BgrColor(ui::kLightGrey));
     palette.setColor(QPalette::Button, ui::BgrColor(ui::kLightGrey));
+    // Disabled captions in dark grey, so they stay readable on the grey face.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, ui::BgrColor(0x00808080));
     form->setPalette(palette);
     form->setAutoFillBackground(true);
 }
