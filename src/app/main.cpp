@@ -1,3 +1,4 @@
+#include "parish/ParFormOpener.h"
 #include "report/view/PreviewWindow.h"
 #include "sacraments/RegisterOpener.h"
 #include "shell/AppMain.h"
@@ -21,9 +22,17 @@ bool DisplayAvailable()
 }
 
 // Each module is wired into the main window's dispatcher and menus here once it exists; until then its
-// button and menu items stay closed.
+// button and menu items stay closed. A module opens what belongs to a higher one through the opener it is
+// handed (the donation form's "New Parishioner" gets the family record's).
 void WireModules(vestrel::shell::MDIForm1 &window)
 {
+    vestrel::parish::ParFormHost parish;
+    parish.showChild = [&window](QWidget *form) { window.ShowChild(form); };
+    parish.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
+    const std::function<void()> openParForm =
+        vestrel::parish::MakeParFormOpener(window.State(), window.Services(), std::move(parish));
+    window.SetModule(0, openParForm);
+
     using vestrel::sacraments::RegisterKind;
     vestrel::sacraments::RegisterHost registers;
     registers.showChild = [&window](QWidget *form) { window.ShowChild(form); };

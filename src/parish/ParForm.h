@@ -1,0 +1,309 @@
+#pragma once
+
+#include "db/Database.h"
+#include "db/Recordset.h"
+#include "ui/FormBase.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class QPushButton;
+
+namespace vestrel::startup {
+struct AppState;
+}
+namespace vestrel::ui {
+class DataControl;
+class DataGrid;
+class Panel3D;
+class ToolTipController;
+} // namespace vestrel::ui
+
+namespace vestrel::parish {
+
+// "Parishioner Record": one family at a time (the head's Parishioners row, the spouse, the children and
+// the pledges) over five tabs, browsed through the family list, with the side panel that serves the pick
+// lists, the find list and the donation and ministry panels. One family, child or pledge is added, edited or
+// deleted at a time.
+//
+// The form is written in several files by behaviour: ParFormLayout (its controls), ParFormRecords (loading,
+// showing a family, tabs, record modes, closing), ParFormEditing (add, edit, accept, cancel, delete),
+// ParFormEntry (the rules of the entry fields), ParFormKeys (toolbar, keys, tool tips, the year commands,
+// help) and ParFormPanels (the side panel and the pledges tab).
+class ParForm : public ui::ModuleWindow
+{
+    Q_OBJECT
+public:
+    // Opens the data folder's Parishio.mdb (made when it is missing) and shows its first family. When that
+    // fails the error was shown and Loaded() is false.
+    ParForm(startup::AppState &state, const ui::Services &services, QWidget *parent = nullptr);
+    ~ParForm() override;
+
+    bool Loaded() const { return m_loaded; }
+
+    // Opens the parishioner report dialog on a folder (the data folder or the past year's); the Reports
+    // command stays disabled until one is given.
+    void SetReportOpener(std::function<void(const QString &folder)> opener);
+
+    // The past-year picker's answer: the year and its folder, or two empty texts when cancelled.
+    void PutPastYear(const QString &pYear, const QString &pDir);
+    // Paints the tool tip of the button under the pointer (each tick of the tip timer).
+    void ShowTip();
+
+    // Commands, as the toolbar, the edit bar and the keys run them.
+    void AddRecord();
+    void EditRecord();
+    void AcceptRecord();
+    void CancelRecord();
+    void DeleteRecord();
+    void ExitForm();
+    void PastYear();
+    void CurrentYear();
+    void Reports();
+
+    // The tabs' routines.
+    void ShowParishionerTab();
+    void ShowDetailsTab();
+    void ShowSpouseTab();
+    void ShowChildrenTab();
+    void ShowPledgesTab();
+
+    // 0 view, 1 edit, 2 add.
+    qint16 RecordMode() const { return m_recordMode; }
+    qint16 LookupOnCopy() const { return m_lookupOnCopy; }
+    const QString &SortField() const { return m_sortField; }
+    const QString &PastYearDir() const { return m_pastYearDir; }
+    const QString &PastYearText() const { return m_pastYearText; }
+    int ListFieldCode() const { return m_listFieldCode; }
+    int DateFieldCode() const { return m_dateFieldCode; }
+    int FocusTabIndex() const { return m_focusTabIndex; }
+    int TipCode() const;
+    const db::Database &FamilyDb() const { return m_familyDb; }
+    ui::DataControl &Data(int index) const;
+
+signals:
+    // The window has closed; whoever opened it brings the main panel back.
+    void Exited();
+
+protected:
+    bool PreviewKey(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void ExitRequested() override;
+
+private:
+    // Layout (ParFormLayout.cpp).
+    void BuildForm();
+    void BuildToolbar();
+    void BuildEditBar();
+    void BuildDataControls();
+    void BuildParishionerTab(QWidget *page);
+    void BuildDetailsTab(QWidget *page);
+    void BuildSpouseTab(QWidget *page);
+    void BuildChildrenTab(QWidget *page);
+    void BuildPledgesTab(QWidget *page);
+    void BuildListPanel();
+    void BindFields();
+    QLineEdit *EntryBox(QWidget *page, const QString &name, int index, int maxLength, const QRect &rect);
+    QLineEdit *DateBox(QWidget *page, const QString &name, const QRect &rect);
+    QLabel *Caption(QWidget *page, const QString &text, const QRect &rect, bool right = true);
+
+    // Loading, showing a family, tabs, record modes, closing (ParFormRecords.cpp).
+    void Load();
+    void OpenSources(const QString &path);
+    void ShowFamily();
+    void ShowSpouse();
+    void ShowFamilyOptions();
+    void ShowFamilyCaption();
+    void LoadChildren();
+    void ShowChildSex();
+    void ChooseChildRow();
+    void ShowTab(int tab);
+    void TabClicked(int tab);
+    void EndTabRoutine();
+    void ShowMinistryList(bool withRecord);
+    void EnterEditMode();
+    void LeaveEditMode();
+    void DrawListOnOff();
+    int FamilyId() const;
+    bool FamilyListEmpty() const;
+
+    // Add, edit, accept, cancel, delete (ParFormEditing.cpp).
+    void AddFamily();
+    bool AcceptFamily();
+    void WriteSpouse(int familyId, bool adding);
+    void AcceptChild();
+    void CancelFamily();
+    void DeleteFamily();
+    void DeleteChild();
+    void ShowError(const QString &text, const QString &title);
+    bool DatesValid(std::initializer_list<QLineEdit *> boxes);
+    bool EnvelopeFree(const QString &formatted);
+
+    // Field entry rules (ParFormEntry.cpp).
+    bool FieldEvent(QWidget *field, QEvent *event);
+    std::vector<QWidget *> TabOrder() const;
+    void SetFieldsFocusable(bool focusable);
+    bool LeaveCheck(QWidget *field);
+    void TextGotFocus(QLineEdit *box, int i);
+    void SpouseGotFocus(QLineEdit *box, int i);
+    void ChildGotFocus(QLineEdit *box, int i);
+    void TextLostFocus(QLineEdit *box, int i);
+    void AddModeDefault(QLineEdit *box, int i);
+    bool NameKey(QLineEdit *box, QKeyEvent *key);
+    bool DateKey(QLineEdit *box, QKeyEvent *key);
+    bool ButtonKey(QAbstractButton *button, QKeyEvent *key);
+    bool MoveFocus(QWidget *from, bool down);
+    void OpenCalendar(QLineEdit *box);
+    void CalendarClicked();
+    void SpecialChars(QWidget *box, int caret);
+    void SpCharClicked();
+    void AcceptCancelKey(int key);
+    void OptionChosen(QRadioButton *option);
+    bool HandToAddButton(bool onlyVisible);
+
+    // Toolbar, keys, tips, the year commands, help and the note pad (ParFormKeys.cpp).
+    bool DispatchFormKey(QKeyEvent *event);
+    bool OnToolbarControl(const QWidget *focus) const;
+    void NextTab();
+    void PageRecord(int direction);
+    void HideTip(bool resetCode);
+    void Help();
+    void Notepad();
+    void ShowYearButtons();
+
+    // Side panel and pledges tab (ParFormPanels.cpp); their behaviour is that of the panels themselves.
+    void ShowLookupList();
+    void HideLookupLists();
+    void LoadPledges();
+    void MinistryPanelClick();
+    void DonationPanelClick();
+    void FindRecords();
+    void SortRecords();
+    bool AddPledge();
+    bool EditPledge();
+    void AcceptPledge();
+    void CancelPledge();
+    void DeletePledge();
+    void LoadMemberships();
+    void LoadDonations();
+
+    startup::AppState &m_state;
+    bool m_loaded = false;
+    std::function<void(const QString &)> m_reportOpener;
+
+    // Form-level state.
+    qint16 m_recordMode = 0;
+    qint16 m_lookupOnCopy = 0;
+    QString m_sortField;
+    QString m_pastYearDir;
+    QString m_pastYearText;
+    QString m_dbPath;
+    db::Database m_familyDb;
+    db::Recordset m_spouseTable;
+    int m_listFieldCode = -1;
+    int m_dateFieldCode = 0;
+    int m_focusTabIndex = 0;
+    QWidget *m_leaveChecked = nullptr; // a field whose leaving check a key already ran
+
+    // Data controls Data1..Data6.
+    std::array<ui::DataControl *, 6> m_data{};
+
+    // Title, toolbar and edit bar.
+    QLabel *m_title = nullptr;
+    QWidget *m_toolBar = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_deleteButton = nullptr;
+    QToolButton *m_editButton = nullptr;
+    QToolButton *m_findButton = nullptr;
+    QToolButton *m_sortButton = nullptr;
+    QToolButton *m_reportButton = nullptr;
+    std::array<QToolButton *, 2> m_notepadButton{};
+    QToolButton *m_pastYearButton = nullptr;
+    QToolButton *m_currentYearButton = nullptr;
+    QToolButton *m_helpButton = nullptr;
+    QToolButton *m_exitButton = nullptr;
+    QLabel *m_totalRecords = nullptr;
+    ui::Panel3D *m_ministryPanel = nullptr;
+    ui::Panel3D *m_donationPanel = nullptr;
+    QWidget *m_editBar = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QToolButton *m_calendarButton = nullptr;
+    QToolButton *m_spCharButton = nullptr;
+    QWidget *m_toolTipBox = nullptr;
+    ui::ToolTipController *m_tips = nullptr;
+
+    // Tabs and their fields.
+    QTabWidget *m_tabs = nullptr;
+    std::array<QLineEdit *, 21> m_text{};
+    std::array<QLineEdit *, 6> m_sText{}; // 2..5 used
+    std::array<QLineEdit *, 2> m_chText{};
+    std::array<QPlainTextEdit *, 2> m_mlText{};
+    QPlainTextEdit *m_chMlText = nullptr;
+    QLineEdit *m_fRegDate = nullptr;
+    QLineEdit *m_fBirthDate = nullptr;
+    QLineEdit *m_fWedDate = nullptr;
+    QLineEdit *m_sBirthDate = nullptr;
+    QLineEdit *m_chBirthDate = nullptr;
+    QLabel *m_lblId = nullptr;
+    QLabel *m_lblChanged = nullptr;
+    QLabel *m_lblPastFiles = nullptr;
+    QLabel *m_lblSpLName = nullptr;
+    QLabel *m_lblSpFName = nullptr;
+    QLineEdit *m_tSex = nullptr;
+    QLineEdit *m_chSex = nullptr;
+    QRadioButton *m_optionMale = nullptr;
+    QRadioButton *m_optionFemale = nullptr;
+    QRadioButton *m_optionChMale = nullptr;
+    QRadioButton *m_optionChFemale = nullptr;
+    QCheckBox *m_checkBaptized = nullptr;
+    QCheckBox *m_checkConfirmed = nullptr;
+    QCheckBox *m_chkSBaptized = nullptr;
+    QCheckBox *m_chkSConfirmed = nullptr;
+    std::array<QCheckBox *, 4> m_chkChild{};
+    ui::DataGrid *m_childrenGrid = nullptr;
+    ui::DataGrid *m_pledgeGrid = nullptr;
+    QComboBox *m_dbComboFund = nullptr;
+    QComboBox *m_schedCombo = nullptr;
+    QLineEdit *m_txAmount = nullptr;
+    QLineEdit *m_txPaid = nullptr;
+    QLineEdit *m_txOwed = nullptr;
+    QLineEdit *m_txPledge = nullptr;
+
+    // The side panel.
+    QWidget *m_listPanel = nullptr;
+    std::array<QComboBox *, 5> m_combo{};
+    QLabel *m_fieldName = nullptr;
+    QToolButton *m_plDeleteButton = nullptr;
+    ui::Panel3D *m_listOnOff = nullptr;
+    QComboBox *m_findCombo = nullptr;
+    QLabel *m_listName = nullptr;
+    QPushButton *m_lstAcceptButton = nullptr;
+    QPushButton *m_lstCancelButton = nullptr;
+    QListWidget *m_minList = nullptr;
+    QToolButton *m_minAddButton = nullptr;
+    QToolButton *m_minEditButton = nullptr;
+    QToolButton *m_minDeleteButton = nullptr;
+    ui::DataGrid *m_dbGrid1 = nullptr;
+    QLineEdit *m_donDate = nullptr;
+    QLineEdit *m_donAmount = nullptr;
+    QLineEdit *m_donFund = nullptr;
+    ui::Panel3D *m_donTotalPanel = nullptr;
+    QLabel *m_donTotal = nullptr;
+};
+
+} // namespace vestrel::parish

@@ -1,0 +1,524 @@
+// Add, Edit, Accept, Cancel and Delete of the family record form, for the family and for a child.
+
+#include "parish/ParForm.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "parish/FamilyRules.h"
+#include "parish/FamilyStore.h"
+#include "shared/Envelope.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+#include "ui/DataControl.h"
+#include "ui/DataGrid.h"
+#include "ui/Formats.h"
+#include "ui/Panel3D.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace vestrel::parish {
+
+namespace {
+
+const QString kNoRecord = QStringLiteral("No record");
+const QString kNoFamily = QStringLiteral("There is no record in Parishioners table.");
+
+// A box's text as a field value: an empty box is Null.
+QVariant TextValue(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+} // namespace
+
+void ParForm::ShowError(const QString &text, const QString &title)
+{
+    services().boxes.Show(text, title, ui::MsgIcon::Information);
+}
+
+void ParForm::AddRecord()
+{
+    HideTip(true);
+    if (m_dbGrid1->isVisible())
+        DonationPanelClick();
+    else if (m_minAddButton->isVisible())
+        MinistryPanelClick();
+    m_recordMode = 2;
+    EnterEditMode();
+    switch (m_tabs->currentIndex()) {
+    case 3: {
+        m_chText[0]->setText(Data(1).HasCurrent() ? Data(1).Field(QStringLiteral("Last Name")).ToString()
+                                                  : QString());
+        for (QLineEdit *box : {m_chText[1], m_chBirthDate})
+            box->clear();
+        m_chMlText->clear();
+        for (QCheckBox *check : m_chkChild)
+            check->setChecked(false);
+        m_optionChMale->setChecked(false);
+        m_optionChFemale->setChecked(false);
+        m_chText[0]->setFocus();
+        break;
+    }
+    case 4:
+        if (!AddPledge())
+            LeaveEditMode();
+        break;
+    default:
+        AddFamily();
+        break;
+    }
+}
+
+void ParForm::AddFamily()
+{
+    if (m_tabs->currentIndex() != 0)
+        ShowParishionerTab();
+    m_tabs->setTabEnabled(2, false);
+    std::optional<int> id;
+    try {
+        id = NewFamilyId(m_familyDb);
+        if (!id) {
+            services().boxes.Plain(QStringLiteral("No family can be added: the family ID would pass 32767."));
+            LeaveEditMode();
+            return;
+        }
+        Data(1).AddNew();
+    } catch (const db::EngineError &error) {
+        services().boxes.Plain(error.Description());
+        if (Data(1).EditMode() != db::EditMode::None)
+            Data(1).CancelUpdate();
+        LeaveEditMode();
+        return;
+    }
+    Data(1).SetCaption(QStringLiteral("Adding New Record"));
+    const QString today = ui::FormatDate(services().clock.Today());
+    m_lblChanged->setText(today);
+    m_fRegDate->setText(today);
+    m_lblId->setText(QString::number(*id));
+    for (QLineEdit *box :
+         {m_text[2], m_text[3], m_sText[2], m_sText[3], m_sText[4], m_sText[5], m_sBirthDate})
+        box->clear();
+    m_lblSpLName->clear();
+    m_lblSpFName->clear();
+    m_text[11]->setText(m_state.gChurchCity);
+    m_text[12]->setText(m_state.gChurchProv);
+    for (QCheckBox *check : {m_checkBaptized, m_checkConfirmed, m_chkSBaptized, m_chkSConfirmed})
+        check->setChecked(true);
+    OptionChosen(m_optionMale);
+    m_text[0]->setFocus();
+}
+
+void ParForm::EditRecord()
+{
+    HideTip(true);
+    const int tab = m_tabs->currentIndex();
+    if (tab == 3 && Data(2).RecordCount() == 0) {
+        ShowError(QStringLiteral("There is no child to edit."), kNoRecord);
+        return;
+    }
+    if (tab == 4 && Data(4).RecordCount() == 0) {
+        ShowError(QStringLiteral("There is no pledge to edit."), kNoRecord);
+        return;
+    }
+    if (FamilyListEmpty()) {
+        ShowError(kNoFamily, kNoRecord);
+        return;
+    }
+    if (tab <= 2 && FamilyId() == 0) {
+        services().boxes.Show(QStringLiteral("Loose Collection Record can not be edited."),
+                              QStringLiteral("Edit Record"), ui::MsgIcon::Stop);
+        return;
+    }
+    m_recordMode = 1;
+    // The pick lists stay closed while a record is edited; the user's own setting is kept in the copy.
+    m_state.gLookupOn = 0;
+    DrawListOnOff();
+    try {
+        if (tab == 3) {
+            if (!Data(2).HasCurrent())
+                throw db::EngineError(db::ErrorNumber::NoCurrentRecord);
+            EnterEditMode();
+            m_chText[0]->setFocus();
+        } else if (tab == 4) {
+            if (!EditPledge())
+                throw db::EngineError(db::ErrorNumber::NoCurrentRecord);
+        } else {
+            Data(1).Edit();
+            Data(1).SetCaption(QStringLiteral("Editing Record"));
+            EnterEditMode();
+            QWidget *first[] = {m_text[0], m_text[15], m_sText[2]};
+            first[tab]->setFocus();
+        }
+    } catch (const db::EngineError &error) {
+        if (error.Is(db::ErrorNumber::NoCurrentRecord))
+            services().boxes.Show(QStringLiteral("No current record."), kNoRecord, ui::MsgIcon::Exclamation);
+        else
+            services().boxes.Plain(error.Description());
+        LeaveEditMode();
+        m_state.gLookupOn = m_lookupOnCopy;
+        DrawListOnOff();
+    }
+}
+
+void ParForm::AcceptRecord()
+{
+    HideTip(false);
+    m_state.gLookupOn = m_lookupOnCopy;
+    DrawListOnOff();
+    switch (m_tabs->currentIndex()) {
+    case 3:
+        AcceptChild();
+        return;
+    case 4:
+        AcceptPledge();
+        return;
+    default:
+        if (!AcceptFamily())
+            return;
+        LeaveEditMode();
+        m_addButton->setFocus();
+    }
+}
+
+bool ParForm::DatesValid(std::initializer_list<QLineEdit *> boxes)
+{
+    for (QLineEdit *box : boxes) {
+        if (box->text().trimmed().isEmpty() || ui::ParseDate(box->text()))
+            continue;
+        services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
+                              ui::MsgIcon::Information);
+        if (QWidget *page = box->parentWidget(); page && !box->isVisible())
+            m_tabs->setCurrentIndex(m_tabs->indexOf(m_tabs->widget(box == m_fRegDate     ? 0
+                                                                   : box == m_sBirthDate ? 2
+                                                                                         : 1)));
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool ParForm::EnvelopeFree(const QString &formatted)
+{
+    db::Recordset families =
+        m_familyDb.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
+    families.SetIndex(QStringLiteral("ParEnvel"));
+    families.Seek(QStringLiteral("="), formatted);
+    if (families.NoMatch())
+        return true;
+    const bool adding = m_recordMode == 2;
+    const int ownId = adding ? -1 : m_lblId->text().toInt();
+    for (; !families.Eof(); families.MoveNext()) {
+        if (families.Field(QStringLiteral("Envelope")).ToString().compare(formatted, Qt::CaseInsensitive) !=
+            0)
+            break;
+        if (adding || families.Field(QStringLiteral("ID")).ToInt() != ownId)
+            return false;
+    }
+    return true;
+}
+
+bool ParForm::AcceptFamily()
+{
+    if (m_text[0]->text().trimmed().isEmpty() || m_text[1]->text().trimmed().isEmpty()) {
+        ShowError(QStringLiteral("First and Last Name must have a value."), QStringLiteral("Missing Name"));
+        return false;
+    }
+    // Page Down accepts without leaving the field, so what leaving checks is checked again here.
+    if (!DatesValid({m_fRegDate, m_fBirthDate, m_fWedDate, m_sBirthDate}))
+        return false;
+    const QString envelope = shared::FormatEnvelope(m_text[5]->text());
+    m_text[5]->setText(envelope);
+    m_text[12]->setText(m_text[12]->text().toUpper());
+    m_text[13]->setText(m_text[13]->text().toUpper());
+    ui::DataControl &data1 = Data(1);
+    try {
+        if (!envelope.trimmed().isEmpty() && !EnvelopeFree(envelope)) {
+            services().boxes.Show(EnvelopeInUseText(envelope), QStringLiteral("Entry Error"),
+                                  ui::MsgIcon::Exclamation);
+            if (m_tabs->currentIndex() != 0)
+                ShowParishionerTab();
+            m_text[5]->setFocus();
+            return false;
+        }
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return false;
+    }
+    m_lblChanged->setText(ui::FormatDate(services().clock.Today()));
+    m_tSex->setText(m_optionMale->isChecked()     ? QStringLiteral("M")
+                    : m_optionFemale->isChecked() ? QStringLiteral("F")
+                                                  : QStringLiteral(" "));
+    const db::EditMode mode = data1.EditMode();
+    const bool adding = mode == db::EditMode::Add;
+    const QByteArray bookmark = adding || !data1.HasCurrent() ? QByteArray() : data1.Recordset().Bookmark();
+    bool written = false;
+    try {
+        // The family and its spouse are saved together or not at all.
+        db::Transaction transaction;
+        data1.Recordset()[QStringLiteral("Baptized")] = m_checkBaptized->isChecked();
+        data1.Recordset()[QStringLiteral("Confirmed")] = m_checkConfirmed->isChecked();
+        data1.UpdateRecord();
+        written = true;
+        WriteSpouse(data1.Field(QStringLiteral("ID")).ToInt(), adding);
+        transaction.Commit();
+    } catch (const db::EngineError &error) {
+        try {
+            if (written)
+                data1.ResumeChange(mode, bookmark);
+            data1.SetCaption(adding ? QStringLiteral("Adding New Record") : QStringLiteral("Editing Record"));
+            m_totalRecords->setText(ui::FormatCount(data1.RecordCount() - 1));
+        } catch (const db::EngineError &) {
+            // the message below says what failed; Cancel still ends the change
+        }
+        services().boxes.Error(error.Description());
+        return false;
+    }
+    m_lblSpLName->setText(m_text[2]->text());
+    m_lblSpFName->setText(m_text[3]->text());
+    ShowParishionerTab();
+    ShowFamilyCaption();
+    return true;
+}
+
+void ParForm::WriteSpouse(int familyId, bool adding)
+{
+    const QString first = m_text[3]->text().trimmed();
+    m_spouseTable.Seek(QStringLiteral("="), familyId);
+    const bool found = !m_spouseTable.NoMatch();
+    if (first.isEmpty()) {
+        // No spouse's first name, no spouse: a stored one goes, with the spouse's memberships.
+        if (found && !adding) {
+            m_spouseTable.Delete();
+            if (std::optional<db::Database> ministry = OpenMinistryFile(m_pastYearDir, m_state.gDataDir))
+                DeleteMemberships(*ministry, familyId, -1);
+        }
+        return;
+    }
+    if (found)
+        m_spouseTable.Edit();
+    else
+        m_spouseTable.AddNew();
+    db::Recordset &spouse = m_spouseTable;
+    spouse[QStringLiteral("ID")] = familyId;
+    spouse[QStringLiteral("Last Name")] = TextValue(m_text[2]->text().trimmed());
+    spouse[QStringLiteral("First Name")] = first;
+    spouse[QStringLiteral("Occupation")] = TextValue(m_sText[2]->text());
+    spouse[QStringLiteral("Work Phone")] = TextValue(m_sText[3]->text());
+    spouse[QStringLiteral("Language")] = TextValue(m_sText[4]->text());
+    spouse[QStringLiteral("Religion")] = TextValue(m_sText[5]->text());
+    spouse[QStringLiteral("Baptized")] = m_chkSBaptized->isChecked();
+    spouse[QStringLiteral("Confirmed")] = m_chkSConfirmed->isChecked();
+    // A blank box leaves the stored date.
+    if (const std::optional<QDate> born = ui::ParseDate(m_sBirthDate->text()))
+        spouse[QStringLiteral("Birth Date")] = *born;
+    spouse.Update();
+}
+
+void ParForm::AcceptChild()
+{
+    if (m_chText[0]->text().isEmpty() || m_chText[1]->text().isEmpty()) {
+        ShowError(QStringLiteral("First and last name must have a value"), QStringLiteral("Missing Name"));
+        return;
+    }
+    if (!DatesValid({m_chBirthDate}))
+        return;
+    ui::DataControl &data2 = Data(2);
+    try {
+        if (m_recordMode == 1) {
+            data2.Edit();
+            data2.UpdateRecord();
+        } else {
+            const int familyId = FamilyId();
+            const std::optional<int> id = NewChildId(m_familyDb, familyId);
+            if (!id)
+                throw db::EngineError(db::ErrorNumber::NumericOverflow);
+            db::Recordset children =
+                m_familyDb.OpenRecordset(QStringLiteral("Children"), db::RecordsetType::Table);
+            children.AddNew();
+            children[QStringLiteral("ID")] = *id;
+            children[QStringLiteral("FamilyID")] = familyId;
+            children[QStringLiteral("Last Name")] = m_chText[0]->text();
+            children[QStringLiteral("First Name")] = m_chText[1]->text();
+            if (const std::optional<QDate> born = ui::ParseDate(m_chBirthDate->text()))
+                children[QStringLiteral("Date of Birth")] = *born;
+            for (int i = 0; i < 4; ++i) {
+                static const char *const sacraments[] = {"Baptized", "First Eucharist", "Confirmed",
+                                                         "Catechism"};
+                children[QString::fromLatin1(sacraments[i])] =
+                    m_chkChild[static_cast<size_t>(i)]->isChecked();
+            }
+            if (!m_chMlText->toPlainText().isEmpty())
+                children[QStringLiteral("Remarks")] = m_chMlText->toPlainText();
+            children[QStringLiteral("Sex")] =
+                m_optionChFemale->isChecked() ? QStringLiteral("F") : QStringLiteral("M");
+            children.Update();
+            children.Close();
+            data2.Refresh();
+            data2.MoveLast();
+        }
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
+    m_ministryPanel->show();
+    LeaveEditMode();
+    m_addButton->setFocus();
+}
+
+void ParForm::CancelRecord()
+{
+    HideTip(true);
+    const int tab = m_tabs->currentIndex();
+    const bool adding = tab <= 2 && Data(1).EditMode() == db::EditMode::Add;
+    LeaveEditMode();
+    m_state.gLookupOn = m_lookupOnCopy;
+    DrawListOnOff();
+    if (tab == 3) {
+        LoadChildren();
+    } else if (tab == 4) {
+        CancelPledge();
+    } else {
+        try {
+            Data(1).CancelUpdate();
+        } catch (const db::EngineError &) {
+            // nothing was pending
+        }
+        if (adding) {
+            try {
+                Data(1).MoveFirst();
+            } catch (const db::EngineError &) {
+                // the list is shown as it stands
+            }
+        } else {
+            // What is stored is shown again; a step that fails is passed over.
+            for (void (ParForm::*step)() :
+                 {&ParForm::ShowSpouse, &ParForm::ShowFamilyCaption, &ParForm::ShowFamilyOptions}) {
+                try {
+                    (this->*step)();
+                } catch (const db::EngineError &) {
+                }
+            }
+        }
+    }
+    m_addButton->setFocus();
+}
+
+void ParForm::DeleteRecord()
+{
+    const int tab = m_tabs->currentIndex();
+    if (tab == 3 && Data(2).RecordCount() == 0) {
+        ShowError(QStringLiteral("There is no child to delete."), kNoRecord);
+        return;
+    }
+    if (tab == 4 && Data(4).RecordCount() == 0) {
+        ShowError(QStringLiteral("There is no pledge to delete."), kNoRecord);
+        return;
+    }
+    if (FamilyListEmpty()) {
+        ShowError(kNoFamily, kNoRecord);
+        return;
+    }
+    HideTip(true);
+    if (m_dbGrid1->isVisible())
+        DonationPanelClick();
+    else if (m_minAddButton->isVisible())
+        MinistryPanelClick();
+    if (tab == 3)
+        DeleteChild();
+    else if (tab == 4)
+        DeletePledge();
+    else
+        DeleteFamily();
+}
+
+void ParForm::DeleteChild()
+{
+    ui::DataControl &data2 = Data(2);
+    int childId = 0;
+    QString name;
+    try {
+        childId = data2.Field(QStringLiteral("ID")).ToInt();
+        name = data2.Field(QStringLiteral("First Name")).ToString() + QLatin1Char(' ') +
+               data2.Field(QStringLiteral("Last Name")).ToString();
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
+    if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?'),
+                                   QStringLiteral("Delete Child")))
+        return;
+    ui::BusyCursor busy;
+    try {
+        // The child and its memberships go together, or the child stays.
+        const std::optional<db::Database> ministry = OpenMinistryFile(m_pastYearDir, m_state.gDataDir);
+        db::Transaction transaction;
+        if (ministry)
+            DeleteMemberships(*ministry, FamilyId(), childId);
+        data2.Recordset().Delete();
+        transaction.Commit();
+    } catch (const db::EngineError &error) {
+        busy.Restore();
+        services().boxes.Show(QString::number(error.Number()) + QLatin1Char('\n') +
+                                  QStringLiteral("Record not deleted"),
+                              QStringLiteral("Delete"), ui::MsgIcon::Exclamation);
+        LoadChildren();
+        return;
+    }
+    LoadChildren();
+}
+
+void ParForm::DeleteFamily()
+{
+    ui::DataControl &data1 = Data(1);
+    const int familyId = FamilyId();
+    if (familyId == 0) {
+        services().boxes.Show(QStringLiteral("Cash Collection Record can not be deleted."),
+                              QStringLiteral("Delete Record"), ui::MsgIcon::Exclamation);
+        return;
+    }
+    QString name;
+    try {
+        name = data1.Field(QStringLiteral("First Name")).ToString() + QLatin1Char(' ') +
+               data1.Field(QStringLiteral("Last Name")).ToString();
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
+    if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?'),
+                                   QStringLiteral("Delete record")))
+        return;
+    ui::BusyCursor busy;
+    try {
+        // One transaction over Parishio.mdb and Ministry.mdb: the family with its spouse, children, pledges
+        // and donations (the relations cascade), its donations taken out of the weekly totals, and the
+        // memberships of all its people.
+        const std::optional<db::Database> ministry = OpenMinistryFile(m_pastYearDir, m_state.gDataDir);
+        db::Transaction transaction;
+        TakeDonationsOutOfWeekly(m_familyDb, familyId);
+        if (ministry)
+            DeleteMemberships(*ministry, familyId);
+        data1.Recordset().Delete();
+        transaction.Commit();
+    } catch (const db::EngineError &error) {
+        busy.Restore();
+        services().boxes.Error(error.Description());
+        try {
+            data1.Refresh();
+            data1.FindFirst(QStringLiteral("ID = %1").arg(familyId));
+        } catch (const db::EngineError &) {
+            // the list shows its first family
+        }
+        return;
+    }
+    data1.NotifyRowsChanged();
+    data1.Step(1, ui::EndRule::Stay);
+}
+
+} // namespace vestrel::parish

@@ -1,0 +1,254 @@
+// The family record form's toolbar keys, tool tips, past-year and current-year files, reports, help and the
+// note pad.
+
+#include "parish/ParForm.h"
+
+#include "datastore/DbCreator.h"
+#include "db/EngineError.h"
+#include "shared/PastYearForm.h"
+#include "shared/WindowHelpers.h"
+#include "startup/AppState.h"
+#include "ui/DataControl.h"
+#include "ui/DataGrid.h"
+#include "ui/Panel3D.h"
+#include "ui/ToolTipController.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace vestrel::parish {
+
+int ParForm::TipCode() const
+{
+    return m_tips->Code();
+}
+
+void ParForm::ShowTip()
+{
+    m_tips->Tick();
+}
+
+void ParForm::HideTip(bool resetCode)
+{
+    if (resetCode)
+        m_tips->SetCode(0);
+    m_tips->Hide();
+}
+
+bool ParForm::OnToolbarControl(const QWidget *focus) const
+{
+    for (const QWidget *control : std::initializer_list<const QWidget *>{
+             m_addButton,     m_deleteButton,     m_editButton,       m_findButton,     m_sortButton,
+             m_reportButton,  m_notepadButton[0], m_notepadButton[1], m_pastYearButton, m_currentYearButton,
+             m_helpButton,    m_exitButton,       m_spCharButton,     m_calendarButton, m_minAddButton,
+             m_minEditButton, m_minDeleteButton,  m_plDeleteButton,   m_childrenGrid,   m_pledgeGrid})
+        if (focus == control)
+            return true;
+    return false;
+}
+
+bool ParForm::PreviewKey(QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    QWidget *focus = focusWidget();
+    if (!OnToolbarControl(focus))
+        return false;
+    return DispatchFormKey(event);
+}
+
+bool ParForm::DispatchFormKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    // While a record is changed only the edit bar works: Escape cancels the change, the toolbar's keys do
+    // nothing, so a change is never left or dropped by a key meant for the toolbar.
+    if (m_recordMode != 0) {
+        if (key == Qt::Key_Escape) {
+            m_cancelButton->setFocus();
+            m_cancelButton->click();
+            return true;
+        }
+        return key == Qt::Key_PageUp || key == Qt::Key_PageDown || (key >= Qt::Key_F2 && key <= Qt::Key_F12);
+    }
+    const auto press = [](QAbstractButton *button) {
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+        return true;
+    };
+    const auto panel = [](ui::Panel3D *toggle, void (ParForm::*click)(), ParForm *form) {
+        if (toggle->isVisible() && toggle->isEnabled())
+            (form->*click)();
+        return true;
+    };
+    switch (key) {
+    case Qt::Key_Escape:
+        if (m_tabs->currentIndex() == 3)
+            ShowParishionerTab();
+        else
+            ExitForm();
+        return true;
+    case Qt::Key_PageUp:
+        PageRecord(-1);
+        return true;
+    case Qt::Key_PageDown:
+        PageRecord(1);
+        return true;
+    case Qt::Key_F2:
+        NextTab();
+        return true;
+    case Qt::Key_F4:
+        return press(m_addButton);
+    case Qt::Key_F5:
+        return press(m_deleteButton);
+    case Qt::Key_F6:
+        return press(m_editButton);
+    case Qt::Key_F7:
+        return press(m_findButton);
+    case Qt::Key_F8:
+        return press(m_sortButton);
+    case Qt::Key_F9:
+        return press(m_reportButton);
+    case Qt::Key_F10:
+        return press(m_pastYearButton->isVisible() ? m_pastYearButton : m_currentYearButton);
+    case Qt::Key_F11:
+        return panel(m_ministryPanel, &ParForm::MinistryPanelClick, this);
+    case Qt::Key_F12:
+        return panel(m_donationPanel, &ParForm::DonationPanelClick, this);
+    default:
+        return false;
+    }
+}
+
+void ParForm::NextTab()
+{
+    int tab = m_tabs->currentIndex();
+    for (int tries = 0; tries < 5; ++tries) {
+        tab = (tab + 1) % 5;
+        if (m_tabs->isTabEnabled(tab))
+            break;
+    }
+    TabClicked(tab);
+}
+
+void ParForm::PageRecord(int direction)
+{
+    try {
+        Data(1).Step(direction, ui::EndRule::Stay);
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+    }
+}
+
+void ParForm::ShowYearButtons()
+{
+    const bool past = !m_pastYearText.isEmpty();
+    m_currentYearButton->setVisible(past);
+    m_pastYearButton->setVisible(!past);
+}
+
+void ParForm::PutPastYear(const QString &pYear, const QString &pDir)
+{
+    m_pastYearText = pYear;
+    m_pastYearDir = pDir;
+}
+
+void ParForm::PastYear()
+{
+    HideTip(true);
+    ShowTab(0);
+    m_recordMode = 0;
+    m_listFieldCode = -1;
+    {
+        shared::PastYearForm picker(services(), m_state.gCurrentYear, m_state.gDataDir, this);
+        picker.SetPastYear([this](const QString &year, const QString &folder) { PutPastYear(year, folder); });
+        services().modal.Run(picker);
+    }
+    if (m_pastYearDir.isEmpty()) {
+        m_pastYearText.clear();
+        ShowParishionerTab();
+        return;
+    }
+    const QString path = m_pastYearDir + m_state.gParishDbFile;
+    try {
+        OpenSources(path);
+    } catch (const db::EngineError &error) {
+        if (datastore::DbCreator::IsMissingFile(error) || error.Is(db::ErrorNumber::InvalidPath))
+            services().boxes.Show(m_pastYearDir + QStringLiteral(" Parishio.Mdb file does not exist."),
+                                  QStringLiteral("Past Year"), ui::MsgIcon::Exclamation);
+        else
+            services().boxes.Show(error.Description(), QStringLiteral("Past Year"), ui::MsgIcon::Stop);
+        m_pastYearText.clear();
+        m_pastYearDir.clear();
+        // Every source switches or none: the form goes on with the files it had.
+        try {
+            OpenSources(m_dbPath);
+        } catch (const db::EngineError &again) {
+            services().boxes.Error(again.Description());
+        }
+        LeaveEditMode();
+        ShowParishionerTab();
+        return;
+    }
+    m_dbPath = path;
+    LeaveEditMode();
+    m_sortField = QStringLiteral("Last Name");
+    ShowParishionerTab();
+    m_lblPastFiles->setText(m_pastYearText + QStringLiteral(" Files"));
+    m_lblPastFiles->show();
+    ShowYearButtons();
+}
+
+void ParForm::CurrentYear()
+{
+    HideTip(true);
+    m_lblPastFiles->hide();
+    m_pastYearText.clear();
+    m_pastYearDir.clear();
+    ShowYearButtons();
+    ShowTab(0);
+    m_recordMode = 0;
+    m_listFieldCode = -1;
+    const QString path = m_state.gDataDir + m_state.gParishDbFile;
+    try {
+        OpenSources(path);
+        m_dbPath = path;
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+    }
+    LeaveEditMode();
+    m_sortField = QStringLiteral("Last Name");
+    ShowParishionerTab();
+}
+
+void ParForm::Reports()
+{
+    if (FamilyListEmpty()) {
+        services().boxes.Show(QStringLiteral("There is no record in Parishioners table."),
+                              QStringLiteral("No record"), ui::MsgIcon::Information);
+        return;
+    }
+    HideTip(false);
+    try {
+        if (m_reportOpener)
+            m_reportOpener(m_pastYearDir.isEmpty() ? m_state.gDataDir : m_pastYearDir);
+    } catch (const std::exception &error) {
+        services().boxes.Plain(QString::fromUtf8(error.what()));
+    }
+}
+
+void ParForm::Help()
+{
+    HideTip(false);
+    ShowHelp();
+}
+
+void ParForm::Notepad()
+{
+    HideTip(true);
+    shared::OpenNotepad(m_state, services());
+}
+
+} // namespace vestrel::parish

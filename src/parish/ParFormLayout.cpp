@@ -1,0 +1,729 @@
+// The controls of the family record form: title, toolbar, edit bar, navigation bar, the five tabs with their
+// fields, and the side panel; the data controls and what their boxes are bound to.
+
+#include "parish/ParForm.h"
+
+#include "shared/DialogParts.h"
+#include "ui/Colours.h"
+#include "ui/ControlArray.h"
+#include "ui/DataControl.h"
+#include "ui/DataGrid.h"
+#include "ui/Panel3D.h"
+#include "ui/ToolTipController.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace vestrel::parish {
+
+namespace {
+
+// Where the form's parts stand (twips).
+constexpr int kTitleHeight = 300;
+constexpr int kBarTop = 300;
+constexpr int kBarHeight = 420;
+constexpr int kTipTop = 720;
+constexpr int kNavTop = 960;
+constexpr int kNavWidth = 6915;
+constexpr int kTabsTop = 1290;
+constexpr int kTabsHeight = 4380;
+constexpr int kListLeft = 6900;
+constexpr int kListWidth = 2580;
+constexpr int kButton = 375;
+constexpr int kRow = 285;
+
+// The tool tips of this form's buttons: code, button, width and caption; the list panel's tips stand lower
+// and further right, under the panel's buttons.
+std::vector<ui::ToolTipEntry> ParFormTips()
+{
+    const struct
+    {
+        int code;
+        const char *button;
+        int width;
+        const char *caption;
+    } rows[] = {
+        {2, "AddButton", 400, "New"},
+        {4, "DeleteButton", 550, "Delete"},
+        {5, "EditButton", 325, "Edit"},
+        {6, "FindButton", 380, "Find"},
+        {7, "ReportButton", 620, "Reports"},
+        {8, "SpCharButton", 1455, "Special Characters"},
+        {9, "CalendarButton", 735, "Calendar"},
+        {11, "ExitButton", 375, "Exit"},
+        {12, "PastYearButton", 745, "Past Year"},
+        {13, "CurrentYearButton", 975, "Current Year"},
+        {14, "NotepadButton(0)", 745, "Note Pad"},
+        {15, "NotepadButton(1)", 745, "Note Pad"},
+        {16, "MinAddButton", 375, "Add"},
+        {17, "MinDeleteButton", 555, "Delete"},
+        {18, "MinEditButton", 325, "Edit"},
+        {19, "PLDeleteButton", 500, "Delete"},
+        {20, "SortButton", 325, "Sort"},
+        {21, "HelpButton", 385, "Help"},
+    };
+    std::vector<ui::ToolTipEntry> table;
+    for (const auto &row : rows) {
+        const bool listPanel = row.code >= 16 && row.code <= 19;
+        table.push_back({row.code, QString::fromLatin1(row.button), row.width,
+                         QString::fromLatin1(row.caption), listPanel ? 7045 : 0, listPanel ? 1440 : kTipTop});
+    }
+    return table;
+}
+
+QToolButton *PictureButton(QWidget *bar, const QString &name, int left, QStyle::StandardPixmap icon)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setGeometry(ui::TwipsRect(left, 22, kButton, kButton));
+    button->setIcon(bar->style()->standardIcon(icon));
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QGroupBox *Frame(QWidget *page, const QString &title, const QRect &rect)
+{
+    auto *frame = new QGroupBox(title, page);
+    frame->setGeometry(rect);
+    return frame;
+}
+
+ui::Panel3D *TogglePanel(QWidget *parent, const QString &name, const QString &caption, const QRect &rect)
+{
+    auto *panel = new ui::Panel3D(caption, parent);
+    panel->setObjectName(name);
+    panel->setGeometry(rect);
+    panel->setProperty("Tag", QStringLiteral("OFF"));
+    return panel;
+}
+
+} // namespace
+
+void ParForm::BuildForm()
+{
+    setObjectName(QStringLiteral("ParForm"));
+    setWindowTitle(QStringLiteral("Parishioner Record"));
+    setMinimumSize(ui::Px(kListLeft + kListWidth), ui::Px(kTabsTop + kTabsHeight));
+    shared::GreyFace(this);
+    QFont face = font();
+    face.setPointSizeF(8.25);
+    setFont(face);
+
+    m_title = new QLabel(QStringLiteral("Parishioner Record"), this);
+    m_title->setObjectName(QStringLiteral("SSPanel1"));
+    m_title->setGeometry(ui::TwipsRect(0, 0, kListLeft + kListWidth, kTitleHeight));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setFrameShape(QFrame::Panel);
+    m_title->setFrameShadow(QFrame::Raised);
+    QFont bold = face;
+    bold.setBold(true);
+    m_title->setFont(bold);
+
+    m_toolTipBox = new QWidget(this);
+    m_toolTipBox->setObjectName(QStringLiteral("ToolTipBox"));
+    m_toolTipBox->setGeometry(ui::TwipsRect(0, kTipTop, 435, 255));
+    m_toolTipBox->setAutoFillBackground(true);
+    ui::SetBackColor(m_toolTipBox, ui::kLightYellow);
+    m_toolTipBox->hide();
+    auto *tipLabel = new QLabel(m_toolTipBox);
+    tipLabel->setObjectName(QStringLiteral("txtToolTip"));
+    tipLabel->setAlignment(Qt::AlignCenter);
+    tipLabel->setGeometry(0, 0, m_toolTipBox->width(), m_toolTipBox->height());
+    m_tips = new ui::ToolTipController(this, m_toolTipBox, tipLabel, ParFormTips());
+    connect(m_tips, &ui::ToolTipController::Hovered, this, [](int, QWidget *button) { button->setFocus(); });
+    m_tips->WatchHider(m_title);
+
+    BuildToolbar();
+    BuildEditBar();
+    BuildDataControls();
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    m_tabs->setGeometry(ui::TwipsRect(0, kTabsTop, kNavWidth, kTabsHeight));
+    m_tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    const struct
+    {
+        const char *caption;
+        const char *picture;
+        void (ParForm::*build)(QWidget *);
+    } tabs[] = {{"Parishioner", "pctParishio", &ParForm::BuildParishionerTab},
+                {"Details", "pctDetails", &ParForm::BuildDetailsTab},
+                {"Spouse", "pctSpouse", &ParForm::BuildSpouseTab},
+                {"Children", "pctChildren", &ParForm::BuildChildrenTab},
+                {"Pledges", "pctPledges", &ParForm::BuildPledgesTab}};
+    for (const auto &tab : tabs) {
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(tab.picture));
+        (this->*tab.build)(page);
+        m_tabs->addTab(page, QString::fromLatin1(tab.caption));
+        m_tips->WatchHider(page);
+    }
+    m_tips->WatchHider(m_tabs->tabBar());
+    connect(m_tabs->tabBar(), &QTabBar::tabBarClicked, this, [this](int tab) {
+        if (tab >= 0 && m_tabs->isTabEnabled(tab))
+            TabClicked(tab);
+    });
+
+    BuildListPanel();
+    BindFields();
+    m_tips->WatchHider(this);
+    const std::vector<QWidget *> order = TabOrder();
+    for (size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    SetFieldsFocusable(false);
+}
+
+void ParForm::BuildToolbar()
+{
+    m_toolBar = new QWidget(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBarPict"));
+    m_toolBar->setGeometry(ui::TwipsRect(0, kBarTop, kListLeft + kListWidth, kBarHeight));
+    m_toolBar->setAutoFillBackground(true);
+    m_tips->WatchHider(m_toolBar);
+
+    const struct
+    {
+        QToolButton **button;
+        const char *name;
+        int left;
+        QStyle::StandardPixmap icon;
+        int tip;
+    } tools[] = {
+        {&m_addButton, "AddButton", 270, QStyle::SP_FileIcon, 2},
+        {&m_deleteButton, "DeleteButton", 660, QStyle::SP_TrashIcon, 4},
+        {&m_editButton, "EditButton", 1050, QStyle::SP_FileDialogDetailedView, 5},
+        {&m_findButton, "FindButton", 1440, QStyle::SP_FileDialogContentsView, 6},
+        {&m_sortButton, "SortButton", 1830, QStyle::SP_ArrowDown, 20},
+        {&m_reportButton, "ReportButton", 2220, QStyle::SP_FileDialogListView, 7},
+        {&m_notepadButton[0], "NotepadButton(0)", 2610, QStyle::SP_FileDialogInfoView, 14},
+        {&m_pastYearButton, "PastYearButton", 3000, QStyle::SP_ArrowBack, 12},
+        {&m_currentYearButton, "CurrentYearButton", 3000, QStyle::SP_ArrowForward, 13},
+        {&m_helpButton, "HelpButton", 3390, QStyle::SP_MessageBoxQuestion, 21},
+        {&m_exitButton, "ExitButton", 3780, QStyle::SP_DialogCloseButton, 11},
+    };
+    for (const auto &tool : tools) {
+        *tool.button = PictureButton(m_toolBar, QString::fromLatin1(tool.name), tool.left, tool.icon);
+        m_tips->WatchButton(*tool.button, tool.tip);
+    }
+    m_currentYearButton->hide();
+
+    auto *records = new QLabel(QStringLiteral("Records:"), m_toolBar);
+    records->setGeometry(ui::TwipsRect(4260, 90, 660, 240));
+    records->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_totalRecords = new QLabel(m_toolBar);
+    m_totalRecords->setObjectName(QStringLiteral("TotalRecords"));
+    m_totalRecords->setGeometry(ui::TwipsRect(4950, 90, 675, 240));
+    m_totalRecords->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_ministryPanel = TogglePanel(m_toolBar, QStringLiteral("MinistryPanel"), QStringLiteral("Ministries"),
+                                  ui::TwipsRect(5700, 45, 1095, 330));
+    m_donationPanel = TogglePanel(m_toolBar, QStringLiteral("DonationPanel"), QStringLiteral("Donations"),
+                                  ui::TwipsRect(6855, 45, 1095, 330));
+    for (ui::Panel3D *panel : {m_ministryPanel, m_donationPanel})
+        connect(panel, &ui::Panel3D::MouseMoved, this, [this] { HideTip(false); });
+    connect(m_ministryPanel, &ui::Panel3D::Clicked, this, &ParForm::MinistryPanelClick);
+    connect(m_donationPanel, &ui::Panel3D::Clicked, this, &ParForm::DonationPanelClick);
+
+    connect(m_addButton, &QToolButton::clicked, this, &ParForm::AddRecord);
+    connect(m_deleteButton, &QToolButton::clicked, this, &ParForm::DeleteRecord);
+    connect(m_editButton, &QToolButton::clicked, this, &ParForm::EditRecord);
+    connect(m_findButton, &QToolButton::clicked, this, &ParForm::FindRecords);
+    connect(m_sortButton, &QToolButton::clicked, this, &ParForm::SortRecords);
+    connect(m_reportButton, &QToolButton::clicked, this, &ParForm::Reports);
+    connect(m_notepadButton[0], &QToolButton::clicked, this, &ParForm::Notepad);
+    connect(m_pastYearButton, &QToolButton::clicked, this, &ParForm::PastYear);
+    connect(m_currentYearButton, &QToolButton::clicked, this, &ParForm::CurrentYear);
+    connect(m_helpButton, &QToolButton::clicked, this, &ParForm::Help);
+    connect(m_exitButton, &QToolButton::clicked, this, &ParForm::ExitForm);
+}
+
+void ParForm::BuildEditBar()
+{
+    m_editBar = new QWidget(this);
+    m_editBar->setObjectName(QStringLiteral("AcceptCancelPict"));
+    m_editBar->setGeometry(m_toolBar->geometry());
+    m_editBar->setAutoFillBackground(true);
+    m_editBar->hide();
+    m_tips->WatchHider(m_editBar);
+
+    m_acceptButton = shared::CommandButton(m_editBar, QStringLiteral("AcceptButton"),
+                                           QStringLiteral("&Accept"), ui::TwipsRect(780, 22, 795, kButton));
+    m_cancelButton = shared::CommandButton(m_editBar, QStringLiteral("CancelButton"),
+                                           QStringLiteral("&Cancel"), ui::TwipsRect(1860, 22, 795, kButton));
+    m_calendarButton =
+        PictureButton(m_editBar, QStringLiteral("CalendarButton"), 2880, QStyle::SP_DialogYesButton);
+    m_calendarButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_calendarButton->setText(QStringLiteral("31"));
+    m_spCharButton =
+        PictureButton(m_editBar, QStringLiteral("SpCharButton"), 2880, QStyle::SP_DialogYesButton);
+    m_spCharButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_spCharButton->setText(QString(QChar(0x00C9)));
+    m_notepadButton[1] =
+        PictureButton(m_editBar, QStringLiteral("NotepadButton(1)"), 3360, QStyle::SP_FileDialogInfoView);
+    m_calendarButton->hide();
+    m_tips->WatchButton(m_calendarButton, 9);
+    m_tips->WatchButton(m_spCharButton, 8);
+    m_tips->WatchButton(m_notepadButton[1], 15);
+
+    connect(m_acceptButton, &QPushButton::clicked, this, &ParForm::AcceptRecord);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ParForm::CancelRecord);
+    connect(m_calendarButton, &QToolButton::clicked, this, &ParForm::CalendarClicked);
+    connect(m_spCharButton, &QToolButton::clicked, this, &ParForm::SpCharClicked);
+    connect(m_notepadButton[1], &QToolButton::clicked, this, &ParForm::Notepad);
+}
+
+void ParForm::BuildDataControls()
+{
+    for (int i = 0; i < 6; ++i) {
+        m_data[static_cast<size_t>(i)] =
+            new ui::DataControl(services().boxes, QStringLiteral("Data%1").arg(i + 1), this);
+        m_data[static_cast<size_t>(i)]->hide();
+    }
+    ui::DataControl &data1 = Data(1);
+    data1.setGeometry(ui::TwipsRect(0, kNavTop, kNavWidth, 300));
+    data1.show();
+    m_tips->WatchHider(&data1);
+    connect(&data1, &ui::DataControl::Reposition, this, &ParForm::ShowFamily);
+    connect(&data1, &ui::DataControl::BarPressed, this, [this] {
+        if (Data(1).RecordCount() == 0)
+            services().boxes.Show(QStringLiteral("No current record."), QStringLiteral("Data error"),
+                                  ui::MsgIcon::Exclamation);
+    });
+    connect(&Data(2), &ui::DataControl::Reposition, this, &ParForm::ShowChildSex);
+    Data(5).SetRecordsetType(db::RecordsetType::Dynaset);
+}
+
+QLabel *ParForm::Caption(QWidget *page, const QString &text, const QRect &rect, bool right)
+{
+    auto *label = new QLabel(text, page);
+    label->setGeometry(rect);
+    label->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return label;
+}
+
+QLineEdit *ParForm::EntryBox(QWidget *page, const QString &name, int index, int maxLength, const QRect &rect)
+{
+    auto *box = new QLineEdit(page);
+    if (index >= 0)
+        ui::NameMember(box, name, index);
+    else
+        box->setObjectName(name);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    box->setGeometry(rect);
+    box->installEventFilter(this);
+    m_tips->WatchHider(box);
+    return box;
+}
+
+QLineEdit *ParForm::DateBox(QWidget *page, const QString &name, const QRect &rect)
+{
+    return EntryBox(page, name, -1, 0, rect);
+}
+
+void ParForm::BuildParishionerTab(QWidget *page)
+{
+    using ui::TwipsRect;
+    QGroupBox *name = Frame(page, QStringLiteral("Name"), TwipsRect(90, 60, 4410, 2010));
+    const char *nameLabels[] = {"Last Name", "First Name", "Spouse's Last Name", "Spouse's First Name",
+                                "Salutation"};
+    const int nameSizes[] = {20, 20, 20, 20, 40};
+    for (int i = 0; i < 5; ++i) {
+        const int top = 270 + i * 345;
+        Caption(name, QString::fromLatin1(nameLabels[i]), TwipsRect(60, top, 1680, kRow));
+        m_text[static_cast<size_t>(i)] =
+            EntryBox(name, QStringLiteral("Text"), i, nameSizes[i], TwipsRect(1800, top, 2490, kRow));
+    }
+
+    QGroupBox *other = Frame(page, QString(), TwipsRect(4590, 60, 2190, 2010));
+    Caption(other, QStringLiteral("Envelope"), TwipsRect(120, 150, 1800, 240), false);
+    m_text[5] = EntryBox(other, QStringLiteral("Text"), 5, 6, TwipsRect(120, 390, 1020, kRow));
+    Caption(other, QStringLiteral("Telephone"), TwipsRect(120, 750, 1800, 240), false);
+    m_text[6] = EntryBox(other, QStringLiteral("Text"), 6, 20, TwipsRect(120, 990, 1950, kRow));
+    Caption(other, QStringLiteral("Date Registered"), TwipsRect(120, 1350, 1800, 240), false);
+    m_fRegDate = DateBox(other, QStringLiteral("fRegDate"), TwipsRect(120, 1590, 1380, kRow));
+
+    QGroupBox *address = Frame(page, QStringLiteral("Address"), TwipsRect(90, 2130, 6690, 1440));
+    Caption(address, QStringLiteral("Street No."), TwipsRect(60, 270, 930, kRow));
+    m_text[7] = EntryBox(address, QStringLiteral("Text"), 7, 7, TwipsRect(1050, 270, 780, kRow));
+    Caption(address, QStringLiteral("Street Name"), TwipsRect(1860, 270, 1140, kRow));
+    m_text[8] = EntryBox(address, QStringLiteral("Text"), 8, 30, TwipsRect(3060, 270, 1950, kRow));
+    Caption(address, QStringLiteral("Apt. No."), TwipsRect(5040, 270, 720, kRow));
+    m_text[9] = EntryBox(address, QStringLiteral("Text"), 9, 7, TwipsRect(5820, 270, 780, kRow));
+    Caption(address, QStringLiteral("Mailing Address"), TwipsRect(60, 645, 1380, kRow));
+    m_text[10] = EntryBox(address, QStringLiteral("Text"), 10, 40, TwipsRect(1500, 645, 5100, kRow));
+    Caption(address, QStringLiteral("City"), TwipsRect(60, 1020, 420, kRow));
+    m_text[11] = EntryBox(address, QStringLiteral("Text"), 11, 30, TwipsRect(540, 1020, 2310, kRow));
+    Caption(address, QStringLiteral("State/Prov."), TwipsRect(2880, 1020, 960, kRow));
+    m_text[12] = EntryBox(address, QStringLiteral("Text"), 12, 3, TwipsRect(3900, 1020, 540, kRow));
+    Caption(address, QStringLiteral("Postal Code"), TwipsRect(4470, 1020, 1020, kRow));
+    m_text[13] = EntryBox(address, QStringLiteral("Text"), 13, 10, TwipsRect(5550, 1020, 1050, kRow));
+
+    Caption(page, QStringLiteral("ID Number: "), TwipsRect(90, 3600, 1020, 240));
+    m_lblId = new QLabel(page);
+    m_lblId->setObjectName(QStringLiteral("lblID"));
+    m_lblId->setGeometry(TwipsRect(1140, 3600, 900, 240));
+    Caption(page, QStringLiteral("Last Update:"), TwipsRect(2100, 3600, 1080, 240));
+    m_lblChanged = new QLabel(page);
+    m_lblChanged->setObjectName(QStringLiteral("lblChanged"));
+    m_lblChanged->setGeometry(TwipsRect(3210, 3600, 1200, 240));
+    m_lblPastFiles = new QLabel(page);
+    m_lblPastFiles->setObjectName(QStringLiteral("lblPastFiles"));
+    m_lblPastFiles->setGeometry(TwipsRect(4500, 3600, 2250, 240));
+    m_lblPastFiles->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui::SetForeColor(m_lblPastFiles, ui::kDarkRed);
+    m_lblPastFiles->hide();
+}
+
+void ParForm::BuildDetailsTab(QWidget *page)
+{
+    using ui::TwipsRect;
+    const struct
+    {
+        const char *label;
+        int index; // -1 the birth date
+    } left[] = {{"Religion:", 15}, {"Birth Date:", -1}, {"Occupation:", 16}, {"Work Phone:", 17},
+                {"Language:", 18}, {"Group:", 19},      {"Team: ", 20}};
+    for (int row = 0; row < 7; ++row) {
+        const int top = 120 + row * 345;
+        Caption(page, QString::fromLatin1(left[row].label), TwipsRect(60, top, 1230, kRow));
+        const QRect rect = TwipsRect(1350, top, 2250, kRow);
+        if (left[row].index < 0)
+            m_fBirthDate = DateBox(page, QStringLiteral("fBirthDate"), TwipsRect(1350, top, 1380, kRow));
+        else
+            m_text[static_cast<size_t>(left[row].index)] =
+                EntryBox(page, QStringLiteral("Text"), left[row].index, 20, rect);
+    }
+
+    QGroupBox *gender = Frame(page, QStringLiteral("Gender"), TwipsRect(3780, 60, 3000, 600));
+    m_optionMale = new QRadioButton(QStringLiteral("Male"), gender);
+    m_optionMale->setObjectName(QStringLiteral("OptionMale"));
+    m_optionMale->setGeometry(TwipsRect(240, 270, 1100, 255));
+    m_optionFemale = new QRadioButton(QStringLiteral("Female"), gender);
+    m_optionFemale->setObjectName(QStringLiteral("OptionFemale"));
+    m_optionFemale->setGeometry(TwipsRect(1560, 270, 1200, 255));
+    m_tSex = new QLineEdit(gender);
+    m_tSex->setObjectName(QStringLiteral("tSex"));
+    m_tSex->hide();
+    m_tSex->setFocusPolicy(Qt::NoFocus);
+
+    QGroupBox *sacraments = Frame(page, QStringLiteral("Sacraments"), TwipsRect(3780, 720, 3000, 1590));
+    m_checkBaptized = new QCheckBox(QStringLiteral("Baptized"), sacraments);
+    m_checkBaptized->setObjectName(QStringLiteral("CheckBaptized"));
+    m_checkBaptized->setGeometry(TwipsRect(240, 270, 1200, 255));
+    m_checkConfirmed = new QCheckBox(QStringLiteral("Confirmed"), sacraments);
+    m_checkConfirmed->setObjectName(QStringLiteral("CheckConfirmed"));
+    m_checkConfirmed->setGeometry(TwipsRect(1560, 270, 1380, 255));
+    Caption(sacraments, QStringLiteral("Marital Status:"), TwipsRect(60, 660, 1290, kRow));
+    m_text[14] = EntryBox(sacraments, QStringLiteral("Text"), 14, 20, TwipsRect(1410, 660, 1500, kRow));
+    Caption(sacraments, QStringLiteral("Wedding Date:"), TwipsRect(60, 1050, 1290, kRow));
+    m_fWedDate = DateBox(sacraments, QStringLiteral("fWedDate"), TwipsRect(1410, 1050, 1380, kRow));
+
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
+             m_optionMale, m_optionFemale, m_checkBaptized, m_checkConfirmed})
+        button->installEventFilter(this);
+
+    Caption(page, QStringLiteral("Remarks:"), TwipsRect(60, 2565, 1230, kRow), false);
+    m_mlText[0] = new QPlainTextEdit(page);
+    ui::NameMember(m_mlText[0], QStringLiteral("mlText"), 0);
+    m_mlText[0]->setGeometry(TwipsRect(60, 2850, 6720, 960));
+    m_mlText[0]->setTabChangesFocus(true);
+    m_mlText[0]->installEventFilter(this);
+}
+
+void ParForm::BuildSpouseTab(QWidget *page)
+{
+    using ui::TwipsRect;
+    Caption(page, QStringLiteral("Last Name:"), TwipsRect(60, 120, 1230, kRow));
+    m_lblSpLName = new QLabel(page);
+    m_lblSpLName->setObjectName(QStringLiteral("lblSpLName"));
+    m_lblSpLName->setGeometry(TwipsRect(1350, 120, 2250, kRow));
+    Caption(page, QStringLiteral("First Name:"), TwipsRect(60, 465, 1230, kRow));
+    m_lblSpFName = new QLabel(page);
+    m_lblSpFName->setObjectName(QStringLiteral("lblSpFName"));
+    m_lblSpFName->setGeometry(TwipsRect(1350, 465, 2250, kRow));
+    for (QLabel *label : {m_lblSpLName, m_lblSpFName}) {
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+    }
+    const char *labels[] = {"Occupation:", "Work Phone:", "Language:", "Religion:"};
+    for (int i = 2; i <= 5; ++i) {
+        const int top = 810 + (i - 2) * 345;
+        Caption(page, QString::fromLatin1(labels[i - 2]), TwipsRect(60, top, 1230, kRow));
+        m_sText[static_cast<size_t>(i)] =
+            EntryBox(page, QStringLiteral("SText"), i, 20, TwipsRect(1350, top, 2250, kRow));
+    }
+    m_chkSBaptized = new QCheckBox(QStringLiteral("Baptized"), page);
+    m_chkSBaptized->setObjectName(QStringLiteral("ChkSBaptized"));
+    m_chkSBaptized->setGeometry(TwipsRect(3900, 810, 1200, 255));
+    m_chkSConfirmed = new QCheckBox(QStringLiteral("Confirmed"), page);
+    m_chkSConfirmed->setObjectName(QStringLiteral("ChkSConfirmed"));
+    m_chkSConfirmed->setGeometry(TwipsRect(5250, 810, 1440, 255));
+    m_chkSBaptized->installEventFilter(this);
+    m_chkSConfirmed->installEventFilter(this);
+    Caption(page, QStringLiteral("Birth Date:"), TwipsRect(3900, 1155, 1080, kRow), false);
+    m_sBirthDate = DateBox(page, QStringLiteral("sBirthDate"), TwipsRect(5010, 1155, 1380, kRow));
+
+    Caption(page, QStringLiteral("Remarks:"), TwipsRect(60, 2280, 1230, kRow), false);
+    m_mlText[1] = new QPlainTextEdit(page);
+    ui::NameMember(m_mlText[1], QStringLiteral("mlText"), 1);
+    m_mlText[1]->setGeometry(TwipsRect(60, 2580, 6720, 1230));
+    m_mlText[1]->setTabChangesFocus(true);
+    m_mlText[1]->installEventFilter(this);
+}
+
+void ParForm::BuildChildrenTab(QWidget *page)
+{
+    using ui::TwipsRect;
+    m_childrenGrid = new ui::DataGrid(Data(2),
+                                      {{QStringLiteral("Last Name"), QStringLiteral("Last Name")},
+                                       {QStringLiteral("First Name"), QStringLiteral("First Name")},
+                                       {QStringLiteral("Sex"), QStringLiteral("Sex")},
+                                       {QStringLiteral("Date of Birth"), QStringLiteral("Date of Birth")},
+                                       {QStringLiteral("FamilyID"), QStringLiteral("FamilyID")}},
+                                      QStringLiteral("ChildrenGrid"), page);
+    m_childrenGrid->setGeometry(TwipsRect(60, 60, 6720, 1560));
+    m_childrenGrid->horizontalHeader()->setStretchLastSection(true);
+    m_childrenGrid->installEventFilter(this);
+    connect(m_childrenGrid, &ui::DataGrid::RowChosen, this, &ParForm::ChooseChildRow);
+
+    Caption(page, QStringLiteral("Last Name:"), TwipsRect(60, 1740, 1050, kRow));
+    m_chText[0] = EntryBox(page, QStringLiteral("ChText"), 0, 20, TwipsRect(1170, 1740, 2250, kRow));
+    Caption(page, QStringLiteral("First Name:"), TwipsRect(60, 2085, 1050, kRow));
+    m_chText[1] = EntryBox(page, QStringLiteral("ChText"), 1, 20, TwipsRect(1170, 2085, 2250, kRow));
+    Caption(page, QStringLiteral("Birth Date:"), TwipsRect(60, 2430, 1050, kRow));
+    m_chBirthDate = DateBox(page, QStringLiteral("ChBirthDate"), TwipsRect(1170, 2430, 1380, kRow));
+    m_chBirthDate->setMaxLength(20);
+    const char *sacraments[] = {"Baptized", "First Eucharist", "Confirmed", "Catechism"};
+    for (int i = 0; i < 4; ++i) {
+        auto *check = new QCheckBox(QString::fromLatin1(sacraments[i]), page);
+        ui::NameMember(check, QStringLiteral("ChkChild"), i);
+        check->setGeometry(TwipsRect(3600 + (i % 2) * 1620, 1740 + (i / 2) * 345, 1590, 255));
+        check->installEventFilter(this);
+        m_chkChild[static_cast<size_t>(i)] = check;
+    }
+    QGroupBox *gender = Frame(page, QStringLiteral("Gender"), TwipsRect(3600, 2400, 3180, 570));
+    m_optionChMale = new QRadioButton(QStringLiteral("Male"), gender);
+    m_optionChMale->setObjectName(QStringLiteral("OptionChMale"));
+    m_optionChMale->setGeometry(TwipsRect(240, 255, 1100, 255));
+    m_optionChFemale = new QRadioButton(QStringLiteral("Female"), gender);
+    m_optionChFemale->setObjectName(QStringLiteral("OptionChFemale"));
+    m_optionChFemale->setGeometry(TwipsRect(1560, 255, 1200, 255));
+    m_optionChMale->installEventFilter(this);
+    m_optionChFemale->installEventFilter(this);
+    m_chSex = new QLineEdit(gender);
+    m_chSex->setObjectName(QStringLiteral("ChSex"));
+    m_chSex->hide();
+    m_chSex->setFocusPolicy(Qt::NoFocus);
+
+    Caption(page, QStringLiteral("Remarks"), TwipsRect(60, 3030, 1050, kRow), false);
+    m_chMlText = new QPlainTextEdit(page);
+    m_chMlText->setObjectName(QStringLiteral("ChmlText"));
+    m_chMlText->setGeometry(TwipsRect(60, 3300, 6720, 510));
+    m_chMlText->setTabChangesFocus(true);
+    m_chMlText->installEventFilter(this);
+}
+
+void ParForm::BuildPledgesTab(QWidget *page)
+{
+    using ui::TwipsRect;
+    const auto money = [](const db::FieldValue &field) { return ui::FieldText(field); };
+    m_pledgeGrid = new ui::DataGrid(
+        Data(4),
+        {{QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter, money},
+         {QStringLiteral("Paid"), QStringLiteral("Paid"), Qt::AlignRight | Qt::AlignVCenter, money},
+         {QStringLiteral("Fund"), QStringLiteral("Fund")},
+         {QStringLiteral("Pledge"), QStringLiteral("Pledge")}},
+        QStringLiteral("PledgeGrid"), page);
+    m_pledgeGrid->setGeometry(TwipsRect(60, 60, 6720, 1800));
+    m_pledgeGrid->horizontalHeader()->setStretchLastSection(true);
+    m_pledgeGrid->installEventFilter(this);
+
+    Caption(page, QStringLiteral("Fund:"), TwipsRect(60, 1980, 1500, kRow));
+    m_dbComboFund = new QComboBox(page);
+    m_dbComboFund->setObjectName(QStringLiteral("DBComboFund"));
+    m_dbComboFund->setGeometry(TwipsRect(1620, 1980, 2250, 315));
+    Caption(page, QStringLiteral("Payment Schedule:"), TwipsRect(60, 2355, 1500, kRow));
+    m_schedCombo = new QComboBox(page);
+    m_schedCombo->setObjectName(QStringLiteral("SchedCombo"));
+    m_schedCombo->setEditable(true);
+    m_schedCombo->setGeometry(TwipsRect(1620, 2355, 2250, 315));
+    const struct
+    {
+        QLineEdit **box;
+        const char *name;
+        const char *caption;
+        int top;
+    } boxes[] = {{&m_txAmount, "txAmount", "Amount:", 2730},
+                 {&m_txPaid, "txPaid", "Paid:", 3075},
+                 {&m_txOwed, "txOwed", "Balance:", 3420}};
+    for (const auto &box : boxes) {
+        Caption(page, QString::fromLatin1(box.caption), TwipsRect(60, box.top, 1500, kRow));
+        *box.box = EntryBox(page, QString::fromLatin1(box.name), -1, 0, TwipsRect(1620, box.top, 1500, kRow));
+        (*box.box)->setAlignment(Qt::AlignRight);
+    }
+    m_txOwed->setReadOnly(true);
+    Caption(page, QStringLiteral("Pledge:"), TwipsRect(3960, 1980, 900, kRow), false);
+    m_txPledge = EntryBox(page, QStringLiteral("txPledge"), -1, 0, TwipsRect(3960, 2280, 2820, kRow));
+}
+
+void ParForm::BuildListPanel()
+{
+    using ui::TwipsRect;
+    m_listPanel = new QWidget(this);
+    m_listPanel->setObjectName(QStringLiteral("ListPanel"));
+    m_listPanel->setGeometry(TwipsRect(kListLeft, kNavTop, kListWidth, kTabsTop + kTabsHeight - kNavTop));
+    m_tips->WatchHider(m_listPanel);
+
+    m_fieldName = new QLabel(m_listPanel);
+    m_fieldName->setObjectName(QStringLiteral("FieldName"));
+    m_fieldName->setGeometry(TwipsRect(120, 540, 2340, 240));
+    for (int i = 0; i < 5; ++i) {
+        auto *combo = new QComboBox(m_listPanel);
+        ui::NameMember(combo, QStringLiteral("Combo"), i);
+        combo->setEditable(true);
+        combo->setGeometry(TwipsRect(120, 810, 2340, 315));
+        combo->hide();
+        m_combo[static_cast<size_t>(i)] = combo;
+    }
+    m_fieldName->hide();
+
+    m_listOnOff = TogglePanel(m_listPanel, QStringLiteral("ListOnOff"), QStringLiteral("Lookup Table"),
+                              TwipsRect(120, 120, 1200, 330));
+    m_listOnOff->hide();
+
+    m_listName = new QLabel(m_listPanel);
+    m_listName->setObjectName(QStringLiteral("ListName"));
+    m_listName->setGeometry(TwipsRect(120, 540, 2340, 240));
+    m_listName->hide();
+    m_findCombo = new QComboBox(m_listPanel);
+    m_findCombo->setObjectName(QStringLiteral("FindCombo"));
+    m_findCombo->setEditable(true);
+    m_findCombo->setGeometry(TwipsRect(120, 810, 2340, 315));
+    m_findCombo->hide();
+
+    const struct
+    {
+        QToolButton **button;
+        const char *name;
+        int left;
+        QStyle::StandardPixmap icon;
+        int tip;
+    } buttons[] = {{&m_minAddButton, "MinAddButton", 1380, QStyle::SP_FileIcon, 16},
+                   {&m_minDeleteButton, "MinDeleteButton", 1770, QStyle::SP_TrashIcon, 17},
+                   {&m_plDeleteButton, "PLDeleteButton", 1980, QStyle::SP_TrashIcon, 19},
+                   {&m_minEditButton, "MinEditButton", 2160, QStyle::SP_FileDialogDetailedView, 18}};
+    for (const auto &button : buttons) {
+        *button.button =
+            PictureButton(m_listPanel, QString::fromLatin1(button.name), button.left, button.icon);
+        (*button.button)->move(ui::Px(button.left), ui::Px(120));
+        (*button.button)->hide();
+        m_tips->WatchButton(*button.button, button.tip);
+    }
+
+    m_lstAcceptButton = shared::CommandButton(m_listPanel, QStringLiteral("LstAcceptButton"),
+                                              QStringLiteral("&Accept"), TwipsRect(120, 4080, 1080, kButton));
+    m_lstCancelButton =
+        shared::CommandButton(m_listPanel, QStringLiteral("LstCancelButton"), QStringLiteral("&Cancel"),
+                              TwipsRect(1320, 4080, 1080, kButton));
+    m_lstAcceptButton->hide();
+    m_lstCancelButton->hide();
+
+    m_minList = new QListWidget(m_listPanel);
+    m_minList->setObjectName(QStringLiteral("MinList"));
+    m_minList->setGeometry(TwipsRect(120, 810, 2340, 3150));
+    m_minList->hide();
+
+    m_dbGrid1 = new ui::DataGrid(
+        Data(6),
+        {{QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignLeft, {}, true},
+         {QStringLiteral("Envelope"), QStringLiteral("Envelope"), Qt::AlignLeft, {}, true},
+         {QStringLiteral("Date"), QStringLiteral("Donation Date")},
+         {QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter},
+         {QStringLiteral("Fnd"), QStringLiteral("Fund")}},
+        QStringLiteral("DBGrid1"), m_listPanel);
+    m_dbGrid1->setGeometry(TwipsRect(120, 540, 2340, 2280));
+    m_dbGrid1->hide();
+    const struct
+    {
+        QLineEdit **box;
+        const char *name;
+        int top;
+    } donation[] = {
+        {&m_donDate, "DonDate", 2910}, {&m_donAmount, "DonAmount", 3255}, {&m_donFund, "DonFund", 3600}};
+    for (const auto &box : donation) {
+        *box.box =
+            EntryBox(m_listPanel, QString::fromLatin1(box.name), -1, 0, TwipsRect(120, box.top, 1500, kRow));
+        (*box.box)->hide();
+    }
+    m_donFund->setMaxLength(1);
+    m_donTotalPanel = new ui::Panel3D(QStringLiteral("  Total:"), m_listPanel);
+    m_donTotalPanel->setObjectName(QStringLiteral("DonTotalPanel"));
+    m_donTotalPanel->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_donTotalPanel->setGeometry(TwipsRect(1680, 3255, 780, 630));
+    m_donTotalPanel->hide();
+    m_donTotal = new QLabel(m_donTotalPanel);
+    m_donTotal->setObjectName(QStringLiteral("DonTotal"));
+    m_donTotal->setGeometry(ui::Px(30), ui::Px(330), ui::Px(720), ui::Px(240));
+    m_donTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_tips->WatchHider(m_donTotalPanel);
+}
+
+void ParForm::BindFields()
+{
+    ui::DataControl &data1 = Data(1);
+    const struct
+    {
+        int text;
+        const char *field;
+    } family[] = {{0, "Last Name"},       {1, "First Name"}, {4, "Salutation"},  {5, "Envelope"},
+                  {6, "Telephone"},       {7, "Street No"},  {8, "Street Name"}, {9, "Apt No"},
+                  {10, "PO Box"},         {11, "City"},      {12, "Province"},   {13, "Postal Code"},
+                  {14, "Marital Status"}, {15, "Religion"},  {16, "Occupation"}, {17, "Work Phone"},
+                  {18, "Language"},       {19, "Group"},     {20, "Team"}};
+    for (const auto &bound : family)
+        data1.Bind(m_text[static_cast<size_t>(bound.text)], QString::fromLatin1(bound.field));
+    data1.Bind(m_fRegDate, QStringLiteral("Date Registered"));
+    data1.Bind(m_fBirthDate, QStringLiteral("Birth Date"));
+    data1.Bind(m_fWedDate, QStringLiteral("Wedding Date"));
+    data1.Bind(m_mlText[0], QStringLiteral("Remarks"));
+    data1.Bind(m_mlText[1], QStringLiteral("Remarks"));
+    data1.Bind(m_lblId, QStringLiteral("ID"));
+    data1.Bind(m_lblChanged, QStringLiteral("Last Update"));
+    data1.Bind(m_tSex, QStringLiteral("Sex"));
+
+    ui::DataControl &data2 = Data(2);
+    data2.Bind(m_chText[0], QStringLiteral("Last Name"));
+    data2.Bind(m_chText[1], QStringLiteral("First Name"));
+    data2.Bind(m_chBirthDate, QStringLiteral("Date of Birth"));
+    const char *sacraments[] = {"Baptized", "First Eucharist", "Confirmed", "Catechism"};
+    for (int i = 0; i < 4; ++i)
+        data2.Bind(m_chkChild[static_cast<size_t>(i)], QString::fromLatin1(sacraments[i]));
+    data2.Bind(m_chSex, QStringLiteral("Sex"));
+    data2.Bind(m_chMlText, QStringLiteral("Remarks"));
+
+    ui::DataControl &data4 = Data(4);
+    data4.Bind(m_txAmount, QStringLiteral("Amount"));
+    data4.Bind(m_txPaid, QStringLiteral("Paid"));
+    data4.Bind(m_txPledge, QStringLiteral("Pledge"));
+    data4.Bind(m_schedCombo, QStringLiteral("Schedule"));
+
+    ui::DataControl &data6 = Data(6);
+    data6.Bind(m_donDate, QStringLiteral("Donation Date"));
+    data6.Bind(m_donAmount, QStringLiteral("Amount"));
+    data6.Bind(m_donFund, QStringLiteral("Fund"));
+}
+
+} // namespace vestrel::parish

@@ -1,0 +1,519 @@
+// Loading the family record form, showing the current family, the tabs, the record modes and closing.
+
+#include "parish/ParForm.h"
+
+#include "datastore/DbCreator.h"
+#include "datastore/Upgrade.h"
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "shared/StateContext.h"
+#include "startup/AppState.h"
+#include "ui/Colours.h"
+#include "ui/DataControl.h"
+#include "ui/DataGrid.h"
+#include "ui/Formats.h"
+#include "ui/Panel3D.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace vestrel::parish {
+
+namespace {
+
+const QString kFamilyList = QStringLiteral("Select * from Parishioners Order By [Last Name], [First Name]");
+const QString kFindList = QStringLiteral("Select [Last Name]+ ', ' + [First Name] as Salutation, ID from "
+                                         "Parishioners Order by [Last Name], [First Name]");
+
+QString ChildrenSource(int familyId)
+{
+    return QStringLiteral("Select * from Children where FamilyID = %1").arg(familyId);
+}
+
+QString PledgesSource(int familyId)
+{
+    return QStringLiteral("Select * from Pledges Where [Parishioner ID] = %1").arg(familyId);
+}
+
+// Runs the steps of a refresh in turn: no current record (3021) skips a step, any other error is shown and
+// ends the refresh.
+class Steps
+{
+public:
+    explicit Steps(ui::MessageBoxes &boxes) : m_boxes(boxes) {}
+
+    template <class Step> void operator()(Step &&step)
+    {
+        if (m_ended)
+            return;
+        try {
+            step();
+        } catch (const db::EngineError &error) {
+            if (error.Is(db::ErrorNumber::NoCurrentRecord))
+                return;
+            m_boxes.Error(error.Description());
+            m_ended = true;
+        }
+    }
+
+private:
+    ui::MessageBoxes &m_boxes;
+    bool m_ended = false;
+};
+
+} // namespace
+
+ParForm::ParForm(startup::AppState &state, const ui::Services &services, QWidget *parent)
+    : ui::ModuleWindow(services, parent), m_state(state)
+{
+    BuildForm();
+    // Initialize: the first tab, view mode, no field served by a list.
+    m_tabs->setCurrentIndex(0);
+    m_recordMode = 0;
+    m_listFieldCode = -1;
+    Load();
+}
+
+ParForm::~ParForm() = default;
+
+ui::DataControl &ParForm::Data(int index) const
+{
+    return *m_data[static_cast<size_t>(index - 1)];
+}
+
+void ParForm::SetReportOpener(std::function<void(const QString &)> opener)
+{
+    m_reportOpener = std::move(opener);
+    m_reportButton->setEnabled(static_cast<bool>(m_reportOpener));
+}
+
+void ParForm::Load()
+{
+    m_focusTabIndex = 1;
+    m_dbPath = m_state.gDataDir + m_state.gParishDbFile;
+    m_pastYearDir.clear();
+    m_lookupOnCopy = m_state.gLookupOn;
+    SetHelpContextID(1000);
+    m_reportButton->setEnabled(static_cast<bool>(m_reportOpener));
+
+    const datastore::DataStoreContext context = shared::ContextOf(m_state);
+    const datastore::DbCreator creator(context, &services().gauge);
+    try {
+        // A missing file is made in the data folder, a missing Pledges table by the upgrade's own step; then
+        // the opening is repeated.
+        const auto open = [&] { OpenSources(m_dbPath); };
+        try {
+            creator.CreateIfMissing(datastore::DataFile::Parish, QString(), open);
+        } catch (const db::EngineError &error) {
+            if (!error.Is(db::ErrorNumber::TableOrQueryNotFound) ||
+                !datastore::CreatePledgesTable(context, services().boxes))
+                throw;
+            open();
+        }
+        ui::DataControl &data1 = Data(1);
+        if (data1.RecordCount() == 0) {
+            db::Recordset &families = data1.Recordset();
+            families.AddNew();
+            families[QStringLiteral("ID")] = 0;
+            families[QStringLiteral("Last Name")] = QStringLiteral("Collections");
+            families[QStringLiteral("Envelope")] = QStringLiteral(" LOOSE");
+            families[QStringLiteral("First Name")] = QStringLiteral("Loose");
+            families.Update();
+            data1.GoTo(families.LastModified());
+        }
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
+    DrawListOnOff();
+    LeaveEditMode();
+    m_sortField = QStringLiteral("Last Name");
+    ShowParishionerTab();
+    m_loaded = true;
+}
+
+void ParForm::OpenSources(const QString &path)
+{
+    // Everything is opened on the new file first, so a failure leaves the form on the file it had.
+    db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(path);
+    db::Recordset spouse = database.OpenRecordset(QStringLiteral("Spouse"), db::RecordsetType::Table);
+    spouse.SetIndex(QStringLiteral("SpouseID"));
+    for (const QString &source : {kFamilyList, kFindList, ChildrenSource(0), PledgesSource(0)})
+        database.OpenRecordset(source, db::RecordsetType::Snapshot).Close();
+    for (const QString &table : {QStringLiteral("Funds"), QStringLiteral("Donations")})
+        if (!database.TableDefs().Contains(table))
+            throw db::EngineError(db::ErrorNumber::TableOrQueryNotFound);
+
+    m_familyDb = database;
+    m_spouseTable = spouse;
+    for (int i = 1; i <= 6; ++i)
+        Data(i).SetDatabase(database);
+    Data(1).SetRecordSource(kFamilyList);
+    Data(1).Refresh();
+    Data(2).SetRecordSource(ChildrenSource(FamilyId()));
+    Data(2).Refresh();
+    Data(3).SetRecordSource(kFindList);
+    Data(3).SetRecordsetType(db::RecordsetType::Snapshot);
+    Data(3).Refresh();
+    Data(4).SetRecordSource(PledgesSource(FamilyId()));
+    Data(4).Refresh();
+    Data(5).SetRecordSource(QStringLiteral("Funds"));
+    Data(6).SetRecordSource(QStringLiteral("Donations"));
+    // The funds and the donations are read when their panels first need them.
+    for (int i : {5, 6})
+        if (Data(i).IsOpen())
+            Data(i).Refresh();
+}
+
+int ParForm::FamilyId() const
+{
+    const ui::DataControl &data1 = Data(1);
+    if (!data1.HasCurrent() || data1.EditMode() == db::EditMode::Add)
+        return -1;
+    const db::FieldValue id = data1.Field(QStringLiteral("ID"));
+    return id.IsNull() ? -1 : id.ToInt();
+}
+
+bool ParForm::FamilyListEmpty() const
+{
+    // The loose-collections family is always there and does not count.
+    return Data(1).RecordCount() <= 1;
+}
+
+void ParForm::ShowFamily()
+{
+    Steps step(services().boxes);
+    const bool view = m_recordMode == 0;
+    ui::DataControl &data1 = Data(1);
+    if (view)
+        step([this] { ShowSpouse(); });
+    step([this] { ShowFamilyCaption(); });
+    step([this] {
+        switch (m_tabs->currentIndex()) {
+        case 3: {
+            LoadChildren();
+            const bool children = Data(2).RecordCount() > 0;
+            m_ministryPanel->setVisible(children);
+            const bool open = children && m_ministryPanel->property("Tag").toString() == QLatin1String("ON");
+            for (QWidget *widget : std::initializer_list<QWidget *>{
+                     m_minList, m_minAddButton, m_minEditButton, m_minDeleteButton, m_listName})
+                widget->setVisible(open);
+            if (m_addButton->isVisible() && m_addButton->isEnabled())
+                m_addButton->setFocus();
+            break;
+        }
+        case 2:
+            m_tabs->currentWidget()->update();
+            break;
+        case 4:
+            LoadPledges();
+            break;
+        default:
+            break;
+        }
+    });
+    step([&] { m_totalRecords->setText(ui::FormatCount(data1.RecordCount() - 1)); });
+    step([this] { m_ministryPanel->setEnabled(FamilyId() != 0); });
+    if (view)
+        step([this] { ShowFamilyOptions(); });
+    step([this] {
+        if (m_dbGrid1->isVisible())
+            LoadDonations();
+        else if (m_minAddButton->isVisible())
+            LoadMemberships();
+    });
+}
+
+void ParForm::ShowSpouse()
+{
+    const int familyId = FamilyId();
+    bool found = false;
+    if (familyId >= 0) {
+        m_spouseTable.Seek(QStringLiteral("="), familyId);
+        found = !m_spouseTable.NoMatch();
+    }
+    if (!found) {
+        for (QLineEdit *box :
+             {m_text[2], m_text[3], m_sText[2], m_sText[3], m_sText[4], m_sText[5], m_sBirthDate})
+            box->clear();
+        m_lblSpLName->clear();
+        m_lblSpFName->clear();
+        m_chkSBaptized->setChecked(false);
+        m_chkSConfirmed->setChecked(false);
+        m_tabs->setTabEnabled(2, false);
+        return;
+    }
+    const auto text = [this](const char *field) { return m_spouseTable.Field(field).ToString(); };
+    m_text[2]->setText(text("Last Name"));
+    m_lblSpLName->setText(m_text[2]->text());
+    m_text[3]->setText(text("First Name"));
+    m_lblSpFName->setText(m_text[3]->text());
+    m_tabs->setTabEnabled(2, !m_spouseTable.Field("First Name").IsNull());
+    m_sText[2]->setText(text("Occupation"));
+    m_sText[3]->setText(text("Work Phone"));
+    m_sText[4]->setText(text("Language"));
+    m_sText[5]->setText(text("Religion"));
+    m_chkSBaptized->setChecked(m_spouseTable.Field("Baptized").ToBool());
+    m_chkSConfirmed->setChecked(m_spouseTable.Field("Confirmed").ToBool());
+    m_sBirthDate->setText(ui::FormatDate(m_spouseTable.Field("Birth Date").ToDate()));
+}
+
+void ParForm::ShowFamilyOptions()
+{
+    const ui::DataControl &data1 = Data(1);
+    const bool current = data1.HasCurrent();
+    const QString sex = current ? data1.Field(QStringLiteral("Sex")).ToString() : QString();
+    m_optionMale->setChecked(sex == QLatin1String("M"));
+    m_optionFemale->setChecked(sex == QLatin1String("F"));
+    m_checkBaptized->setChecked(current && data1.Field(QStringLiteral("Baptized")).ToBool());
+    m_checkConfirmed->setChecked(current && data1.Field(QStringLiteral("Confirmed")).ToBool());
+}
+
+void ParForm::ShowFamilyCaption()
+{
+    ui::DataControl &data1 = Data(1);
+    QString caption;
+    if (data1.HasCurrent() && data1.EditMode() != db::EditMode::Add) {
+        const db::FieldValue last = data1.Field(QStringLiteral("Last Name"));
+        const db::FieldValue first = data1.Field(QStringLiteral("First Name"));
+        if (!last.IsNull() && !first.IsNull())
+            caption = last.ToString() + QStringLiteral(", ") + first.ToString();
+    }
+    data1.SetCaption(caption);
+}
+
+void ParForm::LoadChildren()
+{
+    Steps step(services().boxes);
+    step([this] {
+        ui::DataControl &data2 = Data(2);
+        data2.SetRecordSource(ChildrenSource(FamilyId()));
+        data2.Refresh();
+    });
+}
+
+void ParForm::ShowChildSex()
+{
+    try {
+        const ui::DataControl &data2 = Data(2);
+        if (!data2.HasCurrent())
+            return;
+        const QString sex = data2.Field(QStringLiteral("Sex")).ToString();
+        if (sex == QLatin1String("M")) {
+            m_optionChMale->setChecked(true);
+            m_optionChFemale->setChecked(false);
+        } else if (sex == QLatin1String("F")) {
+            m_optionChFemale->setChecked(true);
+            m_optionChMale->setChecked(false);
+        }
+    } catch (const db::EngineError &) {
+        // the options keep what they showed
+    }
+}
+
+void ParForm::ChooseChildRow()
+{
+    try {
+        ShowChildSex();
+        if (m_minAddButton->isVisible())
+            MinistryPanelClick();
+        m_chText[0]->setFocus();
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+    }
+}
+
+void ParForm::ShowTab(int tab)
+{
+    // Off a field of the page that goes, or Qt would hand the focus to some field of the next page.
+    if (QWidget *focus = focusWidget(); focus && tab != m_tabs->currentIndex() &&
+                                        m_tabs->currentWidget()->isAncestorOf(focus))
+        m_tabs->setFocus();
+    m_tabs->setCurrentIndex(tab);
+}
+
+void ParForm::TabClicked(int tab)
+{
+    HideLookupLists();
+    static const int contexts[] = {1001, 1002, 1003, 1004, 1008};
+    SetHelpContextID(contexts[tab]);
+    switch (tab) {
+    case 0:
+        ShowParishionerTab();
+        break;
+    case 1:
+        ShowDetailsTab();
+        break;
+    case 2:
+        ShowSpouseTab();
+        break;
+    case 3:
+        ShowChildrenTab();
+        break;
+    default:
+        ShowPledgesTab();
+        break;
+    }
+}
+
+void ParForm::ShowMinistryList(bool withRecord)
+{
+    const bool open = withRecord && m_ministryPanel->property("Tag").toString() == QLatin1String("ON");
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_minList, m_minAddButton, m_minEditButton,
+                                                            m_minDeleteButton, m_listName})
+        widget->setVisible(open);
+    if (open)
+        LoadMemberships();
+}
+
+void ParForm::EndTabRoutine()
+{
+    if (m_recordMode == 0 && m_addButton->isVisible() && m_addButton->isEnabled())
+        m_addButton->setFocus();
+}
+
+void ParForm::ShowParishionerTab()
+{
+    ShowTab(0);
+    m_addButton->setEnabled(true);
+    m_ministryPanel->show();
+    const bool record = Data(1).RecordCount() > 0;
+    if (m_recordMode == 0) {
+        m_ministryPanel->setEnabled(record && FamilyId() != 0);
+        m_donationPanel->setEnabled(record);
+    }
+    ShowMinistryList(record);
+    EndTabRoutine();
+}
+
+void ParForm::ShowDetailsTab()
+{
+    ShowTab(1);
+    m_addButton->setEnabled(true);
+    m_ministryPanel->show();
+    const bool record = Data(1).RecordCount() > 0;
+    ShowMinistryList(record);
+    if (record) {
+        // The sex the form holds now, so a change being made is not undone by coming back to the tab.
+        const QString sex = m_tSex->text();
+        if (sex == QLatin1String("M"))
+            OptionChosen(m_optionMale);
+        else if (sex == QLatin1String("F"))
+            OptionChosen(m_optionFemale);
+    }
+    EndTabRoutine();
+}
+
+void ParForm::ShowSpouseTab()
+{
+    if (m_tabs->currentIndex() == 3)
+        m_ministryPanel->show();
+    ShowTab(2);
+    m_addButton->setEnabled(true);
+    const bool record = Data(1).RecordCount() > 0;
+    for (QToolButton *button : {m_deleteButton, m_editButton, m_findButton})
+        button->setEnabled(record);
+    ShowMinistryList(record);
+    EndTabRoutine();
+}
+
+void ParForm::ShowChildrenTab()
+{
+    ShowTab(3);
+    m_recordMode = 0;
+    LoadChildren();
+    const bool children = Data(2).RecordCount() > 0;
+    m_ministryPanel->setVisible(children);
+    ShowMinistryList(children);
+    if (m_addButton->isVisible() && m_addButton->isEnabled())
+        m_addButton->setFocus();
+}
+
+void ParForm::EnterEditMode()
+{
+    if (m_ministryPanel->property("Tag").toString() == QLatin1String("ON"))
+        MinistryPanelClick();
+    else if (m_donationPanel->property("Tag").toString() == QLatin1String("ON"))
+        DonationPanelClick();
+    m_toolBar->hide();
+    m_editBar->show();
+    m_editBar->raise();
+    m_ministryPanel->setEnabled(false);
+    m_donationPanel->setEnabled(false);
+    const int tab = m_tabs->currentIndex();
+    for (int i = 0; i < 5; ++i) {
+        const bool changing = tab == 3 ? i == 3 : tab == 4 ? i == 4 : i <= 2;
+        if (!changing)
+            m_tabs->setTabEnabled(i, false);
+    }
+    if (tab == 3) {
+        m_childrenGrid->setEnabled(false);
+        Data(2).setEnabled(false);
+    } else if (tab == 4) {
+        m_pledgeGrid->setEnabled(false);
+        Data(4).setEnabled(false);
+    }
+    Data(1).setEnabled(false);
+    m_listOnOff->show();
+    SetFieldsFocusable(true);
+}
+
+void ParForm::LeaveEditMode()
+{
+    m_editBar->hide();
+    m_toolBar->show();
+    m_ministryPanel->setEnabled(true);
+    m_donationPanel->setEnabled(true);
+    for (int i : {0, 1, 3, 4})
+        m_tabs->setTabEnabled(i, true);
+    m_tabs->setTabEnabled(2, !m_text[2]->text().isEmpty() || !m_text[3]->text().isEmpty());
+    for (int i : {1, 2, 4})
+        Data(i).setEnabled(true);
+    m_childrenGrid->setEnabled(m_tabs->currentIndex() == 3);
+    m_pledgeGrid->setEnabled(m_tabs->currentIndex() == 4);
+    m_listOnOff->hide();
+    HideLookupLists();
+    m_listFieldCode = -1;
+    ShowYearButtons();
+    m_recordMode = 0;
+    SetFieldsFocusable(false);
+}
+
+void ParForm::DrawListOnOff()
+{
+    const bool on = m_state.gLookupOn != 0;
+    m_listOnOff->SetBevelOuter(on ? ui::Panel3D::Inset : ui::Panel3D::Raised);
+    m_listOnOff->SetBackColor(on ? ui::kWhite : ui::kLightGrey);
+}
+
+void ParForm::ExitRequested()
+{
+    // Closing the window another way than by Exit must not drop a change silently.
+    if (m_recordMode != 0) {
+        services().boxes.Show(QStringLiteral("Accept or cancel the record being changed before closing."),
+                              QStringLiteral("Parishioner Record"), ui::MsgIcon::Information);
+        return;
+    }
+    ExitForm();
+}
+
+void ParForm::ExitForm()
+{
+    m_pastYearText.clear();
+    m_pastYearDir.clear();
+    HideTip(true);
+    if (m_spouseTable.IsOpen())
+        m_spouseTable.Close();
+    m_familyDb = db::Database();
+    hide();
+    Unload();
+    emit Exited();
+}
+
+} // namespace vestrel::parish
