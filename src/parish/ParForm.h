@@ -117,6 +117,7 @@ private:
     void BuildPledgesTab(QWidget *page);
     void BuildListPanel();
     void BindFields();
+    void WireOptions(QRadioButton *male, QRadioButton *female);
     QLineEdit *EntryBox(QWidget *page, const QString &name, int index, int maxLength, const QRect &rect);
     QLineEdit *DateBox(QWidget *page, const QString &name, const QRect &rect);
     QLabel *Caption(QWidget *page, const QString &text, const QRect &rect, bool right = true);

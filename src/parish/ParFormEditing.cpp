@@ -6,6 +6,7 @@
 #include "db/EngineError.h"
 #include "parish/FamilyRules.h"
 #include "parish/FamilyStore.h"
+#include "shared/CUI.h"
 #include "shared/Envelope.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
@@ -183,6 +184,11 @@ void ParForm::AcceptRecord()
         if (!AcceptFamily())
             return;
         LeaveEditMode();
+        // The spouse as now stored: none when the first name was emptied.
+        try {
+            ShowSpouse();
+        } catch (const db::EngineError &) {
+        }
         m_addButton->setFocus();
     }
 }
@@ -194,11 +200,11 @@ bool ParForm::DatesValid(std::initializer_list<QLineEdit *> boxes)
             continue;
         services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
                               ui::MsgIcon::Information);
-        if (QWidget *page = box->parentWidget(); page && !box->isVisible())
-            m_tabs->setCurrentIndex(m_tabs->indexOf(m_tabs->widget(box == m_fRegDate     ? 0
-                                                                   : box == m_sBirthDate ? 2
-                                                                                         : 1)));
+        for (int tab = 0; tab < m_tabs->count(); ++tab)
+            if (m_tabs->widget(tab)->isAncestorOf(box) && tab != m_tabs->currentIndex())
+                ShowTab(tab);
         box->setFocus();
+        shared::gHelper.onGotFocus(this, box, QStringLiteral("D"));
         return false;
     }
     return true;
@@ -245,6 +251,7 @@ bool ParForm::AcceptFamily()
             if (m_tabs->currentIndex() != 0)
                 ShowParishionerTab();
             m_text[5]->setFocus();
+            shared::gHelper.onGotFocus(this, m_text[5], QStringLiteral("T"));
             return false;
         }
     } catch (const db::EngineError &error) {

@@ -220,7 +220,12 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
             return DateKey(date, key);
         return NameKey(static_cast<QLineEdit *>(field), key);
     }
+    case QEvent::MouseButtonRelease:
+        // In view mode the boxes and buttons show the family; a click changes nothing.
+        return !editing && (option || check);
     case QEvent::MouseButtonPress:
+        if (!editing && (option || check))
+            return true;
         if (editing) {
             if (text >= 0)
                 m_listFieldCode = text;
@@ -232,7 +237,7 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
         return false;
     case QEvent::MouseButtonDblClick:
         if (!editing)
-            return false;
+            return option || check;
         if (date) {
             OpenCalendar(date);
             return true;
@@ -579,7 +584,9 @@ bool ParForm::MoveFocus(QWidget *from, bool down)
         return false;
     // The field's own check comes first: a refused value keeps the focus where it is.
     if (!LeaveCheck(from)) {
+        // Back in the field as if entered again: wholly selected, so typing replaces the refused value.
         from->setFocus();
+        shared::gHelper.onGotFocus(this, from, from == m_text[5] ? QStringLiteral("T") : QStringLiteral("D"));
         return true;
     }
     m_leaveChecked = from;

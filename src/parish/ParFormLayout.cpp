@@ -305,6 +305,15 @@ void ParForm::BuildDataControls()
     Data(5).SetRecordsetType(db::RecordsetType::Dynaset);
 }
 
+void ParForm::WireOptions(QRadioButton *male, QRadioButton *female)
+{
+    // The form keeps the pair exclusive itself, so a family of neither sex can show neither.
+    for (QRadioButton *option : {male, female}) {
+        option->setAutoExclusive(false);
+        connect(option, &QRadioButton::clicked, this, [this, option] { OptionChosen(option); });
+    }
+}
+
 QLabel *ParForm::Caption(QWidget *page, const QString &text, const QRect &rect, bool right)
 {
     auto *label = new QLabel(text, page);
@@ -434,6 +443,7 @@ void ParForm::BuildDetailsTab(QWidget *page)
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
              m_optionMale, m_optionFemale, m_checkBaptized, m_checkConfirmed})
         button->installEventFilter(this);
+    WireOptions(m_optionMale, m_optionFemale);
 
     Caption(page, QStringLiteral("Remarks:"), TwipsRect(60, 2565, 1230, kRow), false);
     m_mlText[0] = new QPlainTextEdit(page);
@@ -523,6 +533,7 @@ void ParForm::BuildChildrenTab(QWidget *page)
     m_optionChFemale->setGeometry(TwipsRect(1560, 255, 1200, 255));
     m_optionChMale->installEventFilter(this);
     m_optionChFemale->installEventFilter(this);
+    WireOptions(m_optionChMale, m_optionChFemale);
     m_chSex = new QLineEdit(gender);
     m_chSex->setObjectName(QStringLiteral("ChSex"));
     m_chSex->hide();

@@ -3,8 +3,8 @@
 #include "db/DBEngine.h"
 
 using namespace vestrel;
-using test::ParFormTest;
 using test::Click;
+using test::ParFormTest;
 using ui::MsgAnswer;
 
 TEST_F(ParFormTest, AFamilyWithSpouseAndChildIsAddedByKeyboardAndStored)
@@ -105,4 +105,301 @@ TEST_F(ParFormTest, AFamilyWithSpouseAndChildIsAddedByKeyboardAndStored)
     EXPECT_EQ(child[0][5].toInt(), 0);
     EXPECT_EQ(child[0][6].toDouble(), QDate(1899, 12, 30).daysTo(QDate(2015, 4, 3)));
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("ChText(1)")), QStringLiteral("Mary"));
+}
+
+TEST_F(ParFormTest, EditThenCancelShowsWhatIsStoredAndCancelledAddShowsTheFirstFamily)
+{
+    AddFamily(1, QStringLiteral("Adams"), QStringLiteral("Ann"), QStringLiteral("     7"),
+              {{QStringLiteral("Sex"), QStringLiteral("F")}, {QStringLiteral("Baptized"), true}});
+    AddFamily(2, QStringLiteral("Brown"), QStringLiteral("Peter"));
+    AddSpouse(2, QStringLiteral("Brown"), QStringLiteral("Anne"));
+    state.gLookupOn = 1;
+    auto form = Open();
+    ASSERT_TRUE(form->Data(1).FindFirst(QStringLiteral("ID = 2")));
+    ASSERT_EQ(form->Data(1).Caption(), QStringLiteral("Brown, Peter"));
+    EXPECT_TRUE(Find<QTabWidget>(form.get(), QStringLiteral("SSTab1"))->isTabEnabled(2));
+
+    Key(Qt::Key_F6);
+    EXPECT_EQ(form->RecordMode(), 1);
+    EXPECT_EQ(state.gLookupOn, 0); // the pick lists stay closed while a record is edited
+    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Editing Record"));
+    EXPECT_EQ(FocusName(), QStringLiteral("Text(0)"));
+    Keys(QStringLiteral("Smith"));
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Keys(QStringLiteral("Joan"));
+    Find<QRadioButton>(form.get(), QStringLiteral("OptionFemale"))->click();
+    Find<QCheckBox>(form.get(), QStringLiteral("CheckBaptized"))->setChecked(true);
+    Key(Qt::Key_Escape);
+
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(state.gLookupOn, 1);
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(0)")), QStringLiteral("Brown"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(3)")), QStringLiteral("Anne"));
+    EXPECT_FALSE(Find<QRadioButton>(form.get(), QStringLiteral("OptionFemale"))->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(form.get(), QStringLiteral("CheckBaptized"))->isChecked());
+    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Brown, Peter"));
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT \"Last Name\" FROM Parishioners WHERE ID = 2"))[0][0]
+                  .toString(),
+              QStringLiteral("Brown"));
+    EXPECT_EQ(
+        Rows(Parish(), QStringLiteral("SELECT \"First Name\" FROM Spouse WHERE ID = 2"))[0][0].toString(),
+        QStringLiteral("Anne"));
+
+    Key(Qt::Key_F4);
+    Keys(QStringLiteral("Zed"));
+    Click(form.get(), QStringLiteral("CancelButton"));
+    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Adams, Ann"));
+    EXPECT_TRUE(Find<QRadioButton>(form.get(), QStringLiteral("OptionFemale"))->isChecked());
+    EXPECT_FALSE(Find<QTabWidget>(form.get(), QStringLiteral("SSTab1"))->isTabEnabled(2));
+    EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Parishioners")), 3);
+}
+
+TEST_F(ParFormTest, AcceptWritesOnlyWhatTheFormEdits)
+{
+    AddFamily(1, QStringLiteral("Brown"), QStringLiteral("Peter"), QStringLiteral("      "),
+              {{QStringLiteral("Total Donations"), 100.0}});
+    auto form = Open();
+    ASSERT_TRUE(form->Data(1).FindFirst(QStringLiteral("ID = 1")));
+    Key(Qt::Key_F6);
+    // Meanwhile the donation entry form posts a gift for the family.
+    test::InsertRow(Parish(), QStringLiteral("Donations"),
+                    {{QStringLiteral("ID"), 1},
+                     {QStringLiteral("Donation Date"), QDate(2026, 6, 14)},
+                     {QStringLiteral("Amount"), 50.0},
+                     {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    db::DBEngine::Workspaces(0).OpenDatabase(Parish()).Execute(
+        QStringLiteral("UPDATE Parishioners SET [Total Donations] = 150, [Last Donation] = 50 WHERE ID = 1"));
+    Find(form.get(), QStringLiteral("Text(6)"))->setFocus();
+    Keys(QStringLiteral("555-1234"));
+    Key(Qt::Key_PageDown);
+    ASSERT_EQ(form->RecordMode(), 0);
+    const auto row =
+        Rows(Parish(), QStringLiteral("SELECT Telephone, \"Total Donations\", \"Last Donation\", Envelope "
+                                      "FROM Parishioners WHERE ID = 1"));
+    EXPECT_EQ(row[0][0].toString(), QStringLiteral("555-1234"));
+    EXPECT_EQ(row[0][1].toDouble(), 150.0);
+    EXPECT_EQ(row[0][2].toDouble(), 50.0);
+    EXPECT_EQ(row[0][3].toString(), QStringLiteral("      "));
+}
+
+TEST_F(ParFormTest, AFailedAcceptSavesNothingAndKeepsTheChangeOpen)
+{
+    AddFamily(1, QStringLiteral("Brown"), QStringLiteral("Peter"));
+    AddSpouse(1, QStringLiteral("Brown"), QStringLiteral("Anne"));
+    auto form = Open();
+    ASSERT_TRUE(form->Data(1).FindFirst(QStringLiteral("ID = 1")));
+    Key(Qt::Key_F6);
+    Key(Qt::Key_Down);
+    Keys(QStringLiteral("Paul"));
+    Key(Qt::Key_Down);
+    // A spouse needs a last name: the spouse's row cannot be written, so the family's is not either.
+    Find(form.get(), QStringLiteral("Text(2)"))->clear();
+    services.boxes.Answer(MsgAnswer::OK);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_EQ(form->RecordMode(), 1);
+    EXPECT_EQ(form->Data(1).EditMode(), db::EditMode::InProgress);
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT \"First Name\" FROM Parishioners WHERE ID = 1"))[0][0]
+                  .toString(),
+              QStringLiteral("Peter"));
+
+    Keys(QStringLiteral("Brown"));
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT \"First Name\" FROM Parishioners WHERE ID = 1"))[0][0]
+                  .toString(),
+              QStringLiteral("Paul"));
+    EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Parishioners")), 2);
+    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Brown, Paul"));
+
+    // The same for a new family: nothing stays behind and Accept can be tried again.
+    Key(Qt::Key_F4);
+    Keys(QStringLiteral("Clark"));
+    Key(Qt::Key_Down);
+    Keys(QStringLiteral("Carl"));
+    Key(Qt::Key_Down);
+    Find(form.get(), QStringLiteral("Text(2)"))->clear();
+    Key(Qt::Key_Down);
+    Keys(QStringLiteral("Cleo"));
+    services.boxes.Answer(MsgAnswer::OK);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(form->RecordMode(), 2);
+    EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Parishioners")), 2);
+    Find(form.get(), QStringLiteral("Text(2)"))->setText(QStringLiteral("Clark"));
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Spouse WHERE ID = 2")), 1);
+    EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Parishioners WHERE ID = 2")), 1);
+}
+
+TEST_F(ParFormTest, RemovingTheSpouseRemovesTheSpousesMemberships)
+{
+    AddFamily(1, QStringLiteral("Brown"), QStringLiteral("Peter"));
+    AddSpouse(1, QStringLiteral("Brown"), QStringLiteral("Anne"));
+    AddMember(1, 0);
+    AddMember(1, -1);
+    auto form = Open();
+    ASSERT_TRUE(form->Data(1).FindFirst(QStringLiteral("ID = 1")));
+    Key(Qt::Key_F6);
+    Find(form.get(), QStringLiteral("Text(3)"))->clear();
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Spouse")), 0);
+    EXPECT_EQ(Rows(Ministry(), QStringLiteral("SELECT ID FROM Members WHERE FamilyID = 1")).size(), 1u);
+    EXPECT_EQ(Rows(Ministry(), QStringLiteral("SELECT ID FROM Members WHERE FamilyID = 1"))[0][0].toInt(), 0);
+    EXPECT_FALSE(Find<QTabWidget>(form.get(), QStringLiteral("SSTab1"))->isTabEnabled(2));
+}
+
+TEST_F(ParFormTest, DeletingAFamilyTakesItsGiftsOutOfTheWeeklyTotalsAndEndsItsMemberships)
+{
+    const QDate sunday(2026, 6, 14);
+    AddFamily(1, QStringLiteral("Brown"), QStringLiteral("Peter"), QStringLiteral("    12"));
+    AddSpouse(1, QStringLiteral("Brown"), QStringLiteral("Anne"));
+    AddChild(1, 1, QStringLiteral("Mary"));
+    AddFamily(2, QStringLiteral("Clark"), QStringLiteral("Carl"), QStringLiteral("    13"));
+    const auto give = [&](int family, double amount, const char *fund) {
+        test::InsertRow(Parish(), QStringLiteral("Donations"),
+                        {{QStringLiteral("ID"), family},
+                         {QStringLiteral("Donation Date"), sunday},
+                         {QStringLiteral("Amount"), amount},
+                         {QStringLiteral("Fund"), QString::fromLatin1(fund)}});
+    };
+    give(1, 25.0, " ");
+    give(1, 20.0, "A");
+    give(2, 10.0, " ");
+    test::InsertRow(Parish(), QStringLiteral("Weekly"),
+                    {{QStringLiteral("Donation Date"), sunday},
+                     {QStringLiteral("Fund"), QStringLiteral(" ")},
+                     {QStringLiteral("Total"), 35.0},
+                     {QStringLiteral("Entries"), 2}});
+    test::InsertRow(Parish(), QStringLiteral("Weekly"),
+                    {{QStringLiteral("Donation Date"), sunday},
+                     {QStringLiteral("Fund"), QStringLiteral("A")},
+                     {QStringLiteral("Total"), 20.0},
+                     {QStringLiteral("Entries"), 1}});
+    test::InsertRow(Parish(), QStringLiteral("Pledges"),
+                    {{QStringLiteral("Parishioner ID"), 1}, {QStringLiteral("Amount"), 500.0}});
+    AddMember(1, 0);
+    AddMember(1, -1);
+    AddMember(1, 1);
+    AddMember(2, 0);
+
+    auto form = Open();
+    ASSERT_EQ(form->Data(1).Caption(), QStringLiteral("Brown, Peter"));
+    services.boxes.Answer(MsgAnswer::No);
+    Key(Qt::Key_F5);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Delete Peter Brown?"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Delete record"));
+    EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Parishioners WHERE ID = 1")), 1);
+
+    services.boxes.Answer(MsgAnswer::Yes);
+    Key(Qt::Key_F5);
+    for (const char *table : {"Parishioners", "Spouse", "Donations", "Pledges"})
+        EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1")
+                                      .arg(QString::fromLatin1(table),
+                                           QString::fromLatin1(
+                                               qstrcmp(table, "Pledges") ? "ID" : "\"Parishioner ID\""))),
+                  0)
+            << table;
+    EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Children WHERE FamilyID = 1")), 0);
+    const auto weekly =
+        Rows(Parish(), QStringLiteral("SELECT Fund, Total, Entries FROM Weekly ORDER BY Fund"));
+    ASSERT_EQ(weekly.size(), 2u);
+    EXPECT_EQ(weekly[0][1].toDouble(), 10.0);
+    EXPECT_EQ(weekly[0][2].toInt(), 1);
+    EXPECT_EQ(weekly[1][1].toDouble(), 0.0);
+    EXPECT_EQ(weekly[1][2].toInt(), 0);
+    const auto members =
+        Rows(Ministry(), QStringLiteral("SELECT FamilyID, ID FROM Members WHERE FamilyID <> 0"));
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0][0].toInt(), 2);
+    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Clark, Carl"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("TotalRecords")), QStringLiteral("1"));
+}
+
+TEST_F(ParFormTest, DeletingAChildEndsOnlyItsMembershipsAndItsNumberIsNotReused)
+{
+    AddFamily(1, QStringLiteral("Brown"), QStringLiteral("Peter"));
+    AddChild(1, 1, QStringLiteral("Ann"));
+    AddChild(1, 2, QStringLiteral("Bea"));
+    AddChild(1, 3, QStringLiteral("Cid"));
+    AddMember(1, 2);
+    AddMember(1, 3);
+    // Without a Ministry.mdb (start-up never makes one) a child is deleted all the same.
+    auto form = Open();
+    form->ShowChildrenTab();
+    form->Data(2).Step(1, ui::EndRule::Stay);
+    ASSERT_EQ(TextOf(form.get(), QStringLiteral("ChText(1)")), QStringLiteral("Bea"));
+    services.boxes.Answer(MsgAnswer::Yes);
+    Key(Qt::Key_F5);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Delete Bea Brown?"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Delete Child"));
+    EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Children")), 2);
+    const auto members = Rows(Ministry(), QStringLiteral("SELECT ID FROM Members WHERE FamilyID = 1"));
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0][0].toInt(), 3);
+
+    Key(Qt::Key_F4);
+    Key(Qt::Key_Down);
+    Keys(QStringLiteral("Dot"));
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(
+        Rows(Parish(), QStringLiteral("SELECT ID FROM Children WHERE \"First Name\" = 'Dot'"))[0][0].toInt(),
+        4);
+    // A child without a first name is not written.
+    Key(Qt::Key_F4);
+    services.boxes.Answer(MsgAnswer::OK);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("First and last name must have a value"));
+    EXPECT_EQ(form->RecordMode(), 2);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Children")), 3);
+}
+
+TEST_F(ParFormTest, TheLooseCollectionsFamilyCanBeNeitherEditedNorDeleted)
+{
+    auto form = Open();
+    services.boxes.Answer(MsgAnswer::OK).Answer(MsgAnswer::OK);
+    Key(Qt::Key_F6);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("There is no record in Parishioners table."));
+    Key(Qt::Key_F5);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("There is no record in Parishioners table."));
+
+    AddFamily(1, QStringLiteral("Brown"), QStringLiteral("Peter"));
+    AddFamily(7, QStringLiteral("Clark"), QStringLiteral("Carl"));
+    form->Data(1).Refresh();
+    form->Data(1).FindFirst(QStringLiteral("ID = 0"));
+    services.boxes.Answer(MsgAnswer::OK).Answer(MsgAnswer::OK);
+    Key(Qt::Key_F6);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Loose Collection Record can not be edited."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Edit Record"));
+    EXPECT_EQ(form->RecordMode(), 0);
+    Key(Qt::Key_F5);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Cash Collection Record can not be deleted."));
+
+    // A new family takes the highest ID plus one.
+    Key(Qt::Key_F4);
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("lblID")), QStringLiteral("8"));
+    Key(Qt::Key_Escape);
+}
+
+TEST_F(ParFormTest, LoadingAnEmptyFileAddsTheLooseCollectionsFamily)
+{
+    test::QueryRows(Parish(), QStringLiteral("DELETE FROM Parishioners"));
+    {
+        auto form = Open();
+        EXPECT_EQ(TextOf(form.get(), QStringLiteral("TotalRecords")), QStringLiteral("0"));
+        EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Collections, Loose"));
+    }
+    const auto loose = Rows(Parish(), QStringLiteral("SELECT ID, Envelope FROM Parishioners"));
+    ASSERT_EQ(loose.size(), 1u);
+    EXPECT_EQ(loose[0][1].toString(), QStringLiteral(" LOOSE"));
+
+    // A data folder without Parishio.mdb gets one, without a message.
+    QFile::remove(Parish());
+    auto form = Open();
+    EXPECT_TRUE(form->Loaded());
+    EXPECT_TRUE(QFile::exists(Parish()));
+    EXPECT_TRUE(services.boxes.Boxes().empty());
 }
