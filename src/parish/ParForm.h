@@ -121,6 +121,10 @@ private:
     QLineEdit *EntryBox(QWidget *page, const QString &name, int index, int maxLength, const QRect &rect);
     QLineEdit *DateBox(QWidget *page, const QString &name, const QRect &rect);
     QLabel *Caption(QWidget *page, const QString &text, const QRect &rect, bool right = true);
+    template <class Button>
+    Button *EntryButton(QWidget *page, const QString &name, const QString &caption, const QRect &rect);
+    QPlainTextEdit *RemarksBox(QWidget *page, const QString &name, int index, const QRect &rect);
+    QLabel *NamedLabel(QWidget *page, const QString &name, const QRect &rect);
 
     // Loading, showing a family, tabs, record modes, closing (ParFormRecords.cpp).
     void Load();
@@ -150,6 +154,7 @@ private:
     void CancelFamily();
     void DeleteFamily();
     void DeleteChild();
+    bool AskDelete(const ui::DataControl &records, const QString &title);
     void ShowError(const QString &text, const QString &title);
     bool DatesValid(std::initializer_list<QLineEdit *> boxes);
     bool EnvelopeFree(const QString &formatted);

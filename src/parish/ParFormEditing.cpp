@@ -445,21 +445,24 @@ void ParForm::DeleteRecord()
         DeleteFamily();
 }
 
+bool ParForm::AskDelete(const ui::DataControl &records, const QString &title)
+{
+    QString name;
+    try {
+        name = records.Field(QStringLiteral("First Name")).ToString() + QLatin1Char(' ') +
+               records.Field(QStringLiteral("Last Name")).ToString();
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return false;
+    }
+    return services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?'), title);
+}
+
 void ParForm::DeleteChild()
 {
     ui::DataControl &data2 = Data(2);
-    int childId = 0;
-    QString name;
-    try {
-        childId = data2.Field(QStringLiteral("ID")).ToInt();
-        name = data2.Field(QStringLiteral("First Name")).ToString() + QLatin1Char(' ') +
-               data2.Field(QStringLiteral("Last Name")).ToString();
-    } catch (const db::EngineError &error) {
-        services().boxes.Error(error.Description());
-        return;
-    }
-    if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?'),
-                                   QStringLiteral("Delete Child")))
+    const int childId = data2.HasCurrent() ? data2.Field(QStringLiteral("ID")).ToInt() : 0;
+    if (!AskDelete(data2, QStringLiteral("Delete Child")))
         return;
     ui::BusyCursor busy;
     try {
@@ -490,16 +493,7 @@ void ParForm::DeleteFamily()
                               QStringLiteral("Delete Record"), ui::MsgIcon::Exclamation);
         return;
     }
-    QString name;
-    try {
-        name = data1.Field(QStringLiteral("First Name")).ToString() + QLatin1Char(' ') +
-               data1.Field(QStringLiteral("Last Name")).ToString();
-    } catch (const db::EngineError &error) {
-        services().boxes.Error(error.Description());
-        return;
-    }
-    if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?'),
-                                   QStringLiteral("Delete record")))
+    if (!AskDelete(data1, QStringLiteral("Delete record")))
         return;
     ui::BusyCursor busy;
     try {

@@ -337,6 +337,38 @@ QLineEdit *ParForm::EntryBox(QWidget *page, const QString &name, int index, int 
     return box;
 }
 
+template <class Button>
+Button *ParForm::EntryButton(QWidget *page, const QString &name, const QString &caption, const QRect &rect)
+{
+    auto *button = new Button(caption, page);
+    button->setObjectName(name);
+    button->setGeometry(rect);
+    button->installEventFilter(this);
+    return button;
+}
+
+QPlainTextEdit *ParForm::RemarksBox(QWidget *page, const QString &name, int index, const QRect &rect)
+{
+    auto *box = new QPlainTextEdit(page);
+    if (index >= 0)
+        ui::NameMember(box, name, index);
+    else
+        box->setObjectName(name);
+    box->setGeometry(rect);
+    box->setTabChangesFocus(true);
+    box->installEventFilter(this);
+    box->viewport()->installEventFilter(this);
+    return box;
+}
+
+QLabel *ParForm::NamedLabel(QWidget *page, const QString &name, const QRect &rect)
+{
+    auto *label = new QLabel(page);
+    label->setObjectName(name);
+    label->setGeometry(rect);
+    return label;
+}
+
 QLineEdit *ParForm::DateBox(QWidget *page, const QString &name, const QRect &rect)
 {
     return EntryBox(page, name, -1, 0, rect);
@@ -365,32 +397,33 @@ void ParForm::BuildParishionerTab(QWidget *page)
     m_fRegDate = DateBox(other, QStringLiteral("fRegDate"), TwipsRect(120, 1590, 1380, kRow));
 
     QGroupBox *address = Frame(page, QStringLiteral("Address"), TwipsRect(90, 2130, 6690, 1440));
-    Caption(address, QStringLiteral("Street No."), TwipsRect(60, 270, 930, kRow));
-    m_text[7] = EntryBox(address, QStringLiteral("Text"), 7, 7, TwipsRect(1050, 270, 780, kRow));
-    Caption(address, QStringLiteral("Street Name"), TwipsRect(1860, 270, 1140, kRow));
-    m_text[8] = EntryBox(address, QStringLiteral("Text"), 8, 30, TwipsRect(3060, 270, 1950, kRow));
-    Caption(address, QStringLiteral("Apt. No."), TwipsRect(5040, 270, 720, kRow));
-    m_text[9] = EntryBox(address, QStringLiteral("Text"), 9, 7, TwipsRect(5820, 270, 780, kRow));
-    Caption(address, QStringLiteral("Mailing Address"), TwipsRect(60, 645, 1380, kRow));
-    m_text[10] = EntryBox(address, QStringLiteral("Text"), 10, 40, TwipsRect(1500, 645, 5100, kRow));
-    Caption(address, QStringLiteral("City"), TwipsRect(60, 1020, 420, kRow));
-    m_text[11] = EntryBox(address, QStringLiteral("Text"), 11, 30, TwipsRect(540, 1020, 2310, kRow));
-    Caption(address, QStringLiteral("State/Prov."), TwipsRect(2880, 1020, 960, kRow));
-    m_text[12] = EntryBox(address, QStringLiteral("Text"), 12, 3, TwipsRect(3900, 1020, 540, kRow));
-    Caption(address, QStringLiteral("Postal Code"), TwipsRect(4470, 1020, 1020, kRow));
-    m_text[13] = EntryBox(address, QStringLiteral("Text"), 13, 10, TwipsRect(5550, 1020, 1050, kRow));
+    // Each address box with its caption: the caption's left and width, then the box's, on one of three rows.
+    const struct
+    {
+        const char *caption;
+        int index, size, row, captionLeft, captionWidth, left, width;
+    } addressBoxes[] = {
+        {"Street No.", 7, 7, 0, 60, 930, 1050, 780},
+        {"Street Name", 8, 30, 0, 1860, 1140, 3060, 1950},
+        {"Apt. No.", 9, 7, 0, 5040, 720, 5820, 780},
+        {"Mailing Address", 10, 40, 1, 60, 1380, 1500, 5100},
+        {"City", 11, 30, 2, 60, 420, 540, 2310},
+        {"State/Prov.", 12, 3, 2, 2880, 960, 3900, 540},
+        {"Postal Code", 13, 10, 2, 4470, 1020, 5550, 1050},
+    };
+    for (const auto &box : addressBoxes) {
+        const int top = 270 + box.row * 375;
+        Caption(address, QString::fromLatin1(box.caption),
+                TwipsRect(box.captionLeft, top, box.captionWidth, kRow));
+        m_text[static_cast<size_t>(box.index)] = EntryBox(
+            address, QStringLiteral("Text"), box.index, box.size, TwipsRect(box.left, top, box.width, kRow));
+    }
 
     Caption(page, QStringLiteral("ID Number: "), TwipsRect(90, 3600, 1020, 240));
-    m_lblId = new QLabel(page);
-    m_lblId->setObjectName(QStringLiteral("lblID"));
-    m_lblId->setGeometry(TwipsRect(1140, 3600, 900, 240));
+    m_lblId = NamedLabel(page, QStringLiteral("lblID"), TwipsRect(1140, 3600, 900, 240));
     Caption(page, QStringLiteral("Last Update:"), TwipsRect(2100, 3600, 1080, 240));
-    m_lblChanged = new QLabel(page);
-    m_lblChanged->setObjectName(QStringLiteral("lblChanged"));
-    m_lblChanged->setGeometry(TwipsRect(3210, 3600, 1200, 240));
-    m_lblPastFiles = new QLabel(page);
-    m_lblPastFiles->setObjectName(QStringLiteral("lblPastFiles"));
-    m_lblPastFiles->setGeometry(TwipsRect(4500, 3600, 2250, 240));
+    m_lblChanged = NamedLabel(page, QStringLiteral("lblChanged"), TwipsRect(3210, 3600, 1200, 240));
+    m_lblPastFiles = NamedLabel(page, QStringLiteral("lblPastFiles"), TwipsRect(4500, 3600, 2250, 240));
     m_lblPastFiles->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui::SetForeColor(m_lblPastFiles, ui::kDarkRed);
     m_lblPastFiles->hide();
@@ -417,53 +450,38 @@ void ParForm::BuildDetailsTab(QWidget *page)
     }
 
     QGroupBox *gender = Frame(page, QStringLiteral("Gender"), TwipsRect(3780, 60, 3000, 600));
-    m_optionMale = new QRadioButton(QStringLiteral("Male"), gender);
-    m_optionMale->setObjectName(QStringLiteral("OptionMale"));
-    m_optionMale->setGeometry(TwipsRect(240, 270, 1100, 255));
-    m_optionFemale = new QRadioButton(QStringLiteral("Female"), gender);
-    m_optionFemale->setObjectName(QStringLiteral("OptionFemale"));
-    m_optionFemale->setGeometry(TwipsRect(1560, 270, 1200, 255));
+    m_optionMale = EntryButton<QRadioButton>(gender, QStringLiteral("OptionMale"), QStringLiteral("Male"),
+                                             TwipsRect(240, 270, 1100, 255));
+    m_optionFemale = EntryButton<QRadioButton>(gender, QStringLiteral("OptionFemale"),
+                                               QStringLiteral("Female"), TwipsRect(1560, 270, 1200, 255));
     m_tSex = new QLineEdit(gender);
     m_tSex->setObjectName(QStringLiteral("tSex"));
     m_tSex->hide();
     m_tSex->setFocusPolicy(Qt::NoFocus);
 
     QGroupBox *sacraments = Frame(page, QStringLiteral("Sacraments"), TwipsRect(3780, 720, 3000, 1590));
-    m_checkBaptized = new QCheckBox(QStringLiteral("Baptized"), sacraments);
-    m_checkBaptized->setObjectName(QStringLiteral("CheckBaptized"));
-    m_checkBaptized->setGeometry(TwipsRect(240, 270, 1200, 255));
-    m_checkConfirmed = new QCheckBox(QStringLiteral("Confirmed"), sacraments);
-    m_checkConfirmed->setObjectName(QStringLiteral("CheckConfirmed"));
-    m_checkConfirmed->setGeometry(TwipsRect(1560, 270, 1380, 255));
+    m_checkBaptized = EntryButton<QCheckBox>(sacraments, QStringLiteral("CheckBaptized"),
+                                             QStringLiteral("Baptized"), TwipsRect(240, 270, 1200, 255));
+    m_checkConfirmed = EntryButton<QCheckBox>(sacraments, QStringLiteral("CheckConfirmed"),
+                                              QStringLiteral("Confirmed"), TwipsRect(1560, 270, 1380, 255));
     Caption(sacraments, QStringLiteral("Marital Status:"), TwipsRect(60, 660, 1290, kRow));
     m_text[14] = EntryBox(sacraments, QStringLiteral("Text"), 14, 20, TwipsRect(1410, 660, 1500, kRow));
     Caption(sacraments, QStringLiteral("Wedding Date:"), TwipsRect(60, 1050, 1290, kRow));
     m_fWedDate = DateBox(sacraments, QStringLiteral("fWedDate"), TwipsRect(1410, 1050, 1380, kRow));
 
-    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
-             m_optionMale, m_optionFemale, m_checkBaptized, m_checkConfirmed})
-        button->installEventFilter(this);
     WireOptions(m_optionMale, m_optionFemale);
 
     Caption(page, QStringLiteral("Remarks:"), TwipsRect(60, 2565, 1230, kRow), false);
-    m_mlText[0] = new QPlainTextEdit(page);
-    ui::NameMember(m_mlText[0], QStringLiteral("mlText"), 0);
-    m_mlText[0]->setGeometry(TwipsRect(60, 2850, 6720, 960));
-    m_mlText[0]->setTabChangesFocus(true);
-    m_mlText[0]->installEventFilter(this);
+    m_mlText[0] = RemarksBox(page, QStringLiteral("mlText"), 0, TwipsRect(60, 2850, 6720, 960));
 }
 
 void ParForm::BuildSpouseTab(QWidget *page)
 {
     using ui::TwipsRect;
     Caption(page, QStringLiteral("Last Name:"), TwipsRect(60, 120, 1230, kRow));
-    m_lblSpLName = new QLabel(page);
-    m_lblSpLName->setObjectName(QStringLiteral("lblSpLName"));
-    m_lblSpLName->setGeometry(TwipsRect(1350, 120, 2250, kRow));
+    m_lblSpLName = NamedLabel(page, QStringLiteral("lblSpLName"), TwipsRect(1350, 120, 2250, kRow));
     Caption(page, QStringLiteral("First Name:"), TwipsRect(60, 465, 1230, kRow));
-    m_lblSpFName = new QLabel(page);
-    m_lblSpFName->setObjectName(QStringLiteral("lblSpFName"));
-    m_lblSpFName->setGeometry(TwipsRect(1350, 465, 2250, kRow));
+    m_lblSpFName = NamedLabel(page, QStringLiteral("lblSpFName"), TwipsRect(1350, 465, 2250, kRow));
     for (QLabel *label : {m_lblSpLName, m_lblSpFName}) {
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
@@ -475,23 +493,15 @@ void ParForm::BuildSpouseTab(QWidget *page)
         m_sText[static_cast<size_t>(i)] =
             EntryBox(page, QStringLiteral("SText"), i, 20, TwipsRect(1350, top, 2250, kRow));
     }
-    m_chkSBaptized = new QCheckBox(QStringLiteral("Baptized"), page);
-    m_chkSBaptized->setObjectName(QStringLiteral("ChkSBaptized"));
-    m_chkSBaptized->setGeometry(TwipsRect(3900, 810, 1200, 255));
-    m_chkSConfirmed = new QCheckBox(QStringLiteral("Confirmed"), page);
-    m_chkSConfirmed->setObjectName(QStringLiteral("ChkSConfirmed"));
-    m_chkSConfirmed->setGeometry(TwipsRect(5250, 810, 1440, 255));
-    m_chkSBaptized->installEventFilter(this);
-    m_chkSConfirmed->installEventFilter(this);
+    m_chkSBaptized = EntryButton<QCheckBox>(page, QStringLiteral("ChkSBaptized"), QStringLiteral("Baptized"),
+                                            TwipsRect(3900, 810, 1200, 255));
+    m_chkSConfirmed = EntryButton<QCheckBox>(page, QStringLiteral("ChkSConfirmed"),
+                                             QStringLiteral("Confirmed"), TwipsRect(5250, 810, 1440, 255));
     Caption(page, QStringLiteral("Birth Date:"), TwipsRect(3900, 1155, 1080, kRow), false);
     m_sBirthDate = DateBox(page, QStringLiteral("sBirthDate"), TwipsRect(5010, 1155, 1380, kRow));
 
     Caption(page, QStringLiteral("Remarks:"), TwipsRect(60, 2280, 1230, kRow), false);
-    m_mlText[1] = new QPlainTextEdit(page);
-    ui::NameMember(m_mlText[1], QStringLiteral("mlText"), 1);
-    m_mlText[1]->setGeometry(TwipsRect(60, 2580, 6720, 1230));
-    m_mlText[1]->setTabChangesFocus(true);
-    m_mlText[1]->installEventFilter(this);
+    m_mlText[1] = RemarksBox(page, QStringLiteral("mlText"), 1, TwipsRect(60, 2580, 6720, 1230));
 }
 
 void ParForm::BuildChildrenTab(QWidget *page)
@@ -518,21 +528,15 @@ void ParForm::BuildChildrenTab(QWidget *page)
     m_chBirthDate->setMaxLength(20);
     const char *sacraments[] = {"Baptized", "First Eucharist", "Confirmed", "Catechism"};
     for (int i = 0; i < 4; ++i) {
-        auto *check = new QCheckBox(QString::fromLatin1(sacraments[i]), page);
-        ui::NameMember(check, QStringLiteral("ChkChild"), i);
-        check->setGeometry(TwipsRect(3600 + (i % 2) * 1620, 1740 + (i / 2) * 345, 1590, 255));
-        check->installEventFilter(this);
-        m_chkChild[static_cast<size_t>(i)] = check;
+        m_chkChild[static_cast<size_t>(i)] = EntryButton<QCheckBox>(
+            page, ui::ArrayName(QStringLiteral("ChkChild"), i), QString::fromLatin1(sacraments[i]),
+            TwipsRect(3600 + (i % 2) * 1620, 1740 + (i / 2) * 345, 1590, 255));
     }
     QGroupBox *gender = Frame(page, QStringLiteral("Gender"), TwipsRect(3600, 2400, 3180, 570));
-    m_optionChMale = new QRadioButton(QStringLiteral("Male"), gender);
-    m_optionChMale->setObjectName(QStringLiteral("OptionChMale"));
-    m_optionChMale->setGeometry(TwipsRect(240, 255, 1100, 255));
-    m_optionChFemale = new QRadioButton(QStringLiteral("Female"), gender);
-    m_optionChFemale->setObjectName(QStringLiteral("OptionChFemale"));
-    m_optionChFemale->setGeometry(TwipsRect(1560, 255, 1200, 255));
-    m_optionChMale->installEventFilter(this);
-    m_optionChFemale->installEventFilter(this);
+    m_optionChMale = EntryButton<QRadioButton>(gender, QStringLiteral("OptionChMale"), QStringLiteral("Male"),
+                                               TwipsRect(240, 255, 1100, 255));
+    m_optionChFemale = EntryButton<QRadioButton>(gender, QStringLiteral("OptionChFemale"),
+                                                 QStringLiteral("Female"), TwipsRect(1560, 255, 1200, 255));
     WireOptions(m_optionChMale, m_optionChFemale);
     m_chSex = new QLineEdit(gender);
     m_chSex->setObjectName(QStringLiteral("ChSex"));
@@ -540,11 +544,7 @@ void ParForm::BuildChildrenTab(QWidget *page)
     m_chSex->setFocusPolicy(Qt::NoFocus);
 
     Caption(page, QStringLiteral("Remarks"), TwipsRect(60, 3030, 1050, kRow), false);
-    m_chMlText = new QPlainTextEdit(page);
-    m_chMlText->setObjectName(QStringLiteral("ChmlText"));
-    m_chMlText->setGeometry(TwipsRect(60, 3300, 6720, 510));
-    m_chMlText->setTabChangesFocus(true);
-    m_chMlText->installEventFilter(this);
+    m_chMlText = RemarksBox(page, QStringLiteral("ChmlText"), -1, TwipsRect(60, 3300, 6720, 510));
 }
 
 void ParForm::BuildPledgesTab(QWidget *page)

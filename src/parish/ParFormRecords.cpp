@@ -332,8 +332,8 @@ void ParForm::ChooseChildRow()
 void ParForm::ShowTab(int tab)
 {
     // Off a field of the page that goes, or Qt would hand the focus to some field of the next page.
-    if (QWidget *focus = focusWidget(); focus && tab != m_tabs->currentIndex() &&
-                                        m_tabs->currentWidget()->isAncestorOf(focus))
+    if (QWidget *focus = focusWidget();
+        focus && tab != m_tabs->currentIndex() && m_tabs->currentWidget()->isAncestorOf(focus))
         m_tabs->setFocus();
     m_tabs->setCurrentIndex(tab);
 }
