@@ -221,11 +221,11 @@ void ParForm::BuildToolbar()
     m_currentYearButton->hide();
 
     auto *records = new QLabel(QStringLiteral("Records:"), m_toolBar);
-    records->setGeometry(ui::TwipsRect(4260, 90, 660, 240));
-    records->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    records->setGeometry(ui::TwipsRect(4230, 90, 780, 240));
+    records->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_totalRecords = new QLabel(m_toolBar);
     m_totalRecords->setObjectName(QStringLiteral("TotalRecords"));
-    m_totalRecords->setGeometry(ui::TwipsRect(4950, 90, 675, 240));
+    m_totalRecords->setGeometry(ui::TwipsRect(5040, 90, 630, 240));
     m_totalRecords->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_ministryPanel = TogglePanel(m_toolBar, QStringLiteral("MinistryPanel"), QStringLiteral("Ministries"),
                                   ui::TwipsRect(5700, 45, 1095, 330));
