@@ -517,7 +517,7 @@ void ParForm::BuildChildrenTab(QWidget *page)
     m_childrenGrid->setGeometry(TwipsRect(60, 60, 6720, 1560));
     m_childrenGrid->horizontalHeader()->setStretchLastSection(true);
     // Every column in sight without scrolling: the names widest, the sex code narrow.
-    const int widths[] = {1680, 1680, 600, 1410};
+    const int widths[] = {1500, 1500, 525, 1350};
     for (int column = 0; column < 4; ++column)
         m_childrenGrid->setColumnWidth(column, ui::Px(widths[column]));
     m_childrenGrid->installEventFilter(this);

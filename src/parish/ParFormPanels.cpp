@@ -6,6 +6,7 @@
 
 #include "db/EngineError.h"
 #include "ui/DataControl.h"
+#include "ui/DataGrid.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -47,6 +48,7 @@ void ParForm::ShowPledgesTab()
 {
     ShowTab(4);
     m_recordMode = 0;
+    m_pledgeGrid->setEnabled(true);
     LoadPledges();
     if (m_addButton->isVisible() && m_addButton->isEnabled())
         m_addButton->setFocus();

@@ -427,6 +427,8 @@ void ParForm::ShowChildrenTab()
 {
     ShowTab(3);
     m_recordMode = 0;
+    // A child is chosen in the grid, so it takes the mouse and the keys whenever the tab is shown to view.
+    m_childrenGrid->setEnabled(true);
     LoadChildren();
     const bool children = Data(2).RecordCount() > 0;
     m_ministryPanel->setVisible(children);

@@ -1,6 +1,7 @@
 #include "ParFormFixture.h"
 
 #include "db/DBEngine.h"
+#include "ui/DataGrid.h"
 
 using namespace vestrel;
 using test::Click;
@@ -329,7 +330,11 @@ TEST_F(ParFormTest, DeletingAChildEndsOnlyItsMembershipsAndItsNumberIsNotReused)
     // Without a Ministry.mdb (start-up never makes one) a child is deleted all the same.
     auto form = Open();
     form->ShowChildrenTab();
-    form->Data(2).Step(1, ui::EndRule::Stay);
+    // The grid chooses the child.
+    auto *grid = Find<ui::DataGrid>(form.get(), QStringLiteral("ChildrenGrid"));
+    ASSERT_TRUE(grid->isEnabled());
+    grid->setFocus();
+    Key(Qt::Key_Down);
     ASSERT_EQ(TextOf(form.get(), QStringLiteral("ChText(1)")), QStringLiteral("Bea"));
     services.boxes.Answer(MsgAnswer::Yes);
     Key(Qt::Key_F5);
