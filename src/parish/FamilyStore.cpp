@@ -9,15 +9,9 @@
 
 namespace vestrel::parish {
 
-namespace {
+using datastore::StoredQuery;
 
-// A stored query of ours, made again from its declared text when the file lacks it.
-db::QueryDef StoredQuery(const db::Database &database, const QString &name)
-{
-    const datastore::QuerySpec *spec = datastore::FindStoredQuery(name);
-    return datastore::CreateIfMissing(database, spec->name, spec->sql,
-                                      [&] { return database.QueryDefs().Item(name); });
-}
+namespace {
 
 void DeleteAll(db::Recordset rows)
 {
