@@ -3,9 +3,8 @@
 #include "sacraments/RegisterOpener.h"
 #include "shell/AppMain.h"
 #include "startup/AppState.h"
+#include "ui/Application.h"
 #include "ui/Services.h"
-
-#include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,13 +69,14 @@ int main(int argc, char *argv[])
         return 2;
     }
     qInstallMessageHandler(StartupMessages);
-    QApplication app(argc, argv);
+    vestrel::ui::Application app(argc, argv);
     qInstallMessageHandler(nullptr);
     QApplication::setApplicationName(QStringLiteral("Vestrel"));
     // The program ends through the Exit question or the login panel, not when a window happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
 
     vestrel::ui::RealServices services;
+    app.SetMessageBoxes(&services.Boxes());
     vestrel::startup::AppState state;
     state.programDir = services.Get().programFolder.Path();
 

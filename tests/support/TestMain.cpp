@@ -1,4 +1,6 @@
-#include <QApplication>
+#include "support/ScriptedMessageBoxes.h"
+#include "ui/Application.h"
+
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,7 +38,8 @@ void QuietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 
 } // namespace
 
-// Every test binary runs with a QApplication on the offscreen platform, so widgets can be built headless.
+// Every test binary runs with the program's application object on the offscreen platform, so widgets can be
+// built headless.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -51,7 +54,10 @@ int main(int argc, char **argv)
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
     g_defaultHandler = qInstallMessageHandler(QuietHandler);
-    QApplication app(argc, argv);
+    vestrel::ui::Application app(argc, argv);
+    // An error that escapes a slot or event handler shows a box no test expects, which fails that test.
+    vestrel::test::ScriptedMessageBoxes unexpected;
+    app.SetMessageBoxes(&unexpected);
     QApplication::setApplicationName(QStringLiteral("Vestrel"));
     // Per-user files of code under test go to a test location inside that home, never the user's own.
     QStandardPaths::setTestModeEnabled(true);

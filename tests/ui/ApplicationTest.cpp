@@ -1,0 +1,41 @@
+#include "ui/Application.h"
+#include "db/EngineError.h"
+#include "support/ScriptedMessageBoxes.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace vestrel;
+
+// An error that escapes a slot reaches the message-box service, and the program goes on with the next event.
+TEST(Application, AnErrorEscapingASlotIsShownAndTheProgramGoesOn)
+{
+    auto *app = dynamic_cast<ui::Application *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    test::ScriptedMessageBoxes boxes;
+    boxes.Answer(ui::MsgAnswer::OK).Answer(ui::MsgAnswer::OK);
+    ui::MessageBoxes *before = app->SetMessageBoxes(&boxes);
+
+    QPushButton button;
+    button.show();
+    QObject::connect(&button, &QPushButton::clicked,
+                     [] { throw db::EngineError(db::ErrorNumber::NoCurrentRecord); });
+    QTest::mouseClick(&button, Qt::LeftButton);
+
+    int later = 0;
+    QTimer::singleShot(0, app, [] { throw std::runtime_error("The disk is full."); });
+    QTimer::singleShot(0, app, [&later] { ++later; });
+    QTRY_COMPARE_WITH_TIMEOUT(later, 1, 2000);
+    app->SetMessageBoxes(before);
+
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "No current record.");
+    EXPECT_EQ(boxes.Boxes()[0].title, "Error");
+    EXPECT_EQ(boxes.Boxes()[0].icon, ui::MsgIcon::Stop);
+    EXPECT_EQ(boxes.Boxes()[1].text, "The disk is full.");
+}
