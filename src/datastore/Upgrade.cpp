@@ -102,7 +102,8 @@ void UpgradeApplicantLayout(const db::Database &applicant, const DataStoreContex
                      {"Course", "Course Date", "Telephone", "Child Number", "Parent Number"});
     }
     if (!applicant.TableDefs().Contains("Stipend")) {
-        CreateStipendTable(context, boxes);
+        // A failure has shown its own box; the step goes on.
+        static_cast<void>(CreateStipendTable(context, boxes));
         AddField(applicant, "Mass", "Stipend ID", Integer);
     }
 }
@@ -204,12 +205,14 @@ void AddDigitFunds(const db::Database &parish)
     funds.Close();
 }
 
-// Runs a statement of the lookup step; an error other than those the step handles skips the statement alone.
-template <class Statement> void SkipOnError(Statement &&statement)
+// Runs a statement of the lookup step. An error other than those the step handles skips the statement alone
+// and the step goes on, as it always has; its text is shown, so a lookup file left closed is no surprise.
+template <class Statement> void SkipShowingError(ui::MessageBoxes &boxes, Statement &&statement)
 {
     try {
         statement();
-    } catch (const db::EngineError &) {
+    } catch (const db::EngineError &e) {
+        boxes.Plain(e.Description());
     }
 }
 
@@ -301,8 +304,8 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
         return UpgradeResult::Ended;
     };
 
-    // 2. Lookup file, kept open in gLookupDb. An error other than those handled here skips its statement
-    // alone.
+    // 2. Lookup file, kept open in gLookupDb. An error other than those handled here is shown and skips its
+    // statement alone.
     if (gLookupDb.IsOpen())
         gLookupDb.Close();
     gLookupDb = db::Database();
@@ -317,24 +320,27 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
                 host.showChurchInformation();
             return UpgradeResult::InvalidPath;
         }
-        if (DbCreator::IsMissingFile(e)) {
+        if (!DbCreator::IsMissingFile(e)) {
+            host.boxes.Plain(e.Description());
+        } else {
             // A lookup file that cannot be made is said, not passed over in silence.
             try {
                 creator.CreateLookupDb(context.gDataDir);
             } catch (const db::EngineError &failed) {
                 return endWithError(failed);
             }
-            SkipOnError([&] { gLookupDb = Open(lookupPath); });
+            SkipShowingError(host.boxes, [&] { gLookupDb = Open(lookupPath); });
         }
     }
     if (gLookupDb.IsOpen()) {
         bool hasChurches = true;
-        SkipOnError([&] { hasChurches = gLookupDb.TableDefs().Contains("Churches"); });
+        SkipShowingError(host.boxes, [&] { hasChurches = gLookupDb.TableDefs().Contains("Churches"); });
         if (!hasChurches) {
             const TableSpec &churches = *LookupSchema().Table("Churches");
-            SkipOnError([&] { MakeTable(gLookupDb, churches); });
-            SkipOnError([&] { AddRow(gLookupDb, churches.name, UpgradeChurchRow(context.church)); });
-            SkipOnError([&] {
+            SkipShowingError(host.boxes, [&] { MakeTable(gLookupDb, churches); });
+            SkipShowingError(host.boxes,
+                             [&] { AddRow(gLookupDb, churches.name, UpgradeChurchRow(context.church)); });
+            SkipShowingError(host.boxes, [&] {
                 gLookupDb.CreateQueryDef(QStringLiteral("ChurchesLookup"),
                                          QStringLiteral("Select * From Churches Order by Name"));
             });
@@ -364,10 +370,11 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
     try {
         parish = creator.OpenCreatingIfMissing(DataFile::Parish);
         // `Pledges` comes first: the relations need it.
+        // A failure of these two has shown its own box; the step goes on.
         if (!parish.TableDefs().Contains("Pledges"))
-            CreatePledgesTable(context, host.boxes);
+            static_cast<void>(CreatePledgesTable(context, host.boxes));
         if (parish.Relations().Count() == 0)
-            CreateParishRelations(context, host.boxes);
+            static_cast<void>(CreateParishRelations(context, host.boxes));
         UpgradeParishioners(parish);
     } catch (const db::EngineError &e) {
         return endWithError(e);

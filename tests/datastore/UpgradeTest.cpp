@@ -263,7 +263,7 @@ TEST_F(UpgradeTest, MissingPledgesTableGetsItsFullLayoutAtOnce)
 
 TEST_F(UpgradeTest, FundDigitsAreAddedOnlyWhereMissing)
 {
-    Upgrade();
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
     db::Database parish = Open("Parishio.mdb");
     parish.Execute(R"(Delete * from Funds where Code = "B" or Code = "2")");
     parish.Close();
@@ -384,6 +384,21 @@ TEST_F(UpgradeTest, LookupFileWithoutChurchesGetsTheTableOnce)
     EXPECT_EQ(church["Church City"].ToString(), "Ottawa");
     EXPECT_EQ(church["Church Province"].ToString(), "ON, K1A 0B1");
     EXPECT_EQ(lookupDb.QueryDefs().Item("ChurchesLookup").SQL(), "Select * From Churches Order by Name");
+}
+
+TEST_F(UpgradeTest, ALookupFileThatCannotBeOpenedIsSaidAndTheUpgradeGoesOn)
+{
+    QFile junk(DataPath("Lookup.mdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database");
+    junk.close();
+    boxes.Answer(ui::MsgAnswer::OK);
+    EXPECT_EQ(Upgrade(), UpgradeResult::Completed);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Last().title, "Vestrel");
+    EXPECT_TRUE(boxes.Last().text.contains("not a Vestrel data file")) << boxes.Last().text.toStdString();
+    EXPECT_FALSE(lookupDb.IsOpen());
+    EXPECT_TRUE(QFileInfo::exists(DataPath("Parishio.mdb"))) << "the steps after the lookup file ran";
 }
 
 TEST_F(UpgradeTest, AnErrorInAFileStepEndsTheUpgradeWithItsText)
