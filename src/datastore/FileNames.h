@@ -10,6 +10,6 @@ QString FindFileNoCase(const QString &folder, const QString &fileName);
 
 // Moves a finished file into place under its own name, never replacing a file that is there already
 // (whatever the case of its name); false when the name is taken or the move fails (errno then says why).
-bool MoveIntoPlace(const QString &fromPath, const QString &toPath);
+[[nodiscard]] bool MoveIntoPlace(const QString &fromPath, const QString &toPath);
 
 } // namespace vestrel::datastore

@@ -41,16 +41,16 @@ enum class UpgradeResult {
 //
 // gLookupDb: receives the connection to Lookup.mdb, which stays open after the upgrade (a connection held
 // from an earlier run is closed first).
-UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHost &host,
-                               db::Database &gLookupDb);
+[[nodiscard]] UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHost &host,
+                                             db::Database &gLookupDb);
 
 // Makes the table `Pledges` of the data folder's Parishio.mdb with its current layout and index `ParPledge`.
 // An error shows its text in a plain box; false then.
-bool CreatePledgesTable(const DataStoreContext &context, ui::MessageBoxes &boxes);
+[[nodiscard]] bool CreatePledgesTable(const DataStoreContext &context, ui::MessageBoxes &boxes);
 
 // Makes the table `Stipend` of the data folder's Applican.mdb with its placeholder row. An error shows its
 // text in a plain box; false then.
-bool CreateStipendTable(const DataStoreContext &context, ui::MessageBoxes &boxes);
+[[nodiscard]] bool CreateStipendTable(const DataStoreContext &context, ui::MessageBoxes &boxes);
 
 // The times CreateParishRelations tries a statement while its table is locked.
 inline constexpr int kLockedTableTries = 5;
@@ -59,8 +59,8 @@ inline constexpr int kLockedTableTries = 5;
 // has already are kept). A table that stays locked (3211) is tried `lockedTableTries` times, each try
 // waiting out the engine's lock wait; then, as with any other error, its text is shown in a plain box and the
 // relations made so far stay. False on an error.
-bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &boxes,
-                           int lockedTableTries = kLockedTableTries);
+[[nodiscard]] bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &boxes,
+                                         int lockedTableTries = kLockedTableTries);
 
 // Appends the reference field `Reference` (or `Groom Reference` and `Bride Reference` when table is exactly
 // "Marriage") as Text 80 allowing the empty string, to a table of an open register file. Makes no test of its

@@ -202,7 +202,10 @@ Transaction::~Transaction()
     if (m_open) {
         try {
             m_workspace.Rollback();
-        } catch (...) {
+        } catch (const std::exception &e) {
+            // A destructor cannot throw (the transaction may have been ended through the workspace already):
+            // the failure goes to the error output instead of vanishing.
+            qWarning("Rolling back a transaction failed: %s", e.what());
         }
     }
 }

@@ -9,13 +9,14 @@ namespace vestrel::os {
 
 // Copies source to target (replacing target when it exists). On failure returns false, leaves target as it
 // was, and says why in *error.
-bool CopyFileReplacing(const QString &source, const QString &target, QString *error = nullptr);
+[[nodiscard]] bool CopyFileReplacing(const QString &source, const QString &target, QString *error = nullptr);
 
 // Puts replacement in the place of target in one rename (the target's old content is gone afterwards; the
 // replacement's name no longer exists). Both must lie on one file system, e.g. in one folder.
-bool ReplaceByRename(const QString &replacement, const QString &target, QString *error = nullptr);
+[[nodiscard]] bool ReplaceByRename(const QString &replacement, const QString &target,
+                                   QString *error = nullptr);
 
 // Makes a folder and any missing parents; true when it exists afterwards.
-bool MakeFolder(const QString &path, QString *error = nullptr);
+[[nodiscard]] bool MakeFolder(const QString &path, QString *error = nullptr);
 
 } // namespace vestrel::os

@@ -17,7 +17,7 @@ class Launcher
 {
 public:
     virtual ~Launcher() = default;
-    virtual LaunchResult Start(const QString &program, const QStringList &arguments) = 0;
+    [[nodiscard]] virtual LaunchResult Start(const QString &program, const QStringList &arguments) = 0;
 };
 
 // Starts programs with QProcess. Program names that exist only on Windows ("Write.exe", "Mwbackup.exe")
@@ -25,7 +25,7 @@ public:
 class ProcessLauncher : public Launcher
 {
 public:
-    LaunchResult Start(const QString &program, const QStringList &arguments) override;
+    [[nodiscard]] LaunchResult Start(const QString &program, const QStringList &arguments) override;
 
     // True for the Windows-only program names that are replaced by the desktop's opener.
     static bool IsWindowsOnlyProgram(const QString &program);

@@ -43,7 +43,7 @@ public:
 
     // Setting Action to 1 runs the report to the destination. Returns the error text for the dialog's
     // message, or the empty text on success. Any other value does nothing.
-    QString SetAction(int action);
+    [[nodiscard]] QString SetAction(int action);
 
     // After a run: what it computed and laid out (also on the other destinations), and its last error.
     const ReportResult *LastResult() const { return m_result.get(); }

@@ -33,6 +33,6 @@ enum class MakeFolderResult {
 };
 
 // Makes one folder (its parent must exist).
-MakeFolderResult MakeFolder(const QString &path);
+[[nodiscard]] MakeFolderResult MakeFolder(const QString &path);
 
 } // namespace vestrel::shared

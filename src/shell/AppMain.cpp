@@ -108,7 +108,16 @@ void AppMain::UpgradeDatabases()
 {
     datastore::UpgradeHost host{m_services.boxes, &m_services.gauge, [this] { ShowChurchInformationModal(); },
                                 [this] { delete m_header; }};
-    datastore::UpgradeDatabases(shared::ContextOf(m_state), host, m_state.gLookupDb);
+    switch (datastore::UpgradeDatabases(shared::ContextOf(m_state), host, m_state.gLookupDb)) {
+    case datastore::UpgradeResult::Completed:
+        break;
+    case datastore::UpgradeResult::InvalidPath: // the church information form has run it again for a new
+                                                // folder
+    case datastore::UpgradeResult::Ended:
+        // The user has been shown why. The program goes on as it always has, so the files can be put right
+        // from File maintenance; each form reports the file it cannot use.
+        break;
+    }
 }
 
 ChurchInfoForm *AppMain::MakeChurchInfoForm()

@@ -35,7 +35,7 @@ public:
     void SetLifetime(Lifetime lifetime) { m_lifetime = std::move(lifetime); }
 
     // Runs start-up. False when the program cannot run; the reason was shown and nothing is left open.
-    bool Main();
+    [[nodiscard]] bool Main();
 
     MDIForm1 *Window() const { return m_window.get(); }
 

@@ -294,6 +294,8 @@ void UsersForm::AddUser()
     try {
         m_users.AddNew();
     } catch (const db::EngineError &error) {
+        // No current record (3021) is passed over and the form goes on, as the users form always has: a new
+        // record needs none.
         if (!error.Is(db::ErrorNumber::NoCurrentRecord)) {
             services().boxes.Plain(error.Description());
             m_mode = Browse;
@@ -320,6 +322,8 @@ void UsersForm::EditUser()
     try {
         m_users.Edit();
     } catch (const db::EngineError &error) {
+        // No current record (3021) is passed over and the form goes on, as the users form always has:
+        // Accept then meets the missing row and says so.
         if (!error.Is(db::ErrorNumber::NoCurrentRecord)) {
             services().boxes.Plain(error.Description());
             m_mode = Browse;

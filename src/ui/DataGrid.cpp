@@ -126,6 +126,7 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     try {
         m_data.GoTo(m_model->Bookmark(current.row()));
     } catch (const db::EngineError &) {
+        // The row is gone from the file: the grid shows the rows as they are now instead.
         m_model->Reload();
     }
 }

@@ -475,6 +475,7 @@ private:
         try {
             kind = Eval(*n.children[1]).KindHint();
         } catch (const FormulaError &) {
+            // Only the branch's kind is wanted: one that cannot be worked out for this row gives none.
             kind = ValueKind::Null;
         }
         switch (kind) {

@@ -397,7 +397,7 @@ std::optional<SqlCondition> TranslateSelection(const Formula &formula, const Sql
         const QString sql = t.AsCondition(t.Translate(*formula.Root()));
         return SqlCondition{sql, t.parameters};
     } catch (const NotTranslatable &) {
-        return std::nullopt;
+        return std::nullopt; // not an error: the interpreter tests such a selection row by row
     }
 }
 
