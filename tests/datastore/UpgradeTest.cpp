@@ -49,6 +49,14 @@ protected:
         return names;
     }
 
+    // A file under a data file's name that is not a data file at all.
+    void WriteJunk(const QString &file) const
+    {
+        QFile junk(DataPath(file));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("not a database");
+    }
+
     // The structure of the four files the upgrade looks after.
     QString AllStructures() const
     {
@@ -388,10 +396,7 @@ TEST_F(UpgradeTest, LookupFileWithoutChurchesGetsTheTableOnce)
 
 TEST_F(UpgradeTest, ALookupFileThatCannotBeOpenedIsSaidAndTheUpgradeGoesOn)
 {
-    QFile junk(DataPath("Lookup.mdb"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a database");
-    junk.close();
+    WriteJunk("Lookup.mdb");
     boxes.Answer(ui::MsgAnswer::OK);
     EXPECT_EQ(Upgrade(), UpgradeResult::Completed);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -403,11 +408,7 @@ TEST_F(UpgradeTest, ALookupFileThatCannotBeOpenedIsSaidAndTheUpgradeGoesOn)
 
 TEST_F(UpgradeTest, AnErrorInAFileStepEndsTheUpgradeWithItsText)
 {
-    // A file that is not a data file at all.
-    QFile junk(DataPath("Applican.mdb"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a database");
-    junk.close();
+    WriteJunk("Applican.mdb");
     boxes.Answer(ui::MsgAnswer::OK);
     EXPECT_EQ(Upgrade(), UpgradeResult::Ended);
     EXPECT_EQ(boxes.Last().title, "Error");
