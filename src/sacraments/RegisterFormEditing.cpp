@@ -91,6 +91,8 @@ void RegisterForm::EditRecord()
     try {
         m_data1->Edit();
     } catch (const db::EngineError &e) {
+        // No current record (3021) ends Edit without a word, as the registers always have: the box above
+        // already said when there is nothing to edit.
         if (!e.Is(db::ErrorNumber::NoCurrentRecord))
             services().boxes.Plain(e.Description());
         return;
