@@ -105,6 +105,47 @@ struct Row
     bool deleted = false;
 };
 
+// The row storage of the last dynaset or snapshot let go, kept for the next one loaded. Forms and lists open
+// their recordsets again and again; filling memory the program already holds costs a fraction of the fresh
+// pages the system must otherwise hand over for every row of every open. The engine runs on one thread.
+struct SpareRows
+{
+    std::vector<Row> rows;
+    CellStore cells;
+};
+
+// Larger storage goes back to the system: one very large query should not stay in memory for good.
+constexpr size_t MaxSpareCells = size_t{1} << 22;
+
+SpareRows &Spare()
+{
+    static auto *spare = new SpareRows; // never freed: a recordset may let go of its rows at exit
+    return *spare;
+}
+
+void GiveBack(std::vector<Row> &rows, CellStore &cells)
+{
+    SpareRows &spare = Spare();
+    const size_t capacity = cells.cells.capacity();
+    if (capacity <= spare.cells.cells.capacity() || capacity > MaxSpareCells)
+        return;
+    rows.clear();
+    cells.Clear();
+    std::swap(spare.rows, rows);
+    std::swap(spare.cells, cells);
+}
+
+void TakeSpare(std::vector<Row> &rows, CellStore &cells)
+{
+    SpareRows &spare = Spare();
+    if (cells.cells.capacity() >= spare.cells.cells.capacity())
+        return;
+    std::swap(spare.rows, rows);
+    std::swap(spare.cells, cells);
+    rows.clear();
+    cells.Clear();
+}
+
 constexpr int Unresolved = -2; // a current row known by rowid whose place in the keyset is not looked up yet
 constexpr int NoRecord = -3;   // after a failed Seek
 
@@ -162,6 +203,11 @@ struct RecordsetState
     std::vector<QVariant> buffer;
     std::vector<bool> assigned;
     qint64 lastModified = -1;
+
+    RecordsetState() = default;
+    RecordsetState(const RecordsetState &) = delete;
+    RecordsetState &operator=(const RecordsetState &) = delete;
+    ~RecordsetState() { GiveBack(rows, cells); }
 
     Connection &Sync();
     // The data version the rows depend on: their table's, or the file's for a union.
@@ -288,6 +334,7 @@ void RecordsetState::Load()
         }
         return;
     }
+    TakeSpare(rows, cells);
     if (query && translated)
         parameters = ParameterValues(*translated, query.get());
     Statement select(connection, selectSql);
@@ -835,6 +882,7 @@ void Recordset::Close()
     if (!m_state->open)
         throw EngineError(ErrorNumber::ObjectInvalid);
     m_state->open = false;
+    GiveBack(m_state->rows, m_state->cells);
     m_state->rows.clear();
     m_state->cells.Clear();
     m_state->database.reset();
