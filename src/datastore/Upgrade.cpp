@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 namespace vestrel::datastore {
 
 using namespace schema_names;
@@ -284,28 +286,46 @@ bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &bo
     }
 }
 
-UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHost &host,
-                               db::Database &gLookupDb)
+namespace {
+
+// Steps 3 to 5.2, and a creator that fails: an error ends the upgrade with its text.
+UpgradeResult EndWithError(const UpgradeHost &host, const db::EngineError &e)
 {
-    const DbCreator creator(context, host.gauge);
+    host.boxes.Error(e.Description());
+    if (host.unloadSplash)
+        host.unloadSplash();
+    return UpgradeResult::Ended;
+}
 
-    // 1. System database: the form letter's text. Its errors go to the caller.
-    {
-        db::Database system = Open(context.SystemDbPath());
-        AddField(system, "System", "Letter", Memo, 0, 18);
-        system.Close();
-    }
+// The form letter's text in the system database. Its errors go to the caller.
+void UpgradeSystemDb(const DataStoreContext &context)
+{
+    db::Database system = Open(context.SystemDbPath());
+    AddField(system, "System", "Letter", Memo, 0, 18);
+    system.Close();
+}
 
-    // Steps 3 to 5.2, and a creator that fails: an error ends the upgrade with its text.
-    auto endWithError = [&](const db::EngineError &e) {
-        host.boxes.Error(e.Description());
-        if (host.unloadSplash)
-            host.unloadSplash();
-        return UpgradeResult::Ended;
-    };
+// The churches of an older lookup file: the table, the church's own row and the query of the pick list.
+void AddChurches(db::Database &gLookupDb, const DataStoreContext &context, ui::MessageBoxes &boxes)
+{
+    bool hasChurches = true;
+    SkipShowingError(boxes, [&] { hasChurches = gLookupDb.TableDefs().Contains("Churches"); });
+    if (hasChurches)
+        return;
+    const TableSpec &churches = *LookupSchema().Table("Churches");
+    SkipShowingError(boxes, [&] { MakeTable(gLookupDb, churches); });
+    SkipShowingError(boxes, [&] { AddRow(gLookupDb, churches.name, UpgradeChurchRow(context.church)); });
+    SkipShowingError(boxes, [&] {
+        gLookupDb.CreateQueryDef(QStringLiteral("ChurchesLookup"),
+                                 QStringLiteral("Select * From Churches Order by Name"));
+    });
+}
 
-    // 2. Lookup file, kept open in gLookupDb. An error other than those handled here is shown and skips its
-    // statement alone.
+// The lookup file, kept open in gLookupDb. An error other than those handled here is shown and skips its
+// statement alone. Returns how the upgrade ends when it ends here.
+std::optional<UpgradeResult> UpgradeLookupFile(const DataStoreContext &context, const UpgradeHost &host,
+                                               const DbCreator &creator, db::Database &gLookupDb)
+{
     if (gLookupDb.IsOpen())
         gLookupDb.Close();
     gLookupDb = db::Database();
@@ -327,57 +347,61 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
             try {
                 creator.CreateLookupDb(context.gDataDir);
             } catch (const db::EngineError &failed) {
-                return endWithError(failed);
+                return EndWithError(host, failed);
             }
             SkipShowingError(host.boxes, [&] { gLookupDb = Open(lookupPath); });
         }
     }
-    if (gLookupDb.IsOpen()) {
-        bool hasChurches = true;
-        SkipShowingError(host.boxes, [&] { hasChurches = gLookupDb.TableDefs().Contains("Churches"); });
-        if (!hasChurches) {
-            const TableSpec &churches = *LookupSchema().Table("Churches");
-            SkipShowingError(host.boxes, [&] { MakeTable(gLookupDb, churches); });
-            SkipShowingError(host.boxes,
-                             [&] { AddRow(gLookupDb, churches.name, UpgradeChurchRow(context.church)); });
-            SkipShowingError(host.boxes, [&] {
-                gLookupDb.CreateQueryDef(QStringLiteral("ChurchesLookup"),
-                                         QStringLiteral("Select * From Churches Order by Name"));
-            });
-        }
-    }
+    if (gLookupDb.IsOpen())
+        AddChurches(gLookupDb, context, host.boxes);
+    return std::nullopt;
+}
 
-    // 3. Applicant file.
-    try {
-        db::Database applicant = creator.OpenCreatingIfMissing(DataFile::Applicant);
-        UpgradeApplicantLayout(applicant, context, host.boxes);
-        applicant.Close();
-    } catch (const db::EngineError &e) {
-        return endWithError(e);
-    }
+void UpgradeApplicantFile(const DbCreator &creator, const DataStoreContext &context, ui::MessageBoxes &boxes)
+{
+    db::Database applicant = creator.OpenCreatingIfMissing(DataFile::Applicant);
+    UpgradeApplicantLayout(applicant, context, boxes);
+    applicant.Close();
+}
 
-    // 4. Sacrament register file.
-    try {
-        db::Database sacrament = creator.OpenCreatingIfMissing(DataFile::Sacrament);
-        UpgradeSacramentLayout(sacrament, creator);
-        sacrament.Close();
-    } catch (const db::EngineError &e) {
-        return endWithError(e);
-    }
+void UpgradeSacramentFile(const DbCreator &creator)
+{
+    db::Database sacrament = creator.OpenCreatingIfMissing(DataFile::Sacrament);
+    UpgradeSacramentLayout(sacrament, creator);
+    sacrament.Close();
+}
 
-    // 5. Parish file.
+// The parish file up to its families, left open for the pledges and funds.
+db::Database OpenParishFile(const DbCreator &creator, const DataStoreContext &context,
+                            ui::MessageBoxes &boxes)
+{
+    db::Database parish = creator.OpenCreatingIfMissing(DataFile::Parish);
+    // `Pledges` comes first: the relations need it.
+    // A failure of these two has shown its own box; the step goes on.
+    if (!parish.TableDefs().Contains("Pledges"))
+        static_cast<void>(CreatePledgesTable(context, boxes));
+    if (parish.Relations().Count() == 0)
+        static_cast<void>(CreateParishRelations(context, boxes));
+    UpgradeParishioners(parish);
+    return parish;
+}
+
+} // namespace
+
+UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHost &host,
+                               db::Database &gLookupDb)
+{
+    const DbCreator creator(context, host.gauge);
+    UpgradeSystemDb(context);
+    if (const std::optional<UpgradeResult> ended = UpgradeLookupFile(context, host, creator, gLookupDb))
+        return *ended;
     db::Database parish;
     try {
-        parish = creator.OpenCreatingIfMissing(DataFile::Parish);
-        // `Pledges` comes first: the relations need it.
-        // A failure of these two has shown its own box; the step goes on.
-        if (!parish.TableDefs().Contains("Pledges"))
-            static_cast<void>(CreatePledgesTable(context, host.boxes));
-        if (parish.Relations().Count() == 0)
-            static_cast<void>(CreateParishRelations(context, host.boxes));
-        UpgradeParishioners(parish);
+        UpgradeApplicantFile(creator, context, host.boxes);
+        UpgradeSacramentFile(creator);
+        parish = OpenParishFile(creator, context, host.boxes);
     } catch (const db::EngineError &e) {
-        return endWithError(e);
+        return EndWithError(host, e);
     }
     try {
         UpgradePledges(parish);
