@@ -224,32 +224,25 @@ std::vector<std::pair<QString, const TemplateBand *>> Template::Bands() const
     return out;
 }
 
-Template ParseTemplate(const QByteArray &json, const QString &fileName)
-{
-    Reader r(fileName);
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
-    if (doc.isNull())
-        r.Fail(QStringLiteral("offset %1").arg(err.offset), err.errorString());
-    if (!doc.isObject())
-        r.Fail(QStringLiteral("top"), QStringLiteral("not an object"));
-    const QJsonObject o = doc.object();
+namespace {
 
-    Template t;
-    t.fileName = fileName;
-    t.title = r.Text(o, "title", QStringLiteral("title"));
+LayoutKind ReadLayout(const Reader &r, const QJsonObject &o)
+{
     const QString layout = r.Text(o, "layout", QStringLiteral("layout"), true);
     if (layout == QLatin1String("list"))
-        t.layout = LayoutKind::List;
-    else if (layout == QLatin1String("labels"))
-        t.layout = LayoutKind::Labels;
-    else if (layout == QLatin1String("letter"))
-        t.layout = LayoutKind::Letter;
-    else if (layout == QLatin1String("form"))
-        t.layout = LayoutKind::Form;
-    else
-        r.Fail(QStringLiteral("layout"), QStringLiteral("unknown layout \"%1\"").arg(layout));
+        return LayoutKind::List;
+    if (layout == QLatin1String("labels"))
+        return LayoutKind::Labels;
+    if (layout == QLatin1String("letter"))
+        return LayoutKind::Letter;
+    if (layout == QLatin1String("form"))
+        return LayoutKind::Form;
+    r.Fail(QStringLiteral("layout"), QStringLiteral("unknown layout \"%1\"").arg(layout));
+}
 
+// The paper: its size, orientation and margins.
+void ReadPage(const Reader &r, const QJsonObject &o, Template &t)
+{
     const QJsonObject page = o.value(QLatin1String("page")).toObject();
     const QString size = r.Text(page, "size", QStringLiteral("page"));
     if (size.isEmpty() || size == QLatin1String("Letter"))
@@ -269,7 +262,10 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName)
         for (int i = 0; i < 4; ++i)
             t.margins[i] = m[i].toDouble();
     }
+}
 
+void ReadFonts(const Reader &r, const QJsonObject &o, Template &t)
+{
     const QJsonObject fonts = o.value(QLatin1String("fonts")).toObject();
     for (auto it = fonts.begin(); it != fonts.end(); ++it) {
         const QJsonObject f = it.value().toObject();
@@ -281,7 +277,32 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName)
         font.italic = f.value(QLatin1String("italic")).toBool(false);
         t.fonts.emplace_back(it.key(), font);
     }
+}
 
+// How a table after the first joins the ones before it.
+TemplateJoin ReadJoin(const Reader &r, const QJsonObject &to, const QString &where)
+{
+    TemplateJoin join;
+    join.kind = r.Text(to, "join", where);
+    if (join.kind.isEmpty())
+        join.kind = QStringLiteral("left");
+    if (join.kind != QLatin1String("left") && join.kind != QLatin1String("inner") &&
+        join.kind != QLatin1String("cross"))
+        r.Fail(where, QStringLiteral("\"join\" must be \"left\", \"inner\" or \"cross\""));
+    for (const QJsonValue &pair : to.value(QLatin1String("on")).toArray()) {
+        const QJsonArray p = pair.toArray();
+        if (p.size() != 2 || !p[0].isString() || !p[1].isString())
+            r.Fail(where, QStringLiteral("\"on\" holds pairs [\"Table.Field\", \"Table.Field\"]"));
+        join.on.emplace_back(p[0].toString(), p[1].toString());
+    }
+    if (join.on.empty() != (join.kind == QLatin1String("cross")))
+        r.Fail(where, join.on.empty() ? QStringLiteral("a joined table needs \"on\"")
+                                      : QStringLiteral("a cross join takes no \"on\""));
+    return join;
+}
+
+void ReadTables(const Reader &r, const QJsonObject &o, Template &t)
+{
     const QJsonArray tables = o.value(QLatin1String("tables")).toArray();
     for (int i = 0; i < tables.size(); ++i) {
         const QJsonObject to = tables[i].toObject();
@@ -303,30 +324,17 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName)
         if (t.FindTable(table.RefName()))
             r.Fail(where,
                    QStringLiteral("the name %1 is used twice; give one an \"alias\"").arg(table.RefName()));
-        if (i > 0) {
-            TemplateJoin join;
-            join.kind = r.Text(to, "join", where);
-            if (join.kind.isEmpty())
-                join.kind = QStringLiteral("left");
-            if (join.kind != QLatin1String("left") && join.kind != QLatin1String("inner") &&
-                join.kind != QLatin1String("cross"))
-                r.Fail(where, QStringLiteral("\"join\" must be \"left\", \"inner\" or \"cross\""));
-            for (const QJsonValue &pair : to.value(QLatin1String("on")).toArray()) {
-                const QJsonArray p = pair.toArray();
-                if (p.size() != 2 || !p[0].isString() || !p[1].isString())
-                    r.Fail(where, QStringLiteral("\"on\" holds pairs [\"Table.Field\", \"Table.Field\"]"));
-                join.on.emplace_back(p[0].toString(), p[1].toString());
-            }
-            if (join.on.empty() != (join.kind == QLatin1String("cross")))
-                r.Fail(where, join.on.empty() ? QStringLiteral("a joined table needs \"on\"")
-                                              : QStringLiteral("a cross join takes no \"on\""));
-            table.join = join;
-        } else if (to.contains(QLatin1String("on")) || to.contains(QLatin1String("join"))) {
+        if (i > 0)
+            table.join = ReadJoin(r, to, where);
+        else if (to.contains(QLatin1String("on")) || to.contains(QLatin1String("join")))
             r.Fail(where, QStringLiteral("the first table is the driving table and joins nothing"));
-        }
         t.tables.push_back(table);
     }
+}
 
+// The base selection, the default formulas and the template's own sort.
+void ReadFormulas(const Reader &r, const QJsonObject &o, Template &t)
+{
     t.selection = r.Text(o, "selection", QStringLiteral("selection"));
     const QJsonObject formulas = o.value(QLatin1String("formulas")).toObject();
     for (auto it = formulas.begin(); it != formulas.end(); ++it) {
@@ -342,6 +350,11 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName)
             r.Fail(QStringLiteral("sort"), QStringLiteral("\"%1\" must start with + or -").arg(key));
         t.sort << key;
     }
+}
+
+// The groups with their bands and summaries, the report's summaries, and the report's own bands.
+void ReadGroupsAndBands(const Reader &r, const QJsonObject &o, Template &t)
+{
     const QJsonArray groups = o.value(QLatin1String("groups")).toArray();
     for (int i = 0; i < groups.size(); ++i) {
         const QJsonObject g = groups[i].toObject();
@@ -361,8 +374,11 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName)
     t.detail = r.Band(bands.value(QLatin1String("detail")), QStringLiteral("detail"));
     t.reportFooter = r.Band(bands.value(QLatin1String("reportFooter")), QStringLiteral("report footer"));
     t.pageFooter = r.Band(bands.value(QLatin1String("pageFooter")), QStringLiteral("page footer"));
+}
 
-    // A font role the template neither knows nor declares is a typing slip, not a wish for the body font.
+// A font role the template neither knows nor declares is a typing slip, not a wish for the body font.
+void CheckFontRoles(const Reader &r, const Template &t)
+{
     FontTable roles;
     for (const auto &[role, face] : t.fonts)
         roles.Override(role, face);
@@ -370,21 +386,50 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName)
         for (const TemplateItem &item : band->items)
             if ((item.kind == ItemKind::Text || item.kind == ItemKind::Field) && !roles.Knows(item.font))
                 r.Fail(where, QStringLiteral("unknown font role \"%1\"").arg(item.font));
+}
 
-    if (t.layout == LayoutKind::Labels) {
-        const QJsonObject l = o.value(QLatin1String("labels")).toObject();
-        const QString where = QStringLiteral("labels");
-        if (l.isEmpty())
-            r.Fail(where, QStringLiteral("a label template needs its sheet in \"labels\""));
-        t.labels.stock = r.Text(l, "stock", where);
-        t.labels.columns = int(r.Number(l, "columns", 3, where));
-        t.labels.rows = int(r.Number(l, "rows", 10, where));
-        t.labels.label = QSizeF(r.Number(l, "width", 189, where), r.Number(l, "height", 72, where));
-        t.labels.origin = QPointF(r.Number(l, "left", 13.5, where), r.Number(l, "top", 36, where));
-        t.labels.gap = QSizeF(r.Number(l, "columnGap", 9, where), r.Number(l, "rowGap", 0, where));
-        if (t.labels.columns < 1 || t.labels.rows < 1)
-            r.Fail(where, QStringLiteral("a sheet needs at least one row and one column"));
-    }
+// The label sheet of a label template.
+void ReadLabels(const Reader &r, const QJsonObject &o, Template &t)
+{
+    const QJsonObject l = o.value(QLatin1String("labels")).toObject();
+    const QString where = QStringLiteral("labels");
+    if (l.isEmpty())
+        r.Fail(where, QStringLiteral("a label template needs its sheet in \"labels\""));
+    t.labels.stock = r.Text(l, "stock", where);
+    t.labels.columns = int(r.Number(l, "columns", 3, where));
+    t.labels.rows = int(r.Number(l, "rows", 10, where));
+    t.labels.label = QSizeF(r.Number(l, "width", 189, where), r.Number(l, "height", 72, where));
+    t.labels.origin = QPointF(r.Number(l, "left", 13.5, where), r.Number(l, "top", 36, where));
+    t.labels.gap = QSizeF(r.Number(l, "columnGap", 9, where), r.Number(l, "rowGap", 0, where));
+    if (t.labels.columns < 1 || t.labels.rows < 1)
+        r.Fail(where, QStringLiteral("a sheet needs at least one row and one column"));
+}
+
+} // namespace
+
+Template ParseTemplate(const QByteArray &json, const QString &fileName)
+{
+    Reader r(fileName);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    if (doc.isNull())
+        r.Fail(QStringLiteral("offset %1").arg(err.offset), err.errorString());
+    if (!doc.isObject())
+        r.Fail(QStringLiteral("top"), QStringLiteral("not an object"));
+    const QJsonObject o = doc.object();
+
+    Template t;
+    t.fileName = fileName;
+    t.title = r.Text(o, "title", QStringLiteral("title"));
+    t.layout = ReadLayout(r, o);
+    ReadPage(r, o, t);
+    ReadFonts(r, o, t);
+    ReadTables(r, o, t);
+    ReadFormulas(r, o, t);
+    ReadGroupsAndBands(r, o, t);
+    CheckFontRoles(r, t);
+    if (t.layout == LayoutKind::Labels)
+        ReadLabels(r, o, t);
     return t;
 }
 
