@@ -237,6 +237,13 @@ struct RecordsetState
     void KeepCurrentAfterReload(qint64 rowid);
     int PositionOf(qint64 rowid);
     void OwnWrite(Connection &connection, quint64 versionBefore);
+    // Update's steps: the statement for the fields assigned, then the row added or written over.
+    const QString &WriteSql();
+    bool IndexFieldAssigned() const;
+    void InsertRow(Connection &connection, const QString &sql, const std::vector<QVariant> &values,
+                   quint64 versionBefore);
+    void RewriteRow(Connection &connection, const QString &sql, const std::vector<QVariant> &values,
+                    quint64 versionBefore);
     void ReadCurrent(Connection &connection);
 };
 
@@ -531,6 +538,95 @@ void RecordsetState::ReadCurrent(Connection &connection)
     currentEpoch = localEpoch;
 }
 
+// The statement Update runs: an insert or an update of the fields assigned, built once per such shape.
+const QString &RecordsetState::WriteSql()
+{
+    const bool adding = editMode == db::EditMode::Add;
+    QString shape = adding ? QStringLiteral("insert ") : QStringLiteral("update ");
+    for (size_t c = 0; c < columns.size(); ++c)
+        shape += assigned[c] ? u'1' : u'0';
+    QString &sql = sqlByShape[shape];
+    if (!sql.isEmpty())
+        return sql;
+    QStringList names;
+    QStringList placeholders;
+    QStringList sets;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (!assigned[c])
+            continue;
+        names << QuoteName(columns[c].field);
+        placeholders << QStringLiteral("?%1").arg(names.size());
+        sets << QStringLiteral("%1 = ?%2").arg(names.last(), QString::number(names.size()));
+    }
+    if (adding)
+        sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(table))
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(QuoteName(table), names.join(QStringLiteral(", ")),
+                                         placeholders.join(QStringLiteral(", ")));
+    else if (!names.isEmpty())
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
+                  .arg(QuoteName(table), sets.join(QStringLiteral(", ")), QString::number(names.size() + 1));
+    return sql;
+}
+
+bool RecordsetState::IndexFieldAssigned() const
+{
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (assigned[c])
+            for (const QString &field : indexFields)
+                if (field.compare(columns[c].field, Qt::CaseInsensitive) == 0)
+                    return true;
+    return false;
+}
+
+void RecordsetState::InsertRow(Connection &connection, const QString &sql,
+                               const std::vector<QVariant> &values, quint64 versionBefore)
+{
+    Statement insert(connection, sql);
+    for (size_t i = 0; i < values.size(); ++i)
+        insert.Bind(static_cast<int>(i) + 1, values[i]);
+    insert.Step();
+    const qint64 rowid = sqlite3_last_insert_rowid(connection.Handle());
+    OwnWrite(connection, versionBefore);
+    lastModified = rowid;
+    if (IsTable()) {
+        InvalidateKeyset();
+        return;
+    }
+    // A new row shows at the end of a dynaset until it is requeried.
+    rows.push_back(Row{rowid, 0, false});
+    cells.cells.resize(cells.cells.size() + columns.size());
+    if (positionsValid)
+        positions.emplace(rowid, Count() - 1);
+}
+
+void RecordsetState::RewriteRow(Connection &connection, const QString &sql,
+                                const std::vector<QVariant> &values, quint64 versionBefore)
+{
+    const qint64 rowid = CurrentRowid();
+    if (values.empty()) {
+        lastModified = rowid;
+        return;
+    }
+    const int count = static_cast<int>(values.size());
+    Statement update(connection, sql);
+    for (int i = 0; i < count; ++i)
+        update.Bind(i + 1, values[static_cast<size_t>(i)]);
+    update.BindInt64(count + 1, rowid);
+    update.Step();
+    if (sqlite3_changes(connection.Handle()) == 0)
+        throw EngineError(ErrorNumber::RecordDeleted);
+    OwnWrite(connection, versionBefore);
+    lastModified = rowid;
+    if (!IsTable()) {
+        rows[static_cast<size_t>(pos)].epoch = 0;
+        return;
+    }
+    currentLoaded = false;
+    if (IndexFieldAssigned())
+        InvalidateKeyset();
+}
+
 QVariant RecordsetState::Stored(int column)
 {
     Connection &connection = Sync();
@@ -622,6 +718,95 @@ void Describe(RecordsetState &state, Connection &connection, const QString &sql,
 
 } // namespace
 
+namespace {
+
+// A table opened by name: all its fields, read and written by row id.
+void OnTable(RecordsetState &state, const TableMeta &table, RecordsetType type, bool readOnly)
+{
+    state.type = type == RecordsetType::Default ? RecordsetType::Table : type;
+    state.table = table.name;
+    state.sourceTable = table.name;
+    for (const FieldMeta &field : table.fields)
+        state.columns.push_back(
+            Column{field.name, field.type, field.type == FieldType::Text ? field.size : 0, field.name, {}});
+    state.updatable = !readOnly && state.type != RecordsetType::Snapshot;
+    if (!state.IsTable()) {
+        state.hasRowid = state.updatable;
+        state.selectSql = QStringLiteral("SELECT %1%2 FROM %3")
+                              .arg(state.hasRowid ? QStringLiteral("_rowid_, ") : QString(),
+                                   state.ColumnList(), QuoteName(table.name));
+    }
+}
+
+// The SQL a source that is no table stands for: the query definition's, a stored query's, or its own.
+QString QueryText(const Connection &connection, const QString &source, const QString &bare,
+                  const QueryDefState *query)
+{
+    if (query)
+        return query->sql;
+    if (const QueryMeta *stored = connection.Query(bare))
+        return stored->sql;
+    if (StartsWithWord(source, "SELECT") || StartsWithWord(source, "PARAMETERS"))
+        return source;
+    throw EngineError(ErrorNumber::TableOrQueryNotFound,
+                      QStringLiteral("The engine can't find the input table or query '%1'.").arg(source));
+}
+
+// A query: updatable when it reads one table's own fields, its rows then known by row id.
+void OnQuery(RecordsetState &state, Connection &connection, const QString &sql, RecordsetType type,
+             bool readOnly, const std::shared_ptr<QueryDefState> &query)
+{
+    state.type = type == RecordsetType::Default ? RecordsetType::Dynaset : type;
+    if (state.IsTable())
+        throw EngineError(ErrorNumber::InvalidOperation);
+    const TranslatedSql &translated = connection.Translate(sql);
+    if (translated.kind != StatementKind::Select)
+        throw EngineError(ErrorNumber::InvalidOperation);
+    state.sourceTable = translated.table;
+    state.translated = translated;
+    state.parameters = ParameterValues(translated, query.get());
+    state.query = query;
+    QString select = translated.sql;
+    state.updatable = !readOnly && state.type == RecordsetType::Dynaset &&
+                      !translated.updatableTable.isEmpty() && StartsWithWord(select, "SELECT") &&
+                      !StartsWithWord(select.trimmed().mid(6), "DISTINCT");
+    if (state.updatable) {
+        state.table = translated.updatableTable;
+        state.hasRowid = true;
+        const qsizetype at = select.indexOf(QLatin1String("SELECT"), 0, Qt::CaseInsensitive) + 6;
+        select.insert(at, QStringLiteral(" _rowid_,"));
+    }
+    Describe(state, connection, select, translated.columns);
+    if (!state.updatable && state.hasRowid) {
+        // A computed column makes the dynaset read-only; read it without the row ids.
+        state.hasRowid = false;
+        state.table.clear();
+        state.columns.clear();
+        select = translated.sql;
+        Describe(state, connection, select, translated.columns);
+        state.updatable = false;
+    }
+    state.selectSql = select;
+}
+
+// Column lookups, the one-row read and the data version the rows stand on; then the rows.
+void Ready(RecordsetState &state, const Connection &connection)
+{
+    for (size_t c = 0; c < state.columns.size(); ++c) {
+        state.columnByName.insert(state.columns[c].name.toLower(), static_cast<int>(c));
+        state.columns[c].utf8 = state.columns[c].name.toUtf8();
+    }
+    if (!state.table.isEmpty())
+        state.readSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
+                            .arg(state.ColumnList(), QuoteName(state.table));
+    state.sourceKey = Connection::TableKey(state.sourceTable);
+    state.syncedVersion = state.DataVersion(connection);
+    state.rollbackEpoch = connection.RollbackEpoch();
+    state.Load();
+}
+
+} // namespace
+
 Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QString &source,
                         RecordsetType type, int options, const std::shared_ptr<QueryDefState> &query)
 {
@@ -633,76 +818,11 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
     QString bare = source.trimmed();
     if (bare.startsWith(u'[') && bare.endsWith(u']'))
         bare = bare.mid(1, bare.size() - 2);
-    const TableMeta *table = query ? nullptr : connection.Table(bare);
-    QString sql;
-    if (table) {
-        state->type = type == RecordsetType::Default ? RecordsetType::Table : type;
-        state->table = table->name;
-        state->sourceTable = table->name;
-        for (const FieldMeta &field : table->fields)
-            state->columns.push_back(Column{
-                field.name, field.type, field.type == FieldType::Text ? field.size : 0, field.name, {}});
-        state->updatable = !readOnly && state->type != RecordsetType::Snapshot;
-        if (!state->IsTable()) {
-            state->hasRowid = state->updatable;
-            state->selectSql = QStringLiteral("SELECT %1%2 FROM %3")
-                                   .arg(state->hasRowid ? QStringLiteral("_rowid_, ") : QString(),
-                                        state->ColumnList(), QuoteName(table->name));
-        }
-    } else {
-        if (query)
-            sql = query->sql;
-        else if (const QueryMeta *stored = connection.Query(bare))
-            sql = stored->sql;
-        else if (StartsWithWord(source, "SELECT") || StartsWithWord(source, "PARAMETERS"))
-            sql = source;
-        else
-            throw EngineError(
-                ErrorNumber::TableOrQueryNotFound,
-                QStringLiteral("The engine can't find the input table or query '%1'.").arg(source));
-        state->type = type == RecordsetType::Default ? RecordsetType::Dynaset : type;
-        if (state->IsTable())
-            throw EngineError(ErrorNumber::InvalidOperation);
-        const TranslatedSql &translated = connection.Translate(sql);
-        if (translated.kind != StatementKind::Select)
-            throw EngineError(ErrorNumber::InvalidOperation);
-        state->sourceTable = translated.table;
-        state->translated = translated;
-        state->parameters = ParameterValues(translated, query.get());
-        state->query = query;
-        QString select = translated.sql;
-        state->updatable = !readOnly && state->type == RecordsetType::Dynaset &&
-                           !translated.updatableTable.isEmpty() && StartsWithWord(select, "SELECT") &&
-                           !StartsWithWord(select.trimmed().mid(6), "DISTINCT");
-        if (state->updatable) {
-            state->table = translated.updatableTable;
-            state->hasRowid = true;
-            const qsizetype at = select.indexOf(QLatin1String("SELECT"), 0, Qt::CaseInsensitive) + 6;
-            select.insert(at, QStringLiteral(" _rowid_,"));
-        }
-        Describe(*state, connection, select, translated.columns);
-        if (!state->updatable && state->hasRowid) {
-            // A computed column makes the dynaset read-only; read it without the row ids.
-            state->hasRowid = false;
-            state->table.clear();
-            state->columns.clear();
-            select = translated.sql;
-            Describe(*state, connection, select, translated.columns);
-            state->updatable = false;
-        }
-        state->selectSql = select;
-    }
-    for (size_t c = 0; c < state->columns.size(); ++c) {
-        state->columnByName.insert(state->columns[c].name.toLower(), static_cast<int>(c));
-        state->columns[c].utf8 = state->columns[c].name.toUtf8();
-    }
-    if (!state->table.isEmpty())
-        state->readSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
-                             .arg(state->ColumnList(), QuoteName(state->table));
-    state->sourceKey = Connection::TableKey(state->sourceTable);
-    state->syncedVersion = state->DataVersion(connection);
-    state->rollbackEpoch = connection.RollbackEpoch();
-    state->Load();
+    if (const TableMeta *table = query ? nullptr : connection.Table(bare))
+        OnTable(*state, *table, type, readOnly);
+    else
+        OnQuery(*state, connection, QueryText(connection, source, bare, query.get()), type, readOnly, query);
+    Ready(*state, connection);
     return Recordset(state);
 }
 
@@ -1209,79 +1329,15 @@ void Recordset::Update()
     if (s.editMode == db::EditMode::None)
         throw EngineError(ErrorNumber::UpdateWithoutEdit);
     const quint64 versionBefore = s.DataVersion(connection);
-    QString shape = s.editMode == db::EditMode::Add ? QStringLiteral("insert ") : QStringLiteral("update ");
     std::vector<QVariant> values;
-    bool indexChanged = false;
-    for (size_t c = 0; c < s.columns.size(); ++c) {
-        shape += s.assigned[c] ? u'1' : u'0';
-        if (!s.assigned[c])
-            continue;
-        values.push_back(s.buffer[c]);
-        for (const QString &field : s.indexFields)
-            if (field.compare(s.columns[c].field, Qt::CaseInsensitive) == 0)
-                indexChanged = true;
-    }
-    QString &sql = s.sqlByShape[shape];
-    if (sql.isEmpty()) {
-        QStringList names;
-        QStringList placeholders;
-        QStringList sets;
-        for (size_t c = 0; c < s.columns.size(); ++c) {
-            if (!s.assigned[c])
-                continue;
-            names << QuoteName(s.columns[c].field);
-            placeholders << QStringLiteral("?%1").arg(names.size());
-            sets << QStringLiteral("%1 = ?%2").arg(names.last(), QString::number(names.size()));
-        }
-        if (s.editMode == db::EditMode::Add)
-            sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(s.table))
-                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(QuoteName(s.table), names.join(QStringLiteral(", ")),
-                                             placeholders.join(QStringLiteral(", ")));
-        else if (!names.isEmpty())
-            sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
-                      .arg(QuoteName(s.table), sets.join(QStringLiteral(", ")),
-                           QString::number(names.size() + 1));
-    }
-    const int count = static_cast<int>(values.size());
-    if (s.editMode == db::EditMode::Add) {
-        Statement insert(connection, sql);
-        for (int i = 0; i < count; ++i)
-            insert.Bind(i + 1, values[static_cast<size_t>(i)]);
-        insert.Step();
-        const qint64 rowid = sqlite3_last_insert_rowid(connection.Handle());
-        s.OwnWrite(connection, versionBefore);
-        s.lastModified = rowid;
-        if (s.IsTable()) {
-            s.InvalidateKeyset();
-        } else {
-            // A new row shows at the end of a dynaset until it is requeried.
-            s.rows.push_back(Row{rowid, 0, false});
-            s.cells.cells.resize(s.cells.cells.size() + s.columns.size());
-            if (s.positionsValid)
-                s.positions.emplace(rowid, s.Count() - 1);
-        }
-    } else {
-        const qint64 rowid = s.CurrentRowid();
-        if (count > 0) {
-            Statement update(connection, sql);
-            for (int i = 0; i < count; ++i)
-                update.Bind(i + 1, values[static_cast<size_t>(i)]);
-            update.BindInt64(count + 1, rowid);
-            update.Step();
-            if (sqlite3_changes(connection.Handle()) == 0)
-                throw EngineError(ErrorNumber::RecordDeleted);
-            s.OwnWrite(connection, versionBefore);
-            if (s.IsTable()) {
-                s.currentLoaded = false;
-                if (indexChanged)
-                    s.InvalidateKeyset();
-            } else {
-                s.rows[static_cast<size_t>(s.pos)].epoch = 0;
-            }
-        }
-        s.lastModified = rowid;
-    }
+    for (size_t c = 0; c < s.columns.size(); ++c)
+        if (s.assigned[c])
+            values.push_back(s.buffer[c]);
+    const QString &sql = s.WriteSql();
+    if (s.editMode == db::EditMode::Add)
+        s.InsertRow(connection, sql, values, versionBefore);
+    else
+        s.RewriteRow(connection, sql, values, versionBefore);
     s.editMode = db::EditMode::None;
 }
 
