@@ -241,10 +241,254 @@ void BuildGroups(ReportResult &result, const CompiledReport &compiled, int level
         scope.row = end;
         for (const auto &[name, formula] : compiled.groupSummaries[size_t(level)])
             group.summaries.emplace_back(
-                name, EvaluateFor(QStringLiteral("group %1 summary %2").arg(level + 1).arg(name), formula, scope));
+                name,
+                EvaluateFor(QStringLiteral("group %1 summary %2").arg(level + 1).arg(name), formula, scope));
         result.groups.push_back(std::move(group));
         BuildGroups(result, compiled, level + 1, start, end);
         start = end + 1;
+    }
+}
+
+// The order of the rows: the group keys, the dialog's sort fields, then the template's own sort.
+std::vector<SortKey> SortKeys(const RunRequest &request, const CompiledReport &compiled)
+{
+    std::vector<SortKey> sortKeys;
+    for (const Formula &key : compiled.groupKeys)
+        sortKeys.push_back({key, false});
+    for (size_t i = 0; i < request.sortFields.size(); ++i)
+        if (!request.sortFields[i].trimmed().isEmpty())
+            sortKeys.push_back(ParseSortField(QStringLiteral("sort field %1").arg(i), request.sortFields[i]));
+    for (const QString &s : request.tmpl->sort)
+        sortKeys.push_back(ParseSortField(QStringLiteral("the template's sort"), s));
+    return sortKeys;
+}
+
+// A template without data prints once, from its formulas alone; a fault in them shows now.
+void CheckFormulasWithoutData(const RunRequest &request, const CompiledReport &compiled,
+                              const ReportResult &result)
+{
+    try {
+        const RowContext none(result);
+        for (const auto &[name, formula] : compiled.formulas)
+            Evaluate(formula, none);
+    } catch (const FormulaError &e) {
+        throw ReportError(FormulaMessage(QStringLiteral("the report %1").arg(request.templateName), e));
+    }
+}
+
+// Every field any formula, summary, selection or sort key of the run names becomes a column of the query.
+void UseReferencedFields(const CompiledReport &compiled, const std::vector<SortKey> &sortKeys,
+                         QueryBuilder &query, ReportResult &result)
+{
+    std::vector<Formula::FieldName> fields;
+    for (const auto &[name, formula] : compiled.formulas)
+        CollectFields(formula, fields);
+    for (const Formula &f : compiled.expressions)
+        CollectFields(f, fields);
+    for (const auto &level : compiled.groupSummaries)
+        for (const auto &[name, f] : level)
+            CollectFields(f, fields);
+    for (const auto &[name, f] : compiled.reportSummaries)
+        CollectFields(f, fields);
+    CollectFields(compiled.selection, fields);
+    CollectFields(compiled.groupSelection, fields);
+    for (const SortKey &k : sortKeys)
+        CollectFields(k.formula, fields);
+    for (const auto &f : fields)
+        query.Use(f.table, f.field, result);
+}
+
+// The template's base selection and the dialog's: the SQL conditions and the selections they came from,
+// and the selections tested here row by row.
+struct Selection
+{
+    QStringList where;
+    std::vector<const Formula *> translated;
+    std::vector<const Formula *> filters;
+
+    void ApplyByRecord(const Formula *selection, ReportResult &result)
+    {
+        filters.push_back(selection);
+        result.warnings << QStringLiteral("The selection \"%1\" was applied record by record.")
+                               .arg(FormulaTextForMessage(selection->Text()));
+    }
+};
+
+// A selection goes to SQL where it translates faithfully; the rest is filtered here.
+Selection TranslateSelections(const CompiledReport &compiled, const Template &t, const QueryBuilder &query,
+                              ReportResult &result)
+{
+    const SqlColumnResolver resolve = [&query](const QString &table,
+                                               const QString &field) -> std::optional<SqlColumn> {
+        const auto found = query.Find(table, field);
+        if (!found)
+            return std::nullopt;
+        return SqlColumn{query.Sql(*found), found->second.type};
+    };
+    SqlTranslationOptions options;
+    options.findFormula = [&compiled](const QString &name) { return compiled.FindFormula(name); };
+    options.printDate = compiled.printDate;
+    Selection selection;
+    for (const Formula *formula : {&compiled.Expression(t.selection), &compiled.selection}) {
+        if (formula->IsEmpty())
+            continue;
+        std::optional<SqlCondition> condition;
+        options.firstParameter = int(result.parameters.size()) + 1;
+        try {
+            condition = TranslateSelection(*formula, resolve, options);
+        } catch (const FormulaError &e) {
+            throw ReportError(FormulaMessage(QStringLiteral("the selection formula"), e));
+        }
+        if (condition) {
+            selection.where << QLatin1Char('(') + condition->sql + QLatin1Char(')');
+            result.parameters += condition->parameters;
+            selection.translated.push_back(formula);
+        } else {
+            selection.ApplyByRecord(formula, result);
+        }
+    }
+    return selection;
+}
+
+// The query's ORDER BY: the sort keys given (plain fields), then the files' own row order.
+QString OrderBy(const QueryBuilder &query, const std::vector<SortKey> &sqlOrder)
+{
+    QStringList order;
+    for (const SortKey &k : sqlOrder) {
+        const FormulaNode *node = k.formula.Root();
+        const QueryBuilder::Column column = query.Require(node->table, node->field);
+        const bool text =
+            column.second.type == db::FieldType::Text || column.second.type == db::FieldType::Memo;
+        order << query.Sql(column) +
+                     (text ? QStringLiteral(" COLLATE ") + DataSource::TextCollation() : QString()) +
+                     (k.descending ? QStringLiteral(" DESC") : QString());
+    }
+    order << query.RowOrder();
+    return QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+}
+
+// Runs the query into the result's rows.
+void ReadRows(DataSource &source, const QueryBuilder &query, const QString &orderBy, Selection &selection,
+              ReportResult &result)
+{
+    const QString select =
+        QStringLiteral("SELECT ") + query.Select() + QStringLiteral(" FROM ") + query.From();
+    result.sql = select;
+    if (!selection.where.isEmpty())
+        result.sql += QStringLiteral(" WHERE ") + selection.where.join(QStringLiteral(" AND "));
+    result.sql += orderBy;
+
+    std::vector<db::FieldType> types;
+    for (const auto &c : result.columns)
+        types.push_back(c.type);
+    const auto read = [&] {
+        source.Query(result.sql, result.parameters, types,
+                     [&result](std::vector<Value> &&row) { result.rows.push_back(std::move(row)); });
+    };
+    try {
+        read();
+    } catch (const QueryTooComplex &) {
+        // SQLite refused a translated selection as nested deeper than its parser takes: the interpreter
+        // applies it instead, as it does any selection the translator refuses.
+        if (selection.translated.empty())
+            throw;
+        for (const Formula *formula : selection.translated)
+            selection.ApplyByRecord(formula, result);
+        result.rows.clear();
+        result.parameters.clear();
+        result.sql = select + orderBy;
+        read();
+    }
+}
+
+// Keeps the rows every selection left to this side satisfies.
+void FilterRows(const std::vector<const Formula *> &filters, RowContext &ctx, ReportResult &result)
+{
+    if (filters.empty())
+        return;
+    std::vector<std::vector<Value>> kept;
+    for (int r = 0; r < int(result.rows.size()); ++r) {
+        ctx.row = r;
+        if (std::all_of(filters.begin(), filters.end(),
+                        [&ctx](const Formula *f) { return EvaluateCondition(*f, ctx); }))
+            kept.push_back(std::move(result.rows[size_t(r)]));
+    }
+    result.rows = std::move(kept);
+    result.aggregates.clear();
+}
+
+// Sorts the rows here when a sort key is more than a plain field: stable, so ties keep the files' order.
+void SortRows(const std::vector<SortKey> &sortKeys, RowContext &ctx, ReportResult &result)
+{
+    const int n = int(result.rows.size());
+    std::vector<std::vector<Value>> keys(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        ctx.row = r;
+        for (const SortKey &k : sortKeys)
+            keys[size_t(r)].push_back(Evaluate(k.formula, ctx));
+    }
+    std::vector<int> sequence(static_cast<size_t>(n));
+    std::iota(sequence.begin(), sequence.end(), 0);
+    std::stable_sort(sequence.begin(), sequence.end(), [&](int a, int b) {
+        for (size_t i = 0; i < sortKeys.size(); ++i) {
+            const int c = CompareValues(keys[size_t(a)][i], keys[size_t(b)][i]);
+            if (c != 0)
+                return sortKeys[i].descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<std::vector<Value>> sorted;
+    sorted.reserve(size_t(n));
+    for (int r : sequence)
+        sorted.push_back(std::move(result.rows[size_t(r)]));
+    result.rows = std::move(sorted);
+    result.aggregates.clear();
+}
+
+// Group selection: an outermost group stays when any of its rows satisfies it, and then all of them do.
+void SelectGroups(const std::vector<Formula> &groupKeys, const Formula &groupSelection, RowContext &ctx,
+                  ReportResult &result)
+{
+    if (groupSelection.IsEmpty())
+        return;
+    std::vector<std::vector<Value>> kept;
+    const int n = int(result.rows.size());
+    int start = 0;
+    while (start < n) {
+        const int end = groupKeys.empty() ? start : KeyRun(ctx, groupKeys.front(), start, n - 1).first;
+        RowContext scope(result);
+        scope.first = start;
+        scope.last = end;
+        bool keep = false;
+        for (int r = start; r <= end && !keep; ++r) {
+            scope.row = r;
+            keep = EvaluateCondition(groupSelection, scope);
+        }
+        if (keep)
+            for (int r = start; r <= end; ++r)
+                kept.push_back(std::move(result.rows[size_t(r)]));
+        start = end + 1;
+    }
+    result.rows = std::move(kept);
+    result.aggregates.clear(); // sums of the groups that were dropped no longer stand
+}
+
+// The report's totals, then every formula's value on each row.
+void Summarize(const CompiledReport &compiled, ReportResult &result)
+{
+    RowContext all(result);
+    all.first = 0;
+    all.last = int(result.rows.size()) - 1;
+    all.row = all.last;
+    for (const auto &[name, formula] : compiled.reportSummaries)
+        result.totals.emplace_back(name, EvaluateFor(QStringLiteral("report summary ") + name, formula, all));
+    for (int r = 0; r <= all.last; ++r) {
+        all.row = r;
+        std::vector<Value> values;
+        values.reserve(compiled.formulas.size());
+        for (const auto &[name, formula] : compiled.formulas)
+            values.push_back(EvaluateFor(QStringLiteral("formula ") + name, formula, all));
+        result.formulaValues.push_back(std::move(values));
     }
 }
 
@@ -313,217 +557,33 @@ ReportResult RunReport(const RunRequest &request)
     ReportResult result;
     auto compiled = CompileReport(request);
     result.compiled = compiled;
-    const Template &t = *request.tmpl;
     for (const auto &[name, formula] : compiled->formulas)
         result.formulaNames.push_back(name);
-
-    std::vector<SortKey> sortKeys;
-    for (size_t g = 0; g < compiled->groupKeys.size(); ++g)
-        sortKeys.push_back({compiled->groupKeys[g], false});
-    for (size_t i = 0; i < request.sortFields.size(); ++i)
-        if (!request.sortFields[i].trimmed().isEmpty())
-            sortKeys.push_back(ParseSortField(QStringLiteral("sort field %1").arg(i), request.sortFields[i]));
-    for (const QString &s : t.sort)
-        sortKeys.push_back(ParseSortField(QStringLiteral("the template's sort"), s));
-
+    const Template &t = *request.tmpl;
+    const std::vector<SortKey> sortKeys = SortKeys(request, *compiled);
     if (t.tables.empty()) {
-        // A template without data prints once, from its formulas alone; a fault in them shows now.
-        try {
-            const RowContext none(result);
-            for (const auto &[name, formula] : compiled->formulas)
-                Evaluate(formula, none);
-        } catch (const FormulaError &e) {
-            throw ReportError(FormulaMessage(QStringLiteral("the report %1").arg(request.templateName), e));
-        }
+        CheckFormulasWithoutData(request, *compiled, result);
         return result;
     }
 
     DataSource source;
     QueryBuilder query(t, request.templateName, source, request.dataFiles);
-
-    std::vector<Formula::FieldName> fields;
-    for (const auto &[name, formula] : compiled->formulas)
-        CollectFields(formula, fields);
-    for (const Formula &f : compiled->expressions)
-        CollectFields(f, fields);
-    for (const auto &level : compiled->groupSummaries)
-        for (const auto &[name, f] : level)
-            CollectFields(f, fields);
-    for (const auto &[name, f] : compiled->reportSummaries)
-        CollectFields(f, fields);
-    CollectFields(compiled->selection, fields);
-    CollectFields(compiled->groupSelection, fields);
-    for (const SortKey &k : sortKeys)
-        CollectFields(k.formula, fields);
-    for (const auto &f : fields)
-        query.Use(f.table, f.field, result);
-
-    // The selection goes to SQL where it translates faithfully; the rest is filtered here.
-    const SqlColumnResolver resolve = [&query](const QString &table,
-                                               const QString &field) -> std::optional<SqlColumn> {
-        const auto found = query.Find(table, field);
-        if (!found)
-            return std::nullopt;
-        return SqlColumn{query.Sql(*found), found->second.type};
-    };
-    SqlTranslationOptions options;
-    options.findFormula = [compiled](const QString &name) { return compiled->FindFormula(name); };
-    options.printDate = compiled->printDate;
-    QStringList where;
-    std::vector<const Formula *> translated;
-    std::vector<const Formula *> filters;
-    const auto applyByRecord = [&](const Formula *selection) {
-        filters.push_back(selection);
-        result.warnings << QStringLiteral("The selection \"%1\" was applied record by record.")
-                               .arg(FormulaTextForMessage(selection->Text()));
-    };
-    for (const Formula *selection : {&compiled->Expression(t.selection), &compiled->selection}) {
-        if (selection->IsEmpty())
-            continue;
-        std::optional<SqlCondition> condition;
-        options.firstParameter = int(result.parameters.size()) + 1;
-        try {
-            condition = TranslateSelection(*selection, resolve, options);
-        } catch (const FormulaError &e) {
-            throw ReportError(FormulaMessage(QStringLiteral("the selection formula"), e));
-        }
-        if (condition) {
-            where << QLatin1Char('(') + condition->sql + QLatin1Char(')');
-            result.parameters += condition->parameters;
-            translated.push_back(selection);
-        } else {
-            applyByRecord(selection);
-        }
-    }
-
-    QStringList order;
+    UseReferencedFields(*compiled, sortKeys, query, result);
+    Selection selection = TranslateSelections(*compiled, t, query, result);
     const bool sortInSql = std::all_of(sortKeys.begin(), sortKeys.end(),
                                        [](const SortKey &k) { return IsPlainField(k.formula); });
-    if (sortInSql)
-        for (const SortKey &k : sortKeys) {
-            const FormulaNode *node = k.formula.Root();
-            const QueryBuilder::Column column = query.Require(node->table, node->field);
-            const bool text =
-                column.second.type == db::FieldType::Text || column.second.type == db::FieldType::Memo;
-            order << query.Sql(column) +
-                         (text ? QStringLiteral(" COLLATE ") + DataSource::TextCollation() : QString()) +
-                         (k.descending ? QStringLiteral(" DESC") : QString());
-        }
-    order << query.RowOrder();
-
-    const QString select = QStringLiteral("SELECT ") + query.Select() + QStringLiteral(" FROM ") + query.From();
-    const QString orderBy = QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    result.sql = select;
-    if (!where.isEmpty())
-        result.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    result.sql += orderBy;
-
-    std::vector<db::FieldType> types;
-    for (const auto &c : result.columns)
-        types.push_back(c.type);
-    const auto read = [&] {
-        source.Query(result.sql, result.parameters, types,
-                     [&result](std::vector<Value> &&row) { result.rows.push_back(std::move(row)); });
-    };
-    try {
-        read();
-    } catch (const QueryTooComplex &) {
-        // SQLite refused a translated selection as nested deeper than its parser takes: the interpreter
-        // applies it instead, as it does any selection the translator refuses.
-        if (translated.empty())
-            throw;
-        for (const Formula *selection : translated)
-            applyByRecord(selection);
-        result.rows.clear();
-        result.parameters.clear();
-        result.sql = select + orderBy;
-        read();
-    }
+    ReadRows(source, query, OrderBy(query, sortInSql ? sortKeys : std::vector<SortKey>()), selection, result);
 
     try {
         RowContext ctx(result);
-        if (!filters.empty()) {
-            std::vector<std::vector<Value>> kept;
-            for (int r = 0; r < int(result.rows.size()); ++r) {
-                ctx.row = r;
-                if (std::all_of(filters.begin(), filters.end(),
-                                [&ctx](const Formula *f) { return EvaluateCondition(*f, ctx); }))
-                    kept.push_back(std::move(result.rows[size_t(r)]));
-            }
-            result.rows = std::move(kept);
-            result.aggregates.clear();
-        }
-
-        if (!sortInSql) {
-            const int n = int(result.rows.size());
-            std::vector<std::vector<Value>> keys(static_cast<size_t>(n));
-            for (int r = 0; r < n; ++r) {
-                ctx.row = r;
-                for (const SortKey &k : sortKeys)
-                    keys[size_t(r)].push_back(Evaluate(k.formula, ctx));
-            }
-            std::vector<int> sequence(static_cast<size_t>(n));
-            std::iota(sequence.begin(), sequence.end(), 0);
-            std::stable_sort(sequence.begin(), sequence.end(), [&](int a, int b) {
-                for (size_t i = 0; i < sortKeys.size(); ++i) {
-                    const int c = CompareValues(keys[size_t(a)][i], keys[size_t(b)][i]);
-                    if (c != 0)
-                        return sortKeys[i].descending ? c > 0 : c < 0;
-                }
-                return false;
-            });
-            std::vector<std::vector<Value>> sorted;
-            sorted.reserve(size_t(n));
-            for (int r : sequence)
-                sorted.push_back(std::move(result.rows[size_t(r)]));
-            result.rows = std::move(sorted);
-            result.aggregates.clear();
-        }
-
-        // Group selection: an outermost group stays when any of its rows satisfies it, and then all of them
-        // do.
-        if (!compiled->groupSelection.IsEmpty()) {
-            std::vector<std::vector<Value>> kept;
-            const int n = int(result.rows.size());
-            int start = 0;
-            while (start < n) {
-                const int end = compiled->groupKeys.empty()
-                                    ? start
-                                    : KeyRun(ctx, compiled->groupKeys.front(), start, n - 1).first;
-                RowContext scope(result);
-                scope.first = start;
-                scope.last = end;
-                bool keep = false;
-                for (int r = start; r <= end && !keep; ++r) {
-                    scope.row = r;
-                    keep = EvaluateCondition(compiled->groupSelection, scope);
-                }
-                if (keep)
-                    for (int r = start; r <= end; ++r)
-                        kept.push_back(std::move(result.rows[size_t(r)]));
-                start = end + 1;
-            }
-            result.rows = std::move(kept);
-            result.aggregates.clear(); // sums of the groups that were dropped no longer stand
-        }
-
+        FilterRows(selection.filters, ctx, result);
+        if (!sortInSql)
+            SortRows(sortKeys, ctx, result);
+        SelectGroups(compiled->groupKeys, compiled->groupSelection, ctx, result);
         if (result.rows.empty())
             result.warnings << QStringLiteral("No records were selected.");
         BuildGroups(result, *compiled, 0, 0, int(result.rows.size()) - 1);
-        RowContext all(result);
-        all.first = 0;
-        all.last = int(result.rows.size()) - 1;
-        all.row = all.last;
-        for (const auto &[name, formula] : compiled->reportSummaries)
-            result.totals.emplace_back(name, EvaluateFor(QStringLiteral("report summary ") + name, formula, all));
-        for (int r = 0; r <= all.last; ++r) {
-            all.row = r;
-            std::vector<Value> values;
-            values.reserve(compiled->formulas.size());
-            for (const auto &[name, formula] : compiled->formulas)
-                values.push_back(EvaluateFor(QStringLiteral("formula ") + name, formula, all));
-            result.formulaValues.push_back(std::move(values));
-        }
+        Summarize(*compiled, result);
     } catch (const FormulaError &e) {
         throw ReportError(FormulaMessage(QStringLiteral("the report %1").arg(request.templateName), e));
     }
