@@ -38,6 +38,59 @@ struct BandOutput
     bool shown = false;
 };
 
+// A band's items from the top down, and how far each moves: where a wrapped item grew or an empty line
+// collapsed, the items from that height down move by it.
+class BandShift
+{
+public:
+    explicit BandShift(const TemplateBand &band) : m_bandHeight(band.height), m_bottom(band.height)
+    {
+        for (const auto &item : band.items)
+            m_items.push_back(&item);
+        std::stable_sort(m_items.begin(), m_items.end(), [](const TemplateItem *a, const TemplateItem *b) {
+            return a->rect.top() < b->rect.top();
+        });
+    }
+
+    const std::vector<const TemplateItem *> &Items() const { return m_items; }
+
+    qreal At(const TemplateItem &item) const
+    {
+        qreal shift = 0;
+        for (const auto &[from, more] : m_grown)
+            if (from <= item.rect.top() + 0.01)
+                shift += more;
+        return shift;
+    }
+
+    void Grow(qreal from, qreal more)
+    {
+        m_grown.emplace_back(from, more);
+        m_extra += more;
+    }
+
+    // An empty line's height is the distance down to the next item below it.
+    void Collapse(const TemplateItem &item)
+    {
+        qreal next = -1;
+        for (const TemplateItem *other : m_items)
+            if (other->rect.top() > item.rect.top() + 0.01 && (next < 0 || other->rect.top() < next))
+                next = other->rect.top();
+        if (next > 0)
+            Grow(next, item.rect.top() - next);
+    }
+
+    void Reach(qreal bottom) { m_bottom = std::max(m_bottom, bottom); }
+    qreal Height() const { return std::max(m_bandHeight + m_extra, m_bottom); }
+
+private:
+    std::vector<const TemplateItem *> m_items;
+    std::vector<std::pair<qreal, qreal>> m_grown;
+    qreal m_extra = 0;
+    qreal m_bandHeight;
+    qreal m_bottom;
+};
+
 class Layouter
 {
 public:
@@ -104,38 +157,15 @@ private:
         if (band.Empty() || !Holds(band.when, ctx))
             return out;
         out.shown = true;
-        std::vector<const TemplateItem *> items;
-        for (const auto &item : band.items)
-            items.push_back(&item);
-        std::stable_sort(items.begin(), items.end(), [](const TemplateItem *a, const TemplateItem *b) {
-            return a->rect.top() < b->rect.top();
-        });
-        // Where a wrapped item grew or an empty line collapsed: the items from that height down move by it.
-        std::vector<std::pair<qreal, qreal>> grown;
-        qreal extra = 0;
-        qreal bottom = band.height;
-        auto collapseLine = [&](const TemplateItem *item) {
-            // Its line is the distance down to the next item below it.
-            qreal next = -1;
-            for (const TemplateItem *other : items)
-                if (other->rect.top() > item->rect.top() + 0.01 && (next < 0 || other->rect.top() < next))
-                    next = other->rect.top();
-            if (next > 0) {
-                grown.emplace_back(next, item->rect.top() - next);
-                extra += item->rect.top() - next;
-            }
-        };
-        for (const TemplateItem *item : items) {
-            qreal shift = 0;
-            for (const auto &[itemBottom, more] : grown)
-                if (itemBottom <= item->rect.top() + 0.01)
-                    shift += more;
+        BandShift shift(band);
+        for (const TemplateItem *item : shift.Items()) {
+            const qreal by = shift.At(*item);
             if (!Holds(item->when, ctx)) {
                 if (item->collapse)
-                    collapseLine(item);
+                    shift.Collapse(*item);
                 continue;
             }
-            QRectF rect = item->rect.translated(0, shift);
+            const QRectF rect = item->rect.translated(0, by);
             switch (item->kind) {
             case ItemKind::Line:
                 out.elements.push_back(
@@ -149,51 +179,57 @@ private:
                 break;
             }
             case ItemKind::Text:
-            case ItemKind::Field: {
-                QString text;
-                if (item->kind == ItemKind::Text) {
-                    text = item->text;
-                } else if (!item->wrap &&
-                           item->text.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive)) {
-                    // Known only when every page is laid out: a mark now, the value at the end.
-                    text = QChar(kDeferredMark) + QString::number(m_deferred.size());
-                    m_deferred.push_back({item, ctx});
-                } else {
-                    text = FormatValue(Eval(item->text, ctx), item->format);
-                }
-                const RoleFont &roleFont = FontFor(item->font);
-                const PointMetrics &metrics = roleFont.metrics;
-                const qreal lineHeight = roleFont.lineHeight;
-                const qreal height = rect.height() > 0 ? rect.height() : lineHeight;
-                if (item->wrap) {
-                    const QStringList lines = metrics.Wrap(text, rect.width());
-                    for (int i = 0; i < lines.size(); ++i)
-                        out.elements.push_back(TextElement{
-                            QRectF(rect.left(), rect.top() + i * lineHeight, rect.width(), lineHeight),
-                            lines[i], item->font, item->align});
-                    const qreal more = std::max<qreal>(0, lines.size() * lineHeight - height);
-                    grown.emplace_back(item->rect.bottom() > item->rect.top() ? item->rect.bottom()
-                                                                              : item->rect.top() + height,
-                                       more);
-                    extra += more;
-                } else if (text.isEmpty()) {
-                    if (item->collapse) {
-                        collapseLine(item);
-                        continue;
-                    }
-                } else {
-                    if (!text.startsWith(QChar(kDeferredMark)))
-                        text = OneLine(text, metrics, rect.width());
-                    out.elements.push_back(TextElement{QRectF(rect.left(), rect.top(), rect.width(), height),
-                                                       text, item->font, item->align});
-                }
-                bottom = std::max(bottom, rect.top() + height);
+            case ItemKind::Field:
+                PlaceText(*item, rect, ctx, shift, out);
                 break;
             }
-            }
         }
-        out.height = std::max(band.height + extra, bottom);
+        out.height = shift.Height();
         return out;
+    }
+
+    // A text or field item: one line cut to its width, or wrapped lines that push the items below down.
+    void PlaceText(const TemplateItem &item, const QRectF &rect, const RowContext &ctx, BandShift &shift,
+                   BandOutput &out) const
+    {
+        QString text = ItemText(item, ctx);
+        const RoleFont &roleFont = FontFor(item.font);
+        const PointMetrics &metrics = roleFont.metrics;
+        const qreal lineHeight = roleFont.lineHeight;
+        const qreal height = rect.height() > 0 ? rect.height() : lineHeight;
+        if (item.wrap) {
+            const QStringList lines = metrics.Wrap(text, rect.width());
+            for (int i = 0; i < lines.size(); ++i)
+                out.elements.push_back(
+                    TextElement{QRectF(rect.left(), rect.top() + i * lineHeight, rect.width(), lineHeight),
+                                lines[i], item.font, item.align});
+            shift.Grow(item.rect.bottom() > item.rect.top() ? item.rect.bottom() : item.rect.top() + height,
+                       std::max<qreal>(0, lines.size() * lineHeight - height));
+        } else if (text.isEmpty()) {
+            if (item.collapse) {
+                shift.Collapse(item);
+                return;
+            }
+        } else {
+            if (!text.startsWith(QChar(kDeferredMark)))
+                text = OneLine(text, metrics, rect.width());
+            out.elements.push_back(TextElement{QRectF(rect.left(), rect.top(), rect.width(), height), text,
+                                               item.font, item.align});
+        }
+        shift.Reach(rect.top() + height);
+    }
+
+    QString ItemText(const TemplateItem &item, const RowContext &ctx) const
+    {
+        if (item.kind == ItemKind::Text)
+            return item.text;
+        if (!item.wrap && item.text.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive)) {
+            // Known only when every page is laid out: a mark now, the value at the end.
+            const QString mark = QChar(kDeferredMark) + QString::number(m_deferred.size());
+            m_deferred.push_back({&item, ctx});
+            return mark;
+        }
+        return FormatValue(Eval(item.text, ctx), item.format);
     }
 
     // Starts a page: its footer reserved at the bottom and, unless the report header comes first, its header.
