@@ -62,13 +62,12 @@ db::Database &Donations()
     return db;
 }
 
-void Criterion(benchmark::State &state, const QString &condition)
+void Statement(benchmark::State &state, const QString &sql)
 {
     db::Database &db = Donations();
     for (auto _ : state) {
         try {
-            db::Recordset rs =
-                db.OpenRecordset(QStringLiteral("Select ID from Donations where ") + condition);
+            db::Recordset rs = db.OpenRecordset(sql);
             benchmark::DoNotOptimize(rs.Eof());
         } catch (const db::EngineError &) {
         }
@@ -105,8 +104,17 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     g_folder = folder.path();
     for (const auto &[what, condition] : Cases(QStringLiteral("ID")))
-        benchmark::RegisterBenchmark((std::string("BM_Criterion/") + what).c_str(), Criterion, condition)
+        benchmark::RegisterBenchmark((std::string("BM_Criterion/") + what).c_str(), Statement,
+                                     QStringLiteral("Select ID from Donations where ") + condition)
             ->Unit(benchmark::kMillisecond);
+    // A stored query's declarations, read in time linear in their number.
+    QStringList parameters;
+    for (int i = 0; i < 10000; ++i)
+        parameters << QStringLiteral("p%1 INTEGER").arg(i);
+    benchmark::RegisterBenchmark("BM_Statement/10k_parameters", Statement,
+                                 QStringLiteral("PARAMETERS ") + parameters.join(u',') +
+                                     QStringLiteral("; Select ID from Donations where ID = p9999"))
+        ->Unit(benchmark::kMillisecond);
     for (const auto &[what, selection] : Cases(QStringLiteral("{Donations.ID}")))
         benchmark::RegisterBenchmark((std::string("BM_Selection/") + what).c_str(), Selection, selection)
             ->Unit(benchmark::kMillisecond);

@@ -331,10 +331,9 @@ private:
                 p.type = SqlParameter::Type::String;
             else
                 SyntaxError();
-            for (const auto &other : m_parameters) {
-                if (other.name.compare(p.name, Qt::CaseInsensitive) == 0)
-                    SyntaxError();
-            }
+            if (m_parameterIndex.contains(p.name.toCaseFolded()))
+                SyntaxError();
+            m_parameterIndex.insert(p.name.toCaseFolded(), m_parameters.size());
             m_parameters.push_back(p);
         } while (AcceptSymbol(","));
         ExpectSymbol(";");
@@ -912,19 +911,17 @@ private:
             e.usesColumn = true;
             return e;
         }
-        for (size_t i = 0; i < m_parameters.size(); ++i) {
-            if (m_parameters[i].name.compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            e.sql = QStringLiteral("?%1").arg(i + 1);
-            if (m_parameters[i].type == SqlParameter::Type::String) {
-                e.sql = Collated(e.sql);
-                e.type = FieldType::Text;
-            } else {
-                e.type = FieldType::Long;
-            }
-            return e;
+        const auto declared = m_parameterIndex.constFind(name.toCaseFolded());
+        if (declared == m_parameterIndex.cend())
+            throw EngineError(ErrorNumber::TooFewParameters);
+        e.sql = QStringLiteral("?%1").arg(*declared + 1);
+        if (m_parameters[*declared].type == SqlParameter::Type::String) {
+            e.sql = Collated(e.sql);
+            e.type = FieldType::Text;
+        } else {
+            e.type = FieldType::Long;
         }
-        throw EngineError(ErrorNumber::TooFewParameters);
+        return e;
     }
 
     std::vector<Expr> Arguments(size_t count)
@@ -1024,6 +1021,9 @@ private:
     size_t m_keepFrom = SIZE_MAX; // tokens from here on are read again
     const SchemaLookup &m_schema;
     std::vector<SqlParameter> m_parameters;
+    // Each declared parameter's place in m_parameters by its case-folded name, so a long declaration reads in
+    // linear time.
+    QHash<QString, size_t> m_parameterIndex;
     std::map<QString, std::unique_ptr<TableScope>> m_scopes;
     const TableScope *m_scope = nullptr;
     bool m_qualify = false;
