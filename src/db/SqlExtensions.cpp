@@ -274,9 +274,13 @@ std::optional<ErrorNumber> EngineErrorForSqliteMessage(const QString &message)
         if (message == EngineError::MessageFor(number))
             return number;
     }
-    // SQLite's own limits on a statement's depth.
-    if (Says(message, "parser stack overflow") || Says(message, "Expression tree is too large"))
-        return ErrorNumber::TooComplex;
+    // SQLite's own limits on a statement's depth and size.
+    for (const char *limit :
+         {"parser stack overflow", "Expression tree is too large", "too many terms in", "too many columns in",
+          "too many arguments on function", "too many SQL variables", "too many FROM clause terms"}) {
+        if (Says(message, limit))
+            return ErrorNumber::TooComplex;
+    }
     return std::nullopt;
 }
 

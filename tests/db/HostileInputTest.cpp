@@ -234,6 +234,22 @@ TEST_F(HostileInputTest, HostileCriteriaGiveAClearErrorOrTheRightRows)
     }
 }
 
+TEST_F(HostileInputTest, StatementsPastSQLitesOwnLimitsAreTooComplex)
+{
+    const QString select = QStringLiteral("Select ID from Donations");
+    const std::pair<const char *, QString> statements[] = {
+        {"600 unions", select + Repeated(QStringLiteral(" UNION ") + select, 600)},
+        {"10,000 sort terms",
+         select + QStringLiteral(" ORDER BY ID") + Repeated(QStringLiteral(", ID"), 10000)},
+        {"3,000 columns", QStringLiteral("Select ID") + Repeated(QStringLiteral(", Fund"), 3000) +
+                              QStringLiteral(" from Donations")},
+    };
+    for (const auto &[what, sql] : statements) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(ErrorOf([&] { db.OpenRecordset(sql); }), 3360);
+    }
+}
+
 TEST_F(HostileInputTest, NamesAndTextGoIntoACriterionOnlyThroughTheQuotingHelper)
 {
     const QString condition = db::QuoteSqlName(QStringLiteral("Fund")) + QStringLiteral(" = ") +
