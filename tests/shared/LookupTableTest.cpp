@@ -1,0 +1,83 @@
+#include "shared/LookupTable.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "support/DataFiles.h"
+#include "support/TempFolders.h"
+
+#include <gtest/gtest.h>
+
+using namespace vestrel;
+using shared::LookupList;
+using shared::LookupTable;
+
+namespace {
+
+class LookupTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::CreateLookupFile(folders.DataDir());
+        lookup = db::DBEngine::Workspaces(0).OpenDatabase(Path());
+    }
+    QString Path() const { return folders.DataDir() + QStringLiteral("/Lookup.mdb"); }
+    QStringList Names(LookupList list) const
+    {
+        QStringList names;
+        for (const LookupTable::Entry &entry : LookupTable::Open(lookup, list).Entries())
+            names << entry.name;
+        return names;
+    }
+
+    test::TempFolders folders;
+    db::Database lookup;
+};
+
+} // namespace
+
+TEST_F(LookupTableTest, NamesAreAddedOnceWhateverTheirCaseOrQuotesAndDeleted)
+{
+    LookupTable first = LookupTable::Open(lookup, LookupList::FirstNames);
+    EXPECT_TRUE(first.Add(QStringLiteral("Smith")));
+    EXPECT_FALSE(first.Add(QStringLiteral("smith")));
+    EXPECT_FALSE(first.Add(QStringLiteral("   ")));
+    EXPECT_FALSE(first.Add(QString()));
+    for (const QString &name : {QStringLiteral("O'Neil"), QStringLiteral("the \"Rock\"")}) {
+        EXPECT_TRUE(first.Add(name)) << name.toStdString();
+        EXPECT_TRUE(first.Contains(name));
+    }
+    EXPECT_EQ(Names(LookupList::FirstNames), (QStringList{QStringLiteral("O'Neil"), QStringLiteral("Smith"),
+                                                          QStringLiteral("the \"Rock\"")}));
+    EXPECT_TRUE(first.Delete(QStringLiteral("the \"Rock\"")));
+    EXPECT_TRUE(first.Delete(QStringLiteral("o'neil")));
+    EXPECT_FALSE(first.Delete(QStringLiteral("Nobody")));
+    EXPECT_EQ(Names(LookupList::FirstNames), QStringList{QStringLiteral("Smith")});
+
+    // A name wider than its table is the database's refusal, and nothing is added.
+    EXPECT_THROW(first.Add(QString(21, QLatin1Char('x'))), db::EngineError);
+    EXPECT_EQ(Names(LookupList::FirstNames).size(), 1);
+}
+
+TEST_F(LookupTableTest, AMissingQueryIsMadeAgainAndEachChurchKeepsItsRow)
+{
+    lookup.QueryDefs().Delete(QStringLiteral("ChurchesLookup"));
+    for (const char *city : {"Perth", "Ottawa"})
+        test::InsertRow(Path(), QStringLiteral("Churches"),
+                        {{QStringLiteral("Name"), QStringLiteral("St. Mary")},
+                         {QStringLiteral("Church City"), QString::fromLatin1(city)}});
+    LookupTable churches = LookupTable::Open(lookup, LookupList::Churches);
+    EXPECT_TRUE(lookup.QueryDefs().Contains(QStringLiteral("ChurchesLookup")));
+    std::vector<LookupTable::Entry> entries;
+    for (const LookupTable::Entry &entry : churches.Entries()) {
+        if (entry.name == QStringLiteral("St. Mary"))
+            entries.push_back(entry);
+    }
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(churches.Row(entries[1].row).Field(QStringLiteral("Church City")).ToString(),
+              QStringLiteral("Ottawa"));
+    churches.DeleteRow(entries[1].row);
+    EXPECT_EQ(test::QueryRows(Path(),
+                              QStringLiteral("SELECT \"Church City\" FROM Churches WHERE Name = 'St. Mary'")),
+              std::vector<QVariantList>{{QStringLiteral("Perth")}});
+}
