@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace vestrel::sacraments {
@@ -25,6 +26,8 @@ BaptismForm::BaptismForm(startup::AppState &state, const ui::Services &services,
     m_tabs->addTab(second, QStringLiteral("Second Page"));
     BuildMainPage(main);
     BuildSecondPage(second);
+    // A page tab clicked closes the lists: the field they served may now be out of sight.
+    connect(m_tabs->tabBar(), &QTabBar::tabBarClicked, this, [this] { HideLookupLists(); });
     FinishLayout();
 }
 
@@ -116,6 +119,16 @@ void BaptismForm::BuildSecondPage(QWidget *page)
 void BaptismForm::ShowFirstPage()
 {
     m_tabs->setCurrentIndex(0);
+}
+
+// F3: the other page, and while a record is typed its first field.
+bool BaptismForm::SwitchPage()
+{
+    const bool toSecond = m_tabs->currentIndex() == 0;
+    m_tabs->setCurrentIndex(toSecond ? 1 : 0);
+    if (Editing())
+        MoveFocus(Named(toSecond ? QStringLiteral("ConfirmDate") : QStringLiteral("bText(0)")));
+    return true;
 }
 
 } // namespace vestrel::sacraments

@@ -19,6 +19,7 @@ public:
 
 protected:
     void ShowFirstPage() override;
+    bool SwitchPage() override;
 
 private:
     void BuildMainPage(QWidget *page);

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "sacraments/RegisterSpec.h"
+#include "shared/LookupTable.h"
 #include "ui/FormBase.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class QKeyEvent;
 
 namespace vestrel::startup {
 struct AppState;
@@ -26,6 +28,7 @@ struct AppState;
 namespace vestrel::ui {
 class DataControl;
 class Panel3D;
+class SimpleCombo;
 class ToolTipController;
 } // namespace vestrel::ui
 
@@ -100,6 +103,22 @@ public:
     const db::Database &ParishDb() const { return m_parishDb; }
     const db::Database &ShownDb() const { return m_shownDb; }
 
+    // Field entry (RegisterFormEntry.cpp) and the pick lists (RegisterPickLists.cpp).
+    int FocusField() const { return m_focusField; }
+    int CalendarField() const { return m_calendarField; }
+    const QString &LastCourseDate() const { return m_lastCourseDate; }
+    // The edit bar's calendar and special-character buttons.
+    void CalendarClick();
+    void SpCharClick();
+    // Opens the list of the field PickField names, beside the record, and gives it the focus.
+    void ShowLookupList();
+    // Ends a pick from the shown list (0 to 2) and moves on.
+    void TakeLookupValue(int index);
+    // The pick-list switch (F4 while adding or editing) and the pick-list delete (F5 while it is shown).
+    void ListOnOffClick();
+    void PLDeleteClick();
+    bool PLDeleteShown() const;
+
 signals:
     // The form has closed; whoever opened it brings the main panel back.
     void Exited();
@@ -164,6 +183,17 @@ protected:
 
     // Shown when a record is added: Baptism's first page; the others have one panel.
     virtual void ShowFirstPage() {}
+    // F3: Baptism's other page; false where the form has one panel.
+    virtual bool SwitchPage() { return false; }
+
+    // The family look-up of a new record, run once by its triggers (Down or Enter in the Last Name box, a
+    // name taken from the last-name list, and where the tables say so the focus entering a box) with the
+    // last name typed (RegisterFormLinking.cpp).
+    void RunPendingLookup(const QString &lastName);
+    // Gives a control of the record the focus, bringing its page into view first.
+    void MoveFocus(QWidget *control);
+    QWidget *Named(const QString &name) const;
+    bool Editing() const { return m_recordMode == EditMode || m_recordMode == AddMode; }
 
     bool PreviewKey(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -200,8 +230,34 @@ private:
     bool RequireRecords();
     void NoRecord(const QString &text);
     QString CurrentText(const QString &field) const;
-    QWidget *Named(const QString &name) const;
     QLineEdit *ArrayBox(int index) const;
+
+    // Field entry (RegisterFormEntry.cpp).
+    void ReadyEntry();
+    bool EntryEvent(QObject *watched, QEvent *event);
+    void EntryGotFocus(QWidget *control, const EntryControl &entry);
+    bool EntryLostFocus(QWidget *control, const EntryControl &entry);
+    bool EntryKey(QWidget *control, const EntryControl &entry, QKeyEvent *key);
+    void RunStep(QWidget *from, const Step &step);
+    void DoubleClickAction(QWidget *control, const EntryControl &entry);
+    void CheckBoxClicked(QCheckBox *check);
+    void LightChurchBlock();
+    // The date boxes hold blank or a date; otherwise says so and puts the focus in the first that does not.
+    bool DatesValid();
+    void DateError(QWidget *box, const QString &typed);
+    QWidget *FieldOfCode(int code) const;
+    QWidget *EntryControlOf(QObject *watched) const;
+    void EnableEditButtons(bool enabled);
+
+    // Pick lists (RegisterPickLists.cpp).
+    void BuildPickLists();
+    bool PickListEvent(int index, QEvent *event);
+    bool PickListKey(int index, QKeyEvent *key);
+    void PickListGotFocus(int index);
+    void PickListLostFocus(int index);
+    void MirrorList(int index);
+    int ShownList() const;
+    bool IsChurchList() const;
 
     // Editing (RegisterFormEditing.cpp).
     bool CheckAccept();
@@ -223,6 +279,8 @@ private:
     QString m_savedPastYear;
     qint16 m_formLookupOn = 0;
     int m_pickField = -1;
+    int m_focusField = -1;
+    int m_calendarField = 0;
     QString m_lastCourseDate;
     bool m_churchBlockLit = false;
     qint16 m_parentNo = 0;
@@ -270,6 +328,15 @@ private:
     QPointer<QRadioButton> m_optionMale;
     QPointer<QRadioButton> m_optionFemale;
     QPointer<QLabel> m_lblChurch;
+
+    // Field entry and the pick lists.
+    QPointer<QWidget> m_focusedEntry; // the entry control whose focus rules ran last
+    QToolButton *m_calendarButton = nullptr;
+    QToolButton *m_spCharButton = nullptr;
+    ui::SimpleCombo *m_combos[3] = {};
+    QToolButton *m_plDelete = nullptr;
+    shared::LookupTable m_lookup; // the rows of the list opened last
+    int m_listOpenings = 0;
 };
 
 } // namespace vestrel::sacraments

@@ -118,17 +118,7 @@ bool RegisterForm::CheckAccept()
                               QStringLiteral("Missing Name"), ui::MsgIcon::Information);
         return false;
     }
-    if (ApplicantView() && m_courseDate) {
-        const QString date = m_courseDate->text().trimmed();
-        if (!date.isEmpty() && !ui::ParseDate(date)) {
-            services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
-                                  ui::MsgIcon::Information);
-            if (m_courseDate->isEnabled())
-                m_courseDate->setFocus();
-            return false;
-        }
-    }
-    return true;
+    return DatesValid();
 }
 
 // The fields no box is bound to: the new record's ID, the sex, and an applicant's course, telephone and

@@ -239,6 +239,7 @@ void RegisterForm::BuildPickListPanel()
     m_fieldName->setGeometry(ui::TwipsRect(0, 435, kPickListWidth, 285));
     ui::SetForeColor(m_fieldName, ui::kNavy);
     m_fieldName->hide();
+    BuildPickLists();
 }
 
 void RegisterForm::DrawListOnOff(bool on)
@@ -444,10 +445,14 @@ void RegisterForm::FinishLayout()
     m_data1->raise();
     SetFieldsEditable(false);
     UpdateDependents();
+    ReadyEntry();
 }
 
 bool RegisterForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Focus, keys and double-clicks of the record's fields and the pick lists (RegisterFormEntry.cpp).
+    if (EntryEvent(watched, event))
+        return true;
     // A shown record takes no changes: check boxes and options ignore the mouse and the space bar until
     // a record is added or edited (text boxes are read-only meanwhile).
     if (m_recordMode != EditMode && m_recordMode != AddMode && qobject_cast<QAbstractButton *>(watched)) {

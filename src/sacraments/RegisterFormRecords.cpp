@@ -294,6 +294,21 @@ bool RegisterForm::PreviewKey(QKeyEvent *event)
             return true;
         }
     }
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && event->key() == Qt::Key_F3)
+        return SwitchPage();
+    // While a record is typed: F4 switches the pick lists, F5 deletes the shown list's entry.
+    if (plain && Editing()) {
+        if (event->key() == Qt::Key_F4) {
+            ListOnOffClick();
+            return true;
+        }
+        if (event->key() == Qt::Key_F5) {
+            if (PLDeleteShown())
+                PLDeleteClick();
+            return true;
+        }
+    }
     return false;
 }
 

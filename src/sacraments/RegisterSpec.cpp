@@ -52,6 +52,7 @@ const RegisterSpec &BaptismSpec()
         s.cancelFocusesAdd = true;
         s.toolbarNotePad = 1;
         s.transferQuestionStart = QStringLiteral("All applicant records whose Date of Baptism ");
+        s.entry = &BaptismEntry();
         return s;
     }();
     return spec;
@@ -83,6 +84,7 @@ const RegisterSpec &ConfirmSpec()
         s.cancelFocusesAdd = false;
         s.toolbarNotePad = 0;
         s.transferQuestionStart = QStringLiteral("All applicant records whose Date of Confirmation ");
+        s.entry = &ConfirmEntry();
         return s;
     }();
     return spec;
@@ -112,6 +114,7 @@ const RegisterSpec &FirstEucSpec()
         s.focusAddAfterLoad = true;
         s.toolbarNotePad = 0;
         s.transferQuestionStart = QStringLiteral("All applicant records whose First Eucharist date ");
+        s.entry = &FirstEucEntry();
         return s;
     }();
     return spec;

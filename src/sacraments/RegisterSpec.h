@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sacraments/RegisterEntry.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -77,6 +79,9 @@ struct RegisterSpec
     int toolbarNotePad = 0;         // the NotePadButton member on the toolbar (the other is on the edit bar)
     // The Transfer question's first words, before "occurred prior to" and today's date.
     QString transferQuestionStart;
+
+    // How the record is typed: its entry controls, field order and pick lists.
+    const FieldEntryTables *entry = nullptr;
 
     // "There is no record in Baptism table."
     QString NoRecordText() const

@@ -13,6 +13,8 @@ constexpr quint32 kBlack = 0x00000000;
 constexpr quint32 kLightGrey = 0x00C0C0C0;
 constexpr quint32 kLightYellow = 0x00C0FFFF;
 constexpr quint32 kYellow = 0x0000FFFF;
+// A field served by an open pick list, and the lit church block: this yellow on navy.
+constexpr quint32 kPickYellow = 0x000FFFFF;
 constexpr quint32 kNavy = 0x00800000;
 constexpr quint32 kTeal = 0x00808000;
 constexpr quint32 kDarkRed = 0x00000080;

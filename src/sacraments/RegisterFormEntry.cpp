@@ -1,0 +1,488 @@
+#include "sacraments/RegisterForm.h"
+
+#include "shared/CUI.h"
+#include "shared/WindowHelpers.h"
+#include "startup/AppState.h"
+#include "ui/Colours.h"
+#include "ui/FormBase.h"
+#include "ui/Formats.h"
+#include "ui/Panel3D.h"
+#include "ui/SimpleCombo.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace vestrel::sacraments {
+
+namespace {
+
+// The caret as the forms read it: the start of the selection when text is selected.
+int SelStart(const QLineEdit *box)
+{
+    return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+}
+
+int Caret(const QWidget *box)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(box))
+        return SelStart(line);
+    if (auto *text = qobject_cast<const QPlainTextEdit *>(box))
+        return text->textCursor().selectionStart();
+    return 0;
+}
+
+QString TextOf(const QWidget *box)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->text();
+    if (auto *text = qobject_cast<const QPlainTextEdit *>(box))
+        return text->toPlainText();
+    return QString();
+}
+
+bool PlainKey(const QKeyEvent *key)
+{
+    return !(key->modifiers() & ~Qt::KeypadModifier);
+}
+
+// A control that can take the focus, whichever page of a tab control it lies on.
+bool CanTakeFocus(const QWidget *control, const QWidget *form)
+{
+    if (!control || !control->isEnabled() || control->focusPolicy() == Qt::NoFocus)
+        return false;
+    for (const QWidget *w = control; w && w != form; w = w->parentWidget()) {
+        if (w->isHidden() && !qobject_cast<const QStackedWidget *>(w->parentWidget()))
+            return false;
+    }
+    return true;
+}
+
+void ShowCaptionFocus(QWidget *button, bool focused)
+{
+    ui::SetForeColor(button, focused ? ui::kNavy : ui::kBlack);
+}
+
+} // namespace
+
+// Readies the record's controls for typing once the form's layout is complete.
+void RegisterForm::ReadyEntry()
+{
+    m_calendarButton = findChild<QToolButton *>(QStringLiteral("CalendarButton"));
+    m_spCharButton = findChild<QToolButton *>(QStringLiteral("SpCharButton"));
+    // The two buttons serve the field that has the focus: clicking them leaves it there, caret and all.
+    for (QToolButton *button : {m_calendarButton, m_spCharButton}) {
+        if (button)
+            button->setFocusPolicy(Qt::NoFocus);
+    }
+    if (m_calendarButton)
+        connect(m_calendarButton, &QToolButton::clicked, this, &RegisterForm::CalendarClick);
+    if (m_spCharButton)
+        connect(m_spCharButton, &QToolButton::clicked, this, &RegisterForm::SpCharClick);
+    for (const QPointer<QWidget> &control : m_recordControls) {
+        if (auto *remarks = qobject_cast<QPlainTextEdit *>(control.data()))
+            remarks->viewport()->installEventFilter(this);
+        if (auto *check = qobject_cast<QCheckBox *>(control.data()))
+            connect(check, &QCheckBox::clicked, this, [this, check] { CheckBoxClicked(check); });
+    }
+}
+
+QWidget *RegisterForm::EntryControlOf(QObject *watched) const
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget)
+        return nullptr;
+    // The remarks box takes the mouse through its viewport.
+    if (auto *remarks = qobject_cast<QPlainTextEdit *>(widget->parentWidget());
+        remarks && remarks->viewport() == widget)
+        return remarks;
+    return widget;
+}
+
+bool RegisterForm::EntryEvent(QObject *watched, QEvent *event)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (m_combos[i] && watched == m_combos[i]->LineEdit())
+            return PickListEvent(i, event);
+    }
+    if (!m_spec.entry)
+        return false;
+    QWidget *control = EntryControlOf(watched);
+    const EntryControl *entry = control ? m_spec.entry->Control(control->objectName()) : nullptr;
+    if (!entry)
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // Focus given back by a message box or a dialog is no entering of the field.
+        if (watched == control && ui::LeavesField(static_cast<QFocusEvent *>(event))) {
+            EntryGotFocus(control, *entry);
+            // When the rules moved the focus on, the control must not act as if it held it.
+            return QApplication::focusWidget() != control;
+        }
+        return false;
+    case QEvent::FocusOut:
+        if (watched == control && ui::LeavesField(static_cast<QFocusEvent *>(event)))
+            return EntryLostFocus(control, *entry);
+        return false;
+    case QEvent::KeyPress:
+        return watched == control && EntryKey(control, *entry, static_cast<QKeyEvent *>(event));
+    case QEvent::MouseButtonDblClick:
+        if (!Editing() || entry->kind == EntryKind::Check || entry->kind == EntryKind::Option)
+            return false;
+        DoubleClickAction(control, *entry);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
+{
+    // A shown record takes nothing: the focus goes on to Add.
+    if (!Editing()) {
+        m_focusedEntry = nullptr;
+        if (m_addButton->isVisibleTo(this) && m_addButton->isEnabled())
+            m_addButton->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_focusedEntry = control;
+    if (m_lblChurch) {
+        if (entry.kind == EntryKind::ChurchLine)
+            LightChurchBlock();
+        else if (m_churchBlockLit)
+            ResetChurchBlock();
+    }
+    if (entry.kind == EntryKind::Option) {
+        ShowCaptionFocus(control, true);
+        return;
+    }
+    if (entry.kind == EntryKind::Check) {
+        ShowCaptionFocus(control, true);
+        HideLookupLists();
+        EnableEditButtons(false);
+        m_pickField = -1;
+        return;
+    }
+    // The course date of a new applicant starts as the last one typed.
+    if (control == m_courseDate && m_recordMode == AddMode)
+        m_courseDate->setText(m_lastCourseDate);
+    if (!entry.controlType.isEmpty()) {
+        shared::gHelper.onGotFocus(this, control, entry.controlType);
+        EnableEditButtons(true);
+    }
+    if (entry.kind == EntryKind::Date)
+        m_calendarField = entry.calendarField;
+    if (entry.kind == EntryKind::Remarks)
+        m_listOnOff->hide();
+    switch (entry.pick) {
+    case PickRule::None:
+        m_pickField = -1;
+        break;
+    case PickRule::Own:
+        m_pickField = entry.code;
+        break;
+    case PickRule::OwnWhenListsOn:
+        m_pickField = m_state.gLookupOn > 0 ? entry.code : -1;
+        break;
+    case PickRule::Unchanged:
+        break;
+    }
+    const bool hasList = entry.code >= 0 && m_spec.entry->PickList(entry.code) && m_pickField == entry.code;
+    if (hasList && m_state.gLookupOn > 0)
+        ShowLookupList();
+    else if (entry.kind != EntryKind::Phone)
+        HideLookupLists();
+
+    if (!m_spec.entry->lookupOnFocus.isEmpty() && control->objectName() == m_spec.entry->lookupOnFocus &&
+        m_recordMode == AddMode && m_lookupPending) {
+        QLineEdit *last = ArrayBox(m_spec.lastNameIndex);
+        RunPendingLookup(last ? last->text() : QString());
+        control->update();
+    }
+    // A new record's phone starts with the church's prefix; a number typed is kept.
+    if (control == m_phone && m_recordMode == AddMode && m_phone->text().isEmpty()) {
+        m_phone->setText(m_state.gChurchPhone.left(5));
+        m_phone->end(false);
+    }
+}
+
+bool RegisterForm::EntryLostFocus(QWidget *control, const EntryControl &entry)
+{
+    // Only the control whose focus rules ran: one the rules passed over never held the focus.
+    if (m_focusedEntry != control)
+        return false;
+    m_focusedEntry = nullptr;
+    switch (entry.kind) {
+    case EntryKind::Check:
+    case EntryKind::Option:
+        ShowCaptionFocus(control, false);
+        return false;
+    case EntryKind::ChurchLine:
+        // The block keeps its colours until a field outside it takes the focus.
+        return false;
+    case EntryKind::Date: {
+        const QString typed = TextOf(control);
+        // Accept checks the dates itself; Cancel drops them.
+        const QWidget *next = QApplication::focusWidget();
+        const bool leavingRecord = next == m_acceptButton || next == m_cancelButton;
+        if (Editing() && !leavingRecord && !typed.trimmed().isEmpty() && !ui::ParseDate(typed)) {
+            DateError(control, typed);
+            return QApplication::focusWidget() == control;
+        }
+        shared::gHelper.onLostFocus(control);
+        if (control == m_courseDate && Editing())
+            m_lastCourseDate = typed;
+        return false;
+    }
+    case EntryKind::Remarks:
+        shared::gHelper.onLostFocus(control);
+        if (Editing())
+            m_listOnOff->show();
+        return false;
+    default:
+        shared::gHelper.onLostFocus(control);
+        return false;
+    }
+}
+
+// An invalid date stays in its box, selected, with the focus, so the user corrects it.
+void RegisterForm::DateError(QWidget *box, const QString &typed)
+{
+    services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
+                          ui::MsgIcon::Information);
+    MoveFocus(box);
+    if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        line->setText(typed);
+        line->selectAll();
+    }
+}
+
+bool RegisterForm::DatesValid()
+{
+    for (const EntryControl &entry : m_spec.entry->controls) {
+        if (entry.kind != EntryKind::Date)
+            continue;
+        QWidget *box = Named(entry.name);
+        if (!CanTakeFocus(box, this))
+            continue;
+        const QString typed = TextOf(box);
+        if (!typed.trimmed().isEmpty() && !ui::ParseDate(typed)) {
+            DateError(box, typed);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RegisterForm::EntryKey(QWidget *control, const EntryControl &entry, QKeyEvent *key)
+{
+    // A shown record takes no typing (its boxes are read-only) and moves nowhere.
+    if (!Editing())
+        return false;
+    const int code = key->key();
+    if (code == Qt::Key_F2 && PlainKey(key)) {
+        if (entry.kind != EntryKind::Check && entry.kind != EntryKind::Option)
+            DoubleClickAction(control, entry);
+        return true;
+    }
+    if (entry.kind == EntryKind::Remarks)
+        return false;
+    const MoveRow *row = m_spec.entry->Move(entry.name);
+    if (ui::IsEnterKey(code) && PlainKey(key)) {
+        if (row) {
+            if (row->enterToggles) {
+                if (auto *check = qobject_cast<QCheckBox *>(control))
+                    check->setChecked(!check->isChecked());
+            }
+            RunStep(control, row->enter ? *row->enter : row->down);
+        }
+        return true;
+    }
+    if ((code == Qt::Key_Down || code == Qt::Key_Up) && PlainKey(key)) {
+        if (!row)
+            return false;
+        RunStep(control, code == Qt::Key_Down ? row->down : row->up);
+        return true;
+    }
+
+    auto *box = qobject_cast<QLineEdit *>(control);
+    if (!box || entry.firstKey == FirstKey::None || box->isReadOnly())
+        return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    // The first key typed at the start replaces the text: Backspace there empties the box.
+    if (code == Qt::Key_Backspace) {
+        if (SelStart(box) != 0)
+            return false;
+        box->clear();
+        return true;
+    }
+    const QString typed = key->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint() || SelStart(box) != 0)
+        return false;
+    if (entry.firstKey == FirstKey::Clear) {
+        if (!box->text().isEmpty())
+            box->clear();
+        return false;
+    }
+    box->clear();
+    box->insert(typed.toUpper());
+    return true;
+}
+
+void RegisterForm::RunStep(QWidget *from, const Step &step)
+{
+    if (step.lookupFirst && m_recordMode == AddMode && m_lookupPending)
+        RunPendingLookup(TextOf(from));
+    if (step.accept) {
+        shared::gHelper.onLostFocus(from);
+        AcceptRecord();
+        return;
+    }
+    QString target = step.to;
+    if (ApplicantView() && !step.applicants.isEmpty())
+        target = step.applicants;
+    if (auto *check = qobject_cast<QCheckBox *>(from);
+        check && !check->isChecked() && !step.unchecked.isEmpty())
+        target = step.unchecked;
+    QWidget *next = Named(target);
+    if (!CanTakeFocus(next, this))
+        next = Named(step.orElse);
+    if (CanTakeFocus(next, this))
+        MoveFocus(next);
+}
+
+void RegisterForm::MoveFocus(QWidget *control)
+{
+    if (!control)
+        return;
+    // A control on a page of a tab control shows that page first.
+    for (QWidget *w = control; w && w != this; w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(w);
+    }
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+// Double-click and F2: the calendar on a date box, the special characters on a text box.
+void RegisterForm::DoubleClickAction(QWidget *control, const EntryControl &entry)
+{
+    if (!Editing())
+        return;
+    if (entry.kind == EntryKind::Date) {
+        // A course date is open only with Course checked.
+        if (!control->isEnabled()) {
+            m_cancelButton->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        shared::ShowCalendar(TextOf(control), control, services());
+        control->update();
+        const QString text = TextOf(control);
+        if (entry.checkAfterCalendar && !text.trimmed().isEmpty() && !ui::ParseDate(text))
+            services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
+                                  ui::MsgIcon::Information);
+        return;
+    }
+    if (entry.special == SpecialAt::None)
+        return;
+    const int at = entry.special == SpecialAt::End ? int(TextOf(control).size()) : Caret(control);
+    shared::ShowSpecialChars(at, control, services());
+    control->update();
+}
+
+void RegisterForm::CalendarClick()
+{
+    HideTip();
+    const EntryControl *entry = m_spec.entry ? m_spec.entry->CalendarBox(m_calendarField) : nullptr;
+    QWidget *box = entry ? Named(entry->name) : nullptr;
+    if (!box)
+        return;
+    DoubleClickAction(box, *entry);
+    if (box->isEnabled() && QApplication::focusWidget() != box)
+        MoveFocus(box);
+}
+
+void RegisterForm::SpCharClick()
+{
+    HideTip();
+    if (!Editing())
+        return;
+    // With no field served, the button serves the focused box as F2 does.
+    if (m_pickField == -1) {
+        const EntryControl *entry =
+            m_focusedEntry ? m_spec.entry->Control(m_focusedEntry->objectName()) : nullptr;
+        if (entry && entry->kind != EntryKind::Date)
+            DoubleClickAction(m_focusedEntry, *entry);
+        return;
+    }
+    const auto insertionPoint = [](const QString &text, int caret) {
+        return caret == 0 && !text.isEmpty() ? int(text.size()) : caret;
+    };
+    const int shown = ShownList();
+    if (shown >= 0) {
+        ui::SimpleCombo *combo = m_combos[shown];
+        shared::ShowSpecialChars(insertionPoint(combo->Text(), combo->SelStart()), combo->LineEdit(),
+                                 services());
+        MirrorList(shown);
+        combo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget *field = FieldOfCode(m_pickField);
+    if (!field)
+        return;
+    shared::ShowSpecialChars(insertionPoint(TextOf(field), Caret(field)), field, services());
+    field->update();
+    if (QApplication::focusWidget() != field)
+        MoveFocus(field);
+}
+
+// A check box checked by the user opens its dependent box and moves there.
+void RegisterForm::CheckBoxClicked(QCheckBox *check)
+{
+    if (!Editing() || !check->isChecked())
+        return;
+    for (const auto &[checkName, boxName] : m_spec.dependents) {
+        if (checkName == check->objectName()) {
+            UpdateDependents();
+            MoveFocus(Named(boxName));
+        }
+    }
+}
+
+void RegisterForm::LightChurchBlock()
+{
+    if (m_churchBlockLit)
+        return;
+    ui::SetColours(m_lblChurch, ui::kPickYellow, ui::kNavy);
+    for (QLineEdit *line : m_lblChurch->findChildren<QLineEdit *>())
+        ui::SetColours(line, ui::kPickYellow, ui::kNavy);
+    m_churchBlockLit = true;
+}
+
+QWidget *RegisterForm::FieldOfCode(int code) const
+{
+    const EntryControl *entry = m_spec.entry ? m_spec.entry->ControlOfCode(code) : nullptr;
+    return entry ? Named(entry->name) : nullptr;
+}
+
+// A check box disables the two buttons; a date or text field makes them usable again.
+void RegisterForm::EnableEditButtons(bool enabled)
+{
+    for (QToolButton *button : {m_calendarButton, m_spCharButton}) {
+        if (button)
+            button->setEnabled(enabled);
+    }
+}
+
+} // namespace vestrel::sacraments

@@ -1,0 +1,383 @@
+#include "sacraments/RegisterForm.h"
+
+#include "db/EngineError.h"
+#include "shared/CUI.h"
+#include "shared/WindowHelpers.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+#include "ui/Colours.h"
+#include "ui/ControlArray.h"
+#include "ui/DataControl.h"
+#include "ui/FormBase.h"
+#include "ui/Panel3D.h"
+#include "ui/SimpleCombo.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+namespace vestrel::sacraments {
+
+namespace {
+
+// Places on the pick-list panel (twips): the lists under the switch and the label, the delete button below.
+constexpr int kListTop = 750;
+constexpr int kListHeight = 3870;
+constexpr int kDeleteTop = kListTop + kListHeight + 60;
+constexpr int kDeleteSize = 375;
+
+// Last names and first names keep a list of their own for the form's life; every other list shares one.
+int ComboOf(shared::LookupList list)
+{
+    switch (list) {
+    case shared::LookupList::LastNames:
+        return 0;
+    case shared::LookupList::FirstNames:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+} // namespace
+
+void RegisterForm::BuildPickLists()
+{
+    const int width = m_pickListPanel->width();
+    for (int i = 0; i < 3; ++i) {
+        auto *combo = new ui::SimpleCombo(m_pickListPanel);
+        combo->setObjectName(ui::ArrayName(QStringLiteral("Combo"), i));
+        combo->setGeometry(0, ui::Px(kListTop), width, ui::Px(kListHeight));
+        combo->hide();
+        combo->LineEdit()->installEventFilter(this);
+        connect(combo->LineEdit(), &QLineEdit::textEdited, this, [this, i] { MirrorList(i); });
+        connect(combo, &ui::SimpleCombo::Clicked, this, [combo] { combo->SetSelStart(0); });
+        connect(combo, &ui::SimpleCombo::DoubleClicked, this, [this, i] { TakeLookupValue(i); });
+        m_combos[i] = combo;
+    }
+    m_plDelete = new QToolButton(m_pickListPanel);
+    m_plDelete->setObjectName(QStringLiteral("PLDeleteButton"));
+    m_plDelete->setGeometry(ui::TwipsRect(0, kDeleteTop, kDeleteSize, kDeleteSize));
+    m_plDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    // The list keeps the focus while its entry is deleted.
+    m_plDelete->setFocusPolicy(Qt::NoFocus);
+    m_plDelete->hide();
+    connect(m_plDelete, &QToolButton::clicked, this, &RegisterForm::PLDeleteClick);
+    connect(m_listOnOff, &ui::Panel3D::Clicked, this, &RegisterForm::ListOnOffClick);
+}
+
+int RegisterForm::ShownList() const
+{
+    for (int i = 0; i < 3; ++i) {
+        if (m_combos[i] && !m_combos[i]->isHidden())
+            return i;
+    }
+    return -1;
+}
+
+bool RegisterForm::PLDeleteShown() const
+{
+    return m_plDelete && !m_plDelete->isHidden();
+}
+
+bool RegisterForm::IsChurchList() const
+{
+    const PickListField *field = m_spec.entry->PickList(m_focusField);
+    return field && field->list == shared::LookupList::Churches;
+}
+
+void RegisterForm::ShowLookupList()
+{
+    const PickListField *field = m_spec.entry ? m_spec.entry->PickList(m_pickField) : nullptr;
+    if (!field) {
+        HideLookupLists();
+        return;
+    }
+    ++m_listOpenings;
+    m_listOnOff->show();
+    if (QWidget *find = Named(QStringLiteral("FindCombo")))
+        find->hide();
+    m_fieldName->show();
+    const int index = ComboOf(field->list);
+    ui::SimpleCombo *combo = m_combos[index];
+    // The list that served the last field may hold the focus: it goes to the new list before it hides.
+    for (ui::SimpleCombo *other : m_combos) {
+        if (other != combo && !other->hasFocus())
+            other->hide();
+    }
+    {
+        ui::BusyCursor busy;
+        m_fieldName->setText(shared::SpecOf(field->list).caption);
+        try {
+            m_lookup = shared::LookupTable::Open(m_lookupDb, field->list);
+            if (index == 2) {
+                combo->Clear();
+                combo->SetText(QString());
+            }
+            if (combo->ListCount() == 0) {
+                for (const shared::LookupTable::Entry &entry : m_lookup.Entries())
+                    combo->AddItem(entry.name, entry.row);
+            }
+        } catch (const db::EngineError &e) {
+            busy.Restore();
+            services().boxes.Error(e.Description());
+            return;
+        }
+    }
+    if (QWidget *served = FieldOfCode(m_pickField))
+        setTabOrder(served, combo);
+    combo->show();
+    combo->setFocus(Qt::OtherFocusReason);
+    for (ui::SimpleCombo *other : m_combos) {
+        if (other != combo)
+            other->hide();
+    }
+}
+
+bool RegisterForm::PickListEvent(int index, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (ui::LeavesField(static_cast<QFocusEvent *>(event)))
+            PickListGotFocus(index);
+        return false;
+    case QEvent::FocusOut:
+        if (ui::LeavesField(static_cast<QFocusEvent *>(event)))
+            PickListLostFocus(index);
+        return false;
+    case QEvent::KeyPress:
+        return PickListKey(index, static_cast<QKeyEvent *>(event));
+    default:
+        return false;
+    }
+}
+
+void RegisterForm::PickListGotFocus(int index)
+{
+    // A special character was just put into the list from the main window's Tools menu.
+    if (m_state.gSpCharInCombo) {
+        m_state.gSpCharInCombo = false;
+        return;
+    }
+    if (!Editing())
+        return;
+    m_focusField = m_pickField;
+    QWidget *field = FieldOfCode(m_focusField);
+    if (!field)
+        return;
+    ui::SetColours(field, ui::kPickYellow, ui::kNavy);
+    const bool church = IsChurchList();
+    m_plDelete->setVisible(!church || m_spec.entry->deletesChurches);
+    // The list starts with the field's text, wholly selected and the caret at the start, so the first key
+    // typed replaces it as in the field itself.
+    ui::SimpleCombo *combo = m_combos[index];
+    combo->SetText(ui::BoxText(field));
+    combo->SelectAllFromStart();
+}
+
+void RegisterForm::PickListLostFocus(int index)
+{
+    if (!Editing())
+        return;
+    if (m_spCharButton)
+        m_spCharButton->show();
+    ui::SimpleCombo *combo = m_combos[index];
+    QWidget *field = FieldOfCode(m_focusField);
+    if (!field)
+        return;
+    if (!IsChurchList()) {
+        shared::gHelper.onLostFocus(field);
+        ui::SetBoxText(field, combo->Text());
+        return;
+    }
+    if (m_spec.churchBlockFirst < 0) {
+        // The church box shows what was typed or taken.
+        shared::gHelper.onLostFocus(field);
+        return;
+    }
+    // The church block: its first line takes the name; the block stays lit while the focus stays in it.
+    if (combo->ListIndex() >= 0)
+        ResetChurchBlock();
+    ui::SetBoxText(field, combo->Text());
+}
+
+// The served field shows what is typed in the list.
+void RegisterForm::MirrorList(int index)
+{
+    if (!Editing())
+        return;
+    if (auto *field = qobject_cast<QLineEdit *>(FieldOfCode(m_focusField))) {
+        field->setText(m_combos[index]->Text());
+        field->update();
+    }
+}
+
+bool RegisterForm::PickListKey(int index, QKeyEvent *key)
+{
+    if (!Editing())
+        return false;
+    ui::SimpleCombo *combo = m_combos[index];
+    const int code = key->key();
+    const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
+    if (code == Qt::Key_F2 && plain) {
+        SpCharClick();
+        return true;
+    }
+    if (ui::IsEnterKey(code) && plain) {
+        // A name the list lacks joins its table; churches join theirs when a record is saved.
+        try {
+            const QString text = combo->Text();
+            if (!IsChurchList() && m_lookup.Add(text))
+                combo->AddItem(text);
+        } catch (const db::EngineError &e) {
+            services().boxes.Error(e.Description());
+            combo->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        TakeLookupValue(index);
+        return true;
+    }
+    // The first letter typed at the start of the list's text is a capital.
+    const QString typed = key->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && combo->SelStart() == 0 &&
+        typed.toUpper() != typed) {
+        combo->LineEdit()->insert(typed.toUpper());
+        MirrorList(index);
+        return true;
+    }
+    return false;
+}
+
+void RegisterForm::TakeLookupValue(int index)
+{
+    ui::SimpleCombo *combo = m_combos[index];
+    const PickListField *pick = m_spec.entry->PickList(m_focusField);
+    QWidget *field = FieldOfCode(m_focusField);
+    if (!pick || !field)
+        return;
+    const int openings = m_listOpenings;
+    try {
+        const QString text = combo->Text();
+        const MoveRow *row = m_spec.entry->Move(field->objectName());
+        Step step = row ? row->down : Stay();
+        step.accept = false; // the value is taken; the record is not saved from the list
+        if (!pick->takeTo.isEmpty())
+            step = Go(pick->takeTo);
+        if (pick->list == shared::LookupList::Churches) {
+            const int chosen = combo->ListIndex();
+            if (chosen >= 0) {
+                const db::Recordset &church = m_lookup.Row(combo->ItemData(chosen).toByteArray());
+                const auto value = [&church](const char *name) {
+                    return church.Field(QString::fromLatin1(name)).ToString();
+                };
+                if (m_spec.churchBlockFirst >= 0) {
+                    const int first = m_spec.churchBlockFirst;
+                    ui::SetBoxText(ArrayBox(first + 1), value("Church Address"));
+                    ui::SetBoxText(ArrayBox(first + 2), value("Church City"));
+                    ui::SetBoxText(ArrayBox(first + 3), value("Church Province"));
+                    step = Go(pick->chosenTo);
+                } else {
+                    ui::SetBoxText(field, text + QStringLiteral(" - ") + value("Church City") +
+                                              QStringLiteral(", ") + value("Church Province"));
+                }
+            } else if (m_spec.churchBlockFirst < 0) {
+                ui::SetBoxText(field, text);
+            }
+            if (m_spec.churchBlockFirst >= 0)
+                ui::SetBoxText(field, text);
+        } else {
+            ui::SetBoxText(field, text);
+            // A last name taken while the family look-up is pending runs it, then goes to the first name.
+            if (pick->list == shared::LookupList::LastNames && m_recordMode == AddMode && m_lookupPending) {
+                RunPendingLookup(text);
+                step = Go(m_spec.Member(m_spec.firstNameIndex));
+            }
+        }
+        step.lookupFirst = false;
+        RunStep(field, step);
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+        return;
+    }
+    // The next field may have opened a list of its own; otherwise the lists close. With nowhere to go the
+    // list stays open.
+    if (m_listOpenings == openings && !combo->hasFocus())
+        HideLookupLists();
+}
+
+void RegisterForm::PLDeleteClick()
+{
+    HideTip();
+    const int shown = ShownList();
+    if (shown < 0 || !PLDeleteShown())
+        return;
+    ui::SimpleCombo *combo = m_combos[shown];
+    ui::BusyCursor busy;
+    try {
+        const int chosen = combo->ListIndex();
+        if (IsChurchList()) {
+            // Each church entry stands for its own row, also where two churches share a name.
+            if (chosen >= 0)
+                m_lookup.DeleteRow(combo->ItemData(chosen).toByteArray());
+            else
+                m_lookup.Delete(combo->Text());
+            combo->SetText(QString());
+            ShowLookupList();
+            return;
+        }
+        const QString name = combo->Text();
+        const bool deleted = m_lookup.Delete(name);
+        if (chosen >= 0)
+            combo->RemoveItem(chosen);
+        else if (deleted)
+            combo->RemoveItem(combo->FindExact(name));
+        combo->update();
+    } catch (const db::EngineError &e) {
+        busy.Restore();
+        services().boxes.Error(e.Description());
+        return;
+    }
+    busy.Restore();
+    combo->setFocus(Qt::OtherFocusReason);
+}
+
+void RegisterForm::ListOnOffClick()
+{
+    if (!Editing())
+        return;
+    QWidget *field = FieldOfCode(m_pickField);
+    if (m_state.gLookupOn != 0) {
+        m_state.gLookupOn = 0;
+        m_formLookupOn = 0;
+        services().settings.Write(QStringLiteral("Onlookup"), QStringLiteral("0"));
+        // The field takes the focus back before its list hides, so the focus goes nowhere else.
+        if (field && ShownList() >= 0 && m_combos[ShownList()]->hasFocus())
+            MoveFocus(field);
+        HideLookupLists();
+        DrawListOnOff(false);
+        if (field)
+            MoveFocus(field);
+        return;
+    }
+    DrawListOnOff(true);
+    m_state.gLookupOn = 1;
+    m_formLookupOn = 1;
+    services().settings.Write(QStringLiteral("Onlookup"), QStringLiteral("1"));
+    if (!field)
+        return;
+    // The field's own focus rules open its list.
+    if (QApplication::focusWidget() == field) {
+        if (const EntryControl *entry = m_spec.entry->Control(field->objectName()))
+            EntryGotFocus(field, *entry);
+    } else {
+        MoveFocus(field);
+    }
+}
+
+} // namespace vestrel::sacraments

@@ -1,0 +1,346 @@
+#include "sacraments/RegisterForm.h"
+
+#include "sacraments/RegisterOpener.h"
+#include "shared/SpecialChar.h"
+#include "startup/AppState.h"
+#include "support/DataFiles.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+#include "ui/DataControl.h"
+#include "ui/Panel3D.h"
+#include "ui/SimpleCombo.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vestrel;
+using sacraments::RegisterForm;
+using sacraments::RegisterKind;
+using ui::MsgAnswer;
+
+namespace {
+
+class RegisterEntryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        state.programDir = folders.ProgramDir();
+        state.gDataDir = folders.DataDir();
+        state.gChurchName = QStringLiteral("St. Anne");
+        state.gChurchCity = QStringLiteral("Kingston");
+        state.gChurchProv = QStringLiteral("ON");
+        state.gChurchPhone = QStringLiteral("(613) 555-0100");
+        services.clock.SetToday(QDate(2026, 12, 14));
+    }
+
+    // Opens a form (in the applicant view when asked) and starts a new record.
+    void Add(RegisterKind kind, bool applicants, qint16 lookupOn = 0)
+    {
+        state.gLookupOn = lookupOn;
+        form.reset(sacraments::MakeRegisterForm(kind, state, services));
+        ASSERT_TRUE(form->Load());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        if (applicants)
+            test::Click(form.get(), QStringLiteral("ApplicantButton"));
+        test::Click(form.get(), QStringLiteral("AddButton"));
+        ASSERT_EQ(form->RecordMode(), 2);
+    }
+
+    QWidget *Control(const QString &name) const { return test::Control(form.get(), name); }
+    QString Focused() const
+    {
+        const QWidget *focused = QApplication::focusWidget();
+        return focused ? focused->objectName() : QStringLiteral("(none)");
+    }
+    // Gives a control the focus as a click would, its page of the baptism form shown first.
+    void Focus(const QString &name)
+    {
+        QWidget *control = Control(name);
+        if (auto *tabs = form->findChild<QTabWidget *>(QStringLiteral("SSTab1"))) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->widget(i)->isAncestorOf(control))
+                    tabs->setCurrentIndex(i);
+            }
+        }
+        control->setFocus(Qt::OtherFocusReason);
+    }
+    QString Text(const QString &name) const { return ui::BoxText(Control(name)); }
+    void SetText(const QString &name, const QString &text) { ui::SetBoxText(Control(name), text); }
+    void Key(const QString &name, Qt::Key key) { QTest::keyClick(Control(name), key); }
+    void Type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+
+    test::TempFolders folders;
+    startup::AppState state;
+    test::FakeServices services{folders};
+    std::unique_ptr<RegisterForm> form;
+};
+
+// A key in a control of a new record, and the control that has the focus afterwards.
+struct Move
+{
+    const char *from;
+    Qt::Key key;
+    const char *to;
+    bool applicants = false;
+    const char *checked = nullptr; // the check box ticked first
+};
+
+} // namespace
+
+class FieldOrder : public RegisterEntryTest
+{
+protected:
+    void Walk(RegisterKind kind, const std::vector<Move> &moves)
+    {
+        for (bool applicants : {false, true}) {
+            Add(kind, applicants);
+            for (const Move &move : moves) {
+                if (move.applicants != applicants)
+                    continue;
+                for (QCheckBox *check : form->findChildren<QCheckBox *>())
+                    check->setChecked(move.checked && check->objectName() == QLatin1String(move.checked));
+                const QString from = QString::fromLatin1(move.from);
+                Focus(from);
+                ASSERT_EQ(Focused(), from) << "cannot focus " << move.from;
+                Key(from, move.key);
+                EXPECT_EQ(Focused(), QString::fromLatin1(move.to))
+                    << move.from << " key " << QKeySequence(move.key).toString().toStdString()
+                    << (applicants ? " (applicants)" : "") << (move.checked ? " checked " : "")
+                    << (move.checked ? move.checked : "");
+            }
+            test::Click(form.get(), QStringLiteral("CancelButton"));
+        }
+    }
+};
+
+TEST_F(FieldOrder, Baptism)
+{
+    const Qt::Key D = Qt::Key_Down, U = Qt::Key_Up, E = Qt::Key_Return;
+    Walk(RegisterKind::Baptism, {
+                                    {"bText(0)", D, "bText(1)"},
+                                    {"bText(0)", U, "bText(0)"},
+                                    {"bText(1)", U, "bText(0)"},
+                                    {"bText(2)", E, "sacDate"},
+                                    {"sacDate", D, "bText(4)"},
+                                    {"sacDate", U, "bText(2)"},
+                                    {"bText(7)", E, "birthDate"},
+                                    {"birthDate", D, "bText(3)"},
+                                    {"bText(3)", D, "OptionMale"},
+                                    {"OptionMale", D, "OptionFemale"},
+                                    {"OptionMale", E, "bText(8)"},
+                                    {"OptionFemale", E, "bText(8)"},
+                                    {"bText(8)", U, "OptionFemale"},
+                                    {"bText(12)", D, "ChkConvert"},
+                                    // Old Faith is skipped unless Convert is ticked; Enter ticks it.
+                                    {"ChkConvert", D, "mlText"},
+                                    {"ChkConvert", D, "bText(13)", false, "ChkConvert"},
+                                    {"ChkConvert", E, "bText(13)"},
+                                    {"ChkConvert", E, "mlText", false, "ChkConvert"},
+                                    {"bText(13)", D, "bText(14)", false, "ChkConvert"},
+                                    {"bText(13)", U, "ChkConvert", false, "ChkConvert"},
+                                    {"bText(14)", U, "ChkConvert"},
+                                    {"bText(14)", U, "bText(13)", false, "ChkConvert"},
+                                    {"bText(14)", E, "mlText"},
+                                    {"ConfirmDate", U, "ConfirmDate"},
+                                    {"ConfirmDate", E, "confirmChurch"},
+                                    {"confirmChurch", D, "WedDate"},
+                                    {"WedDate", D, "Spouse"},
+                                    {"Spouse", E, "wedChurch"},
+                                    {"wedChurch", U, "Spouse"},
+                                    {"bText(0)", Qt::Key_F3, "ConfirmDate"},
+                                    {"mlText", Qt::Key_F3, "bText(0)"},
+                                    // Applicants: the course box and the phone stand where the reference is.
+                                    {"bText(13)", D, "ChkRCIA", true, "ChkConvert"},
+                                    {"ChkRCIA", D, "Phone", true},
+                                    {"ChkRCIA", D, "CourseDate", true, "ChkRCIA"},
+                                    {"ChkRCIA", E, "CourseDate", true},
+                                    {"ChkRCIA", E, "Phone", true, "ChkRCIA"},
+                                    {"ChkRCIA", U, "ChkConvert", true},
+                                    {"CourseDate", D, "Phone", true, "ChkRCIA"},
+                                    {"Phone", D, "mlText", true},
+                                    {"Phone", U, "ChkRCIA", true},
+                                    {"Phone", U, "CourseDate", true, "ChkRCIA"},
+                                });
+}
+
+TEST_F(FieldOrder, Confirmation)
+{
+    const Qt::Key D = Qt::Key_Down, U = Qt::Key_Up, E = Qt::Key_Enter;
+    Walk(RegisterKind::Confirmation, {
+                                         {"Text(0)", E, "Text(1)"},
+                                         {"Text(0)", U, "Text(0)"},
+                                         {"Text(2)", D, "sacDate"},
+                                         {"sacDate", D, "Text(3)"},
+                                         {"Text(3)", U, "sacDate"},
+                                         {"Text(4)", D, "Text(5)"},
+                                         {"Text(5)", D, "Text(6)"},
+                                         {"Text(9)", D, "baptDate"},
+                                         {"baptDate", D, "Text(10)"},
+                                         {"Text(10)", U, "baptDate"},
+                                         {"Text(11)", E, "Text(12)"},
+                                         {"Text(13)", D, "Text(14)"},
+                                         {"Text(14)", U, "Text(13)"},
+                                         {"Text(15)", D, "Text(16)"},
+                                         {"Text(16)", U, "Text(15)"},
+                                         {"Text(16)", D, "mlText"},
+                                         {"Text(15)", D, "phone", true},
+                                         {"phone", E, "ChkCourse", true},
+                                         {"phone", U, "Text(15)", true},
+                                         // Enter leaves Course as it is.
+                                         {"ChkCourse", E, "mlText", true},
+                                         {"ChkCourse", E, "CourseDate", true, "ChkCourse"},
+                                         {"ChkCourse", U, "phone", true},
+                                         {"CourseDate", D, "Text(16)", true, "ChkCourse"},
+                                         {"Text(16)", U, "ChkCourse", true},
+                                         {"Text(16)", U, "CourseDate", true, "ChkCourse"},
+                                     });
+}
+
+TEST_F(FieldOrder, FirstEucharist)
+{
+    const Qt::Key D = Qt::Key_Down, U = Qt::Key_Up, E = Qt::Key_Return;
+    Walk(RegisterKind::FirstEucharist, {
+                                           {"Text(0)", D, "Text(1)"},
+                                           {"Text(2)", E, "sacDate"},
+                                           {"Text(4)", D, "bDate"},
+                                           {"bDate", D, "Text(11)"},
+                                           {"Text(11)", D, "baptDate"},
+                                           {"baptDate", U, "Text(11)"},
+                                           {"Text(5)", U, "baptDate"},
+                                           {"Text(8)", D, "Text(9)"},
+                                           {"Text(9)", U, "Text(8)"},
+                                           {"Text(10)", D, "mlText"},
+                                           {"Text(10)", D, "phone", true},
+                                           {"phone", U, "Text(10)", true},
+                                           {"phone", E, "chkCourse", true},
+                                           // Enter ticks or clears Course before moving on.
+                                           {"chkCourse", E, "CourseDate", true},
+                                           {"chkCourse", E, "mlText", true, "chkCourse"},
+                                           {"chkCourse", D, "mlText", true},
+                                           {"chkCourse", D, "CourseDate", true, "chkCourse"},
+                                           {"CourseDate", D, "mlText", true, "chkCourse"},
+                                           {"CourseDate", U, "chkCourse", true, "chkCourse"},
+                                       });
+}
+
+namespace {
+
+// A name-box, date-box or phone-box key with the caret where the case puts it.
+struct Typing
+{
+    const char *box;
+    const char *before;
+    bool home; // the caret moved to the start with Home first
+    const char *typed;
+    const char *after;
+};
+
+void DoubleClickCell(shared::SpecialChar &picker, int cell)
+{
+    QTest::mouseDClick(picker.findChild<ui::Panel3D *>(QStringLiteral("SC(%1)").arg(cell)), Qt::LeftButton);
+}
+
+} // namespace
+
+TEST_F(RegisterEntryTest, FirstKeysDatesPhoneAndSpecialCharacters)
+{
+    Add(RegisterKind::Baptism, true);
+    const Typing cases[] = {
+        {"bText(1)", "Jones", false, "smith", "Smith"}, // typed over the selection, with a capital
+        {"bText(1)", "Smith", true, "j", "J"},
+        {"bText(1)", "Smith", false, "\b", ""},
+        {"bText(1)", "Ann", false, "\x1b[End]e", "Anne"}, // the caret elsewhere: typed as it is
+        {"birthDate", "", false, "x", "x"},               // no capital in a date box
+        {"birthDate", "01/02/2020", false, "3", "3"},
+        {"birthDate", "01/02/2020", false, "\b", ""},
+        {"Phone", "555", true, "6", "6"},
+        {"mlText", "abc", true, "x", "xabc"}, // no first-key rule in the remarks
+    };
+    for (const Typing &c : cases) {
+        const QString box = QString::fromLatin1(c.box);
+        Focus(box);
+        SetText(box, QString::fromLatin1(c.before));
+        Focus(QStringLiteral("bText(0)"));
+        Focus(box);
+        if (c.home)
+            Key(box, Qt::Key_Home);
+        const QString typed = QString::fromLatin1(c.typed);
+        if (typed == QLatin1String("\b"))
+            Key(box, Qt::Key_Backspace);
+        else if (typed.startsWith(QLatin1String("\x1b[End]"))) {
+            Key(box, Qt::Key_End);
+            Type(typed.mid(6));
+        } else
+            Type(typed);
+        EXPECT_EQ(Text(box), QString::fromLatin1(c.after)) << c.box << " <- " << c.typed;
+    }
+
+    // An invalid date is refused and kept, selected, with the focus; a blank one passes.
+    Focus(QStringLiteral("birthDate"));
+    SetText(QStringLiteral("birthDate"), QStringLiteral("31/02/1990"));
+    services.boxes.Answer(MsgAnswer::OK);
+    Focus(QStringLiteral("bText(3)"));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a valid date."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Date error"));
+    EXPECT_EQ(Focused(), QStringLiteral("birthDate"));
+    EXPECT_EQ(Text(QStringLiteral("birthDate")), QStringLiteral("31/02/1990"));
+    EXPECT_EQ(static_cast<QLineEdit *>(Control(QStringLiteral("birthDate")))->selectedText(),
+              QStringLiteral("31/02/1990"));
+    // Accept, however reached, checks again.
+    SetText(QStringLiteral("bText(0)"), QStringLiteral("Brown"));
+    SetText(QStringLiteral("bText(1)"), QStringLiteral("Bob"));
+    services.boxes.Answer(MsgAnswer::OK);
+    test::Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Date error"));
+    EXPECT_EQ(form->RecordMode(), 2);
+    const std::size_t boxes = services.boxes.Boxes().size();
+    SetText(QStringLiteral("birthDate"), QStringLiteral("  "));
+    Focus(QStringLiteral("bText(3)"));
+    EXPECT_EQ(services.boxes.Boxes().size(), boxes);
+    EXPECT_EQ(Focused(), QStringLiteral("bText(3)"));
+
+    // The phone box gets the church's prefix while empty; a number typed is kept.
+    SetText(QStringLiteral("Phone"), QString());
+    Focus(QStringLiteral("Phone"));
+    EXPECT_EQ(Text(QStringLiteral("Phone")), QStringLiteral("(613)"));
+    Type(QStringLiteral(" 555-0199"));
+    Focus(QStringLiteral("mlText"));
+    Focus(QStringLiteral("Phone"));
+    EXPECT_EQ(Text(QStringLiteral("Phone")), QStringLiteral("(613) 555-0199"));
+
+    // F2 in a name box puts the character at the end; the button puts it at the caret.
+    Focus(QStringLiteral("bText(2)"));
+    SetText(QStringLiteral("bText(2)"), QStringLiteral("Jos"));
+    auto *middle = static_cast<QLineEdit *>(Control(QStringLiteral("bText(2)")));
+    middle->setCursorPosition(1);
+    services.modal.Drive<shared::SpecialChar>(
+        [](shared::SpecialChar &picker) { DoubleClickCell(picker, 40); });
+    Key(QStringLiteral("bText(2)"), Qt::Key_F2);
+    EXPECT_EQ(Text(QStringLiteral("bText(2)")), QStringLiteral("Jos\u00E9"));
+    middle->setCursorPosition(1);
+    services.modal.Drive<shared::SpecialChar>(
+        [](shared::SpecialChar &picker) { DoubleClickCell(picker, 40); });
+    test::Click(form.get(), QStringLiteral("SpCharButton"));
+    EXPECT_EQ(Text(QStringLiteral("bText(2)")), QStringLiteral("J\u00E9os\u00E9"));
+
+    // Enter in the marriage church accepts the record.
+    SetText(QStringLiteral("birthDate"), QString());
+    Focus(QStringLiteral("wedChurch"));
+    Key(QStringLiteral("wedChurch"), Qt::Key_Return);
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(form->Data1().Caption(), QStringLiteral("Brown, Bob"));
+
+    // A shown record passes the focus on to Add and takes no typing.
+    Focus(QStringLiteral("bText(0)"));
+    EXPECT_EQ(Focused(), QStringLiteral("AddButton"));
+}
