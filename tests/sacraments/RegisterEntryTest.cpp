@@ -1,5 +1,6 @@
 #include "sacraments/RegisterForm.h"
 
+#include "db/DBEngine.h"
 #include "sacraments/RegisterOpener.h"
 #include "shared/SpecialChar.h"
 #include "startup/AppState.h"
@@ -60,7 +61,12 @@ protected:
     QString Focused() const
     {
         const QWidget *focused = QApplication::focusWidget();
-        return focused ? focused->objectName() : QStringLiteral("(none)");
+        if (!focused)
+            return QStringLiteral("(none)");
+        // A pick list holds the focus in its edit line.
+        if (auto *list = qobject_cast<const ui::SimpleCombo *>(focused->parentWidget()))
+            return list->objectName();
+        return focused->objectName();
     }
     // Gives a control the focus as a click would, its page of the baptism form shown first.
     void Focus(const QString &name)
@@ -343,4 +349,140 @@ TEST_F(RegisterEntryTest, FirstKeysDatesPhoneAndSpecialCharacters)
     // A shown record passes the focus on to Add and takes no typing.
     Focus(QStringLiteral("bText(0)"));
     EXPECT_EQ(Focused(), QStringLiteral("AddButton"));
+}
+
+namespace {
+
+class PickLists : public RegisterEntryTest
+{
+protected:
+    QString Lookup() const { return folders.DataDir() + QStringLiteral("/Lookup.mdb"); }
+    std::vector<QVariantList> Names(const QString &table) const
+    {
+        return test::QueryRows(Lookup(), QStringLiteral("SELECT Name FROM \"%1\" ORDER BY Name").arg(table));
+    }
+    ui::SimpleCombo *List(int index) const
+    {
+        return form->findChild<ui::SimpleCombo *>(QStringLiteral("Combo(%1)").arg(index));
+    }
+    // The list shown, or -1.
+    int Shown() const
+    {
+        for (int i = 0; i < 3; ++i) {
+            if (!List(i)->isHidden())
+                return i;
+        }
+        return -1;
+    }
+    void TypeInList(const QString &text) { QTest::keyClicks(List(Shown())->LineEdit(), text); }
+    void PressInList(Qt::Key key) { QTest::keyClick(List(Shown())->LineEdit(), key); }
+};
+
+} // namespace
+
+TEST_F(PickLists, NamesAreTakenAddedAndDeleted)
+{
+    test::CreateLookupFile(folders.DataDir());
+    Add(RegisterKind::Confirmation, false, 1);
+
+    // A new first name joins its table and is offered in the next field and the next record.
+    Focus(QStringLiteral("Text(1)"));
+    ASSERT_EQ(Shown(), 1);
+    EXPECT_EQ(Focused(), QStringLiteral("Combo(1)"));
+    EXPECT_EQ(test::Control(form.get(), QStringLiteral("FieldName"))->property("text").toString(),
+              QStringLiteral("First Name:"));
+    TypeInList(QStringLiteral("zed"));
+    EXPECT_EQ(Text(QStringLiteral("Text(1)")), QStringLiteral("Zed")); // mirrored, with a capital
+    PressInList(Qt::Key_Return);
+    EXPECT_EQ(Names(QStringLiteral("First Name")), std::vector<QVariantList>{{QStringLiteral("Zed")}});
+    EXPECT_EQ(Text(QStringLiteral("Text(1)")), QStringLiteral("Zed"));
+    EXPECT_EQ(Focused(), QStringLiteral("Combo(1)")); // Text(2) opened the same list
+    EXPECT_GE(List(1)->FindExact(QStringLiteral("Zed")), 0);
+    // The same name in other letters, and a blank, add nothing.
+    TypeInList(QStringLiteral("zED"));
+    PressInList(Qt::Key_Return);
+    EXPECT_EQ(Focused(), QStringLiteral("sacDate"));
+    Focus(QStringLiteral("Text(7)"));
+    PressInList(Qt::Key_Return);
+    EXPECT_EQ(Focused(), QStringLiteral("Text(8)"));
+    EXPECT_EQ(Names(QStringLiteral("First Name")), std::vector<QVariantList>{{QStringLiteral("Zed")}});
+
+    // Names with quotes are added and deleted (F5, no question).
+    for (const QString &name : {QStringLiteral("O'Neil"), QStringLiteral("The \"Rock\"")}) {
+        Focus(QStringLiteral("Text(6)"));
+        ASSERT_EQ(Shown(), 2);
+        List(2)->SetText(QString());
+        TypeInList(name);
+        PressInList(Qt::Key_Return);
+        EXPECT_EQ(Names(QStringLiteral("Priests")), std::vector<QVariantList>{{name}});
+        Focus(QStringLiteral("Text(6)"));
+        List(2)->SetListIndex(List(2)->FindExact(name));
+        QTest::keyClick(List(2)->LineEdit(), Qt::Key_F5);
+        EXPECT_TRUE(Names(QStringLiteral("Priests")).empty()) << name.toStdString();
+        EXPECT_EQ(List(2)->FindExact(name), -1);
+        EXPECT_EQ(Focused(), QStringLiteral("Combo(2)"));
+    }
+    EXPECT_TRUE(services.boxes.Boxes().empty());
+
+    // F4 switches the lists off and on, and the setting remembers it.
+    Focus(QStringLiteral("Text(14)"));
+    ASSERT_EQ(Shown(), 2);
+    QTest::keyClick(List(2)->LineEdit(), Qt::Key_F4);
+    EXPECT_EQ(state.gLookupOn, 0);
+    EXPECT_EQ(services.Settings().Read(QStringLiteral("Onlookup"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(Shown(), -1);
+    EXPECT_EQ(Focused(), QStringLiteral("Text(14)"));
+    Key(QStringLiteral("Text(14)"), Qt::Key_F4);
+    EXPECT_EQ(state.gLookupOn, 1);
+    EXPECT_EQ(services.Settings().Read(QStringLiteral("Onlookup"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(Shown(), 2);
+    EXPECT_EQ(Focused(), QStringLiteral("Combo(2)"));
+
+    // Saved, then changed: the lists stay off until Accept or Cancel.
+    SetText(QStringLiteral("Text(0)"), QStringLiteral("Brown"));
+    test::Click(form.get(), QStringLiteral("AcceptButton"));
+    ASSERT_EQ(form->RecordMode(), 0);
+    test::Click(form.get(), QStringLiteral("EditButton"));
+    EXPECT_EQ(state.gLookupOn, 0);
+    Focus(QStringLiteral("Text(1)"));
+    EXPECT_EQ(Shown(), -1);
+    test::Click(form.get(), QStringLiteral("CancelButton"));
+    EXPECT_EQ(state.gLookupOn, 1);
+}
+
+TEST_F(PickLists, ChurchesBringTheirAddressAndAMissingQueryIsMadeAgain)
+{
+    test::CreateLookupFile(folders.DataDir());
+    test::InsertRow(Lookup(), QStringLiteral("Churches"),
+                    {{QStringLiteral("Name"), QStringLiteral("St. Jude")}});
+    test::InsertRow(Lookup(), QStringLiteral("Churches"),
+                    {{QStringLiteral("Name"), QStringLiteral("St. Mary")},
+                     {QStringLiteral("Church Address"), QStringLiteral("1 Main")},
+                     {QStringLiteral("Church City"), QStringLiteral("Perth")},
+                     {QStringLiteral("Church Province"), QStringLiteral("ON")}});
+    db::DBEngine::Workspaces(0).OpenDatabase(Lookup()).QueryDefs().Delete(QStringLiteral("ChurchesLookup"));
+
+    // Baptism: the church's name, city and province in one box, empty parts and all.
+    Add(RegisterKind::Baptism, false, 1);
+    Focus(QStringLiteral("confirmChurch"));
+    ASSERT_EQ(Shown(), 2);
+    List(2)->SetListIndex(List(2)->FindExact(QStringLiteral("St. Jude")));
+    PressInList(Qt::Key_Return);
+    EXPECT_EQ(Text(QStringLiteral("confirmChurch")), QStringLiteral("St. Jude - , "));
+    EXPECT_EQ(Focused(), QStringLiteral("WedDate"));
+    test::Click(form.get(), QStringLiteral("CancelButton"));
+
+    // First eucharist: the address fills the block's other lines and the focus goes to School.
+    Add(RegisterKind::FirstEucharist, false, 1);
+    Focus(QStringLiteral("Text(5)"));
+    ASSERT_EQ(Shown(), 2);
+    List(2)->SetListIndex(List(2)->FindExact(QStringLiteral("St. Mary")));
+    PressInList(Qt::Key_Return);
+    EXPECT_EQ(Text(QStringLiteral("Text(5)")), QStringLiteral("St. Mary"));
+    EXPECT_EQ(Text(QStringLiteral("Text(6)")), QStringLiteral("1 Main"));
+    EXPECT_EQ(Text(QStringLiteral("Text(7)")), QStringLiteral("Perth"));
+    EXPECT_EQ(Text(QStringLiteral("Text(8)")), QStringLiteral("ON"));
+    EXPECT_EQ(Focused(), QStringLiteral("Combo(2)")); // School opened its own list
+    EXPECT_EQ(form->PickField(), 9);
+    EXPECT_TRUE(services.boxes.Boxes().empty());
 }
