@@ -237,7 +237,10 @@ bool RegisterForm::EntryLostFocus(QWidget *control, const EntryControl &entry)
         const bool leavingRecord = next == m_acceptButton || next == m_cancelButton;
         if (Editing() && !leavingRecord && !typed.trimmed().isEmpty() && !ui::ParseDate(typed)) {
             DateError(control, typed);
-            return QApplication::focusWidget() == control;
+            // The box has the focus back (or will, once its window is active again after the message):
+            // its rules stay in force, and the line edit must not drop the selection as it would when left.
+            m_focusedEntry = control;
+            return true;
         }
         shared::gHelper.onLostFocus(control);
         if (control == m_courseDate && Editing())
