@@ -129,23 +129,12 @@ std::vector<std::shared_ptr<Connection>> EndWorkspaceTransaction()
 
 void Workspace::CommitTrans() const
 {
-    const auto joined = EndWorkspaceTransaction();
-    for (size_t i = 0; i < joined.size(); ++i) {
-        try {
-            joined[i]->EndTransaction(true);
-        } catch (...) {
-            // Whatever could not be committed is rolled back, so no file keeps half a transaction open.
-            for (size_t j = i; j < joined.size(); ++j)
-                joined[j]->EndTransaction(false);
-            throw;
-        }
-    }
+    Connection::EndTransaction(EndWorkspaceTransaction(), true);
 }
 
 void Workspace::Rollback() const
 {
-    for (const auto &connection : EndWorkspaceTransaction())
-        connection->EndTransaction(false);
+    Connection::EndTransaction(EndWorkspaceTransaction(), false);
 }
 
 bool Workspace::InTransaction() const
@@ -167,7 +156,7 @@ void DBEngine::RepairDatabase(const QString &path)
         throw EngineError(ErrorNumber::CouldNotFindFile);
     if (Connection::Find(resolved.path))
         throw EngineError(ErrorNumber::FileInUse);
-    auto connection = Connection::Open(resolved.path);
+    auto connection = Connection::OpenAlone(resolved.path);
     {
         detail::Statement check(*connection, QStringLiteral("PRAGMA integrity_check"));
         if (check.Step() && check.Text(0) != QLatin1String("ok"))
@@ -188,7 +177,7 @@ void DBEngine::CompactDatabase(const QString &source, const QString &destination
         throw EngineError(ErrorNumber::DatabaseExists);
     if (Connection::Find(from.path))
         throw EngineError(ErrorNumber::FileInUse);
-    auto connection = Connection::Open(from.path);
+    auto connection = Connection::OpenAlone(from.path);
     detail::Statement::Run(*connection, QStringLiteral("VACUUM INTO ?1"), {to.path});
 }
 

@@ -330,7 +330,7 @@ void RecordsetState::Load()
         previousPos = -1;
         Statement first(
             connection,
-            QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2 LIMIT 1").arg(QuoteName(table), IndexOrder()));
+            QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2 LIMIT 1").arg(connection.Qualified(table), IndexOrder()));
         if (first.Step()) {
             currentRowid = first.Int64(0);
             pos = Unresolved;
@@ -379,7 +379,7 @@ void RecordsetState::EnsureKeyset()
     const bool wasEof = pos >= 0 && pos >= Count();
     Connection &connection = database->Live();
     Statement keys(connection,
-                   QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2").arg(QuoteName(table), IndexOrder()));
+                   QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2").arg(connection.Qualified(table), IndexOrder()));
     previousRows = std::move(rows);
     rows.clear();
     while (keys.Step())
@@ -559,13 +559,13 @@ const QString &RecordsetState::WriteSql()
         sets << QStringLiteral("%1 = ?%2").arg(names.last(), QString::number(names.size()));
     }
     if (adding)
-        sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(table))
+        sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(database->Live().Qualified(table))
                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(QuoteName(table), names.join(QStringLiteral(", ")),
+                                    .arg(database->Live().Qualified(table), names.join(QStringLiteral(", ")),
                                          placeholders.join(QStringLiteral(", ")));
     else if (!names.isEmpty())
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
-                  .arg(QuoteName(table), sets.join(QStringLiteral(", ")), QString::number(names.size() + 1));
+                  .arg(database->Live().Qualified(table), sets.join(QStringLiteral(", ")), QString::number(names.size() + 1));
     return sql;
 }
 
@@ -721,7 +721,8 @@ void Describe(RecordsetState &state, Connection &connection, const QString &sql,
 namespace {
 
 // A table opened by name: all its fields, read and written by row id.
-void OnTable(RecordsetState &state, const TableMeta &table, RecordsetType type, bool readOnly)
+void OnTable(RecordsetState &state, const Connection &connection, const TableMeta &table, RecordsetType type,
+             bool readOnly)
 {
     state.type = type == RecordsetType::Default ? RecordsetType::Table : type;
     state.table = table.name;
@@ -734,7 +735,7 @@ void OnTable(RecordsetState &state, const TableMeta &table, RecordsetType type, 
         state.hasRowid = state.updatable;
         state.selectSql = QStringLiteral("SELECT %1%2 FROM %3")
                               .arg(state.hasRowid ? QStringLiteral("_rowid_, ") : QString(),
-                                   state.ColumnList(), QuoteName(table.name));
+                                   state.ColumnList(), connection.Qualified(table.name));
     }
 }
 
@@ -798,7 +799,7 @@ void Ready(RecordsetState &state, const Connection &connection)
     }
     if (!state.table.isEmpty())
         state.readSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
-                            .arg(state.ColumnList(), QuoteName(state.table));
+                            .arg(state.ColumnList(), connection.Qualified(state.table));
     state.sourceKey = Connection::TableKey(state.sourceTable);
     state.syncedVersion = state.DataVersion(connection);
     state.rollbackEpoch = connection.RollbackEpoch();
@@ -819,7 +820,7 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
     if (bare.startsWith(u'[') && bare.endsWith(u']'))
         bare = bare.mid(1, bare.size() - 2);
     if (const TableMeta *table = query ? nullptr : connection.Table(bare))
-        OnTable(*state, *table, type, readOnly);
+        OnTable(*state, connection, *table, type, readOnly);
     else
         OnQuery(*state, connection, QueryText(connection, source, bare, query.get()), type, readOnly, query);
     Ready(*state, connection);
@@ -1214,7 +1215,7 @@ void Recordset::Seek(const QString &comparison, const QVariantList &keys)
             descending = op.startsWith(u'<');
         }
         sql = QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                  .arg(s.ColumnList(), QuoteName(s.table), where, s.IndexOrder(descending));
+                  .arg(s.ColumnList(), connection.Qualified(s.table), where, s.IndexOrder(descending));
     }
     Statement seek(connection, sql);
     for (size_t i = 0; i < values.size(); ++i)
@@ -1242,7 +1243,7 @@ void Recordset::FindFirst(const QString &criteria)
     if (s.IsTable()) {
         const QString condition = TranslateCondition(criteria, s.table, connection);
         Statement find(connection, QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                                       .arg(QuoteName(s.table), condition, s.IndexOrder()));
+                                       .arg(connection.Qualified(s.table), condition, s.IndexOrder()));
         s.noMatch = !find.Step();
         if (!s.noMatch)
             s.StandOn(find.Int64(0));
@@ -1252,7 +1253,7 @@ void Recordset::FindFirst(const QString &criteria)
         const QString condition = TranslateCondition(criteria, s.table, connection);
         std::unordered_set<qint64> matches;
         Statement find(connection,
-                       QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2").arg(QuoteName(s.table), condition));
+                       QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2").arg(connection.Qualified(s.table), condition));
         while (find.Step())
             matches.insert(find.Int64(0));
         for (int i = 0; i < s.Count(); ++i) {
@@ -1365,7 +1366,7 @@ void Recordset::Delete()
     }
     const quint64 versionBefore = s.DataVersion(connection);
     const qint64 rowid = s.CurrentRowid();
-    Statement remove(connection, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(QuoteName(s.table)));
+    Statement remove(connection, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(connection.Qualified(s.table)));
     remove.BindInt64(1, rowid);
     remove.Step();
     if (sqlite3_changes(connection.Handle()) == 0)

@@ -348,7 +348,7 @@ private:
         result.table = NameToken();
         m_scope = &Scope(result.table);
         result.kind = StatementKind::Delete;
-        result.sql = QStringLiteral("DELETE FROM ") + QuoteName(result.table);
+        result.sql = QStringLiteral("DELETE FROM ") + m_schema.TableSql(result.table);
         if (AcceptWord("WHERE"))
             result.sql += QStringLiteral(" WHERE ") + Condition();
     }
@@ -371,7 +371,7 @@ private:
                 SyntaxError();
             assignments << QuoteName(field->first) + QStringLiteral(" = ") + value.sql;
         } while (AcceptSymbol(","));
-        result.sql = QStringLiteral("UPDATE ") + QuoteName(result.table) + QStringLiteral(" SET ") +
+        result.sql = QStringLiteral("UPDATE ") + m_schema.TableSql(result.table) + QStringLiteral(" SET ") +
                      assignments.join(QStringLiteral(", "));
         if (AcceptWord("WHERE"))
             result.sql += QStringLiteral(" WHERE ") + Condition();
@@ -417,7 +417,7 @@ private:
             result.sql += QStringLiteral("SELECT ") +
                           (core.distinct ? QStringLiteral("DISTINCT ") : QString()) +
                           core.results.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                          QuoteName(core.scope->name);
+                          m_schema.TableSql(core.scope->name);
             if (!core.where.isEmpty())
                 result.sql += QStringLiteral(" WHERE ") + core.where;
         }
@@ -1041,6 +1041,11 @@ std::unordered_map<QString, TranslatedSql> &Cache()
 }
 
 } // namespace
+
+QString SchemaLookup::TableSql(const QString &table) const
+{
+    return QuoteName(table);
+}
 
 const TranslatedSql &TranslateSql(const QString &text, const SchemaLookup &schema)
 {

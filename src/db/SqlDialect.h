@@ -27,6 +27,9 @@ public:
     // field is created, dropped, renamed or retyped, so a cached translation is never served for another
     // schema (e.g. the file's path plus a counter the engine bumps on every definition change).
     virtual QString SchemaKey() const = 0;
+    // The table as the SQL text names it: quoted, and qualified by its schema where the engine attaches
+    // files.
+    virtual QString TableSql(const QString &table) const;
 };
 
 enum class StatementKind { Select, Delete, Update };

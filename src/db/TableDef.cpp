@@ -278,7 +278,7 @@ int TableDef::RecordCount() const
     if (!m_state->appended)
         return 0;
     Connection &connection = m_state->database->Live();
-    Statement count(connection, QStringLiteral("SELECT count(*) FROM ") + QuoteName(Name()));
+    Statement count(connection, QStringLiteral("SELECT count(*) FROM ") + connection.Qualified(Name()));
     count.Step();
     return static_cast<int>(count.Int64(0));
 }

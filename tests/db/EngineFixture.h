@@ -65,36 +65,43 @@ inline void MakeTable(const db::Database &database, const char *name, std::initi
 }
 
 // A small parish file: families, donations and weekly totals.
+inline db::Database MakeParishFile(const QString &path)
+{
+    db::Database db =
+        db::DBEngine::Workspaces(0).CreateDatabase(path, QStringLiteral(";LANGID=0x0809;CP=1252;COUNTRY=0"));
+    using db::FieldType;
+    MakeTable(db, "Parishioners",
+              {{"ID", FieldType::Integer, 0, true},
+               {"Last Name", FieldType::Text, 20, true},
+               {"First Name", FieldType::Text, 20, false, true},
+               {"Envelope", FieldType::Text, 6, false, true},
+               {"Baptized", FieldType::Boolean},
+               {"Birth Date", FieldType::Date},
+               {"Total Donations", FieldType::Currency},
+               {"Remarks", FieldType::Memo, 0, false, true}},
+              {{"ParEnvel", "Envelope"}, {"ParID", "ID", true, true}});
+    MakeTable(db, "Donations",
+              {{"ID", FieldType::Integer, 0, true},
+               {"Donation Date", FieldType::Date},
+               {"Fund", FieldType::Text, 1, false, true},
+               {"Amount", FieldType::Currency}},
+              {{"DonID", "ID"}, {"DonDate", "[Donation Date]"}});
+    MakeTable(db, "Weekly",
+              {{"Donation Date", FieldType::Date},
+               {"Fund", FieldType::Text, 1, false, true},
+               {"Total", FieldType::Currency}},
+              {{"Weekly", "[Donation Date];Fund"}});
+    return db;
+}
+
+// A test on a small parish file.
 class EngineTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         path = folders.Path(QStringLiteral("Parishio.mdb"));
-        db = db::DBEngine::Workspaces(0).CreateDatabase(path,
-                                                        QStringLiteral(";LANGID=0x0809;CP=1252;COUNTRY=0"));
-        using db::FieldType;
-        MakeTable(db, "Parishioners",
-                  {{"ID", FieldType::Integer, 0, true},
-                   {"Last Name", FieldType::Text, 20, true},
-                   {"First Name", FieldType::Text, 20, false, true},
-                   {"Envelope", FieldType::Text, 6, false, true},
-                   {"Baptized", FieldType::Boolean},
-                   {"Birth Date", FieldType::Date},
-                   {"Total Donations", FieldType::Currency},
-                   {"Remarks", FieldType::Memo, 0, false, true}},
-                  {{"ParEnvel", "Envelope"}, {"ParID", "ID", true, true}});
-        MakeTable(db, "Donations",
-                  {{"ID", FieldType::Integer, 0, true},
-                   {"Donation Date", FieldType::Date},
-                   {"Fund", FieldType::Text, 1, false, true},
-                   {"Amount", FieldType::Currency}},
-                  {{"DonID", "ID"}, {"DonDate", "[Donation Date]"}});
-        MakeTable(db, "Weekly",
-                  {{"Donation Date", FieldType::Date},
-                   {"Fund", FieldType::Text, 1, false, true},
-                   {"Total", FieldType::Currency}},
-                  {{"Weekly", "[Donation Date];Fund"}});
+        db = MakeParishFile(path);
     }
 
     void TearDown() override

@@ -6,11 +6,15 @@
 #include "db/detail/State.h"
 #include "db/detail/Values.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace vestrel::db::detail {
 
@@ -53,8 +57,8 @@ std::optional<ErrorNumber> LeadingNumber(const QString &text)
 // PassOver(): whether the statement running now passes over rows that break a rule (see the triggers).
 void PassOverFunction(sqlite3_context *context, int, sqlite3_value **)
 {
-    const auto *connection = static_cast<const Connection *>(sqlite3_user_data(context));
-    sqlite3_result_int(context, connection->PassingOver() ? 1 : 0);
+    const auto *session = static_cast<const Session *>(sqlite3_user_data(context));
+    sqlite3_result_int(context, session->passOver ? 1 : 0);
 }
 
 // Throws the engine's error for SQLite's result code and message.
@@ -149,15 +153,138 @@ const IndexMeta *TableMeta::Index(const QString &index) const
     return nullptr;
 }
 
+namespace {
+
+// The file's device and inode: a file replaced by rename under the same path is another file.
+QByteArray FileIdentity(const QString &realPath)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(realPath).constData(), &info) != 0)
+        return {};
+    return QByteArray::number(static_cast<qulonglong>(info.st_dev)) + ':' +
+           QByteArray::number(static_cast<qulonglong>(info.st_ino));
+}
+
+// A file name as an SQLite URI, so opening never creates a file it should not ("rw") and "?" or "#" in a
+// folder name mean nothing.
+QByteArray FileUri(const QString &realPath, bool create)
+{
+    return "file:" + QUrl::toPercentEncoding(realPath, "/") + (create ? "?mode=rwc" : "?mode=rw");
+}
+
+void ExecOrThrow(sqlite3 *db, const QString &sql)
+{
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        ThrowSqliteError(db, rc);
+}
+
+} // namespace
+
+std::shared_ptr<Session> Session::Open(const QString &realPath, bool create)
+{
+    std::shared_ptr<Session> session(new Session);
+    sqlite3 *&db = session->m_db;
+    const int rc = sqlite3_open_v2(FileUri(realPath, create).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+        if (!create && QFileInfo::exists(realPath))
+            throw EngineError(ErrorNumber::CannotOpenFile);
+        throw EngineError(create ? ErrorNumber::InvalidPath : ErrorNumber::CouldNotFindFile);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db, 2000);
+    RegisterSqlExtensions(db);
+    sqlite3_create_function_v2(db, "PassOver", 0, SQLITE_UTF8, session.get(), &PassOverFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    session->m_identities.insert(QStringLiteral("main"), FileIdentity(realPath));
+    return session;
+}
+
+Session::~Session()
+{
+    if (m_db) {
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+}
+
+QString Session::Attach(const QString &realPath, bool create)
+{
+    const QString schema = QStringLiteral("f%1").arg(m_nextSchema++);
+    sqlite3_stmt *attach = nullptr;
+    int rc =
+        sqlite3_prepare_v2(m_db, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(schema).toUtf8().constData(),
+                           -1, &attach, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray uri = FileUri(realPath, create);
+        sqlite3_bind_text(attach, 1, uri.constData(), static_cast<int>(uri.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(attach);
+    }
+    sqlite3_finalize(attach);
+    if (rc == SQLITE_DONE) {
+        m_identities.insert(schema, FileIdentity(realPath));
+        return schema;
+    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if ((rc & 0xff) == SQLITE_ERROR && message.startsWith(QLatin1String("too many attached")))
+        return QString();
+    if ((rc & 0xff) == SQLITE_NOTADB)
+        throw NotOurFile(realPath);
+    if ((rc & 0xff) == SQLITE_CANTOPEN && !QFileInfo::exists(realPath))
+        throw EngineError(create ? ErrorNumber::InvalidPath : ErrorNumber::CouldNotFindFile);
+    ThrowSqliteError(m_db, rc);
+}
+
+std::optional<QString> Session::Reclaim(const QString &realPath)
+{
+    const QByteArray identity = FileIdentity(realPath);
+    for (auto it = m_idle.begin(); it != m_idle.end(); ++it) {
+        if (it->path != realPath)
+            continue;
+        if (it->identity != identity)
+            return std::nullopt; // replaced meanwhile: the new file is attached afresh
+        const QString schema = it->schema;
+        m_idle.erase(it);
+        return schema;
+    }
+    return std::nullopt;
+}
+
+void Session::Release(const QString &schema, const QString &realPath)
+{
+    m_idle.push_back(Idle{schema, realPath, m_identities.value(schema)});
+    DetachIdle();
+}
+
+void Session::DetachIdle()
+{
+    // A schema the transaction wrote to is detached once the transaction is over.
+    if (!sqlite3_get_autocommit(m_db))
+        return;
+    std::erase_if(m_idle, [this](const Idle &idle) {
+        if (idle.schema == QLatin1String("main"))
+            return false;
+        const QString sql = QStringLiteral("DETACH DATABASE %1").arg(idle.schema);
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        m_identities.remove(idle.schema);
+        return true;
+    });
+}
+
 Connection::~Connection()
 {
     for (sqlite3_stmt *stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
-    if (m_db) {
-        if (m_inTransaction)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
-    }
+    if (m_session)
+        m_session->Release(m_schema, m_path);
     auto &registry = Registry();
     auto it = registry.find(m_path);
     if (it != registry.end() && it->expired())
@@ -174,73 +301,104 @@ std::shared_ptr<Connection> Connection::Open(const QString &realPath)
     if (auto existing = Find(realPath))
         return existing;
     std::shared_ptr<Connection> connection(new Connection);
-    connection->OpenFile(realPath, false);
+    connection->Join(realPath);
     Registry().insert(realPath, connection);
     connection->Touch();
+    return connection;
+}
+
+std::shared_ptr<Connection> Connection::OpenAlone(const QString &realPath)
+{
+    std::shared_ptr<Connection> connection(new Connection);
+    connection->m_path = realPath;
+    connection->m_session = Session::Open(realPath, false);
+    connection->m_schema = QStringLiteral("main");
+    connection->Setup();
     return connection;
 }
 
 std::shared_ptr<Connection> Connection::Create(const QString &realPath, const QString &locale)
 {
-    std::shared_ptr<Connection> connection(new Connection);
-    connection->OpenFile(realPath, true);
-    // The definition tables are made in a transaction of their own, before the file can join a workspace
-    // transaction: a rollback must not leave a file without them, which could never be opened again.
-    const QString header =
-        QStringLiteral("BEGIN; %1 INSERT INTO MSysVestrel(Key, Value) VALUES ('Format', '1'), "
-                       "('Locale', %2); COMMIT;")
-            .arg(QString::fromLatin1(DefinitionTables), QuoteSqlText(locale));
-    const int rc = sqlite3_exec(connection->m_db, header.toUtf8().constData(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        connection->Fail(rc); // closing the connection rolls the header back
-    Registry().insert(realPath, connection);
-    connection->Touch();
-    return connection;
+    // The definition tables are made on a connection of their own and committed before the file joins the
+    // workspace: a rollback must not leave a file without them, which could never be opened again.
+    {
+        const std::shared_ptr<Session> maker = Session::Open(realPath, true);
+        const QString header =
+            QStringLiteral("BEGIN; %1 INSERT INTO MSysVestrel(Key, Value) VALUES ('Format', '1'), "
+                           "('Locale', %2); COMMIT;")
+                .arg(QString::fromLatin1(DefinitionTables), QuoteSqlText(locale));
+        try {
+            ExecOrThrow(maker->Handle(), header);
+        } catch (...) {
+            QFile::remove(realPath);
+            throw;
+        }
+    }
+    return Open(realPath);
 }
 
-void Connection::OpenFile(const QString &realPath, bool create)
+// Takes the file into the workspace's shared connection: as its main file when there is none, under the
+// schema it still has when it was closed and is the same file, else attached.
+void Connection::Join(const QString &realPath)
 {
     m_path = realPath;
-    const QByteArray path = realPath.toUtf8();
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        if (!create && QFileInfo::exists(realPath))
-            throw EngineError(ErrorNumber::CannotOpenFile);
-        throw EngineError(create ? ErrorNumber::InvalidPath : ErrorNumber::CouldNotFindFile);
+    WorkspaceState &workspace = WorkspaceState::Instance();
+    std::shared_ptr<Session> session = workspace.session.lock();
+    if (!session) {
+        session = Session::Open(realPath, false);
+        workspace.session = session;
+        m_session = session;
+        m_schema = QStringLiteral("main");
+    } else if (const auto schema = session->Reclaim(realPath)) {
+        m_session = session;
+        m_schema = *schema;
+    } else {
+        m_schema = session->Attach(realPath, false);
+        m_session = session;
+        if (m_schema.isEmpty()) {
+            // SQLite attaches only so many files: this one gets a connection of its own, committed after
+            // the shared one.
+            m_session = Session::Open(realPath, false);
+            m_schema = QStringLiteral("main");
+        }
     }
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(m_db, 2000);
-    RegisterSqlExtensions(m_db);
-    sqlite3_create_function_v2(m_db, "PassOver", 0, SQLITE_UTF8, this, &PassOverFunction, nullptr, nullptr,
-                               nullptr);
-    rc = sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;",
-                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && !create) {
-        const int code = sqlite3_errcode(m_db);
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        if (code == SQLITE_NOTADB)
-            throw NotOurFile(realPath);
+    Setup();
+}
+
+// The file's journal settings, the check that it is ours, and its definitions.
+void Connection::Setup()
+{
+    m_prefix = QuoteName(m_schema) + u'.';
+    sqlite3 *db = Handle();
+    // A failure here leaves the schema to the destructor, which detaches it.
+    try {
+        // SQLite refuses to change a file's safety level inside a transaction: a file attached then keeps the
+        // defaults, which are these.
+        if (sqlite3_get_autocommit(db))
+            ExecOrThrow(
+                db, QStringLiteral("PRAGMA %1journal_mode=DELETE; PRAGMA %1synchronous=FULL;").arg(m_prefix));
+    } catch (const EngineError &) {
+        if (sqlite3_errcode(db) == SQLITE_NOTADB)
+            throw NotOurFile(m_path);
         throw EngineError(ErrorNumber::CannotOpenFile);
     }
-    if (!create) {
-        sqlite3_stmt *check = nullptr;
-        rc = sqlite3_prepare_v2(m_db, "SELECT Value FROM MSysVestrel WHERE Key = 'Format'", -1, &check,
-                                nullptr);
-        const bool ours = rc == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW;
-        sqlite3_finalize(check);
-        if (!ours) {
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            throw NotOurFile(realPath);
-        }
-        ReloadDefinitions();
-    }
+    sqlite3_stmt *check = nullptr;
+    const int rc = sqlite3_prepare_v2(db,
+                                      QStringLiteral("SELECT Value FROM %1MSysVestrel WHERE Key = 'Format'")
+                                          .arg(m_prefix)
+                                          .toUtf8()
+                                          .constData(),
+                                      -1, &check, nullptr);
+    const bool ours = rc == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW;
+    sqlite3_finalize(check);
+    if (!ours)
+        throw NotOurFile(m_path);
+    ReloadDefinitions();
+}
+
+QString Connection::Qualified(const QString &name) const
+{
+    return m_prefix + QuoteName(name);
 }
 
 sqlite3_stmt *Connection::Prepare(const QString &sql, bool &owned)
@@ -254,7 +412,7 @@ sqlite3_stmt *Connection::Prepare(const QString &sql, bool &owned)
     }
     sqlite3_stmt *stmt = nullptr;
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
+    const int rc = sqlite3_prepare_v3(Handle(), text.constData(), static_cast<int>(text.size()),
                                       SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK)
         Fail(rc);
@@ -291,14 +449,14 @@ void Connection::Exec(const QString &sql)
 {
     Touch();
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_exec(m_db, text.constData(), nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(Handle(), text.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         Fail(rc);
 }
 
 void Connection::Fail(int rc) const
 {
-    ThrowSqliteError(m_db, rc);
+    ThrowSqliteError(Handle(), rc);
 }
 
 void Connection::Touch()
@@ -306,26 +464,57 @@ void Connection::Touch()
     WorkspaceState &workspace = WorkspaceState::Instance();
     if (!workspace.inTransaction || m_inTransaction)
         return;
-    const int rc = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        Fail(rc);
+    if (!m_session->began) {
+        const int rc = sqlite3_exec(Handle(), "BEGIN", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            Fail(rc);
+        m_session->began = true;
+    }
     m_inTransaction = true;
     workspace.joined.push_back(shared_from_this());
 }
 
-void Connection::EndTransaction(bool commit)
+void Connection::EndTransaction(const std::vector<std::shared_ptr<Connection>> &joined, bool commit)
 {
-    if (!m_inTransaction)
-        return;
-    const int rc = sqlite3_exec(m_db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && commit)
-        Fail(rc);
-    m_inTransaction = false;
-    if (!commit) {
-        ++m_rollbackEpoch;
-        ++m_dataVersion;
-        ReloadDefinitions();
+    // The shared connection first; one of its own for a file SQLite could not attach comes after it.
+    std::vector<std::shared_ptr<Session>> sessions;
+    for (const auto &connection : joined)
+        if (std::find(sessions.begin(), sessions.end(), connection->m_session) == sessions.end())
+            sessions.push_back(connection->m_session);
+    std::exception_ptr failure;
+    std::vector<Session *> rolledBack;
+    for (const auto &session : sessions) {
+        if (!session->began)
+            continue;
+        session->began = false;
+        sqlite3 *db = session->Handle();
+        if (commit && !failure) {
+            const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                continue;
+            try {
+                ThrowSqliteError(db, rc);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        // A failed COMMIT may have rolled back already; otherwise the transaction is still open.
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        rolledBack.push_back(session.get());
     }
+    for (const auto &connection : joined) {
+        connection->m_inTransaction = false;
+        if (std::find(rolledBack.begin(), rolledBack.end(), connection->m_session.get()) == rolledBack.end())
+            continue;
+        ++connection->m_rollbackEpoch;
+        ++connection->m_dataVersion;
+        connection->ReloadDefinitions();
+    }
+    for (const auto &session : sessions)
+        session->DetachIdle();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 quint64 Connection::DataVersion(const QString &tableKey) const
@@ -362,7 +551,8 @@ void Connection::ReloadDefinitions()
     {
         Statement fields(*this,
                          QStringLiteral("SELECT TableName, FieldName, Type, Size, Required, AllowZeroLength, "
-                                        "Ordinal, Seq FROM MSysFields ORDER BY TableName, Ordinal, Seq"));
+                                        "Ordinal, Seq FROM %1MSysFields ORDER BY TableName, Ordinal, Seq")
+                             .arg(m_prefix));
         while (fields.Step()) {
             const QString table = fields.Text(0);
             TableMeta &meta = m_tables[table.toLower()];
@@ -381,7 +571,8 @@ void Connection::ReloadDefinitions()
     }
     {
         Statement indexes(*this, QStringLiteral("SELECT TableName, IndexName, Fields, IsPrimary, IsUnique "
-                                                "FROM MSysIndexes ORDER BY Seq"));
+                                                "FROM %1MSysIndexes ORDER BY Seq")
+                                     .arg(m_prefix));
         while (indexes.Step()) {
             auto it = m_tables.find(indexes.Text(0).toLower());
             if (it == m_tables.end())
@@ -395,14 +586,15 @@ void Connection::ReloadDefinitions()
         }
     }
     {
-        Statement queries(*this, QStringLiteral("SELECT Name, SQL FROM MSysQueries"));
+        Statement queries(*this, QStringLiteral("SELECT Name, SQL FROM %1MSysQueries").arg(m_prefix));
         while (queries.Step())
             m_queries.insert(queries.Text(0).toLower(), QueryMeta{queries.Text(0), queries.Text(1)});
     }
     {
         Statement relations(*this,
                             QStringLiteral("SELECT Name, TableName, ForeignTable, FieldName, ForeignName, "
-                                           "Attributes FROM MSysRelations ORDER BY rowid"));
+                                           "Attributes FROM %1MSysRelations ORDER BY rowid")
+                                .arg(m_prefix));
         while (relations.Step())
             m_relations.push_back(RelationMeta{relations.Text(0), relations.Text(1), relations.Text(2),
                                                relations.Text(3), relations.Text(4),

@@ -65,8 +65,52 @@ struct RelationMeta
     int attributes = 0;
 };
 
-// One SQLite connection on one data file, shared by every handle on it, with the file's stored definitions
-// read into memory and a cache of prepared statements.
+// The SQLite connection that the workspace's files share. Each file is one schema of it: the first file
+// opened is "main", the others are attached as "f1", "f2", ... So one COMMIT writes every file a transaction
+// touched or none of them: SQLite's super-journal (rollback-journal mode) makes a commit over attached files
+// atomic. The super-journal is made beside the main file, which therefore stays attached, unused, until the
+// last file closes, even after its own handles are gone.
+class Session
+{
+public:
+    // Opens (or creates) the file as the main schema of a new connection. The path is resolved already.
+    static std::shared_ptr<Session> Open(const QString &realPath, bool create);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    sqlite3 *Handle() const { return m_db; }
+    // Attaches the file under a new schema name; empty when SQLite attaches no more files (its limit).
+    QString Attach(const QString &realPath, bool create);
+    // The schema of a file still attached though closed, taken up again when it is the same file.
+    std::optional<QString> Reclaim(const QString &realPath);
+    // A file closed by every handle: detached now, or when the transaction that holds it ends.
+    void Release(const QString &schema, const QString &realPath);
+    // Detaches the closed files once no transaction holds them.
+    void DetachIdle();
+
+    // Whether the workspace transaction has begun on this connection.
+    bool began = false;
+    // See Connection::PassOverScope.
+    bool passOver = false;
+
+private:
+    Session() = default;
+    struct Idle
+    {
+        QString schema;
+        QString path;
+        QByteArray identity;
+    };
+    sqlite3 *m_db = nullptr;
+    int m_nextSchema = 1;
+    std::vector<Idle> m_idle;                // attached schemas no handle has open
+    QHash<QString, QByteArray> m_identities; // by schema: the file (device and inode) it was attached on
+};
+
+// One data file of the workspace: its schema on the shared connection (every SQL text names the schema), the
+// file's stored definitions read into memory and a cache of prepared statements. Shared by every handle on
+// the file.
 class Connection : public SchemaLookup, public std::enable_shared_from_this<Connection>
 {
 public:
@@ -80,9 +124,15 @@ public:
     static std::shared_ptr<Connection> Create(const QString &realPath, const QString &locale);
     // The open connection on a file, if any.
     static std::shared_ptr<Connection> Find(const QString &realPath);
+    // A connection of its own on a file, outside the workspace's: for repair and compaction.
+    static std::shared_ptr<Connection> OpenAlone(const QString &realPath);
 
-    sqlite3 *Handle() const { return m_db; }
+    sqlite3 *Handle() const { return m_session->Handle(); }
     const QString &Path() const { return m_path; }
+    // The file's schema, quoted and followed by the dot: "f1".
+    const QString &Prefix() const { return m_prefix; }
+    // A table, index or trigger name of this file as SQL names it: "f1"."Weekly".
+    QString Qualified(const QString &name) const;
 
     // A prepared statement from the cache, reset and unbound, to be handed back with Release. When the cached
     // one is in use (a statement run while another of the same text is open), a private one is made: `owned`
@@ -102,19 +152,18 @@ public:
     {
     public:
         explicit PassOverScope(Connection &connection, bool passOver)
-            : m_connection(connection), m_before(connection.m_passOver)
+            : m_session(*connection.m_session), m_before(m_session.passOver)
         {
-            connection.m_passOver = passOver;
+            m_session.passOver = passOver;
         }
-        ~PassOverScope() { m_connection.m_passOver = m_before; }
+        ~PassOverScope() { m_session.passOver = m_before; }
         PassOverScope(const PassOverScope &) = delete;
         PassOverScope &operator=(const PassOverScope &) = delete;
 
     private:
-        Connection &m_connection;
+        Session &m_session;
         bool m_before;
     };
-    bool PassingOver() const { return m_passOver; }
 
     // Bumped on every change of data, so recordsets know to read their rows again: for the whole file, or
     // for one table (its own writes and the rows its cascading relations delete), asked for by the table's
@@ -141,16 +190,21 @@ public:
     std::optional<FieldType> ColumnType(const QString &table, const QString &column) const override;
     QStringList Columns(const QString &table) const override;
     QString SchemaKey() const override;
+    QString TableSql(const QString &table) const override { return Qualified(table); }
 
-    // Called by the workspace when its transaction ends.
-    void EndTransaction(bool commit);
+    // Ends the workspace transaction on the files it joined: one COMMIT (or ROLLBACK) per shared connection.
+    // A failed commit rolls every file back and throws.
+    static void EndTransaction(const std::vector<std::shared_ptr<Connection>> &joined, bool commit);
     bool InTransaction() const { return m_inTransaction; }
 
 private:
     Connection() = default;
-    void OpenFile(const QString &realPath, bool create);
+    void Join(const QString &realPath);
+    void Setup();
 
-    sqlite3 *m_db = nullptr;
+    std::shared_ptr<Session> m_session;
+    QString m_schema;
+    QString m_prefix;
     QString m_path;
     QHash<QString, sqlite3_stmt *> m_statements;
     QSet<sqlite3_stmt *> m_inUse;
@@ -163,7 +217,6 @@ private:
     quint64 m_instance = NextInstance();
     static quint64 NextInstance();
     bool m_inTransaction = false;
-    bool m_passOver = false;
     QHash<QString, TableMeta> m_tables; // by lower-case name
     QHash<QString, QueryMeta> m_queries;
     std::vector<RelationMeta> m_relations;

@@ -133,8 +133,8 @@ QString TriggerName(const QString &table, const QString &what)
 // writes of SQL statements.
 void DropRoundingTriggers(Connection &connection, const QString &table)
 {
-    connection.Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;")
-                        .arg(TriggerName(table, QStringLiteral("round.insert")),
+    connection.Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1%2; DROP TRIGGER IF EXISTS %1%3;")
+                        .arg(connection.Prefix(), TriggerName(table, QStringLiteral("round.insert")),
                              TriggerName(table, QStringLiteral("round.update"))));
 }
 
@@ -153,20 +153,23 @@ void CreateRoundingTriggers(Connection &connection, const TableMeta &meta)
         return;
     const QString table = QuoteName(meta.name);
     for (const QString &event : {QStringLiteral("insert"), QStringLiteral("update")})
-        connection.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 "
-                                       "WHERE rowid = NEW.rowid; END")
-                            .arg(TriggerName(meta.name, QStringLiteral("round.") + event), event.toUpper(),
-                                 table, conditions.join(QStringLiteral(" OR ")),
-                                 sets.join(QStringLiteral(", "))));
+        connection.Exec(
+            QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 "
+                           "WHERE rowid = NEW.rowid; END")
+                .arg(connection.Prefix() + TriggerName(meta.name, QStringLiteral("round.") + event),
+                     event.toUpper(), table, conditions.join(QStringLiteral(" OR ")),
+                     sets.join(QStringLiteral(", "))));
 }
 
 void InsertFieldMeta(Connection &connection, const QString &table, const FieldMeta &field)
 {
-    Statement::Run(connection,
-                   QStringLiteral("INSERT INTO MSysFields(TableName, FieldName, Type, Size, Required, "
-                                  "AllowZeroLength, Ordinal, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
-                   {table, field.name, static_cast<int>(field.type), field.size, field.required ? 1 : 0,
-                    field.allowZeroLength ? 1 : 0, field.ordinal, field.seq});
+    Statement::Run(
+        connection,
+        QStringLiteral("INSERT INTO ") + connection.Prefix() +
+            QStringLiteral("MSysFields(TableName, FieldName, Type, Size, Required, "
+                           "AllowZeroLength, Ordinal, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
+        {table, field.name, static_cast<int>(field.type), field.size, field.required ? 1 : 0,
+         field.allowZeroLength ? 1 : 0, field.ordinal, field.seq});
 }
 
 void Normalise(FieldMeta &field)
@@ -249,8 +252,8 @@ void CreateTable(Connection &connection, const QString &table, std::vector<Field
         columns << ColumnDefinition(field);
     }
     Atomically(connection, [&] {
-        connection.Exec(
-            QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(table), columns.join(QStringLiteral(", "))));
+        connection.Exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                            .arg(connection.Qualified(table), columns.join(QStringLiteral(", "))));
         for (const FieldMeta &field : fields)
             InsertFieldMeta(connection, table, field);
         TableMeta meta{table, fields, {}};
@@ -267,10 +270,12 @@ void DropTable(Connection &connection, const QString &table)
             throw EngineError(ErrorNumber::FieldInRelation);
     const QString name = meta.name;
     Atomically(connection, [&] {
-        connection.Exec(QStringLiteral("DROP TABLE %1").arg(QuoteName(name)));
-        for (const char *sql :
-             {"DELETE FROM MSysFields WHERE TableName = ?1", "DELETE FROM MSysIndexes WHERE TableName = ?1"})
-            Statement::Run(connection, QString::fromLatin1(sql), {name});
+        connection.Exec(QStringLiteral("DROP TABLE %1").arg(connection.Qualified(name)));
+        for (const char *definitions : {"MSysFields", "MSysIndexes"})
+            Statement::Run(connection,
+                           QStringLiteral("DELETE FROM %1 WHERE TableName = ?1")
+                               .arg(connection.Qualified(QString::fromLatin1(definitions))),
+                           {name});
     });
 }
 
@@ -295,8 +300,8 @@ void AddField(Connection &connection, const QString &table, FieldMeta field)
     const QString name = meta.name;
     Atomically(connection, [&] {
         DropRoundingTriggers(connection, name);
-        connection.Exec(
-            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QuoteName(name), ColumnDefinition(field)));
+        connection.Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                            .arg(connection.Qualified(name), ColumnDefinition(field)));
         InsertFieldMeta(connection, name, field);
         CreateRoundingTriggers(connection, changed);
     });
@@ -326,10 +331,11 @@ void DropField(Connection &connection, const QString &table, const QString &fiel
     const QString fieldName = existing->name;
     Atomically(connection, [&] {
         DropRoundingTriggers(connection, name);
-        connection.Exec(
-            QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QuoteName(name), QuoteName(fieldName)));
+        connection.Exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                            .arg(connection.Qualified(name), QuoteName(fieldName)));
         Statement::Run(connection,
-                       QStringLiteral("DELETE FROM MSysFields WHERE TableName = ?1 AND FieldName = ?2"),
+                       QStringLiteral("DELETE FROM %1MSysFields WHERE TableName = ?1 AND FieldName = ?2")
+                           .arg(connection.Prefix()),
                        {name, fieldName});
         CreateRoundingTriggers(connection, changed);
     });
@@ -343,7 +349,8 @@ void SetFieldOrdinal(Connection &connection, const QString &table, const QString
     Atomically(connection, [&] {
         Statement::Run(
             connection,
-            QStringLiteral("UPDATE MSysFields SET Ordinal = ?3 WHERE TableName = ?1 AND FieldName = ?2"),
+            QStringLiteral("UPDATE %1MSysFields SET Ordinal = ?3 WHERE TableName = ?1 AND FieldName = ?2")
+                .arg(connection.Prefix()),
             {meta.name, field, ordinal});
     });
 }
@@ -373,28 +380,32 @@ void CreateIndex(Connection &connection, const QString &table, const IndexMeta &
     const bool unique = index.unique || index.primary;
     const QString tableName = meta.name;
     const int seq = [&] {
-        Statement count(connection, QStringLiteral("SELECT coalesce(max(Seq), -1) + 1 FROM MSysIndexes"));
+        Statement count(
+            connection,
+            QStringLiteral("SELECT coalesce(max(Seq), -1) + 1 FROM %1MSysIndexes").arg(connection.Prefix()));
         count.Step();
         return static_cast<int>(count.Int64(0));
     }();
     Atomically(connection, [&] {
         connection.Exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                             .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-                                 QuoteName(tableName + u'.' + index.name), QuoteName(tableName),
+                                 connection.Qualified(tableName + u'.' + index.name), QuoteName(tableName),
                                  columns.join(QStringLiteral(", "))));
         if (index.primary) {
             // A primary key holds no Null.
             for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")})
-                connection.Exec(
-                    QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 END")
-                        .arg(TriggerName(tableName, index.name + QStringLiteral(".key.") + event.toLower()),
-                             event, QuoteName(tableName), nullChecks.join(QStringLiteral(" OR ")),
-                             Refusal(ErrorNumber::NullInKey)));
+                connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 END")
+                                    .arg(connection.Prefix() +
+                                             TriggerName(tableName, index.name + QStringLiteral(".key.") +
+                                                                        event.toLower()),
+                                         event, QuoteName(tableName), nullChecks.join(QStringLiteral(" OR ")),
+                                         Refusal(ErrorNumber::NullInKey)));
         }
         Statement::Run(
             connection,
-            QStringLiteral("INSERT INTO MSysIndexes(TableName, IndexName, Fields, IsPrimary, "
-                           "IsUnique, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+            QStringLiteral("INSERT INTO %1MSysIndexes(TableName, IndexName, Fields, IsPrimary, "
+                           "IsUnique, Seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+                .arg(connection.Prefix()),
             {tableName, index.name, index.fields.join(u';'), index.primary ? 1 : 0, unique ? 1 : 0, seq});
     });
 }
@@ -408,12 +419,15 @@ void DropIndex(Connection &connection, const QString &table, const QString &inde
     const QString tableName = meta.name;
     const QString indexName = existing->name;
     Atomically(connection, [&] {
-        connection.Exec(QStringLiteral("DROP INDEX %1; DROP TRIGGER IF EXISTS %2; DROP TRIGGER IF EXISTS %3;")
-                            .arg(QuoteName(tableName + u'.' + indexName),
-                                 TriggerName(tableName, indexName + QStringLiteral(".key.insert")),
-                                 TriggerName(tableName, indexName + QStringLiteral(".key.update"))));
+        connection.Exec(
+            QStringLiteral("DROP INDEX %1; DROP TRIGGER IF EXISTS %2; DROP TRIGGER IF EXISTS %3;")
+                .arg(connection.Qualified(tableName + u'.' + indexName),
+                     connection.Prefix() + TriggerName(tableName, indexName + QStringLiteral(".key.insert")),
+                     connection.Prefix() +
+                         TriggerName(tableName, indexName + QStringLiteral(".key.update"))));
         Statement::Run(connection,
-                       QStringLiteral("DELETE FROM MSysIndexes WHERE TableName = ?1 AND IndexName = ?2"),
+                       QStringLiteral("DELETE FROM %1MSysIndexes WHERE TableName = ?1 AND IndexName = ?2")
+                           .arg(connection.Prefix()),
                        {tableName, indexName});
     });
 }
@@ -434,7 +448,7 @@ void CreateRelation(Connection &connection, const RelationMeta &relation)
     const QString pk = QuoteName(key->name);
     const QString fk = QuoteName(foreign->name);
     const QString prefix = QStringLiteral("relation.") + relation.name;
-    auto trigger = [&](const QString &what) { return QuoteName(prefix + u'.' + what); };
+    auto trigger = [&](const QString &what) { return connection.Qualified(prefix + u'.' + what); };
     Atomically(connection, [&] {
         // A dependant needs its parent.
         for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE OF ") + fk})
@@ -463,8 +477,9 @@ void CreateRelation(Connection &connection, const RelationMeta &relation)
                          Refusal(ErrorNumber::RelatedRecordsExist)));
         Statement::Run(
             connection,
-            QStringLiteral("INSERT INTO MSysRelations(Name, TableName, ForeignTable, FieldName, "
-                           "ForeignName, Attributes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+            QStringLiteral("INSERT INTO %1MSysRelations(Name, TableName, ForeignTable, FieldName, "
+                           "ForeignName, Attributes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+                .arg(connection.Prefix()),
             {relation.name, parent.name, child.name, key->name, foreign->name, relation.attributes});
     });
 }
@@ -476,16 +491,20 @@ void CreateQuery(Connection &connection, const QString &name, const QString &sql
     if (connection.Query(name) || connection.Table(name))
         throw EngineError(ErrorNumber::ObjectExists);
     Atomically(connection, [&] {
-        Statement::Run(connection, QStringLiteral("INSERT INTO MSysQueries(Name, SQL) VALUES (?1, ?2)"),
-                       {name, sql});
+        Statement::Run(
+            connection,
+            QStringLiteral("INSERT INTO %1MSysQueries(Name, SQL) VALUES (?1, ?2)").arg(connection.Prefix()),
+            {name, sql});
     });
 }
 
 void SetQuerySql(Connection &connection, const QString &name, const QString &sql)
 {
     Atomically(connection, [&] {
-        Statement::Run(connection, QStringLiteral("UPDATE MSysQueries SET SQL = ?2 WHERE Name = ?1"),
-                       {name, sql});
+        Statement::Run(
+            connection,
+            QStringLiteral("UPDATE %1MSysQueries SET SQL = ?2 WHERE Name = ?1").arg(connection.Prefix()),
+            {name, sql});
     });
 }
 
@@ -494,7 +513,9 @@ void DropQuery(Connection &connection, const QString &name)
     if (!connection.Query(name))
         throw EngineError(ErrorNumber::ItemNotFound);
     Atomically(connection, [&] {
-        Statement::Run(connection, QStringLiteral("DELETE FROM MSysQueries WHERE Name = ?1"), {name});
+        Statement::Run(connection,
+                       QStringLiteral("DELETE FROM %1MSysQueries WHERE Name = ?1").arg(connection.Prefix()),
+                       {name});
     });
 }
 

@@ -28,6 +28,8 @@ struct WorkspaceState
 {
     bool inTransaction = false;
     std::vector<std::shared_ptr<Connection>> joined;
+    // The connection its files share while any is open.
+    std::weak_ptr<Session> session;
     std::vector<std::weak_ptr<DatabaseState>> databases;
 
     static WorkspaceState &Instance();
