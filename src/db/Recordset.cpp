@@ -328,9 +328,8 @@ void RecordsetState::Load()
         keysetValid = false;
         previousRows.clear();
         previousPos = -1;
-        Statement first(
-            connection,
-            QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2 LIMIT 1").arg(connection.Qualified(table), IndexOrder()));
+        Statement first(connection, QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2 LIMIT 1")
+                                        .arg(connection.Qualified(table), IndexOrder()));
         if (first.Step()) {
             currentRowid = first.Int64(0);
             pos = Unresolved;
@@ -378,8 +377,9 @@ void RecordsetState::EnsureKeyset()
         return;
     const bool wasEof = pos >= 0 && pos >= Count();
     Connection &connection = database->Live();
-    Statement keys(connection,
-                   QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2").arg(connection.Qualified(table), IndexOrder()));
+    Statement keys(
+        connection,
+        QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2").arg(connection.Qualified(table), IndexOrder()));
     previousRows = std::move(rows);
     rows.clear();
     while (keys.Step())
@@ -559,13 +559,15 @@ const QString &RecordsetState::WriteSql()
         sets << QStringLiteral("%1 = ?%2").arg(names.last(), QString::number(names.size()));
     }
     if (adding)
-        sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(database->Live().Qualified(table))
-                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(database->Live().Qualified(table), names.join(QStringLiteral(", ")),
-                                         placeholders.join(QStringLiteral(", ")));
+        sql = names.isEmpty()
+                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(database->Live().Qualified(table))
+                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(database->Live().Qualified(table), names.join(QStringLiteral(", ")),
+                             placeholders.join(QStringLiteral(", ")));
     else if (!names.isEmpty())
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
-                  .arg(database->Live().Qualified(table), sets.join(QStringLiteral(", ")), QString::number(names.size() + 1));
+                  .arg(database->Live().Qualified(table), sets.join(QStringLiteral(", ")),
+                       QString::number(names.size() + 1));
     return sql;
 }
 
@@ -1252,8 +1254,9 @@ void Recordset::FindFirst(const QString &criteria)
     if (s.hasRowid) {
         const QString condition = TranslateCondition(criteria, s.table, connection);
         std::unordered_set<qint64> matches;
-        Statement find(connection,
-                       QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2").arg(connection.Qualified(s.table), condition));
+        Statement find(
+            connection,
+            QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2").arg(connection.Qualified(s.table), condition));
         while (find.Step())
             matches.insert(find.Int64(0));
         for (int i = 0; i < s.Count(); ++i) {
@@ -1366,7 +1369,8 @@ void Recordset::Delete()
     }
     const quint64 versionBefore = s.DataVersion(connection);
     const qint64 rowid = s.CurrentRowid();
-    Statement remove(connection, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(connection.Qualified(s.table)));
+    Statement remove(connection,
+                     QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(connection.Qualified(s.table)));
     remove.BindInt64(1, rowid);
     remove.Step();
     if (sqlite3_changes(connection.Handle()) == 0)

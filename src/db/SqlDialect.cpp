@@ -199,10 +199,7 @@ struct SelectCore
 class Translator
 {
 public:
-    Translator(const QString &text, const SchemaLookup &schema)
-        : m_lexer(text), m_schema(schema)
-    {
-    }
+    Translator(const QString &text, const SchemaLookup &schema) : m_lexer(text), m_schema(schema) {}
 
     TranslatedSql Statement()
     {
@@ -739,8 +736,8 @@ private:
             QStringLiteral("CStr(%1, %2)").arg(e.sql, QString::number(static_cast<int>(*e.type))));
     }
 
-    // A chain of one kind of operation written as one flat list, "(a + b - c)": SQLite reads it left to right,
-    // as the dialect does. The list's text is joined once, when the chain ends or changes kind.
+    // A chain of one kind of operation written as one flat list, "(a + b - c)": SQLite reads it left to
+    // right, as the dialect does. The list's text is joined once, when the chain ends or changes kind.
     struct FlatChain
     {
         QStringList parts; // operands and operators; empty while no list is open

@@ -143,11 +143,11 @@ SqlToken SqlLexer::Lex()
         i = end;
     } else {
         // Shared texts: a symbol costs no allocation, however many a long text holds.
-        static const QString symbols[] = {
-            QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("="),
-            QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("("),  QStringLiteral(")"),
-            QStringLiteral(","),  QStringLiteral(";"),  QStringLiteral("*"),  QStringLiteral("+"),
-            QStringLiteral("-"),  QStringLiteral("/"),  QStringLiteral(".")};
+        static const QString symbols[] = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
+                                          QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">"),
+                                          QStringLiteral("("),  QStringLiteral(")"),  QStringLiteral(","),
+                                          QStringLiteral(";"),  QStringLiteral("*"),  QStringLiteral("+"),
+                                          QStringLiteral("-"),  QStringLiteral("/"),  QStringLiteral(".")};
         bool matched = false;
         for (const QString &symbol : symbols) {
             if (QStringView(text).mid(i, symbol.size()) == symbol) {

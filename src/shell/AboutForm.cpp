@@ -1,7 +1,7 @@
 #include "shell/AboutForm.h"
 
-#include "shell/Glyphs.h"
 #include "shared/WindowHelpers.h"
+#include "shell/Glyphs.h"
 #include "startup/AppState.h"
 #include "ui/Colours.h"
 #include "ui/Panel3D.h"

@@ -1,7 +1,7 @@
 #include "shell/QuickKeysForm.h"
 
-#include "shell/Glyphs.h"
 #include "shared/WindowHelpers.h"
+#include "shell/Glyphs.h"
 #include "ui/Services.h"
 #include "ui/Twips.h"
 

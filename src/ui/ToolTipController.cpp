@@ -60,7 +60,8 @@ void ToolTipController::ShowTip(int code)
         // The button's own Left, in its container; the table's offset places buttons of a panel that stands
         // further right.
         const int top = entry->topTwips >= 0 ? Px(entry->topTwips) : m_box->y();
-        m_box->setGeometry(button->x() + Px(entry->leftOffsetTwips), top, Px(entry->widthTwips), m_box->height());
+        m_box->setGeometry(button->x() + Px(entry->leftOffsetTwips), top, Px(entry->widthTwips),
+                           m_box->height());
     }
     m_box->show();
     m_box->raise();

@@ -396,7 +396,6 @@ TEST_F(RecordsetTest, RollbackSpansFilesAndRecordsetsReadTheirRowsAgain)
     EXPECT_EQ(lookup.OpenRecordset(QStringLiteral("Cities")).RecordCount(), 1);
 }
 
-
 TEST_F(EngineTest, SeekThenDeleteWalksOnInIndexOrder)
 {
     db::Recordset donations = db.OpenRecordset(QStringLiteral("Donations"));
@@ -417,7 +416,6 @@ TEST_F(EngineTest, SeekThenDeleteWalksOnInIndexOrder)
     EXPECT_EQ(donations.Field("ID").ToInt(), 3);
     EXPECT_EQ(donations.RecordCount(), 2);
 }
-
 
 TEST_F(EngineTest, RowDeletedThroughAnotherRecordsetIsPassedOver)
 {

@@ -78,7 +78,8 @@ protected:
         };
         const QString query = outcome([&] {
             QStringList families;
-            db::Recordset rs = db.OpenRecordset(QStringLiteral("Select ID from Donations where ") + condition);
+            db::Recordset rs =
+                db.OpenRecordset(QStringLiteral("Select ID from Donations where ") + condition);
             for (; !rs.Eof(); rs.MoveNext())
                 families << rs.Field("ID").ToString();
             return families.join(u',');
@@ -138,8 +139,10 @@ TEST_F(HostileInputTest, MoneyOutOfRangeIsRefusedOnEveryWritePath)
         rs.CancelUpdate();
     }
     // The ends of the range still go in.
-    db.Execute(QStringLiteral("UPDATE Donations SET Amount = 922337203685477.5 WHERE ID = 1"), db::FailOnError);
-    db.Execute(QStringLiteral("UPDATE Donations SET Amount = -922337203685477.5 WHERE ID = 2"), db::FailOnError);
+    db.Execute(QStringLiteral("UPDATE Donations SET Amount = 922337203685477.5 WHERE ID = 1"),
+               db::FailOnError);
+    db.Execute(QStringLiteral("UPDATE Donations SET Amount = -922337203685477.5 WHERE ID = 2"),
+               db::FailOnError);
     db::Recordset rs = db.OpenRecordset(QStringLiteral("Donations"));
     EXPECT_EQ(rs.Field("Amount").ToCurrency(), Currency::FromUnits(9223372036854775000));
     rs.MoveNext();
@@ -182,14 +185,16 @@ TEST_F(HostileInputTest, HostileCriteriaGiveAClearErrorOrTheRightRows)
     };
     const QString megabyte = Repeated(QStringLiteral("x"), 1 << 20);
     const Case cases[] = {
-        {"10,000 nested parentheses", QStringLiteral("ID = ") + Repeated(QStringLiteral("("), 10000) + u'1' +
-                                          Repeated(QStringLiteral(")"), 10000),
+        {"10,000 nested parentheses",
+         QStringLiteral("ID = ") + Repeated(QStringLiteral("("), 10000) + u'1' +
+             Repeated(QStringLiteral(")"), 10000),
          QStringLiteral("error 3360")},
-        {"100,000 nested parentheses", Repeated(QStringLiteral("("), 100000) + QStringLiteral("ID = 1") +
-                                           Repeated(QStringLiteral(")"), 100000),
+        {"100,000 nested parentheses",
+         Repeated(QStringLiteral("("), 100000) + QStringLiteral("ID = 1") +
+             Repeated(QStringLiteral(")"), 100000),
          QStringLiteral("error 3360")},
-        {"nesting within the limit", Repeated(QStringLiteral("("), 20) + QStringLiteral("ID = 1") +
-                                         Repeated(QStringLiteral(")"), 20),
+        {"nesting within the limit",
+         Repeated(QStringLiteral("("), 20) + QStringLiteral("ID = 1") + Repeated(QStringLiteral(")"), 20),
          QStringLiteral("1")},
         {"10,000 NOTs", Repeated(QStringLiteral("NOT "), 10000) + QStringLiteral("ID = 1"),
          QStringLiteral("error 3360")},
@@ -198,11 +203,12 @@ TEST_F(HostileInputTest, HostileCriteriaGiveAClearErrorOrTheRightRows)
         {"100,000 plus signs", QStringLiteral("ID = ") + Repeated(QStringLiteral("+"), 100000) + u'1',
          QStringLiteral("1")},
         {"10,000 nested calls",
-         Repeated(QStringLiteral("Trim$("), 10000) + QStringLiteral("Fund") + Repeated(QStringLiteral(")"), 10000) +
-             QStringLiteral(" = 'A'"),
+         Repeated(QStringLiteral("Trim$("), 10000) + QStringLiteral("Fund") +
+             Repeated(QStringLiteral(")"), 10000) + QStringLiteral(" = 'A'"),
          QStringLiteral("error 3360")},
         {"a chain changing operation 10,000 times",
-         QStringLiteral("Fund") + Repeated(QStringLiteral(" + 1 - 1 + Fund"), 10000) + QStringLiteral(" = 'A'"),
+         QStringLiteral("Fund") + Repeated(QStringLiteral(" + 1 - 1 + Fund"), 10000) +
+             QStringLiteral(" = 'A'"),
          QStringLiteral("error 3360")},
         // Flat, so translated at once; SQLite itself refuses an arithmetic chain this long.
         {"2,000 terms of +", QStringLiteral("ID = 0") + Repeated(QStringLiteral(" + 0"), 1999),
@@ -212,14 +218,16 @@ TEST_F(HostileInputTest, HostileCriteriaGiveAClearErrorOrTheRightRows)
          QStringLiteral("2,3")},
         {"1,000 OR-ed comparisons", OrList(1000, 3, 1), QStringLiteral("3")},
         {"1,000 OR-ed texts on a field without index",
-         Repeated(QStringLiteral("Fund = 'B' OR "), 999) + QStringLiteral("Fund = 'a'"), QStringLiteral("1,2,3")},
+         Repeated(QStringLiteral("Fund = 'B' OR "), 999) + QStringLiteral("Fund = 'a'"),
+         QStringLiteral("1,2,3")},
         // More values than SQLite prepares in reasonable time.
         {"10,000 terms of AND", Repeated(QStringLiteral("ID > 1 AND "), 9999) + QStringLiteral("ID < 9"),
          QStringLiteral("error 3360")},
         {"1 MB of OR-ed comparisons", OrList(75000, 1, 2), QStringLiteral("error 3360")},
         {"1 MB in one text", QStringLiteral("Fund = '") + megabyte + u'\'', QString()},
         {"1 MB of one name", megabyte + QStringLiteral(" = 1"), QStringLiteral("error 3061")},
-        {"a null character in a text", QStringLiteral("Fund = 'A\0' OR ID = 1"), QStringLiteral("error 3075")},
+        {"a null character in a text", QStringLiteral("Fund = 'A\0' OR ID = 1"),
+         QStringLiteral("error 3075")},
         {"a null character in a name", QStringLiteral("[Fu\0nd] = 'A'"), QStringLiteral("error 3075")},
     };
     for (const Case &c : cases) {
@@ -257,8 +265,8 @@ TEST_F(HostileInputTest, NamesAndTextGoIntoACriterionOnlyThroughTheQuotingHelper
                               db::QuoteSqlName(QStringLiteral("ID")) + QStringLiteral(" = 2");
     EXPECT_EQ(condition, QStringLiteral("[Fund] = 'A'']' OR [ID] = 2"));
     EXPECT_EQ(Selected(condition), QStringLiteral("2"));
-    for (const QString &name : {QStringLiteral("Fund] = 'A' OR [ID"), QStringLiteral("  "), QString(),
-                                QStringLiteral("Fu\0nd")}) {
+    for (const QString &name :
+         {QStringLiteral("Fund] = 'A' OR [ID"), QStringLiteral("  "), QString(), QStringLiteral("Fu\0nd")}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(ErrorOf([&] { db::QuoteSqlName(name); }), 3125);
     }

@@ -105,7 +105,10 @@ protected:
         return control;
     }
     // What a box or label shows.
-    static QString TextOf(const QObject *form, const QString &name) { return ui::BoxText(Control(form, name)); }
+    static QString TextOf(const QObject *form, const QString &name)
+    {
+        return ui::BoxText(Control(form, name));
+    }
     static QWidget *Focused() { return QApplication::focusWidget(); }
     static QString FocusName() { return Focused() ? Focused()->objectName() : QString(); }
     // Types into the control that has the focus, key by key, as the user does.

@@ -182,10 +182,10 @@ TEST_F(ParFormTest, PastYearSwitchesEveryFileOrNone)
     QDir().mkpath(past);
     test::CreateParishFile(past);
     test::InsertRow(past + QStringLiteral("/Parishio.mdb"), QStringLiteral("Parishioners"),
-              {{QStringLiteral("ID"), 5},
-               {QStringLiteral("Last Name"), QStringLiteral("Older")},
-               {QStringLiteral("First Name"), QStringLiteral("Olga")},
-               {QStringLiteral("Envelope"), QStringLiteral("    40")}});
+                    {{QStringLiteral("ID"), 5},
+                     {QStringLiteral("Last Name"), QStringLiteral("Older")},
+                     {QStringLiteral("First Name"), QStringLiteral("Olga")},
+                     {QStringLiteral("Envelope"), QStringLiteral("    40")}});
     state.gCurrentYear = QStringLiteral("2025");
     auto form = Open();
     const auto choose = [&](const QString &year, const QString &folder) {

@@ -1,5 +1,5 @@
-#include "report/ReportTestBase.h"
 #include "db/SqlExtensions.h"
+#include "report/ReportTestBase.h"
 
 #include <sqlite3.h>
 
@@ -71,11 +71,13 @@ protected:
         ASSERT_EQ(sqlite3_open(ParishFile().toUtf8().constData(), &raw), SQLITE_OK);
         db::RegisterSqlExtensions(raw);
         // Past the field's own rules, as an older program or another tool could have written it.
-        const QByteArray sql = QByteArrayLiteral("PRAGMA ignore_check_constraints = 1; UPDATE Parishioners SET "
-                                                 "\"Total Donations\" = ") +
-                               amount + " WHERE ID = " + QByteArray::number(family);
+        const QByteArray sql =
+            QByteArrayLiteral("PRAGMA ignore_check_constraints = 1; UPDATE Parishioners SET "
+                              "\"Total Donations\" = ") +
+            amount + " WHERE ID = " + QByteArray::number(family);
         char *error = nullptr;
-        EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
         sqlite3_free(error);
         sqlite3_close(raw);
     }
@@ -94,10 +96,12 @@ TEST_F(HostileFormulaTest, HostileSelectionsGiveAClearErrorOrTheRightRows)
     const QString megabyte = Repeated(QStringLiteral("x"), 1 << 20);
     const Case cases[] = {
         {"10,000 nested parentheses",
-         Repeated(QStringLiteral("("), 10000) + id + QStringLiteral(" = 1") + Repeated(QStringLiteral(")"), 10000),
+         Repeated(QStringLiteral("("), 10000) + id + QStringLiteral(" = 1") +
+             Repeated(QStringLiteral(")"), 10000),
          QStringLiteral("too complex")},
         {"100,000 nested parentheses",
-         Repeated(QStringLiteral("("), 100000) + id + QStringLiteral(" = 1") + Repeated(QStringLiteral(")"), 100000),
+         Repeated(QStringLiteral("("), 100000) + id + QStringLiteral(" = 1") +
+             Repeated(QStringLiteral(")"), 100000),
          QStringLiteral("too complex")},
         {"nesting within the limit",
          Repeated(QStringLiteral("("), 50) + id + QStringLiteral(" = 1") + Repeated(QStringLiteral(")"), 50),
@@ -117,12 +121,14 @@ TEST_F(HostileFormulaTest, HostileSelectionsGiveAClearErrorOrTheRightRows)
          QStringLiteral("2,3")},
         {"1,000 or-ed comparisons", OrList(1000, 3, 1), QStringLiteral("3")},
         // More values than SQLite prepares in good time: the interpreter applies them.
-        {"1,500 or-ed texts", Repeated(QStringLiteral("{Parishioners.Last Name} = 'Nobody' or "), 1499) +
-                                  QStringLiteral("{Parishioners.Last Name} = 'roy'"),
+        {"1,500 or-ed texts",
+         Repeated(QStringLiteral("{Parishioners.Last Name} = 'Nobody' or "), 1499) +
+             QStringLiteral("{Parishioners.Last Name} = 'roy'"),
          QStringLiteral("3"), false},
-        {"a chain of money", QStringLiteral("{Parishioners.Total Donations}") +
-                                 Repeated(QStringLiteral(" + {Parishioners.Total Donations}"), 999) +
-                                 QStringLiteral(" = 0 and ") + id + QStringLiteral(" = 2"),
+        {"a chain of money",
+         QStringLiteral("{Parishioners.Total Donations}") +
+             Repeated(QStringLiteral(" + {Parishioners.Total Donations}"), 999) +
+             QStringLiteral(" = 0 and ") + id + QStringLiteral(" = 2"),
          QStringLiteral("2"), false},
         // More than anyone waits for.
         {"10,000 terms of +", id + Repeated(QStringLiteral(" + 0"), 9999) + QStringLiteral(" = 2"),
@@ -131,7 +137,8 @@ TEST_F(HostileFormulaTest, HostileSelectionsGiveAClearErrorOrTheRightRows)
         // Translated, but deeper than SQLite parses: the interpreter applies them.
         {"3,000 terms of +", id + Repeated(QStringLiteral(" + 0"), 2999) + QStringLiteral(" = 2"),
          QStringLiteral("2"), false},
-        {"60 nots", Repeated(QStringLiteral("not "), 60) + id + QStringLiteral(" = 1"), QStringLiteral("1"), false},
+        {"60 nots", Repeated(QStringLiteral("not "), 60) + id + QStringLiteral(" = 1"), QStringLiteral("1"),
+         false},
         {"1 MB in one text", QStringLiteral("{Parishioners.Last Name} = '") + megabyte + u'\'', QString()},
         {"a null character in a text",
          QStringLiteral("{Parishioners.Last Name} = 'Smith\0' or ") + id + QStringLiteral(" = 2"),
@@ -160,7 +167,8 @@ TEST_F(HostileFormulaTest, MoneyBeyondItsRangeIsAReportErrorNamingTheFormula)
     const QString sum = Selected(QStringLiteral("{Parishioners.ID} > 0"));
     EXPECT_TRUE(sum.contains(QStringLiteral("report summary Total"))) << sum.toStdString();
     EXPECT_TRUE(sum.contains(QStringLiteral("out of range"))) << sum.toStdString();
-    EXPECT_EQ(Selected(QStringLiteral("{Parishioners.ID} > 0 and {Parishioners.ID} <> 2")), QStringLiteral("1,3"));
+    EXPECT_EQ(Selected(QStringLiteral("{Parishioners.ID} > 0 and {Parishioners.ID} <> 2")),
+              QStringLiteral("1,3"));
 
     // An amount stored past the range fails the run with a message, whatever reads it.
     SetTotal(3, "1e300");

@@ -70,8 +70,9 @@ QString ColumnDefinition(const FieldMeta &field)
         // Money beyond the money type's range could be stored but never read back. The bound is the
         // largest double that still fits (the range's own end, 922337203685477.5807, is not a double).
         if (field.type == FieldType::Currency)
-            sql += Constraint(ErrorNumber::NumericOverflow, field.name,
-                              QStringLiteral("%1 BETWEEN -922337203685477.5 AND 922337203685477.5").arg(name));
+            sql +=
+                Constraint(ErrorNumber::NumericOverflow, field.name,
+                           QStringLiteral("%1 BETWEEN -922337203685477.5 AND 922337203685477.5").arg(name));
         break;
     case FieldType::Text:
         sql += QStringLiteral(" TEXT COLLATE ") + QLatin1String(TextCollationName) +

@@ -36,7 +36,8 @@ public:
 
     Piece Translate(const FormulaNode &n)
     {
-        // Each level nests the SQL once more; deeper than SQLite parses in good time, the interpreter takes it.
+        // Each level nests the SQL once more; deeper than SQLite parses in good time, the interpreter takes
+        // it.
         const Deeper level(*this);
         switch (n.kind) {
         case FormulaNode::Kind::Literal:
@@ -222,7 +223,8 @@ private:
             if (list.IsLogic())
                 list.parts << AsCondition(b);
             else
-                list.parts << QLatin1Char(' ') + (kind == QLatin1String("||") ? QString(kind) : OpText(node.op)) +
+                list.parts << QLatin1Char(' ') +
+                                  (kind == QLatin1String("||") ? QString(kind) : OpText(node.op)) +
                                   QLatin1Char(' ')
                            << b.sql;
             acc.kind = list.IsLogic() ? SqlKind::Condition : b.kind;
@@ -267,7 +269,8 @@ private:
                 // decimals, which the interpreter rounds first, so that mix stays with the interpreter.
                 if (a.kind != b.kind)
                     throw NotTranslatable();
-                return {QStringLiteral("round(%1 %2 %3, 4)").arg(a.sql, OpText(op), b.sql), SqlKind::Currency};
+                return {QStringLiteral("round(%1 %2 %3, 4)").arg(a.sql, OpText(op), b.sql),
+                        SqlKind::Currency};
             }
             throw NotTranslatable(); // numbers with numbers are flat
         case FormulaOp::Divide:
