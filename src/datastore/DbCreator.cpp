@@ -100,10 +100,10 @@ bool EnsureQuery(const db::Database &database, const QuerySpec &query)
 
 db::QueryDef StoredQuery(const db::Database &database, const QString &queryName)
 {
-    const QuerySpec *spec = FindStoredQuery(queryName);
-    if (!spec)
+    const QuerySpec *declared = FindStoredQuery(queryName);
+    if (!declared)
         return database.QueryDefs().Item(queryName);
-    return CreateIfMissing(database, spec->name, spec->sql,
+    return CreateIfMissing(database, declared->name, declared->sql,
                            [&] { return database.QueryDefs().Item(queryName); });
 }
 

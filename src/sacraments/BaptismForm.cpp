@@ -14,7 +14,7 @@
 namespace vestrel::sacraments {
 
 BaptismForm::BaptismForm(startup::AppState &state, const ui::Services &services, QWidget *parent)
-    : RegisterForm(BaptismSpec(), state, services, parent)
+    : RegisterForm(BaptismTraits(), state, services, parent)
 {
     Data1().setGeometry(ui::TwipsRect(kRecordLeft, kRecordTop, kRecordWidth, 300));
     m_tabs = new QTabWidget(this);

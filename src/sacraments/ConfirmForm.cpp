@@ -6,7 +6,7 @@
 namespace vestrel::sacraments {
 
 ConfirmForm::ConfirmForm(startup::AppState &state, const ui::Services &services, QWidget *parent)
-    : RegisterForm(ConfirmSpec(), state, services, parent)
+    : RegisterForm(ConfirmTraits(), state, services, parent)
 {
     QWidget *panel = RecordPanel();
     NameLines(panel, kPanelTop, QStringLiteral("Confirmation Date:"), 20, 40);

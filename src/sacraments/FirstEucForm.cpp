@@ -3,7 +3,7 @@
 namespace vestrel::sacraments {
 
 FirstEucForm::FirstEucForm(startup::AppState &state, const ui::Services &services, QWidget *parent)
-    : RegisterForm(FirstEucSpec(), state, services, parent)
+    : RegisterForm(FirstEucTraits(), state, services, parent)
 {
     QWidget *panel = RecordPanel();
     NameLines(panel, kPanelTop, QStringLiteral("1st Euch. Date:"), 20, 40);

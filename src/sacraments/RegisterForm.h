@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "sacraments/RegisterSpec.h"
+#include "sacraments/RegisterTraits.h"
 #include "shared/LookupTable.h"
 #include "ui/FormBase.h"
 
@@ -38,7 +38,7 @@ namespace vestrel::sacraments {
 // (Sacramen.mdb), the applicant file (Applican.mdb) or a past year's register, one record at a time, with
 // the toolbar, the Accept and Cancel bar, the title panel, the record navigator Data1, the find list's
 // source Data2, the pick-list panel and the applicant fields. What the forms do differently is read from
-// their RegisterSpec; each form lays out its own record area with the helpers below.
+// their RegisterTraits; each form lays out its own record area with the helpers below.
 //
 // The frame is written in files by behaviour: RegisterFormLayout (the frame's controls and the layout
 // helpers), RegisterFormRecords (loading, the views, the shown record, the two toolbar states, Exit and the
@@ -79,7 +79,7 @@ public:
     // Hides whatever the pick-list panel shows (lists, find list, their buttons and label) but its switch.
     void HideLookupLists();
 
-    const RegisterSpec &Spec() const { return m_spec; }
+    const RegisterTraits &Traits() const { return m_traits; }
     const QString &FileMode() const { return m_fileMode; }
     qint16 RecordMode() const { return m_recordMode; }
     bool ApplicantView() const { return m_fileMode == QLatin1String("Applicant"); }
@@ -124,11 +124,11 @@ signals:
     void Exited();
 
 protected:
-    RegisterForm(const RegisterSpec &spec, startup::AppState &state, const ui::Services &services,
+    RegisterForm(const RegisterTraits &traits, startup::AppState &state, const ui::Services &services,
                  QWidget *parent = nullptr);
 
     // Called by each form's constructor once its record area is laid out: finds the named controls the
-    // spec names and readies the view mode.
+    // traits name and readies the view mode.
     void FinishLayout();
     // Sets FileMode (the forms' OpenBaptism, OpenConfirm and OpenFirstEuc).
     void SetFileMode(const QString &cTable) { m_fileMode = cTable; }
@@ -268,7 +268,7 @@ private:
     void RestoreLookupSwitch();
     QString ChildSex() const;
 
-    const RegisterSpec &m_spec;
+    const RegisterTraits &m_traits;
 
     // Form state.
     QString m_fileMode;
@@ -318,7 +318,7 @@ private:
     ui::Panel3D *m_listOnOff = nullptr;
     QLabel *m_fieldName = nullptr;
 
-    // Controls of the record area that the frame reads, found by the names the spec gives.
+    // Controls of the record area that the frame reads, found by the names the traits give.
     std::vector<QPointer<QWidget>> m_recordControls;
     QPointer<QWidget> m_applicantBox;
     QPointer<QCheckBox> m_course;

@@ -32,7 +32,7 @@ void RegisterForm::AddRecord()
     if (m_recordMode != ViewMode || !m_data1->IsOpen())
         return;
     QHash<QString, QString> kept;
-    for (const QString &name : m_spec.carriedOnAdd) {
+    for (const QString &name : m_traits.carriedOnAdd) {
         if (QWidget *box = Named(name))
             kept.insert(name, ui::BoxText(box));
     }
@@ -45,9 +45,9 @@ void RegisterForm::AddRecord()
 
     int id = 0;
     try {
-        id = NextRecordId(m_shownDb, m_spec.maxIdQuery);
+        id = NextRecordId(m_shownDb, m_traits.maxIdQuery);
         if (id > kHighestRecordId) {
-            services().boxes.Show(QStringLiteral("No record can be added to the ") + m_spec.table +
+            services().boxes.Show(QStringLiteral("No record can be added to the ") + m_traits.table +
                                       QStringLiteral(" table: its records have used every ID up to ") +
                                       QString::number(kHighestRecordId) + QLatin1Char('.'),
                                   QStringLiteral("Record Error"), ui::MsgIcon::Exclamation);
@@ -62,7 +62,7 @@ void RegisterForm::AddRecord()
     }
     m_newId = id;
     m_data1->SetCaption(QStringLiteral("Adding New Record"));
-    for (const AddDefault &value : m_spec.defaultsOnAdd) {
+    for (const AddDefault &value : m_traits.defaultsOnAdd) {
         if (QWidget *box = Named(value.box))
             ui::SetBoxText(box, value.value == ChurchDefault::Religion ? m_state.gChurchReligion
                                                                        : m_state.CityAndProvince());
@@ -75,7 +75,7 @@ void RegisterForm::AddRecord()
     UpdateDependents();
     ShowEditMode();
     ShowFirstPage();
-    if (QLineEdit *last = ArrayBox(m_spec.lastNameIndex))
+    if (QLineEdit *last = ArrayBox(m_traits.lastNameIndex))
         last->setFocus();
 }
 
@@ -84,7 +84,7 @@ void RegisterForm::EditRecord()
     HideTip();
     if (m_recordMode != ViewMode || !RequireRecords())
         return;
-    if (CurrentText(m_spec.lastNameField).trimmed().isEmpty()) {
+    if (CurrentText(m_traits.lastNameField).trimmed().isEmpty()) {
         NoRecord(QStringLiteral("There is no record to edit."));
         return;
     }
@@ -103,16 +103,16 @@ void RegisterForm::EditRecord()
     DrawListOnOff(false);
     m_lookupPending = false;
     m_churchBlockLit = false;
-    m_data1->SetCaption(m_spec.editingCaption);
+    m_data1->SetCaption(m_traits.editingCaption);
     ShowEditMode();
-    if (QLineEdit *last = ArrayBox(m_spec.lastNameIndex))
+    if (QLineEdit *last = ArrayBox(m_traits.lastNameIndex))
         last->setFocus();
 }
 
 bool RegisterForm::CheckAccept()
 {
-    const QLineEdit *last = ArrayBox(m_spec.lastNameIndex);
-    const QLineEdit *first = ArrayBox(m_spec.firstNameIndex);
+    const QLineEdit *last = ArrayBox(m_traits.lastNameIndex);
+    const QLineEdit *first = ArrayBox(m_traits.firstNameIndex);
     if (!last || !first || last->text().trimmed().isEmpty() || first->text().trimmed().isEmpty()) {
         services().boxes.Show(QStringLiteral("First and Last Name must have a value."),
                               QStringLiteral("Missing Name"), ui::MsgIcon::Information);
@@ -168,10 +168,10 @@ void RegisterForm::AcceptRecord()
         return;
     const bool adding = m_recordMode == AddMode;
     ChildOfRecord child;
-    child.lastName = ArrayBox(m_spec.lastNameIndex)->text();
-    child.firstName = ArrayBox(m_spec.firstNameIndex)->text();
+    child.lastName = ArrayBox(m_traits.lastNameIndex)->text();
+    child.firstName = ArrayBox(m_traits.firstNameIndex)->text();
     child.registerView = !ApplicantView();
-    if (QWidget *birth = Named(m_spec.childBirthDateBox))
+    if (QWidget *birth = Named(m_traits.childBirthDateBox))
         child.birthDate = ui::ParseDate(ui::BoxText(birth));
     child.sex = ChildSex();
 
@@ -185,7 +185,7 @@ void RegisterForm::AcceptRecord()
         db::Transaction transaction;
         qint16 childNumber = m_childNo;
         if (applicantChild)
-            childNumber = AddChildFromSacrament(m_state.gDataDir, m_parentNo, m_spec.table, child);
+            childNumber = AddChildFromSacrament(m_state.gDataDir, m_parentNo, m_traits.table, child);
         WriteUnboundFields(childNumber);
         m_data1->UpdateRecord();
         saved = true;
@@ -203,13 +203,13 @@ void RegisterForm::AcceptRecord()
     // they meet.
     try {
         if (adding && m_newChild && !ApplicantView())
-            AddChildFromSacrament(m_state.gDataDir, m_parentNo, m_spec.table, child);
+            AddChildFromSacrament(m_state.gDataDir, m_parentNo, m_traits.table, child);
         else if (adding && !m_newChild && !ApplicantView())
-            MarkChildSacrament(m_state.gDataDir, m_parentNo, m_childNo, m_spec.table);
+            MarkChildSacrament(m_state.gDataDir, m_parentNo, m_childNo, m_traits.table);
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());
     }
-    if (m_spec.churchBlockFirst >= 0) {
+    if (m_traits.churchBlockFirst >= 0) {
         try {
             SaveChurchOfBaptism();
         } catch (const db::EngineError &e) {
@@ -225,7 +225,7 @@ bool RegisterForm::RequireRecords()
 {
     if (HasRecords())
         return true;
-    NoRecord(m_spec.NoRecordText());
+    NoRecord(m_traits.NoRecordText());
     return false;
 }
 
@@ -236,7 +236,7 @@ void RegisterForm::NoRecord(const QString &text)
 
 void RegisterForm::SaveChurchOfBaptism()
 {
-    const int first = m_spec.churchBlockFirst;
+    const int first = m_traits.churchBlockFirst;
     const auto text = [this](int index) {
         const QLineEdit *box = ArrayBox(index);
         return box ? box->text() : QString();
@@ -246,7 +246,7 @@ void RegisterForm::SaveChurchOfBaptism()
 
 void RegisterForm::ShowAcceptError(const QString &text)
 {
-    if (m_spec.acceptError == AcceptErrorBox::Plain)
+    if (m_traits.acceptError == AcceptErrorBox::Plain)
         services().boxes.Plain(text);
     else
         services().boxes.Error(text);
@@ -266,12 +266,12 @@ void RegisterForm::CancelRecord()
     RestoreLookupSwitch();
     m_data1->CancelUpdate();
     ShowViewMode();
-    if (!m_data1->HasCurrent() || CurrentText(m_spec.lastNameField).isEmpty() ||
-        CurrentText(m_spec.firstNameField).isEmpty())
+    if (!m_data1->HasCurrent() || CurrentText(m_traits.lastNameField).isEmpty() ||
+        CurrentText(m_traits.firstNameField).isEmpty())
         m_data1->MoveFirst();
     else
         m_data1->ShowCurrent();
-    if (m_spec.cancelFocusesAdd)
+    if (m_traits.cancelFocusesAdd)
         FocusAddButton();
 }
 
@@ -286,7 +286,7 @@ void RegisterForm::DeleteRecord()
         return;
     }
     const QString name =
-        CurrentText(m_spec.firstNameField) + QLatin1Char(' ') + CurrentText(m_spec.lastNameField);
+        CurrentText(m_traits.firstNameField) + QLatin1Char(' ') + CurrentText(m_traits.lastNameField);
     if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?'),
                                    QStringLiteral("Delete Record")))
         return;
@@ -304,9 +304,9 @@ void RegisterForm::TransferRecords()
     if (!ApplicantView() || m_recordMode != ViewMode || !RequireRecords())
         return;
     const QDate today = services().clock.Today();
-    const QString question = m_spec.transferQuestionStart + QStringLiteral("occurred prior to ") +
+    const QString question = m_traits.transferQuestionStart + QStringLiteral("occurred prior to ") +
                              LongDate(today) + QStringLiteral(" will be transferred to the permanent ") +
-                             m_spec.table + QStringLiteral(" table in the sacrament file.") + m_state.gCR +
+                             m_traits.table + QStringLiteral(" table in the sacrament file.") + m_state.gCR +
                              m_state.gCR + QString(15, QLatin1Char(' ')) +
                              QStringLiteral("Proceed with the transfer?");
     if (!services().boxes.AskYesNo(question, QStringLiteral("Transfer Records")))
@@ -317,7 +317,7 @@ void RegisterForm::TransferRecords()
     {
         ui::BusyCursor busy;
         try {
-            moved = TransferApplicants(m_state.gDataDir, m_spec.table, today);
+            moved = TransferApplicants(m_state.gDataDir, m_traits.table, today);
         } catch (const db::EngineError &e) {
             failure = e.Description();
         }

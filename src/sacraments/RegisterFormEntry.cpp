@@ -115,10 +115,10 @@ bool RegisterForm::EntryEvent(QObject *watched, QEvent *event)
         if (m_combos[i] && watched == m_combos[i]->LineEdit())
             return PickListEvent(i, event);
     }
-    if (!m_spec.entry)
+    if (!m_traits.entry)
         return false;
     QWidget *control = EntryControlOf(watched);
-    const EntryControl *entry = control ? m_spec.entry->Control(control->objectName()) : nullptr;
+    const EntryControl *entry = control ? m_traits.entry->Control(control->objectName()) : nullptr;
     if (!entry)
         return false;
     switch (event->type()) {
@@ -197,15 +197,15 @@ void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
     case PickRule::Unchanged:
         break;
     }
-    const bool hasList = entry.code >= 0 && m_spec.entry->PickList(entry.code) && m_pickField == entry.code;
+    const bool hasList = entry.code >= 0 && m_traits.entry->PickList(entry.code) && m_pickField == entry.code;
     if (hasList && m_state.gLookupOn > 0)
         ShowLookupList();
     else if (entry.kind != EntryKind::Phone)
         HideLookupLists();
 
-    if (!m_spec.entry->lookupOnFocus.isEmpty() && control->objectName() == m_spec.entry->lookupOnFocus &&
+    if (!m_traits.entry->lookupOnFocus.isEmpty() && control->objectName() == m_traits.entry->lookupOnFocus &&
         m_recordMode == AddMode && m_lookupPending) {
-        QLineEdit *last = ArrayBox(m_spec.lastNameIndex);
+        QLineEdit *last = ArrayBox(m_traits.lastNameIndex);
         RunPendingLookup(last ? last->text() : QString());
         control->update();
     }
@@ -272,7 +272,7 @@ void RegisterForm::DateError(QWidget *box, const QString &typed)
 
 bool RegisterForm::DatesValid()
 {
-    for (const EntryControl &entry : m_spec.entry->controls) {
+    for (const EntryControl &entry : m_traits.entry->controls) {
         if (entry.kind != EntryKind::Date)
             continue;
         QWidget *box = Named(entry.name);
@@ -300,7 +300,7 @@ bool RegisterForm::EntryKey(QWidget *control, const EntryControl &entry, QKeyEve
     }
     if (entry.kind == EntryKind::Remarks)
         return false;
-    const MoveRow *row = m_spec.entry->Move(entry.name);
+    const MoveRow *row = m_traits.entry->Move(entry.name);
     if (ui::IsEnterKey(code) && PlainKey(key)) {
         if (row) {
             if (row->enterToggles) {
@@ -407,7 +407,7 @@ void RegisterForm::DoubleClickAction(QWidget *control, const EntryControl &entry
 void RegisterForm::CalendarClick()
 {
     HideTip();
-    const EntryControl *entry = m_spec.entry ? m_spec.entry->CalendarBox(m_calendarField) : nullptr;
+    const EntryControl *entry = m_traits.entry ? m_traits.entry->CalendarBox(m_calendarField) : nullptr;
     QWidget *box = entry ? Named(entry->name) : nullptr;
     if (!box)
         return;
@@ -424,7 +424,7 @@ void RegisterForm::SpCharClick()
     // With no field served, the button serves the focused box as F2 does.
     if (m_pickField == -1) {
         const EntryControl *entry =
-            m_focusedEntry ? m_spec.entry->Control(m_focusedEntry->objectName()) : nullptr;
+            m_focusedEntry ? m_traits.entry->Control(m_focusedEntry->objectName()) : nullptr;
         if (entry && entry->kind != EntryKind::Date)
             DoubleClickAction(m_focusedEntry, *entry);
         return;
@@ -455,7 +455,7 @@ void RegisterForm::CheckBoxClicked(QCheckBox *check)
 {
     if (!Editing() || !check->isChecked())
         return;
-    for (const auto &[checkName, boxName] : m_spec.dependents) {
+    for (const auto &[checkName, boxName] : m_traits.dependents) {
         if (checkName == check->objectName()) {
             UpdateDependents();
             MoveFocus(Named(boxName));
@@ -475,7 +475,7 @@ void RegisterForm::LightChurchBlock()
 
 QWidget *RegisterForm::FieldOfCode(int code) const
 {
-    const EntryControl *entry = m_spec.entry ? m_spec.entry->ControlOfCode(code) : nullptr;
+    const EntryControl *entry = m_traits.entry ? m_traits.entry->ControlOfCode(code) : nullptr;
     return entry ? Named(entry->name) : nullptr;
 }
 

@@ -46,13 +46,13 @@ int SlotLeft(int slot)
 
 } // namespace
 
-RegisterForm::RegisterForm(const RegisterSpec &spec, startup::AppState &state, const ui::Services &services,
-                           QWidget *parent)
-    : ui::ModuleWindow(services, parent), m_state(state), m_spec(spec), m_fileMode(spec.table)
+RegisterForm::RegisterForm(const RegisterTraits &traits, startup::AppState &state,
+                           const ui::Services &services, QWidget *parent)
+    : ui::ModuleWindow(services, parent), m_state(state), m_traits(traits), m_fileMode(traits.table)
 {
-    setObjectName(spec.formName);
-    setWindowTitle(spec.caption);
-    SetHelpContextID(spec.helpContext);
+    setObjectName(traits.formName);
+    setWindowTitle(traits.caption);
+    SetHelpContextID(traits.helpContext);
     shared::GreyFace(this);
     QFont face = font();
     face.setPointSizeF(8.25);
@@ -117,7 +117,7 @@ void RegisterForm::BuildToolbar()
     for (const auto &tool : tools) {
         QString name = QString::fromLatin1(tool.name);
         if (name == QLatin1String("NotePadButton"))
-            name = ui::ArrayName(name, m_spec.toolbarNotePad);
+            name = ui::ArrayName(name, m_traits.toolbarNotePad);
         QToolButton *button = PictureButton(m_commandButtons, name, SlotLeft(tool.slot), tool.icon);
         if (tool.command)
             connect(button, &QToolButton::clicked, this, tool.command);
@@ -184,7 +184,7 @@ void RegisterForm::BuildEditBar()
     calendar->hide();
     special->hide();
     QToolButton *notePad =
-        PictureButton(m_editBar, ui::ArrayName(QStringLiteral("NotePadButton"), 1 - m_spec.toolbarNotePad),
+        PictureButton(m_editBar, ui::ArrayName(QStringLiteral("NotePadButton"), 1 - m_traits.toolbarNotePad),
                       SlotLeft(0) + 2430, QStyle::SP_FileDialogNewFolder);
     connect(notePad, &QToolButton::clicked, this, &RegisterForm::NotepadClick);
     m_editBar->hide();
@@ -194,7 +194,7 @@ void RegisterForm::BuildTitleAndData()
 {
     m_title = new ui::Panel3D(this);
     m_title->setObjectName(QStringLiteral("Panel3D1"));
-    m_title->SetCaption(m_spec.table + QStringLiteral(" Record"));
+    m_title->SetCaption(m_traits.table + QStringLiteral(" Record"));
     m_title->SetBevelOuter(ui::Panel3D::Raised);
     m_title->SetBevelWidth(2);
     QFont titleFont = m_title->font();
@@ -283,7 +283,7 @@ QLineEdit *RegisterForm::Box(QWidget *parent, const QString &name, const QString
 QLineEdit *RegisterForm::Member(QWidget *parent, int index, const QString &field, const QRect &twips,
                                 int maxLength)
 {
-    return Box(parent, m_spec.Member(index), field, twips, maxLength);
+    return Box(parent, m_traits.Member(index), field, twips, maxLength);
 }
 
 QLabel *RegisterForm::Caption(QWidget *parent, const QString &text, const QRect &twips, bool right)
@@ -357,16 +357,16 @@ QWidget *RegisterForm::NameLines(QWidget *parent, int top, const QString &dateCa
     const int line1 = 45;
     const int line2 = line1 + kRowPitch;
     Caption(band, QStringLiteral("Last Name:"), QRect(kCaption1 - left, line1, kCaption1Width, kRowHeight));
-    Member(band, m_spec.lastNameIndex, m_spec.lastNameField,
+    Member(band, m_traits.lastNameIndex, m_traits.lastNameField,
            QRect(kBox1 - left, line1, kBoxWidth, kRowHeight), nameLength);
     Caption(band, QStringLiteral("Other Names:"), QRect(kCaption2 - left, line1, kCaption2Width, kRowHeight));
     Member(band, 2, QStringLiteral("Middle Name"), QRect(kBox2 - left, line1, kBoxWidth, kRowHeight),
            otherLength);
     Caption(band, QStringLiteral("First Name:"), QRect(kCaption1 - left, line2, kCaption1Width, kRowHeight));
-    Member(band, m_spec.firstNameIndex, m_spec.firstNameField,
+    Member(band, m_traits.firstNameIndex, m_traits.firstNameField,
            QRect(kBox1 - left, line2, kBoxWidth, kRowHeight), nameLength);
     Caption(band, dateCaption, QRect(kCaption2 - left, line2, kCaption2Width, kRowHeight));
-    Box(band, QStringLiteral("sacDate"), m_spec.dateField,
+    Box(band, QStringLiteral("sacDate"), m_traits.dateField,
         QRect(kBox2 - left, line2, kDateWidth, kRowHeight));
     // The band's colours are its captions'; its boxes are black on white like every other.
     for (QLineEdit *box : band->findChildren<QLineEdit *>())
@@ -418,27 +418,27 @@ QWidget *RegisterForm::PhoneAndCourse(QWidget *parent, const QRect &twips)
     QWidget *panel = ApplicantPanel(parent, twips);
     const int box = kBox2 - twips.x();
     Caption(panel, QStringLiteral("Phone:"), QRect(0, 0, box - 60, kRowHeight));
-    Box(panel, m_spec.phoneBox, QString(), QRect(box, 0, kBoxWidth, kRowHeight), 20);
-    Check(panel, m_spec.courseBox, QStringLiteral("Course:"), QString(),
+    Box(panel, m_traits.phoneBox, QString(), QRect(box, 0, kBoxWidth, kRowHeight), 20);
+    Check(panel, m_traits.courseBox, QStringLiteral("Course:"), QString(),
           QRect(120, kRowPitch, 1020, kRowHeight));
     Caption(panel, QStringLiteral("Date:"), QRect(1140, kRowPitch, box - 1200, kRowHeight));
-    Box(panel, m_spec.courseDateBox, QString(), QRect(box, kRowPitch, kDateWidth, kRowHeight));
+    Box(panel, m_traits.courseDateBox, QString(), QRect(box, kRowPitch, kDateWidth, kRowHeight));
     return panel;
 }
 
 void RegisterForm::FinishLayout()
 {
     m_applicantBox = Named(QStringLiteral("ApplicantBox"));
-    m_course = qobject_cast<QCheckBox *>(Named(m_spec.courseBox));
-    m_courseDate = qobject_cast<QLineEdit *>(Named(m_spec.courseDateBox));
-    m_phone = qobject_cast<QLineEdit *>(Named(m_spec.phoneBox));
-    m_referenceBox = Named(m_spec.referenceBox);
-    if (m_spec.hasSexOptions) {
+    m_course = qobject_cast<QCheckBox *>(Named(m_traits.courseBox));
+    m_courseDate = qobject_cast<QLineEdit *>(Named(m_traits.courseDateBox));
+    m_phone = qobject_cast<QLineEdit *>(Named(m_traits.phoneBox));
+    m_referenceBox = Named(m_traits.referenceBox);
+    if (m_traits.hasSexOptions) {
         m_optionMale = qobject_cast<QRadioButton *>(Named(QStringLiteral("OptionMale")));
         m_optionFemale = qobject_cast<QRadioButton *>(Named(QStringLiteral("OptionFemale")));
     }
     m_lblChurch = qobject_cast<QLabel *>(Named(QStringLiteral("lblChurch")));
-    for (const auto &dependent : m_spec.dependents) {
+    for (const auto &dependent : m_traits.dependents) {
         if (auto *check = qobject_cast<QCheckBox *>(Named(dependent.first)))
             connect(check, &QCheckBox::toggled, this, &RegisterForm::UpdateDependents);
     }

@@ -31,8 +31,8 @@ bool RegisterForm::Load()
     m_formLookupOn = m_state.gLookupOn;
     DrawListOnOff(m_formLookupOn == 1);
     m_savedPastDir.clear();
-    m_fileMode = m_spec.table;
-    m_title->SetCaption(m_spec.table + QStringLiteral(" Record"));
+    m_fileMode = m_traits.table;
+    m_title->SetCaption(m_traits.table + QStringLiteral(" Record"));
     m_applicantButton->setText(QStringLiteral("&Applicants"));
     m_recordMode = ViewMode;
     try {
@@ -42,7 +42,7 @@ bool RegisterForm::Load()
         return false;
     }
     ShowViewMode();
-    if (m_spec.focusAddAfterLoad)
+    if (m_traits.focusAddAfterLoad)
         FocusAddButton();
     return true;
 }
@@ -50,7 +50,7 @@ bool RegisterForm::Load()
 void RegisterForm::ChangeFile()
 {
     if (m_referenceBox) {
-        const bool shown = !ApplicantView() || m_spec.referenceForApplicants;
+        const bool shown = !ApplicantView() || m_traits.referenceForApplicants;
         m_referenceBox->setVisible(shown);
         for (QLabel *label : findChildren<QLabel *>()) {
             if (label->buddy() == m_referenceBox)
@@ -87,18 +87,18 @@ void RegisterForm::OpenFiles()
 
     m_data1->SetDatabase(m_shownDb);
     m_sortField = QStringLiteral("Last Name");
-    m_data1->SetRecordSource(m_spec.RecordSource());
+    m_data1->SetRecordSource(m_traits.RecordSource());
     m_data1->Refresh();
-    if (m_data1->RecordCount() == 0 && AddPlaceholderRow(m_shownDb, m_spec.table))
+    if (m_data1->RecordCount() == 0 && AddPlaceholderRow(m_shownDb, m_traits.table))
         m_data1->Refresh();
     m_data2->SetDatabase(m_shownDb);
-    m_data2->SetRecordSource(m_spec.NameListSource());
+    m_data2->SetRecordSource(m_traits.NameListSource());
     m_data2->Refresh();
 }
 
 void RegisterForm::ApplicantClick()
 {
-    m_fileMode = ApplicantView() ? m_spec.table : QStringLiteral("Applicant");
+    m_fileMode = ApplicantView() ? m_traits.table : QStringLiteral("Applicant");
     ChangeFile();
     FocusAddButton();
 }
@@ -106,7 +106,7 @@ void RegisterForm::ApplicantClick()
 // What a view shows: the title, the view switch's caption, and the applicant-only commands and fields.
 void RegisterForm::SetApplicantMode()
 {
-    const ApplicantModeView view = ApplicantModeOf(m_spec.table, m_fileMode);
+    const ApplicantModeView view = ApplicantModeOf(m_traits.table, m_fileMode);
     m_transferButton->setVisible(view.applicants);
     m_deleteButton->setVisible(view.applicants);
     if (m_applicantBox)
@@ -152,8 +152,8 @@ void RegisterForm::ShowRecordCaption()
         m_data1->SetCaption(QString());
         return;
     }
-    const db::FieldValue last = m_data1->Field(m_spec.lastNameField);
-    const db::FieldValue first = m_data1->Field(m_spec.firstNameField);
+    const db::FieldValue last = m_data1->Field(m_traits.lastNameField);
+    const db::FieldValue first = m_data1->Field(m_traits.firstNameField);
     m_data1->SetCaption(last.IsNull() || first.IsNull()
                             ? QString()
                             : last.ToString() + QStringLiteral(", ") + first.ToString());
@@ -238,7 +238,7 @@ void RegisterForm::SetFieldsEditable(bool editable)
 // A box that belongs to a check box (Old Faith, the course date) is open only while that box is checked.
 void RegisterForm::UpdateDependents()
 {
-    for (const auto &[checkName, boxName] : m_spec.dependents) {
+    for (const auto &[checkName, boxName] : m_traits.dependents) {
         auto *check = qobject_cast<QCheckBox *>(Named(checkName));
         QWidget *box = Named(boxName);
         if (check && box)
@@ -341,7 +341,7 @@ QWidget *RegisterForm::Named(const QString &name) const
 
 QLineEdit *RegisterForm::ArrayBox(int index) const
 {
-    return qobject_cast<QLineEdit *>(Named(m_spec.Member(index)));
+    return qobject_cast<QLineEdit *>(Named(m_traits.Member(index)));
 }
 
 } // namespace vestrel::sacraments

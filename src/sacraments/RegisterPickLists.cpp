@@ -87,13 +87,13 @@ bool RegisterForm::PLDeleteShown() const
 
 bool RegisterForm::IsChurchList() const
 {
-    const PickListField *field = m_spec.entry->PickList(m_focusField);
+    const PickListField *field = m_traits.entry->PickList(m_focusField);
     return field && field->list == shared::LookupList::Churches;
 }
 
 void RegisterForm::ShowLookupList()
 {
-    const PickListField *field = m_spec.entry ? m_spec.entry->PickList(m_pickField) : nullptr;
+    const PickListField *field = m_traits.entry ? m_traits.entry->PickList(m_pickField) : nullptr;
     if (!field) {
         HideLookupLists();
         return;
@@ -112,7 +112,7 @@ void RegisterForm::ShowLookupList()
     }
     {
         ui::BusyCursor busy;
-        m_fieldName->setText(shared::SpecOf(field->list).caption);
+        m_fieldName->setText(shared::TraitsOf(field->list).caption);
         try {
             m_lookup = shared::LookupTable::Open(m_lookupDb, field->list);
             if (index == 2) {
@@ -172,7 +172,7 @@ void RegisterForm::PickListGotFocus(int index)
         return;
     ui::SetColours(field, ui::kPickYellow, ui::kNavy);
     const bool church = IsChurchList();
-    m_plDelete->setVisible(!church || m_spec.entry->deletesChurches);
+    m_plDelete->setVisible(!church || m_traits.entry->deletesChurches);
     // The list starts with the field's text, wholly selected and the caret at the start, so the first key
     // typed replaces it as in the field itself.
     ui::SimpleCombo *combo = m_combos[index];
@@ -195,7 +195,7 @@ void RegisterForm::PickListLostFocus(int index)
         ui::SetBoxText(field, combo->Text());
         return;
     }
-    if (m_spec.churchBlockFirst < 0) {
+    if (m_traits.churchBlockFirst < 0) {
         // The church box shows what was typed or taken.
         shared::gHelper.onLostFocus(field);
         return;
@@ -257,14 +257,14 @@ bool RegisterForm::PickListKey(int index, QKeyEvent *key)
 void RegisterForm::TakeLookupValue(int index)
 {
     ui::SimpleCombo *combo = m_combos[index];
-    const PickListField *pick = m_spec.entry->PickList(m_focusField);
+    const PickListField *pick = m_traits.entry->PickList(m_focusField);
     QWidget *field = FieldOfCode(m_focusField);
     if (!pick || !field)
         return;
     const int openings = m_listOpenings;
     try {
         const QString text = combo->Text();
-        const MoveRow *row = m_spec.entry->Move(field->objectName());
+        const MoveRow *row = m_traits.entry->Move(field->objectName());
         Step step = row ? row->down : Stay();
         step.accept = false; // the value is taken; the record is not saved from the list
         if (!pick->takeTo.isEmpty())
@@ -276,8 +276,8 @@ void RegisterForm::TakeLookupValue(int index)
                 const auto value = [&church](const char *name) {
                     return church.Field(QString::fromLatin1(name)).ToString();
                 };
-                if (m_spec.churchBlockFirst >= 0) {
-                    const int first = m_spec.churchBlockFirst;
+                if (m_traits.churchBlockFirst >= 0) {
+                    const int first = m_traits.churchBlockFirst;
                     ui::SetBoxText(ArrayBox(first + 1), value("Church Address"));
                     ui::SetBoxText(ArrayBox(first + 2), value("Church City"));
                     ui::SetBoxText(ArrayBox(first + 3), value("Church Province"));
@@ -286,17 +286,17 @@ void RegisterForm::TakeLookupValue(int index)
                     ui::SetBoxText(field, text + QStringLiteral(" - ") + value("Church City") +
                                               QStringLiteral(", ") + value("Church Province"));
                 }
-            } else if (m_spec.churchBlockFirst < 0) {
+            } else if (m_traits.churchBlockFirst < 0) {
                 ui::SetBoxText(field, text);
             }
-            if (m_spec.churchBlockFirst >= 0)
+            if (m_traits.churchBlockFirst >= 0)
                 ui::SetBoxText(field, text);
         } else {
             ui::SetBoxText(field, text);
             // A last name taken while the family look-up is pending runs it, then goes to the first name.
             if (pick->list == shared::LookupList::LastNames && m_recordMode == AddMode && m_lookupPending) {
                 RunPendingLookup(text);
-                step = Go(m_spec.Member(m_spec.firstNameIndex));
+                step = Go(m_traits.Member(m_traits.firstNameIndex));
             }
         }
         step.lookupFirst = false;
@@ -373,7 +373,7 @@ void RegisterForm::ListOnOffClick()
         return;
     // The field's own focus rules open its list.
     if (QApplication::focusWidget() == field) {
-        if (const EntryControl *entry = m_spec.entry->Control(field->objectName()))
+        if (const EntryControl *entry = m_traits.entry->Control(field->objectName()))
             EntryGotFocus(field, *entry);
     } else {
         MoveFocus(field);

@@ -45,8 +45,8 @@ db::Database Open(const QString &dataDir, const char *fileName)
 db::Recordset OpenFamilyQuery(const db::Database &parish, const QString &queryName, qint16 familyId,
                               db::RecordsetType type)
 {
-    const datastore::QuerySpec *spec = datastore::FindStoredQuery(queryName);
-    return datastore::CreateIfMissing(parish, queryName, spec->sql, [&] {
+    const datastore::QuerySpec *declared = datastore::FindStoredQuery(queryName);
+    return datastore::CreateIfMissing(parish, queryName, declared->sql, [&] {
         db::QueryDef query = parish.QueryDefs().Item(queryName);
         query.Parameters(QStringLiteral("nFamId")) = int(familyId);
         return query.OpenRecordset(type);
@@ -95,10 +95,10 @@ QString SqlTableName(const QString &table)
 
 int NextRecordId(const db::Database &database, const QString &queryName)
 {
-    const datastore::QuerySpec *spec = datastore::FindStoredQuery(queryName);
-    if (!spec)
+    const datastore::QuerySpec *declared = datastore::FindStoredQuery(queryName);
+    if (!declared)
         throw db::EngineError(db::ErrorNumber::ItemNotFound);
-    db::Recordset highest = datastore::CreateIfMissing(database, spec->name, spec->sql, [&] {
+    db::Recordset highest = datastore::CreateIfMissing(database, declared->name, declared->sql, [&] {
         return database.OpenRecordset(queryName, db::RecordsetType::Snapshot);
     });
     const int id = highest.RecordCount() > 0 ? highest.Field(0).ToInt() : 0; // Null counts as 0

@@ -10,9 +10,9 @@
 
 namespace vestrel::shared {
 
-const LookupListSpec &SpecOf(LookupList list)
+const LookupListTraits &TraitsOf(LookupList list)
 {
-    static const std::array<LookupListSpec, 7> specs{{
+    static const std::array<LookupListTraits, 7> traits{{
         {QStringLiteral("Last Name"), QStringLiteral("LNameLookup"), QStringLiteral("Last Name:")},
         {QStringLiteral("First Name"), QStringLiteral("FNameLookup"), QStringLiteral("First Name:")},
         {QStringLiteral("Religion"), QStringLiteral("ReligionLookup"), QStringLiteral("Religion:")},
@@ -21,7 +21,7 @@ const LookupListSpec &SpecOf(LookupList list)
         {QStringLiteral("Teachers"), QStringLiteral("TeachersLookup"), QStringLiteral("Teacher:")},
         {QStringLiteral("Churches"), QStringLiteral("ChurchesLookup"), QStringLiteral("Church:")},
     }};
-    return specs[static_cast<std::size_t>(list)];
+    return traits[static_cast<std::size_t>(list)];
 }
 
 LookupTable LookupTable::Open(const db::Database &database, const QString &queryName, const QString &table,
@@ -41,8 +41,8 @@ LookupTable LookupTable::Open(const db::Database &database, const QString &query
 
 LookupTable LookupTable::Open(const db::Database &database, LookupList list)
 {
-    const LookupListSpec &spec = SpecOf(list);
-    return Open(database, spec.query, spec.table);
+    const LookupListTraits &traits = TraitsOf(list);
+    return Open(database, traits.query, traits.table);
 }
 
 std::vector<LookupTable::Entry> LookupTable::Entries() const

@@ -14,13 +14,13 @@ namespace vestrel::shared {
 // The lists of Lookup.mdb: each a table with a column Name, read through its stored query.
 enum class LookupList { LastNames, FirstNames, Religions, Priests, Schools, Teachers, Churches };
 
-struct LookupListSpec
+struct LookupListTraits
 {
     QString table;   // "Last Name"
     QString query;   // "LNameLookup"
     QString caption; // the label above the list, "Last Name:"
 };
-const LookupListSpec &SpecOf(LookupList list);
+const LookupListTraits &TraitsOf(LookupList list);
 
 // One pick list as it is opened: the rows of a stored query that yields a column Name, read afresh at each
 // opening so adding and deleting act on current rows. The names a user types are bound into the statements,

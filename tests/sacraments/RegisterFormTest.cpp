@@ -388,7 +388,7 @@ TEST_P(RegisterFormTest, TheFamilyStepOfANewRecord)
     // An applicant's course date is a date or nothing.
     Click("Data1Last");
     Click("EditButton");
-    auto *course = qobject_cast<QAbstractButton *>(test::Control(form.get(), form->Spec().courseBox));
+    auto *course = qobject_cast<QAbstractButton *>(test::Control(form.get(), form->Traits().courseBox));
     course->setChecked(true);
     Type("CourseDate", QStringLiteral("31/02/2026"));
     services.boxes.Answer(MsgAnswer::OK);

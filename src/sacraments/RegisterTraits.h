@@ -28,7 +28,7 @@ struct AddDefault
 // How Accept reports an engine error: a plain box, or the text with the stop icon titled "Error".
 enum class AcceptErrorBox { Plain, Stop };
 
-struct RegisterSpec
+struct RegisterTraits
 {
     QString formName; // "BaptismForm"
     QString caption;  // the window's caption, "Baptism"
@@ -95,8 +95,8 @@ struct RegisterSpec
     QString Member(int index) const;
 };
 
-const RegisterSpec &BaptismSpec();
-const RegisterSpec &ConfirmSpec();
-const RegisterSpec &FirstEucSpec();
+const RegisterTraits &BaptismTraits();
+const RegisterTraits &ConfirmTraits();
+const RegisterTraits &FirstEucTraits();
 
 } // namespace vestrel::sacraments

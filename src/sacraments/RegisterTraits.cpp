@@ -1,30 +1,30 @@
-#include "sacraments/RegisterSpec.h"
+#include "sacraments/RegisterTraits.h"
 
 #include "sacraments/RegisterServices.h"
 
 namespace vestrel::sacraments {
 
-QString RegisterSpec::RecordSource() const
+QString RegisterTraits::RecordSource() const
 {
     return QStringLiteral("Select * From ") + SqlTableName(table) +
            QStringLiteral(" Order By [Last Name], [First Name]");
 }
 
-QString RegisterSpec::NameListSource() const
+QString RegisterTraits::NameListSource() const
 {
     return QStringLiteral("Select [Last Name] + ', ' + [First Name] as Name, ID from ") +
            SqlTableName(table) + QStringLiteral(" Order By [Last Name], [First Name]");
 }
 
-QString RegisterSpec::Member(int index) const
+QString RegisterTraits::Member(int index) const
 {
     return fieldArray + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
 }
 
-const RegisterSpec &BaptismSpec()
+const RegisterTraits &BaptismTraits()
 {
-    static const RegisterSpec spec = [] {
-        RegisterSpec s;
+    static const RegisterTraits traits = [] {
+        RegisterTraits s;
         s.formName = QStringLiteral("BaptismForm");
         s.caption = QStringLiteral("Baptism");
         s.table = QStringLiteral("Baptism");
@@ -55,13 +55,13 @@ const RegisterSpec &BaptismSpec()
         s.entry = &BaptismEntry();
         return s;
     }();
-    return spec;
+    return traits;
 }
 
-const RegisterSpec &ConfirmSpec()
+const RegisterTraits &ConfirmTraits()
 {
-    static const RegisterSpec spec = [] {
-        RegisterSpec s;
+    static const RegisterTraits traits = [] {
+        RegisterTraits s;
         s.formName = QStringLiteral("ConfirmForm");
         s.caption = QStringLiteral("Confirmation");
         s.table = QStringLiteral("Confirmation");
@@ -87,13 +87,13 @@ const RegisterSpec &ConfirmSpec()
         s.entry = &ConfirmEntry();
         return s;
     }();
-    return spec;
+    return traits;
 }
 
-const RegisterSpec &FirstEucSpec()
+const RegisterTraits &FirstEucTraits()
 {
-    static const RegisterSpec spec = [] {
-        RegisterSpec s;
+    static const RegisterTraits traits = [] {
+        RegisterTraits s;
         s.formName = QStringLiteral("FirstEucForm");
         s.caption = QStringLiteral("First Eucharist");
         s.table = QStringLiteral("First Eucharist");
@@ -117,7 +117,7 @@ const RegisterSpec &FirstEucSpec()
         s.entry = &FirstEucEntry();
         return s;
     }();
-    return spec;
+    return traits;
 }
 
 } // namespace vestrel::sacraments
