@@ -45,12 +45,9 @@ db::Database Open(const QString &dataDir, const char *fileName)
 db::Recordset OpenFamilyQuery(const db::Database &parish, const QString &queryName, qint16 familyId,
                               db::RecordsetType type)
 {
-    const datastore::QuerySpec *declared = datastore::FindStoredQuery(queryName);
-    return datastore::CreateIfMissing(parish, queryName, declared->sql, [&] {
-        db::QueryDef query = parish.QueryDefs().Item(queryName);
-        query.Parameters(QStringLiteral("nFamId")) = int(familyId);
-        return query.OpenRecordset(type);
-    });
+    db::QueryDef query = datastore::StoredQuery(parish, queryName);
+    query.Parameters(QStringLiteral("nFamId")) = int(familyId);
+    return query.OpenRecordset(type);
 }
 
 const SacramentTraits &RequireTraits(const QString &sacrament)
@@ -95,12 +92,8 @@ QString SqlTableName(const QString &table)
 
 int NextRecordId(const db::Database &database, const QString &queryName)
 {
-    const datastore::QuerySpec *declared = datastore::FindStoredQuery(queryName);
-    if (!declared)
-        throw db::EngineError(db::ErrorNumber::ItemNotFound);
-    db::Recordset highest = datastore::CreateIfMissing(database, declared->name, declared->sql, [&] {
-        return database.OpenRecordset(queryName, db::RecordsetType::Snapshot);
-    });
+    db::Recordset highest =
+        datastore::StoredQuery(database, queryName).OpenRecordset(db::RecordsetType::Snapshot);
     const int id = highest.RecordCount() > 0 ? highest.Field(0).ToInt() : 0; // Null counts as 0
     highest.Close();
     return id + 1;
