@@ -1,0 +1,53 @@
+#pragma once
+
+#include "db/Currency.h"
+#include "db/Database.h"
+#include "db/Recordset.h"
+#include "donations/FundCodes.h"
+
+#include <QDate>
+#include <QString>
+
+// Posting donations: one gift of one family, on one date, to one fund, and the totals that move with it
+// (the Weekly row of its date and fund, the paid amount of the family's pledge to the fund, the family's
+// Total Donations). Names and codes reach the database only as bound values.
+namespace vestrel::donations {
+
+// One donation entry as it is written to Donations.
+struct Donation
+{
+    int familyId = 0;
+    QString envelope; // the stored six-character form
+    QDate date;
+    db::Currency amount;
+    QString fund = kRegularFund; // one character
+};
+
+// The Donations row a recordset stands on.
+Donation ReadDonation(const db::Recordset &row);
+
+// The Weekly row of a date and fund gains an amount and one entry; a missing row is made.
+void AddToWeekly(const db::Database &parish, const QDate &date, const QString &fund, db::Currency amount);
+// The Weekly row of a date and fund loses an amount and one entry; a missing row is passed over.
+void TakeFromWeekly(const db::Database &parish, const QDate &date, const QString &fund, db::Currency amount);
+// Paid of the family's first pledge to the fund moves by an amount (a Null Paid counting as 0); a family
+// without a pledge to the fund gets none. True when there was a pledge.
+bool MovePledgePaid(const db::Database &parish, int familyId, const QString &fund, db::Currency amount);
+// The family's Total Donations moves by an amount (a Null total counting as 0); the new total. No family
+// with that ID is 3021.
+db::Currency MoveTotalDonations(const db::Database &parish, int familyId, db::Currency amount);
+
+// The family record's donation panel. Each runs in one transaction of the default workspace: every total
+// moves with the donation or, on an error (thrown as db::EngineError), nothing has changed. `rows` is an
+// updatable recordset on Donations; after an error it may hold stale rows, so the caller reads it again.
+// Each returns the family's new Total Donations.
+//
+// A new donation: added to `rows`, Weekly, the pledge's Paid and the family's total.
+db::Currency AddDonation(const db::Database &parish, db::Recordset &rows, const Donation &donation);
+// The current row of `rows` becomes `donation`: its old amount is first taken out of its old Weekly row,
+// its old fund's pledge and the family's total.
+db::Currency ChangeDonation(const db::Database &parish, db::Recordset &rows, const Donation &donation);
+// The current row of `rows` is taken out of the totals and deleted.
+db::Currency DeleteDonation(const db::Database &parish, db::Recordset &rows);
+
+} // namespace vestrel::donations

@@ -1,0 +1,48 @@
+#include "donations/FundCodes.h"
+
+#include "db/Recordset.h"
+
+#include <QSet>
+
+namespace vestrel::donations {
+
+const QStringList &FundCodes()
+{
+    static const QStringList codes = [] {
+        QStringList list{kRegularFund};
+        for (char c = 'A'; c <= 'Z'; ++c)
+            list.append(QString(QChar::fromLatin1(c)));
+        for (char c = '1'; c <= '9'; ++c)
+            list.append(QString(QChar::fromLatin1(c)));
+        return list;
+    }();
+    return codes;
+}
+
+QString FundCode(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return kRegularFund;
+    return trimmed.left(1).toUpper();
+}
+
+int AddMissingFunds(const db::Database &parish)
+{
+    db::Recordset funds = parish.OpenRecordset(QStringLiteral("Funds"), db::RecordsetType::Table);
+    QSet<QString> present;
+    for (; !funds.Eof(); funds.MoveNext())
+        present.insert(funds.Field("Code").ToString());
+    int added = 0;
+    for (const QString &code : FundCodes()) {
+        if (present.contains(code))
+            continue;
+        funds.AddNew();
+        funds.Field("Code") = code;
+        funds.Update();
+        ++added;
+    }
+    return added;
+}
+
+} // namespace vestrel::donations

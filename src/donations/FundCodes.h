@@ -1,0 +1,23 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vestrel::donations {
+
+// The code of the regular Sunday collection: one blank, as the funds table stores it.
+inline const QString kRegularFund = QStringLiteral(" ");
+
+// The 36 fund codes in the order the funds dialog shows them: the regular fund, A to Z, 1 to 9.
+const QStringList &FundCodes();
+
+// The fund a typed or picked text names: its first character upper-cased; an empty or blank text is the
+// regular fund, so that fund has one code wherever it is posted from.
+QString FundCode(const QString &text);
+
+// Appends to Funds every one of the 36 codes it lacks (no name), in the dialog's order; the number added.
+int AddMissingFunds(const db::Database &parish);
+
+} // namespace vestrel::donations
