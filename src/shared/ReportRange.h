@@ -1,0 +1,60 @@
+#pragma once
+
+#include "db/FieldType.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vestrel::shared::reportrange {
+
+// The From/To range of the report dialogs: the part of a selection formula that keeps the rows
+// whose field lies between two typed bounds, and the sentence that describes it. Every bound goes
+// in checked and, for text, through the formula quoting helper, so what is typed stays a value.
+
+// How a field takes its bounds. LastName is a text range described with the words "It Includes".
+enum class Kind { LastName, Date, Boolean, Integer, Currency, Sex, Text };
+
+// The field's kind by its name and type: "Sex" takes one letter, Yes/No one of True or False.
+Kind KindOf(const QString &name, db::FieldType type);
+// Sex and Yes/No fields take one value, shown in a single "Value" box.
+bool IsSingleValue(Kind kind);
+
+struct Field
+{
+    QString prefix; // "{Table."
+    QString name;   // the field, as the formula names it
+    Kind kind = Kind::Text;
+    QString words; // the field as the description names it; the name when empty
+};
+
+struct Refusal
+{
+    QString text;
+    QString title;
+};
+
+// A range as built from the boxes: the condition and its description (". It includes only those
+// whose ..."), and the bounds as the boxes show them afterwards (a date in the program's format, a
+// Yes/No value as True or False); or why it was refused, with nothing built.
+struct Range
+{
+    std::optional<Refusal> refusal;
+    QString condition;
+    QString text;
+    QString start;
+    QString finish;
+};
+
+// Leaving From: the lower bound alone (or the one value of a single-value field).
+Range LowerBound(const Field &field, const QString &start);
+// Leaving To: both bounds anew, so the range never holds two upper bounds.
+Range WholeRange(const Field &field, const QString &start, const QString &finish);
+// To lies below From, compared by the field's kind (dates as dates, numbers as numbers, the rest as
+// text in the program's order): the dialog warns and keeps the range.
+bool FinishBelowStart(const Field &field, const QString &start, const QString &finish);
+
+// The warning for a range given backwards.
+Refusal OrderWarning();
+
+} // namespace vestrel::shared::reportrange
