@@ -28,6 +28,7 @@ enum class FirstKey {
     None,    // nothing special (remarks)
     Capital, // the box is emptied and the key typed as a capital
     Clear,   // a box with text is emptied; the key is typed as it is
+    Upper,   // the key is typed as a capital, the text kept; a non-ASCII key goes to the end of the text
 };
 
 // What a control does with PickField when it gets the focus.
@@ -55,6 +56,9 @@ struct EntryControl
     SpecialAt special = SpecialAt::None;
     int calendarField = 0;           // a date box: the number CalendarField takes
     bool checkAfterCalendar = false; // the date is checked again once the calendar closes
+    QString onlyWithOption{};        // takes the focus only while this option is chosen (else Cancel does)
+    bool religionOnFocus = false;    // an empty box of a new record takes the church's religion
+    bool trimOnLeave = false;        // leading and trailing blanks go when the box is left
 };
 
 // Where a key moves the focus from a control.

@@ -181,6 +181,23 @@ protected:
     // The applicant box of a one-panel form: Phone, then the Course check box with its Date.
     QWidget *PhoneAndCourse(QWidget *parent, const QRect &twips);
 
+    // What a form shows and writes beyond the frame's own fields (the marriage form's couple and
+    // wedding). The navigator's caption of the current row; the applicant view's unbound boxes filled from
+    // it and emptied; the form's own fields written into the row being saved; the churches a save adds to
+    // the church list; the name Delete asks about; the box Edit starts in; and a hook run once either
+    // toolbar state is shown.
+    virtual void ShowRecordCaption();
+    virtual void ShowApplicantFields();
+    virtual void ClearApplicantFields();
+    virtual void WriteOwnFields(db::Recordset &row) { (void)row; }
+    virtual void SaveChurches();
+    virtual QString RecordName() const;
+    virtual QWidget *EditFocus() const;
+    virtual void ModeShown() {}
+    QString CurrentText(const QString &field) const;
+    QLineEdit *ArrayBox(int index) const;
+    QPushButton *CancelButton() const { return m_cancelButton; }
+
     // Shown when a record is added: Baptism's first page; the others have one panel.
     virtual void ShowFirstPage() {}
     // F3: Baptism's other page; false where the form has one panel.
@@ -217,8 +234,6 @@ private:
     void OpenFiles();
     void SetApplicantMode();
     void Reposition();
-    void ShowRecordCaption();
-    void ClearApplicantFields();
     void ShowSex(const QString &sex);
     void SetFieldsEditable(bool editable);
     void UpdateDependents();
@@ -229,8 +244,6 @@ private:
     // True when the table holds a record beyond its placeholder row; otherwise says so.
     bool RequireRecords();
     void NoRecord(const QString &text);
-    QString CurrentText(const QString &field) const;
-    QLineEdit *ArrayBox(int index) const;
 
     // Field entry (RegisterFormEntry.cpp).
     void ReadyEntry();
@@ -241,7 +254,9 @@ private:
     void RunStep(QWidget *from, const Step &step);
     void DoubleClickAction(QWidget *control, const EntryControl &entry);
     void CheckBoxClicked(QCheckBox *check);
-    void LightChurchBlock();
+    void LightChurchBlock(QWidget *line);
+    // An entry control that waits for an option not chosen (the wedding's time or church) takes no focus.
+    bool OptionAllows(const QWidget *control) const;
     // The date boxes hold blank or a date; otherwise says so and puts the focus in the first that does not.
     bool DatesValid();
     void DateError(QWidget *box, const QString &typed);
@@ -263,7 +278,6 @@ private:
     bool CheckAccept();
     void WriteUnboundFields(qint16 childNumber);
     void SaveFamilyStep();
-    void SaveChurchOfBaptism();
     void ShowAcceptError(const QString &text);
     void RestoreLookupSwitch();
     QString ChildSex() const;
@@ -320,14 +334,15 @@ private:
 
     // Controls of the record area that the frame reads, found by the names the traits give.
     std::vector<QPointer<QWidget>> m_recordControls;
-    QPointer<QWidget> m_applicantBox;
+    std::vector<QPointer<QWidget>> m_applicantPanels;
     QPointer<QCheckBox> m_course;
     QPointer<QLineEdit> m_courseDate;
     QPointer<QLineEdit> m_phone;
     QPointer<QWidget> m_referenceBox;
     QPointer<QRadioButton> m_optionMale;
     QPointer<QRadioButton> m_optionFemale;
-    QPointer<QLabel> m_lblChurch;
+    // The church blocks: a label framing the four lines of an address, lit as one.
+    std::vector<QPointer<QLabel>> m_churchBlocks;
 
     // Field entry and the pick lists.
     QPointer<QWidget> m_focusedEntry; // the entry control whose focus rules ran last

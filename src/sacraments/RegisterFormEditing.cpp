@@ -105,18 +105,27 @@ void RegisterForm::EditRecord()
     m_churchBlockLit = false;
     m_data1->SetCaption(m_traits.editingCaption);
     ShowEditMode();
-    if (QLineEdit *last = ArrayBox(m_traits.lastNameIndex))
-        last->setFocus();
+    if (QWidget *first = EditFocus())
+        first->setFocus();
+}
+
+QWidget *RegisterForm::EditFocus() const
+{
+    return ArrayBox(m_traits.lastNameIndex);
 }
 
 bool RegisterForm::CheckAccept()
 {
-    const QLineEdit *last = ArrayBox(m_traits.lastNameIndex);
-    const QLineEdit *first = ArrayBox(m_traits.firstNameIndex);
-    if (!last || !first || last->text().trimmed().isEmpty() || first->text().trimmed().isEmpty()) {
-        services().boxes.Show(QStringLiteral("First and Last Name must have a value."),
-                              QStringLiteral("Missing Name"), ui::MsgIcon::Information);
-        return false;
+    QStringList required = m_traits.requiredBoxes;
+    if (required.isEmpty())
+        required = {m_traits.Member(m_traits.lastNameIndex), m_traits.Member(m_traits.firstNameIndex)};
+    for (const QString &name : required) {
+        const auto *box = qobject_cast<const QLineEdit *>(Named(name));
+        if (!box || box->text().trimmed().isEmpty()) {
+            services().boxes.Show(m_traits.missingNameText, QStringLiteral("Missing Name"),
+                                  ui::MsgIcon::Information);
+            return false;
+        }
     }
     return DatesValid();
 }
@@ -134,6 +143,7 @@ void RegisterForm::WriteUnboundFields(qint16 childNumber)
                                            : m_optionFemale->isChecked() ? QStringLiteral("F")
                                                                          : QStringLiteral(" ");
     }
+    WriteOwnFields(row);
     if (!ApplicantView())
         return;
     if (m_course)
@@ -146,7 +156,7 @@ void RegisterForm::WriteUnboundFields(qint16 childNumber)
         const std::optional<QDate> date = ui::ParseDate(m_courseDate->text());
         row.Field(QStringLiteral("Course Date")) = date ? QVariant(*date) : QVariant();
     }
-    if (adding) {
+    if (adding && m_traits.linksFamily) {
         row.Field(QStringLiteral("Parent Number")) = int(m_parentNo);
         row.Field(QStringLiteral("Child Number")) = int(childNumber);
     }
@@ -177,7 +187,7 @@ void RegisterForm::AcceptRecord()
 
     // An applicant who is a new child of the family is added to it in the same transaction as the record,
     // so the record holds the child's number and the transfer later marks that child.
-    const bool applicantChild = adding && m_newChild && ApplicantView();
+    const bool applicantChild = adding && m_newChild && ApplicantView() && m_traits.linksFamily;
     const QByteArray before =
         m_data1->HasCurrent() && !adding ? m_data1->Recordset().Bookmark() : QByteArray();
     bool saved = false;
@@ -201,20 +211,19 @@ void RegisterForm::AcceptRecord()
 
     // The family step of a new register record, and the church of baptism: the record stays saved whatever
     // they meet.
+    const bool linksRecord = adding && m_traits.linksFamily && !ApplicantView();
     try {
-        if (adding && m_newChild && !ApplicantView())
+        if (linksRecord && m_newChild)
             AddChildFromSacrament(m_state.gDataDir, m_parentNo, m_traits.table, child);
-        else if (adding && !m_newChild && !ApplicantView())
+        else if (linksRecord)
             MarkChildSacrament(m_state.gDataDir, m_parentNo, m_childNo, m_traits.table);
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());
     }
-    if (m_traits.churchBlockFirst >= 0) {
-        try {
-            SaveChurchOfBaptism();
-        } catch (const db::EngineError &e) {
-            ShowAcceptError(e.Description());
-        }
+    try {
+        SaveChurches();
+    } catch (const db::EngineError &e) {
+        ShowAcceptError(e.Description());
     }
     ShowViewMode();
     m_data1->ShowCurrent();
@@ -234,9 +243,11 @@ void RegisterForm::NoRecord(const QString &text)
     services().boxes.Show(text, QStringLiteral("No record"), ui::MsgIcon::Information);
 }
 
-void RegisterForm::SaveChurchOfBaptism()
+void RegisterForm::SaveChurches()
 {
     const int first = m_traits.churchBlockFirst;
+    if (first < 0)
+        return;
     const auto text = [this](int index) {
         const QLineEdit *box = ArrayBox(index);
         return box ? box->text() : QString();
@@ -285,10 +296,8 @@ void RegisterForm::DeleteRecord()
         NoRecord(QStringLiteral("There is no record to delete."));
         return;
     }
-    const QString name =
-        CurrentText(m_traits.firstNameField) + QLatin1Char(' ') + CurrentText(m_traits.lastNameField);
-    if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?'),
-                                   QStringLiteral("Delete Record")))
+    if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + RecordName() + QLatin1Char('?'),
+                                   m_traits.deleteTitle))
         return;
     try {
         m_data1->DeleteRecord();
@@ -298,17 +307,24 @@ void RegisterForm::DeleteRecord()
     }
 }
 
+QString RegisterForm::RecordName() const
+{
+    return CurrentText(m_traits.firstNameField) + QLatin1Char(' ') + CurrentText(m_traits.lastNameField);
+}
+
 void RegisterForm::TransferRecords()
 {
     HideTip();
     if (!ApplicantView() || m_recordMode != ViewMode || !RequireRecords())
         return;
     const QDate today = services().clock.Today();
-    const QString question = m_traits.transferQuestionStart + QStringLiteral("occurred prior to ") +
-                             LongDate(today) + QStringLiteral(" will be transferred to the permanent ") +
-                             m_traits.table + QStringLiteral(" table in the sacrament file.") + m_state.gCR +
-                             m_state.gCR + QString(15, QLatin1Char(' ')) +
-                             QStringLiteral("Proceed with the transfer?");
+    const QString question =
+        m_traits.transferQuestionStart + QStringLiteral("occurred prior to ") + LongDate(today) +
+        QStringLiteral(" will be transferred to the permanent ") +
+        (m_traits.transferTarget.isEmpty() ? m_traits.table + QStringLiteral(" table in the sacrament file")
+                                           : m_traits.transferTarget) +
+        QStringLiteral(".") + m_state.gCR + m_state.gCR + QString(15, QLatin1Char(' ')) +
+        QStringLiteral("Proceed with the transfer?");
     if (!services().boxes.AskYesNo(question, QStringLiteral("Transfer Records")))
         return;
 

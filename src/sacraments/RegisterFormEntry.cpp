@@ -4,6 +4,7 @@
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/Colours.h"
+#include "ui/DataControl.h"
 #include "ui/FormBase.h"
 #include "ui/Formats.h"
 #include "ui/Panel3D.h"
@@ -155,13 +156,16 @@ void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
             m_addButton->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_focusedEntry = control;
-    if (m_lblChurch) {
-        if (entry.kind == EntryKind::ChurchLine)
-            LightChurchBlock();
-        else if (m_churchBlockLit)
-            ResetChurchBlock();
+    if (!entry.onlyWithOption.isEmpty() && !OptionAllows(control)) {
+        m_focusedEntry = nullptr;
+        m_cancelButton->setFocus(Qt::OtherFocusReason);
+        return;
     }
+    m_focusedEntry = control;
+    if (entry.kind == EntryKind::ChurchLine)
+        LightChurchBlock(control);
+    else if (m_churchBlockLit)
+        ResetChurchBlock();
     if (entry.kind == EntryKind::Option) {
         ShowCaptionFocus(control, true);
         return;
@@ -176,6 +180,9 @@ void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
     // The course date of a new applicant starts as the last one typed.
     if (control == m_courseDate && m_recordMode == AddMode)
         m_courseDate->setText(m_lastCourseDate);
+    // A religion typed is kept; only an empty box takes the church's.
+    if (entry.religionOnFocus && m_recordMode == AddMode && TextOf(control).isEmpty())
+        ui::SetBoxText(control, m_state.gChurchReligion);
     if (!entry.controlType.isEmpty()) {
         shared::gHelper.onGotFocus(this, control, entry.controlType);
         EnableEditButtons(true);
@@ -210,9 +217,10 @@ void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
         control->update();
     }
     // A new record's phone starts with the church's prefix; a number typed is kept.
-    if (control == m_phone && m_recordMode == AddMode && m_phone->text().isEmpty()) {
-        m_phone->setText(m_state.gChurchPhone.left(5));
-        m_phone->end(false);
+    if (auto *phone = qobject_cast<QLineEdit *>(control);
+        phone && entry.kind == EntryKind::Phone && m_recordMode == AddMode && phone->text().isEmpty()) {
+        phone->setText(m_state.gChurchPhone.left(5));
+        phone->end(false);
     }
 }
 
@@ -228,6 +236,8 @@ bool RegisterForm::EntryLostFocus(QWidget *control, const EntryControl &entry)
         ShowCaptionFocus(control, false);
         return false;
     case EntryKind::ChurchLine:
+        if (auto *line = qobject_cast<QLineEdit *>(control); line && entry.trimOnLeave && Editing())
+            line->setText(line->text().trimmed());
         // The block keeps its colours until a field outside it takes the focus.
         return false;
     case EntryKind::Date: {
@@ -331,8 +341,18 @@ bool RegisterForm::EntryKey(QWidget *control, const EntryControl &entry, QKeyEve
         return true;
     }
     const QString typed = key->text();
-    if (typed.isEmpty() || !typed.at(0).isPrint() || SelStart(box) != 0)
+    if (typed.isEmpty() || !typed.at(0).isPrint())
         return false;
+    if (entry.firstKey == FirstKey::Upper && typed.at(0).unicode() >= 128) {
+        box->end(false);
+        return false;
+    }
+    if (SelStart(box) != 0)
+        return false;
+    if (entry.firstKey == FirstKey::Upper) {
+        box->insert(typed.toUpper());
+        return true;
+    }
     if (entry.firstKey == FirstKey::Clear) {
         if (!box->text().isEmpty())
             box->clear();
@@ -359,10 +379,19 @@ void RegisterForm::RunStep(QWidget *from, const Step &step)
         check && !check->isChecked() && !step.unchecked.isEmpty())
         target = step.unchecked;
     QWidget *next = Named(target);
-    if (!CanTakeFocus(next, this))
+    if (!CanTakeFocus(next, this) || !OptionAllows(next))
         next = Named(step.orElse);
-    if (CanTakeFocus(next, this))
+    if (CanTakeFocus(next, this) && OptionAllows(next))
         MoveFocus(next);
+}
+
+bool RegisterForm::OptionAllows(const QWidget *control) const
+{
+    const EntryControl *entry = control ? m_traits.entry->Control(control->objectName()) : nullptr;
+    if (!entry || entry->onlyWithOption.isEmpty())
+        return true;
+    const auto *option = qobject_cast<const QRadioButton *>(Named(entry->onlyWithOption));
+    return option && option->isChecked();
 }
 
 void RegisterForm::MoveFocus(QWidget *control)
@@ -463,20 +492,34 @@ void RegisterForm::CheckBoxClicked(QCheckBox *check)
     }
 }
 
-void RegisterForm::LightChurchBlock()
+// Lights the block that frames the line.
+void RegisterForm::LightChurchBlock(QWidget *line)
 {
-    if (m_churchBlockLit)
+    auto *block = qobject_cast<QLabel *>(line->parentWidget());
+    if (m_churchBlockLit || !block)
         return;
-    ui::SetColours(m_lblChurch, ui::kPickYellow, ui::kNavy);
-    for (QLineEdit *line : m_lblChurch->findChildren<QLineEdit *>())
-        ui::SetColours(line, ui::kPickYellow, ui::kNavy);
+    ui::SetColours(block, ui::kPickYellow, ui::kNavy);
+    for (QLineEdit *member : block->findChildren<QLineEdit *>())
+        ui::SetColours(member, ui::kPickYellow, ui::kNavy);
     m_churchBlockLit = true;
 }
 
+// Where pages share field codes (the groom's, the bride's and the wedding's), the field in sight.
 QWidget *RegisterForm::FieldOfCode(int code) const
 {
-    const EntryControl *entry = m_traits.entry ? m_traits.entry->ControlOfCode(code) : nullptr;
-    return entry ? Named(entry->name) : nullptr;
+    if (!m_traits.entry || code < 0)
+        return nullptr;
+    QWidget *first = nullptr;
+    for (const EntryControl &entry : m_traits.entry->controls) {
+        if (entry.code != code)
+            continue;
+        QWidget *field = Named(entry.name);
+        if (field && field->isVisible())
+            return field;
+        if (!first)
+            first = field;
+    }
+    return first;
 }
 
 // A check box disables the two buttons; a date or text field makes them usable again.

@@ -428,7 +428,8 @@ QWidget *RegisterForm::PhoneAndCourse(QWidget *parent, const QRect &twips)
 
 void RegisterForm::FinishLayout()
 {
-    m_applicantBox = Named(QStringLiteral("ApplicantBox"));
+    for (const QString &name : m_traits.applicantPanels)
+        m_applicantPanels.emplace_back(Named(name));
     m_course = qobject_cast<QCheckBox *>(Named(m_traits.courseBox));
     m_courseDate = qobject_cast<QLineEdit *>(Named(m_traits.courseDateBox));
     m_phone = qobject_cast<QLineEdit *>(Named(m_traits.phoneBox));
@@ -437,7 +438,11 @@ void RegisterForm::FinishLayout()
         m_optionMale = qobject_cast<QRadioButton *>(Named(QStringLiteral("OptionMale")));
         m_optionFemale = qobject_cast<QRadioButton *>(Named(QStringLiteral("OptionFemale")));
     }
-    m_lblChurch = qobject_cast<QLabel *>(Named(QStringLiteral("lblChurch")));
+    for (QLabel *label : findChildren<QLabel *>()) {
+        const QString name = label->objectName();
+        if (name.startsWith(QLatin1String("lbl")) && name.endsWith(QLatin1String("Church")))
+            m_churchBlocks.emplace_back(label);
+    }
     for (const auto &dependent : m_traits.dependents) {
         if (auto *check = qobject_cast<QCheckBox *>(Named(dependent.first)))
             connect(check, &QCheckBox::toggled, this, &RegisterForm::UpdateDependents);

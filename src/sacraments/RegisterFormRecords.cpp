@@ -32,7 +32,7 @@ bool RegisterForm::Load()
     DrawListOnOff(m_formLookupOn == 1);
     m_savedPastDir.clear();
     m_fileMode = m_traits.table;
-    m_title->SetCaption(m_traits.table + QStringLiteral(" Record"));
+    m_title->SetCaption(ApplicantModeOf(m_traits.table, m_traits.table).title);
     m_applicantButton->setText(QStringLiteral("&Applicants"));
     m_recordMode = ViewMode;
     try {
@@ -86,7 +86,7 @@ void RegisterForm::OpenFiles()
                                 m_savedPastDir, [&] { return open(m_currentFile); });
 
     m_data1->SetDatabase(m_shownDb);
-    m_sortField = QStringLiteral("Last Name");
+    m_sortField = m_traits.sortField;
     m_data1->SetRecordSource(m_traits.RecordSource());
     m_data1->Refresh();
     if (m_data1->RecordCount() == 0 && AddPlaceholderRow(m_shownDb, m_traits.table))
@@ -109,8 +109,10 @@ void RegisterForm::SetApplicantMode()
     const ApplicantModeView view = ApplicantModeOf(m_traits.table, m_fileMode);
     m_transferButton->setVisible(view.applicants);
     m_deleteButton->setVisible(view.applicants);
-    if (m_applicantBox)
-        m_applicantBox->setVisible(view.applicants);
+    for (const QPointer<QWidget> &panel : m_applicantPanels) {
+        if (panel)
+            panel->setVisible(view.applicants);
+    }
     m_pastYearButton->setVisible(!view.applicants);
     m_title->SetCaption(view.title);
     m_applicantButton->setText(view.applicantButton);
@@ -132,18 +134,22 @@ void RegisterForm::Reposition()
     } else if (m_data1->HasCurrent()) {
         if (m_recordMode == ViewMode && m_optionMale)
             ShowSex(CurrentText(QStringLiteral("Sex")));
-        if (ApplicantView()) {
-            if (m_course)
-                m_course->setChecked(m_data1->Field(QStringLiteral("Course")).ToBool());
-            if (m_courseDate)
-                m_courseDate->setText(ui::FieldText(m_data1->Field(QStringLiteral("Course Date"))));
-            if (m_phone)
-                m_phone->setText(CurrentText(QStringLiteral("Telephone")));
-        }
+        if (ApplicantView())
+            ShowApplicantFields();
     }
     if (m_recordMode < AddMode)
         ShowRecordCaption();
     UpdateDependents();
+}
+
+void RegisterForm::ShowApplicantFields()
+{
+    if (m_course)
+        m_course->setChecked(m_data1->Field(QStringLiteral("Course")).ToBool());
+    if (m_courseDate)
+        m_courseDate->setText(ui::FieldText(m_data1->Field(QStringLiteral("Course Date"))));
+    if (m_phone)
+        m_phone->setText(CurrentText(QStringLiteral("Telephone")));
 }
 
 void RegisterForm::ShowRecordCaption()
@@ -191,6 +197,7 @@ void RegisterForm::ShowEditMode()
     m_listOnOff->show();
     m_applicantButton->setEnabled(false);
     SetFieldsEditable(true);
+    ModeShown();
 }
 
 void RegisterForm::ShowViewMode()
@@ -204,8 +211,8 @@ void RegisterForm::ShowViewMode()
     m_data1->setEnabled(true);
     m_applicantButton->setEnabled(true);
     SetFieldsEditable(false);
-    if (m_lblChurch)
-        ResetChurchBlock();
+    ResetChurchBlock();
+    ModeShown();
 }
 
 void RegisterForm::HideLookupLists()
@@ -218,9 +225,13 @@ void RegisterForm::HideLookupLists()
 
 void RegisterForm::ResetChurchBlock()
 {
-    ui::SetColours(m_lblChurch, ui::kBlack, ui::kWhite);
-    for (QLineEdit *line : m_lblChurch->findChildren<QLineEdit *>())
-        ui::SetColours(line, ui::kBlack, ui::kWhite);
+    for (const QPointer<QLabel> &block : m_churchBlocks) {
+        if (!block)
+            continue;
+        ui::SetColours(block, ui::kBlack, ui::kWhite);
+        for (QLineEdit *line : block->findChildren<QLineEdit *>())
+            ui::SetColours(line, ui::kBlack, ui::kWhite);
+    }
     m_churchBlockLit = false;
 }
 

@@ -6,12 +6,16 @@ namespace vestrel::sacraments {
 
 QString RegisterTraits::RecordSource() const
 {
+    if (!recordSource.isEmpty())
+        return recordSource;
     return QStringLiteral("Select * From ") + SqlTableName(table) +
            QStringLiteral(" Order By [Last Name], [First Name]");
 }
 
 QString RegisterTraits::NameListSource() const
 {
+    if (!nameListSource.isEmpty())
+        return nameListSource;
     return QStringLiteral("Select [Last Name] + ', ' + [First Name] as Name, ID from ") +
            SqlTableName(table) + QStringLiteral(" Order By [Last Name], [First Name]");
 }

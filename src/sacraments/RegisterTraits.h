@@ -83,6 +83,22 @@ struct RegisterTraits
     // How the record is typed: its entry controls, field order and pick lists.
     const FieldEntryTables *entry = nullptr;
 
+    // Data1's and Data2's sources after opening and the order they give ("": the name order of a
+    // register of one person).
+    QString recordSource;
+    QString nameListSource;
+    QString sortField = QStringLiteral("Last Name");
+    // The boxes Accept requires, and what it says when one is blank (none named: the two name members).
+    QStringList requiredBoxes;
+    QString missingNameText = QStringLiteral("First and Last Name must have a value.");
+    QString deleteTitle = QStringLiteral("Delete Record");
+    // Where the Transfer question says the applicants go ("": the table in the sacrament file).
+    QString transferTarget;
+    // A new record is linked to a family and a child of the parish register.
+    bool linksFamily = true;
+    // The panels shown only in the applicant view.
+    QStringList applicantPanels = {QStringLiteral("ApplicantBox")};
+
     // "There is no record in Baptism table."
     QString NoRecordText() const
     {
