@@ -36,8 +36,10 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     vestrel::sacraments::RegisterHost registers;
     registers.showChild = [&window](QWidget *form) { window.ShowChild(form); };
     registers.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
-    const std::pair<int, RegisterKind> registerModules[] = {
-        {4, RegisterKind::Baptism}, {5, RegisterKind::Confirmation}, {7, RegisterKind::FirstEucharist}};
+    const std::pair<int, RegisterKind> registerModules[] = {{4, RegisterKind::Baptism},
+                                                            {5, RegisterKind::Confirmation},
+                                                            {7, RegisterKind::FirstEucharist},
+                                                            {8, RegisterKind::Marriage}};
     for (const auto &[index, kind] : registerModules)
         window.SetModule(index, vestrel::sacraments::MakeRegisterOpener(kind, window.State(),
                                                                         window.Services(), registers));

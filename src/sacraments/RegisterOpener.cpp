@@ -3,6 +3,7 @@
 #include "sacraments/BaptismForm.h"
 #include "sacraments/ConfirmForm.h"
 #include "sacraments/FirstEucForm.h"
+#include "sacraments/MarriageForm.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -27,6 +28,11 @@ RegisterForm *MakeRegisterForm(RegisterKind kind, startup::AppState &state, cons
     case RegisterKind::FirstEucharist: {
         auto *form = new FirstEucForm(state, services);
         form->OpenFirstEuc(QStringLiteral("First Eucharist"));
+        return form;
+    }
+    case RegisterKind::Marriage: {
+        auto *form = new MarriageForm(state, services);
+        form->OpenMarriage(QStringLiteral("Marriage"));
         return form;
     }
     }

@@ -15,10 +15,10 @@ namespace vestrel::sacraments {
 
 class RegisterForm;
 
-enum class RegisterKind { Baptism, Confirmation, FirstEucharist };
+enum class RegisterKind { Baptism, Confirmation, FirstEucharist, Marriage };
 
-// Makes a register form and hands it its register (its OpenBaptism, OpenConfirm or OpenFirstEuc); it is
-// loaded next.
+// Makes a register form and hands it its register (its OpenBaptism, OpenConfirm, OpenFirstEuc or
+// OpenMarriage); it is loaded next.
 RegisterForm *MakeRegisterForm(RegisterKind kind, startup::AppState &state, const ui::Services &services);
 
 // What a register form needs of the main window it opens in.
