@@ -206,6 +206,30 @@ private:
     void DeletePledge();
     void LoadMemberships();
     void LoadDonations();
+    void DrawPanel(ui::Panel3D *panel, bool on);
+    void WireListPanel();
+    // The keys and focus of the panels' and the pledges tab's own fields; true consumes the event.
+    bool PanelFieldEvent(QWidget *field, QEvent *event);
+    void AcceptFind();
+    void CancelFind();
+
+    // The ministry panel (ParFormMinistries.cpp).
+    void MinistryAdd();
+    void MinistryMark();
+    void MinistryRemove();
+    void MinistryAccept();
+    void MinistryCancel();
+
+    // The donation panel (ParFormDonations.cpp).
+    void AddDonation();
+    void ChangeDonation();
+    void PostDonation();
+    void CancelDonation();
+    void DeleteDonation();
+    void BeginDonationChange();
+    void EndDonationChange();
+    void OpenFunds();
+    bool DonationFieldEvent(QWidget *field, QEvent *event);
 
     startup::AppState &m_state;
     bool m_loaded = false;
@@ -223,6 +247,7 @@ private:
     int m_listFieldCode = -1;
     int m_dateFieldCode = 0;
     int m_focusTabIndex = 0;
+    qint16 m_donationMode = 0;         // 0 browsing, 1 changing, 2 adding a donation
     QWidget *m_leaveChecked = nullptr; // a field whose leaving check a key already ran
 
     // Data controls Data1..Data6.

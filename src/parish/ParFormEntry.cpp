@@ -102,7 +102,7 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
     const bool nameBox = text >= 0 || sText >= 0 || chText >= 0;
     const bool remarksBox = remarks >= 0 || childRemarks;
     if (!nameBox && !remarksBox && !date && !option && !check)
-        return false;
+        return PanelFieldEvent(field, event);
     const bool editing = m_recordMode > 0;
 
     switch (event->type()) {
@@ -619,7 +619,7 @@ void ParForm::AcceptCancelKey(int key)
 
 void ParForm::OpenCalendar(QLineEdit *box)
 {
-    if (m_recordMode == 0)
+    if (box == m_donDate ? m_donationMode == 0 : m_recordMode == 0)
         return;
     if (box->text().trimmed().isEmpty())
         box->setText(ui::FormatDate(services().clock.Today()));

@@ -8,6 +8,7 @@
 #include "ui/ControlArray.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
+#include "ui/Formats.h"
 #include "ui/Panel3D.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
@@ -94,6 +95,12 @@ QToolButton *PictureButton(QWidget *bar, const QString &name, int left, QStyle::
     return button;
 }
 
+// An amount column of a grid, in the money format; empty for Null.
+QString MoneyColumn(const db::FieldValue &field)
+{
+    return field.IsNull() ? QString() : ui::FormatMoney(field.ToCurrency());
+}
+
 QGroupBox *Frame(QWidget *page, const QString &title, const QRect &rect)
 {
     auto *frame = new QGroupBox(title, page);
@@ -178,6 +185,7 @@ void ParForm::BuildForm()
     });
 
     BuildListPanel();
+    WireListPanel();
     BindFields();
     m_tips->WatchHider(this);
     const std::vector<QWidget *> order = TabOrder();
@@ -666,7 +674,7 @@ void ParForm::BuildListPanel()
         {{QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignLeft, {}, true},
          {QStringLiteral("Envelope"), QStringLiteral("Envelope"), Qt::AlignLeft, {}, true},
          {QStringLiteral("Date"), QStringLiteral("Donation Date")},
-         {QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter},
+         {QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter, MoneyColumn},
          {QStringLiteral("Fnd"), QStringLiteral("Fund")}},
         QStringLiteral("DBGrid1"), m_listPanel);
     m_dbGrid1->setGeometry(TwipsRect(120, 540, 2340, 2280));

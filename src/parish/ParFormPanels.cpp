@@ -7,9 +7,13 @@
 #include "db/EngineError.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
+#include "ui/Panel3D.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -20,6 +24,73 @@ void ParForm::ShowLookupList()
     // The pick lists are filled by the side panel's own behaviour; until then the field is typed freely.
     HideLookupLists();
 }
+
+void ParForm::DrawPanel(ui::Panel3D *panel, bool on)
+{
+    panel->SetBackColor(on ? ui::kWhite : ui::kLightGrey);
+    panel->SetBevelOuter(on ? ui::Panel3D::Inset : ui::Panel3D::Raised);
+    panel->setProperty("Tag", on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+}
+
+void ParForm::WireListPanel()
+{
+    // The panel buttons serve whichever panel is open: the donation grid shows while the donation panel is.
+    connect(m_minAddButton, &QToolButton::clicked, this, [this] {
+        if (m_dbGrid1->isVisible())
+            AddDonation();
+        else
+            MinistryAdd();
+    });
+    connect(m_minEditButton, &QToolButton::clicked, this, [this] {
+        if (m_dbGrid1->isVisible())
+            ChangeDonation();
+        else
+            MinistryMark();
+    });
+    connect(m_minDeleteButton, &QToolButton::clicked, this, [this] {
+        if (m_dbGrid1->isVisible())
+            DeleteDonation();
+        else
+            MinistryRemove();
+    });
+    connect(m_lstAcceptButton, &QPushButton::clicked, this, [this] {
+        if (m_findCombo->isVisible())
+            AcceptFind();
+        else if (m_dbGrid1->isVisible())
+            PostDonation();
+        else if (m_minList->isVisible())
+            MinistryAccept();
+    });
+    connect(m_lstCancelButton, &QPushButton::clicked, this, [this] {
+        if (m_findCombo->isVisible())
+            CancelFind();
+        else if (m_dbGrid1->isVisible())
+            CancelDonation();
+        else if (m_minList->isVisible())
+            MinistryCancel();
+    });
+}
+
+bool ParForm::PanelFieldEvent(QWidget *field, QEvent *event)
+{
+    if (field == m_donDate || field == m_donAmount || field == m_donFund)
+        return DonationFieldEvent(field, event);
+    return false;
+}
+
+void ParForm::MinistryAdd() {}
+
+void ParForm::MinistryMark() {}
+
+void ParForm::MinistryRemove() {}
+
+void ParForm::MinistryAccept() {}
+
+void ParForm::MinistryCancel() {}
+
+void ParForm::AcceptFind() {}
+
+void ParForm::CancelFind() {}
 
 void ParForm::HideLookupLists()
 {
@@ -56,11 +127,7 @@ void ParForm::ShowPledgesTab()
 
 void ParForm::MinistryPanelClick() {}
 
-void ParForm::DonationPanelClick() {}
-
 void ParForm::LoadMemberships() {}
-
-void ParForm::LoadDonations() {}
 
 void ParForm::FindRecords()
 {

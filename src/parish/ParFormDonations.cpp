@@ -1,0 +1,326 @@
+// The donation panel of the family record form: the family's donations, and a single donation added,
+// changed or deleted there with every total that moves with it.
+
+#include "parish/ParForm.h"
+
+#include "db/EngineError.h"
+#include "donations/DonationPosting.h"
+#include "donations/FundsForm.h"
+#include "shared/CUI.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+#include "ui/DataControl.h"
+#include "ui/DataGrid.h"
+#include "ui/Formats.h"
+#include "ui/Panel3D.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace vestrel::parish {
+
+namespace {
+
+const QString kNoRecord = QStringLiteral("No record");
+
+} // namespace
+
+void ParForm::DonationPanelClick()
+{
+    HideTip(true);
+    if (m_donationPanel->property("Tag").toString() != QLatin1String("ON")) {
+        SetHelpContextID(1006);
+        DrawPanel(m_donationPanel, true);
+        m_donationMode = 0;
+        if (m_ministryPanel->property("Tag").toString() == QLatin1String("ON"))
+            MinistryPanelClick();
+        for (QWidget *widget : std::initializer_list<QWidget *>{
+                 m_minAddButton, m_minDeleteButton, m_minEditButton, m_donDate, m_donAmount, m_donFund})
+            widget->show();
+        {
+            ui::BusyCursor busy;
+            LoadDonations();
+        }
+        for (QWidget *widget : std::initializer_list<QWidget *>{m_dbGrid1, m_donTotalPanel, m_donTotal})
+            widget->show();
+        m_listOnOff->hide();
+        LoadPledges();
+        m_addButton->setFocus();
+        return;
+    }
+    SetHelpContextID(1000);
+    DrawPanel(m_donationPanel, false);
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{m_dbGrid1, m_donTotalPanel, m_minAddButton, m_minDeleteButton,
+                                          m_minEditButton, m_donDate, m_donAmount, m_donFund})
+        widget->hide();
+    m_addButton->setFocus();
+}
+
+void ParForm::LoadDonations()
+{
+    ui::DataControl &data6 = Data(6);
+    try {
+        data6.SetRecordSource(
+            QStringLiteral("Select * from Donations where ID = %1 Order by [Donation Date]").arg(FamilyId()));
+        data6.Refresh();
+        db::Currency total;
+        if (data6.RecordCount() > 0 && Data(1).HasCurrent()) {
+            const db::FieldValue stored = Data(1).Field(QStringLiteral("Total Donations"));
+            total = stored.IsNull() ? db::Currency() : stored.ToCurrency();
+        }
+        m_donTotal->setText(ui::FormatMoney(total));
+    } catch (const db::EngineError &error) {
+        if (!error.Is(db::ErrorNumber::NoCurrentRecord)) {
+            services().boxes.Error(error.Description());
+            return;
+        }
+        for (QLineEdit *box : {m_donDate, m_donAmount, m_donFund})
+            box->clear();
+        m_donTotal->setText(ui::FormatMoney(db::Currency()));
+    }
+}
+
+void ParForm::BeginDonationChange()
+{
+    m_toolBar->hide();
+    Data(1).setEnabled(false);
+    m_dbGrid1->setEnabled(false);
+    for (QWidget *button : {m_minAddButton, m_minEditButton, m_minDeleteButton})
+        button->hide();
+    m_lstAcceptButton->show();
+    m_lstCancelButton->show();
+    m_donDate->setFocus();
+}
+
+void ParForm::EndDonationChange()
+{
+    m_donationMode = 0;
+    m_toolBar->show();
+    Data(1).setEnabled(true);
+    m_dbGrid1->setEnabled(true);
+    m_lstAcceptButton->hide();
+    m_lstCancelButton->hide();
+    for (QWidget *button : {m_minAddButton, m_minEditButton, m_minDeleteButton})
+        button->show();
+}
+
+void ParForm::AddDonation()
+{
+    HideTip(true);
+    m_donationMode = 2;
+    for (QLineEdit *box : {m_donDate, m_donAmount, m_donFund})
+        box->clear();
+    BeginDonationChange();
+}
+
+void ParForm::ChangeDonation()
+{
+    HideTip(true);
+    const ui::DataControl &data6 = Data(6);
+    try {
+        if (data6.RecordCount() == 0 || !data6.HasCurrent() ||
+            data6.Field(QStringLiteral("Amount")).IsNull()) {
+            services().boxes.Show(QStringLiteral("Select a donation entry to edit."), kNoRecord,
+                                  ui::MsgIcon::Information);
+            return;
+        }
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
+    m_donationMode = 1;
+    BeginDonationChange();
+}
+
+void ParForm::CancelDonation()
+{
+    HideTip(true);
+    EndDonationChange();
+    Data(6).UpdateControls();
+    m_minAddButton->setFocus();
+}
+
+void ParForm::PostDonation()
+{
+    HideTip(true);
+    if (m_donDate->text().trimmed().isEmpty() || m_donAmount->text().trimmed().isEmpty()) {
+        services().boxes.Show(QStringLiteral("Enter a value on Date and Amount."),
+                              QStringLiteral("Missing value"), ui::MsgIcon::Information);
+        return;
+    }
+    // Nothing is written for a date or an amount that is none.
+    const std::optional<QDate> date = ui::ParseDate(m_donDate->text());
+    if (!date) {
+        services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
+                              ui::MsgIcon::Information);
+        m_donDate->setFocus();
+        return;
+    }
+    const std::optional<db::Currency> amount = db::Currency::FromText(m_donAmount->text());
+    if (!amount) {
+        services().boxes.Show(QStringLiteral("Invalid currency value."), QStringLiteral("Amount"),
+                              ui::MsgIcon::Information);
+        m_donAmount->setFocus();
+        return;
+    }
+    ui::DataControl &data6 = Data(6);
+    QByteArray posted;
+    try {
+        donations::Donation donation;
+        donation.familyId = FamilyId();
+        donation.envelope = Data(1).Field(QStringLiteral("Envelope")).ToString();
+        donation.date = *date;
+        donation.amount = *amount;
+        donation.fund = donations::FundCode(m_donFund->text());
+        db::Recordset &rows = data6.Recordset();
+        const db::Currency total = m_donationMode == 2
+                                       ? donations::AddDonation(m_familyDb, rows, donation)
+                                       : donations::ChangeDonation(m_familyDb, rows, donation);
+        posted = rows.LastModified();
+        m_donTotal->setText(ui::FormatMoney(total));
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        // Nothing was written: the rows are read again and the change stays open with what was typed.
+        const QString typed[] = {m_donDate->text(), m_donAmount->text(), m_donFund->text()};
+        try {
+            const QByteArray current = data6.HasCurrent() ? data6.Recordset().Bookmark() : QByteArray();
+            data6.Refresh();
+            if (!current.isEmpty())
+                data6.GoTo(current);
+        } catch (const db::EngineError &) {
+        }
+        m_donDate->setText(typed[0]);
+        m_donAmount->setText(typed[1]);
+        m_donFund->setText(typed[2]);
+        return;
+    }
+    EndDonationChange();
+    try {
+        data6.Refresh();
+        data6.GoTo(posted);
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+    }
+    if (m_tabs->currentIndex() == 4)
+        LoadPledges();
+    m_minAddButton->setFocus();
+}
+
+void ParForm::DeleteDonation()
+{
+    HideTip(true);
+    ui::DataControl &data6 = Data(6);
+    if (data6.RecordCount() == 0 || !data6.HasCurrent()) {
+        services().boxes.Show(QStringLiteral("Select a donation entry to delete."), kNoRecord,
+                              ui::MsgIcon::Information);
+        return;
+    }
+    try {
+        const donations::Donation donation = donations::ReadDonation(data6.Recordset());
+        const QString question = QStringLiteral("Delete Date: ") + ui::FormatDate(donation.date) +
+                                 QStringLiteral("\n       Amount: ") + ui::FormatMoney(donation.amount) +
+                                 QStringLiteral("\n           Fund: ") + donation.fund;
+        if (!services().boxes.AskYesNo(question, QStringLiteral("Delete Donation")))
+            return;
+        const db::Currency total = donations::DeleteDonation(m_familyDb, data6.Recordset());
+        data6.Refresh();
+        m_donTotal->setText(ui::FormatMoney(data6.RecordCount() > 0 ? total : db::Currency()));
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        try {
+            data6.Refresh();
+        } catch (const db::EngineError &) {
+        }
+    }
+    if (m_tabs->currentIndex() == 4)
+        LoadPledges();
+}
+
+void ParForm::OpenFunds()
+{
+    if (m_donationMode == 0)
+        return;
+    donations::FundsForm picker(services(), m_state.gDataDir + m_state.gParishDbFile, this);
+    if (!picker.Loaded())
+        return;
+    // The regular fund's code is a blank, which the box shows as empty.
+    picker.OpenForm([this](const QString &code) { m_donFund->setText(code.trimmed()); });
+    services().modal.Run(picker);
+    m_donFund->setFocus();
+}
+
+bool ParForm::DonationFieldEvent(QWidget *field, QEvent *event)
+{
+    auto *box = static_cast<QLineEdit *>(field);
+    if (event->type() == QEvent::FocusOut)
+        shared::gHelper.onLostFocus(box);
+    if (m_donationMode == 0) {
+        if (event->type() == QEvent::FocusIn) {
+            if (box == m_donDate)
+                m_dateFieldCode = 6;
+            if (m_minEditButton->isVisible())
+                m_minEditButton->setFocus();
+        }
+        return event->type() == QEvent::KeyPress;
+    }
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        shared::gHelper.onGotFocus(this, box, QStringLiteral("N"));
+        if (box == m_donDate)
+            m_dateFieldCode = 6;
+        return false;
+    case QEvent::FocusOut:
+        if (box == m_donDate && ui::LeavesField(static_cast<QFocusEvent *>(event)) &&
+            !m_donDate->text().trimmed().isEmpty() && !ui::ParseDate(m_donDate->text())) {
+            services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
+                                  ui::MsgIcon::Information);
+            m_donDate->setText(ui::FormatDate(services().clock.Today()));
+            m_donDate->setFocus();
+        }
+        return false;
+    case QEvent::MouseButtonDblClick:
+        if (box == m_donDate)
+            OpenCalendar(m_donDate);
+        else if (box == m_donFund)
+            OpenFunds();
+        return box == m_donDate || box == m_donFund;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        int code = key->key();
+        if (ui::IsEnterKey(code))
+            code = Qt::Key_Down;
+        if (code == Qt::Key_PageDown || (box == m_donFund && code == Qt::Key_Down)) {
+            PostDonation();
+            return true;
+        }
+        if (code == Qt::Key_Escape) {
+            CancelDonation();
+            return true;
+        }
+        if (code == Qt::Key_Down) {
+            (box == m_donDate ? m_donAmount : m_donFund)->setFocus();
+            return true;
+        }
+        if (code == Qt::Key_Up && box != m_donDate) {
+            (box == m_donFund ? m_donAmount : m_donDate)->setFocus();
+            return true;
+        }
+        if (code == Qt::Key_F2 && box == m_donDate) {
+            OpenCalendar(m_donDate);
+            return true;
+        }
+        if (box == m_donFund)
+            return ui::TypeCapital(box, key);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace vestrel::parish

@@ -1,0 +1,164 @@
+#include "ParFormFixture.h"
+
+#include "donations/FundsForm.h"
+#include "ui/DataGrid.h"
+
+#include <QAbstractItemModelTester>
+
+using namespace vestrel;
+using test::Click;
+using test::Control;
+using test::ParFormTest;
+using ui::MsgAnswer;
+
+namespace {
+
+class ParFormDonationsTest : public ParFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ParFormTest::SetUp();
+        AddFamily(5, QStringLiteral("Brown"), QStringLiteral("Peter"), QStringLiteral("    12"),
+                  {{QStringLiteral("Total Donations"), 100.0}});
+        test::InsertRow(Parish(), QStringLiteral("Pledges"),
+                        {{QStringLiteral("Parishioner ID"), 5},
+                         {QStringLiteral("Fund"), QStringLiteral("A")},
+                         {QStringLiteral("Amount"), 500.0},
+                         {QStringLiteral("Paid"), 100.0}});
+        test::InsertRow(Parish(), QStringLiteral("Funds"), {{QStringLiteral("Code"), QStringLiteral("Z")}});
+        AddNamedFund(QStringLiteral("A"), QStringLiteral("Building"));
+    }
+    void AddNamedFund(const QString &code, const QString &name)
+    {
+        test::QueryRows(Parish(), QStringLiteral("update Funds set Name = ? where Code = ?"), {name, code});
+    }
+    // The donations, the Weekly rows, the pledge's Paid and the family's total, as text.
+    QString Totals() const
+    {
+        const auto rows =
+            Rows(Parish(), QStringLiteral("select (select group_concat(Amount || Fund, ',') from Donations), "
+                                          "(select group_concat(Total || '/' || Entries || Fund, ',') "
+                                          "from Weekly), (select Paid from Pledges), "
+                                          "(select \"Total Donations\" from Parishioners where ID = 5)"));
+        QStringList out;
+        for (const QVariant &value : rows.front())
+            out.append(value.toString());
+        return out.join(u'|');
+    }
+    // The panel open on the Brown family.
+    std::unique_ptr<parish::ParForm> OpenPanel()
+    {
+        auto form = Open();
+        form->Data(1).FindFirst(QStringLiteral("ID = 5"));
+        Click(form.get(), QStringLiteral("DonationPanel"));
+        return form;
+    }
+    void Post(parish::ParForm *form, const QString &date, const QString &amount, const QString &fund)
+    {
+        test::Type(form, QStringLiteral("DonDate"), date);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(FocusName(), QStringLiteral("DonAmount"));
+        Keys(amount);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(FocusName(), QStringLiteral("DonFund"));
+        Keys(fund);
+        Key(Qt::Key_PageDown);
+    }
+};
+
+TEST_F(ParFormDonationsTest, ADonationIsAddedChangedAndDeletedWithItsTotals)
+{
+    auto form = OpenPanel();
+    auto *grid = Find<ui::DataGrid>(form.get(), QStringLiteral("DBGrid1"));
+    QAbstractItemModelTester tester(&grid->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(form->HelpContextID(), 1006);
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("DonTotal")), QStringLiteral("$0.00"));
+
+    Click(form.get(), QStringLiteral("MinAddButton"));
+    EXPECT_FALSE(Control(form.get(), QStringLiteral("ToolBarPict"))->isVisible());
+    Post(form.get(), QStringLiteral("1/3/2026"), QStringLiteral("20"), QStringLiteral("a"));
+    EXPECT_EQ(Totals(), QStringLiteral("20.0A|20.0/1A|120|120"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("DonTotal")), QStringLiteral("$120.00"));
+    EXPECT_EQ(grid->Model().rowCount(), 1);
+    EXPECT_EQ(FocusName(), QStringLiteral("MinAddButton"));
+
+    // Changed to 25 in the regular fund (an empty box) on another date.
+    Click(form.get(), QStringLiteral("MinEditButton"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("DonDate")), QStringLiteral("01/03/2026"));
+    Find(form.get(), QStringLiteral("DonFund"))->clear();
+    Post(form.get(), QStringLiteral("8/3/2026"), QStringLiteral("25"), QString());
+    EXPECT_EQ(Totals(), QStringLiteral("25.0 |0.0/0A,25.0/1 |100|125"));
+
+    services.boxes.Answer(MsgAnswer::Yes);
+    Click(form.get(), QStringLiteral("MinDeleteButton"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Delete Donation"));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("Delete Date: 08/03/2026\n       Amount: $25.00\n           Fund:  "));
+    EXPECT_EQ(Totals(), QStringLiteral("|0.0/0A,0.0/0 |100|100"));
+    EXPECT_EQ(grid->Model().rowCount(), 0);
+}
+
+TEST_F(ParFormDonationsTest, WhatIsNoDonationIsRefusedBeforeAnythingIsWritten)
+{
+    auto form = OpenPanel();
+    const auto before = Totals();
+    services.boxes.Answer(MsgAnswer::OK).Answer(MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("MinEditButton"));
+    Click(form.get(), QStringLiteral("MinDeleteButton"));
+    EXPECT_EQ(services.boxes.Boxes()[0].text, QStringLiteral("Select a donation entry to edit."));
+    EXPECT_EQ(services.boxes.Boxes()[1].text, QStringLiteral("Select a donation entry to delete."));
+
+    Click(form.get(), QStringLiteral("MinAddButton"));
+    const struct
+    {
+        const char *date;
+        const char *amount;
+        const char *message;
+    } cases[] = {{"", "20", "Enter a value on Date and Amount."},
+                 {"1/3/2026", "twenty", "Invalid currency value."},
+                 {"31/2/2026", "20", "Enter a valid date."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        Find(form.get(), QStringLiteral("DonDate"))->setText(QString::fromLatin1(c.date));
+        Find(form.get(), QStringLiteral("DonAmount"))->setText(QString::fromLatin1(c.amount));
+        services.boxes.Answer(MsgAnswer::OK);
+        Click(form.get(), QStringLiteral("LstAcceptButton"));
+        EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(c.message));
+        EXPECT_EQ(Totals(), before);
+        EXPECT_TRUE(Control(form.get(), QStringLiteral("LstAcceptButton"))->isVisible());
+    }
+    Click(form.get(), QStringLiteral("LstCancelButton"));
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("ToolBarPict"))->isVisible());
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("MinAddButton"))->isVisible());
+}
+
+TEST_F(ParFormDonationsTest, TheFundBoxTakesTheFundPickedInTheFundsDialog)
+{
+    auto form = OpenPanel();
+    Click(form.get(), QStringLiteral("MinAddButton"));
+    services.modal.Drive<donations::FundsForm>([](donations::FundsForm &funds) {
+        QApplication::setActiveWindow(&funds);
+        test::Control(&funds, QStringLiteral("TextName(1)"))->setFocus();
+        test::Click(&funds, QStringLiteral("AcceptButton"));
+    });
+    QTest::mouseDClick(Control(form.get(), QStringLiteral("DonFund")), Qt::LeftButton);
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("DonFund")), QStringLiteral("A"));
+
+    // The regular fund arrives as an empty box, which posts under its blank code.
+    services.modal.Drive<donations::FundsForm>([](donations::FundsForm &funds) {
+        QApplication::setActiveWindow(&funds);
+        test::Control(&funds, QStringLiteral("TextName(0)"))->setFocus();
+        test::Press(&funds, QStringLiteral("TextName(0)"), Qt::Key_Return);
+    });
+    QTest::mouseDClick(Control(form.get(), QStringLiteral("DonFund")), Qt::LeftButton);
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("DonFund")), QString());
+    test::Type(form.get(), QStringLiteral("DonDate"), QStringLiteral("1/3/2026"));
+    test::Type(form.get(), QStringLiteral("DonAmount"), QStringLiteral("7.50"));
+    Click(form.get(), QStringLiteral("LstAcceptButton"));
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("select Fund, Amount from Donations")),
+              (std::vector<QVariantList>{{QStringLiteral(" "), 7.5}}));
+}
+
+} // namespace
