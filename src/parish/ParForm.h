@@ -220,6 +220,12 @@ private:
     void MinistryAccept();
     void MinistryCancel();
 
+    // The pledges tab (ParFormPledges.cpp).
+    void ShowPledge();
+    void ShowBalance();
+    bool PledgeFieldEvent(QWidget *field, QEvent *event);
+    static QString PledgeMoney(const db::FieldValue &field);
+
     // The donation panel (ParFormDonations.cpp).
     void AddDonation();
     void ChangeDonation();

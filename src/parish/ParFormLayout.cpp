@@ -562,11 +562,10 @@ void ParForm::BuildChildrenTab(QWidget *page)
 void ParForm::BuildPledgesTab(QWidget *page)
 {
     using ui::TwipsRect;
-    const auto money = [](const db::FieldValue &field) { return ui::FieldText(field); };
     m_pledgeGrid = new ui::DataGrid(
         Data(4),
-        {{QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter, money},
-         {QStringLiteral("Paid"), QStringLiteral("Paid"), Qt::AlignRight | Qt::AlignVCenter, money},
+        {{QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter, MoneyColumn},
+         {QStringLiteral("Paid"), QStringLiteral("Paid"), Qt::AlignRight | Qt::AlignVCenter, MoneyColumn},
          {QStringLiteral("Fund"), QStringLiteral("Fund")},
          {QStringLiteral("Pledge"), QStringLiteral("Pledge")}},
         QStringLiteral("PledgeGrid"), page);
@@ -738,8 +737,8 @@ void ParForm::BindFields()
     data2.Bind(m_chMlText, QStringLiteral("Remarks"));
 
     ui::DataControl &data4 = Data(4);
-    data4.Bind(m_txAmount, QStringLiteral("Amount"));
-    data4.Bind(m_txPaid, QStringLiteral("Paid"));
+    data4.Bind(m_txAmount, QStringLiteral("Amount"), &ParForm::PledgeMoney);
+    data4.Bind(m_txPaid, QStringLiteral("Paid"), &ParForm::PledgeMoney);
     data4.Bind(m_txPledge, QStringLiteral("Pledge"));
     data4.Bind(m_schedCombo, QStringLiteral("Schedule"));
 

@@ -34,6 +34,13 @@ void ParForm::DrawPanel(ui::Panel3D *panel, bool on)
 
 void ParForm::WireListPanel()
 {
+    for (QComboBox *combo : {m_dbComboFund, m_schedCombo})
+        combo->installEventFilter(this);
+    connect(&Data(4), &ui::DataControl::Reposition, this, &ParForm::ShowPledge);
+    connect(m_pledgeGrid, &ui::DataGrid::RowChosen, this, [this] {
+        ShowBalance();
+        m_txAmount->setFocus();
+    });
     // The panel buttons serve whichever panel is open: the donation grid shows while the donation panel is.
     connect(m_minAddButton, &QToolButton::clicked, this, [this] {
         if (m_dbGrid1->isVisible())
@@ -75,6 +82,9 @@ bool ParForm::PanelFieldEvent(QWidget *field, QEvent *event)
 {
     if (field == m_donDate || field == m_donAmount || field == m_donFund)
         return DonationFieldEvent(field, event);
+    if (field == m_txAmount || field == m_txPaid || field == m_txOwed || field == m_txPledge ||
+        field == m_dbComboFund || field == m_schedCombo)
+        return PledgeFieldEvent(field, event);
     return false;
 }
 
@@ -102,29 +112,6 @@ void ParForm::HideLookupLists()
     SetHelpContextID(1000);
 }
 
-void ParForm::LoadPledges()
-{
-    try {
-        ui::DataControl &data4 = Data(4);
-        data4.SetRecordSource(
-            QStringLiteral("Select * from Pledges Where [Parishioner ID] = %1").arg(std::max(FamilyId(), 0)));
-        data4.Refresh();
-    } catch (const db::EngineError &error) {
-        if (!error.Is(db::ErrorNumber::NoCurrentRecord))
-            services().boxes.Error(error.Description());
-    }
-}
-
-void ParForm::ShowPledgesTab()
-{
-    ShowTab(4);
-    m_recordMode = 0;
-    m_pledgeGrid->setEnabled(true);
-    LoadPledges();
-    if (m_addButton->isVisible() && m_addButton->isEnabled())
-        m_addButton->setFocus();
-}
-
 void ParForm::MinistryPanelClick() {}
 
 void ParForm::LoadMemberships() {}
@@ -137,28 +124,5 @@ void ParForm::FindRecords()
 }
 
 void ParForm::SortRecords() {}
-
-bool ParForm::AddPledge()
-{
-    return false;
-}
-
-bool ParForm::EditPledge()
-{
-    return false;
-}
-
-void ParForm::AcceptPledge()
-{
-    LeaveEditMode();
-    m_addButton->setFocus();
-}
-
-void ParForm::CancelPledge()
-{
-    LoadPledges();
-}
-
-void ParForm::DeletePledge() {}
 
 } // namespace vestrel::parish

@@ -1,0 +1,133 @@
+#include "ParFormFixture.h"
+
+#include "ui/DataGrid.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+
+using namespace vestrel;
+using test::Click;
+using test::Control;
+using test::ParFormTest;
+using ui::MsgAnswer;
+
+namespace {
+
+class ParFormPledgesTest : public ParFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ParFormTest::SetUp();
+        AddFamily(5, QStringLiteral("Brown"), QStringLiteral("Peter"));
+        AddFamily(6, QStringLiteral("Clark"), QStringLiteral("Anne"));
+        AddPledge(5, QStringLiteral("A"), 500.0, 150.0);
+        AddPledge(5, QStringLiteral("B"), 0.0, 25.0);
+        test::QueryRows(Parish(), QStringLiteral("update Funds set Name = 'Building' where Code = 'A'"));
+        test::QueryRows(Parish(), QStringLiteral("update Funds set Name = '  ' where Code = 'C'"));
+    }
+    void AddPledge(int family, const QString &fund, double amount, double paid)
+    {
+        test::InsertRow(Parish(), QStringLiteral("Pledges"),
+                        {{QStringLiteral("Parishioner ID"), family},
+                         {QStringLiteral("Fund"), fund},
+                         {QStringLiteral("Amount"), amount},
+                         {QStringLiteral("Paid"), paid}});
+    }
+    std::unique_ptr<parish::ParForm> OpenPledges(int family)
+    {
+        auto form = Open();
+        form->Data(1).FindFirst(QStringLiteral("ID = %1").arg(family));
+        form->ShowPledgesTab();
+        return form;
+    }
+    std::vector<QVariantList> Pledges(int family) const
+    {
+        return test::QueryRows(
+            Parish(),
+            QStringLiteral("select Fund, Amount, Paid from Pledges where \"Parishioner ID\" = ? "
+                           "order by Fund"),
+            {family});
+    }
+};
+
+TEST_F(ParFormPledgesTest, ThePledgeShowsItsMoneyAndTheSameBalanceHoweverReached)
+{
+    auto form = OpenPledges(5);
+    auto *grid = Find<ui::DataGrid>(form.get(), QStringLiteral("PledgeGrid"));
+    QAbstractItemModelTester tester(&grid->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(grid->Model().rowCount(), 2);
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("txAmount")), QStringLiteral("$500.00"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("txOwed")), QStringLiteral("$350.00"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("DBComboFund")), QStringLiteral("Building"));
+    // Regular Sunday and the one named fund; blank names are not offered.
+    auto *funds = Find<QComboBox>(form.get(), QStringLiteral("DBComboFund"));
+    EXPECT_EQ(funds->count(), 2);
+    EXPECT_GE(funds->findText(QStringLiteral("Regular Sunday")), 0);
+
+    form->Data(4).MoveNext();
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("txOwed")), QStringLiteral("-$25.00"));
+    form->Data(4).MovePrevious();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("txOwed")), QStringLiteral("$350.00"));
+}
+
+TEST_F(ParFormPledgesTest, APledgeIsAddedChangedAndDeleted)
+{
+    auto form = OpenPledges(6);
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("txAmount")), QString());
+    Key(Qt::Key_F4);
+    EXPECT_EQ(form->RecordMode(), 2);
+    EXPECT_EQ(FocusName(), QStringLiteral("DBComboFund"));
+    auto *funds = Find<QComboBox>(form.get(), QStringLiteral("DBComboFund"));
+    funds->setCurrentIndex(funds->findText(QStringLiteral("Building")));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(FocusName(), QStringLiteral("SchedCombo"));
+    Keys(QStringLiteral("Monthly"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(FocusName(), QStringLiteral("txAmount"));
+    Keys(QStringLiteral("1200"));
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(Pledges(6), (std::vector<QVariantList>{{QStringLiteral("A"), 1200.0, 0.0}}));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("txOwed")), QStringLiteral("$1,200.00"));
+
+    // Changed with the amount emptied: saved as 0.
+    Click(form.get(), QStringLiteral("EditButton"));
+    EXPECT_EQ(form->RecordMode(), 1);
+    Find(form.get(), QStringLiteral("txAmount"))->clear();
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(Pledges(6), (std::vector<QVariantList>{{QStringLiteral("A"), 0.0, 0.0}}));
+
+    services.boxes.Answer(MsgAnswer::Yes);
+    Click(form.get(), QStringLiteral("DeleteButton"));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Delete pledge of $0.00 for fund A?"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Delete Pledge"));
+    EXPECT_TRUE(Pledges(6).empty());
+}
+
+TEST_F(ParFormPledgesTest, NothingIsSavedOrAskedWithoutAPledge)
+{
+    auto form = OpenPledges(6);
+    services.boxes.Answer(MsgAnswer::OK).Answer(MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("EditButton"));
+    Click(form.get(), QStringLiteral("DeleteButton"));
+    EXPECT_EQ(services.boxes.Boxes()[0].text, QStringLiteral("There is no pledge to edit."));
+    EXPECT_EQ(services.boxes.Boxes()[1].text, QStringLiteral("There is no pledge to delete."));
+
+    // An add accepted with no amount saves nothing; an amount that is no number is refused and stays open.
+    Click(form.get(), QStringLiteral("AddButton"));
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(form->RecordMode(), 0);
+    Click(form.get(), QStringLiteral("AddButton"));
+    Find(form.get(), QStringLiteral("txAmount"))->setText(QStringLiteral("lots"));
+    services.boxes.Answer(MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_EQ(form->RecordMode(), 2);
+    Click(form.get(), QStringLiteral("CancelButton"));
+    EXPECT_TRUE(Pledges(6).empty());
+}
+
+} // namespace
