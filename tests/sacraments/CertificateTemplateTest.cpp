@@ -36,7 +36,7 @@ TEST(CertificateTemplateTest, RegisterTemplatesDeclareEveryFormulaTheDialogsSet)
         for (const QString &name : SacramentFormulaNames())
             EXPECT_NE(t.FindFormula(name), nullptr) << file.toStdString() << " lacks " << name.toStdString();
     }
-    EXPECT_EQ(checked, 12);
+    EXPECT_EQ(checked, 38);
 }
 
 class CertificateTemplateRunTest : public RegisterFixture
