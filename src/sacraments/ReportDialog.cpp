@@ -1,0 +1,570 @@
+#include "sacraments/ReportDialog.h"
+
+#include "datastore/DbCreator.h"
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "db/TableDef.h"
+#include "sacraments/ReportJob.h"
+#include "sacraments/ReportTexts.h"
+#include "shared/CUI.h"
+#include "shared/DialogParts.h"
+#include "shared/StateContext.h"
+#include "shared/UserDefinedCriterionForm.h"
+#include "shared/WindowHelpers.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace vestrel::sacraments {
+
+namespace {
+
+using shared::reportrange::Kind;
+
+QGroupBox *Frame(QWidget *dialog, const QString &name, const QString &caption, const QRect &geometry)
+{
+    auto *frame = new QGroupBox(caption, dialog);
+    frame->setObjectName(name);
+    frame->setGeometry(geometry);
+    return frame;
+}
+
+QRadioButton *Option(QWidget *frame, const QString &name, const QString &caption, int topTwips)
+{
+    auto *option = new QRadioButton(caption, frame);
+    option->setObjectName(name);
+    option->setGeometry(ui::TwipsRect(180, topTwips, 3000, 285));
+    return option;
+}
+
+QCheckBox *Check(QWidget *frame, const QString &name, const QString &caption, int topTwips)
+{
+    auto *box = new QCheckBox(caption, frame);
+    box->setObjectName(name);
+    box->setGeometry(ui::TwipsRect(180, topTwips, 2880, 285));
+    return box;
+}
+
+QLabel *Label(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLineEdit *Box(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    return box;
+}
+
+ui::MsgIcon IconOf(const shared::reportrange::Refusal &refusal)
+{
+    if (refusal.title == QLatin1String("Error"))
+        return ui::MsgIcon::Stop;
+    if (refusal.title == QLatin1String("Date error"))
+        return ui::MsgIcon::Exclamation;
+    return ui::MsgIcon::Information;
+}
+
+} // namespace
+
+ReportDialog::ReportDialog(const startup::AppState &state, const ui::Services &services,
+                           std::function<void()> onExit, const QString &dataFile, QWidget *parent)
+    : ui::FormDialog(services, parent), m_state(state), m_onExit(std::move(onExit)), m_dataFile(dataFile)
+{
+    m_report.ProgramFolder = m_state.programDir;
+    m_report.WindowTitle = QStringLiteral("Sacrament Report");
+    SetHelpContextID(1901);
+
+    m_reportFrame = Frame(this, QStringLiteral("ReportFrame"), QStringLiteral("Report"),
+                          ui::TwipsRect(240, 120, 3360, 1860));
+    for (int i = 0; i < int(m_reportOptions.size()); ++i)
+        m_reportOptions[size_t(i)] =
+            Option(m_reportFrame, QStringLiteral("ReportOption%1").arg(i + 1), QString(), 300 + i * 300);
+
+    m_scopeFrame = Frame(this, QStringLiteral("ScopeFrame"), QStringLiteral("Scope"),
+                         ui::TwipsRect(240, 2100, 3360, 900));
+    m_allOption = Option(m_scopeFrame, QStringLiteral("AllOption"), QStringLiteral("All Records"), 300);
+    m_userDefinedOption =
+        Option(m_scopeFrame, QStringLiteral("UserDefinedOption"), QStringLiteral("User Defined Query"), 570);
+
+    m_nameFrame = Frame(this, QStringLiteral("NameFrame"), QStringLiteral("Name Format"),
+                        ui::TwipsRect(240, 3120, 3360, 900));
+    m_firstNameOption =
+        Option(m_nameFrame, QStringLiteral("FirstNameOption"), QStringLiteral("First and Last Name"), 300);
+    m_lastNameOption =
+        Option(m_nameFrame, QStringLiteral("LastNameOption"), QStringLiteral("Last, First Name"), 570);
+
+    m_rangeFrame = Frame(this, QStringLiteral("RangeFrame"), QStringLiteral(" Last Name"),
+                         ui::TwipsRect(3720, 1440, 3240, 1200));
+    m_lblFrom = Label(m_rangeFrame, QStringLiteral("lblFrom"), QStringLiteral("From:"),
+                      ui::TwipsRect(180, 360, 720, 285));
+    m_start = Box(m_rangeFrame, QStringLiteral("Start"), ui::TwipsRect(900, 300, 2160, 330));
+    m_lblTo = Label(m_rangeFrame, QStringLiteral("lblTo"), QStringLiteral("To:"), ui::TwipsRect(180, 780, 720, 285));
+    m_finish = Box(m_rangeFrame, QStringLiteral("Finish"), ui::TwipsRect(900, 720, 2160, 330));
+
+    m_includeFrame = Frame(this, QStringLiteral("IncludeFrame"), QStringLiteral("Include"),
+                           ui::TwipsRect(3720, 2760, 3240, 900));
+    m_chkLetHead = Check(m_includeFrame, QStringLiteral("chkLetHead"), QStringLiteral("&Parish Letterhead"), 300);
+    m_chkPrintDate =
+        Check(m_includeFrame, QStringLiteral("chkPrintDate"), QStringLiteral("&Date of Printing"), 570);
+    m_chkRef = Check(m_includeFrame, QStringLiteral("chkRef"), QStringLiteral("Baptism Reference"), 570);
+    m_chkRef->hide();
+
+    m_selectionFrame = Frame(this, QStringLiteral("SelectionFrame"), QStringLiteral("Records Included"),
+                             ui::TwipsRect(240, 4140, 6720, 960));
+    m_lblSQL = Label(m_selectionFrame, QStringLiteral("lblSQL"), QString(), ui::TwipsRect(120, 270, 6480, 630));
+    m_lblSQL->setAlignment(Qt::AlignCenter);
+    m_lblSQL->setWordWrap(true);
+    m_sqlUDF = Label(this, QStringLiteral("sqlUDF"), QString(), QRect());
+    m_sqlUDF->hide();
+
+    auto *print = shared::CommandButton(this, QStringLiteral("AcceptButton"), QStringLiteral("&Print"),
+                                        ui::TwipsRect(960, 5280, 1335, 420));
+    auto *exit = shared::CommandButton(this, QStringLiteral("CancelButton"), QStringLiteral(" E&xit"),
+                                       ui::TwipsRect(2940, 5280, 1335, 420));
+    auto *help = shared::CommandButton(this, QStringLiteral("HelpButton"), QStringLiteral("&Help"),
+                                       ui::TwipsRect(4920, 5280, 1335, 420));
+    m_acceptButton = print;
+    connect(print, &QPushButton::clicked, this, &ReportDialog::Print);
+    connect(exit, &QPushButton::clicked, this, &ReportDialog::Exit);
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
+
+    connect(m_allOption, &QRadioButton::clicked, this, &ReportDialog::ChooseAllRecords);
+    connect(m_userDefinedOption, &QRadioButton::clicked, this, &ReportDialog::ChooseUserDefined);
+    for (QRadioButton *option : {m_firstNameOption, m_lastNameOption})
+        connect(option, &QRadioButton::clicked, this, &ReportDialog::SetNameFormula);
+    for (QLineEdit *box : {m_start, m_finish})
+        box->installEventFilter(this);
+}
+
+ReportDialog::~ReportDialog() = default;
+
+bool ReportDialog::OpenForm(const QString &SacTable, const QString &PastDir)
+{
+    m_sacTable = SacTable;
+    m_fieldPrefix = sacraments::FieldPrefix(SacTable);
+    m_pastDir = PastDir.isEmpty() ? m_state.gDataDir : PastDir;
+    const bool current = m_pastDir == m_state.gDataDir;
+    const datastore::DataFile file = m_dataFile == m_state.gApplicantDbFile ? datastore::DataFile::Applicant
+                                                                             : datastore::DataFile::Sacrament;
+    try {
+        const auto open = [this] { return db::DBEngine::Workspaces(0).OpenDatabase(m_pastDir + m_dataFile); };
+        db::Database database;
+        if (current) {
+            const datastore::DbCreator creator(shared::ContextOf(m_state), &services().gauge);
+            database = creator.CreateIfMissing(file, QString(), open);
+        } else {
+            database = open();
+        }
+        m_fieldTypes.clear();
+        m_fieldNames.clear();
+        for (const db::Field &field : database.TableDefs().Item(m_sacTable).Fields()) {
+            m_fieldTypes.insert(field.Name().toLower(), field.Type());
+            m_fieldNames << field.Name();
+        }
+    } catch (const db::EngineError &e) {
+        if (!current && (datastore::DbCreator::IsMissingFile(e) || e.Is(db::ErrorNumber::InvalidPath)))
+            services().boxes.Show(QStringLiteral("There is no %1 in %2.").arg(m_dataFile.mid(1), m_pastDir),
+                                  QStringLiteral("Error"), ui::MsgIcon::Stop);
+        else
+            services().boxes.Error(e.Description());
+        return false;
+    }
+    Load();
+    return true;
+}
+
+// The shared loading steps, then the dialog's own.
+void ReportDialog::Load()
+{
+    setWindowTitle(m_sacTable + QStringLiteral(" Reports"));
+    m_start->clear();
+    m_finish->clear();
+    for (size_t slot = kChurchName; slot <= kLastSlot; ++slot)
+        m_report.Formulas[slot].clear();
+    m_report.SortFields[0] = SortEntry(m_sacTable, LastNameField(m_sacTable));
+    m_report.SortFields[1] = IsTable(m_sacTable, "Marriage") ? SortEntry(m_sacTable, QStringLiteral("Bride Last Name"))
+                                                             : SortEntry(m_sacTable, QStringLiteral("First Name"));
+    m_rangeField = LastNameField(m_sacTable);
+    m_lastNameOption->setChecked(true);
+    SetNameFormula();
+    m_allOption->setChecked(true);
+    ChooseAllRecords();
+    m_chkLetHead->setChecked(true);
+    m_chkPrintDate->setChecked(true);
+    LoadChoices();
+    shared::CentreForm(*this, services().screen);
+}
+
+db::FieldType ReportDialog::TypeOf(const QString &field) const
+{
+    return m_fieldTypes.value(field.toLower(), db::FieldType::Text);
+}
+
+shared::reportrange::Field ReportDialog::RangeSpec() const
+{
+    if (OrdersByLastName())
+        return LastNameRange(m_sacTable);
+    return {m_fieldPrefix, m_rangeField, shared::reportrange::KindOf(m_rangeField, TypeOf(m_rangeField)), {}};
+}
+
+void ReportDialog::ResetCommon()
+{
+    m_criterionCondition.clear();
+    m_rangeCondition.clear();
+    for (size_t slot = kChurchName; slot <= kLastSlot; ++slot)
+        m_report.Formulas[slot].clear();
+    m_report.SortFields[1].clear();
+    DefaultRange();
+    m_chkPrintDate->show();
+    // The conditions are gone, so the scope shows what now applies: all records.
+    m_allOption->setChecked(true);
+    m_scopeText = AllRecordsScope();
+    m_rangeText.clear();
+    m_sqlUDF->clear();
+    SetDescription(SelectionDescription(m_scopeText, m_rangeText));
+    if (m_nameFrame->isVisibleTo(this))
+        SetNameFormula();
+}
+
+void ReportDialog::DefaultRange()
+{
+    switch (RangeSpec().kind) {
+    case Kind::Date: {
+        const QString year =
+            m_state.gCurrentYear.isEmpty() ? QString::number(services().clock.Today().year()) : m_state.gCurrentYear;
+        m_start->setText(QStringLiteral("01/01/") + year);
+        m_finish->setText(QStringLiteral("31/12/") + year);
+        break;
+    }
+    case Kind::Boolean:
+        m_start->setText(QStringLiteral("True"));
+        m_finish->clear();
+        break;
+    default:
+        m_start->setText(QStringLiteral("A"));
+        m_finish->setText(QStringLiteral("Zzzz"));
+        break;
+    }
+}
+
+void ReportDialog::SetCertificateFormulas(bool trimmed)
+{
+    const auto value = [trimmed](const QString &text) { return trimmed ? text.trimmed() : text; };
+    m_report.Formulas[kSignature] = SignatureFormula(value(m_state.gPastor), QLatin1Char('\''));
+    m_report.Formulas[kRite] = RiteFormula(m_sacTable, value(m_state.gChurchReligion));
+    m_report.Formulas[kState] =
+        IsTable(m_sacTable, "Marriage") ? StateFormula(value(m_state.gStateOrProvince)) : QString();
+}
+
+void ReportDialog::SetNameFormula()
+{
+    const NameOrder order = m_firstNameOption->isChecked() ? NameOrder::FirstLast : NameOrder::LastFirst;
+    const QStringList formulas = NameFormulas(m_sacTable, order);
+    m_report.Formulas[kName] = formulas.value(0);
+    if (formulas.size() > 1)
+        m_report.Formulas[kBride] = formulas.value(1);
+}
+
+void ReportDialog::ChooseAllRecords()
+{
+    m_scopeText = AllRecordsScope();
+    m_criterionCondition.clear();
+    m_sqlUDF->clear();
+    m_rangeText.clear();
+    m_rangeCondition = AllRecordsCondition(m_sacTable);
+    ShowDescription();
+}
+
+void ReportDialog::ChooseUserDefined()
+{
+    m_lblSQL->clear();
+    m_rangeCondition.clear();
+    m_rangeText.clear();
+    shared::UserDefinedCriterionForm::Ask(
+        services(), m_state.gDataDir, m_pastDir, m_sacTable, m_dataFile.mid(1), shared::criterion::Form::Formula,
+        [this](const QString &description, const QString &condition) {
+            m_lblSQL->setText(description);
+            m_sqlUDF->setText(condition);
+        },
+        this);
+    m_criterionCondition = m_sqlUDF->text();
+    const QString shown = m_lblSQL->text();
+    m_scopeText = shown.isEmpty() ? QString() : shown.left(shown.size() - 1);
+}
+
+void ReportDialog::SetRangeField(const QString &field, const QString &caption)
+{
+    m_rangeField = field;
+    m_rangeFrame->setTitle(caption);
+    ShowSingleValue(shared::reportrange::IsSingleValue(RangeSpec().kind));
+}
+
+void ReportDialog::ShowSingleValue(bool single)
+{
+    m_lblTo->setVisible(!single);
+    m_finish->setVisible(!single);
+    m_lblFrom->setText(single ? QStringLiteral("Value") : QStringLiteral("From:"));
+}
+
+void ReportDialog::SetDescription(const QString &text)
+{
+    m_lblSQL->setText(text);
+}
+
+void ReportDialog::ShowDescription()
+{
+    SetDescription(SelectionDescription(m_scopeText, m_rangeText));
+}
+
+void ReportDialog::FocusStart()
+{
+    if (m_rangeFrame->isVisibleTo(this))
+        m_start->setFocus(Qt::OtherFocusReason);
+    else
+        FocusWithoutRange();
+}
+
+void ReportDialog::FocusPrint()
+{
+    m_acceptButton->setFocus(Qt::OtherFocusReason);
+}
+
+void ReportDialog::ChoiceError(const QString &text)
+{
+    services().boxes.Plain(text);
+}
+
+void ReportDialog::ShowRefusal(const shared::reportrange::Refusal &refusal)
+{
+    services().boxes.Show(refusal.text, refusal.title, IconOf(refusal));
+}
+
+void ReportDialog::LeaveStart()
+{
+    // A choice that hid the range has already set the conditions it wants.
+    if (!m_rangeFrame->isVisibleTo(this))
+        return;
+    m_rangeCondition.clear();
+    const shared::reportrange::Range range = shared::reportrange::LowerBound(RangeSpec(), m_start->text());
+    if (range.refusal) {
+        ShowRefusal(*range.refusal);
+        if (!m_start->text().trimmed().isEmpty())
+            m_start->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_rangeCondition = range.condition;
+    m_rangeText = range.text;
+    m_start->setText(range.start);
+    ShowDescription();
+    shared::gHelper.onLostFocus(m_start);
+}
+
+void ReportDialog::LeaveFinish()
+{
+    if (!m_rangeFrame->isVisibleTo(this))
+        return;
+    if (m_start->text().trimmed().isEmpty()) {
+        ShowRefusal({QStringLiteral("Enter a starting value."), QStringLiteral("Entry error")});
+        m_start->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const shared::reportrange::Field field = RangeSpec();
+    const shared::reportrange::Range range = shared::reportrange::WholeRange(field, m_start->text(), m_finish->text());
+    if (range.refusal) {
+        ShowRefusal(*range.refusal);
+        m_finish->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_rangeCondition = range.condition;
+    m_rangeText = range.text;
+    m_start->setText(range.start);
+    m_finish->setText(range.finish);
+    ShowDescription();
+    shared::gHelper.onLostFocus(m_finish);
+    if (shared::reportrange::FinishBelowStart(field, range.start, range.finish)) {
+        ShowRefusal(shared::reportrange::OrderWarning());
+        m_start->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool ReportDialog::FirstKeyUpperCased(QLineEdit *box, QKeyEvent *key)
+{
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || box->cursorPosition() != 0 ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    box->setText(text.toUpper());
+    box->setCursorPosition(box->text().size());
+    return true;
+}
+
+bool ReportDialog::StartKey(QKeyEvent *key)
+{
+    if (ui::IsEnterKey(key->key())) {
+        const Kind kind = RangeSpec().kind;
+        if (kind == Kind::Boolean)
+            CheckBooleanValue();
+        else if (kind == Kind::Sex)
+            LeaveStart();
+        else if (m_finish->isVisible())
+            m_finish->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return FirstKeyUpperCased(m_start, key);
+}
+
+bool ReportDialog::FinishKey(QKeyEvent *key)
+{
+    if (ui::IsEnterKey(key->key())) {
+        FocusPrint();
+        return true;
+    }
+    return FirstKeyUpperCased(m_finish, key);
+}
+
+void ReportDialog::CheckBooleanValue()
+{
+    const QString value = m_start->text().trimmed();
+    if (value.isEmpty()) {
+        m_start->setText(QStringLiteral("True"));
+        return;
+    }
+    if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) != 0 &&
+        value.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0) {
+        ShowRefusal({QStringLiteral("You can only use True or False."), QStringLiteral("Entry error")});
+        return;
+    }
+    FocusPrint();
+}
+
+void ReportDialog::StartDoubleClick()
+{
+    const Kind kind = RangeSpec().kind;
+    if (kind == Kind::Date) {
+        shared::ShowCalendar(m_start->text(), m_start, services());
+        if (m_finish->isVisible())
+            m_finish->setFocus(Qt::OtherFocusReason);
+    } else if (kind == Kind::Boolean) {
+        CheckBooleanValue();
+    }
+}
+
+void ReportDialog::FinishDoubleClick()
+{
+    if (RangeSpec().kind == Kind::Date) {
+        m_finish->setText(m_start->text());
+        shared::ShowCalendar(m_finish->text(), m_finish, services());
+    } else {
+        FocusPrint();
+    }
+}
+
+bool ReportDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool isStart = watched == m_start;
+    if (!isStart && watched != m_finish)
+        return ui::FormDialog::eventFilter(watched, event);
+    auto *box = static_cast<QLineEdit *>(watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (!isStart || StartHasKeys())
+            shared::gHelper.onGotFocus(this, box, QStringLiteral("E"));
+        break;
+    case QEvent::FocusOut:
+        if (ui::LeavesField(static_cast<QFocusEvent *>(event))) {
+            if (isStart)
+                LeaveStart();
+            else
+                LeaveFinish();
+        }
+        break;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isStart && !StartHasKeys())
+            break;
+        return isStart ? StartKey(key) : FinishKey(key);
+    }
+    case QEvent::MouseButtonDblClick:
+        if (isStart)
+            StartDoubleClick();
+        else
+            FinishDoubleClick();
+        return true;
+    default:
+        break;
+    }
+    return ui::FormDialog::eventFilter(watched, event);
+}
+
+void ReportDialog::WriteLetterheadAndDate()
+{
+    const auto [churchName, churchAddress] = LetterheadFormulas(m_state, m_chkLetHead->isChecked(), PostalCode::Trimmed);
+    m_report.Formulas[kChurchName] = churchName;
+    m_report.Formulas[kChurchAddress] = churchAddress;
+    if (!m_chkPrintDate->isVisibleTo(this))
+        m_report.Formulas[kPrintingDate].clear();
+    else
+        m_report.Formulas[kPrintingDate] = m_chkPrintDate->isChecked() ? QStringLiteral("Printing Date= PrintDate")
+                                                                       : QStringLiteral("Printing Date= ''");
+}
+
+void ReportDialog::Print()
+{
+    if (m_reportNumber == -1) {
+        services().boxes.Show(QStringLiteral("No report to print"), QStringLiteral("Missing report"),
+                              ui::MsgIcon::Exclamation);
+        return;
+    }
+    if (!PrintChecks())
+        return;
+    QString error;
+    {
+        ui::BusyCursor busy;
+        // The name slots follow the option shown, whatever an earlier choice left in them.
+        if (m_nameFrame->isVisibleTo(this))
+            SetNameFormula();
+        WriteLetterheadAndDate();
+        m_report.ReportFileName =
+            ReportFilePath(m_state.programDir, TemplatePrefix(m_sacTable) + QString::number(m_reportNumber));
+        m_report.DataFiles[0] = m_pastDir + m_dataFile;
+        m_report.SelectionFormula = SelectionFormula(m_criterionCondition, m_rangeCondition);
+        error = m_report.SetAction(1);
+    }
+    if (error.isEmpty())
+        return;
+    services().boxes.Error(error);
+    Exit();
+}
+
+void ReportDialog::Exit()
+{
+    Unload(QDialog::Rejected);
+    if (m_onExit)
+        m_onExit();
+}
+
+bool ReportDialog::PreviewKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Exit();
+        return true;
+    }
+    return false;
+}
+
+} // namespace vestrel::sacraments
