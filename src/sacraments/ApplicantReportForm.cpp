@@ -63,8 +63,9 @@ void ApplicantReportForm::ResetReportSelection()
     // Back to the opening's order, so a choice that sets no order of its own does not keep another's.
     m_report.SortFields[0] = SortEntry(m_sacTable, LastNameField(m_sacTable));
     ResetCommon();
-    m_report.SortFields[1] = IsTable(m_sacTable, "Marriage") ? SortEntry(m_sacTable, QStringLiteral("Bride Last Name"))
-                                                             : SortEntry(m_sacTable, QStringLiteral("First Name"));
+    m_report.SortFields[1] = IsTable(m_sacTable, "Marriage")
+                                 ? SortEntry(m_sacTable, QStringLiteral("Bride Last Name"))
+                                 : SortEntry(m_sacTable, QStringLiteral("First Name"));
     m_headingChosen = false;
     m_chkPrintDate->setText(QStringLiteral("Printing Date"));
     m_rangeFrame->show();

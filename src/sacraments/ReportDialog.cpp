@@ -113,12 +113,14 @@ ReportDialog::ReportDialog(const startup::AppState &state, const ui::Services &s
     m_lblFrom = Label(m_rangeFrame, QStringLiteral("lblFrom"), QStringLiteral("From:"),
                       ui::TwipsRect(180, 360, 720, 285));
     m_start = Box(m_rangeFrame, QStringLiteral("Start"), ui::TwipsRect(900, 300, 2160, 330));
-    m_lblTo = Label(m_rangeFrame, QStringLiteral("lblTo"), QStringLiteral("To:"), ui::TwipsRect(180, 780, 720, 285));
+    m_lblTo = Label(m_rangeFrame, QStringLiteral("lblTo"), QStringLiteral("To:"),
+                    ui::TwipsRect(180, 780, 720, 285));
     m_finish = Box(m_rangeFrame, QStringLiteral("Finish"), ui::TwipsRect(900, 720, 2160, 330));
 
     m_includeFrame = Frame(this, QStringLiteral("IncludeFrame"), QStringLiteral("Include"),
                            ui::TwipsRect(3720, 2760, 3240, 900));
-    m_chkLetHead = Check(m_includeFrame, QStringLiteral("chkLetHead"), QStringLiteral("&Parish Letterhead"), 300);
+    m_chkLetHead =
+        Check(m_includeFrame, QStringLiteral("chkLetHead"), QStringLiteral("&Parish Letterhead"), 300);
     m_chkPrintDate =
         Check(m_includeFrame, QStringLiteral("chkPrintDate"), QStringLiteral("&Date of Printing"), 570);
     m_chkRef = Check(m_includeFrame, QStringLiteral("chkRef"), QStringLiteral("Baptism Reference"), 570);
@@ -126,7 +128,8 @@ ReportDialog::ReportDialog(const startup::AppState &state, const ui::Services &s
 
     m_selectionFrame = Frame(this, QStringLiteral("SelectionFrame"), QStringLiteral("Records Included"),
                              ui::TwipsRect(240, 4140, 6720, 960));
-    m_lblSQL = Label(m_selectionFrame, QStringLiteral("lblSQL"), QString(), ui::TwipsRect(120, 270, 6480, 630));
+    m_lblSQL =
+        Label(m_selectionFrame, QStringLiteral("lblSQL"), QString(), ui::TwipsRect(120, 270, 6480, 630));
     m_lblSQL->setAlignment(Qt::AlignCenter);
     m_lblSQL->setWordWrap(true);
     m_sqlUDF = Label(this, QStringLiteral("sqlUDF"), QString(), QRect());
@@ -160,7 +163,7 @@ bool ReportDialog::OpenForm(const QString &SacTable, const QString &PastDir)
     m_pastDir = PastDir.isEmpty() ? m_state.gDataDir : PastDir;
     const bool current = m_pastDir == m_state.gDataDir;
     const datastore::DataFile file = m_dataFile == m_state.gApplicantDbFile ? datastore::DataFile::Applicant
-                                                                             : datastore::DataFile::Sacrament;
+                                                                            : datastore::DataFile::Sacrament;
     try {
         const auto open = [this] { return db::DBEngine::Workspaces(0).OpenDatabase(m_pastDir + m_dataFile); };
         db::Database database;
@@ -197,8 +200,9 @@ void ReportDialog::Load()
     for (size_t slot = kChurchName; slot <= kLastSlot; ++slot)
         m_report.Formulas[slot].clear();
     m_report.SortFields[0] = SortEntry(m_sacTable, LastNameField(m_sacTable));
-    m_report.SortFields[1] = IsTable(m_sacTable, "Marriage") ? SortEntry(m_sacTable, QStringLiteral("Bride Last Name"))
-                                                             : SortEntry(m_sacTable, QStringLiteral("First Name"));
+    m_report.SortFields[1] = IsTable(m_sacTable, "Marriage")
+                                 ? SortEntry(m_sacTable, QStringLiteral("Bride Last Name"))
+                                 : SortEntry(m_sacTable, QStringLiteral("First Name"));
     m_rangeField = LastNameField(m_sacTable);
     m_lastNameOption->setChecked(true);
     SetNameFormula();
@@ -245,8 +249,8 @@ void ReportDialog::DefaultRange()
 {
     switch (RangeSpec().kind) {
     case Kind::Date: {
-        const QString year =
-            m_state.gCurrentYear.isEmpty() ? QString::number(services().clock.Today().year()) : m_state.gCurrentYear;
+        const QString year = m_state.gCurrentYear.isEmpty() ? QString::number(services().clock.Today().year())
+                                                            : m_state.gCurrentYear;
         m_start->setText(QStringLiteral("01/01/") + year);
         m_finish->setText(QStringLiteral("31/12/") + year);
         break;
@@ -296,7 +300,8 @@ void ReportDialog::ChooseUserDefined()
     m_rangeCondition.clear();
     m_rangeText.clear();
     shared::UserDefinedCriterionForm::Ask(
-        services(), m_state.gDataDir, m_pastDir, m_sacTable, m_dataFile.mid(1), shared::criterion::Form::Formula,
+        services(), m_state.gDataDir, m_pastDir, m_sacTable, m_dataFile.mid(1),
+        shared::criterion::Form::Formula,
         [this](const QString &description, const QString &condition) {
             m_lblSQL->setText(description);
             m_sqlUDF->setText(condition);
@@ -384,7 +389,8 @@ void ReportDialog::LeaveFinish()
         return;
     }
     const shared::reportrange::Field field = RangeSpec();
-    const shared::reportrange::Range range = shared::reportrange::WholeRange(field, m_start->text(), m_finish->text());
+    const shared::reportrange::Range range =
+        shared::reportrange::WholeRange(field, m_start->text(), m_finish->text());
     if (range.refusal) {
         ShowRefusal(*range.refusal);
         m_finish->setFocus(Qt::OtherFocusReason);
@@ -513,14 +519,16 @@ bool ReportDialog::eventFilter(QObject *watched, QEvent *event)
 
 void ReportDialog::WriteLetterheadAndDate()
 {
-    const auto [churchName, churchAddress] = LetterheadFormulas(m_state, m_chkLetHead->isChecked(), PostalCode::Trimmed);
+    const auto [churchName, churchAddress] =
+        LetterheadFormulas(m_state, m_chkLetHead->isChecked(), PostalCode::Trimmed);
     m_report.Formulas[kChurchName] = churchName;
     m_report.Formulas[kChurchAddress] = churchAddress;
     if (!m_chkPrintDate->isVisibleTo(this))
         m_report.Formulas[kPrintingDate].clear();
     else
-        m_report.Formulas[kPrintingDate] = m_chkPrintDate->isChecked() ? QStringLiteral("Printing Date= PrintDate")
-                                                                       : QStringLiteral("Printing Date= ''");
+        m_report.Formulas[kPrintingDate] = m_chkPrintDate->isChecked()
+                                               ? QStringLiteral("Printing Date= PrintDate")
+                                               : QStringLiteral("Printing Date= ''");
 }
 
 void ReportDialog::Print()

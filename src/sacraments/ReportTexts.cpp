@@ -39,7 +39,8 @@ QString LastNameWords(const QString &table)
 
 shared::reportrange::Field LastNameRange(const QString &table)
 {
-    return {FieldPrefix(table), LastNameField(table), shared::reportrange::Kind::LastName, LastNameWords(table)};
+    return {FieldPrefix(table), LastNameField(table), shared::reportrange::Kind::LastName,
+            LastNameWords(table)};
 }
 
 QString SacramentDateField(const QString &table)
@@ -95,10 +96,11 @@ ListHeading ListHeadingFor(const QString &table, HeadingKind kind, const QString
 {
     const bool school = kind == HeadingKind::School;
     const QString field = school ? QStringLiteral("School") : QStringLiteral("Teacher");
-    return {FieldPrefix(table) + field + QStringLiteral("} = ") + report::QuoteFormulaText(name, kDoubleQuote),
-            QStringLiteral("It consists of all records whose ") + field.toLower() + QStringLiteral(" is ") + name,
-            field + QStringLiteral("= ") +
-                report::QuoteFormulaText(field + QStringLiteral(": ") + name, kDoubleQuote)};
+    return {
+        FieldPrefix(table) + field + QStringLiteral("} = ") + report::QuoteFormulaText(name, kDoubleQuote),
+        QStringLiteral("It consists of all records whose ") + field.toLower() + QStringLiteral(" is ") + name,
+        field + QStringLiteral("= ") +
+            report::QuoteFormulaText(field + QStringLiteral(": ") + name, kDoubleQuote)};
 }
 
 QStringList SacReportCaptions(const QString &table)

@@ -34,7 +34,8 @@ SacReportForm::SacReportForm(const startup::AppState &state, const ui::Services 
     : ReportDialog(state, services, {}, state.gSacramentDbFile, parent)
 {
     setObjectName(QStringLiteral("SacReportForm"));
-    shared::FixedDialog(this, QStringLiteral("SacReportForm"), QStringLiteral("Sacrament Reports"), 7200, 5940);
+    shared::FixedDialog(this, QStringLiteral("SacReportForm"), QStringLiteral("Sacrament Reports"), 7200,
+                        5940);
     m_reportOptions[4]->hide();
 
     m_orderFrame = new QGroupBox(QStringLiteral("Order of Printing"), this);
@@ -87,7 +88,8 @@ void SacReportForm::LoadChoices()
         m_reportOptions[size_t(i)]->setText(captions.value(i));
     m_reportOptions[3]->setVisible(!captions.value(3).isEmpty());
     const bool marriage = IsTable(m_sacTable, "Marriage");
-    m_byLastNameOption->setText(marriage ? QStringLiteral("By Groom's Last Name") : QStringLiteral("By Last Name"));
+    m_byLastNameOption->setText(marriage ? QStringLiteral("By Groom's Last Name")
+                                         : QStringLiteral("By Last Name"));
     m_rangeFrame->setTitle(marriage ? QStringLiteral("Groom's Last Name") : QStringLiteral(" Last Name"));
     m_chkPrintDate->setText(QStringLiteral("&Date of Printing"));
     m_reportNumber = 0;
@@ -237,8 +239,8 @@ void SacReportForm::LeavePageNumber()
     }
     int startPage = page;
     if (page <= 0) {
-        services().boxes.Show(QStringLiteral("Page Number must be greater than 0"), QStringLiteral("Page Number"),
-                              ui::MsgIcon::Information);
+        services().boxes.Show(QStringLiteral("Page Number must be greater than 0"),
+                              QStringLiteral("Page Number"), ui::MsgIcon::Information);
         m_pageNum->setText(QStringLiteral("1"));
         startPage = 1;
     }
@@ -250,7 +252,8 @@ void SacReportForm::WriteLetterheadAndDate()
 {
     const bool notification = m_reportNumber == 3;
     if (notification) {
-        const NotificationLetterhead head = NotificationLetterheadFormulas(m_state, m_chkLetHead->isChecked());
+        const NotificationLetterhead head =
+            NotificationLetterheadFormulas(m_state, m_chkLetHead->isChecked());
         m_report.Formulas[kChurchName] = head.churchName;
         m_report.Formulas[kChurchAddress] = head.churchAddress;
         m_report.Formulas[kFax] = head.contact;
@@ -289,7 +292,8 @@ bool SacReportForm::eventFilter(QObject *watched, QEvent *event)
             shared::gHelper.onGotFocus(this, m_pageNum, QStringLiteral("E"));
         else if (event->type() == QEvent::FocusOut && ui::LeavesField(static_cast<QFocusEvent *>(event)))
             LeavePageNumber();
-        else if (event->type() == QEvent::KeyPress && ui::IsEnterKey(static_cast<QKeyEvent *>(event)->key())) {
+        else if (event->type() == QEvent::KeyPress &&
+                 ui::IsEnterKey(static_cast<QKeyEvent *>(event)->key())) {
             FocusPrint();
             return true;
         }

@@ -22,7 +22,8 @@ protected:
         state.gCurrentYear = QStringLiteral("1997");
         // Two more confirmands: one of St. Patrick's, and two rows naming one teacher.
         const std::tuple<qint16, const char *, const char *, const char *> rows[] = {
-            {3, "Byrne", "St. Patrick's", "Ann O'Hara"}, {4, "Walsh", "St. Anne Catholic School", "Ann O'Hara"}};
+            {3, "Byrne", "St. Patrick's", "Ann O'Hara"},
+            {4, "Walsh", "St. Anne Catholic School", "Ann O'Hara"}};
         for (const auto &[id, last, school, teacher] : rows)
             InsertRow(ApplicantFile(), QStringLiteral("Confirmation"),
                       {{QStringLiteral("ID"), id},

@@ -81,11 +81,11 @@ TEST(ReportTextsTest, SchoolAndTeacherHeadingsQuoteTheName)
 
 TEST(ReportTextsTest, OptionCaptionsByTable)
 {
-    EXPECT_EQ(SacReportCaptions("Death"),
-              QStringList({"Certificates", "List of Deceased", "Register", ""}));
+    EXPECT_EQ(SacReportCaptions("Death"), QStringList({"Certificates", "List of Deceased", "Register", ""}));
     EXPECT_EQ(SacReportCaptions("Marriage").value(3), "Notifications");
-    EXPECT_EQ(ApplicantReportCaptions("First Eucharist"),
-              QStringList({"Master List", "List by School", "List by Teacher", "Attendance Sheet", "Certificate"}));
+    EXPECT_EQ(
+        ApplicantReportCaptions("First Eucharist"),
+        QStringList({"Master List", "List by School", "List by Teacher", "Attendance Sheet", "Certificate"}));
     EXPECT_EQ(ApplicantReportCaptions("Marriage").value(2), "Course Schedules");
 }
 

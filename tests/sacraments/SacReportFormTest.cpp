@@ -1,5 +1,5 @@
-#include "sacraments/RegisterFixture.h"
 #include "sacraments/SacReportForm.h"
+#include "sacraments/RegisterFixture.h"
 #include "support/DataFiles.h"
 #include "support/FormDriver.h"
 
@@ -26,8 +26,9 @@ protected:
         RegisterFixture::SetUp();
         state.gCurrentYear = QStringLiteral("1997");
         // Baptisms on both sides of M and of 1997, besides the fixture's O'Neil of 1990.
-        const std::tuple<qint16, const char *, QDate> rows[] = {
-            {20, "Adams", QDate(1997, 3, 2)}, {21, "Zeller", QDate(1997, 12, 31)}, {22, "Murphy", QDate(1998, 1, 1)}};
+        const std::tuple<qint16, const char *, QDate> rows[] = {{20, "Adams", QDate(1997, 3, 2)},
+                                                                {21, "Zeller", QDate(1997, 12, 31)},
+                                                                {22, "Murphy", QDate(1998, 1, 1)}};
         for (const auto &[id, last, date] : rows)
             InsertRow(SacramentFile(), QStringLiteral("Baptism"),
                       {{QStringLiteral("ID"), id},
@@ -326,8 +327,10 @@ TEST_F(SacReportFormTest, OptionsByRegister)
 {
     for (const char *table : {"Baptism", "Death", "First Eucharist", "Confirmation", "Marriage"}) {
         auto dialog = Open(QString::fromLatin1(table));
-        const bool notifications = QString::fromLatin1(table) == "Confirmation" || QString::fromLatin1(table) == "Marriage";
-        EXPECT_EQ(dialog->findChild<QRadioButton *>(QStringLiteral("ReportOption4"))->isVisible(), notifications)
+        const bool notifications =
+            QString::fromLatin1(table) == "Confirmation" || QString::fromLatin1(table) == "Marriage";
+        EXPECT_EQ(dialog->findChild<QRadioButton *>(QStringLiteral("ReportOption4"))->isVisible(),
+                  notifications)
             << table;
         EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(table) + " Reports");
     }

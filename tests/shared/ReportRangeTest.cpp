@@ -34,7 +34,8 @@ TEST(ReportRangeTest, WholeRangesByKind)
         QString start, finish, condition, text;
     };
     const Case cases[] = {
-        {Baptism("Last Name", Kind::LastName), "A", "M", "{Baptism.Last Name} >= 'A' and {Baptism.Last Name} <= 'M'",
+        {Baptism("Last Name", Kind::LastName), "A", "M",
+         "{Baptism.Last Name} >= 'A' and {Baptism.Last Name} <= 'M'",
          ". It Includes only those whose Last Name is between A and M"},
         {{"{Marriage.", "Groom Last Name", Kind::LastName, "Groom's Last Name"},
          "A",
@@ -98,7 +99,8 @@ TEST(ReportRangeTest, RefusalsBuildNothing)
         {Baptism("Baptism Date", Kind::Date), "1/1/1997", "soon", "Enter a valid date.", "Date error"},
         {Baptism("ID", Kind::Integer), "1 or 1=1", "5", "Enter a whole number from -32768 to 32767 for ID.",
          "Error"},
-        {Baptism("ID", Kind::Integer), "1", "40000", "Enter a whole number from -32768 to 32767 for ID.", "Error"},
+        {Baptism("ID", Kind::Integer), "1", "40000", "Enter a whole number from -32768 to 32767 for ID.",
+         "Error"},
         {Baptism("Fee", Kind::Currency), "ten", "5", "Enter an amount for Fee.", "Error"},
     };
     for (const Case &c : cases) {
