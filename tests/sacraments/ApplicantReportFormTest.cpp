@@ -1,4 +1,5 @@
 #include "sacraments/ApplicantReportForm.h"
+#include "sacraments/PrintJobCheck.h"
 #include "sacraments/RegisterFixture.h"
 #include "support/DataFiles.h"
 #include "support/FormDriver.h"
@@ -72,28 +73,13 @@ protected:
         combo->setCurrentIndex(combo->findText(name));
         Press(&dialog, "Combo1", Qt::Key_Return);
     }
-    static size_t Printed(ApplicantReportForm &dialog)
-    {
-        const report::ReportResult *result = dialog.Report1().LastResult();
-        return result ? result->rows.size() : 0;
-    }
 
     int restored = 0;
 };
 
 TEST_F(ApplicantReportFormTest, ChoicesMakeTheirPrintJobs)
 {
-    struct Job
-    {
-        const char *name;
-        const char *table;
-        std::function<void(ApplicantReportForm &)> choose;
-        const char *templateName;
-        QString selection;
-        QString sort0, sort1;
-        std::vector<std::pair<int, QString>> formulas;
-        size_t rows;
-    };
+    using Job = PrintJob<ApplicantReportForm>;
     const Job jobs[] = {
         {"print at once",
          "Baptism",
@@ -189,15 +175,7 @@ TEST_F(ApplicantReportFormTest, ChoicesMakeTheirPrintJobs)
         ASSERT_NE(dialog, nullptr);
         job.choose(*dialog);
         Click(dialog.get(), "AcceptButton");
-        EXPECT_EQ(report::TemplateName(dialog->Report1().ReportFileName), job.templateName);
-        EXPECT_EQ(dialog->Report1().DataFiles[0], ApplicantFile());
-        EXPECT_EQ(dialog->Report1().SelectionFormula, job.selection);
-        EXPECT_EQ(dialog->Report1().SortFields[0], job.sort0);
-        EXPECT_EQ(dialog->Report1().SortFields[1], job.sort1);
-        for (const auto &[slot, text] : job.formulas)
-            EXPECT_EQ(dialog->Report1().Formulas[size_t(slot)], text) << "slot " << slot;
-        EXPECT_EQ(Printed(*dialog), job.rows);
-        EXPECT_TRUE(dialog->Report1().LastError().isEmpty()) << dialog->Report1().LastError().toStdString();
+        ExpectPrintJob(*dialog, ApplicantFile(), job);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "sacraments/SacReportForm.h"
+#include "sacraments/PrintJobCheck.h"
 #include "sacraments/RegisterFixture.h"
 #include "support/DataFiles.h"
 #include "support/FormDriver.h"
@@ -87,17 +88,7 @@ protected:
 // What each run of choices hands to the report control and what the run selects.
 TEST_F(SacReportFormTest, ChoicesMakeTheirPrintJobs)
 {
-    struct Job
-    {
-        const char *name;
-        const char *table;
-        std::function<void(SacReportForm &)> choose;
-        const char *templateName;
-        QString selection;
-        QString sort0, sort1;
-        std::vector<std::pair<int, QString>> formulas;
-        size_t rows;
-    };
+    using Job = PrintJob<SacReportForm>;
     const Job jobs[] = {
         {"print at once",
          "Baptism",
@@ -240,15 +231,7 @@ TEST_F(SacReportFormTest, ChoicesMakeTheirPrintJobs)
         job.choose(*dialog);
         Click(dialog.get(), "AcceptButton");
         EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open after a print";
-        EXPECT_EQ(Template(*dialog), job.templateName);
-        EXPECT_EQ(dialog->Report1().DataFiles[0], SacramentFile());
-        EXPECT_EQ(dialog->Report1().SelectionFormula, job.selection);
-        EXPECT_EQ(dialog->Report1().SortFields[0], job.sort0);
-        EXPECT_EQ(dialog->Report1().SortFields[1], job.sort1);
-        for (const auto &[slot, text] : job.formulas)
-            EXPECT_EQ(dialog->Report1().Formulas[size_t(slot)], text) << "slot " << slot;
-        EXPECT_EQ(Printed(*dialog), job.rows);
-        EXPECT_TRUE(dialog->Report1().LastError().isEmpty()) << dialog->Report1().LastError().toStdString();
+        ExpectPrintJob(*dialog, SacramentFile(), job);
     }
 }
 
