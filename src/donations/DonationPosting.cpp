@@ -55,6 +55,87 @@ void TakeOut(const db::Database &parish, const Donation &donation)
     MovePledgePaid(parish, donation.familyId, donation.fund, -donation.amount);
 }
 
+// The family's row in Parishioners; no family with that ID is 3021.
+db::Recordset SeekFamily(const db::Database &parish, int familyId)
+{
+    db::Recordset family = parish.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
+    family.SetIndex(QStringLiteral("ParID"));
+    family.Seek(QStringLiteral("="), familyId);
+    if (family.NoMatch())
+        throw db::EngineError(db::ErrorNumber::NoCurrentRecord,
+                              QStringLiteral("Failed to locate Parishioners Record!"));
+    return family;
+}
+
+// A posting raises the total (a Null total counting as 0) and sets the last gift; a reversal lowers it
+// and leaves a Null total Null and the last gift as it was.
+void MoveFamily(const db::Database &parish, int familyId, db::Currency amount, bool posting)
+{
+    db::Recordset family = SeekFamily(parish, familyId);
+    const db::FieldValue total = family.Field("Total Donations");
+    if (!posting && total.IsNull())
+        return;
+    const db::Currency moved = MoneyOrZero(total) + amount;
+    family.Edit();
+    family.Field("Total Donations") = moved;
+    if (posting)
+        family.Field("Last Donation") = amount;
+    family.Update();
+}
+
+// The family's pledge to the batch's fund: a posting adds to Paid and Year1 (a Null counting as 0) or makes
+// the pledge; a reversal takes back from Paid and sets a Null Year1 to 0, and passes over a missing pledge.
+void MoveBatchPledge(const db::Database &parish, int familyId, const QString &fund, db::Currency amount,
+                     bool posting)
+{
+    db::QueryDef query = parish.CreateQueryDef(
+        QString(), QStringLiteral("PARAMETERS cFund STRING, nId INTEGER; "
+                                  "Select * from Pledges where [Parishioner ID] = nId and Fund = cFund"));
+    query.Parameters(QStringLiteral("cFund")) = fund;
+    query.Parameters(QStringLiteral("nId")) = familyId;
+    db::Recordset pledge = query.OpenRecordset(db::RecordsetType::Dynaset);
+    if (pledge.Eof()) {
+        if (!posting)
+            return;
+        pledge.AddNew();
+        pledge.Field("Parishioner ID") = familyId;
+        pledge.Field("Fund") = fund;
+        pledge.Field("Amount") = db::Currency();
+        pledge.Field("Paid") = amount;
+        pledge.Field("Year1") = amount;
+        pledge.Update();
+        return;
+    }
+    const db::Currency paid = MoneyOrZero(pledge.Field("Paid")) + amount;
+    const db::FieldValue year1 = pledge.Field("Year1");
+    const db::Currency year = posting || !year1.IsNull() ? MoneyOrZero(year1) + amount : db::Currency();
+    pledge.Edit();
+    pledge.Field("Paid") = paid;
+    pledge.Field("Year1") = year;
+    pledge.Update();
+}
+
+void PostInBatch(const db::Database &parish, const Donation &entry, bool fundHasPledges)
+{
+    MoveFamily(parish, entry.familyId, entry.amount, true);
+    if (fundHasPledges)
+        MoveBatchPledge(parish, entry.familyId, entry.fund, entry.amount, true);
+    AddToWeekly(parish, entry.date, entry.fund, entry.amount);
+}
+
+void ReverseInBatch(const db::Database &parish, const Donation &old, bool fundHasPledges)
+{
+    MoveFamily(parish, old.familyId, -old.amount, false);
+    TakeFromWeekly(parish, old.date, old.fund, old.amount);
+    if (fundHasPledges)
+        MoveBatchPledge(parish, old.familyId, old.fund, -old.amount, false);
+}
+
+WeeklyTotals WeeklyAfter(const db::Database &parish, const QDate &date, const QString &fund)
+{
+    return ReadWeekly(parish, date, fund).value_or(WeeklyTotals{});
+}
+
 } // namespace
 
 Donation ReadDonation(const db::Recordset &row)
@@ -167,6 +248,48 @@ db::Currency DeleteDonation(const db::Database &parish, db::Recordset &rows)
     rows.Delete();
     transaction.Commit();
     return total;
+}
+
+std::optional<WeeklyTotals> ReadWeekly(const db::Database &parish, const QDate &date, const QString &fund)
+{
+    db::Recordset weekly = SeekWeekly(parish, date, fund);
+    if (weekly.NoMatch())
+        return std::nullopt;
+    return WeeklyTotals{weekly.Field("Entries").ToInt(), MoneyOrZero(weekly.Field("Total"))};
+}
+
+WeeklyTotals PostEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
+                       bool fundHasPledges)
+{
+    db::Transaction transaction;
+    rows.AddNew();
+    WriteDonation(rows, entry);
+    PostInBatch(parish, entry, fundHasPledges);
+    transaction.Commit();
+    return WeeklyAfter(parish, entry.date, entry.fund);
+}
+
+WeeklyTotals ChangeEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
+                         bool fundHasPledges)
+{
+    const Donation old = ReadDonation(rows);
+    db::Transaction transaction;
+    ReverseInBatch(parish, old, fundHasPledges);
+    rows.Edit();
+    WriteDonation(rows, entry);
+    PostInBatch(parish, entry, fundHasPledges);
+    transaction.Commit();
+    return WeeklyAfter(parish, entry.date, entry.fund);
+}
+
+WeeklyTotals DeleteEntry(const db::Database &parish, db::Recordset &rows, bool fundHasPledges)
+{
+    const Donation old = ReadDonation(rows);
+    db::Transaction transaction;
+    ReverseInBatch(parish, old, fundHasPledges);
+    rows.Delete();
+    transaction.Commit();
+    return WeeklyAfter(parish, old.date, old.fund);
 }
 
 } // namespace vestrel::donations

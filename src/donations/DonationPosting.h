@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // Posting donations: one gift of one family, on one date, to one fund, and the totals that move with it
 // (the Weekly row of its date and fund, the paid amount of the family's pledge to the fund, the family's
 // Total Donations). Names and codes reach the database only as bound values.
@@ -49,5 +51,29 @@ db::Currency AddDonation(const db::Database &parish, db::Recordset &rows, const 
 db::Currency ChangeDonation(const db::Database &parish, db::Recordset &rows, const Donation &donation);
 // The current row of `rows` is taken out of the totals and deleted.
 db::Currency DeleteDonation(const db::Database &parish, db::Recordset &rows);
+
+// The donation form's batch of one date and one fund. Its fund "has pledges" when it had any at the batch
+// load; then a gift also moves Year1 of the family's pledge to the fund, and a family without one is given
+// a pledge of 0 that the gift has paid. Each runs in one transaction of the default workspace: the Donations
+// row, the family's total (and on posting its last gift), the pledge and the Weekly row move together or, on
+// an error (thrown as db::EngineError), not at all. Each returns the batch's Weekly row afterwards.
+struct WeeklyTotals
+{
+    int entries = 0;
+    db::Currency total;
+};
+
+// The Weekly row of a date and fund; nothing when there is none.
+std::optional<WeeklyTotals> ReadWeekly(const db::Database &parish, const QDate &date, const QString &fund);
+
+// A new entry, added to `rows`; the family's Last Donation becomes its amount.
+WeeklyTotals PostEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
+                       bool fundHasPledges);
+// The current row of `rows` becomes `entry`: its old amount is first taken back out of its family's total
+// (a Null total stays Null), its Weekly row and the pledge, then `entry` is posted over the same row.
+WeeklyTotals ChangeEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
+                         bool fundHasPledges);
+// The current row of `rows` is taken back out of the totals and deleted; Last Donation stays.
+WeeklyTotals DeleteEntry(const db::Database &parish, db::Recordset &rows, bool fundHasPledges);
 
 } // namespace vestrel::donations

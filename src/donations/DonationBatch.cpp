@@ -1,0 +1,178 @@
+#include "donations/DonationBatch.h"
+
+#include "datastore/DbCreator.h"
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "db/Formats.h"
+#include "db/QueryDef.h"
+#include "shared/Envelope.h"
+
+namespace vestrel::donations {
+
+namespace {
+
+QString FamilyName(const db::Recordset &family)
+{
+    return family.Field("Last Name").ToString() + QStringLiteral(", ") +
+           family.Field("First Name").ToString();
+}
+
+Donor DonorOf(const db::Recordset &family)
+{
+    Donor donor;
+    donor.id = family.Field("ID").ToInt();
+    donor.envelope = family.Field("Envelope").ToString();
+    donor.name = FamilyName(family);
+    donor.address = family.Field("PO Box").ToString();
+    const db::FieldValue last = family.Field("Last Donation");
+    donor.lastDonation = last.IsNull() ? QStringLiteral("0") : last.ToCurrency().ToText(2);
+    return donor;
+}
+
+db::Recordset FamilyTable(const db::Database &parish, const QString &index)
+{
+    db::Recordset family = parish.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
+    family.SetIndex(index);
+    return family;
+}
+
+db::Recordset SeekFamily(const db::Database &parish, int familyId)
+{
+    db::Recordset family = FamilyTable(parish, QStringLiteral("ParID"));
+    family.Seek(QStringLiteral("="), familyId);
+    if (family.NoMatch())
+        throw db::EngineError(db::ErrorNumber::NoCurrentRecord);
+    return family;
+}
+
+} // namespace
+
+QDate ThisWeeksSunday(const QDate &today)
+{
+    // Qt counts Monday 1 to Sunday 7; Sunday is this week's first day.
+    return today.addDays(-(today.dayOfWeek() % 7));
+}
+
+QDate SundayInPastYear(const QDate &sunday, int pastYear)
+{
+    const int years = sunday.year() - pastYear;
+    return years == 0 ? sunday : sunday.addDays(-365LL * years);
+}
+
+std::optional<Donor> FindDonorByEnvelope(const db::Database &parish, const QString &typed)
+{
+    db::Recordset family = FamilyTable(parish, QStringLiteral("ParEnvel"));
+    family.Seek(QStringLiteral("="), shared::FormatEnvelope(typed));
+    if (family.NoMatch())
+        return std::nullopt;
+    return DonorOf(family);
+}
+
+std::optional<Donor> FindDonorById(const db::Database &parish, int familyId)
+{
+    db::Recordset family = FamilyTable(parish, QStringLiteral("ParID"));
+    family.Seek(QStringLiteral("="), familyId);
+    if (family.NoMatch())
+        return std::nullopt;
+    return DonorOf(family);
+}
+
+std::vector<std::pair<QString, int>> DonorNames(const db::Database &parish)
+{
+    std::vector<std::pair<QString, int>> names;
+    db::Recordset family = parish.OpenRecordset(
+        QStringLiteral(
+            "Select ID, [Last Name], [First Name] from Parishioners order by [Last Name], [First Name]"),
+        db::RecordsetType::Snapshot);
+    for (; !family.Eof(); family.MoveNext())
+        names.emplace_back(FamilyName(family), family.Field("ID").ToInt());
+    return names;
+}
+
+db::Recordset OpenBatchRows(const db::Database &parish, const QDate &date, const QString &fund)
+{
+    if (!date.isValid())
+        throw db::EngineError(db::ErrorNumber::InvalidArgument, QStringLiteral("Enter a valid date."));
+    db::QueryDef query = datastore::StoredQuery(parish, QStringLiteral("DateAndFundQuery"));
+    query.Parameters(QStringLiteral("DonDate")) = db::FormatDate(date);
+    query.Parameters(QStringLiteral("DonFund")) = fund;
+    return query.OpenRecordset(db::RecordsetType::Dynaset);
+}
+
+Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fund)
+{
+    Batch batch;
+    batch.rows = OpenBatchRows(parish, date, fund);
+    db::Recordset families = FamilyTable(parish, QStringLiteral("ParID"));
+    for (; !batch.rows.Eof(); batch.rows.MoveNext()) {
+        BatchLine line;
+        line.entry = ReadDonation(batch.rows);
+        families.Seek(QStringLiteral("="), line.entry.familyId);
+        line.familyFound = !families.NoMatch();
+        if (line.familyFound) {
+            line.name = FamilyName(families);
+            line.address = families.Field("PO Box").ToString();
+        } else
+            line.name = kUnknownFamily;
+        batch.total += line.entry.amount;
+        batch.lines.push_back(std::move(line));
+    }
+    if (!batch.lines.empty()) {
+        db::Transaction transaction;
+        db::Recordset weekly = parish.OpenRecordset(QStringLiteral("Weekly"), db::RecordsetType::Table);
+        weekly.SetIndex(QStringLiteral("Weekly"));
+        weekly.Seek(QStringLiteral("="), QVariantList{date, fund});
+        if (weekly.NoMatch()) {
+            weekly.AddNew();
+            weekly.Field("Donation Date") = date;
+            weekly.Field("Fund") = fund;
+        } else
+            weekly.Edit();
+        weekly.Field("Entries") = batch.Count();
+        weekly.Field("Total") = batch.total;
+        weekly.Update();
+        transaction.Commit();
+    }
+
+    db::QueryDef pledges = parish.CreateQueryDef(
+        QString(), QStringLiteral("PARAMETERS cFund STRING; Select * from Pledges where Fund = cFund"));
+    pledges.Parameters(QStringLiteral("cFund")) = fund;
+    batch.fundHasPledges = !pledges.OpenRecordset(db::RecordsetType::Snapshot).Eof();
+    return batch;
+}
+
+const QStringList &AddressFields()
+{
+    static const QStringList fields{
+        QStringLiteral("Street No"),   QStringLiteral("Street Name"), QStringLiteral("Apt No"),
+        QStringLiteral("PO Box"),      QStringLiteral("City"),        QStringLiteral("Province"),
+        QStringLiteral("Postal Code"), QStringLiteral("Telephone"),   QStringLiteral("Work Phone")};
+    return fields;
+}
+
+QStringList ReadFamilyAddress(const db::Database &parish, int familyId)
+{
+    const db::Recordset family = SeekFamily(parish, familyId);
+    QStringList values;
+    for (const QString &field : AddressFields())
+        values.append(family.Field(field).ToString());
+    return values;
+}
+
+void WriteFamilyAddress(const db::Database &parish, int familyId, const QStringList &values)
+{
+    db::Transaction transaction;
+    db::Recordset family = SeekFamily(parish, familyId);
+    family.Edit();
+    try {
+        for (int i = 0; i < AddressFields().size(); ++i)
+            family.Field(AddressFields()[i]) = values.value(i);
+        family.Update();
+    } catch (...) {
+        family.CancelUpdate();
+        throw;
+    }
+    transaction.Commit();
+}
+
+} // namespace vestrel::donations

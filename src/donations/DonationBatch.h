@@ -1,0 +1,80 @@
+#pragma once
+
+#include "db/Currency.h"
+#include "db/Database.h"
+#include "db/Recordset.h"
+#include "donations/DonationPosting.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The batch the donation form works on (every Donations row of one date and one fund) and the donor
+// lookups of its entry line, without widgets.
+namespace vestrel::donations {
+
+// This week's Sunday: today less its weekday (Sunday counted 1) plus one, so a Sunday gives itself.
+QDate ThisWeeksSunday(const QDate &today);
+
+// A date box's date one or more years back: the Sunday less 365 days for each year between its year and
+// the past year (so one year back falls on a Saturday); the Sunday itself when the years agree.
+QDate SundayInPastYear(const QDate &sunday, int pastYear);
+
+// A family as the entry line shows it.
+struct Donor
+{
+    int id = 0;
+    QString envelope;     // as stored, with its leading blanks
+    QString name;         // "Last, First"
+    QString address;      // the mailing line (PO Box), empty when Null
+    QString lastDonation; // the last gift as plain text, "0" when Null
+};
+
+// The first family with the envelope a user typed (trimmed, right-aligned to six, upper-cased).
+std::optional<Donor> FindDonorByEnvelope(const db::Database &parish, const QString &typed);
+std::optional<Donor> FindDonorById(const db::Database &parish, int familyId);
+// Every family for the name list: "Last, First" and its ID, in name order.
+std::vector<std::pair<QString, int>> DonorNames(const db::Database &parish);
+
+// One row of the batch grid.
+struct BatchLine
+{
+    Donation entry;
+    QString name;    // "Last, First"; a family that is missing is named as unknown
+    QString address; // the family's PO Box
+    bool familyFound = true;
+};
+
+struct Batch
+{
+    db::Recordset rows; // BatchRows: updatable, in the order of `lines`
+    std::vector<BatchLine> lines;
+    db::Currency total; // of every row, also those whose family is missing
+    bool fundHasPledges = false;
+    int Count() const { return static_cast<int>(lines.size()); }
+};
+
+// The name a row whose family is missing is listed under.
+inline const QString kUnknownFamily = QStringLiteral("(unknown family)");
+
+// Loads the batch of a date and fund through DateAndFundQuery. When it has rows, the Weekly row of the date
+// and fund is set to their count and total in one transaction (made when missing); an empty batch leaves
+// Weekly as it is. FundHasPledges reads the fund's pledges as they are now (a missing Pledges table is 3078,
+// for the caller to make it and load again). Must not run inside a transaction.
+Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fund);
+
+// The batch rows of a date and fund, updatable (the stored query, made again when the file lacks it).
+db::Recordset OpenBatchRows(const db::Database &parish, const QDate &date, const QString &fund);
+
+// The family fields of the change-of-address panel, in the order of its boxes.
+const QStringList &AddressFields();
+// The family's address fields (a Null field as an empty text); no family with that ID is 3021.
+QStringList ReadFamilyAddress(const db::Database &parish, int familyId);
+// Writes the address fields in one transaction: all of them or, on an error, none.
+void WriteFamilyAddress(const db::Database &parish, int familyId, const QStringList &values);
+
+} // namespace vestrel::donations

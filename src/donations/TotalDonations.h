@@ -1,0 +1,13 @@
+#pragma once
+
+#include "db/Database.h"
+#include "ui/DataGaugeService.h"
+
+namespace vestrel::donations {
+
+// Sets every family's Total Donations to the sum of its Donations rows (0 for a family without any), in
+// one transaction: every total is rebuilt or, on an error (thrown as db::EngineError), none. The gauge
+// moves once per family, k / (n + 1) of the way, so it stays below 100% until the end.
+void RebuildTotalDonations(const db::Database &parish, ui::DataGauge &gauge);
+
+} // namespace vestrel::donations

@@ -1,0 +1,325 @@
+#include "donations/DonationBatch.h"
+#include "donations/FundPledges.h"
+#include "donations/TotalDonations.h"
+
+#include "db/DBEngine.h"
+#include "db/DateValue.h"
+#include "db/EngineError.h"
+#include "shared/Envelope.h"
+#include "support/DataFiles.h"
+#include "support/RecordingDataGauge.h"
+#include "support/TempFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace vestrel::test {
+namespace {
+
+using namespace donations;
+using Money = db::Currency;
+
+const QDate kSunday(2026, 3, 1);
+
+Money Cents(int cents)
+{
+    return Money::FromUnits(cents * 100LL);
+}
+
+// Parishio.mdb with Brown (5, envelope 12, a Null total, a pledge to A with Null Paid and Year1), Clark (6,
+// total 100, no pledges) and Dunn (7, envelope LOOSE-like " 0012").
+class DonationBatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateParishFile(folders.DataDir());
+        Family(5, "Brown", "    12", QVariant());
+        Family(6, "Clark", "    14", 100.0);
+        Family(7, "Dunn", "  0012", 0.0);
+        InsertRow(Path(), QStringLiteral("Pledges"),
+                  {{QStringLiteral("Parishioner ID"), 5},
+                   {QStringLiteral("Fund"), QStringLiteral("A")},
+                   {QStringLiteral("Amount"), 500.0}});
+        parish = db::DBEngine::Workspaces(0).OpenDatabase(Path());
+    }
+
+    void Family(int id, const char *name, const char *envelope, const QVariant &total)
+    {
+        InsertRow(Path(), QStringLiteral("Parishioners"),
+                  {{QStringLiteral("ID"), id},
+                   {QStringLiteral("Last Name"), QString::fromLatin1(name)},
+                   {QStringLiteral("First Name"), QStringLiteral("Ann")},
+                   {QStringLiteral("PO Box"), QStringLiteral("1 Main St")},
+                   {QStringLiteral("Envelope"), QString::fromLatin1(envelope)},
+                   {QStringLiteral("Total Donations"), total}});
+    }
+
+    QString Path() const { return folders.DataDir() + QStringLiteral("/Parishio.mdb"); }
+    QVariantList Row(const QString &sql, const std::vector<QVariant> &values = {}) const
+    {
+        const auto rows = QueryRows(Path(), sql, values);
+        return rows.empty() ? QVariantList() : rows.front();
+    }
+    // Total Donations and Last Donation of a family.
+    QVariantList FamilyTotals(int id) const
+    {
+        return Row(
+            QStringLiteral("select \"Total Donations\", \"Last Donation\" from Parishioners where ID = ?"),
+            {id});
+    }
+    // Amount, Paid and Year1 of a family's pledge to a fund.
+    QVariantList Pledge(int id, const QString &fund) const
+    {
+        return Row(QStringLiteral(
+                       "select Amount, Paid, Year1 from Pledges where \"Parishioner ID\" = ? and Fund = ?"),
+                   {id, fund});
+    }
+    QVariantList Weekly(const QString &fund) const
+    {
+        return Row(QStringLiteral("select Entries, Total from Weekly where Fund = ?"), {fund});
+    }
+    QString Snapshot() const
+    {
+        QString out;
+        for (const char *sql :
+             {"select * from Donations order by 1, 4", "select * from Weekly order by 1, 2",
+              "select * from Pledges order by 1, 4",
+              "select ID, \"Total Donations\", \"Last Donation\" from Parishioners order by 1"})
+            for (const QVariantList &row : QueryRows(Path(), QString::fromLatin1(sql))) {
+                for (const QVariant &value : row)
+                    out += value.toString() + u'|';
+                out += u'\n';
+            }
+        return out;
+    }
+    static Donation Gift(int family, int cents, const QString &fund,
+                         const QString &typed = QStringLiteral("12"))
+    {
+        Donation entry;
+        entry.familyId = family;
+        entry.envelope = shared::FormatEnvelope(typed);
+        entry.date = kSunday;
+        entry.amount = Cents(cents);
+        entry.fund = fund;
+        return entry;
+    }
+    Batch Load(const QString &fund) { return LoadBatch(parish, kSunday, fund); }
+
+    TempFolders folders;
+    db::Database parish;
+};
+
+TEST(DonationDates, ThisWeeksSundayForEachWeekday)
+{
+    // 1 March 2026 is a Sunday.
+    for (int offset = 0; offset < 7; ++offset) {
+        SCOPED_TRACE(offset);
+        EXPECT_EQ(ThisWeeksSunday(kSunday.addDays(offset)), kSunday);
+    }
+    EXPECT_EQ(ThisWeeksSunday(kSunday.addDays(-1)), kSunday.addDays(-7));
+    // One year back falls on a Saturday, two years on a Friday.
+    EXPECT_EQ(SundayInPastYear(kSunday, 2025), kSunday.addDays(-365));
+    EXPECT_EQ(SundayInPastYear(kSunday, 2025).dayOfWeek(), Qt::Saturday);
+    EXPECT_EQ(SundayInPastYear(kSunday, 2024), kSunday.addDays(-730));
+    EXPECT_EQ(SundayInPastYear(kSunday, 2026), kSunday);
+}
+
+TEST_F(DonationBatchTest, PostingMovesEveryTotalOfTheBatch)
+{
+    // A fund without pledges: Brown's pledge to A is not touched by a gift to the regular fund, his Null
+    // total becomes the gift and the first posting makes the batch's Weekly row.
+    Batch regular = Load(kRegularFund);
+    EXPECT_FALSE(regular.fundHasPledges);
+    WeeklyTotals totals = PostEntry(parish, regular.rows, Gift(5, 2500, kRegularFund, QStringLiteral("a12")),
+                                    regular.fundHasPledges);
+    EXPECT_EQ(totals.entries, 1);
+    EXPECT_EQ(totals.total, Cents(2500));
+    EXPECT_EQ(FamilyTotals(5), (QVariantList{25.0, 25.0}));
+    EXPECT_EQ(Weekly(QStringLiteral(" ")), (QVariantList{1LL, 25.0}));
+    EXPECT_EQ(Pledge(5, QStringLiteral("A")), (QVariantList{500.0, QVariant(), QVariant()}));
+    // The envelope typed a12 is stored upper-cased behind three blanks.
+    EXPECT_EQ(Row(QStringLiteral("select Envelope from Donations")),
+              (QVariantList{QStringLiteral("   A12")}));
+
+    // A fund with pledges: Brown's Null Paid and Year1 count as 0; Clark gets a pledge of 0 the gift paid.
+    Batch fundA = Load(QStringLiteral("A"));
+    ASSERT_TRUE(fundA.fundHasPledges);
+    PostEntry(parish, fundA.rows, Gift(5, 1000, QStringLiteral("A")), true);
+    totals = PostEntry(parish, fundA.rows, Gift(6, 550, QStringLiteral("A")), true);
+    EXPECT_EQ(Pledge(5, QStringLiteral("A")), (QVariantList{500.0, 10.0, 10.0}));
+    EXPECT_EQ(Pledge(6, QStringLiteral("A")), (QVariantList{0.0, 5.5, 5.5}));
+    EXPECT_EQ(FamilyTotals(6), (QVariantList{105.5, 5.5}));
+    EXPECT_EQ(totals.entries, 2);
+    EXPECT_EQ(totals.total, Cents(1550));
+}
+
+TEST_F(DonationBatchTest, ChangingAndDeletingTakeTheOldAmountBackOut)
+{
+    Batch batch = Load(QStringLiteral("A"));
+    PostEntry(parish, batch.rows, Gift(5, 2500, QStringLiteral("A")), true);
+    PostEntry(parish, batch.rows, Gift(6, 4000, QStringLiteral("A")), true);
+
+    // Change 25 -> 30: every total 5 higher, Entries unchanged, the same row, Last Donation the new amount.
+    batch = Load(QStringLiteral("A"));
+    ASSERT_EQ(batch.Count(), 2);
+    batch.rows.MoveFirst();
+    WeeklyTotals totals = ChangeEntry(parish, batch.rows, Gift(5, 3000, QStringLiteral("A")), true);
+    EXPECT_EQ(totals.entries, 2);
+    EXPECT_EQ(totals.total, Cents(7000));
+    EXPECT_EQ(FamilyTotals(5), (QVariantList{30.0, 30.0}));
+    EXPECT_EQ(Pledge(5, QStringLiteral("A")), (QVariantList{500.0, 30.0, 30.0}));
+    EXPECT_EQ(QueryRows(Path(), QStringLiteral("select ID, Amount from Donations order by ID")),
+              (std::vector<QVariantList>{{5LL, 30.0}, {6LL, 40.0}}));
+
+    // Delete 40: totals 40 lower, Entries one fewer, Last Donation kept, the row gone.
+    batch.rows.MoveFirst();
+    batch.rows.MoveNext();
+    totals = DeleteEntry(parish, batch.rows, true);
+    EXPECT_EQ(totals.entries, 1);
+    EXPECT_EQ(totals.total, Cents(3000));
+    EXPECT_EQ(FamilyTotals(6), (QVariantList{100.0, 40.0}));
+    EXPECT_EQ(Pledge(6, QStringLiteral("A")), (QVariantList{0.0, 0.0, 0.0}));
+    EXPECT_EQ(QueryRows(Path(), QStringLiteral("select count(*) from Donations")),
+              (std::vector<QVariantList>{{1LL}}));
+}
+
+TEST_F(DonationBatchTest, AReversalSetsANullYear1ToZeroAndLeavesANullTotalNull)
+{
+    InsertRow(Path(), QStringLiteral("Donations"),
+              {{QStringLiteral("ID"), 5},
+               {QStringLiteral("Envelope"), QStringLiteral("    12")},
+               {QStringLiteral("Donation Date"), kSunday},
+               {QStringLiteral("Amount"), 20.0},
+               {QStringLiteral("Fund"), QStringLiteral("A")}});
+    Batch batch = Load(QStringLiteral("A"));
+    batch.rows.MoveFirst();
+    DeleteEntry(parish, batch.rows, true);
+    EXPECT_EQ(Pledge(5, QStringLiteral("A")), (QVariantList{500.0, -20.0, 0.0}));
+    EXPECT_EQ(FamilyTotals(5), (QVariantList{QVariant(), QVariant()}));
+}
+
+TEST_F(DonationBatchTest, AFailureHalfWayLeavesEveryTableAsItWas)
+{
+    Batch batch = Load(QStringLiteral("A"));
+    PostEntry(parish, batch.rows, Gift(5, 2500, QStringLiteral("A")), true);
+    batch = Load(QStringLiteral("A"));
+    const QString before = Snapshot();
+
+    Donation tooLong = Gift(5, 100, QStringLiteral("A"));
+    tooLong.envelope = QStringLiteral("1234567");
+    const struct
+    {
+        const char *what;
+        std::function<void()> post;
+    } cases[] = {
+        {"a family that is gone",
+         [&] { PostEntry(parish, batch.rows, Gift(99, 100, QStringLiteral("A")), true); }},
+        {"a row the table refuses", [&] { PostEntry(parish, batch.rows, tooLong, true); }},
+        {"a change the table refuses",
+         [&] {
+             batch.rows.MoveFirst();
+             ChangeEntry(parish, batch.rows, tooLong, true);
+         }},
+        {"a change to a family that is gone",
+         [&] {
+             batch.rows.MoveFirst();
+             ChangeEntry(parish, batch.rows, Gift(99, 100, QStringLiteral("A")), true);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.post(), db::EngineError);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_FALSE(db::DBEngine::Workspaces(0).InTransaction());
+        batch = Load(QStringLiteral("A"));
+    }
+}
+
+TEST_F(DonationBatchTest, ALoadSetsWeeklyToItsRowsAndAnEmptyBatchMakesNone)
+{
+    EXPECT_EQ(Load(QStringLiteral("B")).Count(), 0);
+    EXPECT_TRUE(QueryRows(Path(), QStringLiteral("select * from Weekly")).empty());
+
+    // A file damaged outside the program: a gift whose family is gone (the orphan check is bypassed).
+    for (const QVariantList &trigger :
+         QueryRows(Path(), QStringLiteral("select name from sqlite_master where type = 'trigger' and "
+                                          "tbl_name = 'Donations'")))
+        QueryRows(Path(), QStringLiteral("drop trigger \"%1\"").arg(trigger.at(0).toString()));
+    for (const auto &[family, amount] : {std::pair{5, 10.0}, {6, 20.0}, {99, 5.5}})
+        InsertRow(Path(), QStringLiteral("Donations"),
+                  {{QStringLiteral("ID"), family},
+                   {QStringLiteral("Donation Date"), kSunday},
+                   {QStringLiteral("Amount"), amount},
+                   {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    InsertRow(Path(), QStringLiteral("Weekly"),
+              {{QStringLiteral("Donation Date"), kSunday},
+               {QStringLiteral("Fund"), QStringLiteral(" ")},
+               {QStringLiteral("Entries"), 9},
+               {QStringLiteral("Total"), 999.0}});
+    const Batch batch = Load(kRegularFund);
+    // The row whose family is missing is listed as unknown and counted and summed like the others.
+    ASSERT_EQ(batch.Count(), 3);
+    EXPECT_EQ(batch.total, Cents(3550));
+    EXPECT_EQ(batch.lines[0].name, QStringLiteral("Brown, Ann"));
+    EXPECT_EQ(batch.lines[0].address, QStringLiteral("1 Main St"));
+    EXPECT_EQ(batch.lines[2].name, kUnknownFamily);
+    EXPECT_EQ(Weekly(QStringLiteral(" ")), (QVariantList{3LL, 35.5}));
+}
+
+TEST_F(DonationBatchTest, EnvelopesAreFoundInTheirStoredForm)
+{
+    const struct
+    {
+        const char *typed;
+        int family; // 0: none
+    } cases[] = {{"12", 5}, {" 12", 5}, {"0012", 7}, {"loose", 0 /* the seed family */}, {"13", -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<Donor> donor = FindDonorByEnvelope(parish, QString::fromLatin1(c.typed));
+        if (c.family < 0) {
+            EXPECT_FALSE(donor);
+            continue;
+        }
+        ASSERT_TRUE(donor);
+        EXPECT_EQ(donor->id, c.family);
+    }
+    // A Null last gift is offered as 0.
+    EXPECT_EQ(FindDonorByEnvelope(parish, QStringLiteral("12"))->lastDonation, QStringLiteral("0"));
+}
+
+TEST_F(DonationBatchTest, RebuildingTotalsSumsEveryFundWithTheGaugeBelowTheEnd)
+{
+    for (const auto &[family, amount, fund] : {std::tuple{5, 10.0, " "}, {5, 5.0, "A"}, {7, 1.25, " "}})
+        InsertRow(Path(), QStringLiteral("Donations"),
+                  {{QStringLiteral("ID"), family},
+                   {QStringLiteral("Donation Date"), kSunday},
+                   {QStringLiteral("Amount"), amount},
+                   {QStringLiteral("Fund"), QString::fromLatin1(fund)}});
+    RecordingDataGauge gauge;
+    RebuildTotalDonations(parish, gauge);
+    EXPECT_EQ(
+        QueryRows(Path(), QStringLiteral("select ID, \"Total Donations\" from Parishioners order by ID")),
+        (std::vector<QVariantList>{{0LL, 0.0}, {5LL, 15.0}, {6LL, 0.0}, {7LL, 1.25}}));
+    // Four families: 20, 40, 60, 80 percent.
+    EXPECT_EQ(gauge.percents, (std::vector<float>{20, 40, 60, 80}));
+}
+
+TEST_F(DonationBatchTest, AFundsPledgesAreListedByNameAndDeletedTogether)
+{
+    InsertRow(Path(), QStringLiteral("Pledges"),
+              {{QStringLiteral("Parishioner ID"), 6}, {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    InsertRow(Path(), QStringLiteral("Pledges"),
+              {{QStringLiteral("Parishioner ID"), 6}, {QStringLiteral("Fund"), QStringLiteral("Z")}});
+    auto funds = FundsWithPledges(parish);
+    std::sort(funds.begin(), funds.end());
+    // Z has no Funds row in a new file.
+    EXPECT_EQ(funds, (std::vector<std::pair<QString, QString>>{
+                         {QString(), QStringLiteral("A")},
+                         {QStringLiteral("Regular Sunday"), QStringLiteral(" ")}}));
+    EXPECT_EQ(DeleteFundPledges(parish, QStringLiteral(" ")), 1);
+    EXPECT_EQ(QueryRows(Path(), QStringLiteral("select Fund from Pledges order by Fund")),
+              (std::vector<QVariantList>{{QStringLiteral("A")}, {QStringLiteral("Z")}}));
+}
+
+} // namespace
+} // namespace vestrel::test
