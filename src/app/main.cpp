@@ -1,3 +1,6 @@
+#include "donations/DelFundPledgeForm.h"
+#include "donations/DonEntriesForm.h"
+#include "donations/UpdateTotalDonations.h"
 #include "parish/ParFormOpener.h"
 #include "report/view/PreviewWindow.h"
 #include "sacraments/RegisterOpener.h"
@@ -31,6 +34,24 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     const std::function<void()> openParForm =
         vestrel::parish::MakeParFormOpener(window.State(), window.Services(), std::move(parish));
     window.SetModule(0, openParForm);
+
+    vestrel::donations::DonEntriesHost donations;
+    donations.showChild = [&window](QWidget *form) { window.ShowChild(form); };
+    donations.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
+    donations.openParForm = openParForm;
+    window.SetModule(
+        1, vestrel::donations::MakeDonEntriesOpener(window.State(), window.Services(), std::move(donations)));
+    window.SetCommand(QStringLiteral("ParishionerTotalDon"), [&window] {
+        static_cast<void>(vestrel::donations::UpdateTotalDonations(window.State(), window.Services()));
+    });
+    window.SetCommand(QStringLiteral("DelFundPledge"), [&window] {
+        auto *form = new vestrel::donations::DelFundPledgeForm(window.State(), window.Services(), &window);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        if (form->Load())
+            form->show();
+        else
+            delete form;
+    });
 
     using vestrel::sacraments::RegisterKind;
     vestrel::sacraments::RegisterHost registers;

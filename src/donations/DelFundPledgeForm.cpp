@@ -1,0 +1,96 @@
+#include "donations/DelFundPledgeForm.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "donations/FundPledges.h"
+#include "shared/DialogParts.h"
+#include "shared/WindowHelpers.h"
+#include "startup/AppState.h"
+#include "ui/Colours.h"
+#include "ui/Twips.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace vestrel::donations {
+
+DelFundPledgeForm::DelFundPledgeForm(const startup::AppState &state, const ui::Services &services,
+                                     QWidget *parent)
+    : ui::FormDialog(services, parent), m_state(state)
+{
+    shared::FixedDialog(this, QStringLiteral("DelFundPledgeForm"), QStringLiteral("Delete Fund Pledges"),
+                        4200, 3300);
+    SetHelpContextID(1009);
+    auto *caption = new QLabel(QStringLiteral("Fund Name"), this);
+    caption->setGeometry(ui::TwipsRect(240, 120, 2400, 255));
+    ui::SetForeColor(caption, ui::kNavy);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setGeometry(ui::TwipsRect(240, 420, 2400, 2400));
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        int top;
+    } buttons[] = {
+        {"DeleteButton", "&Delete", 420}, {"HelpButton", "&Help", 900}, {"ExitButton", "E&xit", 1380}};
+    for (const auto &button : buttons) {
+        QPushButton *pushed =
+            shared::CommandButton(this, QString::fromLatin1(button.name), QString::fromLatin1(button.caption),
+                                  ui::TwipsRect(2880, button.top, 1080, 375));
+        if (button.top == 420)
+            connect(pushed, &QPushButton::clicked, this, &DelFundPledgeForm::DeleteClick);
+        else if (button.top == 900)
+            connect(pushed, &QPushButton::clicked, this, [this] { ShowHelp(); });
+        else
+            connect(pushed, &QPushButton::clicked, this, [this] { Unload(); });
+    }
+    shared::CentreForm(*this, services.screen);
+}
+
+bool DelFundPledgeForm::Load()
+{
+    m_list->clear();
+    try {
+        m_parish = db::DBEngine::Workspaces(0).OpenDatabase(m_state.gDataDir + m_state.gParishDbFile);
+        for (const auto &[name, code] : FundsWithPledges(m_parish)) {
+            auto *item = new QListWidgetItem(name, m_list);
+            item->setData(Qt::UserRole, static_cast<int>(code.isEmpty() ? ' ' : code.at(0).unicode()));
+        }
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return false;
+    }
+    return true;
+}
+
+void DelFundPledgeForm::DeleteClick()
+{
+    QListWidgetItem *item = m_list->currentItem();
+    // Nothing chosen: there is no fund to ask about.
+    if (!item || !item->isSelected())
+        return;
+    const QString name = item->text();
+    if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QStringLiteral(" pledges?"),
+                                   QStringLiteral("Delete Fund Pledges")))
+        return;
+    const QString code(QChar(item->data(Qt::UserRole).toInt()));
+    try {
+        db::Recordset funds = m_parish.OpenRecordset(QStringLiteral("Funds"), db::RecordsetType::Table);
+        funds.SetIndex(QStringLiteral("Fund"));
+        funds.Seek(QStringLiteral("="), code);
+        if (funds.NoMatch()) {
+            services().boxes.Plain(QStringLiteral("Delete operation failed. "));
+            return;
+        }
+        DeleteFundPledges(m_parish, funds.Field("Code").ToString());
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
+    services().boxes.Plain(name + QStringLiteral(" pledges deleted."));
+    delete item;
+}
+
+} // namespace vestrel::donations

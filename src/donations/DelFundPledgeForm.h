@@ -1,0 +1,32 @@
+#pragma once
+
+#include "db/Database.h"
+#include "ui/FormBase.h"
+
+class QListWidget;
+
+namespace vestrel::startup {
+struct AppState;
+}
+
+namespace vestrel::donations {
+
+// "Delete Fund Pledges": the funds that have pledges, and every pledge of the one picked deleted at once.
+class DelFundPledgeForm : public ui::FormDialog
+{
+    Q_OBJECT
+public:
+    DelFundPledgeForm(const startup::AppState &state, const ui::Services &services,
+                      QWidget *parent = nullptr);
+
+    // Opens Parishio.mdb of the data folder and lists the funds with pledges; an error is shown, false then.
+    bool Load();
+    void DeleteClick();
+
+private:
+    const startup::AppState &m_state;
+    db::Database m_parish;
+    QListWidget *m_list = nullptr;
+};
+
+} // namespace vestrel::donations

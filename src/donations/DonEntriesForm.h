@@ -1,0 +1,226 @@
+#pragma once
+
+#include "db/Database.h"
+#include "donations/DonationBatch.h"
+#include "ui/FormBase.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QDate>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace vestrel::startup {
+struct AppState;
+}
+namespace vestrel::ui {
+class ToolTipController;
+}
+
+namespace vestrel::donations {
+
+// The batch grid's rows: one per entry, then the blank row of a new entry. Each row keeps where its
+// Donations row stands, so the entry chosen is the one changed or deleted.
+class BatchGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 6;
+    struct Row
+    {
+        std::array<QString, kColumns> cells;
+        QByteArray bookmark;
+        Donation entry;
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // The cells of an entry: envelope, amount "#,###,##0.00" and three blanks, name, address, family, row.
+    static Row MakeRow(const Donation &entry, const QString &name, const QString &address, int rowNumber,
+                       const QByteArray &bookmark);
+    void Reset(std::vector<Row> rows);
+    // Inserts an entry just above the blank row.
+    void Append(Row row);
+    void Replace(int row, Row value);
+    int Entries() const { return static_cast<int>(m_rows.size()); }
+    // The entry of a grid row; nothing on the blank row.
+    const Row *Entry(int row) const;
+    QString Cell(int row, int column) const;
+
+private:
+    std::vector<Row> m_rows;
+};
+
+// "Donations": the envelope gifts of one collection typed into a batch of one date and one fund, every
+// total kept in step. Written in files by behaviour: DonEntriesFormLayout (controls), DonEntriesFormBatch
+// (loading, posting, changing and deleting), DonEntriesFormLookup (donor by envelope or name, the address
+// panel), DonEntriesFormToolbar (toolbar commands, past year, tool tips and keys).
+class DonEntriesForm : public ui::ModuleWindow
+{
+    Q_OBJECT
+public:
+    DonEntriesForm(startup::AppState &state, const ui::Services &services, QWidget *parent = nullptr);
+    ~DonEntriesForm() override;
+
+    // Opens Parishio.mdb of the data folder (made when missing) and loads this week's Sunday's batch of the
+    // regular fund. A failure was shown; false then.
+    bool Load();
+    bool Loaded() const { return m_parish.IsOpen(); }
+
+    // "New Parishioner" opens the family record form through this.
+    void SetParFormOpener(std::function<void()> opener) { m_openParForm = std::move(opener); }
+
+    // The past-year picker's answer.
+    void PutPastYear(const QString &pYear, const QString &pDir);
+    // Loads the batch of the date box's date and BatchFund into the grid and the count and total boxes.
+    void NewDateAndFund();
+    // Posts the entry line: a new entry, or the change of the chosen one.
+    void SaveEntry();
+
+    // Commands.
+    void DeleteClick();
+    void CalendarClick();
+    void FundsClick();
+    void NotepadClick();
+    void PastYearClick();
+    void CurrentYearClick();
+    void HelpClick();
+    void ExitForm();
+    void NewParClick();
+    void AcceptAddress();
+    void CancelAddress();
+
+    const QString &BatchFund() const { return m_batchFund; }
+    bool ChangingEntry() const { return m_chosen.has_value(); }
+    bool FundHasPledges() const { return m_fundHasPledges; }
+    const QString &SavedPastYear() const { return m_savedPastYear; }
+    const QString &SavedPastDir() const { return m_savedPastDir; }
+    const db::Database &ParishDb() const { return m_parish; }
+    const BatchGridModel &Grid() const { return m_grid; }
+    std::optional<int> DonorId() const { return m_donorId; }
+
+signals:
+    // The form has closed; whoever opened it brings the main panel back.
+    void Exited();
+
+protected:
+    bool PreviewKey(QKeyEvent *event) override;
+    void ExitRequested() override { ExitForm(); }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The entry chosen in the grid: its grid row and the Donations row it stands for.
+    struct Chosen
+    {
+        int row = 0;
+        QByteArray bookmark;
+        Donation entry;
+    };
+
+    // Layout.
+    void BuildForm();
+    void BuildToolbar();
+    void BuildEntryLine();
+    void BuildAddressPanel();
+    QToolButton *ToolButton(const QString &name, int slot, int icon, void (DonEntriesForm::*command)());
+
+    // Batch.
+    bool OpenParish(const QString &path, bool createMissing);
+    void FillFundList();
+    void StartOnSunday(const QDate &sunday);
+    QString WorkingYear() const;
+    void ChooseRow(int row);
+    void ClearEntryLine();
+    void ShowTotals(const WeeklyTotals &totals);
+    bool BatchOnScreen();
+    void DateBoxEnter();
+    void DateBoxDown();
+    bool DateBoxLeaves();
+    void FundListLeaves();
+
+    // Lookup.
+    void EnvelopeLeaves();
+    void ShowDonor(const Donor &donor);
+    void ForgetDonor();
+    void NameBoxEntered();
+    void ChooseName(int index);
+    void NameListLeaves();
+    void OpenAddressPanel();
+    bool AddressKey(int index, QKeyEvent *key);
+    bool EntryKey(QObject *watched, QKeyEvent *key);
+
+    startup::AppState &m_state;
+    db::Database m_parish;
+    QString m_parishPath;
+    BatchGridModel m_grid;
+    db::Recordset m_batchRows;
+    QDate m_batchDate;
+    QString m_batchFund = kRegularFund;
+    bool m_fundHasPledges = false;
+    QString m_lastDateText;
+    QString m_lastFundName;
+    QString m_savedPastYear;
+    QString m_savedPastDir;
+    std::optional<Chosen> m_chosen;
+    std::optional<int> m_donorId;
+    bool m_nameListMove = false;
+    std::function<void()> m_openParForm;
+
+    QLineEdit *m_dateBox = nullptr;
+    QComboBox *m_fundBox = nullptr;
+    QLineEdit *m_entryNo = nullptr;
+    QLineEdit *m_entryTotal = nullptr;
+    QLabel *m_fundCode = nullptr;
+    QLabel *m_lblPastFiles = nullptr;
+    QWidget *m_toolBar = nullptr;
+    QWidget *m_tipBox = nullptr;
+    QToolButton *m_pastYearButton = nullptr;
+    QToolButton *m_currentYearButton = nullptr;
+    QWidget *m_headers = nullptr;
+    QTableView *m_donGrid = nullptr;
+    QWidget *m_entryLine = nullptr;
+    QLineEdit *m_envelBox = nullptr;
+    QLineEdit *m_amountBox = nullptr;
+    QLineEdit *m_donName = nullptr;
+    QComboBox *m_combo1 = nullptr;
+    QLineEdit *m_donAddress = nullptr;
+    QPushButton *m_newParButton = nullptr;
+    QWidget *m_addressPanel = nullptr;
+    std::array<QLineEdit *, 9> m_addressBoxes{};
+    int m_addressFamily = 0;
+    ui::ToolTipController *m_tips = nullptr;
+};
+
+// What the donation form needs of the main window it opens in.
+struct DonEntriesHost
+{
+    std::function<void(QWidget *form)> showChild;
+    std::function<void()> restoreMainPanel;
+    // The family record form's opener, for "New Parishioner".
+    std::function<void()> openParForm;
+};
+
+// The opener of the one donation form for the main window's dispatcher: makes and loads it when none is
+// open (a load that fails was reported and brings the main panel back), shows it maximised and puts the
+// focus in its envelope box.
+std::function<void()> MakeDonEntriesOpener(startup::AppState &state, const ui::Services &services,
+                                           DonEntriesHost host);
+
+} // namespace vestrel::donations

@@ -1,0 +1,358 @@
+#include "donations/DonEntriesForm.h"
+
+#include "datastore/DbCreator.h"
+#include "datastore/Upgrade.h"
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "shared/CUI.h"
+#include "shared/Envelope.h"
+#include "shared/StateContext.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+#include "ui/Formats.h"
+#include "ui/ToolTipController.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace vestrel::donations {
+
+bool DonEntriesForm::OpenParish(const QString &path, bool createMissing)
+{
+    try {
+        const auto open = [&] { return db::DBEngine::Workspaces(0).OpenDatabase(path); };
+        if (createMissing) {
+            const datastore::DbCreator creator(shared::ContextOf(m_state), &services().gauge);
+            m_parish = creator.CreateIfMissing(datastore::DataFile::Parish, QString(), open);
+        } else
+            m_parish = open();
+        m_parishPath = path;
+        return true;
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return false;
+    }
+}
+
+bool DonEntriesForm::Load()
+{
+    if (!OpenParish(m_state.gDataDir + m_state.gParishDbFile, true))
+        return false;
+    FillFundList();
+    StartOnSunday(ThisWeeksSunday(services().clock.Today()));
+    NewDateAndFund();
+    return true;
+}
+
+void DonEntriesForm::FillFundList()
+{
+    m_fundBox->clear();
+    try {
+        db::Recordset funds =
+            m_parish.OpenRecordset(QStringLiteral("Select * from Funds where Name <> '' order by Code"),
+                                   db::RecordsetType::Snapshot);
+        for (; !funds.Eof(); funds.MoveNext()) {
+            const QString code = FundCode(funds.Field("Code").ToString());
+            m_fundBox->addItem(funds.Field("Name").ToString(), static_cast<int>(code.at(0).unicode()));
+        }
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+    }
+}
+
+void DonEntriesForm::StartOnSunday(const QDate &sunday)
+{
+    m_batchFund = kRegularFund;
+    m_dateBox->setText(ui::FormatDate(sunday));
+    m_lastDateText = m_dateBox->text();
+    m_lastFundName = QStringLiteral("Regular Sunday");
+    const int regular = m_fundBox->findData(static_cast<int>(' '));
+    m_fundBox->setCurrentIndex(regular >= 0 ? regular : 0);
+    ClearEntryLine();
+    m_entryNo->setText(QStringLiteral("0"));
+    m_entryTotal->setText(QStringLiteral("0"));
+}
+
+QString DonEntriesForm::WorkingYear() const
+{
+    return m_savedPastYear.isEmpty() ? m_state.gCurrentYear : m_savedPastYear;
+}
+
+void DonEntriesForm::NewDateAndFund()
+{
+    ui::BusyCursor busy;
+    m_chosen.reset();
+    const std::optional<QDate> date = ui::ParseDate(m_dateBox->text());
+    try {
+        if (date) {
+            if (const auto weekly = ReadWeekly(m_parish, *date, m_batchFund)) {
+                m_entryNo->setText(QString::number(weekly->entries));
+                m_entryTotal->setText(weekly->total.ToText(2));
+            } else {
+                m_entryNo->setText(QStringLiteral("0"));
+                m_entryTotal->setText(QStringLiteral("0"));
+            }
+        }
+        // The grid empties first, so a failed load never leaves another batch's rows to post against.
+        m_grid.Reset({});
+        m_batchRows = db::Recordset();
+        m_batchDate = QDate();
+        const QDate day = date.value_or(QDate());
+        const auto load = [&] { return LoadBatch(m_parish, day, m_batchFund); };
+        Batch batch;
+        try {
+            batch = load();
+        } catch (const db::EngineError &error) {
+            if (!error.Is(db::ErrorNumber::TableOrQueryNotFound) ||
+                m_parish.TableDefs().Contains(QStringLiteral("Pledges")) ||
+                !datastore::CreatePledgesTable(shared::ContextOf(m_state), services().boxes))
+                throw;
+            batch = load();
+        }
+        std::vector<BatchGridModel::Row> rows;
+        if (batch.Count() > 0)
+            batch.rows.MoveFirst();
+        for (int i = 0; i < batch.Count(); ++i, batch.rows.MoveNext()) {
+            const BatchLine &line = batch.lines[static_cast<std::size_t>(i)];
+            rows.push_back(
+                BatchGridModel::MakeRow(line.entry, line.name, line.address, i, batch.rows.Bookmark()));
+        }
+        m_grid.Reset(std::move(rows));
+        m_batchRows = std::move(batch.rows);
+        m_batchDate = day;
+        m_fundHasPledges = batch.fundHasPledges;
+        if (batch.Count() > 0) {
+            m_entryNo->setText(ui::FormatCount(batch.Count()));
+            m_entryTotal->setText(ui::FormatMoney(batch.total));
+        }
+    } catch (const db::EngineError &error) {
+        busy.Restore();
+        services().boxes.Error(error.Description());
+    }
+    m_donGrid->setCurrentIndex(m_grid.index(m_grid.Entries(), 1));
+}
+
+void DonEntriesForm::ShowTotals(const WeeklyTotals &totals)
+{
+    m_entryTotal->setText(ui::FormatMoney(totals.total));
+    m_entryNo->setText(ui::FormatCount(totals.entries));
+}
+
+void DonEntriesForm::ClearEntryLine()
+{
+    m_envelBox->clear();
+    m_amountBox->clear();
+    m_donName->clear();
+    m_donAddress->clear();
+    m_donorId.reset();
+}
+
+void DonEntriesForm::ChooseRow(int row)
+{
+    const BatchGridModel::Row *entry = m_grid.Entry(row);
+    if (!entry) {
+        m_chosen.reset();
+        ClearEntryLine();
+    } else {
+        m_chosen = Chosen{row, entry->bookmark, entry->entry};
+        m_amountBox->setText(entry->entry.amount.ToText(2));
+        m_envelBox->setText(entry->entry.envelope.trimmed());
+        m_donName->setText(entry->cells[2]);
+        m_donAddress->setText(entry->cells[3]);
+        m_donorId = entry->entry.familyId;
+    }
+    m_envelBox->setFocus();
+}
+
+bool DonEntriesForm::BatchOnScreen()
+{
+    // A posting goes to the batch on screen; a date typed over it and left without loading loads first.
+    const std::optional<QDate> date = ui::ParseDate(m_dateBox->text());
+    if (!date) {
+        services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
+                              ui::MsgIcon::Information);
+        m_dateBox->setFocus();
+        return false;
+    }
+    if (*date == m_batchDate && m_batchRows.IsOpen())
+        return true;
+    if (m_chosen) {
+        services().boxes.Show(QStringLiteral("The date box names another batch than the one shown.") +
+                                  m_state.gCR + QStringLiteral("No change made."),
+                              QStringLiteral("Data Error"), ui::MsgIcon::Exclamation);
+        return false;
+    }
+    // The reload keeps the entry line and its donor.
+    m_lastDateText = m_dateBox->text();
+    NewDateAndFund();
+    return m_batchRows.IsOpen() && *date == m_batchDate;
+}
+
+void DonEntriesForm::SaveEntry()
+{
+    const std::optional<db::Currency> amount = db::Currency::FromText(m_amountBox->text());
+    if (!amount) {
+        services().boxes.Show(QStringLiteral("Invalid currency value."), QStringLiteral("Amount"),
+                              ui::MsgIcon::Information);
+        m_amountBox->setFocus();
+        return;
+    }
+    if (m_envelBox->text().trimmed().isEmpty() && m_donName->text().trimmed().isEmpty()) {
+        m_chosen.reset();
+        ClearEntryLine();
+        m_donGrid->setCurrentIndex(m_grid.index(m_grid.Entries(), 1));
+        m_envelBox->setFocus();
+        return;
+    }
+    if (!BatchOnScreen())
+        return;
+
+    Donation entry;
+    entry.envelope = shared::FormatEnvelope(m_envelBox->text());
+    entry.date = m_batchDate;
+    entry.amount = *amount;
+    entry.fund = m_batchFund;
+    std::optional<Donor> family;
+    try {
+        if (m_chosen) {
+            // A change stays with the family of the chosen entry.
+            family = FindDonorById(m_parish, m_chosen->entry.familyId);
+            if (!family) {
+                services().boxes.Show(QStringLiteral("Failed to locate Parishioners Record!") + m_state.gCR +
+                                          QStringLiteral("No change made."),
+                                      QStringLiteral("Data Error"), ui::MsgIcon::Exclamation);
+                return;
+            }
+        } else if (m_donorId) {
+            family = FindDonorById(m_parish, *m_donorId);
+        }
+        if (!family) {
+            services().boxes.Show(QStringLiteral("Envelope ") + m_envelBox->text().trimmed() +
+                                      QStringLiteral(" is not in use."),
+                                  QStringLiteral("Entry Error"), ui::MsgIcon::Information);
+            m_envelBox->setFocus();
+            return;
+        }
+        entry.familyId = family->id;
+        WeeklyTotals totals;
+        if (m_chosen) {
+            m_batchRows.SetBookmark(m_chosen->bookmark);
+            totals = ChangeEntry(m_parish, m_batchRows, entry, m_fundHasPledges);
+            m_grid.Replace(m_chosen->row, BatchGridModel::MakeRow(entry, family->name, family->address,
+                                                                  m_chosen->row, m_chosen->bookmark));
+        } else {
+            totals = PostEntry(m_parish, m_batchRows, entry, m_fundHasPledges);
+            const int row = m_grid.Entries();
+            m_grid.Append(BatchGridModel::MakeRow(entry, family->name, family->address, row,
+                                                  m_batchRows.LastModified()));
+        }
+        ShowTotals(totals);
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        m_amountBox->setFocus();
+        return;
+    }
+    m_chosen.reset();
+    ClearEntryLine();
+    const QModelIndex blank = m_grid.index(m_grid.Entries(), 1);
+    m_donGrid->setCurrentIndex(blank);
+    m_donGrid->scrollTo(blank);
+    m_envelBox->setFocus();
+}
+
+void DonEntriesForm::DeleteClick()
+{
+    m_tips->Hide();
+    if (!m_chosen) {
+        services().boxes.Show(QStringLiteral("Select a record to delete."), QStringLiteral("Delete Record"),
+                              ui::MsgIcon::Exclamation);
+        return;
+    }
+    const Chosen chosen = *m_chosen;
+    const QString indent = QStringLiteral("            ");
+    const QString question = QStringLiteral("Delete Envelope: ") + chosen.entry.envelope.trimmed() +
+                             m_state.gCR + indent + QStringLiteral("Name: ") + m_donName->text() +
+                             m_state.gCR + indent + QStringLiteral("Amount ") +
+                             ui::FormatMoney(chosen.entry.amount);
+    if (!services().boxes.AskYesNo(question, QStringLiteral("Delete Entry"))) {
+        m_chosen.reset();
+        ClearEntryLine();
+        return;
+    }
+    try {
+        if (!FindDonorById(m_parish, chosen.entry.familyId)) {
+            m_chosen.reset();
+            services().boxes.Show(QStringLiteral("Unable to locate parishioner's record.") + m_state.gCR +
+                                      QStringLiteral("Delete operation cancelled."),
+                                  QStringLiteral("Delete"), ui::MsgIcon::Exclamation);
+            return;
+        }
+        m_batchRows.SetBookmark(chosen.bookmark);
+        DeleteEntry(m_parish, m_batchRows, m_fundHasPledges);
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
+    // The reload rewrites Weekly in a transaction of its own, after the deletion's has committed.
+    NewDateAndFund();
+    ClearEntryLine();
+    m_envelBox->setFocus();
+}
+
+void DonEntriesForm::DateBoxEnter()
+{
+    const QString text = m_dateBox->text();
+    if (!text.trimmed().isEmpty() && !ui::ParseDate(text)) {
+        services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
+                              ui::MsgIcon::Information);
+        m_dateBox->setText(ui::FormatDate(services().clock.Today()));
+        m_dateBox->setFocus();
+        return;
+    }
+    DateBoxDown();
+}
+
+void DonEntriesForm::DateBoxDown()
+{
+    if (m_dateBox->text() != m_lastDateText) {
+        m_lastDateText = m_dateBox->text();
+        NewDateAndFund();
+    }
+    m_envelBox->setFocus();
+}
+
+bool DonEntriesForm::DateBoxLeaves()
+{
+    const QString text = m_dateBox->text();
+    bool keep = false;
+    if (!text.trimmed().isEmpty()) {
+        const std::optional<QDate> date = ui::ParseDate(text);
+        if (!date) {
+            services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
+                                  ui::MsgIcon::Information);
+            m_dateBox->setText(ui::FormatDate(services().clock.Today()));
+            keep = true;
+        } else if (QString::number(date->year()) != WorkingYear()) {
+            services().boxes.Show(QStringLiteral("Date must be within ") + WorkingYear(),
+                                  QStringLiteral("Donation Date"), ui::MsgIcon::Exclamation);
+        }
+    }
+    shared::gHelper.onLostFocus(m_dateBox);
+    if (keep)
+        m_dateBox->setFocus();
+    return keep;
+}
+
+void DonEntriesForm::FundListLeaves()
+{
+    const QVariant code = m_fundBox->currentData();
+    if (code.isValid())
+        m_batchFund = QString(QChar(code.toInt()));
+    if (m_fundBox->currentText() != m_lastFundName) {
+        m_lastFundName = m_fundBox->currentText();
+        NewDateAndFund();
+    }
+}
+
+} // namespace vestrel::donations

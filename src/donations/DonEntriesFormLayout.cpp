@@ -1,0 +1,409 @@
+#include "donations/DonEntriesForm.h"
+
+#include "shared/DialogParts.h"
+#include "shared/ToolTipTable.h"
+#include "ui/Colours.h"
+#include "ui/ControlArray.h"
+#include "ui/Formats.h"
+#include "ui/Panel3D.h"
+#include "ui/ToolTipController.h"
+#include "ui/Twips.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+
+namespace vestrel::donations {
+
+namespace {
+
+constexpr int kToolBarHeight = 600;
+constexpr int kToolTop = 82;
+constexpr int kToolSize = 435;
+constexpr int kBoxTop = 150;
+constexpr int kBoxHeight = 300;
+constexpr int kHeaderHeight = 300;
+constexpr int kEntryLineHeight = 900;
+// The grid's columns as shares of its width: the first four fill it, family and row lie beyond.
+constexpr std::array<int, BatchGridModel::kColumns> kShares{5, 7, 16, 23, 3, 3};
+constexpr int kShareTotal = 51;
+
+ui::Panel3D *FramePanel(QWidget *parent, const QString &caption, const QRect &twips)
+{
+    auto *panel = new ui::Panel3D(caption, parent);
+    panel->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    panel->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    panel->SetBevelInner(ui::Panel3D::Inset);
+    return panel;
+}
+
+QLineEdit *BoxIn(QWidget *parent, const QString &name, const QRect &twips)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    return box;
+}
+
+} // namespace
+
+// ---- the grid's model ----
+
+int BatchGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size()) + 1;
+}
+
+int BatchGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant BatchGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumns)
+        return {};
+    if (role == Qt::DisplayRole)
+        return Cell(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(
+            Qt::Alignment((index.column() == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    return {};
+}
+
+BatchGridModel::Row BatchGridModel::MakeRow(const Donation &entry, const QString &name,
+                                            const QString &address, int rowNumber, const QByteArray &bookmark)
+{
+    Row row;
+    row.cells = {entry.envelope,
+                 ui::FormatAmount(entry.amount) + QStringLiteral("   "),
+                 name,
+                 address,
+                 QString::number(entry.familyId),
+                 QString::number(rowNumber)};
+    row.bookmark = bookmark;
+    row.entry = entry;
+    return row;
+}
+
+void BatchGridModel::Reset(std::vector<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void BatchGridModel::Append(Row row)
+{
+    const int at = Entries();
+    beginInsertRows(QModelIndex(), at, at);
+    m_rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+void BatchGridModel::Replace(int row, Row value)
+{
+    if (row < 0 || row >= Entries())
+        return;
+    value.cells[5] = m_rows[static_cast<std::size_t>(row)].cells[5];
+    m_rows[static_cast<std::size_t>(row)] = std::move(value);
+    emit dataChanged(index(row, 0), index(row, kColumns - 1));
+}
+
+const BatchGridModel::Row *BatchGridModel::Entry(int row) const
+{
+    if (row < 0 || row >= Entries())
+        return nullptr;
+    return &m_rows[static_cast<std::size_t>(row)];
+}
+
+QString BatchGridModel::Cell(int row, int column) const
+{
+    if (const Row *entry = Entry(row))
+        return entry->cells[static_cast<std::size_t>(column)];
+    return QStringLiteral(" ");
+}
+
+// ---- the form's controls ----
+
+DonEntriesForm::DonEntriesForm(startup::AppState &state, const ui::Services &services, QWidget *parent)
+    : ui::ModuleWindow(services, parent), m_state(state)
+{
+    setObjectName(QStringLiteral("DonEntriesForm"));
+    setWindowTitle(QStringLiteral("Donations"));
+    SetHelpContextID(1100);
+    shared::GreyFace(this);
+    QFont face = font();
+    face.setPointSizeF(8.25);
+    setFont(face);
+    BuildForm();
+}
+
+DonEntriesForm::~DonEntriesForm() = default;
+
+void DonEntriesForm::BuildForm()
+{
+    BuildToolbar();
+    m_headers = new QWidget(this);
+    const char *const headers[] = {"Envelope", "Amount", "Name", "Mailing Address"};
+    for (int i = 0; i < 4; ++i) {
+        auto *panel = new ui::Panel3D(QString::fromLatin1(headers[i]), m_headers);
+        panel->setObjectName(ui::ArrayName(QStringLiteral("GridHeader"), i));
+    }
+    m_donGrid = new QTableView(this);
+    m_donGrid->setObjectName(QStringLiteral("DonGrid"));
+    m_donGrid->setModel(&m_grid);
+    m_donGrid->horizontalHeader()->hide();
+    m_donGrid->verticalHeader()->hide();
+    m_donGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_donGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_donGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_donGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_donGrid->installEventFilter(this);
+    m_donGrid->viewport()->installEventFilter(this);
+    connect(m_donGrid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { ChooseRow(index.row()); });
+    BuildEntryLine();
+    BuildAddressPanel();
+    resize(ui::Px(11800), ui::Px(7600));
+}
+
+QToolButton *DonEntriesForm::ToolButton(const QString &name, int slot, int icon,
+                                        void (DonEntriesForm::*command)())
+{
+    auto *button = new QToolButton(m_toolBar);
+    button->setObjectName(name);
+    button->setGeometry(ui::TwipsRect(6000 + slot * 450, kToolTop, kToolSize, kToolSize));
+    button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setAutoRaise(false);
+    if (command)
+        connect(button, &QToolButton::clicked, this, command);
+    return button;
+}
+
+void DonEntriesForm::BuildToolbar()
+{
+    m_toolBar = new QWidget(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBarPict"));
+    m_toolBar->setAutoFillBackground(true);
+    ui::SetBackColor(m_toolBar, ui::kLightGrey);
+
+    FramePanel(m_toolBar, QStringLiteral(" Date:"), QRect(60, kToolTop, 1800, kToolSize));
+    m_dateBox = BoxIn(m_toolBar, QStringLiteral("DateBox"), QRect(660, kBoxTop, 1140, kBoxHeight));
+    FramePanel(m_toolBar, QStringLiteral(" Fund:"), QRect(1920, kToolTop, 2220, kToolSize));
+    m_fundBox = new QComboBox(m_toolBar);
+    m_fundBox->setObjectName(QStringLiteral("FundBox"));
+    m_fundBox->setGeometry(ui::TwipsRect(2520, kBoxTop - 20, 1560, kBoxHeight + 40));
+    FramePanel(m_toolBar, QStringLiteral(" Entries:"), QRect(4200, kToolTop, 1500, kToolSize));
+    m_entryNo = BoxIn(m_toolBar, QStringLiteral("EntryNo"), QRect(4980, kBoxTop, 660, kBoxHeight));
+    FramePanel(m_toolBar, QStringLiteral(" Total: $"), QRect(9840, kToolTop, 1900, kToolSize));
+    m_entryTotal = BoxIn(m_toolBar, QStringLiteral("EntryTotal"), QRect(10620, kBoxTop, 1060, kBoxHeight));
+    for (QLineEdit *box : {m_entryNo, m_entryTotal}) {
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+        ui::SetColours(box, ui::kDarkRed, ui::kWhite);
+    }
+
+    const struct
+    {
+        const char *name;
+        int slot;
+        QStyle::StandardPixmap icon;
+        void (DonEntriesForm::*command)();
+    } tools[] = {
+        {"CalendarButton", 0, QStyle::SP_FileDialogStart, &DonEntriesForm::CalendarClick},
+        {"FundsButton", 1, QStyle::SP_DirIcon, &DonEntriesForm::FundsClick},
+        {"DeleteButton", 2, QStyle::SP_TrashIcon, &DonEntriesForm::DeleteClick},
+        {"NotePadButton", 3, QStyle::SP_FileDialogNewFolder, &DonEntriesForm::NotepadClick},
+        // The donation report dialog is not part of this form yet; its button stays hidden.
+        {"ReportButton", 4, QStyle::SP_FileDialogListView, nullptr},
+        {"PastYearButton", 5, QStyle::SP_FileDialogBack, &DonEntriesForm::PastYearClick},
+        {"CurrentYearButton", 5, QStyle::SP_FileDialogToParent, &DonEntriesForm::CurrentYearClick},
+        {"HelpButton", 6, QStyle::SP_MessageBoxQuestion, &DonEntriesForm::HelpClick},
+        {"ExitButton", 7, QStyle::SP_DialogCloseButton, &DonEntriesForm::ExitForm},
+    };
+    m_tipBox = new QWidget(this);
+    m_tipBox->setObjectName(QStringLiteral("ToolTipBox"));
+    m_tipBox->setAutoFillBackground(true);
+    ui::SetBackColor(m_tipBox, ui::kLightYellow);
+    m_tipBox->setGeometry(0, ui::Px(kToolBarHeight), ui::Px(435), ui::Px(255));
+    auto *tipText = new QLabel(m_tipBox);
+    tipText->setObjectName(QStringLiteral("txtToolTip"));
+    tipText->setAlignment(Qt::AlignCenter);
+    tipText->setGeometry(0, 0, m_tipBox->width(), m_tipBox->height());
+    m_tipBox->hide();
+    const std::vector<ui::ToolTipEntry> tips = shared::FormToolTips();
+    m_tips = new ui::ToolTipController(this, m_tipBox, tipText, tips);
+    for (const auto &tool : tools) {
+        QToolButton *button = ToolButton(QString::fromLatin1(tool.name), tool.slot, tool.icon, tool.command);
+        for (const ui::ToolTipEntry &entry : tips) {
+            if (entry.button == button->objectName())
+                m_tips->WatchButton(button, entry.code);
+        }
+        // Each toolbar button marks itself while it holds the focus.
+        button->installEventFilter(this);
+    }
+    m_toolBar->findChild<QToolButton *>(QStringLiteral("ReportButton"))->hide();
+    m_pastYearButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("PastYearButton"));
+    m_currentYearButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("CurrentYearButton"));
+    m_currentYearButton->hide();
+    m_tips->WatchHider(m_toolBar);
+    m_tips->WatchHider(this);
+
+    m_fundCode = new QLabel(m_toolBar);
+    m_fundCode->setObjectName(QStringLiteral("FundCode"));
+    m_fundCode->hide();
+    m_lblPastFiles = new QLabel(m_toolBar);
+    m_lblPastFiles->setObjectName(QStringLiteral("lblPastFiles"));
+    m_lblPastFiles->setGeometry(ui::TwipsRect(6000 + 8 * 450 + 60, kToolTop, 1300, kToolSize));
+    m_lblPastFiles->setAlignment(Qt::AlignCenter);
+    m_lblPastFiles->setFrameShape(QFrame::Box);
+    QFont pastFont = m_lblPastFiles->font();
+    pastFont.setPointSizeF(9.75);
+    pastFont.setBold(true);
+    m_lblPastFiles->setFont(pastFont);
+    ui::SetForeColor(m_lblPastFiles, ui::kDarkRed);
+    m_lblPastFiles->hide();
+
+    for (QWidget *control : std::initializer_list<QWidget *>{m_dateBox, m_fundBox, m_entryNo, m_entryTotal})
+        control->installEventFilter(this);
+}
+
+void DonEntriesForm::BuildEntryLine()
+{
+    m_entryLine = new QWidget(this);
+    const struct
+    {
+        const char *caption;
+        int left;
+        int width;
+    } captions[] = {
+        {" Envelope:", 60, 900}, {"Amount:", 1800, 700}, {"Name:", 3600, 600}, {"Address:", 7200, 800}};
+    for (const auto &caption : captions) {
+        auto *label = new QLabel(QString::fromLatin1(caption.caption), m_entryLine);
+        label->setGeometry(ui::TwipsRect(caption.left, 120, caption.width, kBoxHeight));
+    }
+    m_envelBox = BoxIn(m_entryLine, QStringLiteral("EnvelBox"), QRect(960, 120, 780, kBoxHeight));
+    m_envelBox->setMaxLength(6);
+    m_amountBox = BoxIn(m_entryLine, QStringLiteral("AmountBox"), QRect(2520, 120, 1020, kBoxHeight));
+    m_amountBox->setAlignment(Qt::AlignRight);
+    m_donName = BoxIn(m_entryLine, QStringLiteral("DonName"), QRect(4200, 120, 2940, kBoxHeight));
+    m_combo1 = new QComboBox(m_entryLine);
+    m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setEditable(true);
+    m_combo1->setInsertPolicy(QComboBox::NoInsert);
+    m_combo1->setMaxVisibleItems(20);
+    m_combo1->setGeometry(m_donName->geometry().adjusted(0, -2, 0, 2));
+    m_combo1->hide();
+    m_donAddress = BoxIn(m_entryLine, QStringLiteral("DonAddress"), QRect(8040, 120, 3600, kBoxHeight));
+    m_newParButton =
+        shared::CommandButton(m_entryLine, QStringLiteral("NewParButton"), QStringLiteral("New Parishioner"),
+                              ui::TwipsRect(960, 510, 1800, kBoxHeight + 30));
+    connect(m_newParButton, &QPushButton::clicked, this, &DonEntriesForm::NewParClick);
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_envelBox, m_amountBox, m_donName, m_combo1, m_donAddress})
+        control->installEventFilter(this);
+    m_combo1->lineEdit()->installEventFilter(this);
+    connect(m_combo1, &QComboBox::activated, this, [this](int index) {
+        if (m_nameListMove) {
+            m_nameListMove = false;
+            return;
+        }
+        ChooseName(index);
+    });
+}
+
+void DonEntriesForm::BuildAddressPanel()
+{
+    m_addressPanel = new QWidget(this);
+    m_addressPanel->setObjectName(QStringLiteral("NewAddressPict"));
+    m_addressPanel->setAutoFillBackground(true);
+    ui::SetBackColor(m_addressPanel, ui::kTeal);
+    m_addressPanel->resize(ui::Px(6300), ui::Px(3480));
+    auto *title = new QLabel(QStringLiteral("Change of Address"), m_addressPanel);
+    title->setGeometry(ui::TwipsRect(120, 90, 6060, 360));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFrameShape(QFrame::Box);
+    title->setAutoFillBackground(true);
+    ui::SetColours(title, ui::kWhite, 0x00404000);
+    QFont titleFont = title->font();
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    const struct
+    {
+        const char *label;
+        int left;
+        int top;
+        int width;
+        int maxLength;
+    } boxes[] = {
+        {"No.", 120, 600, 900, 7},
+        {"Street Name", 1140, 600, 3600, 30},
+        {"Apt. No.", 4860, 600, 1320, 7},
+        {"Mailing Address", 120, 1200, 6060, 40},
+        {"City", 120, 1800, 3600, 30},
+        {"Prov/State", 3840, 1800, 900, 2},
+        {"Postal Code", 4860, 1800, 1320, 10},
+        {"Home Phone", 120, 2400, 2400, 0},
+        {"Work Phone", 2640, 2400, 2400, 0},
+    };
+    for (int i = 0; i < 9; ++i) {
+        const auto &box = boxes[i];
+        auto *label = new QLabel(QString::fromLatin1(box.label), m_addressPanel);
+        label->setGeometry(ui::TwipsRect(box.left, box.top - 240, box.width, 240));
+        ui::SetForeColor(label, ui::kWhite);
+        QLineEdit *edit = ui::NameMember(new QLineEdit(m_addressPanel), QStringLiteral("Text"), i);
+        edit->setGeometry(ui::TwipsRect(box.left, box.top, box.width, kBoxHeight));
+        if (box.maxLength > 0)
+            edit->setMaxLength(box.maxLength);
+        edit->installEventFilter(this);
+        m_addressBoxes[static_cast<std::size_t>(i)] = edit;
+    }
+    auto *accept = shared::CommandButton(m_addressPanel, QStringLiteral("AcceptButton"),
+                                         QStringLiteral("&Accept"), ui::TwipsRect(3960, 2940, 1035, 375));
+    auto *cancel = shared::CommandButton(m_addressPanel, QStringLiteral("CancelButton"),
+                                         QStringLiteral("&Cancel"), ui::TwipsRect(5115, 2940, 1035, 375));
+    connect(accept, &QPushButton::clicked, this, &DonEntriesForm::AcceptAddress);
+    connect(cancel, &QPushButton::clicked, this, &DonEntriesForm::CancelAddress);
+    m_addressPanel->hide();
+}
+
+void DonEntriesForm::resizeEvent(QResizeEvent *event)
+{
+    ModuleWindow::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    m_toolBar->setGeometry(0, 0, w, ui::Px(kToolBarHeight));
+    const int gridLeft = ui::Px(60);
+    const int gridWidth = w - 2 * gridLeft;
+    const int headerTop = ui::Px(kToolBarHeight + 60);
+    m_headers->setGeometry(gridLeft, headerTop, gridWidth, ui::Px(kHeaderHeight));
+    const int gridTop = headerTop + ui::Px(kHeaderHeight);
+    const int gridHeight = std::max(ui::Px(600), h - gridTop - ui::Px(kEntryLineHeight));
+    m_donGrid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);
+    const int inner =
+        gridWidth - m_donGrid->frameWidth() * 2 - m_donGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int left = 0;
+    for (int column = 0; column < BatchGridModel::kColumns; ++column) {
+        const int width = inner * kShares[static_cast<std::size_t>(column)] / kShareTotal;
+        m_donGrid->setColumnWidth(column, width);
+        if (column < 4) {
+            if (auto *header =
+                    m_headers->findChild<QWidget *>(ui::ArrayName(QStringLiteral("GridHeader"), column)))
+                header->setGeometry(left, 0, column == 3 ? gridWidth - left : width, ui::Px(kHeaderHeight));
+        }
+        left += width;
+    }
+    m_entryLine->setGeometry(0, gridTop + gridHeight, w, ui::Px(kEntryLineHeight));
+    m_addressPanel->move(std::max(0, (w - m_addressPanel->width()) / 2), gridTop + ui::Px(300));
+    m_tipBox->raise();
+}
+
+} // namespace vestrel::donations

@@ -1,0 +1,198 @@
+#include "donations/DonEntriesForm.h"
+
+#include "db/EngineError.h"
+#include "shared/CUI.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+#include "ui/ToolTipController.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace vestrel::donations {
+
+void DonEntriesForm::ShowDonor(const Donor &donor)
+{
+    m_donName->setText(donor.name);
+    m_donAddress->setText(donor.address);
+    m_amountBox->setText(donor.lastDonation);
+    m_donorId = donor.id;
+}
+
+void DonEntriesForm::ForgetDonor()
+{
+    // No gift can go to a family the entry line no longer shows.
+    m_donorId.reset();
+    m_donName->clear();
+    m_donAddress->clear();
+}
+
+void DonEntriesForm::EnvelopeLeaves()
+{
+    const QString typed = m_envelBox->text().trimmed();
+    if (!typed.isEmpty()) {
+        std::optional<Donor> donor;
+        try {
+            donor = FindDonorByEnvelope(m_parish, typed);
+        } catch (const db::EngineError &error) {
+            services().boxes.Error(error.Description());
+        }
+        if (donor) {
+            ShowDonor(*donor);
+        } else {
+            ForgetDonor();
+            m_amountBox->clear();
+            services().boxes.Show(QStringLiteral("Envelope ") + typed + QStringLiteral(" is not in use."),
+                                  QStringLiteral("Entry Error"), ui::MsgIcon::Information);
+            m_envelBox->clear();
+            m_envelBox->setFocus();
+        }
+    }
+    shared::gHelper.onLostFocus(m_envelBox);
+}
+
+void DonEntriesForm::NameBoxEntered()
+{
+    m_donName->hide();
+    m_combo1->show();
+    if (m_combo1->count() == 0) {
+        ui::BusyCursor busy;
+        try {
+            for (const auto &[name, id] : DonorNames(m_parish))
+                m_combo1->addItem(name, id);
+        } catch (const db::EngineError &error) {
+            busy.Restore();
+            services().boxes.Error(error.Description());
+        }
+    }
+    m_combo1->setCurrentIndex(-1);
+    m_combo1->setEditText(QString());
+    m_envelBox->clear();
+    m_amountBox->clear();
+    ForgetDonor();
+    m_combo1->setFocus();
+}
+
+void DonEntriesForm::ChooseName(int index)
+{
+    if (index < 0 || index >= m_combo1->count()) {
+        services().boxes.Show(QStringLiteral("No parishioner selected."), QStringLiteral("Entry error"),
+                              ui::MsgIcon::Exclamation);
+        m_combo1->setFocus();
+        return;
+    }
+    std::optional<Donor> donor;
+    try {
+        donor = FindDonorById(m_parish, m_combo1->itemData(index).toInt());
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
+    if (!donor) {
+        services().boxes.Show(QStringLiteral("No parishioner selected."), QStringLiteral("Entry error"),
+                              ui::MsgIcon::Exclamation);
+        return;
+    }
+    ShowDonor(*donor);
+    m_envelBox->setText(donor->envelope.trimmed());
+    m_amountBox->setFocus();
+}
+
+void DonEntriesForm::NameListLeaves()
+{
+    m_combo1->hide();
+    m_donName->show();
+}
+
+void DonEntriesForm::NewParClick()
+{
+    m_tips->Hide();
+    if (m_openParForm) {
+        ui::BusyCursor busy;
+        m_openParForm();
+    }
+    // The next use of the name box lists a family added there too.
+    m_combo1->clear();
+}
+
+void DonEntriesForm::OpenAddressPanel()
+{
+    // The panel writes to the donor of the entry line; without one there is nothing to change.
+    if (!m_donorId)
+        return;
+    QStringList values;
+    try {
+        values = ReadFamilyAddress(m_parish, *m_donorId);
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
+    m_addressFamily = *m_donorId;
+    for (int i = 0; i < 9; ++i)
+        m_addressBoxes[static_cast<std::size_t>(i)]->setText(values.value(i));
+    m_addressPanel->show();
+    m_addressPanel->raise();
+    m_addressBoxes[0]->setFocus();
+}
+
+void DonEntriesForm::AcceptAddress()
+{
+    m_tips->Hide();
+    QStringList values;
+    for (QLineEdit *box : m_addressBoxes)
+        values.append(box->text());
+    try {
+        WriteFamilyAddress(m_parish, m_addressFamily, values);
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
+    m_chosen.reset();
+    m_addressPanel->hide();
+    m_donAddress->setText(values.value(3));
+    m_amountBox->setFocus();
+}
+
+void DonEntriesForm::CancelAddress()
+{
+    m_tips->Hide();
+    m_addressPanel->hide();
+    m_amountBox->setFocus();
+}
+
+bool DonEntriesForm::AddressKey(int index, QKeyEvent *key)
+{
+    QLineEdit *box = m_addressBoxes[static_cast<std::size_t>(index)];
+    const int k = key->key();
+    if (k == Qt::Key_Escape) {
+        CancelAddress();
+        return true;
+    }
+    if (k == Qt::Key_Up) {
+        if (index > 0)
+            m_addressBoxes[static_cast<std::size_t>(index - 1)]->setFocus();
+        return true;
+    }
+    if (k == Qt::Key_Down || ui::IsEnterKey(k)) {
+        if (index == 5 || index == 6)
+            box->setText(box->text().toUpper());
+        if (index < 8)
+            m_addressBoxes[static_cast<std::size_t>(index + 1)]->setFocus();
+        else if (auto *accept = m_addressPanel->findChild<QWidget *>(QStringLiteral("AcceptButton")))
+            accept->setFocus();
+        return true;
+    }
+    // The first key typed at the start of a box replaces the whole field, in capitals.
+    if (box->cursorPosition() == 0 && !box->hasSelectedText() &&
+        (k == Qt::Key_Backspace || (!key->text().isEmpty() && key->text().at(0).isPrint()))) {
+        box->clear();
+        if (k == Qt::Key_Backspace)
+            return true;
+        box->insert(key->text().toUpper());
+        return true;
+    }
+    return false;
+}
+
+} // namespace vestrel::donations

@@ -1,0 +1,240 @@
+#include "donations/DonEntriesForm.h"
+#include "donations/UpdateTotalDonations.h"
+
+#include "shared/PastYearForm.h"
+#include "startup/AppState.h"
+#include "support/DataFiles.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+#include "support/TempFolders.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vestrel::test {
+namespace {
+
+using donations::DonEntriesForm;
+
+// Wednesday 4 March 2026: the form opens on Sunday 1 March. Three families with envelopes 12, 14 and 15.
+class DonEntriesFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        state.programDir = folders.ProgramDir();
+        state.gDataDir = folders.DataDir();
+        state.gCurrentYear = QStringLiteral("2026");
+        services.clock.SetToday(QDate(2026, 3, 4));
+        CreateParishFile(folders.DataDir());
+        const struct
+        {
+            int id;
+            const char *name;
+            const char *envelope;
+            QVariant last;
+        } families[] = {
+            {5, "Brown", "    12", 20.0}, {6, "Clark", "    14", QVariant()}, {7, "Dunn", "    15", 3.0}};
+        for (const auto &f : families)
+            InsertRow(Path(), QStringLiteral("Parishioners"),
+                      {{QStringLiteral("ID"), f.id},
+                       {QStringLiteral("Last Name"), QString::fromLatin1(f.name)},
+                       {QStringLiteral("First Name"), QStringLiteral("Ann")},
+                       {QStringLiteral("PO Box"), QStringLiteral("1 Main St")},
+                       {QStringLiteral("Envelope"), QString::fromLatin1(f.envelope)},
+                       {QStringLiteral("Last Donation"), f.last}});
+    }
+
+    QString Path() const { return folders.DataDir() + QStringLiteral("/Parishio.mdb"); }
+    QLineEdit *Box(const QString &name) const { return static_cast<QLineEdit *>(Control(form.get(), name)); }
+
+    void Open()
+    {
+        form = std::make_unique<DonEntriesForm>(state, services.Get());
+        ASSERT_TRUE(form->Load());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        Box(QStringLiteral("EnvelBox"))->setFocus();
+    }
+    // Types an envelope, Enter, an amount, Enter: the way a Sunday's envelopes go in.
+    void Enter(const QString &envelope, const QString &amount)
+    {
+        QTest::keyClicks(Box(QStringLiteral("EnvelBox")), envelope);
+        QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+        QTest::keyClicks(Box(QStringLiteral("AmountBox")), amount);
+        QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
+    }
+    std::vector<QVariantList> Rows(const char *sql) const
+    {
+        return QueryRows(Path(), QString::fromLatin1(sql));
+    }
+
+    TempFolders folders;
+    FakeServices services{folders};
+    startup::AppState state;
+    std::unique_ptr<DonEntriesForm> form;
+};
+
+TEST_F(DonEntriesFormTest, ASundaysEnvelopesTypedInKeepEveryTotalInStep)
+{
+    Open();
+    EXPECT_EQ(Box(QStringLiteral("DateBox"))->text(), QStringLiteral("01/03/2026"));
+    EXPECT_EQ(form->BatchFund(), QStringLiteral(" "));
+
+    Enter(QStringLiteral("12"), QStringLiteral("25"));
+    Enter(QStringLiteral("14"), QStringLiteral("10.50"));
+    Enter(QStringLiteral("15"), QStringLiteral("5"));
+    ASSERT_TRUE(services.boxes.Boxes().empty()) << services.boxes.Last().text.toStdString();
+
+    EXPECT_EQ(form->Grid().Entries(), 3);
+    EXPECT_EQ(form->Grid().Cell(1, 0), QStringLiteral("    14"));
+    EXPECT_EQ(form->Grid().Cell(1, 1), QStringLiteral("10.50   "));
+    EXPECT_EQ(form->Grid().Cell(1, 2), QStringLiteral("Clark, Ann"));
+    EXPECT_EQ(form->Grid().Cell(3, 0), QStringLiteral(" "));
+    EXPECT_EQ(Box(QStringLiteral("EntryNo"))->text(), QStringLiteral("3"));
+    EXPECT_EQ(Box(QStringLiteral("EntryTotal"))->text(), QStringLiteral("$40.50"));
+    EXPECT_EQ(Rows("select ID, Amount, Fund from Donations order by ID"),
+              (std::vector<QVariantList>{{5LL, 25.0, QStringLiteral(" ")},
+                                         {6LL, 10.5, QStringLiteral(" ")},
+                                         {7LL, 5.0, QStringLiteral(" ")}}));
+    EXPECT_EQ(Rows("select Entries, Total from Weekly"), (std::vector<QVariantList>{{3LL, 40.5}}));
+    EXPECT_EQ(Rows("select \"Total Donations\", \"Last Donation\" from Parishioners where ID = 6"),
+              (std::vector<QVariantList>{{10.5, 10.5}}));
+    // Ready for the next envelope.
+    EXPECT_TRUE(Box(QStringLiteral("EnvelBox"))->hasFocus());
+    EXPECT_TRUE(Box(QStringLiteral("AmountBox"))->text().isEmpty());
+
+    // Choosing the second row and posting 12 changes that entry; Delete with Yes removes the first.
+    form->findChild<QWidget *>(QStringLiteral("DonGrid"))->setFocus();
+    static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")))
+        ->setCurrentIndex(form->Grid().index(1, 0));
+    QTest::keyClick(Control(form.get(), QStringLiteral("DonGrid")), Qt::Key_Return);
+    ASSERT_TRUE(form->ChangingEntry());
+    EXPECT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QStringLiteral("14"));
+    QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+    QTest::keyClicks(Box(QStringLiteral("AmountBox")), QStringLiteral("12"));
+    QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
+    EXPECT_EQ(Rows("select Amount from Donations where ID = 6"), (std::vector<QVariantList>{{12.0}}));
+    EXPECT_EQ(Rows("select Entries, Total from Weekly"), (std::vector<QVariantList>{{3LL, 42.0}}));
+    EXPECT_EQ(Box(QStringLiteral("EntryTotal"))->text(), QStringLiteral("$42.00"));
+
+    form->findChild<QWidget *>(QStringLiteral("DonGrid"))->setFocus();
+    static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")))
+        ->setCurrentIndex(form->Grid().index(0, 0));
+    QTest::keyClick(Control(form.get(), QStringLiteral("DonGrid")), Qt::Key_Return);
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    Click(form.get(), QStringLiteral("DeleteButton"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Delete Entry"));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("Delete Envelope: 12\r            Name: Brown, Ann\r            Amount $25.00"));
+    EXPECT_EQ(form->Grid().Entries(), 2);
+    EXPECT_EQ(Rows("select Entries, Total from Weekly"), (std::vector<QVariantList>{{2LL, 17.0}}));
+    EXPECT_EQ(Rows("select \"Total Donations\", \"Last Donation\" from Parishioners where ID = 5"),
+              (std::vector<QVariantList>{{0.0, 25.0}}));
+}
+
+TEST_F(DonEntriesFormTest, AnUnknownEnvelopeLetsGoOfTheDonorAndNothingIsPosted)
+{
+    Open();
+    QTest::keyClicks(Box(QStringLiteral("EnvelBox")), QStringLiteral("12"));
+    QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+    EXPECT_EQ(Box(QStringLiteral("DonName"))->text(), QStringLiteral("Brown, Ann"));
+    EXPECT_EQ(Box(QStringLiteral("AmountBox"))->text(), QStringLiteral("20.00"));
+
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Box(QStringLiteral("EnvelBox"))->setFocus();
+    QTest::keyClicks(Box(QStringLiteral("EnvelBox")), QStringLiteral("99"));
+    QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Envelope 99 is not in use."));
+    EXPECT_FALSE(form->DonorId());
+    EXPECT_TRUE(Box(QStringLiteral("DonName"))->text().isEmpty());
+    EXPECT_TRUE(Box(QStringLiteral("EnvelBox"))->hasFocus());
+
+    // Letters are no amount; Delete without a chosen entry says so.
+    services.boxes.Answer(ui::MsgAnswer::OK).Answer(ui::MsgAnswer::OK);
+    Box(QStringLiteral("AmountBox"))->setText(QStringLiteral("ten"));
+    form->SaveEntry();
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Invalid currency value."));
+    QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Delete);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Select a record to delete."));
+    EXPECT_TRUE(Rows("select * from Donations").empty());
+}
+
+TEST_F(DonEntriesFormTest, AnotherFundOrPastYearLoadsItsOwnBatch)
+{
+    InsertRow(Path(), QStringLiteral("Funds"),
+              {{QStringLiteral("Code"), QStringLiteral("Z")},
+               {QStringLiteral("Name"), QStringLiteral("Building")}});
+    Open();
+    auto *funds = static_cast<QComboBox *>(Control(form.get(), QStringLiteral("FundBox")));
+    ASSERT_EQ(funds->count(), 2);
+    funds->setFocus();
+    funds->setCurrentIndex(funds->findText(QStringLiteral("Building")));
+    Box(QStringLiteral("EnvelBox"))->setFocus();
+    EXPECT_EQ(form->BatchFund(), QStringLiteral("Z"));
+    Enter(QStringLiteral("12"), QStringLiteral("7"));
+    EXPECT_EQ(Rows("select Fund, Total from Weekly"),
+              (std::vector<QVariantList>{{QStringLiteral("Z"), 7.0}}));
+
+    // A past year's folder: every write of a posting goes to its file.
+    const QString past = folders.DataDir() + QStringLiteral("/2025");
+    QDir().mkpath(past);
+    CreateParishFile(past);
+    InsertRow(past + QStringLiteral("/Parishio.mdb"), QStringLiteral("Parishioners"),
+              {{QStringLiteral("ID"), 5},
+               {QStringLiteral("Last Name"), QStringLiteral("Brown")},
+               {QStringLiteral("Envelope"), QStringLiteral("    12")}});
+    services.modal.Drive<shared::PastYearForm>([&](shared::PastYearForm &picker) {
+        static_cast<QLineEdit *>(Control(&picker, QStringLiteral("PastYear")))
+            ->setText(QStringLiteral("2025"));
+        static_cast<QLineEdit *>(Control(&picker, QStringLiteral("PastDir")))->setText(past);
+        picker.accept();
+    });
+    Click(form.get(), QStringLiteral("PastYearButton"));
+    EXPECT_EQ(form->SavedPastYear(), QStringLiteral("2025"));
+    EXPECT_EQ(Box(QStringLiteral("DateBox"))->text(), QStringLiteral("01/03/2025"));
+    Box(QStringLiteral("EnvelBox"))->setFocus();
+    Enter(QStringLiteral("12"), QStringLiteral("4"));
+    const QString pastFile = past + QStringLiteral("/Parishio.mdb");
+    EXPECT_EQ(QueryRows(pastFile, QStringLiteral("select Amount from Donations")),
+              (std::vector<QVariantList>{{4.0}}));
+    EXPECT_EQ(QueryRows(pastFile, QStringLiteral("select Entries, Total from Weekly")),
+              (std::vector<QVariantList>{{1LL, 4.0}}));
+    EXPECT_EQ(Rows("select count(*) from Donations"), (std::vector<QVariantList>{{1LL}}));
+
+    services.Settings().Write(QStringLiteral("CurrentYear"), QStringLiteral("2027"));
+    Click(form.get(), QStringLiteral("CurrentYearButton"));
+    EXPECT_EQ(state.gCurrentYear, QStringLiteral("2027"));
+    EXPECT_TRUE(form->SavedPastYear().isEmpty());
+    EXPECT_EQ(form->ParishDb().Name(), Path());
+}
+
+TEST_F(DonEntriesFormTest, UpdatingTotalDonationsShowsItsStepsAndReportsAMissingFile)
+{
+    InsertRow(Path(), QStringLiteral("Donations"),
+              {{QStringLiteral("ID"), 5},
+               {QStringLiteral("Donation Date"), QDate(2026, 3, 1)},
+               {QStringLiteral("Amount"), 12.5},
+               {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    EXPECT_TRUE(donations::UpdateTotalDonations(state, services.Get()));
+    EXPECT_EQ(services.gauge.captions, (QStringList{QStringLiteral("Parishioners Table"),
+                                                    QStringLiteral("Updating Total Donations Field")}));
+    EXPECT_EQ(services.gauge.unloadCount, 1);
+    EXPECT_EQ(Rows("select \"Total Donations\" from Parishioners where ID = 5"),
+              (std::vector<QVariantList>{{12.5}}));
+
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    EXPECT_FALSE(
+        donations::UpdateTotalDonations(state, services.Get(), folders.DataDir() + QStringLiteral("/none")));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_FALSE(services.gauge.shown);
+}
+
+} // namespace
+} // namespace vestrel::test
