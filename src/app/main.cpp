@@ -3,6 +3,7 @@
 #include "donations/UpdateTotalDonations.h"
 #include "parish/ParFormOpener.h"
 #include "report/view/PreviewWindow.h"
+#include "sacraments/CertificatePrint.h"
 #include "sacraments/RegisterOpener.h"
 #include "shell/AppMain.h"
 #include "startup/AppState.h"
@@ -57,6 +58,8 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     vestrel::sacraments::RegisterHost registers;
     registers.showChild = [&window](QWidget *form) { window.ShowChild(form); };
     registers.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
+    registers.openCertificate = vestrel::sacraments::MakeCertificateOpener(
+        window.State(), window.Services(), [&window] { window.RestoreMainPanel(); });
     const std::pair<int, RegisterKind> registerModules[] = {{4, RegisterKind::Baptism},
                                                             {5, RegisterKind::Confirmation},
                                                             {7, RegisterKind::FirstEucharist},

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "db/Database.h"
+#include "sacraments/CertificatePrint.h"
+#include "sacraments/RegisterDialogs.h"
 #include "sacraments/RegisterTraits.h"
 #include "shared/LookupTable.h"
 #include "ui/FormBase.h"
@@ -72,6 +74,25 @@ public:
     void HelpClick();
     void NotepadClick();
     void ExitForm();
+    void ReportClick();
+    void CertificateClick();
+    // Find list and sort (RegisterFormFind.cpp).
+    void FindClick();
+    void LstAcceptClick();
+    void LstCancelClick();
+    void SortClick();
+    // Past-year files (RegisterFormPastYear.cpp). PutPastYear is the past-year picker's answer.
+    void PastYearClick();
+    void CurrentYearClick();
+    void PutPastYear(const QString &pYear, const QString &pDir);
+    // The toolbar's keys by mode; true when the key ran a command or was refused by it.
+    bool HandleToolbarKey(int key);
+    ui::ToolTipController &ToolTips() const { return *m_tips; }
+
+    // The dialogs behind Reports and Certificate. Until a form is given one, its button stays disabled and
+    // its key does nothing.
+    void SetReportOpener(ReportOpener opener);
+    void SetCertificateOpener(CertificateOpener opener);
 
     // The two toolbar states.
     void ShowEditMode();
@@ -215,6 +236,8 @@ protected:
     bool PreviewKey(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ExitRequested() override { ExitForm(); }
+    // Escape steps back one mode: it closes the find list, cancels a change, and in view mode exits.
+    void EscapeKey();
     void resizeEvent(QResizeEvent *event) override;
 
     startup::AppState &m_state;
@@ -243,6 +266,8 @@ private:
     bool HasRecords() const;
     // True when the table holds a record beyond its placeholder row; otherwise says so.
     bool RequireRecords();
+    // The folder of the register on show: the past year's, else the data folder.
+    QString ShownFolder() const;
     void NoRecord(const QString &text);
 
     // Field entry (RegisterFormEntry.cpp).
@@ -274,6 +299,25 @@ private:
     int ShownList() const;
     bool IsChurchList() const;
 
+    // Toolbar, tool tips and the find list (RegisterFormToolbar.cpp, RegisterFormFind.cpp).
+    void ReadyToolbar();
+    void BuildFindList();
+    bool FindListEvent(QEvent *event);
+    // The focus mark of the toolbar's buttons, on the forms that have one; false (the event goes on).
+    bool MarkFocus(QObject *watched, QEvent *event);
+    void FillFindList();
+    void CloseFindList();
+    // Data1 in name order, SortField "Last Name" and the find list by name.
+    void ShowNameOrder();
+    // Past year (RegisterFormPastYear.cpp): opens the past register, or throws with the form untouched.
+    void OpenPastYear();
+    void ShowYearButtons();
+
+    // Family linking (RegisterFormLinking.cpp).
+    void FindParentFamily(const QString &lastName);
+    void PickFamilyChild();
+    void SetBox(const QString &name, const QString &text);
+
     // Editing (RegisterFormEditing.cpp).
     bool CheckAccept();
     void WriteUnboundFields(qint16 childNumber);
@@ -303,6 +347,8 @@ private:
     QString m_childName;
     bool m_lookupPending = false;
     int m_newId = 0;
+    ReportOpener m_openReports;
+    CertificateOpener m_openCertificate;
 
     db::Database m_lookupDb;
     db::Database m_parishDb;
@@ -316,6 +362,9 @@ private:
     QToolButton *m_deleteButton = nullptr;
     QToolButton *m_transferButton = nullptr;
     QToolButton *m_pastYearButton = nullptr;
+    QToolButton *m_findButton = nullptr;
+    QToolButton *m_reportButton = nullptr;
+    QToolButton *m_certificateButton = nullptr;
     QToolButton *m_currentYearButton = nullptr;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
@@ -349,6 +398,9 @@ private:
     QToolButton *m_calendarButton = nullptr;
     QToolButton *m_spCharButton = nullptr;
     ui::SimpleCombo *m_combos[3] = {};
+    ui::SimpleCombo *m_findCombo = nullptr;
+    QPushButton *m_lstAccept = nullptr;
+    QPushButton *m_lstCancel = nullptr;
     QToolButton *m_plDelete = nullptr;
     shared::LookupTable m_lookup; // the rows of the list opened last
     int m_listOpenings = 0;

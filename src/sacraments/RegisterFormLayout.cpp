@@ -5,6 +5,7 @@
 #include "startup/AppState.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
+#include "ui/SimpleCombo.h"
 #include "ui/DataControl.h"
 #include "ui/Panel3D.h"
 #include "ui/ToolTipController.h"
@@ -92,7 +93,7 @@ void RegisterForm::BuildToolbar()
     m_commandButtons->setObjectName(QStringLiteral("ToolBarButtons"));
     m_commandButtons->setGeometry(ui::TwipsRect(0, 0, kEditBarWidth, kToolBarHeight));
 
-    // Left to right, as the toolbar shows them. A command not built yet leaves its button disabled.
+    // Left to right, as the toolbar shows them.
     const struct
     {
         const char *name;
@@ -102,15 +103,15 @@ void RegisterForm::BuildToolbar()
     } tools[] = {
         {"AddButton", 0, QStyle::SP_FileIcon, &RegisterForm::AddRecord},
         {"EditButton", 1, QStyle::SP_FileDialogDetailedView, &RegisterForm::EditRecord},
-        {"FindButton", 2, QStyle::SP_FileDialogContentsView, nullptr},
-        {"SortButton", 3, QStyle::SP_ArrowDown, nullptr},
+        {"FindButton", 2, QStyle::SP_FileDialogContentsView, &RegisterForm::FindClick},
+        {"SortButton", 3, QStyle::SP_ArrowDown, &RegisterForm::SortClick},
         {"DeleteButton", 4, QStyle::SP_TrashIcon, &RegisterForm::DeleteRecord},
-        {"CertificateButton", 5, QStyle::SP_FileDialogInfoView, nullptr},
-        {"ReportButton", 6, QStyle::SP_FileDialogListView, nullptr},
+        {"CertificateButton", 5, QStyle::SP_FileDialogInfoView, &RegisterForm::CertificateClick},
+        {"ReportButton", 6, QStyle::SP_FileDialogListView, &RegisterForm::ReportClick},
         {"TransferButton", 7, QStyle::SP_ArrowRight, &RegisterForm::TransferRecords},
         {"NotePadButton", 8, QStyle::SP_FileDialogNewFolder, &RegisterForm::NotepadClick},
-        {"PastYearButton", 9, QStyle::SP_FileDialogBack, nullptr},
-        {"CurrentYearButton", 9, QStyle::SP_FileDialogToParent, nullptr},
+        {"PastYearButton", 9, QStyle::SP_FileDialogBack, &RegisterForm::PastYearClick},
+        {"CurrentYearButton", 9, QStyle::SP_FileDialogToParent, &RegisterForm::CurrentYearClick},
         {"HelpButton", 10, QStyle::SP_MessageBoxQuestion, &RegisterForm::HelpClick},
         {"ExitButton", 11, QStyle::SP_DialogCloseButton, &RegisterForm::ExitForm},
     };
@@ -119,16 +120,19 @@ void RegisterForm::BuildToolbar()
         if (name == QLatin1String("NotePadButton"))
             name = ui::ArrayName(name, m_traits.toolbarNotePad);
         QToolButton *button = PictureButton(m_commandButtons, name, SlotLeft(tool.slot), tool.icon);
-        if (tool.command)
-            connect(button, &QToolButton::clicked, this, tool.command);
-        else
-            button->setEnabled(false);
+        connect(button, &QToolButton::clicked, this, tool.command);
     }
     m_addButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("AddButton"));
     m_deleteButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("DeleteButton"));
     m_transferButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("TransferButton"));
     m_pastYearButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("PastYearButton"));
     m_currentYearButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("CurrentYearButton"));
+    m_findButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("FindButton"));
+    m_reportButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("ReportButton"));
+    m_certificateButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("CertificateButton"));
+    // Their dialogs are handed to the form by whoever opens it.
+    m_reportButton->setEnabled(false);
+    m_certificateButton->setEnabled(false);
     m_deleteButton->hide();
     m_transferButton->hide();
     m_currentYearButton->hide();
@@ -240,6 +244,7 @@ void RegisterForm::BuildPickListPanel()
     ui::SetForeColor(m_fieldName, ui::kNavy);
     m_fieldName->hide();
     BuildPickLists();
+    BuildFindList();
 }
 
 void RegisterForm::DrawListOnOff(bool on)
@@ -448,6 +453,7 @@ void RegisterForm::FinishLayout()
             connect(check, &QCheckBox::toggled, this, &RegisterForm::UpdateDependents);
     }
     m_data1->raise();
+    ReadyToolbar();
     SetFieldsEditable(false);
     UpdateDependents();
     ReadyEntry();
@@ -455,6 +461,10 @@ void RegisterForm::FinishLayout()
 
 bool RegisterForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_findCombo && watched == m_findCombo->LineEdit())
+        return FindListEvent(event) || ModuleWindow::eventFilter(watched, event);
+    if (MarkFocus(watched, event))
+        return true;
     // Focus, keys and double-clicks of the record's fields and the pick lists (RegisterFormEntry.cpp).
     if (EntryEvent(watched, event))
         return true;

@@ -114,6 +114,8 @@ void RegisterForm::SetApplicantMode()
             panel->setVisible(view.applicants);
     }
     m_pastYearButton->setVisible(!view.applicants);
+    // A certificate prints a register record: an applicant's ID would print whichever record has it.
+    m_certificateButton->setVisible(!view.applicants);
     m_title->SetCaption(view.title);
     m_applicantButton->setText(view.applicantButton);
     m_lblPastFiles->hide();
@@ -290,37 +292,6 @@ void RegisterForm::ExitForm()
     // on show when the main panel is brought back.
     hide();
     emit Exited();
-}
-
-bool RegisterForm::PreviewKey(QKeyEvent *event)
-{
-    // Escape steps back one mode: it cancels an addition or a change, and in view mode leaves the form.
-    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        if (m_recordMode == ViewMode) {
-            ExitForm();
-            return true;
-        }
-        if (m_recordMode == EditMode || m_recordMode == AddMode) {
-            CancelRecord();
-            return true;
-        }
-    }
-    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
-    if (plain && event->key() == Qt::Key_F3)
-        return SwitchPage();
-    // While a record is typed: F4 switches the pick lists, F5 deletes the shown list's entry.
-    if (plain && Editing()) {
-        if (event->key() == Qt::Key_F4) {
-            ListOnOffClick();
-            return true;
-        }
-        if (event->key() == Qt::Key_F5) {
-            if (PLDeleteShown())
-                PLDeleteClick();
-            return true;
-        }
-    }
-    return false;
 }
 
 void RegisterForm::FocusAddButton()

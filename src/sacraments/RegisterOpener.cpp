@@ -52,6 +52,8 @@ std::function<void()> MakeRegisterOpener(RegisterKind kind, startup::AppState &s
         form->setAttribute(Qt::WA_DeleteOnClose);
         if (host.restoreMainPanel)
             QObject::connect(form, &RegisterForm::Exited, form, host.restoreMainPanel);
+        form->SetReportOpener(host.openReports);
+        form->SetCertificateOpener(host.openCertificate);
         *open = form;
         // A load that fails was reported; the form stays open as far as it got.
         form->Load();

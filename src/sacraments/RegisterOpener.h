@@ -1,5 +1,8 @@
 #pragma once
 
+#include "sacraments/CertificatePrint.h"
+#include "sacraments/RegisterDialogs.h"
+
 #include <functional>
 
 class QWidget;
@@ -28,6 +31,9 @@ struct RegisterHost
     std::function<void(QWidget *form)> showChild;
     // Brings the main panel back once no module window is visible.
     std::function<void()> restoreMainPanel;
+    // The dialogs behind the Reports and Certificate buttons; an empty one leaves its button disabled.
+    ReportOpener openReports;
+    CertificateOpener openCertificate;
 };
 
 // The opener of one register form for the main window's dispatcher. Each call unloads the form when it is

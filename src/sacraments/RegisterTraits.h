@@ -80,6 +80,30 @@ struct RegisterTraits
     // The Transfer question's first words, before "occurred prior to" and today's date.
     QString transferQuestionStart;
 
+    // The toolbar's differences: Escape closing the find list or cancelling gives AddButton the focus; a
+    // hover on a button gives it the focus, the focused button is marked, and HelpButton has a tip; a
+    // key typed into the empty find list is upper-cased; the record area whose mouse moves hide the tip.
+    bool escapeFocusesAdd = true;
+    bool hoverTakesFocus = false;
+    bool upperFirstFindKey = false;
+    QString tipRecordArea;
+
+    // Past Year adds Reference to a past register of exactly this many fields (0: never).
+    int referenceUpgradeFields = 0;
+
+    // Family linking of a new record: the parents' boxes (the religions and birth place "" where the form
+    // fills none), whether the family's last name goes into the Last Name box (the one-panel forms), the
+    // box a chosen child's birth date fills ("" for none), and whether a cancelled children picker leaves
+    // ChildNo -1 instead of -2.
+    QString fatherBox;
+    QString fatherReligionBox;
+    QString motherBox;
+    QString motherReligionBox;
+    QString birthPlaceBox;
+    bool linkFillsLastName = false;
+    QString linkBirthDateBox;
+    bool cancelledChildIsMinusOne = false;
+
     // How the record is typed: its entry controls, field order and pick lists.
     const FieldEntryTables *entry = nullptr;
 

@@ -82,6 +82,14 @@ int SimpleCombo::AddItem(const QString &text, const QVariant &itemData)
     return low;
 }
 
+int SimpleCombo::AppendItem(const QString &text, const QVariant &itemData)
+{
+    auto *item = new QListWidgetItem(text);
+    item->setData(Qt::UserRole, itemData);
+    m_list->addItem(item);
+    return m_list->count() - 1;
+}
+
 void SimpleCombo::RemoveItem(int index)
 {
     if (index >= 0 && index < m_list->count())

@@ -22,6 +22,8 @@ public:
 
     // Puts an entry in its sorted place (after entries that sort equal) and returns its index.
     int AddItem(const QString &text, const QVariant &itemData = {});
+    // Puts an entry after the last, for lists kept in their source's own order.
+    int AppendItem(const QString &text, const QVariant &itemData = {});
     void RemoveItem(int index);
     // Removes every entry; the edit line keeps its text.
     void Clear();

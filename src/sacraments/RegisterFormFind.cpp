@@ -1,0 +1,251 @@
+#include "sacraments/RegisterForm.h"
+
+#include "db/EngineError.h"
+#include "sacraments/RegisterServices.h"
+#include "shared/DialogParts.h"
+#include "shared/SacSortForm.h"
+#include "shared/SortChoices.h"
+#include "ui/BusyCursor.h"
+#include "ui/DataControl.h"
+#include "ui/Formats.h"
+#include "ui/SimpleCombo.h"
+#include "ui/ToolTipController.h"
+#include "ui/Twips.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace vestrel::sacraments {
+
+namespace {
+
+// Places on the pick-list panel (twips): the list where the pick lists stand, its buttons below.
+constexpr int kListTop = 750;
+constexpr int kListHeight = 3870;
+constexpr int kButtonTop = kListTop + kListHeight + 60;
+constexpr int kButtonWidth = 1140;
+constexpr int kButtonHeight = 375;
+
+// The highest value of the sort field decides how the find list shows the field: a date or a number
+// (or a text that reads as one) is converted to text first.
+bool ReadsAsDateOrNumber(const db::FieldValue &value)
+{
+    if (value.IsNull())
+        return false;
+    switch (value.Type()) {
+    case db::FieldType::Text:
+    case db::FieldType::Memo:
+        break;
+    default:
+        return true;
+    }
+    const QString text = value.ToString().trimmed();
+    bool number = false;
+    text.toDouble(&number);
+    return number || ui::ParseDate(text).has_value();
+}
+
+} // namespace
+
+void RegisterForm::BuildFindList()
+{
+    const int width = m_pickListPanel->width();
+    m_findCombo = new ui::SimpleCombo(m_pickListPanel);
+    m_findCombo->setObjectName(QStringLiteral("FindCombo"));
+    m_findCombo->setGeometry(0, ui::Px(kListTop), width, ui::Px(kListHeight));
+    m_findCombo->hide();
+    m_findCombo->LineEdit()->installEventFilter(this);
+    connect(m_findCombo, &ui::SimpleCombo::DoubleClicked, this, [this] {
+        if (!m_lstAccept->isHidden())
+            LstAcceptClick();
+    });
+    m_lstAccept = shared::CommandButton(m_pickListPanel, QStringLiteral("LstAcceptButton"),
+                                        QStringLiteral("&Accept"),
+                                        ui::TwipsRect(0, kButtonTop, kButtonWidth, kButtonHeight));
+    m_lstCancel = shared::CommandButton(
+        m_pickListPanel, QStringLiteral("LstCancelButton"), QStringLiteral("&Cancel"),
+        ui::TwipsRect(kButtonWidth + 120, kButtonTop, kButtonWidth, kButtonHeight));
+    m_lstAccept->hide();
+    m_lstCancel->hide();
+    connect(m_lstAccept, &QPushButton::clicked, this, &RegisterForm::LstAcceptClick);
+    connect(m_lstCancel, &QPushButton::clicked, this, &RegisterForm::LstCancelClick);
+}
+
+// The find list's edit line: emptied on getting the focus, Enter accepts, and on some forms the first
+// letter typed is a capital.
+bool RegisterForm::FindListEvent(QEvent *event)
+{
+    QLineEdit *edit = m_findCombo->LineEdit();
+    if (event->type() == QEvent::FocusIn) {
+        m_findCombo->SetText(QString());
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        LstAcceptClick();
+        return true;
+    }
+    const QString typed = key->text();
+    if (m_traits.upperFirstFindKey && edit->text().isEmpty() && typed.size() == 1 && typed.at(0).isLower()) {
+        QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), typed.toUpper());
+        QCoreApplication::sendEvent(edit, &upper);
+        return true;
+    }
+    return false;
+}
+
+// The list is read again at every opening: equal row counts can hide an edited name, or a record
+// deleted and another added.
+void RegisterForm::FillFindList()
+{
+    m_data2->Refresh();
+    m_findCombo->Clear();
+    db::Recordset &rows = m_data2->Recordset();
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const db::FieldValue name = rows.Field(QStringLiteral("Name"));
+        // The placeholder row has no name.
+        if (!name.IsNull())
+            m_findCombo->AppendItem(name.ToString(), rows.Field(QStringLiteral("ID")).ToInt());
+    }
+}
+
+void RegisterForm::FindClick()
+{
+    HideTip();
+    if (m_recordMode != ViewMode || !RequireRecords())
+        return;
+    m_pickField = -1;
+    try {
+        FillFindList();
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+        return;
+    }
+    m_fieldName->setText(m_sortField == QLatin1String("Last Name") ? QStringLiteral("Name")
+                                                                    : m_sortField + QStringLiteral(" - Name"));
+    m_toolBar->hide();
+    m_data1->setEnabled(false);
+    m_fieldName->show();
+    m_lstAccept->show();
+    m_lstCancel->show();
+    m_findCombo->show();
+    m_recordMode = FindMode;
+    m_findCombo->setFocus();
+}
+
+void RegisterForm::CloseFindList()
+{
+    HideLookupLists();
+    m_toolBar->show();
+    m_recordMode = ViewMode;
+    m_data1->setEnabled(true);
+}
+
+void RegisterForm::LstAcceptClick()
+{
+    HideTip();
+    if (m_recordMode != FindMode)
+        return;
+    int chosen = m_findCombo->ListIndex();
+    if (chosen < 0)
+        chosen = m_findCombo->FindExact(m_findCombo->Text());
+    if (chosen < 0) {
+        services().boxes.Show(QStringLiteral("No item is selected."), QStringLiteral("Error"),
+                              ui::MsgIcon::Information);
+        return;
+    }
+    const int id = m_findCombo->ItemData(chosen).toInt();
+    CloseFindList();
+    try {
+        m_data1->FindFirst(QStringLiteral("ID = ") + QString::number(id));
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+        return;
+    }
+    m_findButton->setFocus();
+}
+
+void RegisterForm::LstCancelClick()
+{
+    HideTip();
+    if (m_recordMode != FindMode)
+        return;
+    CloseFindList();
+    m_findButton->setFocus();
+}
+
+void RegisterForm::ShowNameOrder()
+{
+    m_sortField = QStringLiteral("Last Name");
+    m_data1->SetRecordSource(m_traits.RecordSource());
+    m_data1->Refresh();
+    m_data2->SetRecordSource(m_traits.NameListSource());
+}
+
+void RegisterForm::SortClick()
+{
+    HideTip();
+    if (m_recordMode != ViewMode)
+        return;
+    ui::BusyCursor busy;
+    int choice = -1;
+    QString picked;
+    {
+        shared::SacSortForm dialog(services(), this);
+        dialog.OpenForm(m_traits.sortKind, m_traits.table, m_currentFile);
+        services().modal.Run(dialog);
+        choice = dialog.Choice();
+        picked = dialog.SelectedField();
+    }
+    // Cancelled, or the field choice with no field: the order stays as it was.
+    const QString field = choice == 0 ? QStringLiteral("Last Name") : choice == 1 ? m_traits.dateField : picked;
+    const QString bracketed = shared::QuotedFieldName(field);
+    if (choice < 0 || bracketed.isEmpty())
+        return;
+    try {
+        if (field == QLatin1String("Last Name")) {
+            ShowNameOrder();
+        } else {
+            m_sortField = field;
+            const QString table = SqlTableName(m_traits.table);
+            const QString order = QStringLiteral(" Order By ") + bracketed + QStringLiteral(", [Last Name]");
+            m_data1->SetRecordSource(QStringLiteral("Select * From ") + table + order);
+            m_data1->Refresh();
+            db::Recordset &rows = m_data1->Recordset();
+            rows.MoveLast();
+            const bool convert = ReadsAsDateOrNumber(rows.Field(field));
+            m_data1->ShowCurrent();
+            const QString shown = convert ? QStringLiteral("CStr(") + bracketed + QLatin1Char(')') : bracketed;
+            m_data2->SetRecordSource(QStringLiteral("Select ") + shown +
+                                     QStringLiteral(" + ' - ' + [Last Name] as Name, ID From ") + table +
+                                     QStringLiteral(" where ") + bracketed + QStringLiteral(" Is Not Null") +
+                                     order);
+        }
+        m_data2->Refresh();
+    } catch (const db::EngineError &e) {
+        busy.Restore();
+        if (e.Is(db::ErrorNumber::CannotSortMemo))
+            services().boxes.Show(QStringLiteral("You can not sort on field ") + field, QStringLiteral("Sort"),
+                                  ui::MsgIcon::Stop);
+        else
+            services().boxes.Error(e.Description());
+        // The records, SortField and the find list all go back to the name order.
+        try {
+            ShowNameOrder();
+        } catch (const db::EngineError &again) {
+            services().boxes.Error(again.Description());
+        }
+        return;
+    }
+    busy.Restore();
+    if (m_findButton->isEnabled())
+        FindClick();
+}
+
+} // namespace vestrel::sacraments

@@ -1,0 +1,107 @@
+#include "sacraments/RegisterForm.h"
+
+#include "datastore/DbCreator.h"
+#include "datastore/Upgrade.h"
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "sacraments/RegisterServices.h"
+#include "shared/PastYearForm.h"
+#include "startup/AppState.h"
+#include "ui/DataControl.h"
+#include "ui/ToolTipController.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace vestrel::sacraments {
+
+void RegisterForm::PutPastYear(const QString &pYear, const QString &pDir)
+{
+    m_savedPastDir = pDir;
+    m_savedPastYear = pYear;
+}
+
+void RegisterForm::PastYearClick()
+{
+    HideTip();
+    if (m_recordMode != ViewMode || ApplicantView() || m_pastYearButton->isHidden())
+        return;
+    m_pickField = -1;
+    {
+        shared::PastYearForm picker(services(), m_state.gCurrentYear, m_state.gDataDir, this);
+        picker.SetPastYear([this](const QString &pYear, const QString &pDir) { PutPastYear(pYear, pDir); });
+        services().modal.Run(picker);
+    }
+    if (m_savedPastDir.isEmpty())
+        return;
+    try {
+        OpenPastYear();
+    } catch (const db::EngineError &e) {
+        if (datastore::DbCreator::IsMissingFile(e) || e.Is(db::ErrorNumber::InvalidPath))
+            services().boxes.Show(m_savedPastYear + QStringLiteral(" Sacramen.Mdb file does not exist."),
+                                  QStringLiteral("Past Year"), ui::MsgIcon::Exclamation);
+        else
+            services().boxes.Show(e.Description(), QStringLiteral("Past Year"), ui::MsgIcon::Stop);
+        m_savedPastDir.clear();
+        m_savedPastYear.clear();
+        // Every source switches or none: the form goes back to the current year's files and order.
+        try {
+            OpenFiles();
+        } catch (const db::EngineError &again) {
+            services().boxes.Error(again.Description());
+        }
+        ShowViewMode();
+        return;
+    }
+    ShowYearButtons();
+    FocusAddButton();
+}
+
+// The past register is opened, brought to the present layout where it is older, and shown in name order.
+void RegisterForm::OpenPastYear()
+{
+    const db::Database past =
+        db::DBEngine::Workspaces(0).OpenDatabase(m_savedPastDir + m_state.gSacramentDbFile);
+    if (m_traits.referenceUpgradeFields > 0 &&
+        past.TableDefs().Item(m_traits.table).Fields().Count() == m_traits.referenceUpgradeFields)
+        datastore::AddReferenceFields(m_traits.table, past);
+    ShowViewMode();
+    m_data1->SetDatabase(past);
+    m_data2->SetDatabase(past);
+    m_shownDb = past;
+    ShowNameOrder();
+    if (m_data1->RecordCount() == 0 && AddPlaceholderRow(past, m_traits.table))
+        m_data1->Refresh();
+    m_data2->Refresh();
+}
+
+void RegisterForm::CurrentYearClick()
+{
+    HideTip();
+    if (m_recordMode != ViewMode || m_currentYearButton->isHidden())
+        return;
+    m_savedPastYear.clear();
+    m_savedPastDir.clear();
+    ShowYearButtons();
+    try {
+        OpenFiles();
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+    }
+    ShowViewMode();
+    FocusAddButton();
+}
+
+// A past year on show: its label, Current Year in the place of Past Year, and no applicant view.
+void RegisterForm::ShowYearButtons()
+{
+    const bool past = !m_savedPastDir.isEmpty();
+    m_lblPastFiles->setText(m_savedPastYear + QStringLiteral(" file"));
+    m_lblPastFiles->setVisible(past);
+    m_currentYearButton->setVisible(past);
+    m_pastYearButton->setVisible(!past);
+    m_applicantButton->setVisible(!past);
+}
+
+} // namespace vestrel::sacraments
