@@ -66,6 +66,10 @@ void RegisterForm::OpenPastYear()
     if (m_traits.referenceUpgradeFields > 0 &&
         past.TableDefs().Item(m_traits.table).Fields().Count() == m_traits.referenceUpgradeFields)
         datastore::AddReferenceFields(m_traits.table, past);
+    // The older layout also lacks the confirmation's birth date, which the form shows.
+    db::TableDef table = past.TableDefs().Item(m_traits.table);
+    if (!m_traits.pastYearDateField.isEmpty() && !table.Fields().Contains(m_traits.pastYearDateField))
+        table.Fields().Append(table.CreateField(m_traits.pastYearDateField, db::FieldType::Date, 0));
     ShowViewMode();
     m_data1->SetDatabase(past);
     m_data2->SetDatabase(past);

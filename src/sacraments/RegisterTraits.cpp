@@ -100,6 +100,7 @@ const RegisterTraits &ConfirmTraits()
         s.hoverTakesFocus = true;
         s.tipRecordArea = QStringLiteral("Panel3D3");
         s.referenceUpgradeFields = 19;
+        s.pastYearDateField = QStringLiteral("Birth Date");
         s.fatherBox = QStringLiteral("Text(3)");
         s.motherBox = QStringLiteral("Text(4)");
         s.linkFillsLastName = true;

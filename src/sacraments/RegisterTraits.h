@@ -90,6 +90,8 @@ struct RegisterTraits
 
     // Past Year adds Reference to a past register of exactly this many fields (0: never).
     int referenceUpgradeFields = 0;
+    // A date field the form shows that an older past register may lack; Past Year adds it ("" for none).
+    QString pastYearDateField;
 
     // Family linking of a new record: the parents' boxes (the religions and birth place "" where the form
     // fills none), whether the family's last name goes into the Last Name box (the one-panel forms), the
