@@ -127,8 +127,8 @@ void RegisterForm::FindClick()
         services().boxes.Error(e.Description());
         return;
     }
-    m_fieldName->setText(m_sortField == QLatin1String("Last Name") ? QStringLiteral("Name")
-                                                                    : m_sortField + QStringLiteral(" - Name"));
+    m_fieldName->setText(m_sortField == m_traits.sortField ? QStringLiteral("Name")
+                                                            : m_sortField + QStringLiteral(" - Name"));
     m_toolBar->hide();
     m_data1->setEnabled(false);
     m_fieldName->show();
@@ -182,7 +182,7 @@ void RegisterForm::LstCancelClick()
 
 void RegisterForm::ShowNameOrder()
 {
-    m_sortField = QStringLiteral("Last Name");
+    m_sortField = m_traits.sortField;
     m_data1->SetRecordSource(m_traits.RecordSource());
     m_data1->Refresh();
     m_data2->SetRecordSource(m_traits.NameListSource());
@@ -204,12 +204,12 @@ void RegisterForm::SortClick()
         picked = dialog.SelectedField();
     }
     // Cancelled, or the field choice with no field: the order stays as it was.
-    const QString field = choice == 0 ? QStringLiteral("Last Name") : choice == 1 ? m_traits.dateField : picked;
+    const QString field = choice == 0 ? m_traits.sortField : choice == 1 ? m_traits.dateField : picked;
     const QString bracketed = shared::QuotedFieldName(field);
     if (choice < 0 || bracketed.isEmpty())
         return;
     try {
-        if (field == QLatin1String("Last Name")) {
+        if (field == m_traits.sortField) {
             ShowNameOrder();
         } else {
             m_sortField = field;

@@ -39,7 +39,7 @@ QString FullName(const db::Recordset &person)
 // Father box getting the focus.
 void RegisterForm::RunPendingLookup(const QString &lastName)
 {
-    if (m_recordMode != AddMode || !m_lookupPending)
+    if (m_recordMode != AddMode || !m_lookupPending || !m_traits.linksFamily)
         return;
     m_lookupPending = false;
     try {
