@@ -289,6 +289,12 @@ private:
     QWidget *EntryControlOf(QObject *watched) const;
     void EnableEditButtons(bool enabled);
 
+    // Where the lists of the pick-list panel stand (twips): under the switch and the label, their buttons
+    // below.
+    static constexpr int kListTop = 750;
+    static constexpr int kListHeight = 3870;
+    static constexpr int kListButtonsTop = kListTop + kListHeight + 60;
+
     // Pick lists (RegisterPickLists.cpp).
     void BuildPickLists();
     bool PickListEvent(int index, QEvent *event);

@@ -23,10 +23,7 @@ namespace vestrel::sacraments {
 
 namespace {
 
-// Places on the pick-list panel (twips): the list where the pick lists stand, its buttons below.
-constexpr int kListTop = 750;
-constexpr int kListHeight = 3870;
-constexpr int kButtonTop = kListTop + kListHeight + 60;
+// The list's buttons below it (twips).
 constexpr int kButtonWidth = 1140;
 constexpr int kButtonHeight = 375;
 
@@ -65,10 +62,10 @@ void RegisterForm::BuildFindList()
     });
     m_lstAccept = shared::CommandButton(m_pickListPanel, QStringLiteral("LstAcceptButton"),
                                         QStringLiteral("&Accept"),
-                                        ui::TwipsRect(0, kButtonTop, kButtonWidth, kButtonHeight));
+                                        ui::TwipsRect(0, kListButtonsTop, kButtonWidth, kButtonHeight));
     m_lstCancel = shared::CommandButton(
         m_pickListPanel, QStringLiteral("LstCancelButton"), QStringLiteral("&Cancel"),
-        ui::TwipsRect(kButtonWidth + 120, kButtonTop, kButtonWidth, kButtonHeight));
+        ui::TwipsRect(kButtonWidth + 120, kListButtonsTop, kButtonWidth, kButtonHeight));
     m_lstAccept->hide();
     m_lstCancel->hide();
     connect(m_lstAccept, &QPushButton::clicked, this, &RegisterForm::LstAcceptClick);

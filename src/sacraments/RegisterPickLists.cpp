@@ -25,10 +25,6 @@ namespace vestrel::sacraments {
 
 namespace {
 
-// Places on the pick-list panel (twips): the lists under the switch and the label, the delete button below.
-constexpr int kListTop = 750;
-constexpr int kListHeight = 3870;
-constexpr int kDeleteTop = kListTop + kListHeight + 60;
 constexpr int kDeleteSize = 375;
 
 // Last names and first names keep a list of their own for the form's life; every other list shares one.
@@ -62,7 +58,7 @@ void RegisterForm::BuildPickLists()
     }
     m_plDelete = new QToolButton(m_pickListPanel);
     m_plDelete->setObjectName(QStringLiteral("PLDeleteButton"));
-    m_plDelete->setGeometry(ui::TwipsRect(0, kDeleteTop, kDeleteSize, kDeleteSize));
+    m_plDelete->setGeometry(ui::TwipsRect(0, kListButtonsTop, kDeleteSize, kDeleteSize));
     m_plDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     // The list keeps the focus while its entry is deleted.
     m_plDelete->setFocusPolicy(Qt::NoFocus);

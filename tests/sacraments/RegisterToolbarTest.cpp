@@ -560,6 +560,18 @@ TEST_F(RegisterToolbarTest, RestingTheMouseOnAButtonShowsItsTip)
         QApplication::sendEvent(form->findChild<QWidget *>(QStringLiteral("Panel3D1")), &onPanel);
         EXPECT_TRUE(form->findChild<QWidget *>(QStringLiteral("ToolTipBox"))->isHidden());
         EXPECT_FALSE(form->ToolTips().Timer().isActive());
+
+        // While a record is typed a hover shows the tip but leaves the focus in the field.
+        Click(form.get(), QStringLiteral("AddButton"));
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        const QString notePad = QStringLiteral("NotePadButton(%1)").arg(1 - form->Traits().toolbarNotePad);
+        QEnterEvent onNotePad(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(form->findChild<QWidget *>(notePad), &onNotePad);
+        form->ToolTips().Tick();
+        EXPECT_EQ(tip->text(), QStringLiteral("Note Pad")) << r.table;
+        EXPECT_EQ(QApplication::focusWidget(), focused) << r.table;
+        form->CancelRecord();
     }
 }
 
