@@ -238,7 +238,9 @@ void DataControl::FillBox(Binding &binding, bool current)
     if (!binding.box)
         return;
     QString text;
-    if (current) {
+    // A box of a field the file lacks shows nothing, never the value of the record shown before.
+    binding.missing = IsOpen() && !m_recordset.Fields().Contains(binding.field);
+    if (current && !binding.missing) {
         const db::FieldValue field = m_recordset.Field(binding.field);
         text = binding.format ? binding.format(field) : FieldText(field);
     }
@@ -266,9 +268,18 @@ db::EditMode DataControl::EditMode() const
     return IsOpen() ? m_recordset.EditMode() : db::EditMode::None;
 }
 
+bool DataControl::LacksField(const QWidget *box) const
+{
+    for (const Binding &binding : m_bindings) {
+        if (binding.box == box)
+            return binding.missing;
+    }
+    return false;
+}
+
 void DataControl::AssignBox(const Binding &binding, bool adding)
 {
-    if (!binding.box)
+    if (!binding.box || binding.missing)
         return;
     const QString text = BoxText(binding.box);
     if (!adding && text == binding.shown)

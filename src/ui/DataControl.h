@@ -95,6 +95,9 @@ public:
     void Bind(QWidget *box, const QString &field, Formatter format = {});
     // Fills the bound boxes from the current record again (emptied when there is none).
     void UpdateControls();
+    // The box is bound to a field the shown recordset lacks (an older file): it shows nothing and is never
+    // written, so it must not take typing.
+    bool LacksField(const QWidget *box) const;
 
     // Begins a new record (the bound boxes are emptied) or a change of the current one.
     void AddNew();
@@ -137,7 +140,8 @@ private:
         QPointer<QWidget> box;
         QString field;
         Formatter format;
-        QString shown; // what the box showed when it was filled
+        QString shown;        // what the box showed when it was filled
+        bool missing = false; // the shown recordset has no such field
     };
 
     void BarMove(const std::function<void()> &move);

@@ -165,6 +165,23 @@ TEST_F(DataControlTest, UpdateWritesOnlyTheBoxesThatChanged)
     EXPECT_FALSE(Row(1)[1].isValid());
 }
 
+TEST_F(DataControlTest, ABoxOfAFieldTheFileLacksShowsNothingAndIsNeverWritten)
+{
+    auto *older = new QLineEdit(QStringLiteral("from the record before"), &form);
+    data->Bind(older, QStringLiteral("Spouse Birth Date"));
+    data->Refresh();
+    EXPECT_EQ(older->text(), QString());
+    EXPECT_TRUE(data->LacksField(older));
+    EXPECT_FALSE(data->LacksField(last));
+    EXPECT_EQ(last->text(), QStringLiteral("Adams"));
+
+    data->Edit();
+    older->setText(QStringLiteral("01/01/1970"));
+    last->setText(QStringLiteral("Abbot"));
+    data->UpdateRecord();
+    EXPECT_EQ(Row(1)[0].toString(), QStringLiteral("Abbot"));
+}
+
 TEST_F(DataControlTest, ANewRecordBecomesCurrentAndItsEmptyBoxesStayNull)
 {
     data->AddNew();
