@@ -120,17 +120,21 @@ void MarriageForm::BuildPersonPage(QWidget *page, const char *array, const char 
 void MarriageForm::BuildOtherPage(QWidget *page)
 {
     constexpr int width = 1920;
-    LeftCaption(page, QStringLiteral("License:"), 120);
+    // "Wedding Date:" needs the page's whole left margin.
+    const auto OtherCaption = [this](QWidget *parent, const QString &text, int y) {
+        Caption(parent, text, QRect(0, y, kBox1 - 60, kRowHeight));
+    };
+    OtherCaption(page, QStringLiteral("License:"), 120);
     Box(page, Name("Text", 0), QStringLiteral("License"), LeftBox(120, width), 15);
-    LeftCaption(page, QStringLiteral("Banns:"), 480);
+    OtherCaption(page, QStringLiteral("Banns:"), 480);
     Box(page, Name("Text", 1), QStringLiteral("Banns"), LeftBox(480, width), 15);
-    LeftCaption(page, QStringLiteral("Wedding Date:"), 840);
+    OtherCaption(page, QStringLiteral("Wedding Date:"), 840);
     Box(page, QStringLiteral("WedDate"), QStringLiteral("Wedding Date"), LeftBox(840, kDateWidth));
-    LeftCaption(page, QStringLiteral("Minister:"), 1200);
+    OtherCaption(page, QStringLiteral("Minister:"), 1200);
     Box(page, Name("Text", 2), QStringLiteral("Minister"), LeftBox(1200, width), 30);
-    LeftCaption(page, QStringLiteral("1st Witness:"), 1560);
+    OtherCaption(page, QStringLiteral("1st Witness:"), 1560);
     Box(page, Name("Text", 3), QStringLiteral("First Witness"), LeftBox(1560, width), 30);
-    LeftCaption(page, QStringLiteral("2nd Witness:"), 1920);
+    OtherCaption(page, QStringLiteral("2nd Witness:"), 1920);
     Box(page, Name("Text", 4), QStringLiteral("Second Witness"), LeftBox(1920, width), 30);
 
     constexpr int panelLeft = kBox1 + width + 60;
