@@ -183,6 +183,16 @@ const RegisterTraits &MarriageTraits()
         s.linksFamily = false;
         s.applicantPanels = {QStringLiteral("AppGroomBox"), QStringLiteral("AppBrideBox"),
                              QStringLiteral("ApplicantBox")};
+        s.hoverTakesFocus = true;
+        // An older past register of 31 fields lacks both references (and the birth dates, whose boxes
+        // then stay empty).
+        s.referenceUpgradeFields = 32;
+        s.referenceUpgradeOrFewer = true;
+        s.yearRecordSource =
+            QStringLiteral("Select * From Marriage Order By [Groom Last Name], [Bride Last Name]");
+        s.yearSortField = QStringLiteral("Groom Last Name");
+        s.sortTail = QStringLiteral(", Couple");
+        s.sortedListSource = &MarriageFindListSource;
         return s;
     }();
     return traits;

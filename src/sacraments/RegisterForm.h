@@ -315,6 +315,7 @@ private:
     void CloseFindList();
     // Data1 in name order, SortField "Last Name" and the find list by name.
     void ShowNameOrder();
+    void ShowYearOrder();
     // Past year (RegisterFormPastYear.cpp): opens the past register, or throws with the form untouched.
     void OpenPastYear();
     void ShowYearButtons();

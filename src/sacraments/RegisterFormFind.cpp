@@ -124,8 +124,9 @@ void RegisterForm::FindClick()
         services().boxes.Error(e.Description());
         return;
     }
-    m_fieldName->setText(m_sortField == m_traits.sortField ? QStringLiteral("Name")
-                                                            : m_sortField + QStringLiteral(" - Name"));
+    // The one-person registers' name order reads "Name"; the marriage register's "Couple - Name".
+    m_fieldName->setText(m_sortField == QLatin1String("Last Name") ? QStringLiteral("Name")
+                                                                   : m_sortField + QStringLiteral(" - Name"));
     m_toolBar->hide();
     m_data1->setEnabled(false);
     m_fieldName->show();
@@ -177,6 +178,19 @@ void RegisterForm::LstCancelClick()
     m_findButton->setFocus();
 }
 
+// A past or current year opened: the form's year order where it has one.
+void RegisterForm::ShowYearOrder()
+{
+    if (m_traits.yearRecordSource.isEmpty()) {
+        ShowNameOrder();
+        return;
+    }
+    m_sortField = m_traits.yearSortField;
+    m_data1->SetRecordSource(m_traits.yearRecordSource);
+    m_data1->Refresh();
+    m_data2->SetRecordSource(m_traits.NameListSource());
+}
+
 void RegisterForm::ShowNameOrder()
 {
     m_sortField = m_traits.sortField;
@@ -211,18 +225,23 @@ void RegisterForm::SortClick()
         } else {
             m_sortField = field;
             const QString table = SqlTableName(m_traits.table);
-            const QString order = QStringLiteral(" Order By ") + bracketed + QStringLiteral(", [Last Name]");
+            const QString order = QStringLiteral(" Order By ") + bracketed + m_traits.sortTail;
             m_data1->SetRecordSource(QStringLiteral("Select * From ") + table + order);
             m_data1->Refresh();
             db::Recordset &rows = m_data1->Recordset();
             rows.MoveLast();
-            const bool convert = ReadsAsDateOrNumber(rows.Field(field));
+            const db::FieldValue last = rows.Field(field);
+            const bool convert = ReadsAsDateOrNumber(last);
+            const QVariant lastValue = last.Value();
             m_data1->ShowCurrent();
-            const QString shown = convert ? QStringLiteral("CStr(") + bracketed + QLatin1Char(')') : bracketed;
-            m_data2->SetRecordSource(QStringLiteral("Select ") + shown +
-                                     QStringLiteral(" + ' - ' + [Last Name] as Name, ID From ") + table +
-                                     QStringLiteral(" where ") + bracketed + QStringLiteral(" Is Not Null") +
-                                     order);
+            const QString shown =
+                convert ? QStringLiteral("CStr(") + bracketed + QLatin1Char(')') : bracketed;
+            m_data2->SetRecordSource(m_traits.sortedListSource
+                                         ? m_traits.sortedListSource(field, lastValue)
+                                         : QStringLiteral("Select ") + shown +
+                                               QStringLiteral(" + ' - ' + [Last Name] as Name, ID From ") +
+                                               table + QStringLiteral(" where ") + bracketed +
+                                               QStringLiteral(" Is Not Null") + order);
         }
         m_data2->Refresh();
     } catch (const db::EngineError &e) {

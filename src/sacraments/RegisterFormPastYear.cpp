@@ -63,8 +63,10 @@ void RegisterForm::OpenPastYear()
 {
     const db::Database past =
         db::DBEngine::Workspaces(0).OpenDatabase(m_savedPastDir + m_state.gSacramentDbFile);
+    const int fields = past.TableDefs().Item(m_traits.table).Fields().Count();
     if (m_traits.referenceUpgradeFields > 0 &&
-        past.TableDefs().Item(m_traits.table).Fields().Count() == m_traits.referenceUpgradeFields)
+        (fields == m_traits.referenceUpgradeFields ||
+         (m_traits.referenceUpgradeOrFewer && fields < m_traits.referenceUpgradeFields)))
         datastore::AddReferenceFields(m_traits.table, past);
     // The older layout also lacks the confirmation's birth date, which the form shows.
     db::TableDef table = past.TableDefs().Item(m_traits.table);
@@ -74,7 +76,7 @@ void RegisterForm::OpenPastYear()
     m_data1->SetDatabase(past);
     m_data2->SetDatabase(past);
     m_shownDb = past;
-    ShowNameOrder();
+    ShowYearOrder();
     if (m_data1->RecordCount() == 0 && AddPlaceholderRow(past, m_traits.table))
         m_data1->Refresh();
     m_data2->Refresh();
@@ -90,6 +92,10 @@ void RegisterForm::CurrentYearClick()
     ShowYearButtons();
     try {
         OpenFiles();
+        if (!m_traits.yearRecordSource.isEmpty()) {
+            ShowYearOrder();
+            m_data2->Refresh();
+        }
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());
     }

@@ -242,7 +242,7 @@ void RegisterForm::SetFieldsEditable(bool editable)
 {
     for (const QPointer<QWidget> &control : m_recordControls) {
         if (auto *line = qobject_cast<QLineEdit *>(control))
-            line->setReadOnly(!editable);
+            line->setReadOnly(!editable || m_data1->LacksField(line));
         else if (auto *text = qobject_cast<QPlainTextEdit *>(control))
             text->setReadOnly(!editable);
     }

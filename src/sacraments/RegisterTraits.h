@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <utility>
 #include <vector>
@@ -88,8 +89,17 @@ struct RegisterTraits
     bool upperFirstFindKey = false;
     QString tipRecordArea;
 
-    // Past Year adds Reference to a past register of exactly this many fields (0: never).
+    // Past Year adds Reference to a past register of exactly this many fields (0: never), or of this many or
+    // fewer.
     int referenceUpgradeFields = 0;
+    bool referenceUpgradeOrFewer = false;
+    // The order a past or current year is shown in, and its SortField ("": the form's own order).
+    QString yearRecordSource;
+    QString yearSortField;
+    // After a sort on another field: the order that follows it, and the find list's source from the field
+    // and its value in the last row (nullptr: the value, " - " and the last name).
+    QString sortTail = QStringLiteral(", [Last Name]");
+    QString (*sortedListSource)(const QString &field, const QVariant &lastValue) = nullptr;
     // A date field the form shows that an older past register may lack; Past Year adds it ("" for none).
     QString pastYearDateField;
 

@@ -1,17 +1,26 @@
 #include "sacraments/MarriageForm.h"
 
+#include "datastore/DbCreator.h"
+#include "datastore/Schema.h"
+#include "db/DBEngine.h"
 #include "sacraments/RegisterOpener.h"
+#include "shared/PastYearForm.h"
+#include "shared/SacSortForm.h"
 #include "startup/AppState.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "ui/DataControl.h"
 #include "ui/Panel3D.h"
+#include "ui/SimpleCombo.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -79,6 +88,48 @@ protected:
     {
         return test::QueryRows(folders.DataDir() + QLatin1Char('/') + file,
                                QStringLiteral("SELECT %1 FROM Marriage %2 ORDER BY ID").arg(columns, where));
+    }
+
+    void DrivePastYear(const QString &year, const QString &folder)
+    {
+        services.modal.Drive<shared::PastYearForm>([year, folder](shared::PastYearForm &dialog) {
+            dialog.findChild<QLineEdit *>(QStringLiteral("PastYear"))->setText(year);
+            dialog.findChild<QLineEdit *>(QStringLiteral("PastDir"))->setText(folder);
+            test::Click(&dialog, QStringLiteral("AcceptButton"));
+        });
+    }
+    // A register file in a folder of its own, made from the present layout less some Marriage fields
+    // (the whole table when none are named).
+    QString OlderRegister(const char *name, const QStringList &dropped)
+    {
+        const QString folder = folders.Path(QString::fromLatin1(name));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        datastore::DatabaseSpec older = datastore::SacramentSchema();
+        older.relations.clear();
+        if (dropped.isEmpty())
+            std::erase_if(older.tables,
+                          [](const datastore::TableSpec &t) { return t.name == QLatin1String("Marriage"); });
+        for (datastore::TableSpec &table : older.tables) {
+            if (table.name == QLatin1String("Marriage"))
+                std::erase_if(table.fields,
+                              [&](const datastore::FieldSpec &f) { return dropped.contains(f.name); });
+        }
+        datastore::BuildDatabaseFile(older, folder, {});
+        return folder;
+    }
+    int MarriageFields(const QString &folder) const
+    {
+        const db::Database file =
+            db::DBEngine::Workspaces(0).OpenDatabase(folder + QStringLiteral("/Sacramen.mdb"));
+        return file.TableDefs().Item(QStringLiteral("Marriage")).Fields().Count();
+    }
+    QStringList FindEntries() const
+    {
+        const auto *list = form->findChild<ui::SimpleCombo *>(QStringLiteral("FindCombo"));
+        QStringList entries;
+        for (int i = 0; i < list->ListCount(); ++i)
+            entries << list->List(i);
+        return entries;
     }
 
     test::TempFolders folders;
@@ -319,4 +370,87 @@ TEST_F(MarriageFormTest, CouplesByKeyboardAndApplicants)
         (std::vector<QVariantList>{{1LL, QStringLiteral("Murphy - Oneil")},
                                    {2LL, QStringLiteral("Chen - Rossi")}}));
     EXPECT_EQ(Text("TotalRecords"), QStringLiteral("0"));
+}
+
+TEST_F(MarriageFormTest, PastYearBringsAnOlderRegisterUpAndShowsItByLastNames)
+{
+    const QString older =
+        OlderRegister("older", {QStringLiteral("Groom Reference"), QStringLiteral("Bride Reference"),
+                                QStringLiteral("gBirth Date"), QStringLiteral("bBirth Date")});
+    ASSERT_EQ(MarriageFields(older), 31);
+    test::InsertRow(older + QStringLiteral("/Sacramen.mdb"), QStringLiteral("Marriage"),
+                    {{QStringLiteral("ID"), 4},
+                     {QStringLiteral("Couple"), QStringLiteral("Chen - Rossi")},
+                     {QStringLiteral("Groom Last Name"), QStringLiteral("Chen")},
+                     {QStringLiteral("Bride Last Name"), QStringLiteral("Rossi")}});
+    Open();
+    for (int visit = 0; visit < 2; ++visit) {
+        DrivePastYear(QStringLiteral("2010"), older);
+        Click("PastYearButton");
+        ASSERT_EQ(form->SavedPastDir(), older);
+        // Both references once; the birth dates the older file lacks stay empty and take no typing.
+        EXPECT_EQ(MarriageFields(older), 33);
+        EXPECT_EQ(form->SortField(), QStringLiteral("Groom Last Name"));
+        EXPECT_EQ(Text("TotalRecords"), QStringLiteral("1"));
+        Click("Data1Last");
+        EXPECT_EQ(Panel("CouplePanel"), QStringLiteral("Chen - Rossi"));
+        EXPECT_EQ(Text("gBirthDate"), QString());
+        EXPECT_TRUE(form->Data1().LacksField(Control(QStringLiteral("gBirthDate"))));
+        Click("FindButton");
+        EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("FieldName"))->text(),
+                  QStringLiteral("Groom Last Name - Name"));
+        EXPECT_EQ(FindEntries(), QStringList{QStringLiteral("Chen - Rossi")});
+        Click("LstCancelButton");
+        Click("CurrentYearButton");
+        EXPECT_EQ(form->SortField(), QStringLiteral("Groom Last Name"));
+        EXPECT_EQ(Text("TotalRecords"), QStringLiteral("0"));
+    }
+
+    // A past file without the register's table: said, and the current year stays as it was.
+    const QString broken = OlderRegister("broken", {});
+    services.boxes.Answer(MsgAnswer::OK);
+    DrivePastYear(QStringLiteral("2009"), broken);
+    Click("PastYearButton");
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Past Year"));
+    EXPECT_TRUE(form->SavedPastDir().isEmpty());
+    EXPECT_FALSE(Control(QStringLiteral("PastYearButton"))->isHidden());
+    EXPECT_TRUE(Control(QStringLiteral("CurrentYearButton"))->isHidden());
+    EXPECT_EQ(Text("TotalRecords"), QStringLiteral("0"));
+}
+
+TEST_F(MarriageFormTest, SortOnTheWeddingDateListsDatedCouplesFirstToLast)
+{
+    test::CreateSacramentFile(folders.DataDir());
+    const QString file = folders.DataDir() + QStringLiteral("/Sacramen.mdb");
+    const auto couple = [&](int id, const char *groom, const char *bride, const QVariant &date) {
+        test::InsertRow(file, QStringLiteral("Marriage"),
+                        {{QStringLiteral("ID"), id},
+                         {QStringLiteral("Couple"),
+                          QString::fromLatin1(groom) + QStringLiteral(" - ") + QString::fromLatin1(bride)},
+                         {QStringLiteral("Groom Last Name"), QString::fromLatin1(groom)},
+                         {QStringLiteral("Bride Last Name"), QString::fromLatin1(bride)},
+                         {QStringLiteral("Wedding Date"), date}});
+    };
+    couple(1, "Murphy", "Oneil", QDate(2026, 6, 1));
+    couple(2, "Chen", "Rossi", QDate(2025, 9, 12));
+    couple(3, "Adams", "Brown", QVariant());
+    Open();
+    Click("FindButton");
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("FieldName"))->text(),
+              QStringLiteral("Couple - Name"));
+    EXPECT_EQ(FindEntries(), (QStringList{QStringLiteral("Adams - Brown"), QStringLiteral("Chen - Rossi"),
+                                          QStringLiteral("Murphy - Oneil")}));
+    Click("LstCancelButton");
+
+    services.modal.Drive<shared::SacSortForm>([](shared::SacSortForm &dialog) {
+        dialog.findChild<QRadioButton *>(QStringLiteral("OptionSort(1)"))->setChecked(true);
+        test::Click(&dialog, QStringLiteral("AcceptButton"));
+    });
+    Click("SortButton");
+    EXPECT_EQ(form->SortField(), QStringLiteral("Wedding Date"));
+    EXPECT_EQ(form->RecordMode(), RegisterForm::FindMode);
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("FieldName"))->text(),
+              QStringLiteral("Wedding Date - Name"));
+    EXPECT_EQ(FindEntries(), (QStringList{QStringLiteral("12/09/2025 - Chen - Rossi"),
+                                          QStringLiteral("01/06/2026 - Murphy - Oneil")}));
 }
