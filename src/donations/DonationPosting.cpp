@@ -24,6 +24,17 @@ db::Recordset SeekWeekly(const db::Database &parish, const QDate &date, const QS
     return weekly;
 }
 
+// The family's pledges to a fund, updatable; the values are bound, never pasted into the statement.
+db::Recordset FamilyPledge(const db::Database &parish, int familyId, const QString &fund)
+{
+    db::QueryDef query = parish.CreateQueryDef(
+        QString(), QStringLiteral("PARAMETERS cFund STRING, nId INTEGER; "
+                                  "Select * from Pledges where [Parishioner ID] = nId and Fund = cFund"));
+    query.Parameters(QStringLiteral("cFund")) = fund;
+    query.Parameters(QStringLiteral("nId")) = familyId;
+    return query.OpenRecordset(db::RecordsetType::Dynaset);
+}
+
 // Writes the row begun by AddNew or Edit; a failed write leaves no change pending on `rows`.
 void WriteDonation(db::Recordset &rows, const Donation &donation)
 {
@@ -88,12 +99,7 @@ void MoveFamily(const db::Database &parish, int familyId, db::Currency amount, b
 void MoveBatchPledge(const db::Database &parish, int familyId, const QString &fund, db::Currency amount,
                      bool posting)
 {
-    db::QueryDef query = parish.CreateQueryDef(
-        QString(), QStringLiteral("PARAMETERS cFund STRING, nId INTEGER; "
-                                  "Select * from Pledges where [Parishioner ID] = nId and Fund = cFund"));
-    query.Parameters(QStringLiteral("cFund")) = fund;
-    query.Parameters(QStringLiteral("nId")) = familyId;
-    db::Recordset pledge = query.OpenRecordset(db::RecordsetType::Dynaset);
+    db::Recordset pledge = FamilyPledge(parish, familyId, fund);
     if (pledge.Eof()) {
         if (!posting)
             return;
@@ -183,12 +189,7 @@ void TakeFromWeekly(const db::Database &parish, const QDate &date, const QString
 
 bool MovePledgePaid(const db::Database &parish, int familyId, const QString &fund, db::Currency amount)
 {
-    db::QueryDef query = parish.CreateQueryDef(
-        QString(), QStringLiteral("PARAMETERS pId INTEGER, pFund STRING; "
-                                  "Select * from Pledges where [Parishioner ID] = pId and Fund = pFund"));
-    query.Parameters(QStringLiteral("pId")) = familyId;
-    query.Parameters(QStringLiteral("pFund")) = fund;
-    db::Recordset pledge = query.OpenRecordset(db::RecordsetType::Dynaset);
+    db::Recordset pledge = FamilyPledge(parish, familyId, fund);
     if (pledge.Eof())
         return false;
     const db::Currency paid = MoneyOrZero(pledge.Field("Paid")) + amount;
