@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kToolBarHeight = 600;
 constexpr int kToolTop = 82;
+constexpr int kToolLeft = 7020;
 constexpr int kToolSize = 435;
 constexpr int kBoxTop = 150;
 constexpr int kBoxHeight = 300;
@@ -164,13 +165,18 @@ void DonEntriesForm::BuildForm()
     m_donGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_donGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_donGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_donGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_donGrid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // The family and row cells lie beyond the grid's right edge.
+    m_donGrid->setColumnHidden(4, true);
+    m_donGrid->setColumnHidden(5, true);
     m_donGrid->installEventFilter(this);
     m_donGrid->viewport()->installEventFilter(this);
     connect(m_donGrid, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { ChooseRow(index.row()); });
     BuildEntryLine();
     BuildAddressPanel();
-    resize(ui::Px(11800), ui::Px(7600));
+    resize(ui::Px(9700), ui::Px(7600));
 }
 
 QToolButton *DonEntriesForm::ToolButton(const QString &name, int slot, int icon,
@@ -178,7 +184,7 @@ QToolButton *DonEntriesForm::ToolButton(const QString &name, int slot, int icon,
 {
     auto *button = new QToolButton(m_toolBar);
     button->setObjectName(name);
-    button->setGeometry(ui::TwipsRect(6000 + slot * 450, kToolTop, kToolSize, kToolSize));
+    button->setGeometry(ui::TwipsRect(kToolLeft + slot * 450, kToolTop, kToolSize, kToolSize));
     button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
     button->setFocusPolicy(Qt::StrongFocus);
     button->setAutoRaise(false);
@@ -194,16 +200,16 @@ void DonEntriesForm::BuildToolbar()
     m_toolBar->setAutoFillBackground(true);
     ui::SetBackColor(m_toolBar, ui::kLightGrey);
 
-    FramePanel(m_toolBar, QStringLiteral(" Date:"), QRect(60, kToolTop, 1800, kToolSize));
-    m_dateBox = BoxIn(m_toolBar, QStringLiteral("DateBox"), QRect(660, kBoxTop, 1140, kBoxHeight));
-    FramePanel(m_toolBar, QStringLiteral(" Fund:"), QRect(1920, kToolTop, 2220, kToolSize));
+    FramePanel(m_toolBar, QStringLiteral(" Date:"), QRect(60, kToolTop, 1560, kToolSize));
+    m_dateBox = BoxIn(m_toolBar, QStringLiteral("DateBox"), QRect(600, kBoxTop, 960, kBoxHeight));
+    FramePanel(m_toolBar, QStringLiteral(" Fund:"), QRect(1680, kToolTop, 2040, kToolSize));
     m_fundBox = new QComboBox(m_toolBar);
     m_fundBox->setObjectName(QStringLiteral("FundBox"));
-    m_fundBox->setGeometry(ui::TwipsRect(2520, kBoxTop - 20, 1560, kBoxHeight + 40));
-    FramePanel(m_toolBar, QStringLiteral(" Entries:"), QRect(4200, kToolTop, 1500, kToolSize));
-    m_entryNo = BoxIn(m_toolBar, QStringLiteral("EntryNo"), QRect(4980, kBoxTop, 660, kBoxHeight));
-    FramePanel(m_toolBar, QStringLiteral(" Total: $"), QRect(9840, kToolTop, 1900, kToolSize));
-    m_entryTotal = BoxIn(m_toolBar, QStringLiteral("EntryTotal"), QRect(10620, kBoxTop, 1060, kBoxHeight));
+    m_fundBox->setGeometry(ui::TwipsRect(2220, kBoxTop - 20, 1440, kBoxHeight + 40));
+    FramePanel(m_toolBar, QStringLiteral(" Entries:"), QRect(3780, kToolTop, 1260, kToolSize));
+    m_entryNo = BoxIn(m_toolBar, QStringLiteral("EntryNo"), QRect(4500, kBoxTop, 480, kBoxHeight));
+    FramePanel(m_toolBar, QStringLiteral(" Total: $"), QRect(5100, kToolTop, 1860, kToolSize));
+    m_entryTotal = BoxIn(m_toolBar, QStringLiteral("EntryTotal"), QRect(5820, kBoxTop, 1080, kBoxHeight));
     for (QLineEdit *box : {m_entryNo, m_entryTotal}) {
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight);
@@ -261,7 +267,7 @@ void DonEntriesForm::BuildToolbar()
     m_fundCode->hide();
     m_lblPastFiles = new QLabel(m_toolBar);
     m_lblPastFiles->setObjectName(QStringLiteral("lblPastFiles"));
-    m_lblPastFiles->setGeometry(ui::TwipsRect(6000 + 8 * 450 + 60, kToolTop, 1300, kToolSize));
+    m_lblPastFiles->setGeometry(ui::TwipsRect(kToolLeft + 8 * 450 + 60, kToolTop, 1300, kToolSize));
     m_lblPastFiles->setAlignment(Qt::AlignCenter);
     m_lblPastFiles->setFrameShape(QFrame::Box);
     QFont pastFont = m_lblPastFiles->font();
@@ -284,16 +290,16 @@ void DonEntriesForm::BuildEntryLine()
         int left;
         int width;
     } captions[] = {
-        {" Envelope:", 60, 900}, {"Amount:", 1800, 700}, {"Name:", 3600, 600}, {"Address:", 7200, 800}};
+        {" Envelope:", 60, 840}, {"Amount:", 1680, 660}, {"Name:", 3300, 540}, {"Address:", 6480, 740}};
     for (const auto &caption : captions) {
         auto *label = new QLabel(QString::fromLatin1(caption.caption), m_entryLine);
         label->setGeometry(ui::TwipsRect(caption.left, 120, caption.width, kBoxHeight));
     }
-    m_envelBox = BoxIn(m_entryLine, QStringLiteral("EnvelBox"), QRect(960, 120, 780, kBoxHeight));
+    m_envelBox = BoxIn(m_entryLine, QStringLiteral("EnvelBox"), QRect(900, 120, 720, kBoxHeight));
     m_envelBox->setMaxLength(6);
-    m_amountBox = BoxIn(m_entryLine, QStringLiteral("AmountBox"), QRect(2520, 120, 1020, kBoxHeight));
+    m_amountBox = BoxIn(m_entryLine, QStringLiteral("AmountBox"), QRect(2340, 120, 900, kBoxHeight));
     m_amountBox->setAlignment(Qt::AlignRight);
-    m_donName = BoxIn(m_entryLine, QStringLiteral("DonName"), QRect(4200, 120, 2940, kBoxHeight));
+    m_donName = BoxIn(m_entryLine, QStringLiteral("DonName"), QRect(3840, 120, 2580, kBoxHeight));
     m_combo1 = new QComboBox(m_entryLine);
     m_combo1->setObjectName(QStringLiteral("Combo1"));
     m_combo1->setEditable(true);
@@ -301,10 +307,10 @@ void DonEntriesForm::BuildEntryLine()
     m_combo1->setMaxVisibleItems(20);
     m_combo1->setGeometry(m_donName->geometry().adjusted(0, -2, 0, 2));
     m_combo1->hide();
-    m_donAddress = BoxIn(m_entryLine, QStringLiteral("DonAddress"), QRect(8040, 120, 3600, kBoxHeight));
+    m_donAddress = BoxIn(m_entryLine, QStringLiteral("DonAddress"), QRect(7220, 120, 2400, kBoxHeight));
     m_newParButton =
         shared::CommandButton(m_entryLine, QStringLiteral("NewParButton"), QStringLiteral("New Parishioner"),
-                              ui::TwipsRect(960, 510, 1800, kBoxHeight + 30));
+                              ui::TwipsRect(900, 510, 1800, kBoxHeight + 30));
     connect(m_newParButton, &QPushButton::clicked, this, &DonEntriesForm::NewParClick);
     for (QWidget *control :
          std::initializer_list<QWidget *>{m_envelBox, m_amountBox, m_donName, m_combo1, m_donAddress})
