@@ -1,4 +1,5 @@
 #include "donations/DonEntriesForm.h"
+#include "donations/DelFundPledgeForm.h"
 #include "donations/UpdateTotalDonations.h"
 
 #include "shared/PastYearForm.h"
@@ -7,11 +8,14 @@
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "support/TempFolders.h"
+#include "ui/ToolTipController.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -234,6 +238,80 @@ TEST_F(DonEntriesFormTest, UpdatingTotalDonationsShowsItsStepsAndReportsAMissing
         donations::UpdateTotalDonations(state, services.Get(), folders.DataDir() + QStringLiteral("/none")));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
     EXPECT_FALSE(services.gauge.shown);
+}
+
+TEST_F(DonEntriesFormTest, TheAddressPanelAndTheNameListWorkOnTheDonorFound)
+{
+    Open();
+    // Without a donor the address box opens nothing.
+    QTest::mouseClick(Box(QStringLiteral("DonAddress")), Qt::LeftButton);
+    EXPECT_FALSE(Control(form.get(), QStringLiteral("NewAddressPict"))->isVisible());
+
+    // A name chosen from the list is the donor.
+    Box(QStringLiteral("DonName"))->setFocus();
+    auto *names = static_cast<QComboBox *>(Control(form.get(), QStringLiteral("Combo1")));
+    ASSERT_TRUE(names->isVisible());
+    QTest::keyClicks(names->lineEdit(), QStringLiteral("clark, Ann"));
+    QTest::keyClick(names->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(form->DonorId(), 6);
+    EXPECT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QStringLiteral("14"));
+    EXPECT_EQ(Box(QStringLiteral("AmountBox"))->text(), QStringLiteral("0"));
+
+    QTest::mouseClick(Box(QStringLiteral("DonAddress")), Qt::LeftButton);
+    ASSERT_TRUE(Control(form.get(), QStringLiteral("NewAddressPict"))->isVisible());
+    EXPECT_EQ(Box(QStringLiteral("Text(3)"))->text(), QStringLiteral("1 Main St"));
+    Box(QStringLiteral("Text(5)"))->setFocus();
+    Box(QStringLiteral("Text(5)"))->setText(QStringLiteral("on"));
+    QTest::keyClick(Box(QStringLiteral("Text(5)")), Qt::Key_Down);
+    EXPECT_EQ(Box(QStringLiteral("Text(5)"))->text(), QStringLiteral("ON"));
+    Box(QStringLiteral("Text(7)"))->setText(QString(21, u'5'));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("NewAddressPict"))->isVisible());
+    Box(QStringLiteral("Text(7)"))->setText(QStringLiteral("555-0101"));
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_FALSE(Control(form.get(), QStringLiteral("NewAddressPict"))->isVisible());
+    EXPECT_EQ(Rows("select Province, Telephone, \"Apt No\" from Parishioners where ID = 6"),
+              (std::vector<QVariantList>{{QStringLiteral("ON"), QStringLiteral("555-0101"), QString()}}));
+}
+
+TEST_F(DonEntriesFormTest, DeletingAFundsPledgesAsksAndRemovesItFromTheList)
+{
+    InsertRow(Path(), QStringLiteral("Pledges"),
+              {{QStringLiteral("Parishioner ID"), 5}, {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    donations::DelFundPledgeForm pledges(state, services.Get());
+    ASSERT_TRUE(pledges.Load());
+    auto *list = static_cast<QListWidget *>(Control(&pledges, QStringLiteral("List1")));
+    ASSERT_EQ(list->count(), 1);
+    list->setCurrentRow(0);
+    services.boxes.Answer(ui::MsgAnswer::No);
+    Click(&pledges, QStringLiteral("DeleteButton"));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Delete Regular Sunday pledges?"));
+    EXPECT_EQ(list->count(), 1);
+    services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+    Click(&pledges, QStringLiteral("DeleteButton"));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Regular Sunday pledges deleted."));
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_TRUE(Rows("select * from Pledges").empty());
+}
+
+TEST_F(DonEntriesFormTest, RestingOnFundsShowsItsTipWithoutMovingTheFocusAndAKeyHidesIt)
+{
+    Open();
+    auto *tips = form->findChild<ui::ToolTipController *>();
+    ASSERT_TRUE(tips);
+    QWidget *funds = Control(form.get(), QStringLiteral("FundsButton"));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), funds->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(funds, &enter);
+    EXPECT_EQ(tips->Code(), 21);
+    tips->Tick();
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("ToolTipBox"))->isVisible());
+    EXPECT_EQ(static_cast<QLabel *>(Control(form.get(), QStringLiteral("txtToolTip")))->text(),
+              QStringLiteral("Funds"));
+    EXPECT_TRUE(Box(QStringLiteral("EnvelBox"))->hasFocus());
+    QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Shift);
+    EXPECT_FALSE(Control(form.get(), QStringLiteral("ToolTipBox"))->isVisible());
 }
 
 } // namespace
