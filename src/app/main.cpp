@@ -3,8 +3,11 @@
 #include "donations/UpdateTotalDonations.h"
 #include "parish/ParFormOpener.h"
 #include "report/view/PreviewWindow.h"
+#include "sacraments/ApplicantReportForm.h"
 #include "sacraments/CertificatePrint.h"
 #include "sacraments/RegisterOpener.h"
+#include "sacraments/ReportTexts.h"
+#include "sacraments/SacReportForm.h"
 #include "shell/AppMain.h"
 #include "startup/AppState.h"
 #include "ui/Application.h"
@@ -67,6 +70,17 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     for (const auto &[index, kind] : registerModules)
         window.SetModule(index, vestrel::sacraments::MakeRegisterOpener(kind, window.State(),
                                                                         window.Services(), registers));
+
+    // Reports > Sacraments and Reports > Applicants: each item's dialog on its table of the data folder.
+    const auto openSacReports = vestrel::sacraments::MakeSacReportOpener(window.State(), window.Services());
+    const auto openApplicantReports = vestrel::sacraments::MakeApplicantReportOpener(
+        window.State(), window.Services(), [&window] { window.RestoreMainPanel(); });
+    for (const vestrel::sacraments::ReportMenuItem &entry : vestrel::sacraments::ReportMenuItems()) {
+        const QString table = QString::fromLatin1(entry.table);
+        const auto &open = entry.applicants ? openApplicantReports : openSacReports;
+        window.SetCommand(QString::fromLatin1(entry.item),
+                          [open, table, &window] { open(table, window.State().gDataDir); });
+    }
 }
 
 constexpr const char *kNoDisplay =

@@ -136,4 +136,16 @@ QStringList ApplicantReportCaptions(const QString &table)
     return captions << QStringLiteral("Attendance Sheet") << QStringLiteral("Certificate");
 }
 
+const std::vector<ReportMenuItem> &ReportMenuItems()
+{
+    static const std::vector<ReportMenuItem> items = {
+        {"BaptReport", "Baptism", false},     {"ConfReport", "Confirmation", false},
+        {"DeathReport", "Death", false},      {"FirstEucReport", "First Eucharist", false},
+        {"MarReport", "Marriage", false},     {"ABapReport", "Baptism", true},
+        {"AConReport", "Confirmation", true}, {"AFirstReport", "First Eucharist", true},
+        {"AMarReport", "Marriage", true},
+    };
+    return items;
+}
+
 } // namespace vestrel::sacraments

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace vestrel::startup {
 struct AppState;
 }
@@ -66,6 +68,16 @@ ListHeading ListHeadingFor(const QString &table, HeadingKind kind, const QString
 // register has no notifications) and the applicant dialog's five.
 QStringList SacReportCaptions(const QString &table);
 QStringList ApplicantReportCaptions(const QString &table);
+
+// The Reports menu items of the registers and the applicants: the item's name, the table its dialog
+// reports on, and whether that is the applicant dialog.
+struct ReportMenuItem
+{
+    const char *item;
+    const char *table;
+    bool applicants;
+};
+const std::vector<ReportMenuItem> &ReportMenuItems();
 
 // True for a table name, without regard to case.
 bool IsTable(const QString &table, const char *name);

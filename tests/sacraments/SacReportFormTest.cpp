@@ -1,6 +1,8 @@
 #include "sacraments/SacReportForm.h"
+#include "sacraments/ApplicantReportForm.h"
 #include "sacraments/PrintJobCheck.h"
 #include "sacraments/RegisterFixture.h"
+#include "sacraments/ReportTexts.h"
 #include "support/DataFiles.h"
 #include "support/FormDriver.h"
 
@@ -344,6 +346,31 @@ TEST_F(SacReportFormTest, PastYearFoldersAndPrintErrors)
     Click(dialog.get(), "AcceptButton");
     EXPECT_EQ(services.boxes.Last().title, "Error");
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// Each Reports menu item opens its dialog on its table of the data folder; the dialog shows modally.
+TEST_F(SacReportFormTest, MenuItemsOpenTheirDialogsOnTheirTables)
+{
+    const auto openSac = sacraments::MakeSacReportOpener(state, services);
+    int restored = 0;
+    const auto openApplicants = sacraments::MakeApplicantReportOpener(state, services, [&] { ++restored; });
+    for (const sacraments::ReportMenuItem &entry : sacraments::ReportMenuItems()) {
+        SCOPED_TRACE(entry.item);
+        const QString table = QString::fromLatin1(entry.table);
+        services.modal.Drive([&](QDialog &shown) {
+            auto *dialog = dynamic_cast<sacraments::ReportDialog *>(&shown);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->metaObject()->className(),
+                      QString::fromLatin1(entry.applicants ? "vestrel::sacraments::ApplicantReportForm"
+                                                           : "vestrel::sacraments::SacReportForm"));
+            EXPECT_EQ(dialog->SacTable(), table);
+            EXPECT_EQ(dialog->PastDir(), state.gDataDir);
+            Click(dialog, "CancelButton");
+        });
+        (entry.applicants ? openApplicants : openSac)(table, state.gDataDir);
+    }
+    EXPECT_EQ(services.modal.Pending(), 0u);
+    EXPECT_EQ(restored, 4);
 }
 
 } // namespace
