@@ -51,6 +51,8 @@ SacReportForm::SacReportForm(const startup::AppState &state, const ui::Services 
     m_fieldPict = new QWidget(this);
     m_fieldPict->setObjectName(QStringLiteral("FieldPict"));
     m_fieldPict->setGeometry(ui::TwipsRect(3720, 2700, 3240, 1380));
+    // It lies over the Include frame while a field is being chosen.
+    m_fieldPict->setAutoFillBackground(true);
     auto *fieldName = new QLabel(QStringLiteral("Field Name:"), m_fieldPict);
     fieldName->setObjectName(QStringLiteral("lblFieldName"));
     fieldName->setGeometry(ui::TwipsRect(60, 0, 3120, 255));
