@@ -57,21 +57,8 @@ void WireModules(vestrel::shell::MDIForm1 &window)
             delete form;
     });
 
-    using vestrel::sacraments::RegisterKind;
-    vestrel::sacraments::RegisterHost registers;
-    registers.showChild = [&window](QWidget *form) { window.ShowChild(form); };
-    registers.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
-    registers.openCertificate = vestrel::sacraments::MakeCertificateOpener(
-        window.State(), window.Services(), [&window] { window.RestoreMainPanel(); });
-    const std::pair<int, RegisterKind> registerModules[] = {{4, RegisterKind::Baptism},
-                                                            {5, RegisterKind::Confirmation},
-                                                            {7, RegisterKind::FirstEucharist},
-                                                            {8, RegisterKind::Marriage}};
-    for (const auto &[index, kind] : registerModules)
-        window.SetModule(index, vestrel::sacraments::MakeRegisterOpener(kind, window.State(),
-                                                                        window.Services(), registers));
-
-    // Reports > Sacraments and Reports > Applicants: each item's dialog on its table of the data folder.
+    // Reports > Sacraments and Reports > Applicants, and the register forms' Reports button: each opens its
+    // dialog on its table, the menu in the data folder, a form in the folder and view it shows.
     const auto openSacReports = vestrel::sacraments::MakeSacReportOpener(window.State(), window.Services());
     const auto openApplicantReports = vestrel::sacraments::MakeApplicantReportOpener(
         window.State(), window.Services(), [&window] { window.RestoreMainPanel(); });
@@ -81,6 +68,26 @@ void WireModules(vestrel::shell::MDIForm1 &window)
         window.SetCommand(QString::fromLatin1(entry.item),
                           [open, table, &window] { open(table, window.State().gDataDir); });
     }
+
+    using vestrel::sacraments::RegisterKind;
+    vestrel::sacraments::RegisterHost registers;
+    registers.showChild = [&window](QWidget *form) { window.ShowChild(form); };
+    registers.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
+    registers.openReports = [openSacReports, openApplicantReports](const QString &SacTable,
+                                                                   const QString &PastDir, qint16,
+                                                                   vestrel::sacraments::RegisterView view) {
+        (view == vestrel::sacraments::RegisterView::Applicants ? openApplicantReports
+                                                               : openSacReports)(SacTable, PastDir);
+    };
+    registers.openCertificate = vestrel::sacraments::MakeCertificateOpener(
+        window.State(), window.Services(), [&window] { window.RestoreMainPanel(); });
+    const std::pair<int, RegisterKind> registerModules[] = {{4, RegisterKind::Baptism},
+                                                            {5, RegisterKind::Confirmation},
+                                                            {7, RegisterKind::FirstEucharist},
+                                                            {8, RegisterKind::Marriage}};
+    for (const auto &[index, kind] : registerModules)
+        window.SetModule(index, vestrel::sacraments::MakeRegisterOpener(kind, window.State(),
+                                                                        window.Services(), registers));
 }
 
 constexpr const char *kNoDisplay =
