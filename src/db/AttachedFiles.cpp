@@ -150,7 +150,7 @@ QString AttachedFiles::Attach(const QString &path)
     for (const auto &[attached, schema] : m_attached)
         if (attached == resolved.path)
             return schema;
-    const QString schema = QStringLiteral("f%1").arg(m_attached.size());
+    QString schema = QStringLiteral("f%1").arg(m_attached.size());
     // The path goes in as a URI so the file is opened read-only; it is bound, never pasted into SQL.
     const QByteArray uri = QByteArrayLiteral("file:") + QUrl::toPercentEncoding(resolved.path, "/") +
                            QByteArrayLiteral("?mode=ro");

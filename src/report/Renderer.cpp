@@ -92,7 +92,7 @@ QString WritePdf(const Document &doc, const QString &path)
     QPainter painter;
     if (!painter.begin(&writer))
         return QStringLiteral("Cannot write the file %1.").arg(QFileInfo(path).absoluteFilePath());
-    const QString error = PaintAll(painter, doc, writer.resolution(), writer);
+    QString error = PaintAll(painter, doc, writer.resolution(), writer);
     if (!painter.end() && error.isEmpty())
         return QStringLiteral("Cannot write the file %1.").arg(QFileInfo(path).absoluteFilePath());
     return error;
@@ -106,7 +106,7 @@ QString PrintDocument(const Document &doc, QPrinter &printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return QStringLiteral("The printer could not be started.");
-    const QString error = PaintAll(painter, doc, printer.resolution(), printer);
+    QString error = PaintAll(painter, doc, printer.resolution(), printer);
     painter.end();
     return error;
 }

@@ -40,7 +40,7 @@ Value RowContext::Aggregate(const QString &function, const std::vector<const For
     const auto key = std::make_tuple(arguments[0], scope.first, scope.last, count);
     if (const auto known = m_result.aggregates.find(key); known != m_result.aggregates.end())
         return known->second;
-    const Value value = scope.Summarise(count, *arguments[0]);
+    Value value = scope.Summarise(count, *arguments[0]);
     m_result.aggregates.emplace(key, value);
     return value;
 }

@@ -222,7 +222,7 @@ bool FileAssist::eventFilter(QObject *watched, QEvent *event)
 
 QString FileAssist::TypedFolder() const
 {
-    const QString typed = m_text->text().trimmed();
+    QString typed = m_text->text().trimmed();
     if (typed.isEmpty())
         return typed;
     const QString absolute = QDir::isAbsolutePath(typed) ? typed : QDir(m_folder).filePath(typed);

@@ -371,7 +371,7 @@ private:
 
     Value Number(const FormulaNode &n, const FormulaNode &arg)
     {
-        const Value v = Eval(arg);
+        Value v = Eval(arg);
         const ValueKind k = v.KindHint();
         if (!IsNumeric(k) && k != ValueKind::Null)
             Fail(n, QStringLiteral("%1 needs a number, not %2").arg(n.name, KindName(k)));
