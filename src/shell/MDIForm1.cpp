@@ -244,7 +244,7 @@ void MDIForm1::SetModule(int index, std::function<void()> opener)
 
 void MDIForm1::SetCommand(const QString &itemName, std::function<void()> command)
 {
-    m_commands.insert(itemName, std::move(command));
+    m_commands[itemName] = std::move(command);
     Refresh();
 }
 

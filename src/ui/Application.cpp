@@ -19,7 +19,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     }
 }
 
-void Application::ShowEscaped(std::exception_ptr error)
+void Application::ShowEscaped(const std::exception_ptr &error)
 {
     const QString text = EscapedErrorText(error);
     if (m_boxes)
@@ -28,7 +28,7 @@ void Application::ShowEscaped(std::exception_ptr error)
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-QString EscapedErrorText(std::exception_ptr error)
+QString EscapedErrorText(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);

@@ -24,13 +24,13 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
-    void ShowEscaped(std::exception_ptr error);
+    void ShowEscaped(const std::exception_ptr &error);
 
     MessageBoxes *m_boxes = nullptr;
 };
 
 // The text shown for an error that escaped to the event loop: the engine's description, an exception's own
 // text, or a general one.
-QString EscapedErrorText(std::exception_ptr error);
+QString EscapedErrorText(const std::exception_ptr &error);
 
 } // namespace vestrel::ui
