@@ -121,7 +121,7 @@ void FileAssist::FillFolders()
         const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
         p = slash <= 0 ? QStringLiteral("/") : p.left(slash);
     }
-    int depth = 0;
+    qsizetype depth = 0;
     for (const QString &p : chain) {
         const QString name = p == QStringLiteral("/") ? p : p.section(QLatin1Char('/'), -1);
         auto *item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, m_folders);
