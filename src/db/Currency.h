@@ -66,6 +66,8 @@ public:
         return a.DividedBy(static_cast<std::int64_t>(n));
     }
 
+    // clang-tidy before 18 takes the 0 the defaulted <=> compares against for a null pointer.
+    // NOLINTNEXTLINE(modernize-use-nullptr)
     friend constexpr auto operator<=>(Currency a, Currency b) = default;
     friend constexpr bool operator==(Currency a, Currency b) = default;
 
