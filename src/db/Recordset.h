@@ -67,6 +67,9 @@ public:
     FieldValue &operator=(const QDate &value) { return *this = QVariant(value); }
     FieldValue &operator=(const QDateTime &value) { return *this = QVariant(value); }
     FieldValue &operator=(Currency value) { return *this = CurrencyValue(value); }
+    // Assigns the other field's value to this field, not one proxy to another: a self-assignment writes the
+    // field's own value back.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     FieldValue &operator=(const FieldValue &other) { return *this = other.Value(); }
     FieldValue(const FieldValue &) = default;
 
