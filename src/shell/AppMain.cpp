@@ -110,12 +110,11 @@ void AppMain::UpgradeDatabases()
                                 [this] { delete m_header; }};
     switch (datastore::UpgradeDatabases(shared::ContextOf(m_state), host, m_state.gLookupDb)) {
     case datastore::UpgradeResult::Completed:
-        break;
     case datastore::UpgradeResult::InvalidPath: // the church information form has run it again for a new
                                                 // folder
     case datastore::UpgradeResult::Ended:
-        // The user has been shown why. The program goes on as it always has, so the files can be put right
-        // from File maintenance; each form reports the file it cannot use.
+        // Where it did not complete, the user has been shown why. The program goes on as it always has, so
+        // the files can be put right from File maintenance; each form reports the file it cannot use.
         break;
     }
 }
