@@ -273,12 +273,11 @@ private:
                         SqlKind::Currency};
             }
             throw NotTranslatable(); // numbers with numbers are flat
-        case FormulaOp::Divide:
-            throw NotTranslatable(); // division by zero is an error in the interpreter
-        case FormulaOp::Multiply:
+        case FormulaOp::Divide:      // division by zero is an error in the interpreter
+        case FormulaOp::Multiply:    // these three are flat where they translate
         case FormulaOp::And:
         case FormulaOp::Or:
-            throw NotTranslatable(); // flat where they translate
+            throw NotTranslatable();
         default:
             return Compare(op, a, b);
         }
