@@ -35,6 +35,8 @@ public:
     // The same day at midnight.
     DateValue DateOnly() const;
 
+    // clang-tidy before 18 takes the 0 the defaulted <=> compares against for a null pointer.
+    // NOLINTNEXTLINE(modernize-use-nullptr)
     friend constexpr auto operator<=>(DateValue a, DateValue b) = default;
 
 private:
