@@ -289,7 +289,7 @@ TemplateJoin ReadJoin(const Reader &r, const QJsonObject &to, const QString &whe
     if (join.kind != QLatin1String("left") && join.kind != QLatin1String("inner") &&
         join.kind != QLatin1String("cross"))
         r.Fail(where, QStringLiteral("\"join\" must be \"left\", \"inner\" or \"cross\""));
-    for (const QJsonValue &pair : to.value(QLatin1String("on")).toArray()) {
+    for (const QJsonValue pair : to.value(QLatin1String("on")).toArray()) {
         const QJsonArray p = pair.toArray();
         if (p.size() != 2 || !p[0].isString() || !p[1].isString())
             r.Fail(where, QStringLiteral("\"on\" holds pairs [\"Table.Field\", \"Table.Field\"]"));
@@ -319,7 +319,7 @@ void ReadTables(const Reader &r, const QJsonObject &o, Template &t)
             (!files.isArray() || std::any_of(fileNames.begin(), fileNames.end(),
                                              [](const QJsonValue &v) { return !v.isString(); })))
             r.Fail(where, QStringLiteral("\"files\" holds the names of data files"));
-        for (const QJsonValue &name : fileNames)
+        for (const QJsonValue name : fileNames)
             table.files << name.toString();
         if (t.FindTable(table.RefName()))
             r.Fail(where,
@@ -344,7 +344,7 @@ void ReadFormulas(const Reader &r, const QJsonObject &o, Template &t)
             r.Fail(QStringLiteral("formula ") + it.key(), QStringLiteral("declared twice"));
         t.formulas.push_back({it.key(), it.value().toString()});
     }
-    for (const QJsonValue &s : o.value(QLatin1String("sort")).toArray()) {
+    for (const QJsonValue s : o.value(QLatin1String("sort")).toArray()) {
         const QString key = s.toString().trimmed();
         if (!key.startsWith(QLatin1Char('+')) && !key.startsWith(QLatin1Char('-')))
             r.Fail(QStringLiteral("sort"), QStringLiteral("\"%1\" must start with + or -").arg(key));
