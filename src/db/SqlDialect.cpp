@@ -223,7 +223,7 @@ public:
     QString Condition(const QString &table)
     {
         m_scope = &Scope(table);
-        const QString sql = Condition();
+        QString sql = Condition();
         ExpectEnd();
         return sql;
     }
@@ -235,7 +235,7 @@ public:
         for (const SqlResultColumn &column : columns)
             result.fields.emplace(column.name.toCaseFolded(), TableScope::Field{column.name, column.type});
         m_scope = &result;
-        const QString sql = Condition();
+        QString sql = Condition();
         ExpectEnd();
         m_scope = nullptr;
         return sql;
@@ -644,7 +644,7 @@ private:
 
     Expr Comparison()
     {
-        const Expr left = Additive();
+        Expr left = Additive();
         if (AcceptWord("IS")) {
             const bool negated = AcceptWord("NOT");
             ExpectWord("NULL");

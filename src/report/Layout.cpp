@@ -225,7 +225,7 @@ private:
             return item.text;
         if (!item.wrap && item.text.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive)) {
             // Known only when every page is laid out: a mark now, the value at the end.
-            const QString mark = QChar(kDeferredMark) + QString::number(m_deferred.size());
+            QString mark = QChar(kDeferredMark) + QString::number(m_deferred.size());
             m_deferred.push_back({&item, ctx});
             return mark;
         }

@@ -113,7 +113,7 @@ bool LoginRules::IsMaster(const QString &name, const QString &password) const
 std::optional<UserRow> LoginRules::Prove(const QString &name, const QString &password, const QString &title,
                                          LoginStep &step)
 {
-    const std::optional<UserRow> row = Find(name, step);
+    std::optional<UserRow> row = Find(name, step);
     if (step.message)
         return std::nullopt;
     if (!row) {

@@ -217,7 +217,7 @@ Session::~Session()
 
 QString Session::Attach(const QString &realPath, bool create)
 {
-    const QString schema = QStringLiteral("f%1").arg(m_nextSchema++);
+    QString schema = QStringLiteral("f%1").arg(m_nextSchema++);
     sqlite3_stmt *attach = nullptr;
     int rc =
         sqlite3_prepare_v2(m_db, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(schema).toUtf8().constData(),
