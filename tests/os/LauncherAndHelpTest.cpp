@@ -34,7 +34,7 @@ private:
 // aside, then renamed), so a reader never sees only the first lines.
 QString MakeRecorder(const QString &folder, const QString &name, const QString &output)
 {
-    const QString path = folder + QLatin1Char('/') + name;
+    QString path = folder + QLatin1Char('/') + name;
     WriteFile(
         path,
         QStringLiteral(
@@ -51,7 +51,7 @@ QByteArray WaitForFile(const QString &path)
     while (!deadline.hasExpired()) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray content = file.readAll();
+            QByteArray content = file.readAll();
             if (content.endsWith('\n'))
                 return content;
         }
