@@ -808,9 +808,8 @@ TEST(DialectStatements, EveryStatementOfTheProgramTranslates)
 {
     const char *const statements[] = {
         "PARAMETERS MinId INTEGER; Select * from Members where MinistryID = MinId",
-        "PARAMETERS MinId INTEGER; Select [Last Name], Salutation, ID, FamilyID, [First Name] From Members "
-        "Where "
-        "MinistryID = MinId ORDER BY [Last Name], [First Name]",
+        ("PARAMETERS MinId INTEGER; Select [Last Name], Salutation, ID, FamilyID, [First Name] From Members "
+         "Where MinistryID = MinId ORDER BY [Last Name], [First Name]"),
         "PARAMETERS nFamId INTEGER, nId INTEGER; Select * From Members Where FamilyId = nFamId and ID = nId",
         "PARAMETERS nFamId INTEGER; Select * From Members Where FamilyId = nFamId",
         "PARAMETERS nSpouse INTEGER; Select * from Spouse where ID = nSpouse",

@@ -216,8 +216,8 @@ TEST_F(FormulaSql, TranslationSelectsTheRowsTheInterpreterKeeps)
         "not ({Parishioners.Birth Date} < Date(1970,1,1))",
         "{Parishioners.Birth Date} = {Parishioners.Wedding Date}",
         "{Parishioners.Birth Date} >= PrintDate",
-        "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and "
-        "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61",
+        ("Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and "
+         "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61"),
         "Month({Parishioners.Birth Date}) = 12",
         "Year({Parishioners.Birth Date}) < 1950",
         "Month({Parishioners.Birth Date}) * 30 + Day({Parishioners.Birth Date}) < 100",
