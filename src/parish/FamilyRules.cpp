@@ -20,14 +20,14 @@ QString WithoutTrailingBlanks(QString text)
 QString SalutationJoin(const QString &last, const QString &first, const QString &spouseLast,
                        const QString &spouseFirst)
 {
-    const QString alone = first + QLatin1Char(' ') + last;
+    QString alone = first + QLatin1Char(' ') + last;
     if (spouseFirst.trimmed().isEmpty())
         return alone;
     if (spouseLast == last)
         return first + QStringLiteral(" and ") + spouseFirst + QLatin1Char(' ') + last;
     if (spouseLast.trimmed().isEmpty())
         return alone;
-    const QString both = alone + QStringLiteral(" and ") + spouseFirst + QLatin1Char(' ') + spouseLast;
+    QString both = alone + QStringLiteral(" and ") + spouseFirst + QLatin1Char(' ') + spouseLast;
     if (both.size() <= kSalutationSize)
         return both;
     return first.left(1) + QLatin1Char(' ') + last + QStringLiteral(" and ") + spouseFirst.left(1) +
