@@ -518,7 +518,7 @@ bool ParForm::MoveFocus(QWidget *from, bool down)
     if (t == 0) {
         to = pick(m_text[1], nullptr);
     } else if ((t >= 1 && t <= 3) || (t >= 6 && t <= 12) || (t >= 17 && t <= 19)) {
-        to = pick(m_text[static_cast<size_t>(t + 1)], m_text[static_cast<size_t>(t - 1)]);
+        to = pick(m_text[static_cast<size_t>(t) + 1], m_text[static_cast<size_t>(t) - 1]);
     } else if (t == 4) {
         to = pick(m_fRegDate, m_text[3]);
     } else if (from == m_fRegDate) {
@@ -555,7 +555,7 @@ bool ParForm::MoveFocus(QWidget *from, bool down)
         to = pick(m_sText[3], m_fWedDate);
         tab = down ? -1 : 1;
     } else if (s == 3 || s == 4) {
-        to = pick(m_sText[static_cast<size_t>(s + 1)], m_sText[static_cast<size_t>(s - 1)]);
+        to = pick(m_sText[static_cast<size_t>(s) + 1], m_sText[static_cast<size_t>(s) - 1]);
     } else if (s == 5) {
         to = pick(m_chkSBaptized, m_sText[4]);
     } else if (from == m_chkSBaptized) {
@@ -571,8 +571,8 @@ bool ParForm::MoveFocus(QWidget *from, bool down)
     } else if (from == m_chBirthDate) {
         to = pick(m_chkChild[0], m_chText[1]);
     } else if (c >= 0 && c <= 2) {
-        to = pick(m_chkChild[static_cast<size_t>(c + 1)],
-                  c == 0 ? static_cast<QWidget *>(m_chBirthDate) : m_chkChild[static_cast<size_t>(c - 1)]);
+        to = pick(m_chkChild[static_cast<size_t>(c) + 1],
+                  c == 0 ? static_cast<QWidget *>(m_chBirthDate) : m_chkChild[static_cast<size_t>(c) - 1]);
     } else if (c == 3) {
         to = pick(m_optionChMale->isChecked() ? m_optionChMale : m_optionChFemale, m_chkChild[2]);
     } else if (from == m_optionChMale) {
