@@ -214,6 +214,11 @@ private:
     void CancelFind();
 
     // The ministry panel (ParFormMinistries.cpp).
+    int PersonNumber() const;
+    void OpenMinistryDb();
+    void EndMinistryAdd();
+    bool FindMembership();
+    bool MinistryListEvent(QEvent *event);
     void MinistryAdd();
     void MinistryMark();
     void MinistryRemove();
@@ -253,6 +258,9 @@ private:
     int m_listFieldCode = -1;
     int m_dateFieldCode = 0;
     int m_focusTabIndex = 0;
+    db::Database m_ministryDb;
+    db::Recordset m_memberships;
+    bool m_addingMinistry = false;
     qint16 m_donationMode = 0;         // 0 browsing, 1 changing, 2 adding a donation
     QWidget *m_leaveChecked = nullptr; // a field whose leaving check a key already ran
 

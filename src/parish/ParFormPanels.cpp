@@ -36,6 +36,7 @@ void ParForm::WireListPanel()
 {
     for (QComboBox *combo : {m_dbComboFund, m_schedCombo})
         combo->installEventFilter(this);
+    m_minList->installEventFilter(this);
     connect(&Data(4), &ui::DataControl::Reposition, this, &ParForm::ShowPledge);
     connect(m_pledgeGrid, &ui::DataGrid::RowChosen, this, [this] {
         ShowBalance();
@@ -85,18 +86,10 @@ bool ParForm::PanelFieldEvent(QWidget *field, QEvent *event)
     if (field == m_txAmount || field == m_txPaid || field == m_txOwed || field == m_txPledge ||
         field == m_dbComboFund || field == m_schedCombo)
         return PledgeFieldEvent(field, event);
+    if (field == m_minList)
+        return MinistryListEvent(event);
     return false;
 }
-
-void ParForm::MinistryAdd() {}
-
-void ParForm::MinistryMark() {}
-
-void ParForm::MinistryRemove() {}
-
-void ParForm::MinistryAccept() {}
-
-void ParForm::MinistryCancel() {}
 
 void ParForm::AcceptFind() {}
 
@@ -111,10 +104,6 @@ void ParForm::HideLookupLists()
     m_fieldName->hide();
     SetHelpContextID(1000);
 }
-
-void ParForm::MinistryPanelClick() {}
-
-void ParForm::LoadMemberships() {}
 
 void ParForm::FindRecords()
 {

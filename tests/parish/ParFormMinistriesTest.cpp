@@ -1,0 +1,117 @@
+#include "ParFormFixture.h"
+
+#include <QFile>
+#include <QListWidget>
+
+using namespace vestrel;
+using test::Click;
+using test::Control;
+using test::ParFormTest;
+using ui::MsgAnswer;
+
+namespace {
+
+class ParFormMinistriesTest : public ParFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ParFormTest::SetUp();
+        AddFamily(5, QStringLiteral("Brown"), QStringLiteral("Peter"));
+        AddSpouse(5, QStringLiteral("Clark"), QStringLiteral("Anne"));
+    }
+    std::unique_ptr<parish::ParForm> OpenPanel()
+    {
+        auto form = Open();
+        form->Data(1).FindFirst(QStringLiteral("ID = 5"));
+        Click(form.get(), QStringLiteral("MinistryPanel"));
+        return form;
+    }
+    QStringList Entries(const parish::ParForm *form) const
+    {
+        QStringList out;
+        auto *list = Find<QListWidget>(form, QStringLiteral("MinList"));
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+    void Choose(const parish::ParForm *form, const QString &text)
+    {
+        auto *list = Find<QListWidget>(form, QStringLiteral("MinList"));
+        const auto items = list->findItems(text, Qt::MatchExactly);
+        ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+        list->setCurrentItem(items.front());
+    }
+    std::vector<QVariantList> Members() const
+    {
+        return Rows(Ministry(),
+                    QStringLiteral("select FamilyID, ID, \"Last Name\", \"First Name\", Salutation, "
+                                   "\"Ministry Name\", MinistryID, Inactive from Members "
+                                   "where FamilyID = 5 order by ID, MinistryID"));
+    }
+};
+
+TEST_F(ParFormMinistriesTest, TheHeadJoinsIsMarkedAndLeavesAMinistry)
+{
+    auto form = OpenPanel();
+    EXPECT_EQ(form->HelpContextID(), 1005);
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("ListName")), QStringLiteral("Ministries"));
+    EXPECT_TRUE(Entries(form.get()).isEmpty());
+
+    Click(form.get(), QStringLiteral("MinAddButton"));
+    // The blank ministry 0 is not offered.
+    EXPECT_EQ(Entries(form.get()),
+              (QStringList{QStringLiteral("Lectors"), QStringLiteral("Eucharistic Minister"),
+                           QStringLiteral("Servers"), QStringLiteral("Ushers")}));
+    Choose(form.get(), QStringLiteral("Servers"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Members(), (std::vector<QVariantList>{{5LL, 0LL, QStringLiteral("Brown"),
+                                                     QStringLiteral("Peter"), QStringLiteral("Peter Brown"),
+                                                     QStringLiteral("Servers"), 3LL, 0LL}}));
+    EXPECT_EQ(Entries(form.get()), QStringList{QStringLiteral("  Servers")});
+
+    // Not twice in one ministry.
+    Click(form.get(), QStringLiteral("MinAddButton"));
+    Choose(form.get(), QStringLiteral("Servers"));
+    services.boxes.Answer(MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("LstAcceptButton"));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Already a member of Servers."));
+    EXPECT_EQ(Members().size(), 1u);
+    Click(form.get(), QStringLiteral("LstCancelButton"));
+
+    Choose(form.get(), QStringLiteral("  Servers"));
+    Click(form.get(), QStringLiteral("MinEditButton"));
+    EXPECT_EQ(Entries(form.get()), QStringList{QStringLiteral("* Servers")});
+    EXPECT_EQ(Members()[0][7], 1LL);
+    Click(form.get(), QStringLiteral("MinEditButton"));
+    EXPECT_EQ(Entries(form.get()), QStringList{QStringLiteral("  Servers")});
+
+    // Removed without a question.
+    Click(form.get(), QStringLiteral("MinDeleteButton"));
+    EXPECT_TRUE(Members().empty());
+    EXPECT_TRUE(Entries(form.get()).isEmpty());
+    services.boxes.Answer(MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("MinDeleteButton"));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("No item selected."));
+}
+
+TEST_F(ParFormMinistriesTest, TheSpouseTabServesTheSpouseInAMinistryFileMadeWhenMissing)
+{
+    QFile::remove(Ministry());
+    auto form = Open();
+    form->Data(1).FindFirst(QStringLiteral("ID = 5"));
+    form->ShowSpouseTab();
+    Click(form.get(), QStringLiteral("MinistryPanel"));
+    EXPECT_TRUE(QFile::exists(folders.DataDir() + QStringLiteral("/Ministry.Mdb")));
+    Click(form.get(), QStringLiteral("MinAddButton"));
+    Choose(form.get(), QStringLiteral("Ushers"));
+    Click(form.get(), QStringLiteral("LstAcceptButton"));
+    EXPECT_EQ(Members(), (std::vector<QVariantList>{{5LL, -1LL, QStringLiteral("Clark"),
+                                                     QStringLiteral("Anne"), QStringLiteral("Anne Clark"),
+                                                     QStringLiteral("Ushers"), 4LL, 0LL}}));
+    // The head's list does not show the spouse's membership.
+    form->ShowParishionerTab();
+    EXPECT_TRUE(Entries(form.get()).isEmpty());
+}
+
+} // namespace
