@@ -55,6 +55,10 @@ public:
 
     bool Loaded() const { return m_loaded; }
 
+    // The family list's and the find list's record sources in the default order (last and first name).
+    static QString FamilyListSource();
+    static QString FindListSource();
+
     // Opens the parishioner report dialog on a folder (the data folder or the past year's); the Reports
     // command stays disabled until one is given.
     void SetReportOpener(std::function<void(const QString &folder)> opener);
@@ -212,6 +216,11 @@ private:
     bool PanelFieldEvent(QWidget *field, QEvent *event);
     void AcceptFind();
     void CancelFind();
+
+    // Find and the sort command (ParFormFind.cpp).
+    void FillFindList();
+    void ResetFamilyList();
+    bool FindComboEvent(QEvent *event);
 
     // The ministry panel (ParFormMinistries.cpp).
     int PersonNumber() const;

@@ -37,6 +37,7 @@ void ParForm::WireListPanel()
     for (QComboBox *combo : {m_dbComboFund, m_schedCombo})
         combo->installEventFilter(this);
     m_minList->installEventFilter(this);
+    m_findCombo->installEventFilter(this);
     connect(&Data(4), &ui::DataControl::Reposition, this, &ParForm::ShowPledge);
     connect(m_pledgeGrid, &ui::DataGrid::RowChosen, this, [this] {
         ShowBalance();
@@ -88,12 +89,10 @@ bool ParForm::PanelFieldEvent(QWidget *field, QEvent *event)
         return PledgeFieldEvent(field, event);
     if (field == m_minList)
         return MinistryListEvent(event);
+    if (field == m_findCombo)
+        return FindComboEvent(event);
     return false;
 }
-
-void ParForm::AcceptFind() {}
-
-void ParForm::CancelFind() {}
 
 void ParForm::HideLookupLists()
 {
@@ -104,14 +103,5 @@ void ParForm::HideLookupLists()
     m_fieldName->hide();
     SetHelpContextID(1000);
 }
-
-void ParForm::FindRecords()
-{
-    if (FamilyListEmpty())
-        services().boxes.Show(QStringLiteral("There is no record in Parishioners table."),
-                              QStringLiteral("No record"), ui::MsgIcon::Information);
-}
-
-void ParForm::SortRecords() {}
 
 } // namespace vestrel::parish

@@ -27,9 +27,8 @@ namespace vestrel::parish {
 
 namespace {
 
-const QString kFamilyList = QStringLiteral("Select * from Parishioners Order By [Last Name], [First Name]");
-const QString kFindList = QStringLiteral("Select [Last Name]+ ', ' + [First Name] as Salutation, ID from "
-                                         "Parishioners Order by [Last Name], [First Name]");
+const QString kFamilyList = ParForm::FamilyListSource();
+const QString kFindList = ParForm::FindListSource();
 
 QString ChildrenSource(int familyId)
 {
@@ -81,6 +80,17 @@ ParForm::ParForm(startup::AppState &state, const ui::Services &services, QWidget
 }
 
 ParForm::~ParForm() = default;
+
+QString ParForm::FamilyListSource()
+{
+    return QStringLiteral("Select * from Parishioners Order By [Last Name], [First Name]");
+}
+
+QString ParForm::FindListSource()
+{
+    return QStringLiteral("Select [Last Name]+ ', ' + [First Name] as Salutation, ID from "
+                          "Parishioners Order by [Last Name], [First Name]");
+}
 
 ui::DataControl &ParForm::Data(int index) const
 {

@@ -1,0 +1,121 @@
+#include "ParFormFixture.h"
+
+#include "parish/SortForm.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
+
+using namespace vestrel;
+using test::Click;
+using test::Control;
+using test::ParFormTest;
+using ui::MsgAnswer;
+
+namespace {
+
+class ParFormFindTest : public ParFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ParFormTest::SetUp();
+        AddFamily(5, QStringLiteral("Brown"), QStringLiteral("Peter"), QStringLiteral("    12"),
+                  {{QStringLiteral("City"), QStringLiteral("Kingston")}});
+        AddFamily(6, QStringLiteral("Clark"), QStringLiteral("Anne"), QStringLiteral("     3"));
+        AddFamily(7, QStringLiteral("O'Neil"), QStringLiteral("Sean \"Jr\""), QStringLiteral("      "),
+                  {{QStringLiteral("City"), QStringLiteral("Ottawa")}});
+    }
+    QStringList FindEntries(const parish::ParForm *form) const
+    {
+        auto *combo = Find<QComboBox>(form, QStringLiteral("FindCombo"));
+        QStringList out;
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+        return out;
+    }
+    int FamilyShown(const parish::ParForm *form) const
+    {
+        return form->Data(1).Field(QStringLiteral("ID")).ToInt();
+    }
+    // Sorts through the dialog, choosing an option, or for "Selected Field" clicking a field of the list.
+    void Sort(parish::ParForm *form, int option, const QString &field = {})
+    {
+        services.modal.Drive<parish::SortForm>([=](parish::SortForm &dialog) {
+            Click(&dialog, QStringLiteral("OptionSort(%1)").arg(option));
+            if (option == 4) {
+                auto *list = qobject_cast<QListWidget *>(Control(&dialog, QStringLiteral("lstFields")));
+                EXPECT_TRUE(list->findItems(QStringLiteral("Remarks"), Qt::MatchExactly).isEmpty());
+                EXPECT_TRUE(list->findItems(QStringLiteral("Baptized"), Qt::MatchExactly).isEmpty());
+                const auto items = list->findItems(field, Qt::MatchExactly);
+                ASSERT_FALSE(items.isEmpty());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(items[0]).center());
+            } else {
+                Click(&dialog, QStringLiteral("AcceptButton"));
+            }
+        });
+        Click(form, QStringLiteral("SortButton"));
+    }
+};
+
+TEST_F(ParFormFindTest, FindMovesToTheChosenFamilyAQuotedNameIncluded)
+{
+    auto form = Open();
+    Click(form.get(), QStringLiteral("FindButton"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("ListName")), QStringLiteral("Last Name, First Name"));
+    EXPECT_FALSE(Control(form.get(), QStringLiteral("ToolBarPict"))->isVisible());
+    EXPECT_EQ(FocusName(), QStringLiteral("FindCombo"));
+    EXPECT_TRUE(FindEntries(form.get()).contains(QStringLiteral("O'Neil, Sean \"Jr\"")));
+
+    // Nothing chosen: said so, and the list stays open.
+    services.boxes.Answer(MsgAnswer::OK);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("No item is selected."));
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("FindCombo"))->isVisible());
+
+    Find<QComboBox>(form.get(), QStringLiteral("FindCombo"))
+        ->setEditText(QStringLiteral("O'Neil, Sean \"Jr\""));
+    Click(form.get(), QStringLiteral("LstAcceptButton"));
+    EXPECT_EQ(FamilyShown(form.get()), 7);
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("ToolBarPict"))->isVisible());
+    EXPECT_FALSE(Control(form.get(), QStringLiteral("FindCombo"))->isVisible());
+    EXPECT_EQ(FocusName(), QStringLiteral("FindButton"));
+
+    Key(Qt::Key_F7);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(FamilyShown(form.get()), 7);
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("ToolBarPict"))->isVisible());
+}
+
+TEST_F(ParFormFindTest, SortingOrdersTheFamiliesAndOpensTheFindListInThatOrder)
+{
+    auto form = Open();
+    // Envelopes sort as numbers: blanks first, 3 before 12, the loose collections' letters last, which is
+    // the family shown.
+    Sort(form.get(), 1);
+    EXPECT_EQ(form->SortField(), QStringLiteral("Envelope"));
+    EXPECT_EQ(FamilyShown(form.get()), 0);
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("ListName")), QStringLiteral("Envelope - Name"));
+    EXPECT_EQ(FindEntries(form.get()),
+              (QStringList{QStringLiteral("       - O'Neil"), QStringLiteral("     3 - Clark"),
+                           QStringLiteral("    12 - Brown"), QStringLiteral(" LOOSE - Collections")}));
+    Click(form.get(), QStringLiteral("LstCancelButton"));
+
+    // A field with Null values: those families are browsed but not in the find list.
+    Sort(form.get(), 4, QStringLiteral("City"));
+    EXPECT_EQ(form->SortField(), QStringLiteral("City"));
+    EXPECT_EQ(FindEntries(form.get()),
+              (QStringList{QStringLiteral("Kingston - Brown"), QStringLiteral("Ottawa - O'Neil")}));
+    EXPECT_EQ(form->Data(1).RecordCount(), 4);
+    Click(form.get(), QStringLiteral("LstCancelButton"));
+
+    // Cancel changes nothing.
+    services.modal.Drive<parish::SortForm>(
+        [](parish::SortForm &dialog) { Click(&dialog, QStringLiteral("CancelButton")); });
+    Click(form.get(), QStringLiteral("SortButton"));
+    EXPECT_EQ(form->SortField(), QStringLiteral("City"));
+    EXPECT_FALSE(Control(form.get(), QStringLiteral("FindCombo"))->isVisible());
+}
+
+} // namespace
