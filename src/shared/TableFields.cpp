@@ -1,5 +1,5 @@
 #include "db/DBEngine.h"
-#include "shared/SacSortForm.h"
+#include "shared/SortOrderDialog.h"
 
 namespace vestrel::shared {
 
