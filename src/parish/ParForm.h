@@ -212,6 +212,7 @@ private:
     void LoadDonations();
     void DrawPanel(ui::Panel3D *panel, bool on);
     void WireListPanel();
+    void ListOnOffClick();
     // The keys and focus of the panels' and the pledges tab's own fields; true consumes the event.
     bool PanelFieldEvent(QWidget *field, QEvent *event);
     void AcceptFind();

@@ -5,6 +5,7 @@
 #include "parish/ParForm.h"
 
 #include "db/EngineError.h"
+#include "startup/AppState.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/Panel3D.h"
@@ -32,8 +33,44 @@ void ParForm::DrawPanel(ui::Panel3D *panel, bool on)
     panel->setProperty("Tag", on ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
+void ParForm::ListOnOffClick()
+{
+    HideTip(true);
+    const bool on = m_state.gLookupOn == 0;
+    m_state.gLookupOn = on ? 1 : 0;
+    m_lookupOnCopy = m_state.gLookupOn;
+    services().settings.Write(QStringLiteral("Onlookup"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    DrawListOnOff();
+    if (on) {
+        if (m_listFieldCode >= 0)
+            ShowLookupList();
+        return;
+    }
+    HideLookupLists();
+    // The field the list served gets the focus back.
+    QWidget *field = nullptr;
+    const int code = m_listFieldCode;
+    switch (m_tabs->currentIndex()) {
+    case 2:
+        if (code >= 30 && code - 30 < static_cast<int>(m_sText.size()))
+            field = m_sText[static_cast<size_t>(code - 30)];
+        break;
+    case 3:
+        if (code >= 40 && code - 40 < static_cast<int>(m_chText.size()))
+            field = m_chText[static_cast<size_t>(code - 40)];
+        break;
+    default:
+        if (code >= 0 && code < static_cast<int>(m_text.size()))
+            field = m_text[static_cast<size_t>(code)];
+        break;
+    }
+    if (field)
+        field->setFocus();
+}
+
 void ParForm::WireListPanel()
 {
+    connect(m_listOnOff, &ui::Panel3D::Clicked, this, &ParForm::ListOnOffClick);
     for (QComboBox *combo : {m_dbComboFund, m_schedCombo})
         combo->installEventFilter(this);
     m_minList->installEventFilter(this);
