@@ -1,13 +1,11 @@
 #include "sacraments/ReportJob.h"
 
 #include "report/formula/FormulaText.h"
-#include "startup/AppState.h"
 
 namespace vestrel::sacraments {
 
 namespace {
 
-const QChar kDoubleQuote = QLatin1Char('"');
 const QChar kSingleQuote = QLatin1Char('\'');
 
 bool IsTable(const QString &table, const char *name)
@@ -57,30 +55,6 @@ QString TemplatePrefix(const QString &table)
 QString ReportFilePath(const QString &programDir, const QString &templateName)
 {
     return programDir + QStringLiteral("/Reports/") + templateName + QStringLiteral(".rpt");
-}
-
-QString ChurchAddressText(const startup::AppState &state, PostalCode postalCode)
-{
-    QString address = state.gChurchStreet.trimmed().isEmpty()
-                          ? state.gChurchCity
-                          : state.gChurchStreet + QStringLiteral(", ") + state.gChurchCity;
-    address += QStringLiteral(", ") + state.gChurchProv + QStringLiteral("  ") +
-               (postalCode == PostalCode::Trimmed ? state.gChurchZip.trimmed() : state.gChurchZip);
-    if (!state.gChurchPhone.trimmed().isEmpty())
-        address += QStringLiteral("   Phone: ") + state.gChurchPhone.trimmed();
-    if (!state.gChurchFax.trimmed().isEmpty())
-        address += QStringLiteral("   Fax: ") + state.gChurchFax.trimmed();
-    return address;
-}
-
-std::pair<QString, QString> LetterheadFormulas(const startup::AppState &state, bool letterhead,
-                                               PostalCode postalCode)
-{
-    if (!letterhead)
-        return {QStringLiteral("ChurchName= ''"), QStringLiteral("ChurchAddress= ''")};
-    return {QStringLiteral("ChurchName= ") + report::QuoteFormulaText(state.gChurchName, kDoubleQuote),
-            QStringLiteral("ChurchAddress= ") +
-                report::QuoteFormulaText(ChurchAddressText(state, postalCode), kDoubleQuote)};
 }
 
 QStringList NameFormulas(const QString &table, NameOrder order, const QString &marriageLastFirstJoin)

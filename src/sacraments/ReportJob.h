@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/Letterhead.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -26,17 +28,10 @@ QString TemplatePrefix(const QString &table);
 // "<program folder>/Reports/<template>.rpt", as the report control expects it.
 QString ReportFilePath(const QString &programDir, const QString &templateName);
 
-// How the letterhead writes the postal code: trimmed (the report dialogs) or as stored (the certificates).
-enum class PostalCode { Trimmed, AsStored };
-
-// The church's address line: street (when there is one) and city, province, two blanks and the postal
-// code, then the telephone and fax when they are set.
-QString ChurchAddressText(const startup::AppState &state, PostalCode postalCode);
-
-// The letterhead formulas of slots 0 and 1: the church's name and address in double quotes, or the empty
-// value '' for both when the letterhead is not wanted.
-std::pair<QString, QString> LetterheadFormulas(const startup::AppState &state, bool letterhead,
-                                               PostalCode postalCode);
+// The letterhead is the one all report dialogs share.
+using shared::ChurchAddressText;
+using shared::LetterheadFormulas;
+using shared::PostalCode;
 
 enum class NameOrder { FirstLast, LastFirst };
 

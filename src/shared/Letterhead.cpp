@@ -1,0 +1,33 @@
+#include "shared/Letterhead.h"
+
+#include "report/formula/FormulaText.h"
+#include "startup/AppState.h"
+
+namespace vestrel::shared {
+
+QString ChurchAddressText(const startup::AppState &state, PostalCode postalCode)
+{
+    QString address = state.gChurchStreet.trimmed().isEmpty()
+                          ? state.gChurchCity
+                          : state.gChurchStreet + QStringLiteral(", ") + state.gChurchCity;
+    address += QStringLiteral(", ") + state.gChurchProv + QStringLiteral("  ") +
+               (postalCode == PostalCode::Trimmed ? state.gChurchZip.trimmed() : state.gChurchZip);
+    if (!state.gChurchPhone.trimmed().isEmpty())
+        address += QStringLiteral("   Phone: ") + state.gChurchPhone.trimmed();
+    if (!state.gChurchFax.trimmed().isEmpty())
+        address += QStringLiteral("   Fax: ") + state.gChurchFax.trimmed();
+    return address;
+}
+
+std::pair<QString, QString> LetterheadFormulas(const startup::AppState &state, bool letterhead,
+                                               PostalCode postalCode)
+{
+    if (!letterhead)
+        return {QStringLiteral("ChurchName= ''"), QStringLiteral("ChurchAddress= ''")};
+    const QChar quote = QLatin1Char('"');
+    return {QStringLiteral("ChurchName= ") + report::QuoteFormulaText(state.gChurchName, quote),
+            QStringLiteral("ChurchAddress= ") +
+                report::QuoteFormulaText(ChurchAddressText(state, postalCode), quote)};
+}
+
+} // namespace vestrel::shared
