@@ -2,6 +2,7 @@
 #include "donations/DonEntriesForm.h"
 #include "donations/UpdateTotalDonations.h"
 #include "parish/ParFormOpener.h"
+#include "parish/ParReportForm.h"
 #include "report/view/PreviewWindow.h"
 #include "sacraments/ApplicantReportForm.h"
 #include "sacraments/CertificatePrint.h"
@@ -32,7 +33,12 @@ bool DisplayAvailable()
 // handed (the donation form's "New Parishioner" gets the family record's).
 void WireModules(vestrel::shell::MDIForm1 &window)
 {
+    const auto openReports = vestrel::parish::MakeParReportOpener(window.State(), window.Services());
+    window.SetCommand(QStringLiteral("Parreport"),
+                      [openReports, &window] { openReports(window.State().gDataDir); });
+
     vestrel::parish::ParFormHost parish;
+    parish.openReports = openReports;
     parish.showChild = [&window](QWidget *form) { window.ShowChild(form); };
     parish.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
     const std::function<void()> openParForm =

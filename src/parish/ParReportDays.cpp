@@ -1,0 +1,224 @@
+#include "parish/ParReportForm.h"
+
+#include "shared/CUI.h"
+#include "shared/DialogParts.h"
+#include "shared/Envelope.h"
+#include "shared/WindowHelpers.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace vestrel::parish {
+
+using namespace parreport;
+
+void ParReportForm::SetUpDateFrame()
+{
+    RebuildDayPart(0);
+    RebuildDayPart(1);
+    m_dateFrame->show();
+    for (QWidget *hidden : std::initializer_list<QWidget *>{m_combo[3], m_scopeCaption, m_combo[4],
+                                                            m_orderCaption, m_rangeFrame})
+        hidden->hide();
+    for (QLineEdit *day : m_bDay)
+        day->setText(QStringLiteral("1 "));
+    const bool wedding = m_reportIndex == kAnniversaries;
+    m_dateFrame->setTitle(wedding ? QStringLiteral("Wedding Day") : QStringLiteral("Birthday"));
+    m_recordsText = wedding ? QStringLiteral("It consists of those celebrating their wedding anniversary")
+                            : QStringLiteral("It consists of those celebrating their birthday");
+    m_report.SortFields = {QStringLiteral("+") + m_fieldPrefix + QStringLiteral("Last Name}"),
+                           QStringLiteral("+") + m_fieldPrefix + QStringLiteral("First Name}")};
+    m_lblSQL->setText(m_recordsText);
+    m_combo[2]->setFocus();
+}
+
+int ParReportForm::MonthOf(int row) const
+{
+    return m_monthCombo[row]->currentIndex() + 1;
+}
+
+void ParReportForm::RebuildDayPart(int row)
+{
+    const QString day = m_bDay[row]->text().trimmed();
+    m_dayPart[row] = (row == 0 ? QStringLiteral(" between ") : QStringLiteral(" and ")) +
+                     m_monthCombo[row]->currentText() + QStringLiteral(". ") + day;
+}
+
+void ParReportForm::ShowDayDescription()
+{
+    if (m_dateFrame->isVisible())
+        m_lblSQL->setText(m_recordsText + m_dayPart[0] + m_dayPart[1] + QLatin1Char('.'));
+}
+
+bool ParReportForm::LeaveDay(int row)
+{
+    bool ok = false;
+    const int day = m_bDay[row]->text().trimmed().toInt(&ok);
+    if (!ok || !ValidDay(MonthOf(row), day)) {
+        services().boxes.Show(QStringLiteral("Invalid Day"), QStringLiteral("Entry Error"),
+                              ui::MsgIcon::Information);
+        return false;
+    }
+    RebuildDayPart(row);
+    ShowDayDescription();
+    shared::gHelper.onLostFocus(m_bDay[row]);
+    return true;
+}
+
+void ParReportForm::StepDay(int row, int step)
+{
+    bool ok = false;
+    const int day = m_bDay[row]->text().trimmed().toInt(&ok);
+    // A box without a number starts again from 1.
+    const int next = ok ? std::max(1, day + step) : 1;
+    m_bDay[row]->setText(QString::number(next));
+    RebuildDayPart(row);
+    ShowDayDescription();
+}
+
+void ParReportForm::WatchLists()
+{
+    for (int i = 1; i <= 4; ++i)
+        m_combo[i]->installEventFilter(this);
+    for (QComboBox *months : m_monthCombo)
+        months->installEventFilter(this);
+    for (QListWidget *list : {m_list1, m_list2, m_list3, m_list4})
+        list->installEventFilter(this);
+    for (QLineEdit *box : {m_start, m_finish, m_bDay[0], m_bDay[1]})
+        box->installEventFilter(this);
+}
+
+bool ParReportForm::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *combo = qobject_cast<QComboBox *>(watched);
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    auto *list = qobject_cast<QListWidget *>(watched);
+    const int dayRow = watched == m_bDay[0] ? 0 : watched == m_bDay[1] ? 1 : -1;
+
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (combo) {
+            // Arrows only move the highlight; Enter acts on it as a click.
+            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+                const int step = key->key() == Qt::Key_Up ? -1 : 1;
+                const int next = std::clamp(combo->currentIndex() + step, 0, combo->count() - 1);
+                const QSignalBlocker block(combo);
+                combo->setCurrentIndex(next);
+                return true;
+            }
+            if (ui::IsEnterKey(key->key())) {
+                if (combo->currentIndex() >= 0)
+                    emit combo->activated(combo->currentIndex());
+                return true;
+            }
+        }
+        if (list && ui::IsEnterKey(key->key())) {
+            if (QListWidgetItem *item = list->currentItem())
+                emit list->itemActivated(item);
+            return true;
+        }
+        if (box && !key->text().isEmpty() && key->text().at(0).isPrint() && box->cursorPosition() == 0 &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // A value typed from the start replaces the box and begins with a capital.
+            box->clear();
+            box->insert(dayRow >= 0 ? key->text() : key->text().toUpper());
+            return true;
+        }
+        if (dayRow >= 0 && ui::IsEnterKey(key->key())) {
+            emit m_bDay[dayRow]->returnPressed();
+            return true;
+        }
+    }
+
+    if (event->type() == QEvent::FocusIn && ui::LeavesField(static_cast<QFocusEvent *>(event))) {
+        if (watched == m_combo[1])
+            NeutralLayout();
+        if (watched == m_combo[2] || watched == m_combo[4])
+            m_scopeLocked = false;
+        if (watched == m_combo[4] || watched == m_combo[3]) {
+            m_lblTo->show();
+            m_finish->setVisible(!m_range.SingleValue() || watched == m_combo[3]);
+            if (watched == m_combo[4])
+                m_lblFrom->setText(QStringLiteral("From:"));
+            else
+                m_groupPict->hide();
+        }
+        if (combo && combo->isVisible() && combo->count() > 0)
+            QTimer::singleShot(0, combo, [combo] {
+                if (combo->hasFocus() && combo->window()->isActiveWindow())
+                    combo->showPopup();
+            });
+        if (watched == m_start || watched == m_finish)
+            shared::gHelper.onGotFocus(this, box, QStringLiteral("E"));
+        if (dayRow >= 0) {
+            box->setStyleSheet(QStringLiteral("QLineEdit { background: #000080; color: #00ffff; }"));
+            box->setCursorPosition(0);
+        }
+    }
+
+    if (event->type() == QEvent::FocusOut && ui::LeavesField(static_cast<QFocusEvent *>(event))) {
+        if (list && list->parentWidget())
+            list->parentWidget()->hide();
+        if (watched == m_monthCombo[0] || watched == m_monthCombo[1])
+            RebuildDayPart(watched == m_monthCombo[0] ? 0 : 1);
+        if (watched == m_start || watched == m_finish) {
+            const bool left = watched == m_start ? LeaveStart() : LeaveFinish();
+            if (left)
+                shared::gHelper.onLostFocus(box);
+            else
+                QTimer::singleShot(0, box, [box] { box->setFocus(); });
+        }
+        if (dayRow >= 0) {
+            if (LeaveDay(dayRow))
+                box->setStyleSheet(QString());
+            else
+                QTimer::singleShot(0, box, [box] { box->setFocus(); });
+        }
+    }
+
+    if (event->type() == QEvent::MouseButtonDblClick && box) {
+        if (dayRow >= 0) {
+            emit m_bDay[dayRow]->returnPressed();
+            return true;
+        }
+        if (watched == m_start && m_range.order == Order::OtherField && m_range.type == db::FieldType::Date) {
+            shared::ShowCalendar(m_start->text(), m_start, services());
+            m_finish->setFocus();
+            return true;
+        }
+        if (watched == m_finish && m_range.order == Order::OtherField &&
+            m_range.type == db::FieldType::Date) {
+            m_finish->setText(m_start->text());
+            shared::ShowCalendar(m_finish->text(), m_finish, services());
+            return true;
+        }
+        if (watched == m_start && m_range.order == Order::OtherField &&
+            m_range.type == db::FieldType::Boolean) {
+            if (m_start->text().trimmed().isEmpty())
+                m_start->setText(QStringLiteral("True"));
+            if (LeaveStart())
+                m_accept->setFocus();
+            return true;
+        }
+        if (m_range.order == Order::Envelope)
+            box->setText(shared::FormatEnvelope(box->text()));
+        if (watched == m_finish && m_range.type != db::FieldType::Currency)
+            m_accept->setFocus();
+        return true;
+    }
+    return ui::FormDialog::eventFilter(watched, event);
+}
+
+} // namespace vestrel::parish

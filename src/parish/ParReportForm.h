@@ -1,0 +1,165 @@
+#pragma once
+
+#include "db/Database.h"
+#include "parish/ParReportRules.h"
+#include "report/ReportControl.h"
+#include "ui/FormBase.h"
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+namespace vestrel::startup {
+struct AppState;
+}
+
+namespace vestrel::parish {
+
+// The report dialog of the parish register: the user works down it (report, name format, scope, order,
+// From/To range) and each step writes its settings into the one report control the dialog holds; Print
+// adds the letterhead, the data files and the selection and runs the report. Modeless; it stays open for
+// further reports until Exit.
+class ParReportForm : public ui::FormDialog
+{
+    Q_OBJECT
+public:
+    ParReportForm(const startup::AppState &state, const ui::Services &services, QWidget *parent = nullptr);
+    ~ParReportForm() override;
+
+    // The folder whose Parishio.mdb the reports read (empty: the data folder). The first call also loads
+    // the dialog; false when the file cannot be opened (the error has been shown).
+    bool OpenForm(const QString &PastDir);
+
+    report::ReportControl &Report1() { return m_report; }
+    int ReportIndex() const { return m_reportIndex; }
+    const QString &PastDir() const { return m_pastDir; }
+    const QString &ScopeFormula() const { return m_scopeFormula; }
+    const QString &RangeFormula() const { return m_rangeFormula; }
+
+protected:
+    bool PreviewKey(QKeyEvent *event) override;
+    void EscapePressed() override { Exit(); }
+    void ExitRequested() override { Exit(); }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Layout (ParReportLayout.cpp).
+    void BuildLayout();
+    void BuildPanels();
+    void BuildDateFrame();
+    void WatchLists();
+
+    // Life cycle and printing (ParReportForm.cpp).
+    void Load();
+    void NeutralLayout();
+    void ChooseReport(int index);
+    void SetUpReportControls();
+    void ChooseLabelSize(int index);
+    void ChooseSubtitleField(const QString &field);
+    void OtherFieldClicked();
+    void ChooseOtherField(const QString &field);
+    void EnvelopeClicked();
+    void Print();
+    void PrintReport();
+    void WriteLetterhead();
+    void Exit();
+    void OpenTagging();
+    void OpenFormLetter();
+    QString DataFile(parreport::DataFile file) const;
+
+    // Selection (ParReportSelection.cpp).
+    void ChooseNameFormat(int index);
+    void FillScopeList();
+    void ChooseScope(int index);
+    void ChooseBasisValue(const QString &value);
+    void AskUserQuery();
+    void ChooseOccupation(const QString &occupation);
+    void ChooseOrder(int index);
+    void ChooseRangeField(const QString &field);
+    bool LeaveStart();
+    bool LeaveFinish();
+    void StartActivated();
+    void FinishActivated();
+    void ShowDescription();
+    void FocusAfterScope();
+
+    // Day spans (ParReportDays.cpp).
+    void SetUpDateFrame();
+    void RebuildDayPart(int row);
+    bool LeaveDay(int row);
+    void StepDay(int row, int step);
+    void ShowDayDescription();
+    int MonthOf(int row) const;
+
+    const startup::AppState &m_state;
+    report::ReportControl m_report;
+    db::Database m_database;
+    bool m_loaded = false;
+    bool m_printing = false;
+
+    QString m_pastDir;
+    int m_reportIndex = -1;
+    int m_scopeIndex = 0;
+    int m_orderIndex = 0;
+    QString m_fieldPrefix = QStringLiteral("{Parishioners.");
+    parreport::RangeField m_range;
+    parreport::Scope m_scope;
+    QString m_occupation;
+    QString m_scopeFormula, m_rangeFormula, m_fromFormula, m_fromText;
+    QString m_recordsText, m_rangeText;
+    QString m_dayPart[2];
+    bool m_scopeLocked = false;
+    bool m_labelChosen = false;
+
+    QComboBox *m_combo[5] = {};
+    QLabel *m_nameCaption = nullptr;
+    QLabel *m_scopeCaption = nullptr;
+    QLabel *m_orderCaption = nullptr;
+    QGroupBox *m_include = nullptr;
+    QCheckBox *m_chkLetHead = nullptr;
+    QCheckBox *m_chkPrintDate = nullptr;
+    QCheckBox *m_chkEnvel = nullptr;
+    QGroupBox *m_rangeFrame = nullptr;
+    QLabel *m_lblFrom = nullptr;
+    QLabel *m_lblTo = nullptr;
+    QLineEdit *m_start = nullptr;
+    QLineEdit *m_finish = nullptr;
+    QGroupBox *m_dateFrame = nullptr;
+    QComboBox *m_monthCombo[2] = {};
+    QLineEdit *m_bDay[2] = {};
+    QSpinBox *m_daySpin[2] = {};
+    QGroupBox *m_selectionFrame = nullptr;
+    QLabel *m_lblSQL = nullptr;
+    QLabel *m_sqlUDF = nullptr;
+    QLabel *m_lblDate = nullptr;
+    QLabel *m_lblDear = nullptr;
+    QLabel *m_lblSalutation = nullptr;
+    QPushButton *m_accept = nullptr;
+    QPushButton *m_tagButton = nullptr;
+    QPushButton *m_formLetButton = nullptr;
+    QFrame *m_jobPict = nullptr;
+    QLabel *m_lblLabelSize = nullptr;
+    QListWidget *m_list3 = nullptr;
+    QFrame *m_fieldPict = nullptr;
+    QListWidget *m_list1 = nullptr;
+    QFrame *m_groupPict = nullptr;
+    QLabel *m_lblGroup = nullptr;
+    QListWidget *m_list2 = nullptr;
+    QFrame *m_mailFieldPict = nullptr;
+    QListWidget *m_list4 = nullptr;
+};
+
+// The opener the main window's Reports > Parishioners and the family record form's Reports command share:
+// one dialog at a time; a second opening stores the new folder and brings the open dialog forward.
+std::function<void(const QString &folder)> MakeParReportOpener(const startup::AppState &state,
+                                                               const ui::Services &services);
+
+} // namespace vestrel::parish

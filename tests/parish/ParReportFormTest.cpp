@@ -1,0 +1,286 @@
+#include "parish/ParReportForm.h"
+#include "parish/FormLetter.h"
+#include "parish/ParFormFixture.h"
+#include "parish/TagRecordsForm.h"
+#include "report/Template.h"
+#include "shared/UserDefinedCriterionForm.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace vestrel::test {
+namespace {
+
+using namespace parish::parreport;
+using parish::ParReportForm;
+
+// The family fixture with the committed templates in the program folder's Reports and a system database.
+class ParReportFormTest : public ParFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ParFormTest::SetUp();
+        state.gChurchName = QStringLiteral("St. Mary's");
+        const QString reports = folders.ProgramDir() + QStringLiteral("/Reports");
+        QDir().mkpath(reports);
+        const QDir source(SourceDir() + QStringLiteral("/reports"));
+        for (const QString &name : source.entryList({QStringLiteral("*.json")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(source.filePath(name), reports + QLatin1Char('/') + name));
+        CreateSystemFile(folders.ProgramDir(), QStringLiteral("Fr. John Doyle"),
+                         QStringLiteral("Thank you."));
+        // Families: 1 envelope user who gave, 2 dormant envelope user, 3 without an envelope, tagged.
+        AddFamily(1, QStringLiteral("Adams"), QStringLiteral("Ann"), QStringLiteral("     1"),
+                  {{QStringLiteral("Total Donations"), 50.0},
+                   {QStringLiteral("Group"), QStringLiteral("St. Jude's")}});
+        AddFamily(
+            2, QStringLiteral("Brown"), QStringLiteral("Bob"), QStringLiteral("     2"),
+            {{QStringLiteral("Total Donations"), 0.0}, {QStringLiteral("City"), QStringLiteral("Kingston")}});
+        AddFamily(
+            3, QStringLiteral("Clark"), QStringLiteral("Cy"), QStringLiteral("      "),
+            {{QStringLiteral("Total Donations"), 0.0}, {QStringLiteral("UserTag"), QStringLiteral("X")}});
+        AddFamily(4, QStringLiteral("Young"), QStringLiteral("Yves"), QStringLiteral("     5"),
+                  {{QStringLiteral("Total Donations"), 10.0},
+                   {QStringLiteral("City"), QStringLiteral("Kingston")}});
+    }
+
+    std::unique_ptr<ParReportForm> OpenDialog(const QString &folder = {})
+    {
+        auto dialog = std::make_unique<ParReportForm>(state, services.Get());
+        EXPECT_TRUE(dialog->OpenForm(folder));
+        dialog->Report1().Destination = report::ReportDestination::Capture;
+        dialog->Report1().PrintDate = QDate(2026, 12, 14);
+        dialog->show();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        return dialog;
+    }
+    static void Choose(ParReportForm &dialog, const char *combo, const QString &entry)
+    {
+        auto *list = dialog.findChild<QComboBox *>(QString::fromLatin1(combo));
+        ASSERT_NE(list, nullptr) << combo;
+        const int index = list->findText(entry);
+        ASSERT_GE(index, 0) << entry.toStdString();
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+    static void Pick(ParReportForm &dialog, const char *listName, const QString &entry)
+    {
+        auto *list = dialog.findChild<QListWidget *>(QString::fromLatin1(listName));
+        ASSERT_NE(list, nullptr);
+        const QList<QListWidgetItem *> found = list->findItems(entry, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << entry.toStdString();
+        emit list->itemActivated(found.front());
+    }
+    // The families the last print held, by ID.
+    static std::vector<int> Printed(ParReportForm &dialog)
+    {
+        const report::ReportResult *result = dialog.Report1().LastResult();
+        EXPECT_NE(result, nullptr) << dialog.Report1().LastError().toStdString();
+        std::vector<int> ids;
+        if (!result)
+            return ids;
+        for (int row = 0; row < int(result->rows.size()); ++row)
+            ids.push_back(int(
+                result->FieldValue(row, QStringLiteral("Parishioners"), QStringLiteral("ID")).AsNumber()));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static void PrintIt(ParReportForm &dialog) { Click(&dialog, QStringLiteral("AcceptButton")); }
+};
+
+TEST_F(ParReportFormTest, ScopesSelectTheirFamilies)
+{
+    const std::pair<const char *, std::vector<int>> scopes[] = {
+        {"All Parishioners", {1, 2, 3, 4}}, {"Envelope Users", {1, 2, 4}}, {"Non Envelope Users", {3}},
+        {"Dormant Envelope Users", {2}},    {"Tagged Records", {3}},
+    };
+    auto dialog = OpenDialog();
+    for (const auto &[scope, ids] : scopes) {
+        SCOPED_TRACE(scope);
+        Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
+        Choose(*dialog, "Combo2", QStringLiteral("Salutation"));
+        Choose(*dialog, "Combo3", QString::fromLatin1(scope));
+        PrintIt(*dialog);
+        EXPECT_EQ(Printed(*dialog), ids);
+    }
+    EXPECT_EQ(TextOf(dialog.get(), QStringLiteral("lblSQL")),
+              QStringLiteral("It consists of all tagged records.."));
+}
+
+TEST_F(ParReportFormTest, AGroupValueWithAQuoteSelectsItsFamily)
+{
+    auto dialog = OpenDialog();
+    Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
+    Choose(*dialog, "Combo3", QStringLiteral("Group Basis"));
+    Pick(*dialog, "List2", QStringLiteral("St. Jude's"));
+    EXPECT_EQ(dialog->ScopeFormula(), QStringLiteral("{Parishioners.Group} = \"St. Jude's\""));
+    EXPECT_EQ(TextOf(dialog.get(), QStringLiteral("lblSQL")),
+              QStringLiteral("It consists of those belonging to St. Jude's."));
+    PrintIt(*dialog);
+    EXPECT_EQ(Printed(*dialog), std::vector<int>{1});
+}
+
+// The envelope range: bounds padded however the boxes are left, the scope kept, both joined.
+TEST_F(ParReportFormTest, AnEnvelopeRangeKeepsTheScope)
+{
+    auto dialog = OpenDialog();
+    Choose(*dialog, "Combo1", QStringLiteral("Name, Address and Phone"));
+    Choose(*dialog, "Combo3", QStringLiteral("Envelope Users"));
+    Choose(*dialog, "Combo4", QStringLiteral("By Envelope Number"));
+    auto *start = Find(dialog.get(), QStringLiteral("Start"));
+    auto *finish = Find(dialog.get(), QStringLiteral("Finish"));
+    start->setFocus();
+    start->setText(QStringLiteral("2"));
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(FocusName(), QStringLiteral("Finish"));
+    finish->setText(QStringLiteral("25"));
+    QTest::keyClick(finish, Qt::Key_Return);
+    EXPECT_EQ(FocusName(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(start->text(), QStringLiteral("     2"));
+    EXPECT_EQ(finish->text(), QStringLiteral("    25"));
+    EXPECT_EQ(dialog->RangeFormula(),
+              QStringLiteral("{Parishioners.Envelope} >= '     2' and {Parishioners.Envelope} <= '    25'"));
+    EXPECT_EQ(dialog->ScopeFormula(), QStringLiteral("{Parishioners.Envelope} <> '      '"));
+    EXPECT_EQ(dialog->Report1().SortFields[0], QStringLiteral("+{Parishioners.Envelope}"));
+    PrintIt(*dialog);
+    EXPECT_EQ(Printed(*dialog), (std::vector<int>{2, 4}));
+}
+
+// A user query with "or" stays whole when a range is joined to it.
+TEST_F(ParReportFormTest, AUserQueryWithOrIsJoinedToTheRangeWhole)
+{
+    services.modal.Drive<shared::UserDefinedCriterionForm>(
+        [](shared::UserDefinedCriterionForm &form) { form.reject(); });
+    auto dialog = OpenDialog();
+    Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
+    Choose(*dialog, "Combo3", QStringLiteral("User-Defined Query"));
+    // The builder's answer as it writes it.
+    dialog->findChild<QLabel *>(QStringLiteral("sqlUDF"))
+        ->setText(QStringLiteral("{Parishioners.City} = \"Kingston\" or {Parishioners.ID} = 1"));
+    dialog->Report1().SelectionFormula.clear();
+    const QString selection =
+        Selection(dialog->findChild<QLabel *>(QStringLiteral("sqlUDF"))->text(),
+                  QStringLiteral("{Parishioners.Last Name} >= 'B' and {Parishioners.Last "
+                                 "Name} <= 'Zzz'"));
+    report::ReportControl &control = dialog->Report1();
+    control.ReportFileName = folders.ProgramDir() + QStringLiteral("/Reports/Parish4.rpt");
+    control.DataFiles = {Parish(), Parish(), QString()};
+    control.SelectionFormula = selection;
+    ASSERT_EQ(control.SetAction(1), QString());
+    EXPECT_EQ(Printed(*dialog), (std::vector<int>{2, 4})) << "Adams (ID 1) is below the range";
+    EXPECT_EQ(services.modal.Shown().size(), 1u);
+}
+
+TEST_F(ParReportFormTest, PrintNeedsAReportAndALabelStock)
+{
+    auto dialog = OpenDialog();
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    PrintIt(*dialog);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("No report to print"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Missing report"));
+
+    Choose(*dialog, "Combo1", QStringLiteral("Mailing Labels"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    PrintIt(*dialog);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Label Size"));
+    EXPECT_EQ(dialog->Report1().LastResult(), nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(ParReportFormTest, MinistryReportsWithoutTheMinistryFileKeepTheDialog)
+{
+    QFile::remove(Ministry());
+    QFile::remove(folders.DataDir() + QStringLiteral("/Ministry.mdb"));
+    auto dialog = OpenDialog();
+    Choose(*dialog, "Combo1", QStringLiteral("Parishioners with Ministries"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    PrintIt(*dialog);
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("Ministry.mdb")));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->ReportIndex(), kWithMinistries);
+}
+
+TEST_F(ParReportFormTest, APrintErrorClosesTheDialog)
+{
+    QFile::remove(folders.ProgramDir() + QStringLiteral("/Reports/Parish4.json"));
+    auto dialog = OpenDialog();
+    Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    PrintIt(*dialog);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Stop);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->ReportIndex(), -1);
+}
+
+TEST_F(ParReportFormTest, UnusedEnvelopesOfTheDialogsFolderArePrinted)
+{
+    auto dialog = OpenDialog();
+    Choose(*dialog, "Combo1", QStringLiteral("Unused Envelope Numbers"));
+    EXPECT_EQ(TextOf(dialog.get(), QStringLiteral("Start")), QStringLiteral("1"));
+    EXPECT_EQ(TextOf(dialog.get(), QStringLiteral("Finish")), QStringLiteral("999999"));
+    PrintIt(*dialog);
+    const std::vector<QVariantList> rows =
+        QueryRows(state.SystemDbPath(), QStringLiteral("SELECT \"Count 1\" FROM Profile ORDER BY 1"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].toInt(), 3);
+    EXPECT_EQ(rows[1][0].toInt(), 4);
+}
+
+// The letter's greeting follows the salutation choice; the body comes from the system database.
+TEST_F(ParReportFormTest, TheFormLetterGreetsByTheChosenForm)
+{
+    AddSpouse(2, QStringLiteral("Brown"), QStringLiteral("Beth"));
+    const std::pair<int, const char *> greetings[] = {
+        {2, "Dear Bob Brown,"}, {3, "Dear Bob and Beth,"}, {4, "Dear Bob Brown and Beth Brown,"}};
+    for (const auto &[choice, greeting] : greetings) {
+        SCOPED_TRACE(greeting);
+        services.modal.Drive<parish::FormLetter>([choice = choice](parish::FormLetter &letter) {
+            auto *salutation = letter.findChild<QComboBox *>(QStringLiteral("cboSalutation"));
+            ASSERT_EQ(salutation->count(), 5);
+            salutation->setCurrentIndex(choice);
+            Click(&letter, QStringLiteral("CloseButton"));
+        });
+        auto dialog = OpenDialog();
+        Choose(*dialog, "Combo1", QStringLiteral("Form Letter"));
+        EXPECT_FALSE(Control(dialog.get(), QStringLiteral("chkPrintDate"))->isVisible());
+        Choose(*dialog, "Combo2", QStringLiteral("First Name + Last Name"));
+        Choose(*dialog, "Combo3", QStringLiteral("Dormant Envelope Users"));
+        Click(dialog.get(), QStringLiteral("FormLetButton"));
+        PrintIt(*dialog);
+        ASSERT_EQ(Printed(*dialog), std::vector<int>{2});
+        const report::ReportResult *result = dialog->Report1().LastResult();
+        EXPECT_EQ(result->FormulaValue(0, QStringLiteral("Greeting")).Display(),
+                  QString::fromLatin1(greeting));
+        EXPECT_EQ(result->FormulaValue(0, QStringLiteral("Body")).Display(), QStringLiteral("Thank you."));
+    }
+}
+
+// Each template of the dialog declares every formula name the dialog can set.
+TEST_F(ParReportFormTest, EveryTemplateDeclaresTheDialogsFormulas)
+{
+    QStringList templates;
+    for (int report = 0; report < kReportCount; ++report)
+        if (!TemplateName(report).isEmpty())
+            templates << TemplateName(report);
+    for (int label = 0; label < LabelSizes().size(); ++label)
+        templates << LabelTemplate(label);
+    ASSERT_EQ(templates.size(), 26);
+    for (const QString &name : templates) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file =
+            report::FindTemplateFile(name + QStringLiteral(".rpt"), SourceDir() + QStringLiteral("/reports"));
+        ASSERT_FALSE(file.isEmpty()) << "no template";
+        const report::Template t = report::LoadTemplate(file);
+        for (const QString &formula : FormulaNames())
+            EXPECT_NE(t.FindFormula(formula), nullptr) << formula.toStdString();
+    }
+}
+
+} // namespace
+} // namespace vestrel::test
