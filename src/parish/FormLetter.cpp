@@ -16,17 +16,7 @@
 
 namespace vestrel::parish {
 
-namespace {
-
-QLabel *Caption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
-
-} // namespace
+using shared::Caption;
 
 FormLetter::FormLetter(const startup::AppState &state, const ui::Services &services, QWidget *parent)
     : ui::FormDialog(services, parent), m_state(state)

@@ -1,5 +1,6 @@
 #include "parish/ParReportForm.h"
 
+#include "datastore/FileNames.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "parish/FormLetter.h"
@@ -137,8 +138,6 @@ void ParReportForm::ChooseReport(int index)
     m_reportIndex = index;
     m_scopeFormula.clear();
     m_rangeFormula.clear();
-    m_fromFormula.clear();
-    m_fromText.clear();
     m_occupation.clear();
     m_report.SortFields = {};
     m_report.SelectionFormula.clear();
@@ -368,7 +367,8 @@ void ParReportForm::Print()
         m_list3->setFocus();
         return;
     }
-    if (NeedsMinistryFile(m_reportIndex) && !QFileInfo::exists(DataFile(parreport::DataFile::Ministry))) {
+    if (NeedsMinistryFile(m_reportIndex) &&
+        datastore::FindFileNoCase(m_pastDir, QStringLiteral("Ministry.mdb")).isEmpty()) {
         services().boxes.Show(
             QStringLiteral("This report needs the ministry file Ministry.mdb, which is not in ") + m_pastDir +
                 QStringLiteral(". Open the Ministries module once to create it."),

@@ -84,6 +84,7 @@ private:
     void ChooseOccupation(const QString &occupation);
     void ChooseOrder(int index);
     void ChooseRangeField(const QString &field);
+    bool ShowRefusal(const parreport::RangeBound &bound);
     bool LeaveStart();
     bool LeaveFinish();
     void StartActivated();
@@ -113,7 +114,7 @@ private:
     parreport::RangeField m_range;
     parreport::Scope m_scope;
     QString m_occupation;
-    QString m_scopeFormula, m_rangeFormula, m_fromFormula, m_fromText;
+    QString m_scopeFormula, m_rangeFormula;
     QString m_recordsText, m_rangeText;
     QString m_dayPart[2];
     bool m_scopeLocked = false;

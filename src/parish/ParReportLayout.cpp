@@ -17,13 +17,7 @@ namespace vestrel::parish {
 
 namespace {
 
-QLabel *Caption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
+using shared::Caption;
 
 QComboBox *DropDownList(QWidget *parent, const QString &name, const QRect &geometry)
 {

@@ -1,12 +1,10 @@
 #include "parish/ParReportRules.h"
 
 #include "report/formula/FormulaText.h"
-#include "shared/CriterionRules.h"
 #include "shared/Envelope.h"
-#include "ui/Formats.h"
+#include "shared/ReportRange.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace vestrel::parish::parreport {
 
@@ -116,136 +114,36 @@ bool IsChildrenList(int report)
     return report == kChildrenMinistries || report == kChildrenRemarks || report == kChildrenList;
 }
 
-bool IsNumber(db::FieldType type)
+// The range rules every report dialog shares, given the field of this dialog's range.
+shared::reportrange::Field SharedField(const RangeField &range)
 {
-    switch (type) {
-    case db::FieldType::Byte:
-    case db::FieldType::Integer:
-    case db::FieldType::Long:
-    case db::FieldType::Currency:
-    case db::FieldType::Single:
-    case db::FieldType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsWholeNumber(db::FieldType type)
-{
-    return type == db::FieldType::Byte || type == db::FieldType::Integer || type == db::FieldType::Long;
-}
-
-bool IsSex(const RangeField &range)
-{
-    return range.field.compare(QStringLiteral("Sex"), Qt::CaseInsensitive) == 0;
-}
-
-RangeBound Refused(const QString &text, const QString &title)
-{
-    RangeBound bound;
-    bound.error = text;
-    bound.errorTitle = title;
-    return bound;
-}
-
-// A number typed for a numeric field, written in one plain form; refused when it is not a number or does
-// not fit the field.
-std::optional<QString> NumberText(db::FieldType type, const QString &typed, QString &error)
-{
-    bool ok = false;
-    const double value = typed.trimmed().toDouble(&ok);
-    if (!ok) {
-        error = QStringLiteral("Type mismatch");
-        return std::nullopt;
-    }
-    if (IsWholeNumber(type)) {
-        const qint64 whole = qint64(value);
-        const qint64 low = type == db::FieldType::Byte      ? 0
-                           : type == db::FieldType::Integer ? std::numeric_limits<qint16>::min()
-                                                            : std::numeric_limits<qint32>::min();
-        const qint64 high = type == db::FieldType::Byte      ? 255
-                            : type == db::FieldType::Integer ? std::numeric_limits<qint16>::max()
-                                                             : std::numeric_limits<qint32>::max();
-        if (double(whole) != value) {
-            error = QStringLiteral("Type mismatch");
-            return std::nullopt;
-        }
-        if (whole < low || whole > high) {
-            error = QStringLiteral("Overflow");
-            return std::nullopt;
-        }
-        return QString::number(whole);
-    }
-    return QString::number(value, 'g', 15);
-}
-
-// One bound of a range, ">=" for From and "<=" for To.
-RangeBound Bound(const RangeField &range, const QString &typed, bool from)
-{
-    const QString op = from ? QStringLiteral(" >= ") : QStringLiteral(" <= ");
-    const QString lead = from ? QStringLiteral(". It includes only those whose ") : QStringLiteral(" and ");
-    RangeBound bound;
-    bound.shown = typed;
+    using shared::reportrange::Kind;
     switch (range.order) {
-    case Order::Envelope: {
-        bound.shown = shared::FormatEnvelope(typed);
-        bound.formula = QStringLiteral("{Parishioners.Envelope}") + op + InSingleQuotes(bound.shown);
-        bound.text =
-            (from ? lead + QStringLiteral("Envelope Number is between ") : lead) + bound.shown.trimmed();
-        return bound;
-    }
-    case Order::Street:
-        bound.formula = QStringLiteral("{Parishioners.Street Name}") + op + InSingleQuotes(typed);
-        bound.text = (from ? lead + QStringLiteral("Street Name is between ") : lead) + typed;
-        return bound;
     case Order::LastName:
-        bound.formula = range.prefix + QStringLiteral("Last Name}") + op + InSingleQuotes(typed);
-        bound.text =
-            (from ? QStringLiteral(". It Includes only those whose Last Name is between ") : lead) + typed;
-        return bound;
+        return {range.prefix, QStringLiteral("Last Name"), Kind::LastName, {}};
+    case Order::Street:
+        return {QStringLiteral("{Parishioners."), QStringLiteral("Street Name"), Kind::Text, {}};
+    case Order::Envelope:
+        return {QStringLiteral("{Parishioners."), QStringLiteral("Envelope"), Kind::Text,
+                QStringLiteral("Envelope Number")};
     case Order::OtherField:
         break;
     }
-    const QString field = range.prefix + range.field + QLatin1Char('}');
-    const QString words = from ? lead + range.field + QStringLiteral(" is between ") : lead;
-    if (range.type == db::FieldType::Date) {
-        const std::optional<QDate> date = ui::ParseDate(typed);
-        if (!date)
-            return Refused(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"));
-        bound.shown = ui::FormatDate(*date);
-        bound.formula =
-            field + op +
-            QStringLiteral("Date(%1,%2,%3)").arg(date->year()).arg(date->month()).arg(date->day());
-        bound.text = words + bound.shown;
+    return {range.prefix, range.field, shared::reportrange::KindOf(range.field, range.type), {}};
+}
+
+RangeBound FromShared(const shared::reportrange::Range &range)
+{
+    RangeBound bound;
+    if (range.refusal) {
+        bound.error = range.refusal->text;
+        bound.errorTitle = range.refusal->title;
         return bound;
     }
-    if (range.type == db::FieldType::Boolean) {
-        const QString value = typed.trimmed();
-        const bool isTrue = value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
-        if (!isTrue && value.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0)
-            return Refused(QStringLiteral("You can only use True or False."), QStringLiteral("Entry error"));
-        bound.shown = isTrue ? QStringLiteral("True") : QStringLiteral("False");
-        bound.formula = field + QStringLiteral(" = ") + bound.shown;
-        bound.text = lead + range.field + QStringLiteral(" is ") + bound.shown;
-        return bound;
-    }
-    if (IsSex(range)) {
-        bound.formula = field + QStringLiteral(" = ") + InSingleQuotes(typed.trimmed().left(1));
-        bound.text = lead + range.field + QStringLiteral(" is ") + typed;
-        return bound;
-    }
-    if (IsNumber(range.type)) {
-        QString error;
-        const std::optional<QString> number = NumberText(range.type, typed, error);
-        if (!number)
-            return Refused(error, QStringLiteral("Error"));
-        bound.formula = field + op + *number;
-        bound.text = words + typed;
-        return bound;
-    }
-    bound.formula = field + op + InSingleQuotes(typed);
-    bound.text = words + typed;
+    bound.formula = range.condition;
+    bound.text = range.text;
+    bound.shown = range.start;
+    bound.shownFinish = range.finish;
     return bound;
 }
 
@@ -525,17 +423,32 @@ RangeDefaults DefaultRange(Order order)
 
 bool RangeField::SingleValue() const
 {
-    return order == Order::OtherField && (type == db::FieldType::Boolean || IsSex(*this));
+    return order == Order::OtherField &&
+           shared::reportrange::IsSingleValue(shared::reportrange::KindOf(field, type));
 }
 
 RangeBound FromBound(const RangeField &range, const QString &start)
 {
-    return Bound(range, start, true);
+    // Envelope bounds are padded as the numbers are stored, and described as typed.
+    const bool envelope = range.order == Order::Envelope;
+    RangeBound bound = FromShared(shared::reportrange::LowerBound(
+        SharedField(range), envelope ? shared::FormatEnvelope(start) : start));
+    if (envelope && !bound.error)
+        bound.text =
+            QStringLiteral(". It includes only those whose Envelope Number is between ") + start.trimmed();
+    return bound;
 }
 
-RangeBound ToBound(const RangeField &range, const QString &finish)
+RangeBound WholeBound(const RangeField &range, const QString &start, const QString &finish)
 {
-    return Bound(range, finish, false);
+    const bool envelope = range.order == Order::Envelope;
+    RangeBound bound = FromShared(
+        shared::reportrange::WholeRange(SharedField(range), envelope ? shared::FormatEnvelope(start) : start,
+                                        envelope ? shared::FormatEnvelope(finish) : finish));
+    if (envelope && !bound.error)
+        bound.text = QStringLiteral(". It includes only those whose Envelope Number is between ") +
+                     start.trimmed() + QStringLiteral(" and ") + finish.trimmed();
+    return bound;
 }
 
 std::array<QString, 2> RangeSortFields(const RangeField &range)
@@ -558,11 +471,7 @@ bool FinishBeforeStart(const RangeField &range, const QString &start, const QStr
 {
     if (range.order == Order::Envelope)
         return shared::FormatEnvelope(finish) < shared::FormatEnvelope(start);
-    const QString field = range.order == Order::OtherField ? range.field
-                          : range.order == Order::Street   ? QStringLiteral("Street Name")
-                                                           : QStringLiteral("Last Name");
-    const db::FieldType type = range.order == Order::OtherField ? range.type : db::FieldType::Text;
-    return shared::criterion::EndBeforeStart({field, type}, start, finish);
+    return shared::reportrange::FinishBelowStart(SharedField(range), start, finish);
 }
 
 QString Selection(const QString &scopeFormula, const QString &rangeFormula)
@@ -606,8 +515,10 @@ QString AnniversarySelection(int fromKey, int toKey)
     const QString from = key + QStringLiteral(" >= ") + QString::number(fromKey);
     const QString to = key + QStringLiteral(" <= ") + QString::number(toKey);
     // December to January covers the end of one year and the start of the next.
+    // A family without a wedding date has no day of the year, so it is left out of either span.
     if (fromKey > toKey)
-        return QLatin1Char('(') + from + QStringLiteral(" or ") + to + QLatin1Char(')');
+        return QStringLiteral("not IsNull({Parishioners.Wedding Date}) and (") + from +
+               QStringLiteral(" or ") + to + QLatin1Char(')');
     return from + QStringLiteral(" and ") + to;
 }
 

@@ -146,17 +146,21 @@ struct RangeField
     bool SingleValue() const;
 };
 
-// One bound of the range, as formula and as words; or why it is refused.
+// The range as formula and as words, with what the boxes show afterwards (a date rewritten, an envelope
+// padded); or why it is refused.
 struct RangeBound
 {
     QString formula;
-    QString text;                 // the From part begins with ". It includes only those whose ..."
-    QString shown;                // what the box shows afterwards (a date rewritten, an envelope padded)
+    QString text; // ". It includes only those whose ..."
+    QString shown;
+    QString shownFinish;
     std::optional<QString> error; // message text
     QString errorTitle;
 };
+// Leaving From: the lower bound alone (or the one value of a Yes/No or "Sex" field).
 RangeBound FromBound(const RangeField &range, const QString &start);
-RangeBound ToBound(const RangeField &range, const QString &finish);
+// Leaving To: both bounds.
+RangeBound WholeBound(const RangeField &range, const QString &start, const QString &finish);
 // The sort fields of a range.
 std::array<QString, 2> RangeSortFields(const RangeField &range);
 // True when To lies before From, compared by the field's type.

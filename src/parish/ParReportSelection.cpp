@@ -177,7 +177,6 @@ void ParReportForm::ChooseBasisValue(const QString &value)
 void ParReportForm::AskUserQuery()
 {
     m_rangeFormula.clear();
-    m_fromFormula.clear();
     shared::UserDefinedCriterionForm::Ask(
         services(), m_state.gDataDir, m_pastDir, MainTable(m_reportIndex), QStringLiteral("Parishio.mdb"),
         shared::criterion::Form::Formula,
@@ -215,7 +214,6 @@ void ParReportForm::ChooseOrder(int index)
         return;
     m_orderIndex = index;
     m_rangeFormula.clear();
-    m_fromFormula.clear();
     m_rangeText.clear();
     const Order order = OrderOf(m_combo[4]->itemText(index));
     m_range = {};
@@ -276,6 +274,16 @@ void ParReportForm::ChooseRangeField(const QString &field)
     m_start->setFocus();
 }
 
+bool ParReportForm::ShowRefusal(const RangeBound &bound)
+{
+    if (!bound.error)
+        return false;
+    services().boxes.Show(*bound.error, bound.errorTitle,
+                          bound.errorTitle == QLatin1String("Error") ? ui::MsgIcon::Stop
+                                                                     : ui::MsgIcon::Information);
+    return true;
+}
+
 bool ParReportForm::LeaveStart()
 {
     if (m_start->text().trimmed().isEmpty()) {
@@ -286,16 +294,10 @@ bool ParReportForm::LeaveStart()
     if (m_reportIndex == kUnusedEnvelopes)
         return true;
     const RangeBound bound = FromBound(m_range, m_start->text());
-    if (bound.error) {
-        services().boxes.Show(*bound.error, bound.errorTitle,
-                              bound.errorTitle == QLatin1String("Error") ? ui::MsgIcon::Stop
-                                                                         : ui::MsgIcon::Information);
+    if (ShowRefusal(bound))
         return false;
-    }
     m_start->setText(bound.shown);
     m_report.SortFields = RangeSortFields(m_range);
-    m_fromFormula = bound.formula;
-    m_fromText = bound.text;
     m_rangeFormula = bound.formula;
     m_rangeText = bound.text;
     ShowDescription();
@@ -312,23 +314,14 @@ bool ParReportForm::LeaveFinish()
         m_start->setFocus();
         return true;
     }
-    if (m_finish->text().trimmed().isEmpty()) {
-        services().boxes.Show(QStringLiteral("Enter an ending value."), QStringLiteral("Entry error"),
-                              ui::MsgIcon::Information);
+    const RangeBound bound = WholeBound(m_range, m_start->text(), m_finish->text());
+    if (ShowRefusal(bound))
         return false;
-    }
-    if (m_fromFormula.isEmpty() && !LeaveStart())
-        return true;
-    const RangeBound bound = ToBound(m_range, m_finish->text());
-    if (bound.error) {
-        services().boxes.Show(*bound.error, bound.errorTitle,
-                              bound.errorTitle == QLatin1String("Error") ? ui::MsgIcon::Stop
-                                                                         : ui::MsgIcon::Information);
-        return false;
-    }
-    m_finish->setText(bound.shown);
-    m_rangeFormula = m_fromFormula + QStringLiteral(" and ") + bound.formula;
-    m_rangeText = m_fromText + bound.text;
+    m_start->setText(bound.shown);
+    m_finish->setText(bound.shownFinish);
+    m_report.SortFields = RangeSortFields(m_range);
+    m_rangeFormula = bound.formula;
+    m_rangeText = bound.text;
     ShowDescription();
     if (FinishBeforeStart(m_range, m_start->text(), m_finish->text())) {
         services().boxes.Show(QStringLiteral("FROM value must be less than or equal to TO value."),

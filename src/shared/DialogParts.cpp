@@ -5,6 +5,7 @@
 #include "ui/Twips.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -20,6 +21,14 @@ QPushButton *CommandButton(QWidget *parent, const QString &name, const QString &
     button->setDefault(false);
     button->setGeometry(geometry);
     return button;
+}
+
+QLabel *Caption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
 }
 
 void TypeOverFromStart(QLineEdit *box, const QKeyEvent *key)

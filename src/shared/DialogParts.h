@@ -4,6 +4,7 @@
 #include <QString>
 
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -14,6 +15,9 @@ namespace vestrel::shared {
 // what the form's own rules say.
 QPushButton *CommandButton(QWidget *parent, const QString &name, const QString &caption,
                            const QRect &geometry);
+
+// A label of a dialog, named, captioned and placed.
+QLabel *Caption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry);
 
 // A printable key typed with the caret at the start of a box empties the box first, so typing
 // replaces its text.

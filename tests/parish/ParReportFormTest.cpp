@@ -261,6 +261,69 @@ TEST_F(ParReportFormTest, TheFormLetterGreetsByTheChosenForm)
     }
 }
 
+// Every report of the list prints on the fixture's data with its own template and files.
+TEST_F(ParReportFormTest, EveryReportPrints)
+{
+    AddSpouse(1, QStringLiteral("Adams"), QStringLiteral("Al"));
+    AddChild(1, 1, QStringLiteral("Amy"));
+    AddMember(1, 0);
+    AddMember(1, -1);
+    AddMember(1, 1);
+    QueryRows(Parish(), QStringLiteral("UPDATE Parishioners SET Occupation = 'Nurse' WHERE ID = 1"));
+    auto dialog = OpenDialog();
+    for (int report = 0; report < kReportCount; ++report) {
+        const QString caption = ReportCaptions().at(report);
+        SCOPED_TRACE(caption.toStdString());
+        Choose(*dialog, "Combo1", caption);
+        if (report == kMailingLabels)
+            Pick(*dialog, "List3", LabelSizes().at(0));
+        if (report == kNameAndField)
+            Pick(*dialog, "List3", QStringLiteral("Telephone"));
+        PrintIt(*dialog);
+        ASSERT_TRUE(dialog->isVisible()) << dialog->Report1().LastError().toStdString();
+        ASSERT_NE(dialog->Report1().LastDocument(), nullptr);
+        EXPECT_FALSE(dialog->Report1().LastDocument()->pages.empty());
+    }
+}
+
+// The 31st label of a 30-label sheet starts the second page.
+TEST_F(ParReportFormTest, TheThirtyFirstLabelGoesOnPageTwo)
+{
+    for (int id = 5; id <= 31; ++id)
+        AddFamily(id, QStringLiteral("Family%1").arg(id, 2, 10, QLatin1Char('0')), QStringLiteral("F"));
+    auto dialog = OpenDialog();
+    Choose(*dialog, "Combo1", QStringLiteral("Mailing Labels"));
+    Pick(*dialog, "List3", LabelSizes().at(0));
+    PrintIt(*dialog);
+    const report::Document *doc = dialog->Report1().LastDocument();
+    ASSERT_NE(doc, nullptr) << dialog->Report1().LastError().toStdString();
+    ASSERT_EQ(doc->pages.size(), 2u);
+    // Adams, Brown, Clark, Family05 to Family31, then Young: the 31st.
+    EXPECT_TRUE(doc->pages[0].Texts().join(QLatin1Char(' ')).contains(QStringLiteral("Family31")));
+    EXPECT_TRUE(doc->pages[1].Texts().join(QLatin1Char(' ')).contains(QStringLiteral("Young")));
+    EXPECT_FALSE(doc->pages[0].Texts().join(QLatin1Char(' ')).contains(QStringLiteral("Young")));
+}
+
+// A birthday span across the new year takes December and January.
+TEST_F(ParReportFormTest, ABirthdaySpanCrossesTheYearEnd)
+{
+    const std::pair<int, QDate> born[] = {
+        {1, QDate(1980, 12, 20)}, {2, QDate(1975, 1, 10)}, {3, QDate(1990, 6, 1)}, {4, QDate(1960, 2, 2)}};
+    for (const auto &[id, date] : born)
+        QueryRows(Parish(), QStringLiteral("UPDATE Parishioners SET \"Birth Date\" = ? WHERE ID = ?"),
+                  {double(QDate(1899, 12, 30).daysTo(date)), id});
+    auto dialog = OpenDialog();
+    Choose(*dialog, "Combo1", QStringLiteral("Parishioners' or Spouses' Birthday"));
+    Choose(*dialog, "Combo2", QStringLiteral("First Name + Last Name"));
+    Choose(*dialog, "MonthCombo(0)", QStringLiteral("Dec"));
+    Choose(*dialog, "MonthCombo(1)", QStringLiteral("Jan"));
+    Find(dialog.get(), QStringLiteral("bDay(1)"))->setText(QStringLiteral("31"));
+    PrintIt(*dialog);
+    EXPECT_EQ(Printed(*dialog), (std::vector<int>{1, 2}));
+    EXPECT_EQ(dialog->Report1().Formulas[6], QStringLiteral("bStart= 361"));
+    EXPECT_EQ(dialog->Report1().Formulas[7], QStringLiteral("bFinish= 61"));
+}
+
 // Each template of the dialog declares every formula name the dialog can set.
 TEST_F(ParReportFormTest, EveryTemplateDeclaresTheDialogsFormulas)
 {

@@ -149,11 +149,13 @@ TEST(ParReportRulesTest, RangesWriteTheirBoundsByFieldType)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.formula);
         const RangeBound from = FromBound(c.range, QString::fromLatin1(c.start));
-        const RangeBound to = ToBound(c.range, QString::fromLatin1(c.finish));
-        ASSERT_FALSE(from.error) << from.error->toStdString();
-        ASSERT_FALSE(to.error) << to.error->toStdString();
-        EXPECT_EQ(from.formula + QStringLiteral(" and ") + to.formula, QString::fromLatin1(c.formula));
-        EXPECT_EQ(from.text + to.text, QString::fromLatin1(c.text));
+        const RangeBound whole =
+            WholeBound(c.range, QString::fromLatin1(c.start), QString::fromLatin1(c.finish));
+        ASSERT_FALSE(whole.error) << whole.error->toStdString();
+        EXPECT_EQ(whole.formula, QString::fromLatin1(c.formula));
+        EXPECT_EQ(whole.text, QString::fromLatin1(c.text));
+        EXPECT_TRUE(whole.formula.startsWith(from.formula + QStringLiteral(" and ")))
+            << from.formula.toStdString();
     }
     EXPECT_EQ(RangeSortFields(RangeField{Order::Street}),
               (std::array<QString, 2>{"+{Parishioners.Street Name}", "+{Parishioners.Street No}"}));
@@ -175,9 +177,9 @@ TEST(ParReportRulesTest, RangesWriteTheirBoundsByFieldType)
     EXPECT_EQ(FromBound(field("Birth Date", db::FieldType::Date), QStringLiteral("31/4/2026")).error,
               QStringLiteral("Enter a valid date."));
     EXPECT_EQ(FromBound(field("Total Donations", db::FieldType::Currency), QStringLiteral("1 or 1=1")).error,
-              QStringLiteral("Type mismatch"));
+              QStringLiteral("Enter an amount for Total Donations."));
     EXPECT_EQ(FromBound(field("ID", db::FieldType::Integer), QStringLiteral("40000")).error,
-              QStringLiteral("Overflow"));
+              QStringLiteral("Enter a whole number from -32768 to 32767 for ID."));
 }
 
 TEST(ParReportRulesTest, TheOrderCheckComparesByFieldType)
@@ -216,8 +218,9 @@ TEST(ParReportRulesTest, DayKeysAndDays)
         QStringLiteral("Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date})");
     EXPECT_EQ(AnniversarySelection(31, 61),
               key + QStringLiteral(" >= 31 and ") + key + QStringLiteral(" <= 61"));
-    EXPECT_EQ(AnniversarySelection(361, 61),
-              QStringLiteral("(") + key + QStringLiteral(" >= 361 or ") + key + QStringLiteral(" <= 61)"));
+    EXPECT_EQ(AnniversarySelection(361, 61), QStringLiteral("not IsNull({Parishioners.Wedding Date}) and (") +
+                                                 key + QStringLiteral(" >= 361 or ") + key +
+                                                 QStringLiteral(" <= 61)"));
 }
 
 TEST(ParReportRulesTest, UnusedEnvelopesListTheGaps)
