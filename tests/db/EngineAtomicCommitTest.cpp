@@ -331,7 +331,7 @@ protected:
     static void Post(const Database &file, int n)
     {
         const int family = n % Families + 1;
-        const QDate date = QDate(2026, 1, 4).addDays(7 * (n % 4));
+        const QDate date = QDate(2026, 1, 4).addDays(qint64{7} * (n % 4));
         const db::Currency amount = db::Currency::FromUnits(n * 3719 % 100000 + 100);
         db::Transaction transaction;
         Recordset donations = file.OpenRecordset(QStringLiteral("Donations"));

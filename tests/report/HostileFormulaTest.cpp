@@ -53,7 +53,7 @@ protected:
         ReportControl control = Control(QStringLiteral("Families"));
         control.SelectionFormula = selection;
         control.SortFields[0] = QStringLiteral("+{Parishioners.ID}");
-        const QString error = control.SetAction(1);
+        QString error = control.SetAction(1);
         if (!error.isEmpty())
             return error;
         const report::ReportResult &result = *control.LastResult();
