@@ -60,9 +60,9 @@ void RegisterForm::BuildFindList()
         if (!m_lstAccept->isHidden())
             LstAcceptClick();
     });
-    m_lstAccept = shared::CommandButton(m_pickListPanel, QStringLiteral("LstAcceptButton"),
-                                        QStringLiteral("&Accept"),
-                                        ui::TwipsRect(0, kListButtonsTop, kButtonWidth, kButtonHeight));
+    m_lstAccept =
+        shared::CommandButton(m_pickListPanel, QStringLiteral("LstAcceptButton"), QStringLiteral("&Accept"),
+                              ui::TwipsRect(0, kListButtonsTop, kButtonWidth, kButtonHeight));
     m_lstCancel = shared::CommandButton(
         m_pickListPanel, QStringLiteral("LstCancelButton"), QStringLiteral("&Cancel"),
         ui::TwipsRect(kButtonWidth + 120, kListButtonsTop, kButtonWidth, kButtonHeight));
@@ -247,8 +247,8 @@ void RegisterForm::SortClick()
     } catch (const db::EngineError &e) {
         busy.Restore();
         if (e.Is(db::ErrorNumber::CannotSortMemo))
-            services().boxes.Show(QStringLiteral("You can not sort on field ") + field, QStringLiteral("Sort"),
-                                  ui::MsgIcon::Stop);
+            services().boxes.Show(QStringLiteral("You can not sort on field ") + field,
+                                  QStringLiteral("Sort"), ui::MsgIcon::Stop);
         else
             services().boxes.Error(e.Description());
         // The records, SortField and the find list all go back to the name order.

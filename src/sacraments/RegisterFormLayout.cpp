@@ -5,9 +5,9 @@
 #include "startup/AppState.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
-#include "ui/SimpleCombo.h"
 #include "ui/DataControl.h"
 #include "ui/Panel3D.h"
+#include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
 

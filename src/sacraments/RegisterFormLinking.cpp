@@ -78,8 +78,8 @@ void RegisterForm::FindParentFamily(const QString &lastName)
     if (m_parentNo == -1)
         return;
 
-    const db::Recordset head = FamilyRows(m_parishDb, QStringLiteral("FindParentQuery"), QStringLiteral("nFamily"),
-                                          m_parentNo);
+    const db::Recordset head =
+        FamilyRows(m_parishDb, QStringLiteral("FindParentQuery"), QStringLiteral("nFamily"), m_parentNo);
     if (head.Eof())
         return;
     const bool femaleHead = head.Field(QStringLiteral("Sex")).ToString() == QLatin1String("F");
@@ -97,8 +97,8 @@ void RegisterForm::FindParentFamily(const QString &lastName)
         SetBox(lastBox, head.Field(QStringLiteral("Last Name")).ToString());
     fill(femaleHead, head);
 
-    const db::Recordset spouse = FamilyRows(m_parishDb, QStringLiteral("FindSpouseQuery"),
-                                            QStringLiteral("nSpouse"), m_parentNo);
+    const db::Recordset spouse =
+        FamilyRows(m_parishDb, QStringLiteral("FindSpouseQuery"), QStringLiteral("nSpouse"), m_parentNo);
     if (spouse.Eof())
         return;
     if (m_traits.linkFillsLastName && femaleHead)
@@ -110,13 +110,15 @@ void RegisterForm::FindParentFamily(const QString &lastName)
 // forms its birth date and sex; no child, or the picker cancelled, makes the person a new child.
 void RegisterForm::PickFamilyChild()
 {
-    if (FamilyRows(m_parishDb, QStringLiteral("FindChildQuery"), QStringLiteral("nFamId"), m_parentNo).Eof()) {
+    if (FamilyRows(m_parishDb, QStringLiteral("FindChildQuery"), QStringLiteral("nFamId"), m_parentNo)
+            .Eof()) {
         m_newChild = true;
         return;
     }
     const QLineEdit *last = ArrayBox(m_traits.lastNameIndex);
     parish::ChildrenListForm::Ask(
-        services(), m_state.gDataDir, m_parentNo, parish::PickerFor::Register, last ? last->text() : QString(),
+        services(), m_state.gDataDir, m_parentNo, parish::PickerFor::Register,
+        last ? last->text() : QString(),
         [this](qint16 nId, bool Addch, const QString &chName) { ChildId(nId, Addch, chName); }, this);
     if (m_traits.cancelledChildIsMinusOne && m_childNo == -2)
         m_childNo = -1;

@@ -27,11 +27,12 @@ const struct
     const char *button;
     int code;
 } kTipButtons[] = {
-    {"AddButton", 1},         {"DeleteButton", 2},     {"EditButton", 3},         {"FindButton", 4},
-    {"SortButton", 5},        {"HelpButton", kHelpTip}, {"ExitButton", 7},        {"ReportButton", 8},
-    {"CalendarButton", 9},    {"SpCharButton", 10},    {"NotePadButton(0)", 11}, {"NotePadButton(1)", 12},
-    {"PastYearButton", 13},   {"CurrentYearButton", 14}, {"PLDeleteButton", kPLDeleteTip},
-    {"TransferButton", 16},   {"CertificateButton", 17},
+    {"AddButton", 1},       {"DeleteButton", 2},       {"EditButton", 3},
+    {"FindButton", 4},      {"SortButton", 5},         {"HelpButton", kHelpTip},
+    {"ExitButton", 7},      {"ReportButton", 8},       {"CalendarButton", 9},
+    {"SpCharButton", 10},   {"NotePadButton(0)", 11},  {"NotePadButton(1)", 12},
+    {"PastYearButton", 13}, {"CurrentYearButton", 14}, {"PLDeleteButton", kPLDeleteTip},
+    {"TransferButton", 16}, {"CertificateButton", 17},
 };
 
 constexpr char kFocusMark[] = "QToolButton { border: 2px solid #000080; }";
@@ -208,7 +209,8 @@ void RegisterForm::ReportClick()
     HideTip();
     if (m_recordMode != ViewMode || !m_openReports || !RequireRecords())
         return;
-    const auto id = static_cast<qint16>(m_data1->HasCurrent() ? m_data1->Field(QStringLiteral("ID")).ToInt() : 0);
+    const auto id =
+        static_cast<qint16>(m_data1->HasCurrent() ? m_data1->Field(QStringLiteral("ID")).ToInt() : 0);
     m_openReports(m_traits.table, ShownFolder(), id,
                   ApplicantView() ? RegisterView::Applicants : RegisterView::Register);
 }

@@ -92,11 +92,13 @@ protected:
     // The picker answers with the row of that text, or with its None or Cancel.
     void ChooseFamily(const QString &row)
     {
-        services.modal.Drive<parish::ParentsListForm>([row](parish::ParentsListForm &picker) { Pick(picker, row); });
+        services.modal.Drive<parish::ParentsListForm>(
+            [row](parish::ParentsListForm &picker) { Pick(picker, row); });
     }
     void ChooseChild(const QString &row)
     {
-        services.modal.Drive<parish::ChildrenListForm>([row](parish::ChildrenListForm &picker) { Pick(picker, row); });
+        services.modal.Drive<parish::ChildrenListForm>(
+            [row](parish::ChildrenListForm &picker) { Pick(picker, row); });
     }
     static void Pick(parish::FamilyListPicker &picker, const QString &row)
     {

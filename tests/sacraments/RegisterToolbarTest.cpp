@@ -64,8 +64,10 @@ protected:
         std::unique_ptr<RegisterForm> form(sacraments::MakeRegisterForm(kind, state, services));
         if (withDialogs) {
             form->SetCertificateOpener(sacraments::MakeCertificateOpener(state, services, [] {}));
-            form->SetReportOpener([this](const QString &table, const QString &folder, qint16 id,
-                                         RegisterView view) { reports.push_back({table, folder, id, view}); });
+            form->SetReportOpener(
+                [this](const QString &table, const QString &folder, qint16 id, RegisterView view) {
+                    reports.push_back({table, folder, id, view});
+                });
         }
         EXPECT_TRUE(form->Load());
         form->show();
@@ -107,7 +109,8 @@ protected:
     }
     static QString Shown(const RegisterForm &form)
     {
-        return form.Data1().HasCurrent() ? form.Data1().Field(QStringLiteral("Last Name")).ToString() : QString();
+        return form.Data1().HasCurrent() ? form.Data1().Field(QStringLiteral("Last Name")).ToString()
+                                         : QString();
     }
     // Drives the sorting-order dialog: an option, and for the field choice the field clicked in its list.
     void DriveSort(int option, const QString &field = {})
@@ -214,7 +217,8 @@ TEST_F(RegisterToolbarTest, APlaceholderOnlyTableOpensNoDialog)
             services.boxes.Answer(ui::MsgAnswer::OK);
             Click(form.get(), QString::fromLatin1(button));
             const auto box = services.boxes.Last();
-            EXPECT_EQ(box.text, QStringLiteral("There is no record in %1 table.").arg(QLatin1String(r.table)));
+            EXPECT_EQ(box.text,
+                      QStringLiteral("There is no record in %1 table.").arg(QLatin1String(r.table)));
             EXPECT_EQ(box.title, QStringLiteral("No record"));
             EXPECT_EQ(box.icon, ui::MsgIcon::Information);
         }
@@ -238,16 +242,27 @@ TEST_F(RegisterToolbarTest, SortOrdersTheRecordsAndOpensTheFindListOnTheNewOrder
         QStringList entries;
     };
     const SortCase cases[] = {
-        {1, "", "Baptism Date - Name", "Select * From Baptism Order By [Baptism Date], [Last Name]",
+        {1,
+         "",
+         "Baptism Date - Name",
+         "Select * From Baptism Order By [Baptism Date], [Last Name]",
          "Select CStr([Baptism Date]) + ' - ' + [Last Name] as Name, ID From Baptism where [Baptism Date] Is "
          "Not Null Order By [Baptism Date], [Last Name]",
          {"22/04/1990 - O'Neil", "03/06/2001 - Brown"}},
-        {2, "Minister", "Minister - Name", "Select * From Baptism Order By [Minister], [Last Name]",
-         "Select [Minister] + ' - ' + [Last Name] as Name, ID From Baptism where [Minister] Is Not Null Order By "
+        {2,
+         "Minister",
+         "Minister - Name",
+         "Select * From Baptism Order By [Minister], [Last Name]",
+         "Select [Minister] + ' - ' + [Last Name] as Name, ID From Baptism where [Minister] Is Not Null "
+         "Order By "
          "[Minister], [Last Name]",
          {"Fr. Ames - Adams", "Fr. Ames - Brown", "Fr. John Doyle - O'Neil"}},
-        {0, "", "Name", "Select * From Baptism Order By [Last Name], [First Name]",
-         "Select [Last Name] + ', ' + [First Name] as Name, ID from Baptism Order By [Last Name], [First Name]",
+        {0,
+         "",
+         "Name",
+         "Select * From Baptism Order By [Last Name], [First Name]",
+         "Select [Last Name] + ', ' + [First Name] as Name, ID from Baptism Order By [Last Name], [First "
+         "Name]",
          {"Adams, Zoe", "Brown, Liam", "O'Neil, Mary"}},
     };
     for (const SortCase &c : cases) {
@@ -289,7 +304,8 @@ TEST_F(RegisterToolbarTest, SortOrdersTheRecordsAndOpensTheFindListOnTheNewOrder
     EXPECT_EQ(box.title, QStringLiteral("Sort"));
     EXPECT_EQ(box.icon, ui::MsgIcon::Stop);
     EXPECT_EQ(form->SortField(), QStringLiteral("Last Name"));
-    EXPECT_EQ(form->Data1().RecordSource(), QStringLiteral("Select * From Baptism Order By [Last Name], [First Name]"));
+    EXPECT_EQ(form->Data1().RecordSource(),
+              QStringLiteral("Select * From Baptism Order By [Last Name], [First Name]"));
     EXPECT_EQ(form->RecordMode(), RegisterForm::ViewMode);
 }
 
@@ -335,7 +351,9 @@ TEST_F(RegisterToolbarTest, FindShowsTheChosenRecordAndReadsItsListAtEveryOpenin
 TEST_F(RegisterToolbarTest, PastYearShowsThatYearsRegisterUntilCurrentYear)
 {
     const auto form = Open(RegisterKind::Baptism);
-    auto visible = [&](const char *name) { return !form->findChild<QWidget *>(QString::fromLatin1(name))->isHidden(); };
+    auto visible = [&](const char *name) {
+        return !form->findChild<QWidget *>(QString::fromLatin1(name))->isHidden();
+    };
 
     // Cancel changes nothing; a folder without the register file names the year typed.
     DrivePastYear(QString(), QString());
@@ -424,7 +442,8 @@ TEST_F(RegisterToolbarTest, PastYearBringsAnOlderRegisterToThePresentLayoutOnce)
         }
         datastore::BuildDatabaseFile(older, folder, {});
         const auto fields = [&] {
-            const db::Database file = db::DBEngine::Workspaces(0).OpenDatabase(folder + QStringLiteral("/Sacramen.mdb"));
+            const db::Database file =
+                db::DBEngine::Workspaces(0).OpenDatabase(folder + QStringLiteral("/Sacramen.mdb"));
             return file.TableDefs().Item(QString::fromLatin1(u.table)).Fields().Count();
         };
         ASSERT_EQ(fields(), u.before) << u.table;
@@ -442,7 +461,8 @@ TEST_F(RegisterToolbarTest, PastYearBringsAnOlderRegisterToThePresentLayoutOnce)
 TEST_F(RegisterToolbarTest, PastYearLeavesTheFirstEucharistRegisterAsItIs)
 {
     const auto count = [&] {
-        const db::Database file = db::DBEngine::Workspaces(0).OpenDatabase(PastDir() + QStringLiteral("/Sacramen.mdb"));
+        const db::Database file =
+            db::DBEngine::Workspaces(0).OpenDatabase(PastDir() + QStringLiteral("/Sacramen.mdb"));
         return file.TableDefs().Item(QStringLiteral("First Eucharist")).Fields().Count();
     };
     const int before = count();
@@ -461,9 +481,9 @@ TEST_F(RegisterToolbarTest, TheKeysRunTheToolbarCommandsOfTheMode)
         const char *what;
         bool applicants;
         Qt::Key key;
-        const char *dialog;  // the dialog shown, or nullptr
-        const char *box;     // the start of the message shown, or nullptr
-        qint16 mode;         // RecordMode afterwards
+        const char *dialog; // the dialog shown, or nullptr
+        const char *box;    // the start of the message shown, or nullptr
+        qint16 mode;        // RecordMode afterwards
     };
     const KeyCase cases[] = {
         {"F4 adds", false, Qt::Key_F4, nullptr, nullptr, RegisterForm::AddMode},
