@@ -178,7 +178,7 @@ bool DonEntriesForm::AddressKey(int index, QKeyEvent *key)
         if (index == 5 || index == 6)
             box->setText(box->text().toUpper());
         if (index < 8)
-            m_addressBoxes[static_cast<std::size_t>(index + 1)]->setFocus();
+            m_addressBoxes[static_cast<std::size_t>(index) + 1]->setFocus();
         else if (auto *accept = m_addressPanel->findChild<QWidget *>(QStringLiteral("AcceptButton")))
             accept->setFocus();
         return true;

@@ -12,6 +12,7 @@ std::vector<std::pair<QString, db::FieldType>> TableFields(const db::Database &d
     const db::Recordset rows = database.OpenRecordset(table, db::RecordsetType::Table);
     const db::Collection<db::FieldValue> fields = rows.Fields();
     std::vector<std::pair<QString, db::FieldType>> found;
+    found.reserve(static_cast<std::size_t>(fields.Count()));
     for (int i = 0; i < fields.Count(); ++i)
         found.emplace_back(fields.Item(i).Name(), fields.Item(i).Type());
     return found;
