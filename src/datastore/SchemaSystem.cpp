@@ -81,12 +81,14 @@ const DatabaseSpec &SystemSchema()
             profile.fields.push_back({QStringLiteral("Count %1").arg(i), Currency});
         profile.fields.push_back({"Total", Currency});
         s.tables.push_back(std::move(profile));
-        // Receipt rows are written by position; the names beyond the first two are for the templates.
+        // Receipt rows are written by position; the names are for the templates: each month (its first
+        // week in the week layout), its weeks 2 to 5 of the regular fund, then its other funds.
         TableSpec tax{"Tax", {{"ID", Integer}, {"DonTotal", Currency}}, {}, {}, {}};
-        for (const char *suffix : {"", " Week2", " Week3", " Week4", " Week5", " Other"}) {
-            for (int m = 1; m <= 12; ++m)
-                tax.fields.push_back(
-                    {QStringLiteral("Month%1%2").arg(m).arg(QLatin1String(suffix)), Currency});
+        static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        for (const char *suffix : {"", " Wk2", " Wk3", " Wk4", " Wk5", " Other"}) {
+            for (const char *month : months)
+                tax.fields.push_back({QString::fromLatin1(month) + QLatin1String(suffix), Currency});
         }
         s.tables.push_back(std::move(tax));
         return s;

@@ -297,11 +297,30 @@ UpgradeResult EndWithError(const UpgradeHost &host, const db::EngineError &e)
     return UpgradeResult::Ended;
 }
 
-// The form letter's text in the system database. Its errors go to the caller.
+// The receipts' scratch table as the templates read it. Its rows are rebuilt before every receipt print,
+// so a table of another layout (or none) is simply made anew.
+void ReplaceOlderTaxTable(const db::Database &system)
+{
+    const TableSpec &tax = *SystemSchema().Table("Tax");
+    if (system.TableDefs().Contains(tax.name)) {
+        const auto fields = system.TableDefs().Item(tax.name).Fields();
+        bool current = fields.Count() == int(tax.fields.size());
+        for (int i = 0; current && i < fields.Count(); ++i)
+            current = fields.Item(i).Name().compare(tax.fields[size_t(i)].name, Qt::CaseInsensitive) == 0 &&
+                      fields.Item(i).Type() == tax.fields[size_t(i)].type;
+        if (current)
+            return;
+        system.TableDefs().Delete(tax.name);
+    }
+    MakeTable(system, tax);
+}
+
+// The form letter's text and the receipts' table in the system database. Its errors go to the caller.
 void UpgradeSystemDb(const DataStoreContext &context)
 {
     db::Database system = Open(context.SystemDbPath());
     AddField(system, "System", "Letter", Memo, 0, 18);
+    ReplaceOlderTaxTable(system);
     system.Close();
 }
 

@@ -451,3 +451,37 @@ TEST_F(UpgradeTest, AddReferenceFieldsAppendsTheReferenceFields)
 }
 
 } // namespace
+
+TEST_F(UpgradeTest, ReceiptTableOfAnotherLayoutIsMadeAnew)
+{
+    const auto SystemDb = [this] { return db::DBEngine::Workspaces(0).OpenDatabase(context.SystemDbPath()); };
+    const QStringList current = SchemaFieldNames(SystemSchema(), "Tax");
+    ASSERT_EQ(current.size(), 74);
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "no Tax table" : "ID and DonTotal only");
+        {
+            db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(context.SystemDbPath());
+            system.TableDefs().Delete("Tax");
+            if (!missing) {
+                db::TableDef tax = system.CreateTableDef("Tax");
+                tax.Fields().Append(tax.CreateField("ID", Integer));
+                tax.Fields().Append(tax.CreateField("DonTotal", Currency));
+                system.TableDefs().Append(tax);
+            }
+        }
+        ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+        QStringList names;
+        for (const db::Field &f : SystemDb().TableDefs().Item("Tax").Fields())
+            names << f.Name();
+        EXPECT_EQ(names, current);
+    }
+    // The current layout is left alone, rows and all.
+    {
+        db::Recordset tax = SystemDb().OpenRecordset(QStringLiteral("Tax"));
+        tax.AddNew();
+        tax.Field("ID") = 5;
+        tax.Update();
+    }
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    EXPECT_EQ(SystemDb().OpenRecordset(QStringLiteral("Tax")).RecordCount(), 1);
+}

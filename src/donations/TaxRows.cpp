@@ -1,0 +1,115 @@
+#include "donations/TaxRows.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "db/Recordset.h"
+
+namespace vestrel::donations {
+
+namespace {
+
+// The first bucket of each week of a month in the week layout, and of the other funds.
+constexpr int kWeekBase[] = {2, 14, 26, 38, 50};
+constexpr int kOtherFundsBase = 62;
+
+bool IsRegularFund(const QVariant &fund)
+{
+    return !db::IsNull(fund) && fund.toString().trimmed().isEmpty();
+}
+
+// Writes one row into the table-type recordset on Tax: the positions the layout fills, the rest as a new
+// row leaves them.
+void SaveRow(db::Recordset &tax, const TaxRow &row, TaxLayout layout)
+{
+    const int filled = layout == TaxLayout::Week ? kTaxPositions : kWeekBase[1];
+    tax.AddNew();
+    tax.Field(0) = row.id;
+    for (int p = 1; p < filled; ++p)
+        tax.Field(p) = row.amounts[size_t(p)];
+    tax.Update();
+}
+
+} // namespace
+
+int TaxPosition(TaxLayout layout, const QDate &date, const QVariant &fund)
+{
+    const int month = date.month();
+    if (layout == TaxLayout::Month)
+        return month + 1;
+    if (!IsRegularFund(fund))
+        return kOtherFundsBase + month - 1;
+    const int week = std::min((date.day() - 1) / 7, 4);
+    return kWeekBase[week] + month - 1;
+}
+
+void AddGift(TaxRow &row, TaxLayout layout, const QDate &date, const QVariant &fund, const QVariant &amount)
+{
+    if (db::IsNull(amount))
+        return;
+    const db::Currency value = amount.value<db::Currency>();
+    row.amounts[1] += value;
+    row.amounts[size_t(TaxPosition(layout, date, fund))] += value;
+}
+
+void WriteTaxRows(const db::Database &system, const db::Database &parish, TaxLayout layout,
+                  std::optional<int> familyId, ui::DataGauge *gauge)
+{
+    QList<int> donors;
+    if (familyId) {
+        donors << *familyId;
+    } else {
+        db::Recordset list = parish.OpenRecordset(
+            QStringLiteral("Select ID from Parishioners where [Total Donations] > 0 and ID <> 0 Order by ID"),
+            db::RecordsetType::Snapshot);
+        for (; !list.Eof(); list.MoveNext())
+            donors << list.Field("ID").ToInt();
+        if (donors.isEmpty())
+            throw db::EngineError(db::ErrorNumber::NoCurrentRecord,
+                                  QStringLiteral("No family has a positive total of donations."));
+    }
+
+    db::Recordset donations = parish.OpenRecordset(QStringLiteral("Donations"), db::RecordsetType::Table);
+    donations.SetIndex(QStringLiteral("DonID"));
+
+    db::Transaction transaction;
+    system.Execute(QStringLiteral("Delete * from Tax"));
+    db::Recordset tax = system.OpenRecordset(QStringLiteral("Tax"), db::RecordsetType::Table);
+    for (qsizetype i = 0; i < donors.size(); ++i) {
+        if (gauge)
+            gauge->SetFloodPercent(static_cast<float>((i + 1) * 100.0 / double(donors.size())));
+        TaxRow row;
+        row.id = donors[i];
+        donations.Seek(QStringLiteral("="), row.id);
+        if (!donations.NoMatch()) {
+            for (; !donations.Eof() && donations.Field("ID").ToInt() == row.id; donations.MoveNext())
+                AddGift(row, layout, donations.Field("Donation Date").ToDate(), donations.Field("Fund").Value(),
+                        donations.Field("Amount").Value());
+        }
+        SaveRow(tax, row, layout);
+    }
+    transaction.Commit();
+}
+
+QList<QPair<int, int>> DonationYearCounts(const db::Database &parish)
+{
+    // One pass per year that has gifts, however far apart a mistyped date puts them.
+    const auto firstGiftAfter = [&parish](const QString &condition) -> std::optional<int> {
+        const db::Recordset first = parish.OpenRecordset(
+            QStringLiteral("Select Min([Donation Date]) as FirstGift from Donations") + condition,
+            db::RecordsetType::Snapshot);
+        if (first.Eof() || first.Field("FirstGift").IsNull())
+            return std::nullopt;
+        return first.Field("FirstGift").ToDate().year();
+    };
+    QList<QPair<int, int>> years;
+    for (std::optional<int> year = firstGiftAfter(QString()); year;
+         year = firstGiftAfter(QStringLiteral(" where Year([Donation Date]) > %1").arg(*year))) {
+        const db::Recordset count = parish.OpenRecordset(
+            QStringLiteral("Select Count(*) as Gifts from Donations where Year([Donation Date]) = %1").arg(*year),
+            db::RecordsetType::Snapshot);
+        years << qMakePair(*year, count.Field("Gifts").ToInt());
+    }
+    return years;
+}
+
+} // namespace vestrel::donations
