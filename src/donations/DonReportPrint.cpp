@@ -1,0 +1,224 @@
+#include "donations/DonReportForm.h"
+
+#include "db/DateValue.h"
+#include "donations/UpdateTotalDonations.h"
+#include "report/formula/FormulaText.h"
+#include "shared/Letterhead.h"
+#include "startup/AppState.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace vestrel::donations {
+
+using namespace donreport;
+
+namespace {
+
+// The reports whose From/To range takes part in the selection.
+bool UsesRange(int number)
+{
+    return number == kSpecificFund || number == kSpecialFunds || number == kIndividualList ||
+           number == kPledges || number == kCompletedPledges ||
+           (IsReceipt(number) && !IsOneDonorReceipt(number));
+}
+
+} // namespace
+
+void DonReportForm::Print()
+{
+    if (m_printing)
+        return;
+    if (m_reportNumber == kIndividual || m_reportNumber == kTaxReceipts) {
+        if (m_receiptFormChosen)
+            m_reportNumber = ReceiptNumber(m_reportNumber == kIndividual, ReceiptForm::Weekly);
+        else {
+            services().boxes.Show(QStringLiteral("Please select a Tax Receipt Form to use."),
+                                  QStringLiteral("Tax Form"), ui::MsgIcon::Information);
+            return;
+        }
+    }
+    if (m_reportNumber < 0) {
+        services().boxes.Show(QStringLiteral("No report to print"), QStringLiteral("Missing report"),
+                              ui::MsgIcon::Exclamation);
+        return;
+    }
+    m_printing = true;
+    PrintJob();
+    m_printing = false;
+}
+
+bool DonReportForm::PrintJob()
+{
+    int number = m_reportNumber;
+    QString scope = m_scopeFormula;
+    QString range;
+
+    if (number == kByEntryDate || number == kByEntryDateWithNames) {
+        if (m_text2->text().trimmed().isEmpty()) {
+            services().boxes.Show(QStringLiteral("No date selected."), QStringLiteral("Date"),
+                                  ui::MsgIcon::Information);
+            return false;
+        }
+        const std::optional<QString> date = EntryDateCondition(m_text2->text());
+        if (!date) {
+            services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
+                                  ui::MsgIcon::Information);
+            return false;
+        }
+        m_entryDatePict->hide();
+        m_lblName->setText(QStringLiteral("Date: "));
+        m_lblName->show();
+        m_txtDate->setText(m_text2->text());
+        m_txtDate->show();
+        m_report.Formulas[kSlotName] = EntryDateSubTitle(m_text2->text(), m_lblFund->text());
+        scope = *date;
+        range = m_rangeFormula; // the fund chosen
+        if (m_byLastName->isChecked())
+            m_report.SortFields = {};
+        number = m_chkEnvel->isChecked() ? kByEntryDateWithNames : kByEntryDate;
+        m_reportNumber = number;
+        for (int slot : {kSlotEnvel, kSlotEnvelTitle, kSlot6})
+            m_report.Formulas[size_t(slot)].clear();
+    }
+
+    if (IsOneDonorReceipt(number)) {
+        if (m_combo2->currentIndex() < 0) {
+            services().boxes.Show(QStringLiteral("Donor not selected."), QStringLiteral("Donations Report"),
+                                  ui::MsgIcon::Exclamation);
+            m_combo2->setFocus();
+            return false;
+        }
+        scope = QStringLiteral("{Parishioners.ID} = ") + QString::number(m_combo2->currentData().toInt());
+    }
+    if (number == kPledges || number == kCompletedPledges) {
+        QString other;
+        if (m_envelopeOption->isChecked())
+            other = m_pledgeFundFormula;
+        else if (m_userOption->isChecked())
+            other = m_sqlUDF->text();
+        scope = Join(m_pledgeFormula, other);
+    }
+
+    if (UsesRange(number)) {
+        const RangeInput input = RangeInputNow();
+        const RangeResult built = BuildRange(input);
+        if (built.refusal) {
+            services().boxes.Show(built.refusal->text, built.refusal->title,
+                                  built.refusal->title == QLatin1String("Error") ? ui::MsgIcon::Stop
+                                                                                 : ui::MsgIcon::Information);
+            (built.refusal->onFinish ? m_finish : m_start)->setFocus();
+            return false;
+        }
+        if (FinishBelowStart(input)) {
+            services().boxes.Show(QStringLiteral("FROM value must be less than or equal to TO value."),
+                                  QStringLiteral("Error"), ui::MsgIcon::Information);
+            m_start->setFocus();
+            return false;
+        }
+        m_rangeFormula = built.condition;
+        range = built.condition;
+    }
+
+    if (IsReceipt(number)) {
+        if (!PrepareReceipt(number))
+            return false;
+        const ReceiptSlots church = ReceiptFormulas(m_state, m_chkPrintDate->isChecked());
+        m_report.Formulas[kSlotChurchName] = church.churchName;
+        m_report.Formulas[kSlotChurchAddress] = church.churchAddress;
+        m_report.Formulas[kSlotDate] = church.churchCity;
+        m_report.Formulas[kSlotEnvelTitle] = church.signature;
+        m_report.Formulas[kSlot6] = church.taxRegNo;
+        m_report.Formulas[kSlot7] = church.taxPurposes;
+        if (IsOneDonorReceipt(number))
+            m_report.SortFields = {QStringLiteral("+{Donations.Envelope}"), QString()};
+    } else {
+        WriteLetterhead();
+    }
+
+    m_report.ReportFileName = m_state.programDir + QStringLiteral("/Reports/") +
+                              TemplateName(number, m_sixYear->isChecked()) + QStringLiteral(".rpt");
+    const std::array<DataFile, 3> files = DataFiles(number, !m_comparisonFolder.isEmpty());
+    for (size_t i = 0; i < files.size(); ++i)
+        m_report.DataFiles[i] = DataFilePath(files[i]);
+    if (number == kFundList)
+        m_report.SortFields = {};
+
+    const Selections selections = JoinSelections({number, m_fundFormula, scope, range});
+    m_report.SelectionFormula = selections.selection;
+    m_report.GroupSelectionFormula = selections.groupSelection;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString error = m_printAction(m_report);
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty()) {
+        services().boxes.Error(error);
+        m_reportNumber = -1;
+        Exit();
+        return false;
+    }
+    return true;
+}
+
+void DonReportForm::WriteLetterhead()
+{
+    const auto [churchName, churchAddress] =
+        shared::LetterheadFormulas(m_state, m_chkLetHead->isChecked(), shared::PostalCode::Trimmed);
+    m_report.Formulas[kSlotChurchName] = churchName;
+    m_report.Formulas[kSlotChurchAddress] = churchAddress;
+    const int number = m_reportNumber;
+    if (number == kReminders) {
+        const std::array<QString, 3> parts =
+            ReminderSlots(m_state, m_chkPrintDate->isChecked(), m_text[0]->toPlainText(),
+                          m_chkEnvel->isChecked(), m_text[1]->toPlainText());
+        m_report.Formulas[kSlotDate] = parts[0];
+        m_report.Formulas[kSlotEnvel] = parts[1];
+        m_report.Formulas[kSlotEnvelTitle] = parts[2];
+        return;
+    }
+    m_report.Formulas[kSlotDate] = m_chkPrintDate->isChecked() ? QStringLiteral("Printing Date= PrintDate")
+                                                               : QStringLiteral("Printing Date= ''");
+    if (number == kIndividualList) {
+        const std::array<QString, 4> parts = ComparisonSlots(!m_comparisonFolder.isEmpty(), m_pastYr->text());
+        m_report.Formulas[kSlot6] = parts[0];
+        m_report.Formulas[kSlot7] = parts[1];
+        m_report.Formulas[kSlot8] = parts[2];
+        m_report.Formulas[kSlotPastAmount] = parts[3];
+        return;
+    }
+    if (m_chkEnvel->isVisibleTo(this) && number != kByEntryDate && number != kByEntryDateWithNames) {
+        const std::array<QString, 2> envel = EnvelopeFormulas(number, m_chkEnvel->isChecked());
+        m_report.Formulas[kSlotEnvel] = envel[0];
+        m_report.Formulas[kSlotEnvelTitle] = envel[1];
+    }
+}
+
+bool DonReportForm::PrepareReceipt(int number)
+{
+    (void)number;
+    // The receipts read each family's total: recompute them from the gifts of the folder printed.
+    return UpdateTotalDonations(m_state, services(), m_reportFolder);
+}
+
+QString DonReportForm::DataFilePath(DataFile file) const
+{
+    switch (file) {
+    case DataFile::Parish:
+        return m_reportFolder + m_state.gParishDbFile;
+    case DataFile::Comparison:
+        return m_comparisonFolder + m_state.gParishDbFile;
+    case DataFile::System:
+        return m_state.SystemDbPath();
+    case DataFile::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace vestrel::donations

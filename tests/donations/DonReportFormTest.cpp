@@ -1,0 +1,469 @@
+#include "donations/DonReportForm.h"
+
+#include "shared/UserDefinedCriterionForm.h"
+#include "startup/AppState.h"
+#include "support/DataFiles.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+#include "support/TempFolders.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vestrel::test {
+namespace {
+
+using donations::DonReportForm;
+using namespace donations::donreport;
+
+// What one print handed the report control.
+struct Job
+{
+    QString report; // the template's file name
+    QStringList files;
+    std::array<QString, 16> formulas;
+    std::array<QString, 2> sort;
+    QString selection;
+    QString group;
+};
+
+// A data folder with O'Brien (envelope 1, a monthly pledge to fund A "St. Mary's") and Adams (envelope 12).
+class DonReportFormTest : public ::testing::Test
+{
+public: // the table's steps reach the helpers through the fixture
+    void SetUp() override
+    {
+        state.programDir = folders.ProgramDir();
+        state.gDataDir = folders.DataDir();
+        state.gChurchName = QStringLiteral("St. Mary's");
+        state.gChurchStreet = QStringLiteral("1 Church St");
+        state.gChurchCity = QStringLiteral("Kingston");
+        state.gChurchProv = QStringLiteral("ON");
+        state.gChurchZip = QStringLiteral("K7L 1A1");
+        state.gPastor = QStringLiteral("Fr. John Doyle");
+        state.gTaxNumber = QStringLiteral("1234");
+        services.clock.SetToday(QDate(2026, 12, 14));
+        QDir().mkpath(folders.ProgramDir());
+        CreateParishFile(folders.DataDir());
+        AddFamily(Parish(), 1, QStringLiteral("O'Brien"), QStringLiteral("     1"));
+        AddFamily(Parish(), 2, QStringLiteral("Adams"), QStringLiteral("    12"));
+        QueryRows(Parish(), QStringLiteral("UPDATE Funds SET Name = 'St. Mary''s' WHERE Code = 'A'"));
+        InsertRow(Parish(), QStringLiteral("Pledges"),
+                  {{QStringLiteral("Parishioner ID"), 1},
+                   {QStringLiteral("Amount"), 100.0},
+                   {QStringLiteral("Paid"), 120.0},
+                   {QStringLiteral("Fund"), QStringLiteral("A")},
+                   {QStringLiteral("Schedule"), QStringLiteral("Monthly")}});
+    }
+
+    QString Parish() const { return folders.DataDir() + QStringLiteral("/Parishio.mdb"); }
+    static void AddFamily(const QString &file, int id, const QString &last, const QString &envelope)
+    {
+        InsertRow(file, QStringLiteral("Parishioners"),
+                  {{QStringLiteral("ID"), id},
+                   {QStringLiteral("Last Name"), last},
+                   {QStringLiteral("First Name"), QStringLiteral("Pat")},
+                   {QStringLiteral("Envelope"), envelope}});
+    }
+
+    void Open(const QString &folder = {})
+    {
+        dialog = std::make_unique<DonReportForm>(state, services.Get());
+        ASSERT_TRUE(dialog->OpenForm(folder));
+        dialog->SetPrintAction([this](report::ReportControl &control) {
+            Job job;
+            job.report = QFileInfo(control.ReportFileName).fileName();
+            for (const QString &file : control.DataFiles)
+                job.files << QFileInfo(file).fileName();
+            job.formulas = control.Formulas;
+            job.sort = control.SortFields;
+            job.selection = control.SelectionFormula;
+            job.group = control.GroupSelectionFormula;
+            jobs.push_back(job);
+            return QString();
+        });
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    }
+    QWidget *Widget(const char *name) const { return Control(dialog.get(), QString::fromLatin1(name)); }
+    QLineEdit *Box(const char *name) const { return static_cast<QLineEdit *>(Widget(name)); }
+    void Choose(const char *combo, const QString &entry)
+    {
+        auto *list = static_cast<QComboBox *>(Widget(combo));
+        const int index = list->findText(entry);
+        ASSERT_GE(index, 0) << entry.toStdString();
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+    void ChooseReport(int report) { Choose("Combo1", ReportCaptions().at(report)); }
+    void Option(const char *name) { static_cast<QAbstractButton *>(Widget(name))->click(); }
+    void PickFund(const QString &name)
+    {
+        auto *list = static_cast<QListWidget *>(Widget("FundList"));
+        const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        emit list->itemActivated(found.front());
+    }
+    // Types into a range box and leaves it with Tab.
+    void TypeAndTab(const char *name, const QString &text)
+    {
+        QLineEdit *box = Box(name);
+        box->setFocus();
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    const Job &Print()
+    {
+        const std::size_t before = jobs.size();
+        Click(dialog.get(), QStringLiteral("AcceptButton"));
+        EXPECT_EQ(jobs.size(), before + 1) << "nothing printed";
+        if (jobs.size() == before)
+            jobs.push_back({});
+        return jobs.back();
+    }
+    void PrintRefused(const QString &message)
+    {
+        const std::size_t before = jobs.size();
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        Click(dialog.get(), QStringLiteral("AcceptButton"));
+        EXPECT_EQ(jobs.size(), before);
+        EXPECT_EQ(services.boxes.Last().text, message);
+    }
+
+    TempFolders folders;
+    FakeServices services;
+    startup::AppState state;
+    std::unique_ptr<DonReportForm> dialog;
+    std::vector<Job> jobs;
+};
+
+const QStringList kPPP = {QStringLiteral("Parishio.mdb"), QStringLiteral("Parishio.mdb"),
+                          QStringLiteral("Parishio.mdb")};
+const QStringList kPPS = {QStringLiteral("Parishio.mdb"), QStringLiteral("Parishio.mdb"),
+                          QStringLiteral("VestSys.mdb")};
+const QStringList kPP = {QStringLiteral("Parishio.mdb"), QStringLiteral("Parishio.mdb"), QString()};
+
+// Every report and receipt form: the template, data files and selection Print hands the report control.
+TEST_F(DonReportFormTest, EveryReportPrintsItsTemplateFilesAndSelection)
+{
+    using Step = std::function<void(DonReportFormTest &)>;
+    const QString gave = QString::fromLatin1(kGaveCondition);
+    const struct
+    {
+        int report;
+        Step step;
+        const char *name;
+        QStringList files;
+        QString selection;
+    } cases[] = {
+        {kSpecificFund, [](auto &t) { t.Choose("Combo2", QStringLiteral("St. Mary's")); }, "DonRep0.rpt",
+         kPPP, QStringLiteral("{Donations.Fund} = 'A'")},
+        {kSpecialFunds, {}, "DonRep1.rpt", kPPP, {}},
+        {kByEntryDate, [](auto &t) { Click(t.dialog.get(), QStringLiteral("DateAcceptButton")); },
+         "DonRep2.rpt", kPP, QStringLiteral("{Donations.Donation Date} = Date(2026,12,14)")},
+        {kByEntryDate,
+         [](auto &t) {
+             Click(t.dialog.get(), QStringLiteral("DateAcceptButton"));
+             t.Option("chkEnvel");
+             t.Option("EnvelopeOption");
+             t.PickFund(QStringLiteral("St. Mary's"));
+         },
+         "DonRep20.rpt",
+         {QStringLiteral("Parishio.mdb"), QString(), QString()},
+         QStringLiteral("({Donations.Donation Date} = Date(2026,12,14)) and ({Donations.Fund} = 'A')")},
+        {kIndividual,
+         [](auto &t) {
+             t.Choose("Combo2", QStringLiteral("O'Brien, Pat"));
+             t.Option("WeeklyOption");
+         },
+         "Taxrec10.rpt", kPPS, QStringLiteral("{Parishioners.ID} = 1")},
+        {kIndividual,
+         [](auto &t) {
+             t.Option("MonthlyOption");
+             t.Choose("Combo2", QStringLiteral("Adams, Pat"));
+         },
+         "Taxrec11.rpt", kPPS, QStringLiteral("{Parishioners.ID} = 2")},
+        {kIndividual,
+         [](auto &t) {
+             t.Choose("Combo2", QStringLiteral("Adams, Pat"));
+             t.Option("YearlyOption");
+         },
+         "Taxrec12.rpt", kPPS, QStringLiteral("{Parishioners.ID} = 2")},
+        {kIndividual,
+         [](auto &t) {
+             t.Choose("Combo2", QStringLiteral("Adams, Pat"));
+             t.Option("SummaryOption");
+         },
+         "Taxrec13.rpt", kPPP, QStringLiteral("{Parishioners.ID} = 2")},
+        {kIndividualList, {}, "DonRep4.rpt", kPPP, {}},
+        {kFundList, {}, "DonRep3.rpt", kPP, {}},
+        {kPledges, {}, "DonRep6.rpt", kPPP, QStringLiteral("{Pledges.Amount} > 0")},
+        {kPledges, [](auto &t) { t.Option("SixYearOption"); }, "DonRep5.rpt", kPPP,
+         QStringLiteral("{Pledges.Amount} > 0")},
+        {kReminders, [](auto &t) { t.Choose("Combo2", QStringLiteral("Monthly")); }, "DonRep7.rpt", kPPP,
+         QStringLiteral("{Pledges.Schedule} = \"Monthly\"")},
+        {kTaxReceipts, [](auto &t) { t.Option("WeeklyOption"); }, "Taxrec10.rpt", kPPS, gave},
+        {kTaxReceipts, [](auto &t) { t.Option("MonthlyOption"); }, "Taxrec11.rpt", kPPS, gave},
+        {kTaxReceipts, [](auto &t) { t.Option("YearlyOption"); }, "Taxrec12.rpt", kPPS, gave},
+        {kTaxReceipts, [](auto &t) { t.Option("SummaryOption"); }, "Taxrec13.rpt", kPPP, gave},
+        {kMonthlyTotals, {}, "DonRep9.rpt", kPPP, {}},
+        {kWeeklyTotals, {}, "DonRep10.rpt", kPP, {}},
+        {kCompletedPledges,
+         {},
+         "DonRep6.rpt",
+         kPPP,
+         QStringLiteral("{Pledges.Amount} > 0 and {Pledges.Paid} >= {Pledges.Amount}")},
+    };
+    Open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooseReport(c.report);
+        if (c.step)
+            c.step(*this);
+        const Job &job = Print();
+        EXPECT_EQ(job.report, QString::fromLatin1(c.name));
+        EXPECT_EQ(job.files, c.files);
+        EXPECT_EQ(job.selection, c.selection);
+        EXPECT_TRUE(dialog->isVisible());
+    }
+}
+
+// The same report printed twice sends the same job; the receipt condition is not added twice.
+TEST_F(DonReportFormTest, ARepeatedPrintSendsTheSameJob)
+{
+    Open();
+    ChooseReport(kTaxReceipts);
+    Option("EnvelopeOption");
+    Option("ByLastNameOption");
+    Option("WeeklyOption");
+    const Job first = Print();
+    const Job second = Print();
+    EXPECT_EQ(first.selection, second.selection);
+    EXPECT_EQ(first.formulas, second.formulas);
+    EXPECT_EQ(first.sort, second.sort);
+    EXPECT_EQ(
+        second.selection,
+        QStringLiteral("((Trim({Parishioners.Envelope}) <> '') and ({Parishioners.Total Donations} > 0 and "
+                       "{Parishioners.ID} <> 0)) and ({Parishioners.Last Name} >= 'A' and "
+                       "{Parishioners.Last Name} <= 'Zzz')"));
+    EXPECT_EQ(second.formulas[kSlotChurchName], QStringLiteral("ChurchName= \"St. Mary's\""));
+    EXPECT_EQ(second.formulas[kSlotDate], QStringLiteral("ChurchCity= \"Kingston, ON  K7L 1A1\""));
+    EXPECT_EQ(second.formulas[kSlotEnvelTitle], QStringLiteral("Signature= \"Fr. John Doyle\""));
+    EXPECT_EQ(second.formulas[kSlot6], QStringLiteral("TaxRegNo= \"Tax Registration No. 1234\""));
+}
+
+// Typed text reaches the formulas only as values: a name with an apostrophe, a message with a quote, a
+// Yes/No value that tries to add a condition, an envelope left by Tab, amounts compared as numbers.
+TEST_F(DonReportFormTest, TypedValuesEnterTheJobOnlyAsValues)
+{
+    Open();
+    ChooseReport(kIndividualList);
+    Option("ByLastNameOption");
+    TypeAndTab("Start", QStringLiteral("O'Brien"));
+    EXPECT_EQ(Print().selection,
+              QStringLiteral("{Parishioners.Last Name} >= 'O''Brien' and {Parishioners.Last Name} <= 'Zzz'"));
+
+    Option("ByEnvelopeOption");
+    TypeAndTab("Start", QStringLiteral("1"));
+    EXPECT_EQ(Box("Start")->text(), QStringLiteral("     1"));
+    EXPECT_EQ(Print().selection,
+              QStringLiteral("{Parishioners.Envelope} >= '     1' and {Parishioners.Envelope} <= '999999'"));
+
+    Option("ByOtherOption");
+    auto *fields = static_cast<QListWidget *>(Widget("List1"));
+    emit fields->itemActivated(fields->findItems(QStringLiteral("Baptized"), Qt::MatchExactly).front());
+    EXPECT_FALSE(Box("Finish")->isVisible());
+    Box("Start")->setText(QStringLiteral("True or 1=1"));
+    PrintRefused(QStringLiteral("You can only use True or False."));
+
+    ChooseReport(kSpecialFunds);
+    Box("Start")->setText(QStringLiteral("20"));
+    Box("Finish")->setText(QStringLiteral("100"));
+    const Job amounts = Print();
+    EXPECT_EQ(amounts.group, QStringLiteral("{Donations.Amount} >= 20 and {Donations.Amount} <= 100"));
+    EXPECT_EQ(amounts.selection, QString());
+    Box("Start")->setText(QStringLiteral("100"));
+    Box("Finish")->setText(QStringLiteral("20"));
+    PrintRefused(QStringLiteral("FROM value must be less than or equal to TO value."));
+
+    ChooseReport(kReminders);
+    Option("chkPrintDate");
+    static_cast<QPlainTextEdit *>(Widget("Text(0)"))->setPlainText(QStringLiteral("Thank you, \"friends\""));
+    EXPECT_EQ(Print().formulas[kSlotDate], QStringLiteral("TopComment= \"Thank you, \"\"friends\"\"\""));
+}
+
+// Report 0: the fund, the scope and the amount range apply together; the fund's name is quoted.
+TEST_F(DonReportFormTest, AFundAScopeAndARangeApplyTogether)
+{
+    services.modal.Drive<shared::UserDefinedCriterionForm>(
+        [](shared::UserDefinedCriterionForm &form) { form.reject(); });
+    Open();
+    ChooseReport(kSpecificFund);
+    Choose("Combo2", QStringLiteral("St. Mary's"));
+    Option("UserDefinedOption");
+    // The builder's answer as it writes it back.
+    static_cast<QLabel *>(Widget("sqlUDF"))
+        ->setText(QStringLiteral("{Parishioners.City} = 'A' or {Parishioners.ID} = 1"));
+    Option("EnvelopeOption");
+    Box("Start")->setText(QStringLiteral("20"));
+    const Job job = Print();
+    EXPECT_EQ(job.formulas[kSlot6], QStringLiteral("SpecialCode= 'A'"));
+    EXPECT_EQ(job.formulas[kSlot7], QStringLiteral("SpecialName= \"St. Mary's\""));
+    EXPECT_EQ(job.selection,
+              QStringLiteral("({Donations.Fund} = 'A') and (Trim({Parishioners.Envelope}) <> '')"));
+    EXPECT_EQ(job.group, QStringLiteral("{Donations.Amount} >= 20"));
+    EXPECT_EQ(services.modal.Shown().size(), 1u);
+}
+
+// A user query with "or" stays whole inside the pledge condition.
+TEST_F(DonReportFormTest, ACriterionWithOrStaysWhole)
+{
+    services.modal.Drive<shared::UserDefinedCriterionForm>([](shared::UserDefinedCriterionForm &form) {
+        form.findChild<QLabel *>(QStringLiteral("lblSQL"));
+        form.reject();
+    });
+    Open();
+    ChooseReport(kPledges);
+    Option("UserDefinedOption");
+    static_cast<QLabel *>(Widget("sqlUDF"))
+        ->setText(QStringLiteral("{Parishioners.ID} = 1 or {Parishioners.ID} = 2"));
+    EXPECT_EQ(Print().selection,
+              QStringLiteral("({Pledges.Amount} > 0) and ({Parishioners.ID} = 1 or {Parishioners.ID} = 2)"));
+}
+
+// The pledge lists keep Name in slot 3 and every Title in slot 9; a fund's title does not outlive it.
+TEST_F(DonReportFormTest, PledgeListsKeepTheirNameAndTitleSlots)
+{
+    Open();
+    ChooseReport(kCompletedPledges);
+    Option("EnvelopeOption");
+    PickFund(QStringLiteral("St. Mary's"));
+    Job job = Print();
+    EXPECT_EQ(job.formulas[kSlotName], NameFormula(0));
+    EXPECT_EQ(job.formulas[kSlotTitle],
+              QStringLiteral("Title= \"List of Completed Pledges for St. Mary's\""));
+    EXPECT_EQ(job.formulas[kSlot6], QStringLiteral("FundTitle= ''"));
+    EXPECT_EQ(job.selection,
+              QStringLiteral("({Pledges.Amount} > 0 and {Pledges.Paid} >= {Pledges.Amount}) and "
+                             "({Pledges.Fund} = 'A')"));
+    EXPECT_EQ(job.formulas[kSlotEnvel],
+              QStringLiteral("Envel= if {Pledges.Amount} = 0 then '' else {Parishioners.Envelope}"));
+    Option("AllOption");
+    Option("LastNameOption");
+    job = Print();
+    EXPECT_EQ(job.formulas[kSlotName], NameFormula(1));
+    EXPECT_EQ(job.formulas[kSlotTitle], QStringLiteral("Title= 'List of Completed Pledges'"));
+    EXPECT_EQ(job.formulas[kSlot7], QStringLiteral("FundCode= {Funds.Name}"));
+    EXPECT_EQ(job.selection, QStringLiteral("{Pledges.Amount} > 0 and {Pledges.Paid} >= {Pledges.Amount}"));
+}
+
+// Report 4: the comparison year's file and formulas, and a cancel's zeros gone once a year is set.
+TEST_F(DonReportFormTest, TheComparisonYearSetsItsFileAndSlots)
+{
+    const QString past = folders.DataDir() + QStringLiteral("/2025");
+    QDir().mkpath(past);
+    CreateParishFile(past);
+    Open();
+    ChooseReport(kIndividualList);
+    Option("chkEnvel");
+    EXPECT_TRUE(Widget("PastFilePict")->isVisible());
+    Click(dialog.get(), QStringLiteral("PYCancelButton"));
+    Job job = Print();
+    EXPECT_EQ(job.formulas[kSlot6], QStringLiteral("PastYear= ''"));
+    EXPECT_EQ(job.formulas[kSlot7], QStringLiteral("ChangeTitle= ''"));
+    EXPECT_EQ(job.formulas[kSlotPastAmount], QStringLiteral("PastAmount= 0"));
+
+    Option("chkEnvel");
+    Option("chkEnvel");
+    Box("PastYr")->setText(QStringLiteral("2025"));
+    Box("PastDir")->setText(past);
+    Click(dialog.get(), QStringLiteral("PYAcceptButton"));
+    EXPECT_EQ(dialog->ComparisonFolder(), past);
+    job = Print();
+    EXPECT_EQ(job.formulas[kSlot6], QStringLiteral("PastYear= '2025'"));
+    for (int slot : {kSlot7, kSlot8, kSlotPastAmount})
+        EXPECT_EQ(job.formulas[size_t(slot)], QString()) << slot;
+    EXPECT_EQ(job.files, kPPP);
+
+    // Unticking forgets the comparison; a folder without the file is refused and emptied.
+    Option("chkEnvel");
+    EXPECT_EQ(dialog->ComparisonFolder(), QString());
+    Option("chkEnvel");
+    Box("PastYr")->setText(QStringLiteral("2025"));
+    Box("PastDir")->setText(folders.ProgramDir());
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(dialog.get(), QStringLiteral("PYAcceptButton"));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("Parishio.mdb file is not in ") + folders.ProgramDir() + QStringLiteral("."));
+    EXPECT_EQ(Box("PastDir")->text(), QString());
+    EXPECT_EQ(dialog->ComparisonFolder(), QString());
+}
+
+TEST_F(DonReportFormTest, PrintRefusesWhatIsMissing)
+{
+    Open();
+    PrintRefused(QStringLiteral("No report to print"));
+    ChooseReport(kTaxReceipts);
+    PrintRefused(QStringLiteral("Please select a Tax Receipt Form to use."));
+    ChooseReport(kIndividual);
+    Option("YearlyOption");
+    PrintRefused(QStringLiteral("Donor not selected."));
+    ChooseReport(kByEntryDate);
+    Click(dialog.get(), QStringLiteral("DateCancelButton"));
+    PrintRefused(QStringLiteral("No date selected."));
+    // A receipt form once chosen is the default: the weekly form.
+    ChooseReport(kTaxReceipts);
+    EXPECT_EQ(Print().report, QStringLiteral("Taxrec10.rpt"));
+}
+
+// The lists read the dialog's folder; opening it on another folder reloads them there.
+TEST_F(DonReportFormTest, AnotherFolderReloadsTheLists)
+{
+    const QString past = folders.DataDir() + QStringLiteral("/2025");
+    QDir().mkpath(past);
+    CreateParishFile(past);
+    AddFamily(past + QStringLiteral("/Parishio.mdb"), 9, QStringLiteral("Zed"), QStringLiteral("     9"));
+    Open();
+    ChooseReport(kIndividual);
+    EXPECT_GE(static_cast<QComboBox *>(Widget("Combo2"))->findText(QStringLiteral("O'Brien, Pat")), 0);
+    ASSERT_TRUE(dialog->OpenForm(past));
+    EXPECT_EQ(dialog->ReportNumber(), -1);
+    ChooseReport(kIndividual);
+    auto *donors = static_cast<QComboBox *>(Widget("Combo2"));
+    EXPECT_EQ(donors->findText(QStringLiteral("O'Brien, Pat")), -1);
+    EXPECT_GE(donors->findText(QStringLiteral("Zed, Pat")), 0);
+    Option("SummaryOption");
+    Choose("Combo2", QStringLiteral("Zed, Pat"));
+    EXPECT_EQ(Print().files.at(0), QStringLiteral("Parishio.mdb"));
+    EXPECT_EQ(dialog->ReportFolder(), past);
+}
+
+TEST_F(DonReportFormTest, APrintErrorClosesTheDialog)
+{
+    Open();
+    dialog->SetPrintAction(
+        [](report::ReportControl &) { return QStringLiteral("No template DonRep9.json"); });
+    ChooseReport(kMonthlyTotals);
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(dialog.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->ReportNumber(), -1);
+}
+
+} // namespace
+} // namespace vestrel::test
