@@ -89,6 +89,7 @@ void WireModules(vestrel::shell::MDIForm1 &window)
         window.State(), window.Services(), [&window] { window.RestoreMainPanel(); });
     const std::pair<int, RegisterKind> registerModules[] = {{4, RegisterKind::Baptism},
                                                             {5, RegisterKind::Confirmation},
+                                                            {6, RegisterKind::Death},
                                                             {7, RegisterKind::FirstEucharist},
                                                             {8, RegisterKind::Marriage}};
     for (const auto &[index, kind] : registerModules)

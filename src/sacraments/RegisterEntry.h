@@ -59,6 +59,7 @@ struct EntryControl
     QString onlyWithOption{};        // takes the focus only while this option is chosen (else Cancel does)
     bool religionOnFocus = false;    // an empty box of a new record takes the church's religion
     bool trimOnLeave = false;        // leading and trailing blanks go when the box is left
+    bool dateRequired = false;       // a date box that refuses a blank as well
 };
 
 // Where a key moves the focus from a control.
@@ -112,6 +113,12 @@ struct PickListField
     shared::LookupList list = shared::LookupList::LastNames;
     QString takeTo{};   // where a value taken moves the focus; empty: as Down does
     QString chosenTo{}; // a church list with an entry chosen (the church block forms)
+    QString array{};    // where pages share codes: the field array the field belongs to ("" any)
+    QString switchTo{}; // where the pick-list switch sends the focus instead of the field
+    // A list read from the data folder's register file through this stored query instead of Lookup.mdb:
+    // its names are never added to or deleted from. Its caption then names it.
+    QString registerQuery{};
+    QString caption{};
 };
 
 struct FieldEntryTables
@@ -123,16 +130,20 @@ struct FieldEntryTables
     bool deletesChurches = false;
     // The control whose focus runs a pending family look-up ("" for none).
     QString lookupOnFocus;
+    // F2 in a pick list puts a special character into it (else it does nothing).
+    bool listSpecialChars = true;
 
     const EntryControl *Control(const QString &name) const;
     const EntryControl *ControlOfCode(int code) const;
     const EntryControl *CalendarBox(int calendarField) const;
     const MoveRow *Move(const QString &name) const;
-    const PickListField *PickList(int code) const;
+    // The list of the field of that code; `control` names the field where pages share codes.
+    const PickListField *PickList(int code, const QString &control = {}) const;
 };
 
 const FieldEntryTables &BaptismEntry();
 const FieldEntryTables &ConfirmEntry();
 const FieldEntryTables &FirstEucEntry();
+const FieldEntryTables &DeathEntry();
 
 } // namespace vestrel::sacraments

@@ -65,12 +65,13 @@ const MoveRow *FieldEntryTables::Move(const QString &name) const
     return nullptr;
 }
 
-const PickListField *FieldEntryTables::PickList(int code) const
+const PickListField *FieldEntryTables::PickList(int code, const QString &control) const
 {
     if (code < 0)
         return nullptr;
+    const QString array = control.left(control.indexOf(QLatin1Char('(')));
     for (const PickListField &field : pickLists) {
-        if (field.code == code)
+        if (field.code == code && (field.array.isEmpty() || field.array == array))
             return &field;
     }
     return nullptr;
@@ -319,6 +320,45 @@ const FieldEntryTables &FirstEucEntry()
             {9, LookupList::Schools},    {10, LookupList::Teachers},
         };
         t.lookupOnFocus = M("Text", 3);
+        return t;
+    }();
+    return tables;
+}
+
+const FieldEntryTables &DeathEntry()
+{
+    static const FieldEntryTables tables = [] {
+        FieldEntryTables t;
+        NameMembers(t.controls, "Text", 0, 6);
+        // Age offers no special-character button.
+        for (EntryControl &control : t.controls) {
+            if (control.code == 3)
+                control.controlType = QStringLiteral("N");
+        }
+        EntryControl death = DateBox("deathDate", 2, PickRule::Unchanged);
+        death.dateRequired = true;
+        t.controls.push_back(death);
+        t.controls.push_back(DateBox("sacDate", 1, PickRule::None));
+        EntryControl remarks = RemarksBox();
+        remarks.code = 10;
+        t.controls.push_back(remarks);
+
+        Chain(t.moves,
+              {M("Text", 0), M("Text", 1), M("Text", 2), M("Text", 3), QStringLiteral("deathDate"),
+               QStringLiteral("sacDate"), M("Text", 4), M("Text", 5), M("Text", 6)},
+              QString(), QStringLiteral("mlText"));
+
+        PickListField burials{5};
+        burials.registerQuery = QStringLiteral("BurialLookup");
+        burials.caption = QStringLiteral("Burial Place:");
+        t.pickLists = {
+            {0, LookupList::LastNames},
+            {1, LookupList::FirstNames},
+            {2, LookupList::FirstNames},
+            burials,
+            {6, LookupList::Priests, QStringLiteral("mlText")},
+        };
+        t.listSpecialChars = false;
         return t;
     }();
     return tables;

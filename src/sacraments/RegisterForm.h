@@ -176,7 +176,10 @@ protected:
     QCheckBox *Check(QWidget *parent, const QString &name, const QString &text, const QString &field,
                      const QRect &twips);
     QRadioButton *Option(QWidget *parent, const QString &name, const QString &text, const QRect &twips);
-    QPlainTextEdit *Remarks(QWidget *parent, const QRect &twips);
+    QPlainTextEdit *Remarks(QWidget *parent, const QRect &twips,
+                            const QString &field = QStringLiteral("Remarks"));
+    // Places the toolbar's buttons left to right in the order named (Current Year on Past Year's place).
+    void ArrangeToolbar(const QStringList &leftToRight);
     QGroupBox *Frame(QWidget *parent, const QString &title, const QRect &twips);
     // Columns of a record (twips, from the left of the record's page or panel): a caption right-aligned
     // before its box, twice across; rows of boxes one pitch apart.
@@ -191,8 +194,11 @@ protected:
     static constexpr int kRowHeight = 285;
     static constexpr int kRowPitch = 360;
     // The teal band of the two name lines, white captions: Last Name and Other Names, then First Name and
-    // the sacrament's date (sacDate). The band spans both columns; it is two rows high.
-    QWidget *NameLines(QWidget *parent, int top, const QString &dateCaption, int nameLength, int otherLength);
+    // the sacrament's date (sacDate), or another box given with its field and length. The band spans both
+    // columns; it is two rows high.
+    QWidget *NameLines(QWidget *parent, int top, const QString &dateCaption, int nameLength, int otherLength,
+                       const QString &secondBox = QStringLiteral("sacDate"), const QString &secondField = {},
+                       int secondLength = 0);
     // The framed white label that holds the four lines of the church of baptism (borderless boxes).
     QLabel *ChurchBlock(QWidget *parent, int firstIndex, const QRect &twips);
     QWidget *ApplicantPanel(QWidget *parent, const QRect &twips);
@@ -227,7 +233,10 @@ protected:
     // The family look-up of a new record, run once by its triggers (Down or Enter in the Last Name box, a
     // name taken from the last-name list, and where the tables say so the focus entering a box) with the
     // last name typed (RegisterFormLinking.cpp).
-    void RunPendingLookup(const QString &lastName);
+    // Where the record holds several people (lookupPersons), `person` is the array of the one looked up.
+    void RunPendingLookup(const QString &lastName, const QString &person = {});
+    // Whether the look-up of that person (its array; "" for the one person) is still to run.
+    bool LookupPendingFor(const QString &person) const;
     // Gives a control of the record the focus, bringing its page into view first.
     void MoveFocus(QWidget *control);
     QWidget *Named(const QString &name) const;
@@ -304,6 +313,11 @@ private:
     void MirrorList(int index);
     int ShownList() const;
     bool IsChurchList() const;
+    // The list of the field of that code (the field in sight where pages share codes).
+    const PickListField *PickListOf(int code) const;
+    // The church list serves the first line of a church block: the next three members of its array.
+    bool ServesChurchBlock(const QWidget *field) const;
+    QWidget *BlockLine(const QWidget *field, int line) const;
 
     // Toolbar, tool tips and the find list (RegisterFormToolbar.cpp, RegisterFormFind.cpp).
     void ReadyToolbar();
@@ -324,6 +338,9 @@ private:
     void FindParentFamily(const QString &lastName);
     void PickFamilyChild();
     void SetBox(const QString &name, const QString &text);
+    // A box of the person being looked up: the traits name the boxes in fieldArray.
+    QString PersonBox(const QString &name) const;
+    QLineEdit *PersonMember(int index) const;
 
     // Editing (RegisterFormEditing.cpp).
     bool CheckAccept();
@@ -353,6 +370,8 @@ private:
     bool m_newChild = false;
     QString m_childName;
     bool m_lookupPending = false;
+    QStringList m_pendingPersons; // the people still to look up (lookupPersons)
+    QString m_lookupArray;        // the person a look-up under way fills ("" the one person)
     int m_newId = 0;
     ReportOpener m_openReports;
     CertificateOpener m_openCertificate;

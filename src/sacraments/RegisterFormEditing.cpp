@@ -41,6 +41,9 @@ void RegisterForm::AddRecord()
     // No family until the lookup of this record finds one: an earlier record's family is never stored.
     m_parentNo = -1;
     m_lookupPending = m_savedPastDir.isEmpty();
+    m_pendingPersons.clear();
+    for (const LookupPerson &person : m_traits.lookupPersons)
+        m_pendingPersons << person.array;
     m_recordMode = AddMode;
 
     int id = 0;
@@ -65,6 +68,7 @@ void RegisterForm::AddRecord()
     for (const AddDefault &value : m_traits.defaultsOnAdd) {
         if (QWidget *box = Named(value.box))
             ui::SetBoxText(box, value.value == ChurchDefault::Religion ? m_state.gChurchReligion
+                                : value.value == ChurchDefault::Pastor ? m_state.gPastor
                                                                        : m_state.CityAndProvince());
     }
     for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
@@ -102,6 +106,7 @@ void RegisterForm::EditRecord()
     m_state.gLookupOn = 0;
     DrawListOnOff(false);
     m_lookupPending = false;
+    m_pendingPersons.clear();
     m_churchBlockLit = false;
     m_data1->SetCaption(m_traits.editingCaption);
     ShowEditMode();
@@ -123,7 +128,8 @@ bool RegisterForm::CheckAccept()
         const auto *box = qobject_cast<const QLineEdit *>(Named(name));
         if (!box || box->text().trimmed().isEmpty()) {
             services().boxes.Show(m_traits.missingNameText, QStringLiteral("Missing Name"),
-                                  ui::MsgIcon::Information);
+                                  m_traits.missingNameExclamation ? ui::MsgIcon::Exclamation
+                                                                  : ui::MsgIcon::Information);
             return false;
         }
     }

@@ -69,6 +69,14 @@ bool CanTakeFocus(const QWidget *control, const QWidget *form)
     return true;
 }
 
+// A date box holds a valid date, or a blank where it may.
+bool DateAccepted(const EntryControl &entry, const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return !entry.dateRequired;
+    return ui::ParseDate(typed).has_value();
+}
+
 void ShowCaptionFocus(QWidget *button, bool focused)
 {
     ui::SetForeColor(button, focused ? ui::kNavy : ui::kBlack);
@@ -204,7 +212,8 @@ void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
     case PickRule::Unchanged:
         break;
     }
-    const bool hasList = entry.code >= 0 && m_traits.entry->PickList(entry.code) && m_pickField == entry.code;
+    const bool hasList =
+        entry.code >= 0 && m_traits.entry->PickList(entry.code, entry.name) && m_pickField == entry.code;
     if (hasList && m_state.gLookupOn > 0)
         ShowLookupList();
     else if (entry.kind != EntryKind::Phone)
@@ -245,7 +254,7 @@ bool RegisterForm::EntryLostFocus(QWidget *control, const EntryControl &entry)
         // Accept checks the dates itself; Cancel drops them.
         const QWidget *next = QApplication::focusWidget();
         const bool leavingRecord = next == m_acceptButton || next == m_cancelButton;
-        if (Editing() && !leavingRecord && !typed.trimmed().isEmpty() && !ui::ParseDate(typed)) {
+        if (Editing() && !leavingRecord && !DateAccepted(entry, typed)) {
             DateError(control, typed);
             // The box has the focus back (or will, once its window is active again after the message):
             // its rules stay in force, and the line edit must not drop the selection as it would when left.
@@ -289,7 +298,7 @@ bool RegisterForm::DatesValid()
         if (!CanTakeFocus(box, this))
             continue;
         const QString typed = TextOf(box);
-        if (!typed.trimmed().isEmpty() && !ui::ParseDate(typed)) {
+        if (!DateAccepted(entry, typed)) {
             DateError(box, typed);
             return false;
         }

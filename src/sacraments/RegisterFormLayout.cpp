@@ -165,6 +165,20 @@ void RegisterForm::BuildToolbar()
     connect(m_applicantButton, &QPushButton::clicked, this, &RegisterForm::ApplicantClick);
 }
 
+void RegisterForm::ArrangeToolbar(const QStringList &leftToRight)
+{
+    int slot = 0;
+    for (const QString &name : leftToRight) {
+        QWidget *button = m_commandButtons->findChild<QWidget *>(name);
+        if (!button)
+            continue;
+        button->move(ui::Px(SlotLeft(slot)), button->y());
+        if (button == m_pastYearButton)
+            m_currentYearButton->move(button->pos());
+        ++slot;
+    }
+}
+
 void RegisterForm::BuildEditBar()
 {
     m_editBar = new QWidget(this);
@@ -331,14 +345,14 @@ QRadioButton *RegisterForm::Option(QWidget *parent, const QString &name, const Q
     return option;
 }
 
-QPlainTextEdit *RegisterForm::Remarks(QWidget *parent, const QRect &twips)
+QPlainTextEdit *RegisterForm::Remarks(QWidget *parent, const QRect &twips, const QString &field)
 {
     auto *remarks = new QPlainTextEdit(parent);
     remarks->setObjectName(QStringLiteral("mlText"));
     remarks->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     remarks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     remarks->setTabChangesFocus(true);
-    m_data1->Bind(remarks, QStringLiteral("Remarks"));
+    m_data1->Bind(remarks, field);
     Register(remarks);
     return remarks;
 }
@@ -351,7 +365,8 @@ QGroupBox *RegisterForm::Frame(QWidget *parent, const QString &title, const QRec
 }
 
 QWidget *RegisterForm::NameLines(QWidget *parent, int top, const QString &dateCaption, int nameLength,
-                                 int otherLength)
+                                 int otherLength, const QString &secondBox, const QString &secondField,
+                                 int secondLength)
 {
     // Inside the band the columns stand where they stand on the page.
     constexpr int left = 30;
@@ -371,8 +386,8 @@ QWidget *RegisterForm::NameLines(QWidget *parent, int top, const QString &dateCa
     Member(band, m_traits.firstNameIndex, m_traits.firstNameField,
            QRect(kBox1 - left, line2, kBoxWidth, kRowHeight), nameLength);
     Caption(band, dateCaption, QRect(kCaption2 - left, line2, kCaption2Width, kRowHeight));
-    Box(band, QStringLiteral("sacDate"), m_traits.dateField,
-        QRect(kBox2 - left, line2, kDateWidth, kRowHeight));
+    Box(band, secondBox, secondField.isEmpty() ? m_traits.dateField : secondField,
+        QRect(kBox2 - left, line2, kDateWidth, kRowHeight), secondLength);
     // The band's colours are its captions'; its boxes are black on white like every other.
     for (QLineEdit *box : band->findChildren<QLineEdit *>())
         ui::SetColours(box, ui::kBlack, ui::kWhite);

@@ -37,11 +37,14 @@ QString FullName(const db::Recordset &person)
 // The family look-up of a new record of the current year runs once, whichever trigger comes first: Down
 // or Enter in the Last Name box, a name taken from the last-name list, and on the first eucharist form the
 // Father box getting the focus.
-void RegisterForm::RunPendingLookup(const QString &lastName)
+void RegisterForm::RunPendingLookup(const QString &lastName, const QString &person)
 {
-    if (m_recordMode != AddMode || !m_lookupPending || !m_traits.linksFamily)
+    if (!LookupPendingFor(person) || (person.isEmpty() && !m_traits.linksFamily))
         return;
+    // Whatever its outcome, a person is looked up once per added record.
     m_lookupPending = false;
+    m_pendingPersons.removeAll(person);
+    m_lookupArray = person;
     try {
         FindParentFamily(lastName);
         if (m_parentNo != -1)
@@ -49,12 +52,34 @@ void RegisterForm::RunPendingLookup(const QString &lastName)
     } catch (const db::EngineError &e) {
         services().boxes.Show(e.Description(), QStringLiteral("Error"), ui::MsgIcon::Exclamation);
     }
+    m_lookupArray.clear();
+}
+
+bool RegisterForm::LookupPendingFor(const QString &person) const
+{
+    if (m_recordMode != AddMode)
+        return false;
+    return m_traits.lookupPersons.empty() ? person.isEmpty() && m_lookupPending
+                                          : m_pendingPersons.contains(person);
 }
 
 void RegisterForm::SetBox(const QString &name, const QString &text)
 {
-    if (QWidget *box = Named(name))
+    if (QWidget *box = Named(PersonBox(name)))
         ui::SetBoxText(box, text);
+}
+
+QString RegisterForm::PersonBox(const QString &name) const
+{
+    const QString array = m_traits.fieldArray + QLatin1Char('(');
+    if (m_lookupArray.isEmpty() || !name.startsWith(array))
+        return name;
+    return m_lookupArray + name.mid(m_traits.fieldArray.size());
+}
+
+QLineEdit *RegisterForm::PersonMember(int index) const
+{
+    return qobject_cast<QLineEdit *>(Named(PersonBox(m_traits.Member(index))));
 }
 
 // Offers the families of that last name; the chosen family's head and spouse fill the parents. Which box
@@ -83,10 +108,19 @@ void RegisterForm::FindParentFamily(const QString &lastName)
     if (head.Eof())
         return;
     const bool femaleHead = head.Field(QStringLiteral("Sex")).ToString() == QLatin1String("F");
+    // An applicant takes the family's telephone as the person's home phone.
+    for (const LookupPerson &person : m_traits.lookupPersons) {
+        const db::FieldValue phone = head.Field(QStringLiteral("Telephone"));
+        if (person.array == m_lookupArray && ApplicantView() && !phone.IsNull())
+            SetBox(person.homePhone, phone.ToString());
+    }
     const QString lastBox = m_traits.Member(m_traits.lastNameIndex);
     // One parent's boxes: the name, and on the baptism form the religion.
     const auto fill = [this](bool mother, const db::Recordset &person) {
-        SetBox(mother ? m_traits.motherBox : m_traits.fatherBox, FullName(person));
+        // A name is written only when both its parts are there.
+        if (!person.Field(QStringLiteral("First Name")).IsNull() &&
+            !person.Field(QStringLiteral("Last Name")).IsNull())
+            SetBox(mother ? m_traits.motherBox : m_traits.fatherBox, FullName(person));
         SetBox(mother ? m_traits.motherReligionBox : m_traits.fatherReligionBox,
                person.Field(QStringLiteral("Religion")).ToString());
     };
@@ -115,14 +149,14 @@ void RegisterForm::PickFamilyChild()
         m_newChild = true;
         return;
     }
-    const QLineEdit *last = ArrayBox(m_traits.lastNameIndex);
+    const QLineEdit *last = PersonMember(m_traits.lastNameIndex);
     parish::ChildrenListForm::Ask(
         services(), m_state.gDataDir, m_parentNo, parish::PickerFor::Register,
         last ? last->text() : QString(),
         [this](qint16 nId, bool Addch, const QString &chName) { ChildId(nId, Addch, chName); }, this);
     if (m_traits.cancelledChildIsMinusOne && m_childNo == -2)
         m_childNo = -1;
-    QLineEdit *first = ArrayBox(m_traits.firstNameIndex);
+    QLineEdit *first = PersonMember(m_traits.firstNameIndex);
     if (first && first->text().isEmpty())
         ui::SetBoxText(first, m_childName);
     if (m_newChild || (m_traits.linkBirthDateBox.isEmpty() && !m_optionMale))

@@ -111,7 +111,7 @@ void RegisterForm::ShowYearButtons()
     m_lblPastFiles->setVisible(past);
     m_currentYearButton->setVisible(past);
     m_pastYearButton->setVisible(!past);
-    m_applicantButton->setVisible(!past);
+    m_applicantButton->setVisible(!past && m_traits.hasApplicants);
 }
 
 } // namespace vestrel::sacraments

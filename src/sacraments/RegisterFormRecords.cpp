@@ -32,8 +32,10 @@ bool RegisterForm::Load()
     DrawListOnOff(m_formLookupOn == 1);
     m_savedPastDir.clear();
     m_fileMode = m_traits.table;
-    m_title->SetCaption(ApplicantModeOf(m_traits.table, m_traits.table).title);
+    m_title->SetCaption(m_traits.hasApplicants ? ApplicantModeOf(m_traits.table, m_traits.table).title
+                                               : QString());
     m_applicantButton->setText(QStringLiteral("&Applicants"));
+    m_applicantButton->setVisible(m_traits.hasApplicants);
     m_recordMode = ViewMode;
     try {
         OpenFiles();
@@ -79,8 +81,10 @@ void RegisterForm::OpenFiles()
     const auto open = [](const QString &path) { return db::DBEngine::Workspaces(0).OpenDatabase(path); };
     m_lookupDb = creator.CreateIfMissing(datastore::DataFile::Lookup, QString(),
                                          [&] { return open(m_state.gDataDir + m_state.gLookupDbFile); });
-    m_parishDb = creator.CreateIfMissing(datastore::DataFile::Parish, QString(),
-                                         [&] { return open(m_state.gDataDir + m_state.gParishDbFile); });
+    // Only a form that looks families up reads the parish register.
+    if (m_traits.linksFamily || !m_traits.lookupPersons.empty())
+        m_parishDb = creator.CreateIfMissing(datastore::DataFile::Parish, QString(),
+                                             [&] { return open(m_state.gDataDir + m_state.gParishDbFile); });
     m_shownDb =
         creator.CreateIfMissing(applicants ? datastore::DataFile::Applicant : datastore::DataFile::Sacrament,
                                 m_savedPastDir, [&] { return open(m_currentFile); });
@@ -98,6 +102,8 @@ void RegisterForm::OpenFiles()
 
 void RegisterForm::ApplicantClick()
 {
+    if (!m_traits.hasApplicants)
+        return;
     m_fileMode = ApplicantView() ? m_traits.table : QStringLiteral("Applicant");
     ChangeFile();
     FocusAddButton();
@@ -116,8 +122,9 @@ void RegisterForm::SetApplicantMode()
     m_pastYearButton->setVisible(!view.applicants);
     // A certificate prints a register record: an applicant's ID would print whichever record has it.
     m_certificateButton->setVisible(!view.applicants);
-    m_title->SetCaption(view.title);
+    m_title->SetCaption(m_traits.hasApplicants ? view.title : QString());
     m_applicantButton->setText(view.applicantButton);
+    m_applicantButton->setVisible(m_traits.hasApplicants);
     m_lblPastFiles->hide();
     setProperty("Tag", m_fileMode);
 }

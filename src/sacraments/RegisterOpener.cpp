@@ -2,6 +2,7 @@
 
 #include "sacraments/BaptismForm.h"
 #include "sacraments/ConfirmForm.h"
+#include "sacraments/DeathForm.h"
 #include "sacraments/FirstEucForm.h"
 #include "sacraments/MarriageForm.h"
 
@@ -35,6 +36,8 @@ RegisterForm *MakeRegisterForm(RegisterKind kind, startup::AppState &state, cons
         form->OpenMarriage(QStringLiteral("Marriage"));
         return form;
     }
+    case RegisterKind::Death:
+        return new DeathForm(state, services);
     }
     return nullptr;
 }
@@ -45,6 +48,15 @@ std::function<void()> MakeRegisterOpener(RegisterKind kind, startup::AppState &s
     auto open = std::make_shared<QPointer<RegisterForm>>();
     return [kind, &state, &services, host = std::move(host), open] {
         if (RegisterForm *old = *open) {
+            if (old->Traits().keepsOpenWindow && !old->isHidden()) {
+                if (host.showChild)
+                    host.showChild(old);
+                if (auto *frame = qobject_cast<QMdiSubWindow *>(old->parentWidget()))
+                    frame->showMaximized();
+                old->raise();
+                old->activateWindow();
+                return;
+            }
             old->Unload();
             delete old;
         }

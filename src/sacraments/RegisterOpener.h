@@ -18,7 +18,7 @@ namespace vestrel::sacraments {
 
 class RegisterForm;
 
-enum class RegisterKind { Baptism, Confirmation, FirstEucharist, Marriage };
+enum class RegisterKind { Baptism, Confirmation, FirstEucharist, Marriage, Death };
 
 // Makes a register form and hands it its register (its OpenBaptism, OpenConfirm, OpenFirstEuc or
 // OpenMarriage); it is loaded next.
@@ -38,7 +38,8 @@ struct RegisterHost
 
 // The opener of one register form for the main window's dispatcher. Each call unloads the form when it is
 // open, makes it afresh, hands it its register, loads it and shows it maximised, so every opening starts
-// on the register of the current year.
+// on the register of the current year; a form that keeps its open window (the death register) is only
+// brought forward, as it is, while it is open.
 std::function<void()> MakeRegisterOpener(RegisterKind kind, startup::AppState &state,
                                          const ui::Services &services, RegisterHost host);
 

@@ -1,5 +1,6 @@
 #include "sacraments/RegisterForm.h"
 
+#include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "shared/CUI.h"
 #include "shared/WindowHelpers.h"
@@ -27,10 +28,18 @@ namespace {
 
 constexpr int kDeleteSize = 375;
 
-// Last names and first names keep a list of their own for the form's life; every other list shares one.
-int ComboOf(shared::LookupList list)
+// A list of Lookup.mdb of that kind (not one read from the register file).
+bool IsList(const PickListField *field, shared::LookupList list)
 {
-    switch (list) {
+    return field && field->registerQuery.isEmpty() && field->list == list;
+}
+
+// Last names and first names keep a list of their own for the form's life; every other list shares one.
+int ComboOf(const PickListField &field)
+{
+    if (!field.registerQuery.isEmpty())
+        return 2;
+    switch (field.list) {
     case shared::LookupList::LastNames:
         return 0;
     case shared::LookupList::FirstNames:
@@ -83,13 +92,33 @@ bool RegisterForm::PLDeleteShown() const
 
 bool RegisterForm::IsChurchList() const
 {
-    const PickListField *field = m_traits.entry->PickList(m_focusField);
-    return field && field->list == shared::LookupList::Churches;
+    return IsList(PickListOf(m_focusField), shared::LookupList::Churches);
+}
+
+const PickListField *RegisterForm::PickListOf(int code) const
+{
+    if (!m_traits.entry)
+        return nullptr;
+    const QWidget *field = FieldOfCode(code);
+    return m_traits.entry->PickList(code, field ? field->objectName() : QString());
+}
+
+bool RegisterForm::ServesChurchBlock(const QWidget *field) const
+{
+    const EntryControl *entry = field ? m_traits.entry->Control(field->objectName()) : nullptr;
+    return entry && entry->kind == EntryKind::ChurchLine;
+}
+
+QWidget *RegisterForm::BlockLine(const QWidget *field, int line) const
+{
+    const QString name = field->objectName();
+    const EntryControl *entry = m_traits.entry->Control(name);
+    return Named(ui::ArrayName(name.left(name.indexOf(QLatin1Char('('))), entry->code + line));
 }
 
 void RegisterForm::ShowLookupList()
 {
-    const PickListField *field = m_traits.entry ? m_traits.entry->PickList(m_pickField) : nullptr;
+    const PickListField *field = PickListOf(m_pickField);
     if (!field) {
         HideLookupLists();
         return;
@@ -99,7 +128,7 @@ void RegisterForm::ShowLookupList()
     if (QWidget *find = Named(QStringLiteral("FindCombo")))
         find->hide();
     m_fieldName->show();
-    const int index = ComboOf(field->list);
+    const int index = ComboOf(*field);
     ui::SimpleCombo *combo = m_combos[index];
     // The list that served the last field may hold the focus: it goes to the new list before it hides.
     for (ui::SimpleCombo *other : m_combos) {
@@ -108,9 +137,15 @@ void RegisterForm::ShowLookupList()
     }
     {
         ui::BusyCursor busy;
-        m_fieldName->setText(shared::TraitsOf(field->list).caption);
+        m_fieldName->setText(field->caption.isEmpty() ? shared::TraitsOf(field->list).caption
+                                                      : field->caption);
         try {
-            m_lookup = shared::LookupTable::Open(m_lookupDb, field->list);
+            // A list of saved records comes from the data folder's register, also while a past year shows.
+            m_lookup = field->registerQuery.isEmpty()
+                           ? shared::LookupTable::Open(m_lookupDb, field->list)
+                           : shared::LookupTable::Open(db::DBEngine::Workspaces(0).OpenDatabase(
+                                                           m_state.gDataDir + m_state.gSacramentDbFile),
+                                                       field->registerQuery, QString());
             if (index == 2) {
                 combo->Clear();
                 combo->SetText(QString());
@@ -168,7 +203,7 @@ void RegisterForm::PickListGotFocus(int index)
         return;
     ui::SetColours(field, ui::kPickYellow, ui::kNavy);
     const bool church = IsChurchList();
-    m_plDelete->setVisible(!church || m_traits.entry->deletesChurches);
+    m_plDelete->setVisible(m_lookup.CanChange() && (!church || m_traits.entry->deletesChurches));
     // The list starts with the field's text, wholly selected and the caret at the start, so the first key
     // typed replaces it as in the field itself.
     ui::SimpleCombo *combo = m_combos[index];
@@ -191,7 +226,7 @@ void RegisterForm::PickListLostFocus(int index)
         ui::SetBoxText(field, combo->Text());
         return;
     }
-    if (m_traits.churchBlockFirst < 0) {
+    if (!ServesChurchBlock(field)) {
         // The church box shows what was typed or taken.
         shared::gHelper.onLostFocus(field);
         return;
@@ -221,7 +256,8 @@ bool RegisterForm::PickListKey(int index, QKeyEvent *key)
     const int code = key->key();
     const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
     if (code == Qt::Key_F2 && plain) {
-        SpCharClick();
+        if (m_traits.entry->listSpecialChars)
+            SpCharClick();
         return true;
     }
     if (ui::IsEnterKey(code) && plain) {
@@ -253,7 +289,7 @@ bool RegisterForm::PickListKey(int index, QKeyEvent *key)
 void RegisterForm::TakeLookupValue(int index)
 {
     ui::SimpleCombo *combo = m_combos[index];
-    const PickListField *pick = m_traits.entry->PickList(m_focusField);
+    const PickListField *pick = PickListOf(m_focusField);
     QWidget *field = FieldOfCode(m_focusField);
     if (!pick || !field)
         return;
@@ -265,34 +301,39 @@ void RegisterForm::TakeLookupValue(int index)
         step.accept = false; // the value is taken; the record is not saved from the list
         if (!pick->takeTo.isEmpty())
             step = Go(pick->takeTo);
-        if (pick->list == shared::LookupList::Churches) {
+        if (IsList(pick, shared::LookupList::Churches)) {
             const int chosen = combo->ListIndex();
+            const bool block = ServesChurchBlock(field);
             if (chosen >= 0) {
                 const db::Recordset &church = m_lookup.Row(combo->ItemData(chosen).toByteArray());
                 const auto value = [&church](const char *name) {
                     return church.Field(QString::fromLatin1(name)).ToString();
                 };
-                if (m_traits.churchBlockFirst >= 0) {
-                    const int first = m_traits.churchBlockFirst;
-                    ui::SetBoxText(ArrayBox(first + 1), value("Church Address"));
-                    ui::SetBoxText(ArrayBox(first + 2), value("Church City"));
-                    ui::SetBoxText(ArrayBox(first + 3), value("Church Province"));
+                if (block) {
+                    ui::SetBoxText(BlockLine(field, 1), value("Church Address"));
+                    ui::SetBoxText(BlockLine(field, 2), value("Church City"));
+                    ui::SetBoxText(BlockLine(field, 3), value("Church Province"));
                     step = Go(pick->chosenTo);
                 } else {
                     ui::SetBoxText(field, text + QStringLiteral(" - ") + value("Church City") +
                                               QStringLiteral(", ") + value("Church Province"));
                 }
-            } else if (m_traits.churchBlockFirst < 0) {
+            } else if (!block) {
                 ui::SetBoxText(field, text);
             }
-            if (m_traits.churchBlockFirst >= 0)
+            if (block)
                 ui::SetBoxText(field, text);
         } else {
             ui::SetBoxText(field, text);
-            // A last name taken while the family look-up is pending runs it, then goes to the first name.
-            if (pick->list == shared::LookupList::LastNames && m_recordMode == AddMode && m_lookupPending) {
-                RunPendingLookup(text);
-                step = Go(m_traits.Member(m_traits.firstNameIndex));
+            // A last name taken while the person's family look-up is pending runs it, then goes to the
+            // person's first name.
+            const QString name = field->objectName();
+            const QString person =
+                m_traits.lookupPersons.empty() ? QString() : name.left(name.indexOf(QLatin1Char('(')));
+            if (IsList(pick, shared::LookupList::LastNames) && LookupPendingFor(person)) {
+                RunPendingLookup(text, person);
+                step = Go(
+                    ui::ArrayName(person.isEmpty() ? m_traits.fieldArray : person, m_traits.firstNameIndex));
             }
         }
         step.lookupFirst = false;
@@ -348,6 +389,9 @@ void RegisterForm::ListOnOffClick()
     if (!Editing())
         return;
     QWidget *field = FieldOfCode(m_pickField);
+    // A field may send the focus on instead (the wedding church's name to its address).
+    if (const PickListField *pick = PickListOf(m_pickField); pick && !pick->switchTo.isEmpty())
+        field = Named(pick->switchTo);
     if (m_state.gLookupOn != 0) {
         m_state.gLookupOn = 0;
         m_formLookupOn = 0;

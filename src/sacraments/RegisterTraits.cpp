@@ -148,4 +148,36 @@ const RegisterTraits &FirstEucTraits()
     return traits;
 }
 
+const RegisterTraits &DeathTraits()
+{
+    static const RegisterTraits traits = [] {
+        RegisterTraits s;
+        s.formName = QStringLiteral("DeathForm");
+        s.caption = QStringLiteral("Death");
+        s.table = QStringLiteral("Death");
+        s.helpContext = 1600;
+        s.sortKind = 3;
+        s.dateField = QStringLiteral("Date of Burial");
+        s.maxIdQuery = QStringLiteral("MaxIdDeath");
+        s.fieldArray = QStringLiteral("Text");
+        s.carriedOnAdd = {QStringLiteral("Text(5)")};
+        s.defaultsOnAdd = {{QStringLiteral("Text(6)"), ChurchDefault::Pastor}};
+        s.editingCaption = QStringLiteral("Editing Record");
+        s.acceptError = AcceptErrorBox::Stop;
+        s.missingNameExclamation = true;
+        s.cancelFocusesAdd = true;
+        s.toolbarNotePad = 0;
+        s.escapeFocusesAdd = false;
+        s.hoverTakesFocus = true;
+        s.tipRecordArea = QStringLiteral("Panel3D3");
+        s.linksFamily = false;
+        s.applicantPanels = {};
+        s.hasApplicants = false;
+        s.keepsOpenWindow = true;
+        s.entry = &DeathEntry();
+        return s;
+    }();
+    return traits;
+}
+
 } // namespace vestrel::sacraments

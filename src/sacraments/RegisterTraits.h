@@ -18,12 +18,22 @@ namespace vestrel::sacraments {
 enum class ChurchDefault {
     CityAndProvince, // gChurchCity & ", " & gChurchProv
     Religion,        // gChurchReligion
+    Pastor,          // gPastor
 };
 
 struct AddDefault
 {
     QString box;
     ChurchDefault value;
+};
+
+// A person of a record whom the family look-up fills (the groom, the bride): the array of the person's
+// boxes, which stands for the array the look-up's box names use (fieldArray), and the home phone an
+// applicant takes from the family ("" for none).
+struct LookupPerson
+{
+    QString array;
+    QString homePhone;
 };
 
 // How Accept reports an engine error: a plain box, or the text with the stop icon titled "Error".
@@ -127,11 +137,20 @@ struct RegisterTraits
     // The boxes Accept requires, and what it says when one is blank (none named: the two name members).
     QStringList requiredBoxes;
     QString missingNameText = QStringLiteral("First and Last Name must have a value.");
+    bool missingNameExclamation = false; // its icon: exclamation, else information
     QString deleteTitle = QStringLiteral("Delete Record");
     // Where the Transfer question says the applicants go ("": the table in the sacrament file).
     QString transferTarget;
     // A new record is linked to a family and a child of the parish register.
     bool linksFamily = true;
+    // The people a family look-up fills, each once per added record, through the last-name list only
+    // (empty: the one person of fieldArray, by the triggers of the tables).
+    std::vector<LookupPerson> lookupPersons;
+    // The form has an applicant view (the title panel, the view switch); without one it works on the
+    // register file and Lookup.mdb alone.
+    bool hasApplicants = true;
+    // The dispatcher makes the form once and afterwards brings the open window forward as it is.
+    bool keepsOpenWindow = false;
     // The panels shown only in the applicant view.
     QStringList applicantPanels = {QStringLiteral("ApplicantBox")};
 
@@ -150,5 +169,6 @@ struct RegisterTraits
 const RegisterTraits &BaptismTraits();
 const RegisterTraits &ConfirmTraits();
 const RegisterTraits &FirstEucTraits();
+const RegisterTraits &DeathTraits();
 
 } // namespace vestrel::sacraments
