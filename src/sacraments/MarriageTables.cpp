@@ -142,6 +142,26 @@ const FieldEntryTables &MarriageEntry()
         MoveRow time2 = Row(N("wedTime"), Stay(), Stay());
         time2.enter = Go(N("mlText"));
         m.push_back(time2);
+
+        // The lists of each page; a church chosen fills its block and goes on past it.
+        using shared::LookupList;
+        const auto list = [&t](const char *array, int code, LookupList kind) -> PickListField & {
+            PickListField field{code, kind};
+            field.array = N(array);
+            return t.pickLists.emplace_back(field);
+        };
+        for (const char *array : {"gText", "bText"}) {
+            list(array, 0, LookupList::LastNames);
+            list(array, 1, LookupList::FirstNames);
+            list(array, 2, LookupList::FirstNames);
+            list(array, 3, LookupList::Religions);
+            list(array, 6, LookupList::Churches).chosenTo = M(array, 10);
+        }
+        list("Text", 2, LookupList::Priests);
+        PickListField &wedding = list("wedChurch", 6, LookupList::Churches);
+        wedding.chosenTo = N("mlText");
+        // The switch leaves the wedding church's name for its address: turned on, it opens no list there.
+        wedding.switchTo = M("wedChurch", 7);
         return t;
     }();
     return tables;
@@ -181,6 +201,10 @@ const RegisterTraits &MarriageTraits()
         s.missingNameText = QStringLiteral("Groom and Bride Name must have a value.");
         s.deleteTitle = QStringLiteral("Delete record");
         s.linksFamily = false;
+        // The last-name list looks each partner's family up: the parents' boxes are the partner's 4 and 5.
+        s.lookupPersons = {{N("gText"), N("gHPhone")}, {N("bText"), N("bHPhone")}};
+        s.fatherBox = M("gText", 4);
+        s.motherBox = M("gText", 5);
         s.applicantPanels = {QStringLiteral("AppGroomBox"), QStringLiteral("AppBrideBox"),
                              QStringLiteral("ApplicantBox")};
         s.hoverTakesFocus = true;

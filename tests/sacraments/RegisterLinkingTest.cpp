@@ -5,12 +5,15 @@
 #include "sacraments/RegisterOpener.h"
 #include "support/DataFiles.h"
 #include "support/FormDriver.h"
+#include "ui/SimpleCombo.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -175,6 +178,179 @@ TEST_F(RegisterLinkingTest, TheOnePanelFormsTakeTheFathersLastName)
     EXPECT_EQ(form->ParentNo(), -1);
     EXPECT_TRUE(Box(*form, "Text(3)").isEmpty());
     EXPECT_EQ(services.modal.Shown().size(), 4u);
+}
+
+// The marriage form looks each partner up once, through the last-name list of the record being added.
+class MarriageLookupTest : public RegisterLinkingTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterLinkingTest::SetUp();
+        state.gLookupOn = 1;
+        state.gChurchPhone = QStringLiteral("(613) 555-0100");
+        CreateLookupFile(folders.DataDir());
+    }
+    void Open(bool applicants = false)
+    {
+        form.reset(sacraments::MakeRegisterForm(RegisterKind::Marriage, state, services));
+        ASSERT_TRUE(form->Load());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        if (applicants)
+            Click(form.get(), QStringLiteral("ApplicantButton"));
+        Click(form.get(), QStringLiteral("AddButton"));
+    }
+    QString Focused() const
+    {
+        const QWidget *focused = QApplication::focusWidget();
+        // A pick list has the focus in its edit line.
+        if (focused && focused->parentWidget() && focused->parentWidget()->objectName().startsWith(QLatin1String("Combo(")))
+            return focused->parentWidget()->objectName();
+        return focused ? focused->objectName() : QStringLiteral("(none)");
+    }
+    // Gives a box the focus, its page brought into view, as a click would.
+    void Enter(const char *box)
+    {
+        QWidget *control = form->findChild<QWidget *>(QString::fromLatin1(box));
+        form->findChild<QTabWidget *>(QStringLiteral("SSTab1"))
+            ->setCurrentIndex(box[0] == 'g' ? 0 : box[0] == 'b' ? 1 : 2);
+        control->setFocus();
+    }
+    // Types a last name into the list of a partner's Last Name box and takes it with Enter.
+    void TakeLastName(const char *box, const QString &name)
+    {
+        Enter(box);
+        ASSERT_EQ(Focused(), QStringLiteral("Combo(0)"));
+        QTest::keyClicks(QApplication::focusWidget(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QString Box(const char *name) const { return RegisterLinkingTest::Box(*form, name); }
+
+    std::unique_ptr<RegisterForm> form;
+};
+
+// A woman at the head with a spouse: she is the mother, the spouse the father; the child chosen fills an
+// empty first name only; each partner is looked up once.
+TEST_F(MarriageLookupTest, BothPartnersTakeTheirParentsOnce)
+{
+    ChooseFamily(QStringLiteral("Walsh Anne"));
+    ChooseChild(QStringLiteral("Sean"));
+    ChooseFamily(QStringLiteral("Walsh Anne"));
+    ChooseChild(QStringLiteral("Mary"));
+    Open();
+    TakeLastName("gText(0)", QStringLiteral("Walsh"));
+    EXPECT_EQ(Box("gText(0)"), QStringLiteral("Walsh"));
+    EXPECT_EQ(Box("gText(5)"), QStringLiteral("Anne Walsh"));
+    EXPECT_EQ(Box("gText(4)"), QStringLiteral("Patrick O'Neil"));
+    EXPECT_EQ(Box("gText(1)"), QStringLiteral("Sean"));
+    EXPECT_EQ(Focused(), QStringLiteral("Combo(1)"));
+    // No phone outside the applicant view.
+    EXPECT_EQ(Box("gHPhone"), QString());
+
+    Enter("bText(1)");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Kate"));
+    TakeLastName("bText(0)", QStringLiteral("Walsh"));
+    EXPECT_EQ(Box("bText(5)"), QStringLiteral("Anne Walsh"));
+    EXPECT_EQ(Box("bText(4)"), QStringLiteral("Patrick O'Neil"));
+    EXPECT_EQ(Box("bText(1)"), QStringLiteral("Kate"));
+    EXPECT_EQ(Box("gText(1)"), QStringLiteral("Sean"));
+    EXPECT_EQ(services.modal.Shown().size(), 4u);
+
+    // Later in the same record the last names ask nothing.
+    TakeLastName("gText(0)", QString());
+    TakeLastName("bText(0)", QString());
+    EXPECT_EQ(services.modal.Shown().size(), 4u);
+}
+
+// No family of the name: no picker. None in the family picker: no children picker, and no second look-up.
+// O'Brien is found; a family without a spouse fills the father alone. Edit looks nobody up.
+TEST_F(MarriageLookupTest, NoFamilyNoneQuotesAndEdit)
+{
+    Open();
+    TakeLastName("gText(0)", QStringLiteral("Nobody"));
+    EXPECT_TRUE(services.modal.Shown().empty());
+    EXPECT_EQ(Focused(), QStringLiteral("Combo(1)"));
+
+    ChooseFamily(QString());
+    TakeLastName("bText(0)", QStringLiteral("Walsh"));
+    EXPECT_EQ(services.modal.Shown().size(), 1u);
+    EXPECT_EQ(Box("bText(5)"), QString());
+    TakeLastName("bText(0)", QString());
+    EXPECT_EQ(services.modal.Shown().size(), 1u);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    ChooseFamily(QStringLiteral("O'Brien Tom"));
+    Click(form.get(), QStringLiteral("AddButton"));
+    TakeLastName("gText(0)", QStringLiteral("O'Brien"));
+    EXPECT_EQ(services.modal.Shown().size(), 2u);
+    EXPECT_EQ(Box("gText(4)"), QStringLiteral("Tom O'Brien"));
+    EXPECT_EQ(Box("gText(5)"), QString());
+    Enter("bText(0)");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Kelly"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(form->RecordMode(), RegisterForm::ViewMode);
+
+    // Edit starts with the lists off; turned on, the last name still looks nobody up.
+    Click(form.get(), QStringLiteral("EditButton"));
+    EXPECT_EQ(state.gLookupOn, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_EQ(Focused(), QStringLiteral("Combo(0)"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(services.modal.Shown().size(), 2u);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+}
+
+// An applicant takes the family's telephone as the home phone, which the church's prefix then leaves
+// alone; a children picker cancelled leaves the first name empty.
+TEST_F(MarriageLookupTest, AnApplicantTakesTheFamilysPhone)
+{
+    QueryRows(folders.DataDir() + QStringLiteral("/Parishio.mdb"),
+              QStringLiteral("UPDATE Parishioners SET Telephone = '(613) 555-0142' WHERE ID = 1"));
+    ChooseFamily(QStringLiteral("Walsh Anne"));
+    ChooseChild(QString());
+    Open(true);
+    TakeLastName("gText(0)", QStringLiteral("Walsh"));
+    EXPECT_EQ(Box("gHPhone"), QStringLiteral("(613) 555-0142"));
+    EXPECT_EQ(Box("gText(1)"), QString());
+    EXPECT_EQ(Box("bHPhone"), QString());
+    Enter("gHPhone");
+    EXPECT_EQ(Box("gHPhone"), QStringLiteral("(613) 555-0142"));
+}
+
+// The church list fills the block of its page and goes past it; a church typed that the list lacks adds
+// nothing and goes to the address.
+TEST_F(MarriageLookupTest, TheChurchListFillsItsBlock)
+{
+    const QString lookup = folders.DataDir() + QStringLiteral("/Lookup.mdb");
+    using Row = std::vector<std::pair<QString, QVariant>>;
+    InsertRow(lookup, QStringLiteral("Churches"),
+              Row{{QStringLiteral("Name"), QStringLiteral("St. Patrick's")},
+                  {QStringLiteral("Church Address"), QStringLiteral("120 Queen St")},
+                  {QStringLiteral("Church City"), QStringLiteral("Ottawa")},
+                  {QStringLiteral("Church Province"), QStringLiteral("ON")}});
+    Open();
+    Enter("bText(6)");
+    ASSERT_EQ(Focused(), QStringLiteral("Combo(2)"));
+    auto *list = form->findChild<ui::SimpleCombo *>(QStringLiteral("Combo(2)"));
+    EXPECT_TRUE(form->findChild<QWidget *>(QStringLiteral("PLDeleteButton"))->isHidden());
+    list->SetListIndex(list->FindExact(QStringLiteral("St. Patrick's")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Focused(), QStringLiteral("bText(10)"));
+    EXPECT_EQ(Box("bText(6)"), QStringLiteral("St. Patrick's"));
+    EXPECT_EQ(Box("bText(7)"), QStringLiteral("120 Queen St"));
+    EXPECT_EQ(Box("bText(8)"), QStringLiteral("Ottawa"));
+    EXPECT_EQ(Box("bText(9)"), QStringLiteral("ON"));
+    EXPECT_EQ(Box("gText(7)"), QString());
+
+    const auto churches = QueryRows(lookup, QStringLiteral("SELECT Name FROM Churches")).size();
+    Enter("gText(6)");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Holy Name"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Focused(), QStringLiteral("gText(7)"));
+    EXPECT_EQ(Box("gText(6)"), QStringLiteral("Holy Name"));
+    EXPECT_EQ(QueryRows(lookup, QStringLiteral("SELECT Name FROM Churches")).size(), churches);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 }
 
 } // namespace
