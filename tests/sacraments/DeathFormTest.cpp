@@ -3,6 +3,7 @@
 #include "datastore/DbCreator.h"
 #include "datastore/Schema.h"
 #include "db/DBEngine.h"
+#include "sacraments/RegisterDrivers.h"
 #include "sacraments/RegisterOpener.h"
 #include "shared/PastYearForm.h"
 #include "shared/SacSortForm.h"
@@ -92,46 +93,14 @@ protected:
             entries << list->List(i);
         return entries;
     }
-    void DriveSort(int option, const QString &field = {})
-    {
-        services.modal.Drive<shared::SacSortForm>([option, field](shared::SacSortForm &dialog) {
-            dialog.findChild<QRadioButton *>(QStringLiteral("OptionSort(%1)").arg(option))->setChecked(true);
-            if (!field.isEmpty()) {
-                auto *list = dialog.findChild<QListWidget *>(QStringLiteral("LstFields"));
-                const auto items = list->findItems(field, Qt::MatchExactly);
-                ASSERT_EQ(items.size(), 1) << field.toStdString();
-                emit list->itemClicked(items.front());
-            }
-            if (dialog.isVisible())
-                test::Click(&dialog, QStringLiteral("AcceptButton"));
-        });
-    }
+    void DriveSort(int option, const QString &field = {}) { test::DriveSort(services.modal, option, field); }
     void DrivePastYear(const QString &year, const QString &folder)
     {
-        services.modal.Drive<shared::PastYearForm>([year, folder](shared::PastYearForm &dialog) {
-            dialog.findChild<QLineEdit *>(QStringLiteral("PastYear"))->setText(year);
-            dialog.findChild<QLineEdit *>(QStringLiteral("PastDir"))->setText(folder);
-            test::Click(&dialog, QStringLiteral("AcceptButton"));
-        });
+        test::DrivePastYear(services.modal, year, folder);
     }
-    // A register file in a folder of its own, from the present layout less the named Death fields (the
-    // whole table when none are named).
     QString PastRegister(const char *name, const QStringList &dropped)
     {
-        const QString folder = folders.Path(QString::fromLatin1(name));
-        EXPECT_TRUE(QDir().mkpath(folder));
-        datastore::DatabaseSpec older = datastore::SacramentSchema();
-        older.relations.clear();
-        if (dropped.isEmpty())
-            std::erase_if(older.tables,
-                          [](const datastore::TableSpec &t) { return t.name == QLatin1String("Death"); });
-        for (datastore::TableSpec &table : older.tables) {
-            if (table.name == QLatin1String("Death"))
-                std::erase_if(table.fields,
-                              [&](const datastore::FieldSpec &f) { return dropped.contains(f.name); });
-        }
-        datastore::BuildDatabaseFile(older, folder, {});
-        return folder;
+        return test::OlderRegister(folders, name, QStringLiteral("Death"), dropped);
     }
 
     test::TempFolders folders;

@@ -3,6 +3,7 @@
 #include "datastore/DbCreator.h"
 #include "datastore/Schema.h"
 #include "db/DBEngine.h"
+#include "sacraments/RegisterDrivers.h"
 #include "sacraments/RegisterOpener.h"
 #include "shared/PastYearForm.h"
 #include "shared/SacSortForm.h"
@@ -92,30 +93,11 @@ protected:
 
     void DrivePastYear(const QString &year, const QString &folder)
     {
-        services.modal.Drive<shared::PastYearForm>([year, folder](shared::PastYearForm &dialog) {
-            dialog.findChild<QLineEdit *>(QStringLiteral("PastYear"))->setText(year);
-            dialog.findChild<QLineEdit *>(QStringLiteral("PastDir"))->setText(folder);
-            test::Click(&dialog, QStringLiteral("AcceptButton"));
-        });
+        test::DrivePastYear(services.modal, year, folder);
     }
-    // A register file in a folder of its own, made from the present layout less some Marriage fields
-    // (the whole table when none are named).
     QString OlderRegister(const char *name, const QStringList &dropped)
     {
-        const QString folder = folders.Path(QString::fromLatin1(name));
-        EXPECT_TRUE(QDir().mkpath(folder));
-        datastore::DatabaseSpec older = datastore::SacramentSchema();
-        older.relations.clear();
-        if (dropped.isEmpty())
-            std::erase_if(older.tables,
-                          [](const datastore::TableSpec &t) { return t.name == QLatin1String("Marriage"); });
-        for (datastore::TableSpec &table : older.tables) {
-            if (table.name == QLatin1String("Marriage"))
-                std::erase_if(table.fields,
-                              [&](const datastore::FieldSpec &f) { return dropped.contains(f.name); });
-        }
-        datastore::BuildDatabaseFile(older, folder, {});
-        return folder;
+        return test::OlderRegister(folders, name, QStringLiteral("Marriage"), dropped);
     }
     int MarriageFields(const QString &folder) const
     {

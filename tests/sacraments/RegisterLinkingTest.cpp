@@ -205,7 +205,8 @@ protected:
     {
         const QWidget *focused = QApplication::focusWidget();
         // A pick list has the focus in its edit line.
-        if (focused && focused->parentWidget() && focused->parentWidget()->objectName().startsWith(QLatin1String("Combo(")))
+        if (focused && focused->parentWidget() &&
+            focused->parentWidget()->objectName().startsWith(QLatin1String("Combo(")))
             return focused->parentWidget()->objectName();
         return focused ? focused->objectName() : QStringLiteral("(none)");
     }
@@ -214,7 +215,9 @@ protected:
     {
         QWidget *control = form->findChild<QWidget *>(QString::fromLatin1(box));
         form->findChild<QTabWidget *>(QStringLiteral("SSTab1"))
-            ->setCurrentIndex(box[0] == 'g' ? 0 : box[0] == 'b' ? 1 : 2);
+            ->setCurrentIndex(box[0] == 'g'   ? 0
+                              : box[0] == 'b' ? 1
+                                              : 2);
         control->setFocus();
     }
     // Types a last name into the list of a partner's Last Name box and takes it with Enter.

@@ -2,6 +2,7 @@
 #include "datastore/Schema.h"
 #include "db/DBEngine.h"
 #include "sacraments/CertificatePrint.h"
+#include "sacraments/RegisterDrivers.h"
 #include "sacraments/RegisterFixture.h"
 #include "sacraments/RegisterForm.h"
 #include "sacraments/RegisterOpener.h"
@@ -112,36 +113,10 @@ protected:
         return form.Data1().HasCurrent() ? form.Data1().Field(QStringLiteral("Last Name")).ToString()
                                          : QString();
     }
-    // Drives the sorting-order dialog: an option, and for the field choice the field clicked in its list.
-    void DriveSort(int option, const QString &field = {})
-    {
-        services.modal.Drive<shared::SacSortForm>([option, field](shared::SacSortForm &dialog) {
-            if (option < 0) {
-                Click(&dialog, QStringLiteral("CancelButton"));
-                return;
-            }
-            dialog.findChild<QRadioButton *>(QStringLiteral("OptionSort(%1)").arg(option))->setChecked(true);
-            if (!field.isEmpty()) {
-                auto *list = dialog.findChild<QListWidget *>(QStringLiteral("LstFields"));
-                const auto items = list->findItems(field, Qt::MatchExactly);
-                ASSERT_EQ(items.size(), 1) << field.toStdString();
-                emit list->itemClicked(items.front());
-            }
-            if (dialog.isVisible())
-                Click(&dialog, QStringLiteral("AcceptButton"));
-        });
-    }
+    void DriveSort(int option, const QString &field = {}) { test::DriveSort(services.modal, option, field); }
     void DrivePastYear(const QString &year, const QString &folder)
     {
-        services.modal.Drive<shared::PastYearForm>([year, folder](shared::PastYearForm &dialog) {
-            if (folder.isEmpty()) {
-                Click(&dialog, QStringLiteral("CancelButton"));
-                return;
-            }
-            dialog.findChild<QLineEdit *>(QStringLiteral("PastYear"))->setText(year);
-            dialog.findChild<QLineEdit *>(QStringLiteral("PastDir"))->setText(folder);
-            Click(&dialog, QStringLiteral("AcceptButton"));
-        });
+        test::DrivePastYear(services.modal, year, folder);
     }
 
     std::vector<ReportCall> reports;
