@@ -4,6 +4,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "sacraments/RegisterServices.h"
+#include "shared/CUI.h"
 #include "shared/StateContext.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
@@ -214,6 +215,11 @@ void RegisterForm::ShowViewMode()
     m_editBar->hide();
     m_commandButtons->setEnabled(true);
     m_recordMode = ViewMode;
+    // The field an open list served loses its list colours with the list (Escape or Page Down there).
+    if (ShownList() >= 0) {
+        if (QWidget *served = FieldOfCode(m_focusField))
+            shared::gHelper.onLostFocus(served);
+    }
     HideLookupLists();
     m_listOnOff->hide();
     m_pickField = -1;

@@ -272,6 +272,20 @@ TEST_F(DeathFormTest, TheModuleBringsTheOpenWindowForward)
     EXPECT_TRUE(Shown("PastYearButton"));
 }
 
+// A register whose records have used every ID refuses Add, naming its table, and stays in view mode.
+TEST_F(DeathFormTest, AddRefusesPastTheHighestId)
+{
+    test::CreateSacramentFile(folders.DataDir());
+    Insert(32767, "Kelly", "Rose");
+    Open();
+    services.boxes.Answer(MsgAnswer::OK);
+    Click("AddButton");
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("Death table")))
+        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(form->RecordMode(), RegisterForm::ViewMode);
+    EXPECT_FALSE(Shown("AcceptCancelPict"));
+}
+
 // A past register without the Death table: the message, and the current year stays on show as it was.
 TEST_F(DeathFormTest, APastYearThatFailsAfterOpeningLeavesTheCurrentYear)
 {
@@ -326,6 +340,21 @@ TEST_F(DeathFormTest, PickLists)
         EXPECT_EQ(form->RecordMode(), RegisterForm::ViewMode);
     }
 
+    // A name holding double quotes joins its table, and F5 deletes it from the table and the list.
+    Click("AddButton");
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(ListFocused(1));
+    Keys(QStringLiteral("the \"Rock\""));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(count(QStringLiteral("First Name"), QStringLiteral("The \"Rock\"")), 1U);
+    ASSERT_TRUE(ListFocused(1));
+    EXPECT_TRUE(Entries(List(1)).contains(QStringLiteral("The \"Rock\"")));
+    Keys(QStringLiteral("The \"Rock\""));
+    Key(Qt::Key_F5);
+    EXPECT_EQ(count(QStringLiteral("First Name"), QStringLiteral("The \"Rock\"")), 0U);
+    EXPECT_FALSE(Entries(List(1)).contains(QStringLiteral("The \"Rock\"")));
+    Key(Qt::Key_Escape);
+
     Click("AddButton");
     form->findChild<QWidget *>(QStringLiteral("Text(5)"))->setFocus();
     ASSERT_TRUE(ListFocused(2));
@@ -349,6 +378,11 @@ TEST_F(DeathFormTest, PickLists)
     EXPECT_EQ(count(QStringLiteral("Priests"), QStringLiteral("Fr. Paul")), 1U);
     EXPECT_EQ(Text("Text(6)"), QStringLiteral("Fr. Paul"));
     Key(Qt::Key_Escape);
+    // Escape from a list gives its field back the normal colours.
+    Click("AddButton");
+    ASSERT_TRUE(ListFocused(0));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Control("Text(0)")->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(Rows(QStringLiteral("ID")).size(), 4U);
 }
 

@@ -356,5 +356,24 @@ TEST_F(MarriageLookupTest, TheChurchListFillsItsBlock)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 }
 
+// The switch leaves the wedding church's name for its first address line, whichever way it turns.
+TEST_F(MarriageLookupTest, TheSwitchLeavesTheWeddingChurchForItsAddress)
+{
+    Open(true);
+    form->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(2);
+    Click(form.get(), QStringLiteral("Option3D2"));
+    Enter("wedChurch(6)");
+    ASSERT_EQ(Focused(), QStringLiteral("Combo(2)"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_EQ(Focused(), QStringLiteral("wedChurch(7)"));
+    EXPECT_EQ(services.Settings().Read(QStringLiteral("Onlookup"), QString()), QStringLiteral("0"));
+    Enter("wedChurch(6)");
+    EXPECT_EQ(Focused(), QStringLiteral("wedChurch(6)"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_EQ(Focused(), QStringLiteral("wedChurch(7)"));
+    EXPECT_EQ(services.Settings().Read(QStringLiteral("Onlookup"), QString()), QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+}
+
 } // namespace
 } // namespace vestrel::test
