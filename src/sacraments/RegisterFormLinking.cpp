@@ -7,6 +7,7 @@
 #include "startup/AppState.h"
 #include "ui/DataControl.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -53,6 +54,12 @@ void RegisterForm::RunPendingLookup(const QString &lastName, const QString &pers
         services().boxes.Show(e.Description(), QStringLiteral("Error"), ui::MsgIcon::Exclamation);
     }
     m_lookupArray.clear();
+    // A picker has closed: the keys come back to the form at once (nothing else gives them back without a
+    // window manager), so the focus moved next runs the fields' rules.
+    if (isVisible() && !window()->isActiveWindow()) {
+        window()->activateWindow();
+        QApplication::setActiveWindow(window());
+    }
 }
 
 bool RegisterForm::LookupPendingFor(const QString &person) const

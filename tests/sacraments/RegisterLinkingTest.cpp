@@ -248,6 +248,7 @@ TEST_F(MarriageLookupTest, BothPartnersTakeTheirParentsOnce)
     EXPECT_EQ(Box("gText(4)"), QStringLiteral("Patrick O'Neil"));
     EXPECT_EQ(Box("gText(1)"), QStringLiteral("Sean"));
     EXPECT_EQ(Focused(), QStringLiteral("Combo(1)"));
+    EXPECT_EQ(form->FocusField(), 1);
     // No phone outside the applicant view.
     EXPECT_EQ(Box("gHPhone"), QString());
 
