@@ -376,5 +376,19 @@ TEST_F(MarriageLookupTest, TheSwitchLeavesTheWeddingChurchForItsAddress)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 }
 
+// With the lists off nobody is looked up: the last name is typed and left like any other box.
+TEST_F(MarriageLookupTest, ListsOffLookNobodyUp)
+{
+    state.gLookupOn = 0;
+    Open();
+    ASSERT_EQ(Focused(), QStringLiteral("gText(0)"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Walsh"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Focused(), QStringLiteral("gText(1)"));
+    EXPECT_TRUE(services.modal.Shown().empty());
+    EXPECT_EQ(Box("gText(5)"), QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+}
+
 } // namespace
 } // namespace vestrel::test
