@@ -823,9 +823,8 @@ TEST(DialectStatements, EveryStatementOfTheProgramTranslates)
         "Select * from Profile order by [Count 1] DESC",
         "Select * from Tax order by ID",
         "Select Couple as Name, ID from Marriage Order By Couple",
-        "Select Distinct Occupation as Name From Parishioners Order by Occupation UNION Select Distinct "
-        "Occupation "
-        "as Name From Spouse",
+        ("Select Distinct Occupation as Name From Parishioners Order by Occupation UNION Select Distinct "
+         "Occupation as Name From Spouse"),
         "Select Distinct Schedule From Pledges",
         "Select Distinct Team as Name From Parishioners Order by Team",
         "Select Distinct [Marital Status] as Name From Parishioners Order by [Marital Status]",
@@ -838,10 +837,10 @@ TEST(DialectStatements, EveryStatementOfTheProgramTranslates)
         "Select Max(ID)as nID from [First Eucharist]",
         "Select Max(ID)as sacNum from [Baptism]",
         "Select Salutation as Name From Members Where MinistryID = 4",
-        "Select [Last Name] + ', ' + [First Name] as Name, ID from [First Eucharist] Order By [Last Name], "
-        "[First Name]",
-        "Select [Last Name], [First Name],Salutation, ID From Parishioners Order By [Last Name], [First "
-        "Name]",
+        ("Select [Last Name] + ', ' + [First Name] as Name, ID from [First Eucharist] Order By [Last Name], "
+         "[First Name]"),
+        ("Select [Last Name], [First Name],Salutation, ID From Parishioners Order By [Last Name], [First "
+         "Name]"),
         "Select [Mass Date] as Name, ID From Mass Order By [Mass Date], [Mass Time]",
         "Select distinct Fund as FCode from Pledges",
         "Select distinct Salutation as Name From Members Where MinistryID < 5",
@@ -849,26 +848,26 @@ TEST(DialectStatements, EveryStatementOfTheProgramTranslates)
         "Update Parishioners Set [Total Donations] = 0",
         "Update Parishioners Set UserTag = ' '",
         "Update Pledges Set Year6 = Year5",
-        "Select Count(*) as Kount from Baptism where Year([Baptism Date]) = 2026 and [Birth Date] <= "
-        "[Baptism Date] - 2555",
+        ("Select Count(*) as Kount from Baptism where Year([Baptism Date]) = 2026 and [Birth Date] <= "
+         "[Baptism Date] - 2555"),
         "Select Count(*) as Kount from Confirmation where Year([Confirmation Date])= 2026",
         "Select Count(*) as Kount from [First Eucharist] where Year([First Eucharist Date])= 2026",
         "Select Count(*) as Kount from Members Where MinistryID = 3",
-        "Select Religion from Parishioners Union Select Religion from Spouse Union Select Religion from "
-        "Children Order "
-        "by Religion",
+        ("Select Religion from Parishioners Union Select Religion from Spouse Union Select Religion from "
+         "Children Order "
+         "by Religion"),
         "Select DISTINCT School as Name FROM [Confirmation] ORDER BY School",
         "Select Teacher as Name FROM [First Eucharist] ORDER BY  Teacher",
         "Select * from Mass where [Stipend ID] = 5",
         "Select [Mass Date], [Mass Time] from Mass Where [Stipend ID] = 5",
-        "Select CStr([Wedding Date]) + ' - ' + Couple as Name, ID From Marriage where [Wedding Date] Is Not "
-        "Null Order "
-        "By [Wedding Date], Couple",
+        ("Select CStr([Wedding Date]) + ' - ' + Couple as Name, ID From Marriage where [Wedding Date] Is Not "
+         "Null Order "
+         "By [Wedding Date], Couple"),
         "Select [Banns] as Name, ID From Marriage where [Banns] Is Not Null Order By [Banns], Couple",
         "Select * From Death Order By [Date of Burial], [Last Name]",
         "Select * from Statistics Where Year > 2020",
-        "Select Count(*) as Kount from [Parishioners] Where [Birth Date] between  DateValue('1/1/60') and  "
-        "DateValue('31/12/60') and  Not IsNull([Telephone])",
+        ("Select Count(*) as Kount from [Parishioners] Where [Birth Date] between  DateValue('1/1/60') and  "
+         "DateValue('31/12/60') and  Not IsNull([Telephone])"),
         "Select Count(*) as Kount from [Parishioners] Where IsNull([Telephone]) or  IsNull([Work Phone])",
         "Select [Baptized] From [Parishioners] Where [City] = \"Ottawa\"",
         "Delete * From [Parishioners] Where [Sex] = \"M\" and [Baptized] = TRUE",

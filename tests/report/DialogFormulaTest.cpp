@@ -156,8 +156,8 @@ TEST_F(DialogFormulaTest, SqlAndInterpreterKeepTheSameRowsAcrossTwoFiles)
         "{Parishioners.Envelope} <> '      ' and {Parishioners.Total Donations} = 0",
         "{Parishioners.Total Donations} >= 20.5",
         "{Parishioners.Birth Date} >= Date(1950,1,1) and {Parishioners.Birth Date} <= Date(1960,12,31)",
-        "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and "
-        "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61",
+        ("Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and "
+         "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61"),
         "({Parishioners.ID} = 1 or {Parishioners.ID} = 2) and ({Parishioners.Last Name} >= 'P')",
     };
     for (const char *text : selections) {
