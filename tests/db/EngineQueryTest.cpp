@@ -21,7 +21,7 @@ protected:
             donations.Field("ID") = family;
             donations.Field("Fund") = fund;
             donations.Field("Donation Date") = QDate(2026, 1, 4);
-            donations.Field("Amount") = Currency::FromUnits(cents * 100);
+            donations.Field("Amount") = Currency::FromUnits(std::int64_t{cents} * 100);
             donations.Update();
         }
     }

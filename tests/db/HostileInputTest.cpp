@@ -45,7 +45,7 @@ protected:
             donations.AddNew();
             donations.Field("ID") = family;
             donations.Field("Fund") = QStringLiteral("A");
-            donations.Field("Amount") = Currency::FromUnits(cents * 100);
+            donations.Field("Amount") = Currency::FromUnits(std::int64_t{cents} * 100);
             donations.Update();
         }
     }
@@ -76,7 +76,7 @@ protected:
                 return QStringLiteral("error %1").arg(e.Number());
             }
         };
-        const QString query = outcome([&] {
+        QString query = outcome([&] {
             QStringList families;
             db::Recordset rs =
                 db.OpenRecordset(QStringLiteral("Select ID from Donations where ") + condition);
@@ -252,9 +252,9 @@ TEST_F(HostileInputTest, StatementsPastSQLitesOwnLimitsAreTooComplex)
         {"3,000 columns", QStringLiteral("Select ID") + Repeated(QStringLiteral(", Fund"), 3000) +
                               QStringLiteral(" from Donations")},
     };
-    for (const auto &[what, sql] : statements) {
-        SCOPED_TRACE(what);
-        EXPECT_EQ(ErrorOf([&] { db.OpenRecordset(sql); }), 3360);
+    for (const auto &statement : statements) {
+        SCOPED_TRACE(statement.first);
+        EXPECT_EQ(ErrorOf([&] { db.OpenRecordset(statement.second); }), 3360);
     }
 }
 

@@ -448,7 +448,7 @@ TEST_P(RegisterFormTest, EscapeStepsBackAndExitLeavesNoWindowOnShow)
                      [&] { shownAtExit = frame->isVisible() && form->isVisibleTo(frame); });
     frame->close();
     EXPECT_FALSE(shownAtExit);
-    form.release(); // the frame owns it now
+    static_cast<void>(form.release()); // the frame owns it now
 }
 
 INSTANTIATE_TEST_SUITE_P(
