@@ -10,6 +10,8 @@
 
 // The sanitizers' options live in the binary, so a test case runs alike under ctest and by hand. Qt and
 // fontconfig keep some allocations for the life of the process: those libraries alone are suppressed.
+// The runtimes look these hooks up by their reserved names.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" const char *__asan_default_options()
 {
     return "detect_leaks=1";
@@ -22,6 +24,7 @@ extern "C" const char *__ubsan_default_options()
 {
     return "print_stacktrace=1";
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 
