@@ -27,6 +27,9 @@ QDate RowContext::PrintDate() const
 
 Value RowContext::Aggregate(const QString &function, const std::vector<const FormulaNode *> &arguments) const
 {
+    if (function.compare(QLatin1String("GroupSum"), Qt::CaseInsensitive) == 0 ||
+        function.compare(QLatin1String("GroupCount"), Qt::CaseInsensitive) == 0)
+        return SummariseRuns(arguments);
     const bool count = function.compare(QLatin1String("Count"), Qt::CaseInsensitive) == 0;
     if (!count && function.compare(QLatin1String("Sum"), Qt::CaseInsensitive) != 0)
         throw FormulaError(QStringLiteral("%1 is not a summary this report can compute.").arg(function));
@@ -66,13 +69,76 @@ void RowContext::NarrowToGroupOf(const FormulaNode &field)
     throw FormulaError(QStringLiteral("The report is not grouped by {%1.%2}.").arg(field.table, field.field));
 }
 
+namespace {
+
+// A running sum: exact, and checked: a sum beyond the money type's range throws, and the formula's evaluation
+// says so. Any plain number among the values makes the sum a number.
+class RunningSum
+{
+public:
+    explicit RunningSum(const char *function) : m_function(function) {}
+
+    void Add(const Value &v)
+    {
+        if (v.IsNull())
+            return;
+        if (v.Kind() == ValueKind::Currency) {
+            m_money += v.AsMoney();
+        } else if (v.Kind() == ValueKind::Number) {
+            m_number += v.AsNumber();
+            m_sawNumber = true;
+        } else {
+            throw FormulaError(QStringLiteral("%1 needs numbers or money.").arg(QLatin1String(m_function)));
+        }
+    }
+
+    Value Result() const
+    {
+        return m_sawNumber ? Value::Number(m_number + m_money.ToDouble()) : Value::Money(m_money);
+    }
+
+private:
+    const char *m_function;
+    db::Currency m_money;
+    double m_number = 0;
+    bool m_sawNumber = false;
+};
+
+} // namespace
+
+Value RowContext::SummariseRuns(const std::vector<const FormulaNode *> &arguments) const
+{
+    // GroupCount(key) and GroupSum(x, key): a value that stands once for a whole group (a family's total of
+    // last year beside each of its gifts) is counted or summed once per run of rows sharing the key.
+    const bool count = arguments.size() == 1;
+    const FormulaNode &key = *arguments.back();
+    const auto cacheKey = std::make_tuple(&key, first, last, count);
+    if (const auto known = m_result.aggregates.find(cacheKey); known != m_result.aggregates.end())
+        return known->second;
+    RowContext each(*this);
+    RunningSum sum("GroupSum");
+    int runs = 0;
+    Value previous;
+    for (int r = first; r <= last; ++r) {
+        each.row = r;
+        Value current = Evaluate(key, each);
+        const bool starts = r == first || CompareValues(previous, current) != 0;
+        previous = std::move(current);
+        if (!starts)
+            continue;
+        ++runs;
+        if (!count)
+            sum.Add(Evaluate(*arguments[0], each));
+    }
+    Value value = count ? Value::Number(runs) : sum.Result();
+    m_result.aggregates.emplace(cacheKey, value);
+    return value;
+}
+
 Value RowContext::Summarise(bool count, const FormulaNode &argument) const
 {
     RowContext each(*this);
-    // Exact, and checked: a sum beyond the money type's range throws, and the formula's evaluation says so.
-    db::Currency money;
-    double number = 0;
-    bool sawNumber = false;
+    RunningSum sum("Sum");
     int counted = 0;
     for (int r = first; r <= last; ++r) {
         each.row = r;
@@ -80,22 +146,10 @@ Value RowContext::Summarise(bool count, const FormulaNode &argument) const
         if (v.IsNull())
             continue;
         ++counted;
-        if (count)
-            continue;
-        if (v.Kind() == ValueKind::Currency) {
-            money += v.AsMoney();
-        } else if (v.Kind() == ValueKind::Number) {
-            number += v.AsNumber();
-            sawNumber = true;
-        } else {
-            throw FormulaError(QStringLiteral("Sum needs numbers or money."));
-        }
+        if (!count)
+            sum.Add(v);
     }
-    if (count)
-        return Value::Number(counted);
-    if (sawNumber)
-        return Value::Number(number + money.ToDouble());
-    return Value::Money(money);
+    return count ? Value::Number(counted) : sum.Result();
 }
 
 int CompareValues(const Value &a, const Value &b)

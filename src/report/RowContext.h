@@ -27,6 +27,7 @@ public:
 
 private:
     Value Summarise(bool count, const FormulaNode &argument) const;
+    Value SummariseRuns(const std::vector<const FormulaNode *> &arguments) const;
     void NarrowToGroupOf(const FormulaNode &field);
 
     const ReportResult &m_result;

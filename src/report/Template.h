@@ -32,7 +32,8 @@ namespace vestrel::report {
 //               "summaries": [{"name", "op": "sum" | "count", "expr"}]}]   outermost first
 //   "summaries": report-wide summaries, as above; summaries are read as {@Name} in bands. Sum(x) and Count(x)
 //             in a band run over the group being footed (or the row's innermost group); Sum(x, {T.F}) over
-//             the group of that field holding the row.
+//             the group of that field holding the row. GroupCount(key) counts the runs of rows sharing a key
+//             and GroupSum(x, key) adds x once per run (a value that stands for a whole group).
 //   "bands": {"reportHeader", "pageHeader", "detail", "reportFooter", "pageFooter"}
 //   "labels": {"stock", "columns", "rows", "width", "height", "left", "top", "columnGap", "rowGap"}
 // A band is {"height", "when"?: condition, "newPage"?: true, "items": [...]}; an item is one of

@@ -143,6 +143,36 @@ TEST_F(ReportLayoutTest, ASummaryMayNameTheGroupItRunsOver)
     EXPECT_TRUE(error.contains(QStringLiteral("not grouped"))) << error.toStdString();
 }
 
+// A value that stands for a whole family beside each of its gifts is counted and added once per family.
+TEST_F(ReportLayoutTest, GroupSumAddsAValueOncePerGroup)
+{
+    WriteTemplate(QStringLiteral("PerFamily"), R"json({
+      "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0},
+                 {"name": "Donations", "file": 0, "join": "inner", "on": [["Parishioners.ID", "Donations.ID"]]}],
+      "formulas": {"Families": "GroupCount({Parishioners.ID})",
+                   "Recorded": "GroupSum({Parishioners.Total Donations}, {Parishioners.ID})"},
+      "groups": [{"by": "{Parishioners.ID}"}],
+      "bands": {"reportFooter": {"height": 12, "items": [
+        {"expr": "ToText({@Families}, 0) + ' families'", "x": 0, "w": 200},
+        {"expr": "{@Recorded}", "x": 200, "w": 100, "format": "money"},
+        {"expr": "Sum({Parishioners.Total Donations})", "x": 300, "w": 100, "format": "money"}]}}
+    })json");
+    AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
+    AddFamily(2, QStringLiteral("Jones"), QStringLiteral("Bob"));
+    QueryRows(ParishFile(), QStringLiteral("UPDATE Parishioners SET [Total Donations] = 10.25 * ID"));
+    for (const int id : {1, 1, 1, 2, 2})
+        InsertRow(ParishFile(), QStringLiteral("Donations"),
+                  {{QStringLiteral("ID"), id},
+                   {QStringLiteral("Donation Date"), QDate(2026, 1, 4)},
+                   {QStringLiteral("Amount"), 1.0}});
+    ReportControl control = Control(QStringLiteral("PerFamily"));
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    EXPECT_EQ(control.LastDocument()->pages[0].Texts(), QStringList({"2 families", "$30.75", "$71.75"}))
+        << "a plain Sum counts each family per gift";
+    EXPECT_EQ(control.LastResult()->FormulaValue(0, QStringLiteral("Recorded")).AsCurrency(), 307500);
+}
+
 TEST_F(ReportLayoutTest, LettersTakeAPageEachAndWrapTheirBody)
 {
     AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"), QString(), QStringLiteral("Tom"));

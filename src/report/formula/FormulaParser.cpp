@@ -84,10 +84,11 @@ struct FunctionInfo
 };
 
 const FunctionInfo kFunctions[] = {
-    {"Date", 3, 3, false},     {"Month", 1, 1, false},     {"Day", 1, 1, false},
-    {"Year", 1, 1, false},     {"IsNull", 1, 1, false},    {"Trim", 1, 1, false},
-    {"ToText", 1, 2, false},   {"Sum", 1, 3, false},       {"Count", 1, 3, false},
-    {"PrintDate", 0, 0, true}, {"PageNumber", 0, 0, true}, {"TotalPageCount", 0, 0, true},
+    {"Date", 3, 3, false},     {"Month", 1, 1, false},      {"Day", 1, 1, false},
+    {"Year", 1, 1, false},     {"IsNull", 1, 1, false},     {"Trim", 1, 1, false},
+    {"ToText", 1, 2, false},   {"Sum", 1, 3, false},        {"Count", 1, 3, false},
+    {"PrintDate", 0, 0, true}, {"PageNumber", 0, 0, true},  {"TotalPageCount", 0, 0, true},
+    {"GroupSum", 2, 2, false}, {"GroupCount", 1, 1, false},
 };
 
 const FunctionInfo *FindFunction(const QString &word)
