@@ -287,7 +287,9 @@ TEST_F(DonReportTemplatesTest, ContributorsToAFundJoinFundScopeAndAmountRange)
             EXPECT_NEAR(got[i].second, c.families[i].second, 1e-9);
         }
         EXPECT_NEAR(Money(result.Total(QStringLiteral("FundTotal"))), c.total, 1e-9);
-        EXPECT_TRUE(DocumentText(*control.LastDocument()).contains(QStringLiteral("Fund: Building Fund")));
+        const QString text = DocumentText(*control.LastDocument());
+        EXPECT_TRUE(text.contains(QStringLiteral("Fund: Building Fund")));
+        EXPECT_TRUE(text.contains(QString::number(c.families.size()) + QStringLiteral(" contributor")));
     }
 }
 
@@ -339,6 +341,11 @@ TEST_F(DonReportTemplatesTest, IndividualDonationsWithAndWithoutComparison)
                         compare ? e.total - e.past : 0.0, 1e-9);
         }
         EXPECT_NEAR(Money(result.Total(QStringLiteral("AllGifts"))), 335.50, 1e-9);
+        // Last year's total and the change count each family once, however many gifts it made.
+        EXPECT_EQ(Money(result.FormulaValue(0, QStringLiteral("Families"))), 3);
+        EXPECT_NEAR(Money(result.FormulaValue(0, QStringLiteral("PastTotal"))), compare ? 600.00 : 0, 1e-9);
+        EXPECT_NEAR(Money(result.FormulaValue(0, QStringLiteral("ChangeTotal"))), compare ? -264.50 : 0,
+                    1e-9);
         const QString text = DocumentText(*control.LastDocument());
         EXPECT_EQ(text.contains(QStringLiteral("Change")), compare);
         EXPECT_EQ(text.contains(QStringLiteral("-$239.50")), compare) << "Smith gave 239.50 less";
