@@ -1,13 +1,23 @@
+#include "donations/DonReportForm.h"
+#include "donations/DonReportRules.h"
 #include "report/ReportControl.h"
 #include "report/Template.h"
+#include "startup/AppState.h"
 #include "support/DataFiles.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
 #include "support/TempFolders.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -499,6 +509,108 @@ TEST_F(DonReportTemplatesTest, WeeklyTotalsByDateAndFund)
     EXPECT_NEAR(Money(result.Total(QStringLiteral("AllTotal"))), 163.83, 1e-9);
     const QString text = DocumentText(*control.LastDocument());
     EXPECT_LT(text.indexOf(QStringLiteral("Building Fund")), text.indexOf(QStringLiteral("St. Mary's")));
+}
+
+// What the donation report dialog prints runs through the templates: each report's own slots, sort fields
+// and selections bind to the formulas the template declares and select what the report names.
+class DonReportDialogJobTest : public DonReportTemplatesTest
+{
+public:
+    void SetUp() override
+    {
+        DonReportTemplatesTest::SetUp();
+        state.programDir = folders.ProgramDir();
+        state.gDataDir = folders.DataDir();
+        state.gChurchName = QStringLiteral("St. Anne's");
+        state.gChurchStreet = QStringLiteral("1 Church St");
+        state.gChurchCity = QStringLiteral("Kingston");
+        state.gChurchProv = QStringLiteral("ON");
+        state.gChurchZip = QStringLiteral("K7L 1A1");
+        state.gPastor = QStringLiteral("Fr. John O'Neil");
+        services.clock.SetToday(QDate(2026, 1, 11));
+        dialog = std::make_unique<donations::DonReportForm>(state, services.Get());
+        ASSERT_TRUE(dialog->OpenForm(QString()));
+        dialog->SetPrintAction([this](report::ReportControl &control) {
+            control.Destination = report::ReportDestination::Capture;
+            const QString error = control.SetAction(1);
+            errors << error;
+            rows = control.LastResult() ? control.LastResult()->rows.size() : 0;
+            return error;
+        });
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    }
+
+    void Choose(const char *combo, const QString &entry)
+    {
+        auto *list = static_cast<QComboBox *>(Control(dialog.get(), QString::fromLatin1(combo)));
+        const int index = list->findText(entry);
+        ASSERT_GE(index, 0) << entry.toStdString();
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+    void Option(const char *name)
+    {
+        static_cast<QAbstractButton *>(Control(dialog.get(), QString::fromLatin1(name)))->click();
+    }
+
+    FakeServices services;
+    startup::AppState state;
+    std::unique_ptr<donations::DonReportForm> dialog;
+    QStringList errors;
+    size_t rows = 0;
+};
+
+TEST_F(DonReportDialogJobTest, EveryDonationReportRunsTheDialogsJob)
+{
+    using namespace donations::donreport;
+    using Step = std::function<void(DonReportDialogJobTest &)>;
+    const struct
+    {
+        int report;
+        const char *name;
+        Step step;
+        size_t rows;
+    } cases[] = {
+        {kSpecificFund, "fund", [](auto &t) { t.Choose("Combo2", QStringLiteral("Building Fund")); }, 3},
+        {kSpecificFund, "fund, envelope users and an amount range",
+         [](auto &t) {
+             t.Choose("Combo2", QStringLiteral("Building Fund"));
+             t.Option("EnvelopeOption");
+             static_cast<QLineEdit *>(Control(t.dialog.get(), QStringLiteral("Start")))->setText("20");
+             static_cast<QLineEdit *>(Control(t.dialog.get(), QStringLiteral("Finish")))->setText("100");
+         },
+         1},
+        {kSpecialFunds, "special funds", {}, 4},
+        {kByEntryDate, "entry date",
+         [](auto &t) { Click(t.dialog.get(), QStringLiteral("DateAcceptButton")); }, 3},
+        {kByEntryDate, "entry date with names",
+         [](auto &t) {
+             Click(t.dialog.get(), QStringLiteral("DateAcceptButton"));
+             t.Option("chkEnvel");
+         },
+         3},
+        {kIndividualList, "individual donations", [](auto &t) { t.Option("ByLastNameOption"); }, 8},
+        {kFundList, "funds", {}, 9},
+        {kPledges, "pledges", {}, 3},
+        {kPledges, "pledges over six years", [](auto &t) { t.Option("SixYearOption"); }, 3},
+        {kReminders, "reminders", [](auto &t) { t.Choose("Combo2", QStringLiteral("All Schedules")); }, 1},
+        {kMonthlyTotals, "monthly", {}, 9},
+        {kWeeklyTotals, "weekly", {}, 5},
+        {kCompletedPledges, "completed pledges", {}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Choose("Combo1", ReportCaptions().at(c.report));
+        if (c.step)
+            c.step(*this);
+        errors.clear();
+        Click(dialog.get(), QStringLiteral("AcceptButton"));
+        ASSERT_EQ(errors.size(), 1) << "nothing printed";
+        EXPECT_EQ(errors.front().toStdString(), "");
+        EXPECT_EQ(rows, c.rows);
+    }
 }
 
 } // namespace
