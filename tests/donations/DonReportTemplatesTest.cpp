@@ -522,10 +522,6 @@ public:
         state.programDir = folders.ProgramDir();
         state.gDataDir = folders.DataDir();
         state.gChurchName = QStringLiteral("St. Anne's");
-        state.gChurchStreet = QStringLiteral("1 Church St");
-        state.gChurchCity = QStringLiteral("Kingston");
-        state.gChurchProv = QStringLiteral("ON");
-        state.gChurchZip = QStringLiteral("K7L 1A1");
         state.gPastor = QStringLiteral("Fr. John O'Neil");
         services.clock.SetToday(QDate(2026, 1, 11));
         dialog = std::make_unique<donations::DonReportForm>(state, services.Get());
