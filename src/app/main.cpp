@@ -1,5 +1,6 @@
 #include "donations/DelFundPledgeForm.h"
 #include "donations/DonEntriesForm.h"
+#include "donations/DonReportForm.h"
 #include "donations/UpdateTotalDonations.h"
 #include "parish/ParFormOpener.h"
 #include "parish/ParReportForm.h"
@@ -45,7 +46,13 @@ void WireModules(vestrel::shell::MDIForm1 &window)
         vestrel::parish::MakeParFormOpener(window.State(), window.Services(), std::move(parish));
     window.SetModule(0, openParForm);
 
+    // Reports > Donations on the data folder; the donation form's Report button on the folder it shows.
+    const auto openDonReports = vestrel::donations::MakeDonReportOpener(window.State(), window.Services());
+    window.SetCommand(QStringLiteral("DonReport"),
+                      [openDonReports, &window] { openDonReports(window.State().gDataDir); });
+
     vestrel::donations::DonEntriesHost donations;
+    donations.openReports = openDonReports;
     donations.showChild = [&window](QWidget *form) { window.ShowChild(form); };
     donations.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
     donations.openParForm = openParForm;

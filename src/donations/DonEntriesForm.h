@@ -85,6 +85,8 @@ public:
 
     // "New Parishioner" opens the family record form through this.
     void SetParFormOpener(std::function<void()> opener) { m_openParForm = std::move(opener); }
+    // The Report button opens the donation report dialog on the folder shown through this.
+    void SetReportOpener(std::function<void(const QString &PastDir)> opener);
 
     // The past-year picker's answer.
     void PutPastYear(const QString &pYear, const QString &pDir);
@@ -98,6 +100,7 @@ public:
     void CalendarClick();
     void FundsClick();
     void NotepadClick();
+    void ReportClick();
     void PastYearClick();
     void CurrentYearClick();
     void HelpClick();
@@ -182,6 +185,7 @@ private:
     std::optional<int> m_donorId;
     bool m_nameListMove = false;
     std::function<void()> m_openParForm;
+    std::function<void(const QString &PastDir)> m_openReports;
 
     QLineEdit *m_dateBox = nullptr;
     QComboBox *m_fundBox = nullptr;
@@ -215,6 +219,8 @@ struct DonEntriesHost
     std::function<void()> restoreMainPanel;
     // The family record form's opener, for "New Parishioner".
     std::function<void()> openParForm;
+    // The donation report dialog's opener, for the Report button: the past-year folder shown, or empty.
+    std::function<void(const QString &PastDir)> openReports;
 };
 
 // The opener of the one donation form for the main window's dispatcher: makes and loads it when none is

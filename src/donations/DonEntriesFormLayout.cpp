@@ -227,8 +227,7 @@ void DonEntriesForm::BuildToolbar()
         {"FundsButton", 1, QStyle::SP_DirIcon, &DonEntriesForm::FundsClick},
         {"DeleteButton", 2, QStyle::SP_TrashIcon, &DonEntriesForm::DeleteClick},
         {"NotePadButton", 3, QStyle::SP_FileDialogNewFolder, &DonEntriesForm::NotepadClick},
-        // The donation report dialog is not part of this form yet; its button stays hidden.
-        {"ReportButton", 4, QStyle::SP_FileDialogListView, nullptr},
+        {"ReportButton", 4, QStyle::SP_FileDialogListView, &DonEntriesForm::ReportClick},
         {"PastYearButton", 5, QStyle::SP_FileDialogBack, &DonEntriesForm::PastYearClick},
         {"CurrentYearButton", 5, QStyle::SP_FileDialogToParent, &DonEntriesForm::CurrentYearClick},
         {"HelpButton", 6, QStyle::SP_MessageBoxQuestion, &DonEntriesForm::HelpClick},
@@ -255,6 +254,7 @@ void DonEntriesForm::BuildToolbar()
         // Each toolbar button marks itself while it holds the focus.
         button->installEventFilter(this);
     }
+    // Shown once the report dialog's opener is handed over.
     m_toolBar->findChild<QToolButton *>(QStringLiteral("ReportButton"))->hide();
     m_pastYearButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("PastYearButton"));
     m_currentYearButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("CurrentYearButton"));

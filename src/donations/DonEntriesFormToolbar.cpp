@@ -60,6 +60,19 @@ void DonEntriesForm::FundsClick()
     m_envelBox->setFocus();
 }
 
+void DonEntriesForm::SetReportOpener(std::function<void(const QString &PastDir)> opener)
+{
+    m_openReports = std::move(opener);
+    if (auto *button = findChild<QToolButton *>(QStringLiteral("ReportButton")))
+        button->setVisible(bool(m_openReports));
+}
+
+void DonEntriesForm::ReportClick()
+{
+    if (m_openReports)
+        m_openReports(m_savedPastDir);
+}
+
 void DonEntriesForm::NotepadClick()
 {
     m_tips->Hide();
@@ -338,6 +351,7 @@ std::function<void()> MakeDonEntriesOpener(startup::AppState &state, const ui::S
                 return;
             }
             made->SetParFormOpener(host.openParForm);
+            made->SetReportOpener(host.openReports);
             if (host.restoreMainPanel)
                 QObject::connect(made, &DonEntriesForm::Exited, made, host.restoreMainPanel);
             *form = made;

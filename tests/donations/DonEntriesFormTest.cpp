@@ -211,6 +211,11 @@ TEST_F(DonEntriesFormTest, AnotherFundOrPastYearLoadsItsOwnBatch)
     EXPECT_EQ(QueryRows(pastFile, QStringLiteral("select Entries, Total from Weekly")),
               (std::vector<QVariantList>{{1LL, 4.0}}));
     EXPECT_EQ(Rows("select count(*) from Donations"), (std::vector<QVariantList>{{1LL}}));
+    // Reports follow the form into the past year.
+    std::vector<QString> reportFolders;
+    form->SetReportOpener([&reportFolders](const QString &folder) { reportFolders.push_back(folder); });
+    Click(form.get(), QStringLiteral("ReportButton"));
+    EXPECT_EQ(reportFolders, std::vector<QString>{past});
 
     services.Settings().Write(QStringLiteral("CurrentYear"), QStringLiteral("2027"));
     Click(form.get(), QStringLiteral("CurrentYearButton"));
