@@ -1,6 +1,8 @@
 #include "donations/DonReportForm.h"
 
 #include "db/DateValue.h"
+#include "db/EngineError.h"
+#include "donations/TaxTable.h"
 #include "donations/UpdateTotalDonations.h"
 #include "report/formula/FormulaText.h"
 #include "shared/Letterhead.h"
@@ -201,9 +203,40 @@ void DonReportForm::WriteLetterhead()
 
 bool DonReportForm::PrepareReceipt(int number)
 {
-    (void)number;
+    const ReceiptForm form = ReceiptFormOf(number);
+    // The receipts group gifts by month or total them whatever their year: gifts of two years in one folder
+    // would print as one year's, so the user decides.
+    QList<QPair<int, int>> years;
+    try {
+        years = DonationYearCounts(m_state, m_reportFolder);
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+        return false;
+    }
+    if (years.size() > 1) {
+        QStringList counts;
+        for (const auto &[year, count] : years)
+            counts << QStringLiteral("%1: %2 %3")
+                          .arg(year)
+                          .arg(count)
+                          .arg(count == 1 ? QStringLiteral("donation") : QStringLiteral("donations"));
+        const QString question =
+            QStringLiteral("The donations of this folder span more than one calendar year:") +
+            QLatin1Char('\n') + counts.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+            QStringLiteral("Each receipt will add them up as one year. Print the receipts?");
+        if (!services().boxes.AskYesNo(question, QStringLiteral("Tax Receipts")))
+            return false;
+    }
     // The receipts read each family's total: recompute them from the gifts of the folder printed.
-    return UpdateTotalDonations(m_state, services(), m_reportFolder);
+    if (!UpdateTotalDonations(m_state, services(), m_reportFolder))
+        return false;
+    if (form != ReceiptForm::Weekly && form != ReceiptForm::Monthly)
+        return true;
+    std::optional<int> family;
+    if (IsOneDonorReceipt(number))
+        family = m_combo2->currentData().toInt();
+    return BuildTaxTable(m_state, services(), m_reportFolder,
+                         form == ReceiptForm::Monthly ? TaxLayout::Month : TaxLayout::Week, family);
 }
 
 QString DonReportForm::DataFilePath(DataFile file) const

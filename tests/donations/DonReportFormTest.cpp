@@ -11,11 +11,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 
@@ -61,6 +63,10 @@ public: // the table's steps reach the helpers through the fixture
         AddFamily(Parish(), 1, QStringLiteral("O'Brien"), QStringLiteral("     1"));
         AddFamily(Parish(), 2, QStringLiteral("Adams"), QStringLiteral("    12"));
         QueryRows(Parish(), QStringLiteral("UPDATE Funds SET Name = 'St. Mary''s' WHERE Code = 'A'"));
+        CreateSystemFile(folders.ProgramDir(), state.gPastor, QString());
+        AddGift(1, QDate(2026, 3, 1), 10.0, QStringLiteral(" "));
+        AddGift(1, QDate(2026, 3, 29), 2.5, QStringLiteral("A"));
+        AddGift(2, QDate(2026, 3, 8), 5.0, QString());
         InsertRow(Parish(), QStringLiteral("Pledges"),
                   {{QStringLiteral("Parishioner ID"), 1},
                    {QStringLiteral("Amount"), 100.0},
@@ -70,6 +76,19 @@ public: // the table's steps reach the helpers through the fixture
     }
 
     QString Parish() const { return folders.DataDir() + QStringLiteral("/Parishio.mdb"); }
+    void AddGift(int id, QDate date, double amount, const QString &fund)
+    {
+        InsertRow(Parish(), QStringLiteral("Donations"),
+                  {{QStringLiteral("ID"), id},
+                   {QStringLiteral("Envelope"), QString()},
+                   {QStringLiteral("Donation Date"), double(QDate(1899, 12, 30).daysTo(date))},
+                   {QStringLiteral("Amount"), amount},
+                   {QStringLiteral("Fund"), fund}});
+    }
+    std::vector<QVariantList> TaxRows() const
+    {
+        return QueryRows(state.SystemDbPath(), QStringLiteral("SELECT ID, DonTotal FROM Tax ORDER BY ID"));
+    }
     static void AddFamily(const QString &file, int id, const QString &last, const QString &envelope)
     {
         InsertRow(file, QStringLiteral("Parishioners"),
@@ -450,6 +469,75 @@ TEST_F(DonReportFormTest, AnotherFolderReloadsTheLists)
     Choose("Combo2", QStringLiteral("Zed, Pat"));
     EXPECT_EQ(Print().files.at(0), QStringLiteral("Parishio.mdb"));
     EXPECT_EQ(dialog->ReportFolder(), past);
+}
+
+// Each receipt print recomputes the families' totals of the dialog's folder and rebuilds the Tax rows of its
+// layout and donors; a failed build prints nothing.
+TEST_F(DonReportFormTest, ReceiptsRecomputeTotalsAndRebuildTheTaxTable)
+{
+    QueryRows(Parish(), QStringLiteral("UPDATE Parishioners SET \"Total Donations\" = 99"));
+    Open();
+    ChooseReport(kTaxReceipts);
+    Option("WeeklyOption");
+    Print();
+    EXPECT_EQ(
+        QueryRows(Parish(), QStringLiteral("SELECT ID, \"Total Donations\" FROM Parishioners ORDER BY ID")),
+        (std::vector<QVariantList>{{0LL, 0.0}, {1LL, 12.5}, {2LL, 5.0}}));
+    EXPECT_EQ(TaxRows(), (std::vector<QVariantList>{{1LL, 12.5}, {2LL, 5.0}}));
+
+    ChooseReport(kIndividual);
+    Choose("Combo2", QStringLiteral("Adams, Pat"));
+    Option("MonthlyOption");
+    Print();
+    EXPECT_EQ(TaxRows(), (std::vector<QVariantList>{{2LL, 5.0}}));
+
+    QFile::remove(state.SystemDbPath());
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(dialog.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+// Gifts of two calendar years in one folder: the receipts ask first, naming each year; No prints nothing.
+TEST_F(DonReportFormTest, GiftsOfTwoYearsAskBeforeReceipts)
+{
+    AddGift(2, QDate(2027, 1, 3), 7.0, QString());
+    Open();
+    ChooseReport(kTaxReceipts);
+    Option("YearlyOption");
+    services.boxes.Answer(ui::MsgAnswer::No);
+    Click(dialog.get(), QStringLiteral("AcceptButton"));
+    EXPECT_TRUE(jobs.empty());
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("2026: 3 donations")));
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("2027: 1 donation\n")));
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    EXPECT_EQ(Print().report, QStringLiteral("Taxrec12.rpt"));
+}
+
+// One dialog at a time: opening it again on another folder moves the open one there.
+TEST_F(DonReportFormTest, TheOpenerMovesAnOpenDialogToAnotherFolder)
+{
+    const QString past = folders.DataDir() + QStringLiteral("/2025");
+    QDir().mkpath(past);
+    CreateParishFile(past);
+    const auto open = donations::MakeDonReportOpener(state, services.Get());
+    open(QString());
+    QPointer<DonReportForm> shown;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<DonReportForm *>(window))
+            shown = found;
+    ASSERT_NE(shown.data(), nullptr);
+    EXPECT_EQ(shown->ReportFolder(), state.gDataDir);
+    open(past);
+    EXPECT_EQ(shown->ReportFolder(), past);
+    int count = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        count += qobject_cast<DonReportForm *>(window) != nullptr;
+    EXPECT_EQ(count, 1);
+    shown->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown.data(), nullptr);
 }
 
 TEST_F(DonReportFormTest, APrintErrorClosesTheDialog)
