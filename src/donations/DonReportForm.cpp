@@ -4,6 +4,8 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "shared/CUI.h"
+#include "shared/DialogOpener.h"
+#include "shared/DialogParts.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
@@ -398,21 +400,8 @@ bool DonReportForm::eventFilter(QObject *watched, QEvent *event)
 
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (combo) {
-            // Arrows only move the highlight; Enter chooses as a click does.
-            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-                const int step = key->key() == Qt::Key_Up ? -1 : 1;
-                const int next = std::clamp(combo->currentIndex() + step, 0, combo->count() - 1);
-                const QSignalBlocker block(combo);
-                combo->setCurrentIndex(next);
-                return true;
-            }
-            if (ui::IsEnterKey(key->key())) {
-                if (combo->currentIndex() >= 0)
-                    emit combo->activated(combo->currentIndex());
-                return true;
-            }
-        }
+        if (combo && shared::ListChoiceKey(combo, key))
+            return true;
         if (list && ui::IsEnterKey(key->key())) {
             if (QListWidgetItem *item = list->currentItem())
                 emit list->itemActivated(item);
@@ -512,26 +501,7 @@ bool DonReportForm::eventFilter(QObject *watched, QEvent *event)
 std::function<void(const QString &folder)> MakeDonReportOpener(const startup::AppState &state,
                                                                const ui::Services &services)
 {
-    auto open = std::make_shared<QPointer<DonReportForm>>();
-    return [&state, &services, open](const QString &folder) {
-        if (DonReportForm *dialog = open->data()) {
-            dialog->OpenForm(folder);
-            dialog->raise();
-            dialog->activateWindow();
-            return;
-        }
-        auto *dialog = new DonReportForm(state, services, QApplication::activeWindow());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        if (!dialog->OpenForm(folder)) {
-            delete dialog;
-            return;
-        }
-        *open = dialog;
-        dialog->show();
-        dialog->raise();
-        dialog->activateWindow();
-        dialog->findChild<QComboBox *>(QStringLiteral("Combo1"))->setFocus();
-    };
+    return shared::OneDialogOpener<DonReportForm>(state, services);
 }
 
 } // namespace vestrel::donations

@@ -79,7 +79,7 @@ QFrame *TealPanel(QWidget *parent, const QString &name, const QRect &geometry)
 
 void DonReportForm::BuildLayout()
 {
-    shared::FixedDialog(this, QStringLiteral("DonReportForm"), QStringLiteral("Donations Reports"), 8400,
+    shared::FixedDialog(this, QStringLiteral("DonReportForm"), QStringLiteral("Donations Reports"), 9000,
                         4950);
 
     Caption(this, QStringLiteral("Label1"), QStringLiteral("Report Name:"), TwipsRect(120, 90, 2400, 240));
@@ -91,7 +91,7 @@ void DonReportForm::BuildLayout()
 
     const auto button = [this](const char *name, const char *caption, int top) {
         return shared::CommandButton(this, QString::fromLatin1(name), QString::fromLatin1(caption),
-                                     TwipsRect(6960, top, 1260, 420));
+                                     TwipsRect(7560, top, 1260, 420));
     };
     m_accept = button("AcceptButton", "&Print", 120);
     auto *help = button("HelpButton", "&Help", 630);
@@ -103,7 +103,7 @@ void DonReportForm::BuildLayout()
     // The criterion builder's answer; the condition doubles as the chosen fund's caption on the pledge lists.
     m_lblSQL = Caption(this, QStringLiteral("lblSQL"), QString(), QRect());
     m_lblSQL->hide();
-    m_sqlUDF = Caption(this, QStringLiteral("sqlUDF"), QString(), TwipsRect(6240, 3300, 2040, 1200));
+    m_sqlUDF = Caption(this, QStringLiteral("sqlUDF"), QString(), TwipsRect(6240, 3300, 2640, 1200));
     m_sqlUDF->setWordWrap(true);
     m_sqlUDF->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
@@ -160,7 +160,7 @@ void DonReportForm::BuildFrames()
     m_finish = Box(m_rangeFrame, QStringLiteral("Finish"), TwipsRect(3540, 300, 1980, 300));
 
     m_receiptFrame = Frame(this, QStringLiteral("ReceiptFormFrame"), QStringLiteral("Tax Receipt Form"),
-                           TwipsRect(6120, 1680, 2160, 1440));
+                           TwipsRect(6120, 1680, 2760, 1440));
     const char *receipts[4][2] = {{"WeeklyOption", "Weekly Donations"},
                                   {"MonthlyOption", "Monthly Donations"},
                                   {"YearlyOption", "Year's Total Donations"},
@@ -171,7 +171,7 @@ void DonReportForm::BuildFrames()
     m_receiptFrame->hide();
 
     m_pledgePaidFrame = Frame(this, QStringLiteral("PledgePaidFrame"), QStringLiteral("Amount Paid Included"),
-                              TwipsRect(6120, 1680, 2160, 900));
+                              TwipsRect(6120, 1680, 2760, 900));
     m_oneYear = Choice<QRadioButton>(m_pledgePaidFrame, QStringLiteral("OneYearOption"),
                                      QStringLiteral("Total to-date"), 0);
     m_sixYear = Choice<QRadioButton>(m_pledgePaidFrame, QStringLiteral("SixYearOption"),

@@ -109,21 +109,8 @@ bool ParReportForm::eventFilter(QObject *watched, QEvent *event)
 
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (combo) {
-            // Arrows only move the highlight; Enter acts on it as a click.
-            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-                const int step = key->key() == Qt::Key_Up ? -1 : 1;
-                const int next = std::clamp(combo->currentIndex() + step, 0, combo->count() - 1);
-                const QSignalBlocker block(combo);
-                combo->setCurrentIndex(next);
-                return true;
-            }
-            if (ui::IsEnterKey(key->key())) {
-                if (combo->currentIndex() >= 0)
-                    emit combo->activated(combo->currentIndex());
-                return true;
-            }
-        }
+        if (combo && shared::ListChoiceKey(combo, key))
+            return true;
         if (list && ui::IsEnterKey(key->key())) {
             if (QListWidgetItem *item = list->currentItem())
                 emit list->itemActivated(item);

@@ -7,6 +7,7 @@
 #include "parish/ParReportData.h"
 #include "parish/TagRecordsForm.h"
 #include "shared/CUI.h"
+#include "shared/DialogOpener.h"
 #include "shared/DialogParts.h"
 #include "shared/Letterhead.h"
 #include "shared/WindowHelpers.h"
@@ -489,26 +490,7 @@ bool ParReportForm::PreviewKey(QKeyEvent *event)
 std::function<void(const QString &folder)> MakeParReportOpener(const startup::AppState &state,
                                                                const ui::Services &services)
 {
-    auto open = std::make_shared<QPointer<ParReportForm>>();
-    return [&state, &services, open](const QString &folder) {
-        if (ParReportForm *dialog = open->data()) {
-            dialog->OpenForm(folder);
-            dialog->raise();
-            dialog->activateWindow();
-            return;
-        }
-        auto *dialog = new ParReportForm(state, services, QApplication::activeWindow());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        if (!dialog->OpenForm(folder)) {
-            delete dialog;
-            return;
-        }
-        *open = dialog;
-        dialog->show();
-        dialog->raise();
-        dialog->activateWindow();
-        dialog->findChild<QComboBox *>(QStringLiteral("Combo1"))->setFocus();
-    };
+    return shared::OneDialogOpener<ParReportForm>(state, services);
 }
 
 } // namespace vestrel::parish

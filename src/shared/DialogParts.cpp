@@ -4,11 +4,14 @@
 #include "ui/FormBase.h"
 #include "ui/Twips.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vestrel::shared {
 
@@ -36,6 +39,23 @@ void TypeOverFromStart(QLineEdit *box, const QKeyEvent *key)
     if (!key->text().isEmpty() && key->text().at(0).isPrint() && box->cursorPosition() == 0 &&
         !box->hasSelectedText())
         box->clear();
+}
+
+bool ListChoiceKey(QComboBox *combo, const QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+        const int step = key->key() == Qt::Key_Up ? -1 : 1;
+        const int next = std::clamp(combo->currentIndex() + step, 0, combo->count() - 1);
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(next);
+        return true;
+    }
+    if (ui::IsEnterKey(key->key())) {
+        if (combo->currentIndex() >= 0)
+            emit combo->activated(combo->currentIndex());
+        return true;
+    }
+    return false;
 }
 
 void GreyFace(QWidget *form)

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 
+class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,10 @@ QLabel *Caption(QWidget *parent, const QString &name, const QString &text, const
 // A printable key typed with the caret at the start of a box empties the box first, so typing
 // replaces its text.
 void TypeOverFromStart(QLineEdit *box, const QKeyEvent *key);
+
+// A closed drop-down list of a report dialog: Up and Down only move the highlight, and Enter chooses it as a
+// click does, so stepping through the list never re-sets the dialog. True when the key was taken.
+bool ListChoiceKey(QComboBox *combo, const QKeyEvent *key);
 
 // A grey face and grey buttons; text boxes and lists keep their white ground.
 void GreyFace(QWidget *form);
