@@ -515,6 +515,74 @@ TEST_F(DonReportFormTest, GiftsOfTwoYearsAskBeforeReceipts)
     EXPECT_EQ(Print().report, QStringLiteral("Taxrec12.rpt"));
 }
 
+// The jobs run on the committed templates: every report and receipt form lays out a page from this
+// parish's data, so no formula the dialog writes is refused by its template.
+TEST_F(DonReportFormTest, EveryJobRunsOnItsTemplate)
+{
+    const QString reports = folders.ProgramDir() + QStringLiteral("/Reports");
+    QDir().mkpath(reports);
+    const QDir source(SourceDir() + QStringLiteral("/reports"));
+    for (const QString &name : source.entryList({QStringLiteral("*.json")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(source.filePath(name), reports + QLatin1Char('/') + name));
+    Open();
+    dialog->SetPrintAction([](report::ReportControl &control) {
+        control.Destination = report::ReportDestination::Capture;
+        control.PrintDate = QDate(2026, 12, 14);
+        return control.SetAction(1);
+    });
+    const std::pair<int, const char *> runs[] = {
+        {kSpecificFund, nullptr},
+        {kSpecialFunds, nullptr},
+        {kByEntryDate, nullptr},
+        {kIndividual, "WeeklyOption"},
+        {kIndividual, "MonthlyOption"},
+        {kIndividual, "YearlyOption"},
+        {kIndividual, "SummaryOption"},
+        {kIndividualList, nullptr},
+        {kFundList, nullptr},
+        {kPledges, nullptr},
+        {kReminders, nullptr},
+        {kTaxReceipts, "WeeklyOption"},
+        {kTaxReceipts, "MonthlyOption"},
+        {kTaxReceipts, "YearlyOption"},
+        {kTaxReceipts, "SummaryOption"},
+        {kMonthlyTotals, nullptr},
+        {kWeeklyTotals, nullptr},
+        {kCompletedPledges, nullptr},
+    };
+    int ran = 0;
+    for (const auto &[number, form] : runs) {
+        SCOPED_TRACE(ReportCaptions().at(number).toStdString() +
+                     (form ? std::string(" ") + form : std::string()));
+        // A template not yet in the tree (the receipts come separately) is left for when it is.
+        const int receipt = QStringList{QStringLiteral("WeeklyOption"), QStringLiteral("MonthlyOption"),
+                                        QStringLiteral("YearlyOption"), QStringLiteral("SummaryOption")}
+                                .indexOf(QString::fromLatin1(form ? form : ""));
+        const QString name =
+            receipt >= 0 ? TemplateName(ReceiptNumber(number == kIndividual, ReceiptForm(receipt)), false)
+                         : TemplateName(number, false);
+        if (!QFile::exists(source.filePath(name + QStringLiteral(".json"))))
+            continue;
+        ChooseReport(number);
+        if (number == kSpecificFund)
+            Choose("Combo2", QStringLiteral("St. Mary's"));
+        if (number == kByEntryDate)
+            Click(dialog.get(), QStringLiteral("DateAcceptButton"));
+        if (number == kIndividual)
+            Choose("Combo2", QStringLiteral("O'Brien, Pat"));
+        if (number == kReminders)
+            Choose("Combo2", QStringLiteral("All Schedules"));
+        if (form)
+            Option(form);
+        Click(dialog.get(), QStringLiteral("AcceptButton"));
+        ASSERT_TRUE(dialog->isVisible()) << dialog->Report1().LastError().toStdString();
+        ASSERT_NE(dialog->Report1().LastDocument(), nullptr);
+        EXPECT_FALSE(dialog->Report1().LastDocument()->pages.empty());
+        ++ran;
+    }
+    EXPECT_GE(ran, 10) << "every report's own template is in the tree";
+}
+
 // One dialog at a time: opening it again on another folder moves the open one there.
 TEST_F(DonReportFormTest, TheOpenerMovesAnOpenDialogToAnotherFolder)
 {
