@@ -85,7 +85,8 @@ bool ParForm::DispatchFormKey(QKeyEvent *event)
     };
     switch (key) {
     case Qt::Key_Escape:
-        if (m_tabs->currentIndex() == 3)
+        // Escape on the Children tab, or in the pledge grid, goes back to the family rather than out.
+        if (m_tabs->currentIndex() == 3 || focusWidget() == m_pledgeGrid)
             ShowParishionerTab();
         else
             ExitForm();

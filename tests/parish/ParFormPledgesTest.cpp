@@ -73,6 +73,18 @@ TEST_F(ParFormPledgesTest, ThePledgeShowsItsMoneyAndTheSameBalanceHoweverReached
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("txOwed")), QStringLiteral("$350.00"));
 }
 
+// Escape in the grid goes back to the family; the form stays open.
+TEST_F(ParFormPledgesTest, EscapeInThePledgeGridShowsTheParishionerTab)
+{
+    auto form = OpenPledges(5);
+    auto *grid = Find<ui::DataGrid>(form.get(), QStringLiteral("PledgeGrid"));
+    grid->setFocus();
+    ASSERT_EQ(FocusName(), QStringLiteral("PledgeGrid"));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Find<QTabWidget>(form.get(), QStringLiteral("SSTab1"))->currentIndex(), 0);
+    EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(ParFormPledgesTest, APledgeIsAddedChangedAndDeleted)
 {
     auto form = OpenPledges(6);
