@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "shared/LookupTable.h"
 #include "ui/FormBase.h"
 
 #include <QPointer>
@@ -30,6 +31,7 @@ namespace vestrel::ui {
 class DataControl;
 class DataGrid;
 class Panel3D;
+class SimpleCombo;
 class ToolTipController;
 } // namespace vestrel::ui
 
@@ -43,7 +45,7 @@ namespace vestrel::parish {
 // The form is written in several files by behaviour: ParFormLayout (its controls), ParFormRecords (loading,
 // showing a family, tabs, record modes, closing), ParFormEditing (add, edit, accept, cancel, delete),
 // ParFormEntry (the rules of the entry fields), ParFormKeys (toolbar, keys, tool tips, the year commands,
-// help) and ParFormPanels (the side panel and the pledges tab).
+// help), ParFormLookup (the pick lists) and ParFormPanels (the rest of the side panel and the pledges tab).
 class ParForm : public ui::ModuleWindow
 {
     Q_OBJECT
@@ -195,9 +197,19 @@ private:
     void Notepad();
     void ShowYearButtons();
 
-    // Side panel and pledges tab (ParFormPanels.cpp); their behaviour is that of the panels themselves.
+    // The pick lists (ParFormLookup.cpp).
     void ShowLookupList();
     void HideLookupLists();
+    QLineEdit *ListField() const;
+    bool PickListEvent(int index, QEvent *event);
+    bool PickListKey(int index, QKeyEvent *key);
+    void PickListGotFocus(int index);
+    void PickListLostFocus(int index);
+    void MirrorList(int index);
+    void TakeLookupValue(int index);
+    void PLDeleteClick();
+
+    // Side panel and pledges tab (ParFormPanels.cpp); their behaviour is that of the panels themselves.
     void LoadPledges();
     void MinistryPanelClick();
     void DonationPanelClick();
@@ -273,6 +285,9 @@ private:
     bool m_addingMinistry = false;
     qint16 m_donationMode = 0;         // 0 browsing, 1 changing, 2 adding a donation
     QWidget *m_leaveChecked = nullptr; // a field whose leaving check a key already ran
+    shared::LookupTable m_lookup;      // the rows of the pick list opened last
+    QPointer<QLineEdit> m_listField;   // the field that list serves
+    int m_listOpenings = 0;            // pick lists opened so far, to tell whether a step opened one
 
     // Data controls Data1..Data6.
     std::array<ui::DataControl *, 6> m_data{};
@@ -341,7 +356,7 @@ private:
 
     // The side panel.
     QWidget *m_listPanel = nullptr;
-    std::array<QComboBox *, 5> m_combo{};
+    std::array<ui::SimpleCombo *, 5> m_combo{};
     QLabel *m_fieldName = nullptr;
     QToolButton *m_plDeleteButton = nullptr;
     ui::Panel3D *m_listOnOff = nullptr;

@@ -15,6 +15,7 @@
 #include "ui/DataControl.h"
 #include "ui/Formats.h"
 #include "ui/Panel3D.h"
+#include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
 
 #include <QCheckBox>
@@ -652,8 +653,8 @@ void ParForm::SpecialChars(QWidget *box, int caret)
 
 void ParForm::SpCharClicked()
 {
-    QComboBox *combo = nullptr;
-    for (QComboBox *candidate : m_combo)
+    ui::SimpleCombo *combo = nullptr;
+    for (ui::SimpleCombo *candidate : m_combo)
         if (candidate->isVisible()) {
             combo = candidate;
             break;
@@ -689,17 +690,10 @@ void ParForm::SpCharClicked()
         target->setFocus();
         return;
     }
-    QLineEdit *edit = combo->lineEdit();
-    if (!edit)
-        return;
-    SpecialChars(combo, static_cast<int>(edit->text().size()));
+    // The character goes at the end of the list's text; the field shows it too.
+    SpecialChars(combo->LineEdit(), static_cast<int>(combo->Text().size()));
     combo->update();
-    QLineEdit *field =
-        code >= 40  ? m_chText[static_cast<size_t>(std::min(code - 40, 1))]
-        : code < 30 ? (code >= 0 && code <= 20 ? m_text[static_cast<size_t>(code)] : nullptr)
-                    : (code - 30 >= 2 && code - 30 <= 5 ? m_sText[static_cast<size_t>(code - 30)] : nullptr);
-    if (field)
-        field->setText(combo->currentText());
+    MirrorList(static_cast<int>(std::find(m_combo.begin(), m_combo.end(), combo) - m_combo.begin()));
     combo->setFocus();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/DataControl.h"
 #include "ui/Panel3D.h"
+#include "ui/SimpleCombo.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -79,7 +80,7 @@ void ParForm::FindRecords()
         widget->show();
     for (QWidget *widget : std::initializer_list<QWidget *>{m_plDeleteButton, m_listOnOff})
         widget->hide();
-    for (QComboBox *combo : m_combo)
+    for (ui::SimpleCombo *combo : m_combo)
         combo->hide();
     m_findCombo->show();
     m_findCombo->setFocus();

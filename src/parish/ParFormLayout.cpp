@@ -10,6 +10,7 @@
 #include "ui/DataGrid.h"
 #include "ui/Formats.h"
 #include "ui/Panel3D.h"
+#include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
 
@@ -612,11 +613,11 @@ void ParForm::BuildListPanel()
     m_fieldName = new QLabel(m_listPanel);
     m_fieldName->setObjectName(QStringLiteral("FieldName"));
     m_fieldName->setGeometry(TwipsRect(120, 540, 2340, 240));
+    // An edit line over a list that is always open, reaching down to the foot of the panel.
     for (int i = 0; i < 5; ++i) {
-        auto *combo = new QComboBox(m_listPanel);
+        auto *combo = new ui::SimpleCombo(m_listPanel);
         ui::NameMember(combo, QStringLiteral("Combo"), i);
-        combo->setEditable(true);
-        combo->setGeometry(TwipsRect(120, 810, 2340, 315));
+        combo->setGeometry(TwipsRect(120, 810, 2340, 3750));
         combo->hide();
         m_combo[static_cast<size_t>(i)] = combo;
     }

@@ -9,6 +9,7 @@
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/Panel3D.h"
+#include "ui/SimpleCombo.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,12 +21,6 @@
 
 namespace vestrel::parish {
 
-void ParForm::ShowLookupList()
-{
-    // The pick lists are filled by the side panel's own behaviour; until then the field is typed freely.
-    HideLookupLists();
-}
-
 void ParForm::DrawPanel(ui::Panel3D *panel, bool on)
 {
     panel->SetBackColor(on ? ui::kWhite : ui::kLightGrey);
@@ -33,44 +28,18 @@ void ParForm::DrawPanel(ui::Panel3D *panel, bool on)
     panel->setProperty("Tag", on ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
-void ParForm::ListOnOffClick()
-{
-    HideTip(true);
-    const bool on = m_state.gLookupOn == 0;
-    m_state.gLookupOn = on ? 1 : 0;
-    m_lookupOnCopy = m_state.gLookupOn;
-    services().settings.Write(QStringLiteral("Onlookup"), on ? QStringLiteral("1") : QStringLiteral("0"));
-    DrawListOnOff();
-    if (on) {
-        if (m_listFieldCode >= 0)
-            ShowLookupList();
-        return;
-    }
-    HideLookupLists();
-    // The field the list served gets the focus back.
-    QWidget *field = nullptr;
-    const int code = m_listFieldCode;
-    switch (m_tabs->currentIndex()) {
-    case 2:
-        if (code >= 30 && code - 30 < static_cast<int>(m_sText.size()))
-            field = m_sText[static_cast<size_t>(code - 30)];
-        break;
-    case 3:
-        if (code >= 40 && code - 40 < static_cast<int>(m_chText.size()))
-            field = m_chText[static_cast<size_t>(code - 40)];
-        break;
-    default:
-        if (code >= 0 && code < static_cast<int>(m_text.size()))
-            field = m_text[static_cast<size_t>(code)];
-        break;
-    }
-    if (field)
-        field->setFocus();
-}
-
 void ParForm::WireListPanel()
 {
     connect(m_listOnOff, &ui::Panel3D::Clicked, this, &ParForm::ListOnOffClick);
+    connect(m_plDeleteButton, &QToolButton::clicked, this, &ParForm::PLDeleteClick);
+    for (size_t i = 0; i < m_combo.size(); ++i) {
+        ui::SimpleCombo *combo = m_combo[i];
+        const int index = static_cast<int>(i);
+        combo->LineEdit()->installEventFilter(this);
+        connect(combo->LineEdit(), &QLineEdit::textEdited, this, [this, index] { MirrorList(index); });
+        connect(combo, &ui::SimpleCombo::Clicked, this, [this, index] { MirrorList(index); });
+        connect(combo, &ui::SimpleCombo::DoubleClicked, this, [this, index] { TakeLookupValue(index); });
+    }
     for (QComboBox *combo : {m_dbComboFund, m_schedCombo})
         combo->installEventFilter(this);
     m_minList->installEventFilter(this);
@@ -128,17 +97,10 @@ bool ParForm::PanelFieldEvent(QWidget *field, QEvent *event)
         return MinistryListEvent(event);
     if (field == m_findCombo)
         return FindComboEvent(event);
+    for (size_t i = 0; i < m_combo.size(); ++i)
+        if (m_combo[i] && field == m_combo[i]->LineEdit())
+            return PickListEvent(static_cast<int>(i), event);
     return false;
-}
-
-void ParForm::HideLookupLists()
-{
-    for (QComboBox *combo : m_combo)
-        combo->hide();
-    m_findCombo->hide();
-    m_plDeleteButton->hide();
-    m_fieldName->hide();
-    SetHelpContextID(1000);
 }
 
 } // namespace vestrel::parish
