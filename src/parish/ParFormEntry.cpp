@@ -142,7 +142,9 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
             if (check)
                 m_spCharButton->hide();
         }
-        return false;
+        // A field whose list took the focus at once does not get the late focus-in: its caret would show
+        // as if it still had the focus.
+        return !field->hasFocus();
     }
     case QEvent::FocusOut: {
         if (!ui::LeavesField(static_cast<QFocusEvent *>(event)))
