@@ -12,12 +12,12 @@
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
 #include "ui/DataControl.h"
+#include "ui/FieldEvents.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,20 +186,9 @@ void ParForm::HideLookupLists()
 
 bool ParForm::PickListEvent(int index, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (ui::LeavesField(static_cast<QFocusEvent *>(event)))
-            PickListGotFocus(index);
-        return false;
-    case QEvent::FocusOut:
-        if (ui::LeavesField(static_cast<QFocusEvent *>(event)))
-            PickListLostFocus(index);
-        return false;
-    case QEvent::KeyPress:
-        return PickListKey(index, static_cast<QKeyEvent *>(event));
-    default:
-        return false;
-    }
+    return ui::RouteFieldEvent(
+        event, [this, index] { PickListGotFocus(index); }, [this, index] { PickListLostFocus(index); },
+        [this, index](QKeyEvent *key) { return PickListKey(index, key); });
 }
 
 void ParForm::PickListGotFocus(int index)

@@ -9,6 +9,7 @@
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
 #include "ui/DataControl.h"
+#include "ui/FieldEvents.h"
 #include "ui/FormBase.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
@@ -172,20 +173,9 @@ void RegisterForm::ShowLookupList()
 
 bool RegisterForm::PickListEvent(int index, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (ui::LeavesField(static_cast<QFocusEvent *>(event)))
-            PickListGotFocus(index);
-        return false;
-    case QEvent::FocusOut:
-        if (ui::LeavesField(static_cast<QFocusEvent *>(event)))
-            PickListLostFocus(index);
-        return false;
-    case QEvent::KeyPress:
-        return PickListKey(index, static_cast<QKeyEvent *>(event));
-    default:
-        return false;
-    }
+    return ui::RouteFieldEvent(
+        event, [this, index] { PickListGotFocus(index); }, [this, index] { PickListLostFocus(index); },
+        [this, index](QKeyEvent *key) { return PickListKey(index, key); });
 }
 
 void RegisterForm::PickListGotFocus(int index)
