@@ -574,15 +574,16 @@ void ParForm::BuildPledgesTab(QWidget *page)
     m_pledgeGrid->horizontalHeader()->setStretchLastSection(true);
     m_pledgeGrid->installEventFilter(this);
 
-    Caption(page, QStringLiteral("Fund:"), TwipsRect(60, 1980, 1500, kRow));
+    // The captions are wide enough for "Payment Schedule:" whole; the boxes start right of them.
+    Caption(page, QStringLiteral("Fund:"), TwipsRect(60, 1980, 1740, kRow));
     m_dbComboFund = new QComboBox(page);
     m_dbComboFund->setObjectName(QStringLiteral("DBComboFund"));
-    m_dbComboFund->setGeometry(TwipsRect(1620, 1980, 2250, 315));
-    Caption(page, QStringLiteral("Payment Schedule:"), TwipsRect(60, 2355, 1500, kRow));
+    m_dbComboFund->setGeometry(TwipsRect(1860, 1980, 2010, 315));
+    Caption(page, QStringLiteral("Payment Schedule:"), TwipsRect(60, 2355, 1740, kRow));
     m_schedCombo = new QComboBox(page);
     m_schedCombo->setObjectName(QStringLiteral("SchedCombo"));
     m_schedCombo->setEditable(true);
-    m_schedCombo->setGeometry(TwipsRect(1620, 2355, 2250, 315));
+    m_schedCombo->setGeometry(TwipsRect(1860, 2355, 2010, 315));
     const struct
     {
         QLineEdit **box;
@@ -593,8 +594,8 @@ void ParForm::BuildPledgesTab(QWidget *page)
                  {&m_txPaid, "txPaid", "Paid:", 3075},
                  {&m_txOwed, "txOwed", "Balance:", 3420}};
     for (const auto &box : boxes) {
-        Caption(page, QString::fromLatin1(box.caption), TwipsRect(60, box.top, 1500, kRow));
-        *box.box = EntryBox(page, QString::fromLatin1(box.name), -1, 0, TwipsRect(1620, box.top, 1500, kRow));
+        Caption(page, QString::fromLatin1(box.caption), TwipsRect(60, box.top, 1740, kRow));
+        *box.box = EntryBox(page, QString::fromLatin1(box.name), -1, 0, TwipsRect(1860, box.top, 1500, kRow));
         (*box.box)->setAlignment(Qt::AlignRight);
     }
     m_txOwed->setReadOnly(true);
