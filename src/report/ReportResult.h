@@ -75,9 +75,9 @@ struct ReportResult
 
     QHash<QString, int> columnIndex; // "table.field" in lower case
 
-    // Sums and counts already computed, by argument and rows covered, so a total shown on every row costs
+    // Summaries already computed, by argument, rows covered and kind, so a total shown on every row costs
     // one pass over the rows, not one per row.
-    mutable std::map<std::tuple<const FormulaNode *, int, int, bool>, Value> aggregates;
+    mutable std::map<std::tuple<const FormulaNode *, int, int, int>, Value> aggregates;
 };
 
 // The key of a column in ReportResult::columnIndex.

@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 namespace vestrel::report {
@@ -39,7 +40,11 @@ Value EvaluateFor(const QString &where, const Formula &formula, const FormulaCon
 
 QString SummaryText(const TemplateSummary &s)
 {
-    const QString function = s.op == SummaryOp::Count ? QStringLiteral("Count") : QStringLiteral("Sum");
+    const QString function = s.op == SummaryOp::Count     ? QStringLiteral("Count")
+                             : s.op == SummaryOp::Min     ? QStringLiteral("Minimum")
+                             : s.op == SummaryOp::Max     ? QStringLiteral("Maximum")
+                             : s.op == SummaryOp::Average ? QStringLiteral("Average")
+                                                          : QStringLiteral("Sum");
     return function + QLatin1Char('(') + (s.expr.trimmed().isEmpty() ? QStringLiteral("1") : s.expr) +
            QLatin1Char(')');
 }
@@ -249,12 +254,14 @@ void BuildGroups(ReportResult &result, const CompiledReport &compiled, int level
     }
 }
 
-// The order of the rows: the group keys, the dialog's sort fields, then the template's own sort.
+// The order of the rows: the keys of the sorted groups, the dialog's sort fields, then the template's own
+// sort.
 std::vector<SortKey> SortKeys(const RunRequest &request, const CompiledReport &compiled)
 {
     std::vector<SortKey> sortKeys;
-    for (const Formula &key : compiled.groupKeys)
-        sortKeys.push_back({key, false});
+    for (size_t g = 0; g < compiled.groupKeys.size(); ++g)
+        if (request.tmpl->groups[g].sorted)
+            sortKeys.push_back({compiled.groupKeys[g], false});
     for (size_t i = 0; i < request.sortFields.size(); ++i)
         if (!request.sortFields[i].trimmed().isEmpty())
             sortKeys.push_back(ParseSortField(QStringLiteral("sort field %1").arg(i), request.sortFields[i]));
@@ -445,6 +452,45 @@ void SortRows(const std::vector<SortKey> &sortKeys, RowContext &ctx, ReportResul
     result.aggregates.clear();
 }
 
+// Unsorted groups keep the job's order, yet a key's rows never split: they gather where its first row falls
+// (a family whose envelope changed in the year still prints as one family).
+void GatherUnsortedGroups(const Template &t, const CompiledReport &compiled, RowContext &ctx,
+                          ReportResult &result)
+{
+    const auto unsorted =
+        std::find_if(t.groups.begin(), t.groups.end(), [](const TemplateGroup &g) { return !g.sorted; });
+    if (unsorted == t.groups.end())
+        return;
+    const size_t from = size_t(unsorted - t.groups.begin()), levels = t.groups.size();
+    const auto less = [](const std::vector<Value> &a, const std::vector<Value> &b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [](const Value &x, const Value &y) { return CompareValues(x, y) < 0; });
+    };
+    std::map<std::vector<Value>, int, decltype(less)> firstRow(less);
+    const int n = int(result.rows.size());
+    std::vector<std::vector<int>> ranks(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        ctx.row = r;
+        std::vector<Value> prefix;
+        for (size_t g = 0; g < levels; ++g) {
+            prefix.push_back(Evaluate(compiled.groupKeys[g], ctx));
+            if (g >= from)
+                ranks[size_t(r)].push_back(firstRow.emplace(prefix, r).first->second);
+        }
+    }
+    std::vector<int> sequence(static_cast<size_t>(n));
+    std::iota(sequence.begin(), sequence.end(), 0);
+    std::stable_sort(sequence.begin(), sequence.end(),
+                     [&ranks](int a, int b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
+    std::vector<std::vector<Value>> gathered;
+    gathered.reserve(size_t(n));
+    for (int r : sequence)
+        gathered.push_back(std::move(result.rows[size_t(r)]));
+    result.rows = std::move(gathered);
+    result.aggregates.clear();
+}
+
 // Group selection: an outermost group stays when any of its rows satisfies it, and then all of them do.
 void SelectGroups(const std::vector<Formula> &groupKeys, const Formula &groupSelection, RowContext &ctx,
                   ReportResult &result)
@@ -579,6 +625,7 @@ ReportResult RunReport(const RunRequest &request)
         FilterRows(selection.filters, ctx, result);
         if (!sortInSql)
             SortRows(sortKeys, ctx, result);
+        GatherUnsortedGroups(t, *compiled, ctx, result);
         SelectGroups(compiled->groupKeys, compiled->groupSelection, ctx, result);
         if (result.rows.empty())
             result.warnings << QStringLiteral("No records were selected.");

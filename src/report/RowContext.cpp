@@ -30,8 +30,15 @@ Value RowContext::Aggregate(const QString &function, const std::vector<const For
     if (function.compare(QLatin1String("GroupSum"), Qt::CaseInsensitive) == 0 ||
         function.compare(QLatin1String("GroupCount"), Qt::CaseInsensitive) == 0)
         return SummariseRuns(arguments);
-    const bool count = function.compare(QLatin1String("Count"), Qt::CaseInsensitive) == 0;
-    if (!count && function.compare(QLatin1String("Sum"), Qt::CaseInsensitive) != 0)
+    static const std::pair<const char *, Summary> kinds[] = {{"Sum", Summary::Sum},
+                                                             {"Count", Summary::Count},
+                                                             {"Minimum", Summary::Minimum},
+                                                             {"Maximum", Summary::Maximum}};
+    std::optional<Summary> kind;
+    for (const auto &[name, k] : kinds)
+        if (function.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            kind = k;
+    if (!kind)
         throw FormulaError(QStringLiteral("%1 is not a summary this report can compute.").arg(function));
     if (arguments.empty())
         throw FormulaError(QStringLiteral("%1 needs the value to summarise.").arg(function));
@@ -40,10 +47,10 @@ Value RowContext::Aggregate(const QString &function, const std::vector<const For
     RowContext scope(*this);
     if (arguments.size() > 1)
         scope.NarrowToGroupOf(*arguments[1]);
-    const auto key = std::make_tuple(arguments[0], scope.first, scope.last, count);
+    const auto key = std::make_tuple(arguments[0], scope.first, scope.last, int(*kind));
     if (const auto known = m_result.aggregates.find(key); known != m_result.aggregates.end())
         return known->second;
-    Value value = scope.Summarise(count, *arguments[0]);
+    Value value = scope.Summarise(*kind, *arguments[0]);
     m_result.aggregates.emplace(key, value);
     return value;
 }
@@ -112,7 +119,8 @@ Value RowContext::SummariseRuns(const std::vector<const FormulaNode *> &argument
     // last year beside each of its gifts) is counted or summed once per run of rows sharing the key.
     const bool count = arguments.size() == 1;
     const FormulaNode &key = *arguments.back();
-    const auto cacheKey = std::make_tuple(&key, first, last, count);
+    // Kinds of their own in the cache, apart from Summarise's.
+    const auto cacheKey = std::make_tuple(&key, first, last, count ? 5 : 4);
     if (const auto known = m_result.aggregates.find(cacheKey); known != m_result.aggregates.end())
         return known->second;
     RowContext each(*this);
@@ -135,9 +143,24 @@ Value RowContext::SummariseRuns(const std::vector<const FormulaNode *> &argument
     return value;
 }
 
-Value RowContext::Summarise(bool count, const FormulaNode &argument) const
+Value RowContext::Summarise(Summary kind, const FormulaNode &argument) const
 {
     RowContext each(*this);
+    if (kind == Summary::Minimum || kind == Summary::Maximum) {
+        // The least or greatest value of the rows, in the order sorting uses; Null when all are Null.
+        Value best;
+        for (int r = first; r <= last; ++r) {
+            each.row = r;
+            Value v = Evaluate(argument, each);
+            if (v.IsNull())
+                continue;
+            const int c = best.IsNull() ? 0 : CompareValues(v, best);
+            if (best.IsNull() || (kind == Summary::Minimum ? c < 0 : c > 0))
+                best = std::move(v);
+        }
+        return best;
+    }
+    const bool count = kind == Summary::Count;
     RunningSum sum("Sum");
     int counted = 0;
     for (int r = first; r <= last; ++r) {

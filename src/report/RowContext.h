@@ -26,7 +26,8 @@ public:
                     const std::vector<const FormulaNode *> &arguments) const override;
 
 private:
-    Value Summarise(bool count, const FormulaNode &argument) const;
+    enum class Summary { Sum, Count, Minimum, Maximum };
+    Value Summarise(Summary kind, const FormulaNode &argument) const;
     Value SummariseRuns(const std::vector<const FormulaNode *> &arguments) const;
     void NarrowToGroupOf(const FormulaNode &field);
 

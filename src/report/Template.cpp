@@ -364,6 +364,9 @@ void ReadGroupsAndBands(const Reader &r, const QJsonObject &o, Template &t)
         group.header = r.Band(g.value(QLatin1String("header")), where + QStringLiteral(" header"));
         group.footer = r.Band(g.value(QLatin1String("footer")), where + QStringLiteral(" footer"));
         group.summaries = r.Summaries(g.value(QLatin1String("summaries")), where);
+        group.sorted = g.value(QLatin1String("sorted")).toBool(true);
+        if (group.sorted && !t.groups.empty() && !t.groups.back().sorted)
+            r.Fail(where, QStringLiteral("a group inside an unsorted group must be unsorted too"));
         t.groups.push_back(group);
     }
     t.summaries = r.Summaries(o.value(QLatin1String("summaries")), QStringLiteral("report"));

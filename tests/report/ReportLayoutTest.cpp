@@ -173,6 +173,64 @@ TEST_F(ReportLayoutTest, GroupSumAddsAValueOncePerGroup)
     EXPECT_EQ(control.LastResult()->FormulaValue(0, QStringLiteral("Recorded")).AsCurrency(), 307500);
 }
 
+// An unsorted group follows the job's sort, not its own key; a key's rows gather where its first row falls.
+TEST_F(ReportLayoutTest, AnUnsortedGroupKeepsTheJobsOrder)
+{
+    WriteTemplate(QStringLiteral("ByEnvelope"), R"json({
+      "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0},
+                 {"name": "Donations", "file": 1, "join": "inner", "on": [["Parishioners.ID", "Donations.ID"]]}],
+      "sort": ["+{Parishioners.ID}", "+{Donations.Donation Date}"],
+      "groups": [{"by": "{Parishioners.ID}", "sorted": false,
+                  "header": {"height": 12, "items": [{"expr": "{Parishioners.Last Name}", "x": 0, "w": 200}]},
+                  "summaries": [{"name": "Gifts", "op": "count"},
+                                {"name": "LastGift", "op": "max", "expr": "{Donations.Donation Date}"}]}],
+      "bands": {"detail": {"height": 12, "items": [
+        {"expr": "Minimum({Donations.Donation Date})", "x": 0, "w": 200, "format": "date"}]}}
+    })json");
+    AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
+    AddFamily(2, QStringLiteral("Jones"), QStringLiteral("Bob"));
+    AddFamily(3, QStringLiteral("Brown"), QStringLiteral("Cy"));
+    // Smith's envelope changed during the year; Jones and Brown share one.
+    const std::vector<std::tuple<int, QDate, QString>> gifts = {
+        {1, {2026, 3, 1}, QStringLiteral("    30")},
+        {3, {2026, 2, 1}, QStringLiteral("    10")},
+        {2, {2026, 1, 4}, QStringLiteral("    10")},
+        {1, {2026, 1, 11}, QStringLiteral("     5")},
+        {3, {2025, 12, 28}, QStringLiteral("    10")}};
+    for (const auto &[id, date, envelope] : gifts)
+        InsertRow(ParishFile(), QStringLiteral("Donations"),
+                  {{QStringLiteral("ID"), id},
+                   {QStringLiteral("Envelope"), envelope},
+                   {QStringLiteral("Donation Date"), date},
+                   {QStringLiteral("Amount"), 5.0},
+                   {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    ReportControl control = Control(QStringLiteral("ByEnvelope"));
+    control.SortFields[0] = QStringLiteral("+{Donations.Envelope}");
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    const ReportResult &result = *control.LastResult();
+    ASSERT_EQ(result.groups.size(), 3u) << "one group a family, however its rows were spread";
+    QStringList names;
+    for (const ReportGroup &g : result.groups)
+        names << result.FieldValue(g.firstRow, QStringLiteral("Parishioners"), QStringLiteral("Last Name"))
+                         .AsText() +
+                     QLatin1Char(':') + QString::number(g.summaries[0].second.AsNumber());
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Smith:2"), QStringLiteral("Jones:1"), QStringLiteral("Brown:2")}));
+    // The first and last gift of each family, whatever order its rows come in.
+    EXPECT_EQ(result.groups[0].summaries[1].second.AsDate(), QDate(2026, 3, 1));
+    EXPECT_EQ(
+        control.LastDocument()->pages[0].Texts(),
+        (QStringList{QStringLiteral("Smith"), QStringLiteral("11/01/2026"), QStringLiteral("11/01/2026"),
+                     QStringLiteral("Jones"), QStringLiteral("04/01/2026"), QStringLiteral("Brown"),
+                     QStringLiteral("28/12/2025"), QStringLiteral("28/12/2025")}));
+
+    WriteTemplate(QStringLiteral("Nested"),
+                  R"json({"layout": "list", "tables": [{"name": "Parishioners", "file": 0}],
+      "groups": [{"by": "{Parishioners.City}", "sorted": false}, {"by": "{Parishioners.ID}"}]})json");
+    EXPECT_TRUE(Control(QStringLiteral("Nested")).SetAction(1).contains(QStringLiteral("unsorted")));
+}
+
 TEST_F(ReportLayoutTest, LettersTakeAPageEachAndWrapTheirBody)
 {
     AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"), QString(), QStringLiteral("Tom"));

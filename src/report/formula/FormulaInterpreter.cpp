@@ -457,7 +457,7 @@ private:
             return Value::Number(m_context.PageNumber());
         if (f == QLatin1String("TotalPageCount"))
             return Value::Number(m_context.TotalPageCount());
-        // Sum and Count
+        // Sum, Count, Minimum and Maximum
         std::vector<const FormulaNode *> args;
         for (const auto &child : n.children)
             args.push_back(child.get());

@@ -88,7 +88,8 @@ const FunctionInfo kFunctions[] = {
     {"Year", 1, 1, false},     {"IsNull", 1, 1, false},     {"Trim", 1, 1, false},
     {"ToText", 1, 2, false},   {"Sum", 1, 3, false},        {"Count", 1, 3, false},
     {"PrintDate", 0, 0, true}, {"PageNumber", 0, 0, true},  {"TotalPageCount", 0, 0, true},
-    {"GroupSum", 2, 2, false}, {"GroupCount", 1, 1, false},
+    {"GroupSum", 2, 2, false}, {"GroupCount", 1, 1, false}, {"Minimum", 1, 3, false},
+    {"Maximum", 1, 3, false},
 };
 
 const FunctionInfo *FindFunction(const QString &word)
