@@ -82,8 +82,8 @@ void WriteTaxRows(const db::Database &system, const db::Database &parish, TaxLay
         donations.Seek(QStringLiteral("="), row.id);
         if (!donations.NoMatch()) {
             for (; !donations.Eof() && donations.Field("ID").ToInt() == row.id; donations.MoveNext())
-                AddGift(row, layout, donations.Field("Donation Date").ToDate(), donations.Field("Fund").Value(),
-                        donations.Field("Amount").Value());
+                AddGift(row, layout, donations.Field("Donation Date").ToDate(),
+                        donations.Field("Fund").Value(), donations.Field("Amount").Value());
         }
         SaveRow(tax, row, layout);
     }
@@ -105,7 +105,8 @@ QList<QPair<int, int>> DonationYearCounts(const db::Database &parish)
     for (std::optional<int> year = firstGiftAfter(QString()); year;
          year = firstGiftAfter(QStringLiteral(" where Year([Donation Date]) > %1").arg(*year))) {
         const db::Recordset count = parish.OpenRecordset(
-            QStringLiteral("Select Count(*) as Gifts from Donations where Year([Donation Date]) = %1").arg(*year),
+            QStringLiteral("Select Count(*) as Gifts from Donations where Year([Donation Date]) = %1")
+                .arg(*year),
             db::RecordsetType::Snapshot);
         years << qMakePair(*year, count.Field("Gifts").ToInt());
     }

@@ -26,17 +26,17 @@ TEST(TaxPositionTest, GiftsLandInTheirWeekOrFundBucket)
         int position;
     };
     const Case cases[] = {
-        {TaxLayout::Week, {2026, 1, 7}, regular, 2},   {TaxLayout::Week, {2026, 1, 8}, regular, 14},
-        {TaxLayout::Week, {2026, 3, 15}, regular, 28}, {TaxLayout::Week, {2026, 2, 28}, regular, 39},
-        {TaxLayout::Week, {2026, 2, 22}, empty, 39},   {TaxLayout::Week, {2026, 1, 29}, regular, 50},
+        {TaxLayout::Week, {2026, 1, 7}, regular, 2},    {TaxLayout::Week, {2026, 1, 8}, regular, 14},
+        {TaxLayout::Week, {2026, 3, 15}, regular, 28},  {TaxLayout::Week, {2026, 2, 28}, regular, 39},
+        {TaxLayout::Week, {2026, 2, 22}, empty, 39},    {TaxLayout::Week, {2026, 1, 29}, regular, 50},
         {TaxLayout::Week, {2026, 12, 31}, regular, 61}, {TaxLayout::Week, {2026, 1, 1}, fundA, 62},
-        {TaxLayout::Week, {2026, 12, 31}, fundA, 73},  {TaxLayout::Week, {2026, 5, 3}, null, 66},
-        {TaxLayout::Month, {2026, 1, 31}, fundA, 2},   {TaxLayout::Month, {2026, 12, 8}, regular, 13},
+        {TaxLayout::Week, {2026, 12, 31}, fundA, 73},   {TaxLayout::Week, {2026, 5, 3}, null, 66},
+        {TaxLayout::Month, {2026, 1, 31}, fundA, 2},    {TaxLayout::Month, {2026, 12, 8}, regular, 13},
         {TaxLayout::Month, {2026, 7, 29}, null, 8},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString() + " fund '" + c.fund.toString().toStdString() +
-                     (c.fund.isNull() ? "' (Null)" : "'"));
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString() + " fund '" +
+                     c.fund.toString().toStdString() + (c.fund.isNull() ? "' (Null)" : "'"));
         EXPECT_EQ(TaxPosition(c.layout, c.date, c.fund), c.position);
     }
 }
@@ -140,8 +140,8 @@ TEST_F(TaxTableTest, WeekLayoutBucketsEveryDonorsGiftsToTheCent)
     ASSERT_EQ(brown.size(), donations::kTaxPositions);
     EXPECT_EQ(brown[0].toInt(), 5);
     EXPECT_EQ(Cents(brown[1]), 13334);
-    const std::vector<std::pair<int, qint64>> filled = {
-        {2, 3333}, {14, 3333}, {38, 3333}, {50, 1}, {52, 2}, {64, 3332}};
+    const std::vector<std::pair<int, qint64>> filled = {{2, 3333}, {14, 3333}, {38, 3333},
+                                                        {50, 1},   {52, 2},    {64, 3332}};
     qint64 sum = 0;
     for (int p = 2; p < donations::kTaxPositions; ++p) {
         SCOPED_TRACE(p);
