@@ -82,7 +82,8 @@ const DatabaseSpec &SystemSchema()
         profile.fields.push_back({"Total", Currency});
         s.tables.push_back(std::move(profile));
         // Receipt rows are written by position; the names are for the templates: each month (its first
-        // week in the week layout), its weeks 2 to 5 of the regular fund, then its other funds.
+        // week in the week layout), its weeks 2 to 5 of the regular fund, then its other funds; last the
+        // family's first and last gift, so a receipt needs one of its gift rows, not all of them.
         TableSpec tax{"Tax", {{"ID", Integer}, {"DonTotal", Currency}}, {}, {}, {}};
         static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -90,6 +91,8 @@ const DatabaseSpec &SystemSchema()
             for (const char *month : months)
                 tax.fields.push_back({QString::fromLatin1(month) + QLatin1String(suffix), Currency});
         }
+        tax.fields.push_back({"FirstGift", Date});
+        tax.fields.push_back({"LastGift", Date});
         s.tables.push_back(std::move(tax));
         return s;
     }();

@@ -26,6 +26,8 @@ void SaveRow(db::Recordset &tax, const TaxRow &row, TaxLayout layout)
     tax.Field(0) = row.id;
     for (int p = 1; p < filled; ++p)
         tax.Field(p) = row.amounts[size_t(p)];
+    tax.Field("FirstGift") = row.firstGift;
+    tax.Field("LastGift") = row.lastGift;
     tax.Update();
 }
 
@@ -42,13 +44,19 @@ int TaxPosition(TaxLayout layout, const QDate &date, const QVariant &fund)
     return kWeekBase[week] + month - 1;
 }
 
-void AddGift(TaxRow &row, TaxLayout layout, const QDate &date, const QVariant &fund, const QVariant &amount)
+void AddGift(TaxRow &row, TaxLayout layout, const QVariant &date, const QVariant &fund,
+             const QVariant &amount)
 {
     if (db::IsNull(amount))
         return;
     const db::Currency value = amount.value<db::Currency>();
+    const QDateTime when = date.toDateTime();
     row.amounts[1] += value;
-    row.amounts[size_t(TaxPosition(layout, date, fund))] += value;
+    row.amounts[size_t(TaxPosition(layout, when.date(), fund))] += value;
+    if (db::IsNull(row.firstGift) || when < row.firstGift.toDateTime())
+        row.firstGift = date;
+    if (db::IsNull(row.lastGift) || when > row.lastGift.toDateTime())
+        row.lastGift = date;
 }
 
 void WriteTaxRows(const db::Database &system, const db::Database &parish, TaxLayout layout,
@@ -82,7 +90,7 @@ void WriteTaxRows(const db::Database &system, const db::Database &parish, TaxLay
         donations.Seek(QStringLiteral("="), row.id);
         if (!donations.NoMatch()) {
             for (; !donations.Eof() && donations.Field("ID").ToInt() == row.id; donations.MoveNext())
-                AddGift(row, layout, donations.Field("Donation Date").ToDate(),
+                AddGift(row, layout, donations.Field("Donation Date").Value(),
                         donations.Field("Fund").Value(), donations.Field("Amount").Value());
         }
         SaveRow(tax, row, layout);

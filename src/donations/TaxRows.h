@@ -19,13 +19,14 @@ namespace vestrel::donations {
 // month, or all funds by month.
 enum class TaxLayout { Week, Month };
 
-// A Tax row by position: 0 the family, 1 the total, 2..73 the buckets (positions 14..73 stay 0 in the
-// month layout).
+// A Tax row by position: 0 the family, 1 the total, 2..73 the buckets (positions 14..73 stay empty in the
+// month layout), then the dates of the family's first and last gift (empty without gifts).
 inline constexpr int kTaxPositions = 74;
 struct TaxRow
 {
     int id = 0;
     std::array<db::Currency, kTaxPositions> amounts{}; // amounts[0] unused, [1] DonTotal
+    QVariant firstGift, lastGift;                      // as the Donations rows hold them
 };
 
 // The position a gift lands in. Week layout: the regular fund (blank after trimming) by day 1-7, 8-14,
@@ -33,8 +34,9 @@ struct TaxRow
 // month, whatever the fund.
 int TaxPosition(TaxLayout layout, const QDate &date, const QVariant &fund);
 
-// Adds one gift to a row: its total and its bucket. A gift without an amount adds nothing.
-void AddGift(TaxRow &row, TaxLayout layout, const QDate &date, const QVariant &fund, const QVariant &amount);
+// Adds one gift to a row: its total, its bucket and the span of dates. A gift without an amount adds nothing.
+void AddGift(TaxRow &row, TaxLayout layout, const QVariant &date, const QVariant &fund,
+             const QVariant &amount);
 
 // Empties the system database's Tax and writes one row per donor of the parish file, in one transaction
 // (db::EngineError on any failure, the old rows then kept): every family with a positive Total Donations

@@ -38,7 +38,7 @@ TEST(Schema, TablesHaveTheirFieldCounts)
         {LookupSchema, "Churches", 4},
         {MinistrySchema, "Ministries", 12},
         {MinistrySchema, "Members", 19},
-        {SystemSchema, "Tax", 74},
+        {SystemSchema, "Tax", 76},
     };
     for (const auto &c : cases) {
         const TableSpec *t = c.schema().Table(QString::fromLatin1(c.table));

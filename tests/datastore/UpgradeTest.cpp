@@ -456,7 +456,7 @@ TEST_F(UpgradeTest, ReceiptTableOfAnotherLayoutIsMadeAnew)
 {
     const auto SystemDb = [this] { return db::DBEngine::Workspaces(0).OpenDatabase(context.SystemDbPath()); };
     const QStringList current = SchemaFieldNames(SystemSchema(), "Tax");
-    ASSERT_EQ(current.size(), 74);
+    ASSERT_EQ(current.size(), 76);
     for (const bool missing : {false, true}) {
         SCOPED_TRACE(missing ? "no Tax table" : "ID and DonTotal only");
         {

@@ -131,6 +131,8 @@ TEST_F(TaxReceiptTemplateTest, WeeklyReceiptsOnePagePerDonorWithTheGrid)
     EXPECT_EQ(Receipts(control, QStringLiteral("Tax"), QStringLiteral("DonTotal")),
               (QStringList{QStringLiteral("Brown 133.34"), QStringLiteral("Clark 10.00")}))
         << "by envelope; no loose collections, no zero or negative total";
+    EXPECT_EQ(control.LastResult()->rows.size(), 2u) << "one gift row carries each receipt";
+    EXPECT_TRUE(control.LastResult()->warnings.isEmpty()) << "the selection runs in SQL";
     const report::Document &doc = *control.LastDocument();
     ASSERT_EQ(doc.pages.size(), 2u);
     const QStringList brown = doc.pages[0].Texts();

@@ -137,7 +137,7 @@ TEST_F(TaxTableTest, WeekLayoutBucketsEveryDonorsGiftsToTheCent)
     const auto rows = TaxRows();
     ASSERT_EQ(rows.size(), 2u) << "the positive totals but ID 0: families 5 and 8";
     const QVariantList &brown = rows[0];
-    ASSERT_EQ(brown.size(), donations::kTaxPositions);
+    ASSERT_EQ(brown.size(), donations::kTaxPositions + 2);
     EXPECT_EQ(brown[0].toInt(), 5);
     EXPECT_EQ(Cents(brown[1]), 13334);
     const std::vector<std::pair<int, qint64>> filled = {{2, 3333}, {14, 3333}, {38, 3333},
@@ -154,6 +154,8 @@ TEST_F(TaxTableTest, WeekLayoutBucketsEveryDonorsGiftsToTheCent)
         sum += Cents(brown[p]);
     }
     EXPECT_EQ(sum, Cents(brown[1])) << "the buckets add up to DonTotal";
+    EXPECT_EQ(brown[74].toDouble(), double(QDate(1899, 12, 30).daysTo(QDate(2026, 1, 7)))) << "first gift";
+    EXPECT_EQ(brown[75].toDouble(), double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 31)))) << "last gift";
     EXPECT_EQ(rows[1][0].toInt(), 8);
     EXPECT_EQ(Cents(rows[1][63]), 1000) << "fund B in February";
 }
@@ -190,6 +192,7 @@ TEST_F(TaxTableTest, OneDonorGetsExactlyOneRowWhateverItsTotal)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0].toInt(), 6);
     EXPECT_EQ(Cents(rows[0][1]), 0);
+    EXPECT_TRUE(rows[0][74].isNull()) << "no first gift";
 }
 
 TEST_F(TaxTableTest, AFailedBuildKeepsTheOldRows)
