@@ -424,6 +424,17 @@ void FilterRows(const std::vector<const Formula *> &filters, RowContext &ctx, Re
     result.aggregates.clear();
 }
 
+// Puts the rows in the order of the sequence of their old places.
+void Reorder(const std::vector<int> &sequence, ReportResult &result)
+{
+    std::vector<std::vector<Value>> reordered;
+    reordered.reserve(sequence.size());
+    for (int r : sequence)
+        reordered.push_back(std::move(result.rows[size_t(r)]));
+    result.rows = std::move(reordered);
+    result.aggregates.clear();
+}
+
 // Sorts the rows here when a sort key is more than a plain field: stable, so ties keep the files' order.
 void SortRows(const std::vector<SortKey> &sortKeys, RowContext &ctx, ReportResult &result)
 {
@@ -444,12 +455,7 @@ void SortRows(const std::vector<SortKey> &sortKeys, RowContext &ctx, ReportResul
         }
         return false;
     });
-    std::vector<std::vector<Value>> sorted;
-    sorted.reserve(size_t(n));
-    for (int r : sequence)
-        sorted.push_back(std::move(result.rows[size_t(r)]));
-    result.rows = std::move(sorted);
-    result.aggregates.clear();
+    Reorder(sequence, result);
 }
 
 // Unsorted groups keep the job's order, yet a key's rows never split: they gather where its first row falls
@@ -483,12 +489,7 @@ void GatherUnsortedGroups(const Template &t, const CompiledReport &compiled, Row
     std::iota(sequence.begin(), sequence.end(), 0);
     std::stable_sort(sequence.begin(), sequence.end(),
                      [&ranks](int a, int b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
-    std::vector<std::vector<Value>> gathered;
-    gathered.reserve(size_t(n));
-    for (int r : sequence)
-        gathered.push_back(std::move(result.rows[size_t(r)]));
-    result.rows = std::move(gathered);
-    result.aggregates.clear();
+    Reorder(sequence, result);
 }
 
 // Group selection: an outermost group stays when any of its rows satisfies it, and then all of them do.
