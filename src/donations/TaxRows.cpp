@@ -76,8 +76,12 @@ void WriteTaxRows(const db::Database &system, const db::Database &parish, TaxLay
                                   QStringLiteral("No family has a positive total of donations."));
     }
 
-    db::Recordset donations = parish.OpenRecordset(QStringLiteral("Donations"), db::RecordsetType::Table);
-    donations.SetIndex(QStringLiteral("DonID"));
+    // One walk of the gifts in ID order, merged with the donors' list, instead of a seek per donor.
+    // Rows without an ID would sort first and stop the merge.
+    QString walk = QStringLiteral("Select ID, [Donation Date], Fund, Amount from Donations where ");
+    walk += familyId ? QStringLiteral("ID = %1").arg(*familyId) : QStringLiteral("ID Is Not Null");
+    db::Recordset donations =
+        parish.OpenRecordset(walk + QStringLiteral(" Order by ID"), db::RecordsetType::Snapshot);
 
     db::Transaction transaction;
     system.Execute(QStringLiteral("Delete * from Tax"));
@@ -87,12 +91,11 @@ void WriteTaxRows(const db::Database &system, const db::Database &parish, TaxLay
             gauge->SetFloodPercent(static_cast<float>((i + 1) * 100.0 / double(donors.size())));
         TaxRow row;
         row.id = donors[i];
-        donations.Seek(QStringLiteral("="), row.id);
-        if (!donations.NoMatch()) {
-            for (; !donations.Eof() && donations.Field("ID").ToInt() == row.id; donations.MoveNext())
-                AddGift(row, layout, donations.Field("Donation Date").Value(),
-                        donations.Field("Fund").Value(), donations.Field("Amount").Value());
+        for (; !donations.Eof() && donations.Field(0).ToInt() < row.id; donations.MoveNext()) {
         }
+        for (; !donations.Eof() && donations.Field(0).ToInt() == row.id; donations.MoveNext())
+            AddGift(row, layout, donations.Field(1).Value(), donations.Field(2).Value(),
+                    donations.Field(3).Value());
         SaveRow(tax, row, layout);
     }
     transaction.Commit();
