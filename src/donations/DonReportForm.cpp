@@ -402,11 +402,8 @@ bool DonReportForm::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (combo && shared::ListChoiceKey(combo, key))
             return true;
-        if (list && ui::IsEnterKey(key->key())) {
-            if (QListWidgetItem *item = list->currentItem())
-                emit list->itemActivated(item);
+        if (list && shared::ListChoiceKey(list, key))
             return true;
-        }
         if (message && ui::IsEnterKey(key->key()))
             return true;
         if (box == m_start || box == m_finish) {

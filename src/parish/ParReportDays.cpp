@@ -111,11 +111,8 @@ bool ParReportForm::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (combo && shared::ListChoiceKey(combo, key))
             return true;
-        if (list && ui::IsEnterKey(key->key())) {
-            if (QListWidgetItem *item = list->currentItem())
-                emit list->itemActivated(item);
+        if (list && shared::ListChoiceKey(list, key))
             return true;
-        }
         if (box && !key->text().isEmpty() && key->text().at(0).isPrint() && box->cursorPosition() == 0 &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             // A value typed from the start replaces the box and begins with a capital.

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
 
@@ -56,6 +57,15 @@ bool ListChoiceKey(QComboBox *combo, const QKeyEvent *key)
         return true;
     }
     return false;
+}
+
+bool ListChoiceKey(QListWidget *list, const QKeyEvent *key)
+{
+    if (!ui::IsEnterKey(key->key()))
+        return false;
+    if (QListWidgetItem *item = list->currentItem())
+        emit list->itemActivated(item);
+    return true;
 }
 
 void GreyFace(QWidget *form)

@@ -7,6 +7,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QWidget;
 
@@ -27,6 +28,8 @@ void TypeOverFromStart(QLineEdit *box, const QKeyEvent *key);
 // A closed drop-down list of a report dialog: Up and Down only move the highlight, and Enter chooses it as a
 // click does, so stepping through the list never re-sets the dialog. True when the key was taken.
 bool ListChoiceKey(QComboBox *combo, const QKeyEvent *key);
+// An open list of a report dialog: Enter chooses the highlighted line as a double-click does.
+bool ListChoiceKey(QListWidget *list, const QKeyEvent *key);
 
 // A grey face and grey buttons; text boxes and lists keep their white ground.
 void GreyFace(QWidget *form);
