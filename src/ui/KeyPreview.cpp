@@ -68,7 +68,11 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     m_lastReceiver = watched;
     if (!m_form->isEnabled() || InInnerForm(m_form, watched))
         return false;
+    // The handler may close the form for good, deleting this preview with it before it returns.
+    const QPointer<KeyPreview> alive(this);
     const bool consumed = m_handler(static_cast<QKeyEvent *>(event));
+    if (!alive)
+        return consumed;
     // The handler may have run a dialog whose own keys passed through here meanwhile.
     m_lastEvent = event;
     m_lastReceiver = watched;

@@ -319,3 +319,20 @@ TEST(KeyPreview, AnOuterFormDoesNotPreviewTheKeysOfAFormInsideIt)
     QTest::keyClick(&area, Qt::Key_Escape);
     EXPECT_EQ(outerKeys, 1);
 }
+
+// A key that closes its form for good (Accept on the last box) may see the form, and the preview with it,
+// deleted before the handler returns.
+TEST(KeyPreview, SurvivesAHandlerThatDeletesItsForm)
+{
+    auto *form = new QWidget;
+    auto *box = new QLineEdit(form);
+    int keys = 0;
+    new ui::KeyPreview(form, [&](QKeyEvent *) {
+        ++keys;
+        delete form;
+        return true;
+    });
+    form->show();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(keys, 1);
+}
