@@ -18,15 +18,15 @@ namespace vestrel::test {
 QString OlderRegister(const TempFolders &folders, const char *name, const QString &table,
                       const QStringList &dropped)
 {
-    const QString folder = folders.Path(QString::fromLatin1(name));
+    QString folder = folders.Path(QString::fromLatin1(name));
     EXPECT_TRUE(QDir().mkpath(folder));
     datastore::DatabaseSpec older = datastore::SacramentSchema();
     older.relations.clear();
     if (dropped.isEmpty())
         std::erase_if(older.tables, [&](const datastore::TableSpec &t) { return t.name == table; });
-    for (datastore::TableSpec &spec : older.tables) {
-        if (spec.name == table)
-            std::erase_if(spec.fields,
+    for (datastore::TableSpec &layout : older.tables) {
+        if (layout.name == table)
+            std::erase_if(layout.fields,
                           [&](const datastore::FieldSpec &f) { return dropped.contains(f.name); });
     }
     datastore::BuildDatabaseFile(older, folder, {});
