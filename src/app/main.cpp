@@ -4,6 +4,7 @@
 #include "donations/UpdateTotalDonations.h"
 #include "parish/ParFormOpener.h"
 #include "parish/ParReportForm.h"
+#include "profiles/UpdateStatisticsTable.h"
 #include "report/view/PreviewWindow.h"
 #include "sacraments/ApplicantReportForm.h"
 #include "sacraments/CertificatePrint.h"
@@ -60,6 +61,9 @@ void WireModules(vestrel::shell::MDIForm1 &window)
         1, vestrel::donations::MakeDonEntriesOpener(window.State(), window.Services(), std::move(donations)));
     window.SetCommand(QStringLiteral("ParishionerTotalDon"), [&window] {
         static_cast<void>(vestrel::donations::UpdateTotalDonations(window.State(), window.Services()));
+    });
+    window.SetCommand(QStringLiteral("SummaryUpdate"), [&window] {
+        static_cast<void>(vestrel::profiles::UpdateStatisticsTable(window.State(), window.Services()));
     });
     window.SetCommand(QStringLiteral("DelFundPledge"), [&window] {
         auto *form = new vestrel::donations::DelFundPledgeForm(window.State(), window.Services(), &window);
