@@ -1,0 +1,59 @@
+#pragma once
+
+#include "db/Database.h"
+#include "shared/ProfileTable.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace vestrel::profiles {
+
+// Which gifts the collections profiles take: every one, the regular collection (fund blank once trimmed, or
+// missing) or the special funds.
+enum class GiftScope { All, Regular, Special };
+
+// What the Profiles window holds when a profile is computed.
+struct ProfileRequest
+{
+    int code = -1;
+    // The range boxes as typed; a row takes part when both of its boxes hold more than blanks.
+    std::array<QString, 5> fromRange;
+    std::array<QString, 5> toRange;
+    // The past-year folder boxes as typed: box i holds the files of the working year less (i + 1); a blank
+    // box means no folder for that year.
+    std::array<QString, 5> pastFolders;
+    // The demographic profiles (codes 9 and 19): the table counted and the criterion builder's SQL condition.
+    QString table;
+    QString criterion;
+    // The special fund profile (code 12): the chosen fund's code.
+    QString fund;
+    GiftScope scope = GiftScope::All;
+    QDate today;
+    QString workingYear;
+    QString dataFolder;
+};
+
+// The rows of a profile, or why there are none: an information message (no parish ministries) or an error
+// (a past-year folder without its file, a table or criterion the engine refuses). Only built rows are
+// printed or drawn.
+struct ProfileOutcome
+{
+    std::vector<shared::ProfileRow> rows;
+    QString information;
+    QString error;
+
+    bool Built() const { return information.isEmpty() && error.isEmpty(); }
+};
+
+// Computes the rows of a profile from the current files of the data folder and the past-year folders given.
+// A code without rows of its own (2, the statistics) gives none. Nothing is written.
+ProfileOutcome BuildProfile(const ProfileRequest &request);
+
+// Computes the profile and writes its rows into Profile of the system database. An error writes nothing, so
+// the table keeps the last profile; the information case leaves the table empty.
+ProfileOutcome CreateProTable(const db::Database &system, const ProfileRequest &request);
+
+} // namespace vestrel::profiles

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "profiles/ProfileBuilder.h"
+
+#include <QString>
+
+namespace vestrel::profiles {
+
+// The title formulas (report formula 3) of the collections profiles.
+
+// The amount and frequency profiles: which contributions the scope takes.
+QString ContributionsScopeTitle(GiftScope scope);
+// The weekly collections profile: which collections the scope takes.
+QString CollectionsScopeTitle(GiftScope scope);
+// The monthly collections profile.
+QString MonthlyCollectionsTitle();
+// The special fund profile: the fund's name as the fund list shows it, quoted as formula text.
+QString SpecialFundTitle(const QString &fundName);
+
+} // namespace vestrel::profiles

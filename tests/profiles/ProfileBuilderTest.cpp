@@ -1,0 +1,345 @@
+#include "profiles/ProfileBuilder.h"
+
+#include "db/DBEngine.h"
+#include "profiles/ProfileTitles.h"
+#include "support/DataFiles.h"
+#include "support/TempFolders.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace vestrel::test {
+namespace {
+
+using profiles::GiftScope;
+using profiles::ProfileOutcome;
+using profiles::ProfileRequest;
+using shared::ProfileRow;
+
+db::Currency Money(const char *text)
+{
+    return *db::Currency::FromText(QString::fromLatin1(text));
+}
+
+std::optional<db::Currency> Opt(const char *text)
+{
+    return text ? std::optional(Money(text)) : std::nullopt;
+}
+
+// The figures of a row that a test names; nullptr for an empty field.
+struct Figures
+{
+    const char *count1 = nullptr;
+    const char *count2 = nullptr;
+    const char *count3 = nullptr;
+    const char *count4 = nullptr;
+    const char *count5 = nullptr;
+    const char *total = nullptr;
+};
+
+void ExpectFigures(const ProfileRow &row, const Figures &f)
+{
+    EXPECT_EQ(row.count[0], Opt(f.count1));
+    EXPECT_EQ(row.count[1], Opt(f.count2));
+    EXPECT_EQ(row.count[2], Opt(f.count3));
+    EXPECT_EQ(row.count[3], Opt(f.count4));
+    EXPECT_EQ(row.count[4], Opt(f.count5));
+    EXPECT_EQ(row.total, Opt(f.total));
+}
+
+// A parish in its data folder, the working year 1997, and past-year folders made on demand.
+class ProfileBuilderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateParishFile(folders.DataDir());
+        request.dataFolder = folders.DataDir();
+        request.workingYear = QStringLiteral("1997");
+        request.today = QDate(1997, 6, 15);
+    }
+
+    QString Parish(const QString &folder) const { return folder + QStringLiteral("/Parishio.mdb"); }
+    QString PastFolder(const char *name)
+    {
+        const QString folder = folders.Path(QString::fromLatin1(name));
+        QDir().mkpath(folder);
+        return folder;
+    }
+    void Family(const QString &folder, int id, std::vector<std::pair<QString, QVariant>> values = {})
+    {
+        values.insert(values.begin(), {{"ID", id}, {"Last Name", "O'Neil"}});
+        InsertRow(Parish(folder), QStringLiteral("Parishioners"), values);
+    }
+    void Gift(const QString &folder, int id, double amount, const char *fund = " ", QDate date = {1997, 3, 2})
+    {
+        if (QueryRows(Parish(folder), QStringLiteral("SELECT ID FROM Parishioners WHERE ID = ?"), {id}).empty())
+            Family(folder, id);
+        InsertRow(Parish(folder), QStringLiteral("Donations"),
+                  {{"ID", id}, {"Donation Date", date}, {"Amount", amount}, {"Fund", fund}});
+    }
+    ProfileOutcome Build(int code)
+    {
+        request.code = code;
+        return profiles::BuildProfile(request);
+    }
+
+    TempFolders folders;
+    ProfileRequest request;
+};
+
+TEST_F(ProfileBuilderTest, ChildrensAgeCountsCompletedYearsBySex)
+{
+    const auto child = [&](int id, QDate born, const char *sex) {
+        InsertRow(Parish(folders.DataDir()), QStringLiteral("Children"),
+                  {{"FamilyID", 1},
+                   {"ID", id},
+                   {"Last Name", "Roe"},
+                   {"First Name", "Al"},
+                   {"Date of Birth", born},
+                   {"Sex", sex}});
+    };
+    Family(folders.DataDir(), 1);
+    child(1, {1991, 6, 16}, "M");
+    child(2, {1997, 6, 15}, "F");
+    child(3, {1994, 1, 1}, "");
+    child(4, {1991, 6, 15}, "M");
+    request.fromRange = {"0", "6", "11", "20", ""};
+    request.toRange = {"5", "10 years", "  ", "30", "40"};
+    const ProfileOutcome outcome = Build(3);
+    ASSERT_TRUE(outcome.Built()) << outcome.error.toStdString();
+    ASSERT_EQ(outcome.rows.size(), 3u);
+    EXPECT_EQ(outcome.rows[0].from, QStringLiteral("0"));
+    EXPECT_EQ(outcome.rows[1].to, QStringLiteral("10 years"));
+    ExpectFigures(outcome.rows[0], {"1", "1", "1", "75", nullptr, "3"});
+    ExpectFigures(outcome.rows[1], {"1", "0", "0", "25", nullptr, "1"});
+    ExpectFigures(outcome.rows[2], {"0", "0", "0", "0", nullptr, "0"});
+}
+
+TEST_F(ProfileBuilderTest, DemographicRowsRunOldestFirstWithTheirChange)
+{
+    const QString y1996 = PastFolder("1996"), y1995 = PastFolder("1995");
+    CreateParishFile(y1996);
+    CreateParishFile(y1995);
+    Family(y1995, 1, {{"City", "Ottawa"}});
+    for (int id : {1, 2})
+        Family(y1996, id, {{"City", "Kingston"}});
+    for (int id : {1, 2, 3})
+        Family(folders.DataDir(), id, {{"City", "kingston"}});
+    // The loose collections are no family.
+    QueryRows(Parish(folders.DataDir()),
+              QStringLiteral("UPDATE Parishioners SET City = 'Kingston' WHERE ID = 0"));
+    request.table = QStringLiteral("Parishioners");
+    request.criterion = QStringLiteral("[City] = 'Kingston'");
+    request.pastFolders = {y1996 + QStringLiteral("  "), QStringLiteral(" ") + y1995, "", "", ""};
+    const ProfileOutcome outcome = Build(9);
+    ASSERT_TRUE(outcome.Built()) << outcome.error.toStdString();
+    ASSERT_EQ(outcome.rows.size(), 3u);
+    const int years[] = {1995, 1996, 1997};
+    const Figures figures[] = {{"0", "0"}, {"2", "0"}, {"3", "1"}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(years[i]);
+        EXPECT_EQ(outcome.rows[i].id, years[i]);
+        ExpectFigures(outcome.rows[i], figures[i]);
+    }
+
+    // A refused criterion and a folder without its file are errors, with no rows.
+    request.criterion = QStringLiteral("[No Such Field] = 1");
+    EXPECT_FALSE(Build(9).error.isEmpty());
+    request.criterion = QStringLiteral("[City] = 'Kingston'");
+    request.pastFolders[2] = PastFolder("1994");
+    const ProfileOutcome missing = Build(9);
+    EXPECT_TRUE(missing.error.contains(QStringLiteral("1994/Parishio.mdb"))) << missing.error.toStdString();
+    EXPECT_TRUE(missing.rows.empty());
+}
+
+TEST_F(ProfileBuilderTest, ReligionCountsHeadsAndSpousesWithUnknownLast)
+{
+    for (int id : {1, 2, 3})
+        Family(folders.DataDir(), id, {{"Religion", id == 3 ? "CATHOLIC" : "Catholic"}});
+    Family(folders.DataDir(), 4);
+    QueryRows(Parish(folders.DataDir()),
+              QStringLiteral("UPDATE Parishioners SET Religion = 'Catholic' WHERE ID = 0"));
+    for (int id : {1, 2})
+        InsertRow(Parish(folders.DataDir()), QStringLiteral("Spouse"),
+                  {{"ID", id}, {"Last Name", "O'Neil"}, {"First Name", "Jo"}, {"Religion", "Catholic"}});
+    const ProfileOutcome outcome = Build(17);
+    ASSERT_TRUE(outcome.Built()) << outcome.error.toStdString();
+    ASSERT_EQ(outcome.rows.size(), 2u);
+    EXPECT_EQ(outcome.rows[0].group->compare(QStringLiteral("Catholic"), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(outcome.rows[0].from, QStringLiteral("A"));
+    ExpectFigures(outcome.rows[0], {"3", "2", "83.3333", nullptr, nullptr, "5"});
+    EXPECT_EQ(outcome.rows[1].group, QStringLiteral("Unknown"));
+    ExpectFigures(outcome.rows[1], {"1", "0", "16.6667", nullptr, nullptr, "1"});
+
+    // Marital status counts heads only; every head has one, so no "Unknown".
+    QueryRows(Parish(folders.DataDir()),
+              QStringLiteral("UPDATE Parishioners SET \"Marital Status\" = 'Married'"));
+    const ProfileOutcome marital = Build(18);
+    ASSERT_EQ(marital.rows.size(), 1u);
+    ExpectFigures(marital.rows[0], {"4", nullptr, "100", nullptr, nullptr, nullptr});
+}
+
+TEST_F(ProfileBuilderTest, MinistriesNeedEveryFolderTheirFileAndWriteNothingOtherwise)
+{
+    CreateMinistryFile(folders.DataDir());
+    const QString ministry = folders.DataDir() + QStringLiteral("/Ministry.Mdb");
+    for (int id : {1, 2, 3})
+        InsertRow(ministry, QStringLiteral("Members"),
+                  {{"ID", 0},
+                   {"FamilyID", id},
+                   {"MinistryID", 1},
+                   {"Ministry Name", "Lectors"},
+                   {"Last Name", "X"}});
+    const QString y1996 = PastFolder("1996");
+    CreateMinistryFile(y1996);
+    InsertRow(
+        y1996 + QStringLiteral("/Ministry.Mdb"), QStringLiteral("Members"),
+        {{"ID", 0}, {"FamilyID", 9}, {"MinistryID", 1}, {"Ministry Name", "Lectors"}, {"Last Name", "X"}});
+    request.pastFolders[0] = y1996;
+    const ProfileOutcome outcome = Build(13);
+    ASSERT_TRUE(outcome.Built()) << outcome.error.toStdString();
+    // The four built-in ministries in name order; not the blank one.
+    ASSERT_EQ(outcome.rows.size(), 4u);
+    EXPECT_EQ(outcome.rows[0].group, QStringLiteral("Eucharistic Minister"));
+    EXPECT_EQ(outcome.rows[1].group, QStringLiteral("Lectors"));
+    EXPECT_EQ(outcome.rows[1].from, QStringLiteral("1997"));
+    ExpectFigures(outcome.rows[1], {"1", nullptr, nullptr, nullptr, nullptr, "3"});
+
+    CreateSystemFile(folders.ProgramDir(), QString(), QString());
+    const QString system = folders.ProgramDir() + QStringLiteral("/VestSys.mdb");
+    InsertRow(system, QStringLiteral("Profile"), {{"Group", "Earlier profile"}});
+    request.pastFolders[1] = PastFolder("1995");
+    const ProfileOutcome missing = profiles::CreateProTable(db::DBEngine::Workspaces(0).OpenDatabase(system),
+                                                            (request.code = 13, request));
+    EXPECT_TRUE(missing.error.contains(QStringLiteral("1995/Ministry.mdb"))) << missing.error.toStdString();
+    EXPECT_EQ(QueryRows(system, QStringLiteral("SELECT \"Group\" FROM Profile")),
+              (std::vector<QVariantList>{{QStringLiteral("Earlier profile")}}));
+
+    // No named ministry: the message, and an empty table.
+    QueryRows(ministry, QStringLiteral("DELETE FROM Ministries WHERE ID <> 0"));
+    request.pastFolders = {};
+    const ProfileOutcome none =
+        profiles::CreateProTable(db::DBEngine::Workspaces(0).OpenDatabase(system), request);
+    EXPECT_EQ(none.information, QStringLiteral("There are no parish ministries in the file."));
+    EXPECT_FALSE(none.Built());
+    EXPECT_TRUE(QueryRows(system, QStringLiteral("SELECT * FROM Profile")).empty());
+}
+
+TEST_F(ProfileBuilderTest, AmountGivenComparesEveryEntryExactlyWithTheBounds)
+{
+    for (double amount : {50.0, 49.995, 10.0, 49.99, 120.0})
+        Gift(folders.DataDir(), 1, amount);
+    request.fromRange = {"0", "50", "", "", ""};
+    request.toRange = {"49.99", "99.99", "", "", ""};
+    const ProfileOutcome outcome = Build(10);
+    ASSERT_EQ(outcome.rows.size(), 2u);
+    ExpectFigures(outcome.rows[0], {"2", "29.995", nullptr, "40", "21.4261", "59.99"});
+    ExpectFigures(outcome.rows[1], {"1", "50", nullptr, "20", "17.8581", "50"});
+}
+
+TEST_F(ProfileBuilderTest, FrequencyClassesCountTheWorkingYearsSundays)
+{
+    for (int i = 0; i < 12; ++i)
+        Gift(folders.DataDir(), 1, 10);
+    for (int i = 0; i < 4; ++i)
+        Gift(folders.DataDir(), 2, 2.5, "");
+    Gift(folders.DataDir(), 3, 0.01);
+    Gift(folders.DataDir(), 4, 5, "A");
+    request.scope = GiftScope::Regular;
+    struct Case
+    {
+        QDate today;
+        const char *year;
+        int classOf12;
+        int classOf4;
+        int classOf1;
+    };
+    // 2 July 1997: 26 Sundays so far (thresholds 20.5, 10, 5, 3, 2, 1). Mid-January 1998 for 1997: all 52.
+    const Case cases[] = {{{1997, 7, 2}, "1997", 1, 3, 5}, {{1998, 1, 15}, "1997", 2, 4, 6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        request.today = c.today;
+        request.workingYear = QString::fromLatin1(c.year);
+        const ProfileOutcome outcome = Build(11);
+        ASSERT_EQ(outcome.rows.size(), 7u);
+        const char *groups[] = {"Weekly",    "BiWeekly",     "Monthly", "BiMonthly",
+                                "Quarterly", "SemiAnnually", "Annually"};
+        for (int k = 0; k < 7; ++k) {
+            EXPECT_EQ(outcome.rows[size_t(k)].group, QString::fromLatin1(groups[k]));
+            EXPECT_EQ(outcome.rows[size_t(k)].from, QString::number(k + 1));
+        }
+        ExpectFigures(outcome.rows[0], {"0", "0", nullptr, nullptr, nullptr, "0"});
+        ExpectFigures(outcome.rows[size_t(c.classOf12)], {"12", "10", nullptr, "66.6667", "88.8823", "120"});
+        ExpectFigures(outcome.rows[size_t(c.classOf4)], {"4", "2.5", nullptr, "22.2222", "7.4069", "10"});
+        EXPECT_EQ(outcome.rows[size_t(c.classOf1)].count[0], Money("1"));
+    }
+
+    request.scope = GiftScope::Special;
+    QueryRows(Parish(folders.DataDir()), QStringLiteral("DELETE FROM Donations WHERE Fund = 'A'"));
+    EXPECT_TRUE(Build(11).rows.empty());
+}
+
+TEST_F(ProfileBuilderTest, SpecialFundRunsNewestFirstWithTheChangeFromTheRowBefore)
+{
+    const QString y1996 = PastFolder("1996"), y1995 = PastFolder("1995");
+    CreateParishFile(y1996);
+    CreateParishFile(y1995);
+    Gift(folders.DataDir(), 1, 100.25, "B");
+    Gift(folders.DataDir(), 1, 999, "A");
+    Gift(y1996, 1, 80.10, "b");
+    Gift(y1995, 1, 90, "B");
+    request.fund = QStringLiteral("B");
+    request.pastFolders = {y1996, y1995, "", "", ""};
+    const ProfileOutcome outcome = Build(12);
+    ASSERT_EQ(outcome.rows.size(), 3u);
+    const int years[] = {1997, 1996, 1995};
+    const Figures figures[] = {{"100.25"}, {"80.10", "-20.15"}, {"90", "9.90"}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(outcome.rows[i].id, years[i]);
+        ExpectFigures(outcome.rows[i], figures[i]);
+    }
+}
+
+TEST_F(ProfileBuilderTest, CollectionsGoToTheirMonthAndWeekSlot)
+{
+    const auto weekly = [&](QDate date, const char *fund, double total) {
+        InsertRow(Parish(folders.DataDir()), QStringLiteral("Weekly"),
+                  {{"Donation Date", date}, {"Fund", fund}, {"Total", total}});
+    };
+    weekly({1996, 2, 29}, " ", 10);
+    weekly({1996, 3, 31}, "", 15);
+    weekly({1996, 5, 7}, " ", 21);
+    weekly({1996, 5, 7}, "A", 1000);
+    weekly({1997, 1, 5}, " ", 1.01); // a January typed before the year end
+    request.scope = GiftScope::Regular;
+    const ProfileOutcome weeks = Build(21);
+    ASSERT_EQ(weeks.rows.size(), 60u);
+    for (const auto &[slot, total] : {std::pair{10, "10"}, {15, "15"}, {21, "21"}, {1, "1.01"}, {2, "0"}})
+        EXPECT_EQ(weeks.rows[size_t(slot - 1)].total, Money(total)) << slot;
+    EXPECT_EQ(weeks.rows[9].from, QStringLiteral("February"));
+    EXPECT_EQ(weeks.rows[9].to, QStringLiteral("B"));
+    EXPECT_EQ(weeks.rows[40].to, QStringLiteral("J"));
+    EXPECT_EQ(weeks.rows[9].count[0], Money("5"));
+
+    const ProfileOutcome months = Build(20);
+    ASSERT_EQ(months.rows.size(), 12u);
+    EXPECT_EQ(months.rows[4].total, Money("21"));
+    EXPECT_EQ(months.rows[5].total, std::nullopt);
+}
+
+TEST(ProfileTitlesTest, ScopeAndFundTitles)
+{
+    EXPECT_EQ(profiles::ContributionsScopeTitle(GiftScope::Regular),
+              QStringLiteral("Title= 'Includes Regular Contributions Only'"));
+    EXPECT_EQ(profiles::ContributionsScopeTitle(GiftScope::All),
+              QStringLiteral("Title= 'Includes Regular and Special Contributions'"));
+    EXPECT_EQ(profiles::CollectionsScopeTitle(GiftScope::Special),
+              QStringLiteral("Title= 'Includes Special Collections Only'"));
+    EXPECT_EQ(profiles::SpecialFundTitle(QStringLiteral("St \"Vincent\"")),
+              QStringLiteral("Title= \"St \"\"Vincent\"\" Profile\""));
+}
+
+} // namespace
+} // namespace vestrel::test
