@@ -4,6 +4,7 @@
 #include "db/DBEngine.h"
 #include "db/Database.h"
 #include "parish/ParReportRules.h"
+#include "shared/ProfileTable.h"
 
 namespace vestrel::parish::parreport {
 
@@ -49,17 +50,10 @@ int ListUnusedEnvelopes(const QString &systemDbPath, const QString &parishDbPath
     const std::vector<qint64> unused =
         startOk && finishOk ? UnusedEnvelopeNumbers(used, from, to) : std::vector<qint64>{};
 
-    const db::Database system = workspace.OpenDatabase(systemDbPath);
-    db::Transaction transaction(workspace);
-    system.Execute(QStringLiteral("Delete * from Profile"), db::FailOnError);
-    db::Recordset profile =
-        system.OpenRecordset(QStringLiteral("Select * from Profile"), db::RecordsetType::Dynaset);
-    for (const qint64 number : unused) {
-        profile.AddNew();
-        profile.Field("Count 1") = double(number);
-        profile.Update();
-    }
-    transaction.Commit();
+    std::vector<shared::ProfileRow> rows(unused.size());
+    for (size_t i = 0; i < unused.size(); ++i)
+        rows[i].count[0] = db::Currency::FromWhole(unused[i]);
+    shared::WriteProfile(workspace.OpenDatabase(systemDbPath), rows);
     return int(unused.size());
 }
 
