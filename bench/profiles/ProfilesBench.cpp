@@ -1,0 +1,323 @@
+// The Statistics rebuild and two profiles over a generated parish of 5,000 families (spouses, children, a
+// year of gifts and its weekly totals, ten years of registers, ministries), each against the same figures
+// from raw prepared SQLite (the extension's CurrencySum and Year, one grouped query per profile) stored the
+// same way in one transaction. Run with --benchmark_repetitions=5 and compare the medians.
+
+#include "ParishGenerator.h"
+#include "ParishHouseholds.h"
+
+#include "datastore/SystemDbMaker.h"
+#include "db/DBEngine.h"
+#include "db/SqlExtensions.h"
+#include "profiles/Ages.h"
+#include "profiles/ProfileBuilder.h"
+#include "profiles/YearStatistics.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace vestrel;
+
+constexpr int Families = 5000;
+constexpr int Year = 2026;
+constexpr qint64 JulianOfDayZero = 2415019; // 30 Dec 1899
+
+void Check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string("bench: ") + sqlite3_errmsg(db));
+}
+
+struct Files
+{
+    QTemporaryDir dir;
+    QString parish, sacraments, ministries, system;
+
+    Files()
+    {
+        parish = bench::GenerateParish(dir.path(), {Families});
+        bench::AddHouseholds(parish, Families, Year);
+        bench::AddYearOfGiving(parish, Families, Year);
+        sacraments = bench::GenerateSacraments(dir.path(), Year);
+        ministries = bench::GenerateMinistries(dir.path(), Families);
+        datastore::MakeSystemDatabase(dir.path(), {QStringLiteral("St. Mary's"),
+                                                   QStringLiteral("1 Church St"), QStringLiteral("Kingston"),
+                                                   QStringLiteral("ON"), QStringLiteral("K7L 2B2")});
+        system = dir.filePath(QStringLiteral("VestSys.mdb"));
+    }
+};
+
+Files &TheFiles()
+{
+    static Files files;
+    return files;
+}
+
+// A raw connection on the parish file with the others attached, as the program keeps its files.
+class Raw
+{
+public:
+    Raw()
+    {
+        const Files &files = TheFiles();
+        Check(sqlite3_open_v2(files.parish.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr),
+              m_db);
+        db::RegisterSqlExtensions(m_db);
+        for (const auto &[path, name] :
+             {std::pair{files.sacraments, "sac"}, {files.ministries, "min"}, {files.system, "sys"}}) {
+            const QByteArray attach = "ATTACH DATABASE '" + path.toUtf8() + "' AS " + name;
+            Exec(attach.constData());
+        }
+        Exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA sys.journal_mode=DELETE; "
+             "PRAGMA sys.synchronous=FULL");
+    }
+    ~Raw() { sqlite3_close(m_db); }
+    Raw(const Raw &) = delete;
+    Raw &operator=(const Raw &) = delete;
+
+    void Exec(const char *sql) { Check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db); }
+    sqlite3_stmt *Prepare(const char *sql)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        Check(sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr), m_db);
+        return stmt;
+    }
+    // The first column of a one-row query with whole-number parameters, as a whole number.
+    qint64 Scalar(const char *sql, std::initializer_list<qint64> values = {})
+    {
+        sqlite3_stmt *stmt = Prepare(sql);
+        int index = 1;
+        for (const qint64 value : values)
+            sqlite3_bind_int64(stmt, index++, value);
+        Check(sqlite3_step(stmt), m_db);
+        const qint64 result = sqlite3_column_type(stmt, 0) == SQLITE_NULL ? 0 : sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return result;
+    }
+    // A money sum in ten-thousandths.
+    qint64 Money(const char *sql)
+    {
+        sqlite3_stmt *stmt = Prepare(sql);
+        Check(sqlite3_step(stmt), m_db);
+        const qint64 units = std::llround(sqlite3_column_double(stmt, 0) * 10000);
+        sqlite3_finalize(stmt);
+        return units;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QDate DateOf(double day)
+{
+    return QDate::fromJulianDay(JulianOfDayZero + qint64(std::floor(day)));
+}
+
+void RebuildWithService(benchmark::State &state)
+{
+    Files &files = TheFiles();
+    for (auto _ : state) {
+        const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(files.system);
+        const std::vector<profiles::StatisticsRow> rows =
+            profiles::ComputeYearStatistics(system, files.dir.path(), Year);
+        profiles::StoreYearStatistics(system, Year, rows);
+    }
+}
+
+void RebuildWithRawSqlite(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Raw raw;
+        std::vector<qint64> figures(24); // counts, or money in ten-thousandths for items 19 to 23
+        const qint64 lastYear =
+            raw.Scalar("SELECT Amount FROM sys.Statistics WHERE ID = 9 AND Year = ?1", {Year - 1});
+        sqlite3_stmt *baptisms =
+            raw.Prepare("SELECT \"Birth Date\", \"Baptism Date\", Convert FROM sac.Baptism "
+                        "WHERE ID <> 0 AND Year(\"Baptism Date\") = ?1");
+        sqlite3_bind_int(baptisms, 1, Year);
+        while (sqlite3_step(baptisms) == SQLITE_ROW) {
+            ++figures[0];
+            figures[4] += sqlite3_column_int(baptisms, 2) != 0;
+            if (sqlite3_column_type(baptisms, 0) == SQLITE_NULL)
+                continue;
+            const int age = profiles::CompletedYears(DateOf(sqlite3_column_double(baptisms, 0)),
+                                                     DateOf(sqlite3_column_double(baptisms, 1)));
+            ++figures[age < 1 ? 1 : age < 7 ? 2 : 3];
+        }
+        sqlite3_finalize(baptisms);
+        figures[5] = raw.Scalar("SELECT count(*) FROM sac.Confirmation WHERE ID <> 0 AND Year(\"Confirmation "
+                                "Date\") = ?1",
+                                {Year});
+        figures[6] = raw.Scalar(
+            "SELECT count(*) FROM sac.Death WHERE ID <> 0 AND Year(\"Date of Burial\") = ?1", {Year});
+        figures[7] = raw.Scalar("SELECT count(*) FROM sac.\"First Eucharist\" WHERE ID <> 0 AND Year(\"First "
+                                "Eucharist Date\") = ?1",
+                                {Year});
+        figures[8] = raw.Scalar(
+            "SELECT count(*) FROM sac.Marriage WHERE ID <> 0 AND Year(\"Wedding Date\") = ?1", {Year});
+        figures[9] = raw.Scalar("SELECT count(*) FROM Parishioners WHERE ID <> 0");
+        figures[10] = raw.Scalar("SELECT count(*) FROM Parishioners WHERE ID <> 0 AND trim(Envelope) <> ''");
+        figures[11] = figures[9] - figures[10];
+        figures[12] =
+            raw.Scalar("SELECT count(*) FROM Parishioners WHERE ID <> 0 AND Year(\"Date Registered\") "
+                       "= ?1",
+                       {Year});
+        figures[13] = raw.Scalar("SELECT count(*) FROM Spouse");
+        figures[14] = raw.Scalar("SELECT count(DISTINCT FamilyID) FROM Children");
+        figures[15] = raw.Scalar("SELECT count(*) FROM Children");
+        figures[17] = lastYear != 0 ? lastYear + figures[12] - figures[9] : 0;
+        figures[18] = raw.Scalar("SELECT count(*) FROM min.Ministries WHERE ID <> 0");
+        figures[19] =
+            raw.Money("SELECT CurrencySum(Total) FROM Weekly WHERE Fund IS NULL OR trim(Fund) = ''");
+        figures[20] = raw.Money("SELECT CurrencySum(Total) FROM Weekly WHERE trim(Fund) <> ''");
+        figures[21] = figures[19] + figures[20];
+        figures[22] = raw.Money("SELECT CurrencySum(Total) FROM Weekly WHERE Fund = 'A'");
+        figures[23] = raw.Money("SELECT CurrencySum(Amount) FROM Donations WHERE Envelope = ' LOOSE'");
+        const double perFamily = figures[14] ? double(float(figures[15]) / float(figures[14])) : 0.0;
+
+        raw.Exec("BEGIN");
+        sqlite3_stmt *prune = raw.Prepare("DELETE FROM sys.Statistics WHERE Year < ?1 OR Year = ?2");
+        sqlite3_bind_int(prune, 1, Year - 6);
+        sqlite3_bind_int(prune, 2, Year);
+        sqlite3_step(prune);
+        sqlite3_finalize(prune);
+        sqlite3_stmt *insert = raw.Prepare(
+            "INSERT INTO sys.Statistics (ID, Year, Item, \"Group\", Amount) VALUES (?1, ?2, ?3, ?4, ?5)");
+        for (int id = 0; id < 24; ++id) {
+            sqlite3_bind_int(insert, 1, id);
+            sqlite3_bind_int(insert, 2, Year);
+            sqlite3_bind_text(insert, 3, "Item", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 4, "A", -1, SQLITE_STATIC);
+            sqlite3_bind_double(insert, 5,
+                                id == 16   ? std::round(perFamily * 10000) / 10000
+                                : id >= 19 ? double(figures[size_t(id)]) / 10000
+                                           : double(figures[size_t(id)]));
+            Check(sqlite3_step(insert), nullptr);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        raw.Exec("COMMIT");
+    }
+}
+
+profiles::ProfileRequest Request(int code)
+{
+    profiles::ProfileRequest request;
+    request.code = code;
+    request.dataFolder = TheFiles().dir.path();
+    request.workingYear = QString::number(Year);
+    request.today = QDate(Year, 7, 2);
+    request.scope = profiles::GiftScope::Regular;
+    return request;
+}
+
+void ProfileWithService(benchmark::State &state, int code)
+{
+    Files &files = TheFiles();
+    const profiles::ProfileRequest request = Request(code);
+    for (auto _ : state) {
+        const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(files.system);
+        const profiles::ProfileOutcome outcome = profiles::CreateProTable(system, request);
+        if (!outcome.Built())
+            state.SkipWithError(outcome.error.toStdString().c_str());
+        state.counters["rows"] = double(outcome.rows.size());
+    }
+}
+
+// Writes the rows of a profile (from, group, count 1, count 2, total) as the service does.
+void WriteRaw(Raw &raw, const std::vector<std::array<QVariant, 5>> &rows)
+{
+    raw.Exec("BEGIN; DELETE FROM sys.Profile");
+    sqlite3_stmt *insert =
+        raw.Prepare("INSERT INTO sys.Profile (\"From\", \"Group\", \"Count 1\", \"Count 2\", "
+                    "Total) VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (const auto &row : rows) {
+        for (int i = 0; i < 5; ++i) {
+            const QByteArray text = row[size_t(i)].toString().toUtf8();
+            if (i < 2)
+                sqlite3_bind_text(insert, i + 1, text.constData(), -1, SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_double(insert, i + 1, row[size_t(i)].toDouble());
+        }
+        Check(sqlite3_step(insert), nullptr);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    raw.Exec("COMMIT");
+}
+
+void FrequencyWithRawSqlite(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Raw raw;
+        const qint64 entries = raw.Scalar("SELECT count(*) FROM Donations");
+        const qint64 sum = raw.Money("SELECT CurrencySum(Amount) FROM Donations");
+        const int sundays = 26;
+        const int factors[] = {41, 20, 10, 6, 4, 2};
+        qint64 counts[7] = {}, sums[7] = {};
+        sqlite3_stmt *donors =
+            raw.Prepare("SELECT count(*), CurrencySum(Amount) FROM Donations WHERE Fund IS NULL "
+                        "OR trim(Fund) = '' GROUP BY ID");
+        while (sqlite3_step(donors) == SQLITE_ROW) {
+            const qint64 k = sqlite3_column_int64(donors, 0);
+            int c = 0;
+            while (c < 6 && !(float(k) >= float(sundays / 52.0 * factors[c])))
+                ++c;
+            counts[c] += k;
+            sums[c] += std::llround(sqlite3_column_double(donors, 1) * 10000);
+        }
+        sqlite3_finalize(donors);
+        std::vector<std::array<QVariant, 5>> rows;
+        for (int c = 0; c < 7; ++c)
+            rows.push_back({QString::number(c + 1), QStringLiteral("Class"), double(counts[c]),
+                            counts[c] ? double(sums[c]) / counts[c] / 10000 : 0.0, double(sums[c]) / 10000});
+        benchmark::DoNotOptimize(entries + sum);
+        WriteRaw(raw, rows);
+    }
+}
+
+void ReligionWithRawSqlite(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Raw raw;
+        const qint64 people = raw.Scalar("SELECT (SELECT count(*) FROM Parishioners WHERE ID <> 0) + (SELECT "
+                                         "count(*) FROM Spouse WHERE ID <> 0)");
+        sqlite3_stmt *values = raw.Prepare("SELECT CASE WHEN trim(v) = '' THEN NULL ELSE v END AS value, "
+                                           "sum(h), sum(s) FROM (SELECT Religion AS "
+                                           "v, 1 AS h, 0 AS s FROM Parishioners WHERE ID <> 0 UNION ALL "
+                                           "SELECT Religion, 0, 1 FROM Spouse WHERE "
+                                           "ID <> 0) GROUP BY value ORDER BY value IS NULL, value");
+        std::vector<std::array<QVariant, 5>> rows;
+        while (sqlite3_step(values) == SQLITE_ROW) {
+            const bool unknown = sqlite3_column_type(values, 0) == SQLITE_NULL;
+            const qint64 heads = sqlite3_column_int64(values, 1), spouses = sqlite3_column_int64(values, 2);
+            rows.push_back(
+                {QStringLiteral("A"),
+                 unknown ? QStringLiteral("Unknown")
+                         : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(values, 0))),
+                 double(heads), double(spouses), double(heads + spouses) / double(people) * 100});
+        }
+        sqlite3_finalize(values);
+        WriteRaw(raw, rows);
+    }
+}
+
+BENCHMARK(RebuildWithService)->Unit(benchmark::kMillisecond);
+BENCHMARK(RebuildWithRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ProfileWithService, Frequency11, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrequencyWithRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ProfileWithService, Religion17, 17)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReligionWithRawSqlite)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The rest of a generated parish for the statistics and profiles: households, a year of gifts with their
+// weekly totals, the sacramental registers and the ministries. Each adds to files made by the program's own
+// creators, filling them with raw SQLite.
+namespace vestrel::bench {
+
+// Spouses (three families in five), 0 to 4 children each, and the heads' and spouses' birth dates,
+// registration dates, languages, occupations, religions and marital status, some left empty; into the
+// Parishio.mdb of GenerateParish with families 1..families.
+void AddHouseholds(const QString &parishPath, int families, int year);
+
+// A year of gifts: each family gives on as many of the year's Sundays as its habit says (every Sunday to
+// once), to the regular fund and now and then to funds A to C, the loose collections every Sunday, and the
+// Weekly totals of each Sunday and fund.
+void AddYearOfGiving(const QString &parishPath, int families, int year);
+
+// Sacramen.mdb in the folder: ten years of baptisms, confirmations, first eucharists, deaths and marriages.
+QString GenerateSacraments(const QString &folder, int year);
+
+// Ministry.mdb in the folder: 20 ministries beside the built-in ones, each with members from the families.
+QString GenerateMinistries(const QString &folder, int families);
+
+} // namespace vestrel::bench
