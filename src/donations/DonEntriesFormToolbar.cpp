@@ -9,6 +9,7 @@
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/Formats.h"
+#include "ui/ListChoice.h"
 #include "ui/ToolTipController.h"
 
 #include <QApplication>
@@ -232,8 +233,7 @@ bool DonEntriesForm::EntryKey(QObject *watched, QKeyEvent *key)
         if (k == Qt::Key_Up || k == Qt::Key_Down)
             m_nameListMove = true;
         if (ui::IsEnterKey(k)) {
-            const int exact = m_combo1->findText(m_combo1->currentText(), Qt::MatchFixedString);
-            ChooseName(exact >= 0 ? exact : -1);
+            ChooseName(ui::AcceptedEntry(*m_combo1, ui::TypedMatch::Exact));
             return true;
         }
         if (m_combo1->currentText().isEmpty() && !key->text().isEmpty() && key->text().at(0).isLetter() &&

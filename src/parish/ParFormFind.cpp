@@ -10,6 +10,7 @@
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/DataControl.h"
+#include "ui/ListChoice.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
 
@@ -47,6 +48,8 @@ void ParForm::FillFindList()
     db::Recordset &rows = data3.Recordset();
     for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
         m_findCombo->addItem(rows.Field("Salutation").ToString(), rows.Field("ID").ToInt());
+    // Nothing is chosen until the user picks or types.
+    m_findCombo->setCurrentIndex(-1);
 }
 
 void ParForm::FindRecords()
@@ -89,9 +92,7 @@ void ParForm::FindRecords()
 void ParForm::AcceptFind()
 {
     m_toolBar->show();
-    const int chosen = m_findCombo->currentText().isEmpty()
-                           ? -1
-                           : m_findCombo->findText(m_findCombo->currentText(), Qt::MatchFixedString);
+    const int chosen = ui::AcceptedEntry(*m_findCombo, ui::TypedMatch::Prefix);
     if (chosen < 0) {
         services().boxes.Show(QStringLiteral("No item is selected."), QStringLiteral("Error"),
                               ui::MsgIcon::Information);

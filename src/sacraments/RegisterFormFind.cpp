@@ -8,6 +8,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/DataControl.h"
 #include "ui/Formats.h"
+#include "ui/ListChoice.h"
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
@@ -150,9 +151,7 @@ void RegisterForm::LstAcceptClick()
     HideTip();
     if (m_recordMode != FindMode)
         return;
-    int chosen = m_findCombo->ListIndex();
-    if (chosen < 0)
-        chosen = m_findCombo->FindExact(m_findCombo->Text());
+    const int chosen = ui::AcceptedEntry(*m_findCombo, ui::TypedMatch::Prefix);
     if (chosen < 0) {
         services().boxes.Show(QStringLiteral("No item is selected."), QStringLiteral("Error"),
                               ui::MsgIcon::Information);

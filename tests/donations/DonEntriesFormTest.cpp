@@ -281,6 +281,34 @@ TEST_F(DonEntriesFormTest, TheAddressPanelAndTheNameListWorkOnTheDonorFound)
               (std::vector<QVariantList>{{QStringLiteral("ON"), QStringLiteral("555-0101"), QString()}}));
 }
 
+// Two families read alike: the entry chosen is the donor, never the first of its name; typed text must
+// match a name whole, since a gift goes to it.
+TEST_F(DonEntriesFormTest, TheNameListGivesTheChosenOfTwoLookAlikeFamilies)
+{
+    InsertRow(Path(), QStringLiteral("Parishioners"),
+              {{QStringLiteral("ID"), 8},
+               {QStringLiteral("Last Name"), QStringLiteral("Brown")},
+               {QStringLiteral("First Name"), QStringLiteral("Ann")},
+               {QStringLiteral("Envelope"), QStringLiteral("    18")}});
+    Open();
+    auto *names = static_cast<QComboBox *>(Control(form.get(), QStringLiteral("Combo1")));
+    for (int twin = 0; twin < 2; ++twin) {
+        Box(QStringLiteral("DonName"))->setFocus();
+        const int first = names->findText(QStringLiteral("Brown, Ann"));
+        ASSERT_GE(first, 0);
+        ASSERT_EQ(names->itemText(first + 1), QStringLiteral("Brown, Ann"));
+        names->setCurrentIndex(first + twin);
+        QTest::keyClick(names->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(form->DonorId(), names->itemData(first + twin).toInt()) << "entry " << first + twin;
+    }
+
+    Box(QStringLiteral("DonName"))->setFocus();
+    names->setEditText(QStringLiteral("Bro"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    QTest::keyClick(names->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("No parishioner selected."));
+}
+
 TEST_F(DonEntriesFormTest, DeletingAFundsPledgesAsksAndRemovesItFromTheList)
 {
     InsertRow(Path(), QStringLiteral("Pledges"),

@@ -88,6 +88,41 @@ TEST_F(ParFormFindTest, FindMovesToTheChosenFamilyAQuotedNameIncluded)
     EXPECT_TRUE(Control(form.get(), QStringLiteral("ToolBarPict"))->isVisible());
 }
 
+// Two families read alike: each entry reaches its own family; typed text takes the first entry it starts.
+TEST_F(ParFormFindTest, FindReachesEachOfTwoLookAlikeFamiliesAndTypedTextItsFirstMatch)
+{
+    AddFamily(8, QStringLiteral("Smith"), QStringLiteral("John"), QStringLiteral("    20"));
+    AddFamily(9, QStringLiteral("Smith"), QStringLiteral("John"), QStringLiteral("    21"));
+    auto form = Open();
+    auto *combo = Find<QComboBox>(form.get(), QStringLiteral("FindCombo"));
+    for (int twin = 0; twin < 2; ++twin) {
+        Click(form.get(), QStringLiteral("FindButton"));
+        const int first = combo->findText(QStringLiteral("Smith, John"));
+        ASSERT_GE(first, 0);
+        ASSERT_EQ(combo->itemText(first + 1), QStringLiteral("Smith, John"));
+        // Down to the entry from the one before the first look-alike.
+        combo->setCurrentIndex(first - 1);
+        for (int step = 0; step <= twin; ++step)
+            Key(Qt::Key_Down);
+        const int expected = combo->itemData(first + twin).toInt();
+        Key(Qt::Key_Return);
+        EXPECT_EQ(FamilyShown(form.get()), expected) << "entry " << first + twin;
+    }
+    EXPECT_NE(FamilyShown(form.get()), 0);
+
+    const struct
+    {
+        const char *typed;
+        int family;
+    } typed[] = {{"Smi", 8}, {"cla", 6}, {"Brown, Peter", 5}, {"O'N", 7}};
+    for (const auto &c : typed) {
+        Click(form.get(), QStringLiteral("FindButton"));
+        combo->setEditText(QString::fromUtf8(c.typed));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(FamilyShown(form.get()), c.family) << c.typed;
+    }
+}
+
 TEST_F(ParFormFindTest, SortingOrdersTheFamiliesAndOpensTheFindListInThatOrder)
 {
     auto form = Open();

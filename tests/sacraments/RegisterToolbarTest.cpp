@@ -323,6 +323,44 @@ TEST_F(RegisterToolbarTest, FindShowsTheChosenRecordAndReadsItsListAtEveryOpenin
     EXPECT_EQ(Shown(*form), QStringLiteral("Brown"));
 }
 
+// Two entries read alike: each reaches its own record; typed text takes the first entry it starts.
+TEST_F(RegisterToolbarTest, FindReachesEachOfTwoLookAlikesAndTypedTextItsFirstMatch)
+{
+    AddBaptisms();
+    for (int id : {30, 31})
+        InsertRow(SacramentFile(), QStringLiteral("Baptism"),
+                  std::vector<std::pair<QString, QVariant>>{
+                      {QStringLiteral("ID"), id},
+                      {QStringLiteral("Last Name"), QStringLiteral("Smith")},
+                      {QStringLiteral("First Name"), QStringLiteral("John")}});
+    const auto form = Open(RegisterKind::Baptism);
+    auto *list = form->findChild<ui::SimpleCombo *>(QStringLiteral("FindCombo"));
+    const auto shownId = [&] { return form->Data1().Field(QStringLiteral("ID")).ToInt(); };
+    for (int twin = 0; twin < 2; ++twin) {
+        Click(form.get(), QStringLiteral("FindButton"));
+        const int first = list->FindExact(QStringLiteral("Smith, John"));
+        ASSERT_GE(first, 0);
+        ASSERT_EQ(list->List(first + 1), QStringLiteral("Smith, John"));
+        list->SetListIndex(first + twin);
+        const int expected = list->ItemData(first + twin).toInt();
+        QTest::keyClick(list->LineEdit(), Qt::Key_Return);
+        EXPECT_EQ(shownId(), expected) << "entry " << first + twin;
+    }
+
+    const struct
+    {
+        const char *typed;
+        const char *lastName;
+    } typed[] = {{"Smi", "Smith"}, {"bro", "Brown"}, {"Adams, Zoe", "Adams"}};
+    for (const auto &c : typed) {
+        Click(form.get(), QStringLiteral("FindButton"));
+        list->SetText(QString::fromUtf8(c.typed));
+        QTest::keyClick(list->LineEdit(), Qt::Key_Return);
+        EXPECT_EQ(form->RecordMode(), RegisterForm::ViewMode) << c.typed;
+        EXPECT_EQ(Shown(*form), QString::fromUtf8(c.lastName)) << c.typed;
+    }
+}
+
 TEST_F(RegisterToolbarTest, PastYearShowsThatYearsRegisterUntilCurrentYear)
 {
     const auto form = Open(RegisterKind::Baptism);
