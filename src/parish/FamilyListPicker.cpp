@@ -38,6 +38,9 @@ bool FamilyListPicker::Fill(const std::function<void(const db::Database &parish)
         services().boxes.Error(error.Description());
         return false;
     }
+    // The row shown highlighted is the one Okay takes, so the first row is chosen from the start.
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
     m_list->setFocus();
     shared::CentreForm(*this, services().screen);
     return true;
@@ -52,12 +55,20 @@ void FamilyListPicker::Build(const QRect &panel, const QRect &list, const QRect 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setGeometry(list);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->installEventFilter(this);
+    // Whatever makes a row current (focus, arrows, a click) also chooses it: no row is highlighted
+    // without being the one Okay takes.
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    m_list->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+            });
     m_okay = shared::CommandButton(this, QStringLiteral("AcceptButton"), QStringLiteral("&Okay"), okay);
     auto *noneButton = shared::CommandButton(this, noneName, QStringLiteral("&None"), none);
     connect(m_okay, &QPushButton::clicked, this, &FamilyListPicker::accept);
     connect(noneButton, &QPushButton::clicked, this, &FamilyListPicker::reject);
-    // Only a click chooses; the arrows step through the rows without choosing.
+    // A click answers at once; the arrows step through the rows without answering.
     connect(m_list, &QListWidget::itemClicked, this, &FamilyListPicker::accept);
 }
 
@@ -95,15 +106,6 @@ void FamilyListPicker::reject()
 
 bool FamilyListPicker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        // The first arrow takes the row the list shows as current, rather than stepping past it.
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        QListWidgetItem *current = m_list->currentItem();
-        if ((key == Qt::Key_Down || key == Qt::Key_Up) && current && !current->isSelected()) {
-            current->setSelected(true);
-            return true;
-        }
-    }
     if ((watched == m_list || watched == m_okay) && IsOkayKey(event)) {
         // Enter on the button presses it anyway; Page Down does too.
         accept();

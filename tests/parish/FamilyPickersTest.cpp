@@ -161,9 +161,6 @@ TEST_F(FamilyPickersTest, ChildrenListsTheChildrenOrTheWholeFamilyForAMinistry)
     // A family without a spouse lists none.
     services.modal.Drive<ChildrenListForm>([](ChildrenListForm &picker) {
         EXPECT_EQ(Rows(picker.List()), QStringList{"Anna=0"});
-        // The first arrow takes the row shown as current without stepping past it.
-        picker.List()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-        QTest::keyClick(picker.List(), Qt::Key_Down);
         auto *okay = picker.findChild<QPushButton *>(QStringLiteral("AcceptButton"));
         okay->setFocus();
         QTest::keyClick(okay, Qt::Key_PageDown);
@@ -171,6 +168,30 @@ TEST_F(FamilyPickersTest, ChildrenListsTheChildrenOrTheWholeFamilyForAMinistry)
     AskChildren(2, PickerFor::MinistryMember);
 
     EXPECT_EQ(people, (std::vector<Person>{{2, false, "Ann"}, {-1, false, "Mary"}, {0, false, "Anna"}}));
+}
+
+// The row shown highlighted is the one Enter takes: the first row at once, then wherever the arrows go.
+TEST_F(FamilyPickersTest, EnterTakesTheHighlightedRow)
+{
+    services.modal.Drive<ParentsListForm>([](ParentsListForm &picker) {
+        ASSERT_EQ(picker.List()->selectedItems().size(), 1);
+        EXPECT_EQ(picker.List()->selectedItems().front(), picker.List()->currentItem());
+        QTest::keyClick(picker.List(), Qt::Key_Return);
+    });
+    AskParents(QStringLiteral("Jones"), PickerFor::Register);
+    EXPECT_EQ(families, (std::vector<std::optional<qint16>>{4}));
+
+    services.modal.Drive<ChildrenListForm>([](ChildrenListForm &picker) {
+        QListWidget *list = picker.List();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Up);
+        ASSERT_EQ(list->selectedItems().size(), 1);
+        EXPECT_EQ(list->selectedItems().front(), list->currentItem());
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    AskChildren(1, PickerFor::MinistryMember);
+    EXPECT_EQ(people, (std::vector<Person>{{-1, false, "Mary"}}));
 }
 
 TEST_F(FamilyPickersTest, ChildrenNoneAnswersANewChild)
