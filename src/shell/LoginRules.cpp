@@ -2,6 +2,7 @@
 
 #include "db/EngineError.h"
 #include "shell/PasswordHash.h"
+#include "startup/AccessLevels.h"
 
 #include <exception>
 
@@ -202,7 +203,7 @@ LoginStep LoginRules::StoreNewPassword(const QString &password)
         if (!row)
             return NotRegistered(*m_provenUser, AcceptTitle);
         m_users.StorePassword(*m_provenUser, HashPassword(password));
-        m_level = row->level;
+        m_level = startup::UserAccessLevel(row->level);
     } catch (const std::exception &e) {
         return ErrorStep(e);
     }
@@ -232,7 +233,7 @@ LoginStep LoginRules::Accept(const QString &name, const QString &password)
         const std::optional<UserRow> row = Prove(name, password, AcceptTitle, step);
         if (!row)
             return step;
-        m_level = row->level;
+        m_level = startup::UserAccessLevel(row->level);
         step.passwordAccepted = true;
         step.loggedIn = true;
     }

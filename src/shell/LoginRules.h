@@ -12,7 +12,8 @@ struct UserRow
 {
     QString name;
     std::optional<QString> password;
-    int level = 0;
+    // As stored; Null when the row holds none.
+    std::optional<int> level = 0;
 };
 
 // Where the login looks users up and stores a newly chosen password. Errors of the store are

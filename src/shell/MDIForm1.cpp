@@ -2,11 +2,11 @@
 
 #include "shared/WindowHelpers.h"
 #include "shell/AboutForm.h"
-#include "shell/AccessLevels.h"
 #include "shell/Glyphs.h"
 #include "shell/LoginPanel.h"
 #include "shell/MenuLayout.h"
 #include "shell/QuickKeysForm.h"
+#include "startup/AccessLevels.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
@@ -29,6 +29,13 @@
 #include <QMouseEvent>
 
 namespace vestrel::shell {
+
+using startup::ExitIndex;
+using startup::LevelOpening;
+using startup::MainButtonCount;
+using startup::MayRunModule;
+using startup::OpenedAtLevel;
+using startup::RefusalText;
 
 namespace {
 

@@ -27,7 +27,8 @@ std::optional<UserRow> SystemUsers::Find(const QString &upperName)
     row.name = users.Field("Name").ToString();
     if (!users.Field("Password").IsNull())
         row.password = users.Field("Password").ToString();
-    row.level = users.Field("Level").ToInt();
+    const db::FieldValue level = users.Field("Level");
+    row.level = level.IsNull() ? std::nullopt : std::optional<int>(level.ToInt());
     return row;
 }
 

@@ -1,18 +1,21 @@
 #include "shell/LoginRules.h"
-#include "shell/AccessLevels.h"
 #include "shell/PasswordHash.h"
 #include "shell/SystemUsers.h"
+#include "startup/AccessLevels.h"
 
 #include "FakeUsers.h"
 
 #include "db/EngineError.h"
 #include "os/SettingsStore.h"
+#include "support/DataFiles.h"
+#include "support/TempFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 using namespace vestrel::shell;
+using namespace vestrel::startup;
 
 namespace {
 
@@ -191,6 +194,52 @@ TEST(LoginRules, PasswordChangeOnlyForTheUserWhoProvedIt)
     EXPECT_EQ(rules.Level(), 1);
     EXPECT_TRUE(VerifyPassword(*users.rows[QStringLiteral("ANNE")].password, QStringLiteral("TULIP")));
     EXPECT_TRUE(VerifyPassword(*users.rows[QStringLiteral("BOB")].password, QStringLiteral("OAK")));
+}
+
+// A user's stored level outside 0 to 6, Null included, logs in at a level that opens nothing.
+TEST(LoginRules, AStoredLevelOutsideZeroToSixOpensNothing)
+{
+    const struct
+    {
+        std::optional<int> stored;
+        int level;
+    } cases[] = {{std::nullopt, NoAccessLevel},
+                 {-1, NoAccessLevel},
+                 {7, NoAccessLevel},
+                 {9, NoAccessLevel},
+                 {0, 0},
+                 {6, 6}};
+    for (const auto &c : cases) {
+        FakeUsers users;
+        users.rows[QStringLiteral("ANNE")] = {QStringLiteral("ANNE"), HashPassword(QStringLiteral("ROSE")),
+                                              c.stored};
+        LoginRules rules(users, Master());
+        ASSERT_TRUE(rules.Accept(QStringLiteral("ANNE"), QStringLiteral("ROSE")).loggedIn);
+        EXPECT_EQ(rules.Level(), c.level) << c.stored.value_or(-99);
+    }
+    for (int index = 0; index < ExitIndex; ++index)
+        EXPECT_FALSE(MayRunModule(NoAccessLevel, index)) << index;
+    EXPECT_TRUE(OpenedAtLevel(NoAccessLevel).items.isEmpty());
+    EXPECT_EQ(OpenedAtLevel(NoAccessLevel).mainButtons, QList<int>{ExitIndex});
+
+    // The system database's Null is read as no level, not as 0.
+    vestrel::test::TempFolders folders;
+    vestrel::test::CreateSystemFile(folders.ProgramDir(), QString(), QString());
+    const QString path = folders.ProgramDir() + QStringLiteral("/VestSys.mdb");
+    vestrel::test::InsertRow(
+        path, QStringLiteral("Users"),
+        {{QStringLiteral("Name"), QStringLiteral("ANNE")}, {QStringLiteral("Level"), QVariant()}});
+    SystemUsers stored(path);
+    const std::optional<UserRow> anne = stored.Find(QStringLiteral("ANNE"));
+    ASSERT_TRUE(anne);
+    EXPECT_FALSE(anne->level);
+}
+
+// Donations are reached only where the login opens them: level 3 runs the registers but not Donations.
+TEST(AccessLevels, OnlyLevelsThatOpenDonationsMayChangeThem)
+{
+    for (int level : {-1, 0, 1, 2, 3, 4, 5, 6, NoAccessLevel})
+        EXPECT_EQ(MayOpenModule(level, DonationsModule), level <= 2) << level;
 }
 
 TEST(AccessLevels, DispatcherAllowsOnlyKnownLevels)

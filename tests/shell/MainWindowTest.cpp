@@ -3,6 +3,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/PasswordHash.h"
 #include "shell/QuickKeysForm.h"
+#include "startup/AccessLevels.h"
 #include "startup/AppState.h"
 #include "ui/FormBase.h"
 #include "ui/Panel3D.h"
@@ -203,7 +204,8 @@ TEST_F(MainWindowTest, EachLevelOpensOnlyItsMenusAndButtons)
         } else {
             LoginAt(level);
         }
-        EXPECT_EQ(state.gAccessLevel, level);
+        // A stored level outside 0 to 6 is taken as no level at all.
+        EXPECT_EQ(state.gAccessLevel, level == 7 ? startup::NoAccessLevel : level);
         EXPECT_EQ(EnabledEntries(), entries);
     }
 }

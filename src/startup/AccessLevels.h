@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace vestrel::shell {
+#include <optional>
+
+namespace vestrel::startup {
 
 // Module indexes of the dispatcher, the same as the main buttons'.
 enum ModuleIndex : int {
@@ -25,6 +27,14 @@ constexpr int MainButtonCount = 11;
 // runs nothing but Exit.
 bool MayRunModule(int accessLevel, int index);
 
+// Whether a login at this level reaches the module: the dispatcher lets it run and the login opens its
+// button. Forms of other modules ask this before they let a level change what belongs to the module.
+bool MayOpenModule(int accessLevel, int index);
+
+// The level a user's stored Level gives: 0 to 6 as stored; Null or anything else opens nothing.
+constexpr int NoAccessLevel = 99;
+int UserAccessLevel(std::optional<int> storedLevel);
+
 // The refusal text for a module the level may not run.
 QString RefusalText(int index, const QString &carriageReturn);
 
@@ -38,4 +48,4 @@ struct LevelOpening
 };
 LevelOpening OpenedAtLevel(int accessLevel);
 
-} // namespace vestrel::shell
+} // namespace vestrel::startup

@@ -1,6 +1,6 @@
-#include "shell/AccessLevels.h"
+#include "startup/AccessLevels.h"
 
-namespace vestrel::shell {
+namespace vestrel::startup {
 
 namespace {
 
@@ -41,6 +41,18 @@ bool MayRunModule(int accessLevel, int index)
     default:
         return false;
     }
+}
+
+bool MayOpenModule(int accessLevel, int index)
+{
+    return MayRunModule(accessLevel, index) && OpenedAtLevel(accessLevel).mainButtons.contains(index);
+}
+
+int UserAccessLevel(std::optional<int> storedLevel)
+{
+    if (!storedLevel || *storedLevel < 0 || *storedLevel > 6)
+        return NoAccessLevel;
+    return *storedLevel;
 }
 
 QString RefusalText(int index, const QString &carriageReturn)
@@ -122,4 +134,4 @@ LevelOpening OpenedAtLevel(int accessLevel)
     return o;
 }
 
-} // namespace vestrel::shell
+} // namespace vestrel::startup
