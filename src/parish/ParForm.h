@@ -220,6 +220,9 @@ private:
     void AcceptPledge();
     void CancelPledge();
     void DeletePledge();
+    // Gifts and pledges belong to Donations: a level that may not open it sees them read-only.
+    bool MayChangeDonations() const;
+    void ShowPledgeRights(int tab);
     void LoadMemberships();
     void LoadDonations();
     void DrawPanel(ui::Panel3D *panel, bool on);
@@ -284,6 +287,7 @@ private:
     db::Recordset m_memberships;
     bool m_addingMinistry = false;
     qint16 m_donationMode = 0;         // 0 browsing, 1 changing, 2 adding a donation
+    bool m_pledgesReadOnly = false;    // the toolbar's New, Change and Delete are off for the pledges
     QWidget *m_leaveChecked = nullptr; // a field whose leaving check a key already ran
     shared::LookupTable m_lookup;      // the rows of the pick list opened last
     QPointer<QLineEdit> m_listField;   // the field that list serves

@@ -38,9 +38,12 @@ void ParForm::DonationPanelClick()
         m_donationMode = 0;
         if (m_ministryPanel->property("Tag").toString() == QLatin1String("ON"))
             MinistryPanelClick();
-        for (QWidget *widget : std::initializer_list<QWidget *>{
-                 m_minAddButton, m_minDeleteButton, m_minEditButton, m_donDate, m_donAmount, m_donFund})
+        for (QWidget *widget : std::initializer_list<QWidget *>{m_donDate, m_donAmount, m_donFund})
             widget->show();
+        // A level that may not open Donations sees the gifts without the commands that change them.
+        for (QWidget *widget :
+             std::initializer_list<QWidget *>{m_minAddButton, m_minDeleteButton, m_minEditButton})
+            widget->setVisible(MayChangeDonations());
         {
             ui::BusyCursor busy;
             LoadDonations();
@@ -112,6 +115,8 @@ void ParForm::EndDonationChange()
 void ParForm::AddDonation()
 {
     HideTip(true);
+    if (!MayChangeDonations())
+        return;
     m_donationMode = 2;
     for (QLineEdit *box : {m_donDate, m_donAmount, m_donFund})
         box->clear();
@@ -121,6 +126,8 @@ void ParForm::AddDonation()
 void ParForm::ChangeDonation()
 {
     HideTip(true);
+    if (!MayChangeDonations())
+        return;
     const ui::DataControl &data6 = Data(6);
     try {
         if (data6.RecordCount() == 0 || !data6.HasCurrent() ||
@@ -214,6 +221,8 @@ void ParForm::PostDonation()
 void ParForm::DeleteDonation()
 {
     HideTip(true);
+    if (!MayChangeDonations())
+        return;
     ui::DataControl &data6 = Data(6);
     if (data6.RecordCount() == 0 || !data6.HasCurrent()) {
         services().boxes.Show(QStringLiteral("Select a donation entry to delete."), kNoRecord,
@@ -243,7 +252,8 @@ void ParForm::DeleteDonation()
 
 void ParForm::OpenFunds()
 {
-    if (m_donationMode == 0)
+    // The fund picker renames funds: only for a gift being written, by a level that may.
+    if (m_donationMode == 0 || !MayChangeDonations())
         return;
     donations::FundsForm picker(services(), m_state.gDataDir + m_state.gParishDbFile, this);
     if (!picker.Loaded())

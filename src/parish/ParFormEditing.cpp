@@ -47,6 +47,8 @@ void ParForm::ShowError(const QString &text, const QString &title)
 void ParForm::AddRecord()
 {
     HideTip(true);
+    if (m_tabs->currentIndex() == 4 && !MayChangeDonations())
+        return;
     if (m_dbGrid1->isVisible())
         DonationPanelClick();
     else if (m_minAddButton->isVisible())
@@ -120,6 +122,8 @@ void ParForm::EditRecord()
 {
     HideTip(true);
     const int tab = m_tabs->currentIndex();
+    if (tab == 4 && !MayChangeDonations())
+        return;
     if (tab == 3 && Data(2).RecordCount() == 0) {
         ShowError(QStringLiteral("There is no child to edit."), kNoRecord);
         return;
@@ -420,6 +424,8 @@ void ParForm::CancelRecord()
 void ParForm::DeleteRecord()
 {
     const int tab = m_tabs->currentIndex();
+    if (tab == 4 && !MayChangeDonations())
+        return;
     if (tab == 3 && Data(2).RecordCount() == 0) {
         ShowError(QStringLiteral("There is no child to delete."), kNoRecord);
         return;

@@ -45,6 +45,7 @@ void ParForm::WireListPanel()
     m_minList->installEventFilter(this);
     m_findCombo->installEventFilter(this);
     connect(&Data(4), &ui::DataControl::Reposition, this, &ParForm::ShowPledge);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &ParForm::ShowPledgeRights);
     connect(m_pledgeGrid, &ui::DataGrid::RowChosen, this, [this] {
         ShowBalance();
         m_txAmount->setFocus();

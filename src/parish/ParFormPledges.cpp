@@ -5,6 +5,8 @@
 
 #include "db/EngineError.h"
 #include "shared/CUI.h"
+#include "startup/AccessLevels.h"
+#include "startup/AppState.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/Formats.h"
@@ -31,6 +33,29 @@ db::Currency MoneyOf(const db::FieldValue &field)
 QString ParForm::PledgeMoney(const db::FieldValue &field)
 {
     return field.IsNull() ? QString() : ui::FormatCurrency(field.ToCurrency(), kRowMoney);
+}
+
+bool ParForm::MayChangeDonations() const
+{
+    return startup::MayOpenModule(m_state.gAccessLevel, startup::DonationsModule);
+}
+
+// The toolbar's New, Change and Delete act on the pledges while their tab shows; a level that may not
+// change them finds the three off there, and as they were on every other tab.
+void ParForm::ShowPledgeRights(int tab)
+{
+    const bool readOnly = tab == 4 && !MayChangeDonations();
+    if (readOnly == m_pledgesReadOnly)
+        return;
+    m_pledgesReadOnly = readOnly;
+    for (QToolButton *button : {m_addButton, m_editButton, m_deleteButton}) {
+        if (readOnly) {
+            button->setProperty("EnabledOffPledges", button->isEnabled());
+            button->setEnabled(false);
+        } else {
+            button->setEnabled(button->property("EnabledOffPledges").toBool());
+        }
+    }
 }
 
 void ParForm::ShowPledgesTab()

@@ -161,4 +161,53 @@ TEST_F(ParFormDonationsTest, TheFundBoxTakesTheFundPickedInTheFundsDialog)
               (std::vector<QVariantList>{{QStringLiteral(" "), 7.5}}));
 }
 
+// Gifts, pledges and fund names belong to Donations: a level the login does not let open it sees them and
+// changes nothing, whatever key or button it tries.
+TEST_F(ParFormDonationsTest, OnlyLevelsThatOpenDonationsChangeGiftsPledgesAndFunds)
+{
+    const QString before = Totals();
+    const struct
+    {
+        int level;
+        bool writable;
+    } levels[] = {{2, true}, {3, false}, {4, false}};
+    for (const auto &c : levels) {
+        SCOPED_TRACE(c.level);
+        state.gAccessLevel = static_cast<qint16>(c.level);
+        auto form = OpenPanel();
+        EXPECT_TRUE(Control(form.get(), QStringLiteral("DBGrid1"))->isVisible());
+        for (const char *name : {"MinAddButton", "MinEditButton", "MinDeleteButton"})
+            EXPECT_EQ(Control(form.get(), QString::fromLatin1(name))->isVisible(), c.writable) << name;
+        if (c.writable) {
+            // The fund picker opens for a gift being written, its names open to change.
+            Click(form.get(), QStringLiteral("MinAddButton"));
+            services.modal.Drive<donations::FundsForm>([](donations::FundsForm &funds) {
+                auto *name = qobject_cast<QLineEdit *>(test::Control(&funds, QStringLiteral("TextName(1)")));
+                EXPECT_FALSE(name->isReadOnly());
+                funds.reject();
+            });
+            QTest::mouseDClick(Control(form.get(), QStringLiteral("DonFund")), Qt::LeftButton);
+            Click(form.get(), QStringLiteral("LstCancelButton"));
+        } else {
+            // No gift is begun and no picker opens (an unexpected dialog fails the test).
+            QTest::mouseDClick(Control(form.get(), QStringLiteral("DonFund")), Qt::LeftButton);
+            EXPECT_TRUE(Control(form.get(), QStringLiteral("ToolBarPict"))->isVisible());
+        }
+
+        // The pledges: New, Change and Delete are off on their tab, and as before on the family's.
+        Click(form.get(), QStringLiteral("DonationPanel"));
+        form->ShowPledgesTab();
+        for (const char *name : {"AddButton", "EditButton", "DeleteButton"})
+            EXPECT_EQ(Control(form.get(), QString::fromLatin1(name))->isEnabled(), c.writable) << name;
+        if (!c.writable) {
+            for (Qt::Key key : {Qt::Key_F4, Qt::Key_F6, Qt::Key_F5})
+                Key(key);
+            EXPECT_EQ(form->RecordMode(), 0);
+        }
+        form->ShowParishionerTab();
+        EXPECT_TRUE(Control(form.get(), QStringLiteral("AddButton"))->isEnabled());
+    }
+    EXPECT_EQ(Totals(), before);
+}
+
 } // namespace
