@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Currency.h"
 #include "db/Database.h"
 
 #include <QString>
@@ -30,5 +31,13 @@ void DeleteMemberships(const db::Database &ministry, int familyId, int person);
 // Takes each of a family's donations out of the `Weekly` row of its date and fund (total and entries), as
 // deleting the donation itself would; a missing row is passed over.
 void TakeDonationsOutOfWeekly(const db::Database &parish, int familyId);
+
+// How many donations a family has and their sum: what deleting it takes out of the weekly totals.
+struct FamilyGifts
+{
+    int count = 0;
+    db::Currency total;
+};
+FamilyGifts GiftsOfFamily(const db::Database &parish, int familyId);
 
 } // namespace vestrel::parish

@@ -160,7 +160,8 @@ private:
     void CancelFamily();
     void DeleteFamily();
     void DeleteChild();
-    bool AskDelete(const ui::DataControl &records, const QString &title);
+    // "Delete First Last?", followed by what else the delete takes when there is more to say.
+    bool AskDelete(const ui::DataControl &records, const QString &title, const QString &more = {});
     void ShowError(const QString &text, const QString &title);
     bool DatesValid(std::initializer_list<QLineEdit *> boxes);
     bool EnvelopeFree(const QString &formatted);

@@ -451,7 +451,7 @@ void ParForm::DeleteRecord()
         DeleteFamily();
 }
 
-bool ParForm::AskDelete(const ui::DataControl &records, const QString &title)
+bool ParForm::AskDelete(const ui::DataControl &records, const QString &title, const QString &more)
 {
     QString name;
     try {
@@ -461,7 +461,7 @@ bool ParForm::AskDelete(const ui::DataControl &records, const QString &title)
         services().boxes.Error(error.Description());
         return false;
     }
-    return services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?'), title);
+    return services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?') + more, title);
 }
 
 void ParForm::DeleteChild()
@@ -499,7 +499,20 @@ void ParForm::DeleteFamily()
                               QStringLiteral("Delete Record"), ui::MsgIcon::Exclamation);
         return;
     }
-    if (!AskDelete(data1, QStringLiteral("Delete record")))
+    // The family's gifts leave the weekly totals of past batches too: the question says how much.
+    QString gifts;
+    try {
+        const FamilyGifts given = GiftsOfFamily(m_familyDb, familyId);
+        if (given.count > 0)
+            gifts = QStringLiteral(" %1 %2 (%3) will be removed from the weekly totals.")
+                        .arg(ui::FormatCount(given.count),
+                             given.count == 1 ? QStringLiteral("donation") : QStringLiteral("donations"),
+                             ui::FormatMoney(given.total));
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
+    if (!AskDelete(data1, QStringLiteral("Delete record"), gifts))
         return;
     ui::BusyCursor busy;
     try {

@@ -290,7 +290,9 @@ TEST_F(ParFormTest, DeletingAFamilyTakesItsGiftsOutOfTheWeeklyTotalsAndEndsItsMe
     ASSERT_EQ(form->Data(1).Caption(), QStringLiteral("Brown, Peter"));
     services.boxes.Answer(MsgAnswer::No);
     Key(Qt::Key_F5);
-    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Delete Peter Brown?"));
+    EXPECT_EQ(
+        services.boxes.Last().text,
+        QStringLiteral("Delete Peter Brown? 2 donations ($45.00) will be removed from the weekly totals."));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Delete record"));
     EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Parishioners WHERE ID = 1")), 1);
 
@@ -317,6 +319,12 @@ TEST_F(ParFormTest, DeletingAFamilyTakesItsGiftsOutOfTheWeeklyTotalsAndEndsItsMe
     EXPECT_EQ(members[0][0].toInt(), 2);
     EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Clark, Carl"));
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("TotalRecords")), QStringLiteral("1"));
+
+    services.boxes.Answer(MsgAnswer::No);
+    Key(Qt::Key_F5);
+    EXPECT_EQ(
+        services.boxes.Last().text,
+        QStringLiteral("Delete Carl Clark? 1 donation ($10.00) will be removed from the weekly totals."));
 }
 
 TEST_F(ParFormTest, DeletingAChildEndsOnlyItsMembershipsAndItsNumberIsNotReused)
