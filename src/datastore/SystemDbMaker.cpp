@@ -3,6 +3,8 @@
 #include "datastore/DbCreator.h"
 #include "datastore/FileNames.h"
 
+#include <QDate>
+
 namespace vestrel::datastore {
 
 SystemDbOutcome MakeSystemDatabase(const QString &folder, const ChurchAddress &church)
@@ -14,7 +16,9 @@ SystemDbOutcome MakeSystemDatabase(const QString &folder, const ChurchAddress &c
                             {QStringLiteral("ChStreet"), church.street},
                             {QStringLiteral("ChCity"), church.city},
                             {QStringLiteral("ChProv"), church.prov},
-                            {QStringLiteral("ChZip"), church.zip}};
+                            {QStringLiteral("ChZip"), church.zip},
+                            // The church form wants a working year: the one the file is made in.
+                            {QStringLiteral("Year"), QString::number(QDate::currentDate().year())}};
     BuildDatabaseFile(decl, folder, {{QStringLiteral("System"), churchRow}});
     return SystemDbOutcome::Made;
 }

@@ -2,6 +2,7 @@
 
 #include "datastore/SystemDbMaker.h"
 
+#include <QDate>
 #include <QFile>
 
 using namespace vestrel;
@@ -26,7 +27,9 @@ TEST_F(SystemDbTest, MadeWithOneChurchRowAndNoUsers)
     EXPECT_EQ(row["ChCity"].ToString(), "Ottawa");
     EXPECT_EQ(row["ChProv"].ToString(), "ON");
     EXPECT_EQ(row["ChZip"].ToString(), "K1A 0B1");
-    for (const char *unset : {"Pastor", "Telephone", "Data Location", "Year", "Letter"})
+    // The working year is there from the start, so the first church form can be accepted as it opens.
+    EXPECT_EQ(row["Year"].ToString(), QString::number(QDate::currentDate().year()));
+    for (const char *unset : {"Pastor", "Telephone", "Data Location", "Letter"})
         EXPECT_TRUE(row[unset].IsNull()) << unset;
 }
 
