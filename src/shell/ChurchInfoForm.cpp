@@ -211,8 +211,9 @@ bool ChurchInfoForm::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        // A box's first letter is typed as a capital (not in an e-mail address).
-        if (box->text().isEmpty() && index != EMail && ui::TypeCapital(box, key))
+        // A box's first letter is typed as a capital; an e-mail address and the editor's program name are
+        // kept as typed.
+        if (box->text().isEmpty() && index != EMail && index != Editor && ui::TypeCapital(box, key))
             return true;
         break;
     }

@@ -262,3 +262,28 @@ TEST_F(ProgramFolderTest, AnInvalidDataFolderAtStartUpAsksForAnotherOne)
     EXPECT_TRUE(QFile::exists(folders.DataDir() + QStringLiteral("/Parishio.mdb")));
     EXPECT_EQ(startup::ReadChurchRow(state.SystemDbPath()).DataLocation, folders.DataDir());
 }
+
+// The first letter typed into an empty box is a capital, except where the text is not a name.
+TEST_F(ProgramFolderTest, TheEditorAndEMailBoxesKeepTheirCase)
+{
+    QPointer<ChurchInfoForm> form = new ChurchInfoForm(state, services.Get(), {});
+    ASSERT_TRUE(form->Loaded());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const struct
+    {
+        int box;
+        const char *typed;
+        const char *kept;
+    } cases[] = {{8, "xmessage", "xmessage"},
+                 {4, "office@stanne.org", "office@stanne.org"},
+                 {1, "catholic", "Catholic"}};
+    for (const auto &c : cases) {
+        const QString name = QStringLiteral("Text(%1)").arg(c.box);
+        form->findChild<QLineEdit *>(name)->clear();
+        Type(form, name, QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->findChild<QLineEdit *>(name)->text(), QString::fromLatin1(c.kept)) << c.typed;
+    }
+    form->Cancel();
+}
