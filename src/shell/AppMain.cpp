@@ -130,6 +130,10 @@ ChurchInfoForm *AppMain::MakeChurchInfoForm()
         }
     };
     hooks.restoreMainPanel = [this] { RestoreMainPanel(); };
+    hooks.churchNamed = [this] {
+        if (m_window)
+            m_window->FillChurchPanel(QPixmap(m_state.ChurchPicturePath()));
+    };
     hooks.browseFolder = [this] { return shared::FileAssist::ChooseFolder(m_services); };
     hooks.showSpecialChars = [this](QLineEdit *box) {
         shared::ShowSpecialChars(box->cursorPosition(), box, m_services);
@@ -161,7 +165,7 @@ void AppMain::AskChurchInformation()
     form->show();
     form->raise();
     form->activateWindow();
-    form->findChild<QLineEdit *>(QStringLiteral("Text(0)"))->setFocus();
+    form->FocusFirstBox();
 }
 
 void AppMain::ShowChurchInformationModal()

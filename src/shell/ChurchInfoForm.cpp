@@ -52,6 +52,23 @@ constexpr std::array<BoxSpec, ChurchInfoForm::kBoxCount> kBoxes = {{{"Pastor:", 
                                                                     {"State or Province:", 20},
                                                                     {"Language:", 20}}};
 
+// The name and address boxes take the room of the heading and push the rest down (twips).
+constexpr int kAddressShift = 1260;
+
+struct AddressSpec
+{
+    const char *label;
+    int maxLength;
+    bool required; // start-up cannot run without it
+    const char *missing;
+};
+constexpr std::array<AddressSpec, ChurchInfoForm::kAddressCount> kAddress = {
+    {{"Church Name:", 40, true, "Enter the church's name."},
+     {"Street:", 40, false, ""},
+     {"City:", 30, true, "Enter the church's city."},
+     {"Province:", 8, true, "Enter the church's province or state."},
+     {"Postal Code:", 10, true, "Enter the church's postal code."}}};
+
 QLabel *HeadingLabel(QWidget *parent, int index, const QString &text, int top, int height)
 {
     auto *label = new QLabel(text, parent);
@@ -71,23 +88,38 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
     setWindowTitle(QStringLiteral("Church Information"));
     setAttribute(Qt::WA_DeleteOnClose);
     ui::SetFixedDialogFrame(this);
-    setFixedSize(ui::Px(6600), ui::Px(6900));
     SetHelpContextID(24);
 
-    auto *name = HeadingLabel(this, 0, m_state.gChurchName, 60, 420);
-    QFont nameFont(QStringLiteral("DejaVu Serif"));
-    nameFont.setPointSize(14);
-    nameFont.setBold(true);
-    name->setFont(nameFont);
-    HeadingLabel(this, 1, m_state.gChurchStreet, 480, 255);
-    HeadingLabel(this, 2, m_state.CityAndProvince() + QStringLiteral("  ") + m_state.gChurchZip, 735, 255);
+    std::optional<startup::SystemRowValues> row;
+    try {
+        row = startup::ReadChurchRow(m_state.SystemDbPath());
+    } catch (const startup::StartupError &e) {
+        services.boxes.Plain(e.Message());
+    }
+    // A fresh build's placeholders are the parish's to replace, here and only while they are there.
+    m_addressEditable = row && startup::HoldsPlaceholders(*row);
+    const int shift = m_addressEditable ? kAddressShift : 0;
+    setFixedSize(ui::Px(6600), ui::Px(6900 + shift));
+
+    if (m_addressEditable) {
+        BuildAddressBoxes();
+    } else {
+        auto *name = HeadingLabel(this, 0, m_state.gChurchName, 60, 420);
+        QFont nameFont(QStringLiteral("DejaVu Serif"));
+        nameFont.setPointSize(14);
+        nameFont.setBold(true);
+        name->setFont(nameFont);
+        HeadingLabel(this, 1, m_state.gChurchStreet, 480, 255);
+        HeadingLabel(this, 2, m_state.CityAndProvince() + QStringLiteral("  ") + m_state.gChurchZip, 735,
+                     255);
+    }
     auto *rule = new ui::Panel3D(this);
     rule->setObjectName(QStringLiteral("Line3D"));
-    rule->setGeometry(ui::TwipsRect(120, 1080, 6360, 30));
+    rule->setGeometry(ui::TwipsRect(120, 1080 + shift, 6360, 30));
     rule->SetBevelOuter(ui::Panel3D::Inset);
 
     for (int i = 0; i < kBoxCount; ++i) {
-        const int top = 1260 + i * 420;
+        const int top = 1260 + shift + i * 420;
         auto *label = new QLabel(QString::fromLatin1(kBoxes[static_cast<size_t>(i)].label), this);
         label->setGeometry(ui::TwipsRect(120, top, 2400, 300));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -112,13 +144,13 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
         return button;
     };
     auto *accept = makeButton(QStringLiteral("AcceptButton"), QStringLiteral(" &Accept"),
-                              ui::TwipsRect(1200, 6000, 1200, 420));
+                              ui::TwipsRect(1200, 6000 + shift, 1200, 420));
     auto *help = makeButton(QStringLiteral("HelpButton"), QStringLiteral("&Help"),
-                            ui::TwipsRect(2700, 6000, 1200, 420));
+                            ui::TwipsRect(2700, 6000 + shift, 1200, 420));
     auto *cancel = makeButton(QStringLiteral("CancelButton"), QStringLiteral(" &Cancel"),
-                              ui::TwipsRect(4200, 6000, 1200, 420));
+                              ui::TwipsRect(4200, 6000 + shift, 1200, 420));
     m_browse = makeButton(QStringLiteral("BrowseButton"), QStringLiteral("Browse"),
-                          ui::TwipsRect(5520, 1260 + DataLocation * 420 + 330, 960, 330));
+                          ui::TwipsRect(5520, 1260 + shift + DataLocation * 420 + 330, 960, 330));
     m_browse->hide();
     connect(accept, &QPushButton::clicked, this, &ChurchInfoForm::Accept);
     connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
@@ -126,17 +158,74 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
     connect(m_browse, &QPushButton::clicked, this, &ChurchInfoForm::Browse);
 
     shared::CentreForm(*this, services.screen);
-    try {
-        const startup::SystemRowValues row = startup::ReadChurchRow(m_state.SystemDbPath());
-        const std::array<const std::optional<QString> *, kBoxCount> fields = {
-            &row.Pastor,    &row.ChReligion, &row.Telephone, &row.Fax,      &row.EMail,   &row.DataLocation,
-            &row.TaxNumber, &row.Year,       &row.Editor,    &row.Province, &row.Language};
-        for (int i = 0; i < kBoxCount; ++i)
-            Box(i)->setText(fields[static_cast<size_t>(i)]->value_or(QString()));
-        m_loaded = true;
-    } catch (const startup::StartupError &e) {
-        services.boxes.Plain(e.Message());
+    if (!row)
+        return;
+    const std::array<const std::optional<QString> *, kBoxCount> fields = {
+        &row->Pastor,    &row->ChReligion, &row->Telephone, &row->Fax,      &row->EMail,   &row->DataLocation,
+        &row->TaxNumber, &row->Year,       &row->Editor,    &row->Province, &row->Language};
+    for (int i = 0; i < kBoxCount; ++i)
+        Box(i)->setText(fields[static_cast<size_t>(i)]->value_or(QString()));
+    // No working year yet (a first start): the current one, so the form can be accepted as it opens.
+    if (Box(Year)->text().trimmed().isEmpty())
+        Box(Year)->setText(QString::number(services.clock.Today().year()));
+    if (m_addressEditable) {
+        const std::array<const std::optional<QString> *, kAddressCount> address = {
+            &row->chName, &row->ChStreet, &row->ChCity, &row->ChProv, &row->ChZip};
+        for (int i = 0; i < kAddressCount; ++i)
+            m_address[static_cast<size_t>(i)]->setText(address[static_cast<size_t>(i)]->value_or(QString()));
     }
+    m_loaded = true;
+}
+
+void ChurchInfoForm::BuildAddressBoxes()
+{
+    for (int i = 0; i < kAddressCount; ++i) {
+        const AddressSpec &spec = kAddress[static_cast<size_t>(i)];
+        const int top = 120 + i * 420;
+        auto *label = new QLabel(QString::fromLatin1(spec.label), this);
+        label->setGeometry(ui::TwipsRect(120, top, 2400, 300));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *box = new QLineEdit(this);
+        ui::NameMember(box, QStringLiteral("AddressText"), i);
+        box->setGeometry(ui::TwipsRect(2640, top, i <= 1 ? 3840 : 2400, 300));
+        box->setMaxLength(spec.maxLength);
+        ui::SetColours(box, ui::kWhite, ui::kTeal);
+        box->installEventFilter(this);
+        m_address[static_cast<size_t>(i)] = box;
+    }
+}
+
+void ChurchInfoForm::FocusFirstBox()
+{
+    Order().front()->setFocus(Qt::OtherFocusReason);
+}
+
+QList<QLineEdit *> ChurchInfoForm::Order() const
+{
+    QList<QLineEdit *> order;
+    if (m_addressEditable)
+        order.append(QList<QLineEdit *>(m_address.begin(), m_address.end()));
+    order.append(QList<QLineEdit *>(m_boxes.begin(), m_boxes.end()));
+    return order;
+}
+
+int ChurchInfoForm::AddressIndex(const QObject *object) const
+{
+    for (int i = 0; i < kAddressCount; ++i) {
+        if (m_address[static_cast<size_t>(i)] && m_address[static_cast<size_t>(i)] == object)
+            return i;
+    }
+    return -1;
+}
+
+bool ChurchInfoForm::LeaveAddressBox(int index)
+{
+    const AddressSpec &spec = kAddress[static_cast<size_t>(index)];
+    if (!spec.required || !m_address[static_cast<size_t>(index)]->text().trimmed().isEmpty())
+        return true;
+    services().boxes.Show(QString::fromLatin1(spec.missing), QStringLiteral("Church Information"),
+                          ui::MsgIcon::Exclamation);
+    return false;
 }
 
 int ChurchInfoForm::BoxIndex(const QObject *object) const
@@ -192,9 +281,10 @@ bool ChurchInfoForm::LeaveBox(int index)
 bool ChurchInfoForm::eventFilter(QObject *watched, QEvent *event)
 {
     const int index = BoxIndex(watched);
-    if (index < 0)
+    const int address = AddressIndex(watched);
+    if (index < 0 && address < 0)
         return ui::FormDialog::eventFilter(watched, event);
-    QLineEdit *box = Box(index);
+    auto *box = static_cast<QLineEdit *>(watched);
     switch (event->type()) {
     case QEvent::FocusIn:
         m_browse->setVisible(index == DataLocation && static_cast<bool>(m_hooks.browseFolder));
@@ -204,9 +294,9 @@ bool ChurchInfoForm::eventFilter(QObject *watched, QEvent *event)
         if (m_closing || !ui::LeavesField(static_cast<QFocusEvent *>(event)))
             break;
         ui::SetForeColor(box, ui::kWhite);
-        if (!LeaveBox(index)) {
+        if (index >= 0 ? !LeaveBox(index) : !LeaveAddressBox(address)) {
             ui::SetForeColor(box, ui::kYellow);
-            FocusBox(index);
+            box->setFocus(Qt::OtherFocusReason);
         }
         break;
     case QEvent::KeyPress: {
@@ -232,32 +322,35 @@ bool ChurchInfoForm::eventFilter(QObject *watched, QEvent *event)
 
 bool ChurchInfoForm::PreviewKey(QKeyEvent *event)
 {
-    const int index = BoxIndex(focusWidget());
+    const QList<QLineEdit *> order = Order();
+    const int at = order.indexOf(qobject_cast<QLineEdit *>(focusWidget()));
+    const int last = int(order.size()) - 1;
+    auto focusAt = [&](int position) { order.at(position)->setFocus(Qt::OtherFocusReason); };
     switch (event->key()) {
     case Qt::Key_Escape:
         Cancel();
         return true;
     case Qt::Key_PageDown:
-        if (index >= 0) {
+        if (at >= 0) {
             Accept();
             return true;
         }
         return false;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (index == Language)
+        if (at == last)
             Accept();
-        else if (index >= 0)
-            FocusBox(index + 1);
-        return index >= 0;
+        else if (at >= 0)
+            focusAt(at + 1);
+        return at >= 0;
     case Qt::Key_Up:
-        if (index > 0)
-            FocusBox(index - 1);
-        return index >= 0;
+        if (at > 0)
+            focusAt(at - 1);
+        return at >= 0;
     case Qt::Key_Down:
-        if (index >= 0 && index < Language)
-            FocusBox(index + 1);
-        return index >= 0;
+        if (at >= 0 && at < last)
+            focusAt(at + 1);
+        return at >= 0;
     default:
         return false;
     }
@@ -277,6 +370,16 @@ void ChurchInfoForm::Accept()
     if (!m_loaded)
         return;
     // The checks of leaving a box apply again: a key that saves must not pass over them.
+    QStringList address;
+    if (m_addressEditable) {
+        for (int index = 0; index < kAddressCount; ++index) {
+            if (!LeaveAddressBox(index)) {
+                m_address[static_cast<size_t>(index)]->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            address << m_address[static_cast<size_t>(index)]->text().trimmed();
+        }
+    }
     for (int index : {int(DataLocation), int(Year), int(Editor), int(Province), int(Language)}) {
         if (!LeaveBox(index)) {
             FocusBox(index);
@@ -288,7 +391,7 @@ void ChurchInfoForm::Accept()
         values << box->text();
     const QString dataDir = values.at(DataLocation).trimmed();
     try {
-        startup::SaveChurchInfo(m_state.SystemDbPath(), values);
+        startup::SaveChurchInfo(m_state.SystemDbPath(), values, address);
     } catch (const db::EngineError &e) {
         if (e.Is(db::ErrorNumber::InvalidPath) || e.Is(db::ErrorNumber::ActionCancelled)) {
             services().boxes.Show(dataDir + QStringLiteral(" is not a valid path."),
@@ -309,9 +412,18 @@ void ChurchInfoForm::Accept()
     m_state.gTaxNumber = values.at(TaxNumber);
     m_state.gCurrentYear = values.at(Year);
     m_state.gStateOrProvince = values.at(Province);
+    if (!address.isEmpty()) {
+        m_state.gChurchName = address.at(0);
+        m_state.gChurchStreet = address.at(1);
+        m_state.gChurchCity = address.at(2);
+        m_state.gChurchProv = address.at(3);
+        m_state.gChurchZip = address.at(4);
+    }
 
     Hooks hooks = m_hooks;
     Close();
+    if (!address.isEmpty() && hooks.churchNamed)
+        hooks.churchNamed();
     if (hooks.upgradeDatabases)
         hooks.upgradeDatabases();
     if (hooks.restoreMainPanel)

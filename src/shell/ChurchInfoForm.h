@@ -34,10 +34,15 @@ public:
         std::function<QString()> browseFolder;
         // The special-character picker on a box, the caret at the end of its text.
         std::function<void(QLineEdit *)> showSpecialChars;
+        // The church's name or address was set: whatever shows them is filled again.
+        std::function<void()> churchNamed;
     };
 
     // Pastor to language, the boxes Text(0) .. Text(10).
     static constexpr int kBoxCount = 11;
+    // Name, street, city, province and postal code, the boxes AddressText(0) .. AddressText(4), there only
+    // while the church row holds the supplied placeholders.
+    static constexpr int kAddressCount = 5;
 
     ChurchInfoForm(startup::AppState &state, const ui::Services &services, Hooks hooks,
                    QWidget *parent = nullptr);
@@ -46,6 +51,8 @@ public:
     void Cancel();
     // False when the church row could not be read (the error was shown).
     bool Loaded() const { return m_loaded; }
+    // The first box to fill: the church's name while it is a placeholder, else the pastor.
+    void FocusFirstBox();
 
 protected:
     bool PreviewKey(QKeyEvent *event) override;
@@ -57,6 +64,12 @@ private:
     QLineEdit *Box(int index) const { return m_boxes[static_cast<size_t>(index)]; }
     int BoxIndex(const QObject *object) const;
     void FocusBox(int index);
+    // Every box in the order the keys move through them: the address boxes first when they are shown.
+    QList<QLineEdit *> Order() const;
+    int AddressIndex(const QObject *object) const;
+    // An address box left empty where the church must have text; false (with the message shown) then.
+    bool LeaveAddressBox(int index);
+    void BuildAddressBoxes();
     // The check made when a box is left; false (with the message shown) when the box must be corrected.
     bool LeaveBox(int index);
     void Browse();
@@ -67,6 +80,8 @@ private:
     bool m_loaded = false;
     bool m_closing = false;
     std::array<QLineEdit *, kBoxCount> m_boxes{};
+    std::array<QLineEdit *, kAddressCount> m_address{};
+    bool m_addressEditable = false;
     QLineEdit *m_pastDir = nullptr;
     QPushButton *m_browse = nullptr;
 };

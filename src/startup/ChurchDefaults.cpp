@@ -45,6 +45,27 @@ qint16 LookupSwitchFromSetting(const QString &text)
     return static_cast<qint16>(value);
 }
 
+const QStringList &PlaceholderChurchAddress()
+{
+    // The build's defaults (tools/CMakeLists.txt) for a VestSys.mdb made without a parish's own address.
+    static const QStringList placeholders = {
+        QStringLiteral("PLACEHOLDER Parish Name"), QStringLiteral("PLACEHOLDER Street"),
+        QStringLiteral("PLACEHOLDER City"), QStringLiteral("PROV"), QStringLiteral("POSTCODE")};
+    return placeholders;
+}
+
+bool HoldsPlaceholders(const SystemRowValues &row)
+{
+    const std::optional<QString> *fields[] = {&row.chName, &row.ChStreet, &row.ChCity, &row.ChProv,
+                                              &row.ChZip};
+    const QStringList &placeholders = PlaceholderChurchAddress();
+    for (int i = 0; i < placeholders.size(); ++i) {
+        if (fields[i]->value_or(QString()) == placeholders.at(i))
+            return true;
+    }
+    return false;
+}
+
 bool IsFirstRun(const AppState &state, bool usersExist)
 {
     return !usersExist && state.gPastor.isEmpty() && state.gChurchPhone.isEmpty();

@@ -41,6 +41,13 @@ void ApplyChurchDefaults(AppState &state, const SystemRowValues &row, const QDat
 // The setting Onlookup as the pick-list switch: anything that is not a number counts as 0.
 qint16 LookupSwitchFromSetting(const QString &text);
 
+// The church's name and address as a fresh build supplies them (name, street, city, province, postal code),
+// for the parish to replace with its own.
+const QStringList &PlaceholderChurchAddress();
+// Whether the church row still holds any of those placeholders; only then may a form set the name and
+// address.
+bool HoldsPlaceholders(const SystemRowValues &row);
+
 // A first run: no users registered, and neither a pastor nor a telephone given.
 bool IsFirstRun(const AppState &state, bool usersExist);
 

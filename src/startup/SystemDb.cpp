@@ -83,7 +83,15 @@ const QStringList &ChurchInfoFields()
     return fields;
 }
 
-void SaveChurchInfo(const QString &systemDbPath, const QStringList &values)
+const QStringList &ChurchAddressFields()
+{
+    static const QStringList fields = {QStringLiteral("chName"), QStringLiteral("ChStreet"),
+                                       QStringLiteral("ChCity"), QStringLiteral("ChProv"),
+                                       QStringLiteral("ChZip")};
+    return fields;
+}
+
+void SaveChurchInfo(const QString &systemDbPath, const QStringList &values, const QStringList &address)
 {
     const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(systemDbPath);
     db::Recordset row = database.OpenRecordset(QStringLiteral("System"), db::RecordsetType::Table);
@@ -93,6 +101,9 @@ void SaveChurchInfo(const QString &systemDbPath, const QStringList &values)
     const QStringList &fields = ChurchInfoFields();
     for (int i = 0; i < fields.size() && i < values.size(); ++i)
         row.Field(fields.at(i)) = values.at(i);
+    const QStringList &addressFields = ChurchAddressFields();
+    for (int i = 0; i < addressFields.size() && i < address.size(); ++i)
+        row.Field(addressFields.at(i)) = address.at(i);
     row.Update();
     row.Close();
 }

@@ -32,7 +32,10 @@ bool UsersExist(const QString &systemDbPath);
 
 // The eleven fields the church information form edits, in the order of its boxes.
 const QStringList &ChurchInfoFields();
-// Writes the eleven fields of the church row (an empty box is stored as empty text).
-void SaveChurchInfo(const QString &systemDbPath, const QStringList &values);
+// The church's name and address fields, in the order of PlaceholderChurchAddress.
+const QStringList &ChurchAddressFields();
+// Writes the eleven fields of the church row (an empty box is stored as empty text), and with them the
+// name and address when `address` holds them.
+void SaveChurchInfo(const QString &systemDbPath, const QStringList &values, const QStringList &address = {});
 
 } // namespace vestrel::startup

@@ -3,14 +3,17 @@
 #include "shell/AppMain.h"
 #include "shell/PasswordHash.h"
 #include "startup/AppState.h"
+#include "startup/ChurchDefaults.h"
 #include "startup/SystemDb.h"
 
 #include "db/DBEngine.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "ui/Panel3D.h"
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -261,6 +264,75 @@ TEST_F(ProgramFolderTest, AnInvalidDataFolderAtStartUpAsksForAnotherOne)
     EXPECT_EQ(state.gDataDir, folders.DataDir());
     EXPECT_TRUE(QFile::exists(folders.DataDir() + QStringLiteral("/Parishio.mdb")));
     EXPECT_EQ(startup::ReadChurchRow(state.SystemDbPath()).DataLocation, folders.DataDir());
+}
+
+// A fresh build's placeholders are set once on the church form, checked like its other boxes; from then
+// on the name and address show as its heading.
+TEST_F(ProgramFolderTest, ThePlaceholderChurchAddressIsFilledOnceThenShownReadOnly)
+{
+    services.clock.SetToday(QDate(2027, 1, 10));
+    const QStringList placeholders = startup::PlaceholderChurchAddress();
+    const QStringList fields = startup::ChurchAddressFields();
+    for (int i = 0; i < fields.size(); ++i)
+        SetSystemField(fields.at(i), placeholders.at(i));
+    SetSystemField(QStringLiteral("Year"), QVariant());
+    AppMain app(state, services.Get());
+    ASSERT_TRUE(app.Main());
+    ChurchInfoForm *form = FindChurchForm();
+    ASSERT_NE(form, nullptr);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto address = [&](int i) {
+        return form->findChild<QLineEdit *>(QStringLiteral("AddressText(%1)").arg(i));
+    };
+    ASSERT_NE(address(4), nullptr);
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("Label(0)")), nullptr);
+    EXPECT_TRUE(address(0)->hasFocus());
+    EXPECT_EQ(address(0)->text(), placeholders.at(0));
+    // No working year stored: the current one stands in, so Accept is not refused for it.
+    EXPECT_EQ(form->findChild<QLineEdit *>(QStringLiteral("Text(7)"))->text(), QStringLiteral("2027"));
+    for (QWidget *control : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) {
+            EXPECT_TRUE(form->rect().contains(control->geometry())) << control->objectName().toStdString();
+        }
+    }
+
+    // An empty city is refused as the box is left and again on Accept.
+    address(2)->setFocus();
+    address(2)->clear();
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Press(form, QStringLiteral("AddressText(2)"), Qt::Key_Down);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter the church's city."));
+    EXPECT_TRUE(address(2)->hasFocus());
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Press(form, QStringLiteral("Text(0)"), Qt::Key_PageDown);
+    EXPECT_TRUE(form->isVisible());
+
+    const QStringList church = {QStringLiteral("St. Brigid's"), QStringLiteral("4 Elm St"),
+                                QStringLiteral("Kingston"), QStringLiteral("ON"), QStringLiteral("K7L 1A1")};
+    for (int i = 0; i < church.size(); ++i)
+        address(i)->setText(church.at(i));
+    // Enter walks from the address into the pastor's box.
+    address(4)->setFocus();
+    Press(form, QStringLiteral("AddressText(4)"), Qt::Key_Return);
+    EXPECT_TRUE(form->findChild<QLineEdit *>(QStringLiteral("Text(0)"))->hasFocus());
+    Press(form, QStringLiteral("Text(0)"), Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FindChurchForm(), nullptr);
+    const startup::SystemRowValues row = startup::ReadChurchRow(state.SystemDbPath());
+    EXPECT_EQ((QStringList{*row.chName, *row.ChStreet, *row.ChCity, *row.ChProv, *row.ChZip}), church);
+    EXPECT_EQ(row.Year, QStringLiteral("2027"));
+    EXPECT_EQ(state.gChurchName, church.at(0));
+    EXPECT_EQ(state.CityAndProvince(), QStringLiteral("Kingston, ON"));
+    EXPECT_EQ(app.Window()->findChild<ui::Panel3D *>(QStringLiteral("ChurchNamePanel"))->Caption(),
+              church.at(0));
+
+    // Set once: the next opening shows them as its heading, with no box for them.
+    QPointer<ChurchInfoForm> again = new ChurchInfoForm(state, services.Get(), {});
+    ASSERT_TRUE(again->Loaded());
+    EXPECT_EQ(again->findChild<QLineEdit *>(QStringLiteral("AddressText(0)")), nullptr);
+    EXPECT_EQ(again->findChild<QLabel *>(QStringLiteral("Label(0)"))->text(), church.at(0));
+    again->Cancel();
 }
 
 // The first letter typed into an empty box is a capital, except where the text is not a name.
