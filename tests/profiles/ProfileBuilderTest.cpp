@@ -74,7 +74,8 @@ protected:
     }
     void Gift(const QString &folder, int id, double amount, const char *fund = " ", QDate date = {1997, 3, 2})
     {
-        if (QueryRows(Parish(folder), QStringLiteral("SELECT ID FROM Parishioners WHERE ID = ?"), {id}).empty())
+        if (QueryRows(Parish(folder), QStringLiteral("SELECT ID FROM Parishioners WHERE ID = ?"), {id})
+                .empty())
             Family(folder, id);
         InsertRow(Parish(folder), QStringLiteral("Donations"),
                   {{"ID", id}, {"Donation Date", date}, {"Amount", amount}, {"Fund", fund}});
@@ -327,6 +328,46 @@ TEST_F(ProfileBuilderTest, CollectionsGoToTheirMonthAndWeekSlot)
     ASSERT_EQ(months.rows.size(), 12u);
     EXPECT_EQ(months.rows[4].total, Money("21"));
     EXPECT_EQ(months.rows[5].total, std::nullopt);
+}
+
+TEST_F(ProfileBuilderTest, PlaceholdersAreNoPeopleAndAgesAreCompletedYears)
+{
+    // Heads and spouses by age, with the loose collections' "family" left out.
+    QueryRows(Parish(folders.DataDir()),
+              QStringLiteral("UPDATE Parishioners SET \"Birth Date\" = ?1 WHERE ID = 0"),
+              {QDate(1960, 1, 1).toJulianDay() - 2415019});
+    Family(folders.DataDir(), 1, {{"Birth Date", QDate(1957, 6, 16)}}); // 39
+    Family(folders.DataDir(), 2, {{"Birth Date", QDate(1957, 6, 15)}}); // 40
+    Family(folders.DataDir(), 3);
+    InsertRow(Parish(folders.DataDir()), QStringLiteral("Spouse"),
+              {{"ID", 1}, {"Last Name", "O'Neil"}, {"First Name", "Jo"}, {"Birth Date", QDate(1967, 1, 1)}});
+    request.fromRange = {"30", "40", "", "", ""};
+    request.toRange = {"39", "49", "", "", ""};
+    const ProfileOutcome ages = Build(14);
+    ASSERT_EQ(ages.rows.size(), 3u);
+    ExpectFigures(ages.rows[0], {"1", "1", "50", nullptr, nullptr, "2"});
+    ExpectFigures(ages.rows[1], {"1", "0", "25", nullptr, nullptr, "1"});
+    EXPECT_EQ(ages.rows[2].from, QStringLiteral("Unknown"));
+    ExpectFigures(ages.rows[2], {"1", "0", "25", nullptr, nullptr, "1"});
+
+    // The register's placeholder row is no record, whatever the criterion; a table name with a blank.
+    CreateSacramentFile(folders.DataDir());
+    InsertRow(folders.DataDir() + QStringLiteral("/Sacramen.mdb"), QStringLiteral("First Eucharist"),
+              {{"ID", 1}, {"Last Name", "Roe"}, {"First Name", "Al"}});
+    request.table = QStringLiteral("First Eucharist");
+    request.criterion = QStringLiteral("IsNull([First Eucharist Date])");
+    const ProfileOutcome register_ = Build(19);
+    ASSERT_EQ(register_.rows.size(), 1u);
+    ExpectFigures(register_.rows[0], {"1", "0"});
+
+    // A child without a sex code counts in neither column but in the total.
+    for (const auto &[id, sex] : {std::pair{1, "M"}, {2, "F"}, {3, ""}})
+        InsertRow(Parish(folders.DataDir()), QStringLiteral("Children"),
+                  {{"FamilyID", 1}, {"ID", id}, {"Last Name", "Roe"}, {"First Name", "Al"}, {"Sex", sex}});
+    const ProfileOutcome sexes = Build(8);
+    ASSERT_EQ(sexes.rows.size(), 1u);
+    EXPECT_EQ(sexes.rows[0].group, QStringLiteral("Sex"));
+    ExpectFigures(sexes.rows[0], {"1", "1", "1", nullptr, nullptr, "3"});
 }
 
 TEST(ProfileTitlesTest, ScopeAndFundTitles)
