@@ -4,6 +4,7 @@
 #include "db/EngineError.h"
 #include "startup/AppState.h"
 #include "support/DataFiles.h"
+#include "support/FailingDataGauge.h"
 #include "support/FakeServices.h"
 #include "support/TempFolders.h"
 
@@ -40,25 +41,6 @@ TEST(TaxPositionTest, GiftsLandInTheirWeekOrFundBucket)
         EXPECT_EQ(TaxPosition(c.layout, c.date, c.fund), c.position);
     }
 }
-
-// A gauge whose n-th move fails, as a disk or lock error would half-way through a build.
-class FailingGauge : public ui::DataGauge
-{
-public:
-    explicit FailingGauge(int failAt) : m_failAt(failAt) {}
-    void Show(const QString &) override {}
-    void SetCaption(const QString &) override {}
-    void SetFloodPercent(float) override
-    {
-        if (++m_moves == m_failAt)
-            throw db::EngineError(db::ErrorNumber::NoCurrentRecord, QStringLiteral("Disk full."));
-    }
-    void Unload() override {}
-
-private:
-    int m_failAt;
-    int m_moves = 0;
-};
 
 // Families 0 (loose collections), 5 and 8 with positive totals, 6 with none, 7 negative; 9 gave but its
 // total drifted to 0.
@@ -199,7 +181,7 @@ TEST_F(TaxTableTest, AFailedBuildKeepsTheOldRows)
 {
     Write(TaxLayout::Week, std::nullopt);
     const auto before = TaxRows();
-    FailingGauge gauge(2);
+    FailingDataGauge gauge(2);
     EXPECT_THROW(Write(TaxLayout::Month, std::nullopt, &gauge), db::EngineError);
     EXPECT_EQ(TaxRows(), before) << "the first row written and the deletion were rolled back";
 

@@ -6,6 +6,7 @@
 #include "profiles/UpdateStatisticsTable.h"
 #include "startup/AppState.h"
 #include "support/DataFiles.h"
+#include "support/FailingDataGauge.h"
 #include "support/FakeServices.h"
 #include "support/TempFolders.h"
 
@@ -71,25 +72,6 @@ TEST(WorkingYearTest, OnlyWholeYearsFrom1000To3000)
     for (const char *bad : {"", "999", "3001", "20x4", "2024; Delete", "-2024", "2024.5", "+202"})
         EXPECT_FALSE(profiles::ParseWorkingYear(QString::fromLatin1(bad))) << bad;
 }
-
-// A gauge whose n-th move fails, as a disk or lock error would half-way through the count.
-class FailingGauge : public ui::DataGauge
-{
-public:
-    explicit FailingGauge(int failAt) : m_failAt(failAt) {}
-    void Show(const QString &) override {}
-    void SetCaption(const QString &) override {}
-    void SetFloodPercent(float) override
-    {
-        if (++m_moves == m_failAt)
-            throw db::EngineError(db::ErrorNumber::NoCurrentRecord, QStringLiteral("Disk full."));
-    }
-    void Unload() override {}
-
-private:
-    int m_failAt;
-    int m_moves = 0;
-};
 
 // The working year 2024: baptisms around leap days and seventh birthdays, converts with and without a birth
 // date, families with an envelope, a blank one, none and the loose collections, a year of weekly totals over
@@ -282,7 +264,7 @@ TEST_F(YearStatisticsTest, AFailureAnywhereLeavesTheTableAsItWas)
     const std::vector<QVariantList> before = Stored();
     services.boxes.Answer(ui::MsgAnswer::OK).Answer(ui::MsgAnswer::OK).Answer(ui::MsgAnswer::OK);
     // Item 20's count fails.
-    FailingGauge failing(37);
+    FailingDataGauge failing(37);
     const ui::Services &fake = services.Get();
     const ui::Services withFailure{fake.settings,      fake.clock, fake.launcher, fake.help, fake.screen,
                                    fake.programFolder, fake.boxes, fake.modal,    failing};
