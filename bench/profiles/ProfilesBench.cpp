@@ -31,12 +31,6 @@ constexpr int Families = 5000;
 constexpr int Year = 2026;
 constexpr qint64 JulianOfDayZero = 2415019; // 30 Dec 1899
 
-void Check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(std::string("bench: ") + sqlite3_errmsg(db));
-}
-
 struct Files
 {
     QTemporaryDir dir;
@@ -69,8 +63,8 @@ public:
     Raw()
     {
         const Files &files = TheFiles();
-        Check(sqlite3_open_v2(files.parish.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr),
-              m_db);
+        bench::CheckSqlite(
+            sqlite3_open_v2(files.parish.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr), m_db);
         db::RegisterSqlExtensions(m_db);
         for (const auto &[path, name] :
              {std::pair{files.sacraments, "sac"}, {files.ministries, "min"}, {files.system, "sys"}}) {
@@ -84,11 +78,14 @@ public:
     Raw(const Raw &) = delete;
     Raw &operator=(const Raw &) = delete;
 
-    void Exec(const char *sql) { Check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db); }
+    void Exec(const char *sql)
+    {
+        bench::CheckSqlite(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db);
+    }
     sqlite3_stmt *Prepare(const char *sql)
     {
         sqlite3_stmt *stmt = nullptr;
-        Check(sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr), m_db);
+        bench::CheckSqlite(sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr), m_db);
         return stmt;
     }
     // The first column of a one-row query with whole-number parameters, as a whole number.
@@ -98,7 +95,7 @@ public:
         int index = 1;
         for (const qint64 value : values)
             sqlite3_bind_int64(stmt, index++, value);
-        Check(sqlite3_step(stmt), m_db);
+        bench::CheckSqlite(sqlite3_step(stmt), m_db);
         const qint64 result = sqlite3_column_type(stmt, 0) == SQLITE_NULL ? 0 : sqlite3_column_int64(stmt, 0);
         sqlite3_finalize(stmt);
         return result;
@@ -107,7 +104,7 @@ public:
     qint64 Money(const char *sql)
     {
         sqlite3_stmt *stmt = Prepare(sql);
-        Check(sqlite3_step(stmt), m_db);
+        bench::CheckSqlite(sqlite3_step(stmt), m_db);
         const qint64 units = std::llround(sqlite3_column_double(stmt, 0) * 10000);
         sqlite3_finalize(stmt);
         return units;
@@ -201,7 +198,7 @@ void RebuildWithRawSqlite(benchmark::State &state)
                                 id == 16   ? std::round(perFamily * 10000) / 10000
                                 : id >= 19 ? double(figures[size_t(id)]) / 10000
                                            : double(figures[size_t(id)]));
-            Check(sqlite3_step(insert), nullptr);
+            bench::CheckSqlite(sqlite3_step(insert), nullptr);
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
@@ -248,7 +245,7 @@ void WriteRaw(Raw &raw, const std::vector<std::array<QVariant, 5>> &rows)
             else
                 sqlite3_bind_double(insert, i + 1, row[size_t(i)].toDouble());
         }
-        Check(sqlite3_step(insert), nullptr);
+        bench::CheckSqlite(sqlite3_step(insert), nullptr);
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);

@@ -16,26 +16,13 @@ namespace vestrel::bench {
 
 namespace {
 
-constexpr qint64 JulianOfDayZero = 2415019; // 30 Dec 1899
-
-void Check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(std::string("generator: ") + sqlite3_errmsg(db));
-}
-
-double Day(const QDate &date)
-{
-    return double(date.toJulianDay() - JulianOfDayZero);
-}
-
 // One file open in one transaction; statements take values bound in order (a null QVariant is Null).
 class Filler
 {
 public:
     explicit Filler(const QString &path)
     {
-        Check(sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr), m_db);
+        CheckSqlite(sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr), m_db);
         db::RegisterSqlExtensions(m_db);
         Exec("BEGIN");
     }
@@ -48,7 +35,7 @@ public:
     Filler(const Filler &) = delete;
     Filler &operator=(const Filler &) = delete;
 
-    void Exec(const char *sql) { Check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db); }
+    void Exec(const char *sql) { CheckSqlite(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db); }
     void Commit() { Exec("COMMIT"); }
 
     void Run(const char *sql, const std::vector<QVariant> &values)
@@ -68,7 +55,7 @@ public:
                 sqlite3_bind_int64(stmt, index, value.toLongLong());
             }
         }
-        Check(sqlite3_step(stmt), m_db);
+        CheckSqlite(sqlite3_step(stmt), m_db);
         sqlite3_reset(stmt);
     }
 
@@ -80,7 +67,7 @@ private:
                 return stmt;
         }
         sqlite3_stmt *stmt = nullptr;
-        Check(sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr), m_db);
+        CheckSqlite(sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr), m_db);
         m_statements.emplace_back(sql, stmt);
         return stmt;
     }
@@ -112,10 +99,22 @@ const std::vector<const char *> kMarital = {"Married", "Married", "Single", "Wid
 
 QVariant BirthDay(int n, int year, int youngest, int span)
 {
-    return Day(QDate(year - youngest - n % span, 1 + n % 12, 1 + n * 7 % 28));
+    return DayNumber(QDate(year - youngest - n % span, 1 + n % 12, 1 + n * 7 % 28));
 }
 
 } // namespace
+
+void CheckSqlite(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string("generator: ") + sqlite3_errmsg(db));
+}
+
+double DayNumber(const QDate &date)
+{
+    constexpr qint64 julianOfDayZero = 2415019; // 30 Dec 1899
+    return double(date.toJulianDay() - julianOfDayZero);
+}
 
 void AddHouseholds(const QString &parishPath, int families, int year)
 {
@@ -125,7 +124,7 @@ void AddHouseholds(const QString &parishPath, int families, int year)
             "UPDATE Parishioners SET \"Birth Date\" = ?2, \"Date Registered\" = ?3, \"Language\" = ?4, "
             "\"Occupation\" = ?5, \"Religion\" = ?6, \"Marital Status\" = ?7, \"Sex\" = ?8 WHERE ID = ?1",
             {id, id % 17 == 0 ? QVariant() : BirthDay(id, year, 20, 70),
-             Day(QDate(year - id % 30, 1 + id % 12, 1 + id % 28)), Pick(kLanguages, id, 11),
+             DayNumber(QDate(year - id % 30, 1 + id % 12, 1 + id % 28)), Pick(kLanguages, id, 11),
              Pick(kOccupations, id, 7), Pick(kReligions, id, 13), Pick(kMarital, id, 19),
              Text(id % 2 ? "M" : "F")});
         if (id % 5 < 3) {
@@ -166,14 +165,14 @@ void AddYearOfGiving(const QString &parishPath, int families, int year)
             if ((week + id) % habit != 0)
                 continue;
             const QString envelope = QString::number(id).rightJustified(6, u' ');
-            file.Run(gift, {id, envelope, Day(sunday), 5 + (id % 40) + 0.25 * (week % 4), Text(" ")});
+            file.Run(gift, {id, envelope, DayNumber(sunday), 5 + (id % 40) + 0.25 * (week % 4), Text(" ")});
             if ((week + id) % 12 == 0)
-                file.Run(gift, {id, envelope, Day(sunday), 20.05,
+                file.Run(gift, {id, envelope, DayNumber(sunday), 20.05,
                                 Text(id % 3 == 0   ? "A"
                                      : id % 3 == 1 ? "B"
                                                    : "C")});
         }
-        file.Run(gift, {0, Text(" LOOSE"), Day(sunday), 113.35 + week, Text(" ")});
+        file.Run(gift, {0, Text(" LOOSE"), DayNumber(sunday), 113.35 + week, Text(" ")});
     }
     file.Exec("INSERT INTO Weekly (\"Donation Date\", Fund, Total, Entries) SELECT \"Donation Date\", Fund, "
               "CurrencySum(Amount), count(*) FROM Donations GROUP BY \"Donation Date\", Fund");
@@ -192,18 +191,18 @@ QString GenerateSacraments(const QString &folder, int year)
         const QDate baptized(year - n % 10, 1 + n % 12, 1 + n % 28);
         file.Run("INSERT INTO Baptism (ID, \"Last Name\", \"First Name\", \"Baptism Date\", \"Birth Date\", "
                  "Convert) VALUES (?1, ?2, 'Ann', ?3, ?4, ?5)",
-                 {n, QStringLiteral("Last%1").arg(n), Day(baptized),
-                  n % 29 == 0 ? QVariant() : Day(baptized.addDays(-(n * 37 % 4000))), n % 41 == 0});
+                 {n, QStringLiteral("Last%1").arg(n), DayNumber(baptized),
+                  n % 29 == 0 ? QVariant() : DayNumber(baptized.addDays(-(n * 37 % 4000))), n % 41 == 0});
         const char *const others[] = {"INSERT INTO Confirmation (ID, \"Last Name\", \"First Name\", "
                                       "\"Confirmation Date\") VALUES (?1, ?2, 'Ann', ?3)",
                                       "INSERT INTO \"First Eucharist\" (ID, \"Last Name\", \"First Name\", "
                                       "\"First Eucharist Date\") VALUES (?1, ?2, 'Ann', ?3)"};
         for (const char *sql : others)
-            file.Run(sql, {n, QStringLiteral("Last%1").arg(n), Day(baptized.addDays(n % 200))});
+            file.Run(sql, {n, QStringLiteral("Last%1").arg(n), DayNumber(baptized.addDays(n % 200))});
         if (n % 3 == 0)
-            file.Run("INSERT INTO Death (ID, \"Date of Burial\") VALUES (?1, ?2)", {n, Day(baptized)});
+            file.Run("INSERT INTO Death (ID, \"Date of Burial\") VALUES (?1, ?2)", {n, DayNumber(baptized)});
         if (n % 4 == 0)
-            file.Run("INSERT INTO Marriage (ID, \"Wedding Date\") VALUES (?1, ?2)", {n, Day(baptized)});
+            file.Run("INSERT INTO Marriage (ID, \"Wedding Date\") VALUES (?1, ?2)", {n, DayNumber(baptized)});
     }
     file.Commit();
     return path;

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+
+struct sqlite3;
 
 // The rest of a generated parish for the statistics and profiles: households, a year of gifts with their
 // weekly totals, the sacramental registers and the ministries. Each adds to files made by the program's own
 // creators, filling them with raw SQLite.
 namespace vestrel::bench {
+
+// Throws std::runtime_error with SQLite's message unless the result code says the call went well.
+void CheckSqlite(int rc, sqlite3 *db);
+// The day number a Date field holds for a date.
+double DayNumber(const QDate &date);
 
 // Spouses (three families in five), 0 to 4 children each, and the heads' and spouses' birth dates,
 // registration dates, languages, occupations, religions and marital status, some left empty; into the
