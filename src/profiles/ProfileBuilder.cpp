@@ -53,8 +53,11 @@ std::vector<Range> BuildContext::Ranges() const
     return ranges;
 }
 
-db::Database BuildContext::Open(const QString &folder, const QString &fileName, bool readOnly) const
+db::Database BuildContext::Open(const QString &typedFolder, const QString &fileName, bool readOnly) const
 {
+    // A folder may be typed with "\" between names, as the data folders were always written.
+    QString folder = typedFolder.trimmed();
+    folder.replace(u'\\', u'/');
     const QString path = datastore::FindFileNoCase(folder, fileName);
     if (path.isEmpty())
         throw db::EngineError(db::ErrorNumber::CouldNotFindFile,

@@ -179,7 +179,8 @@ std::vector<StatisticsRow> ComputeYearStatistics(const db::Database &system, con
 
     // A parish that never used the ministries module has no file for it: no ministries.
     qint64 ministries = 0;
-    if (!datastore::FindFileNoCase(dataFolder, QStringLiteral("Ministry.mdb")).isEmpty()) {
+    if (!datastore::FindFileNoCase(QString(dataFolder).replace(u'\\', u'/'), QStringLiteral("Ministry.mdb"))
+             .isEmpty()) {
         const db::Database ministry = workspace.OpenDatabase(dataFolder + QStringLiteral("/Ministry.mdb"));
         ministries =
             CountOf(ministry, QStringLiteral("Select Count(*) as Kount from Ministries where ID <> 0"));

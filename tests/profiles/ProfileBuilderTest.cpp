@@ -133,7 +133,8 @@ TEST_F(ProfileBuilderTest, DemographicRowsRunOldestFirstWithTheirChange)
               QStringLiteral("UPDATE Parishioners SET City = 'Kingston' WHERE ID = 0"));
     request.table = QStringLiteral("Parishioners");
     request.criterion = QStringLiteral("[City] = 'Kingston'");
-    request.pastFolders = {y1996 + QStringLiteral("  "), QStringLiteral(" ") + y1995, "", "", ""};
+    request.pastFolders = {y1996 + QStringLiteral("  "),
+                           QStringLiteral(" ") + folders.Root() + QStringLiteral("\\1995"), "", "", ""};
     const ProfileOutcome outcome = Build(9);
     ASSERT_TRUE(outcome.Built()) << outcome.error.toStdString();
     ASSERT_EQ(outcome.rows.size(), 3u);
