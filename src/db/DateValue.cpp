@@ -1,5 +1,7 @@
 #include "db/DateValue.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace vestrel::db {
@@ -145,6 +147,62 @@ std::optional<QDate> ParseDateText(const QString &input)
     if (!date.isValid())
         return std::nullopt;
     return date;
+}
+
+std::optional<QTime> ParseTimeText(const QString &input)
+{
+    // Hour, then minutes and seconds after one separator, then an optional AM or PM.
+    static const QRegularExpression time(QStringLiteral(
+        "^([0-9]{1,2})(?:([:.])([0-9]{2})(?:\\2([0-9]{2}))?)?\\s*(?:([AaPp])\\.?\\s*[Mm]\\.?)?$"));
+    const auto match = time.match(input.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    int hour = match.captured(1).toInt();
+    const bool hasMinutes = match.hasCaptured(3);
+    const int minute = hasMinutes ? match.captured(3).toInt() : 0;
+    const int second = match.hasCaptured(4) ? match.captured(4).toInt() : 0;
+    if (match.hasCaptured(5)) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        const bool pm = match.captured(5).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
+        hour = hour % 12 + (pm ? 12 : 0);
+    } else if (!hasMinutes) {
+        // A bare number is no time: "5" could be morning or evening.
+        return std::nullopt;
+    }
+    if (hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return QTime(hour, minute, second);
+}
+
+QString FormatMediumTime(QTime time)
+{
+    if (!time.isValid())
+        return QString();
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    return QStringLiteral("%1:%2 %3")
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
+}
+
+QString FormatMediumTime(const QString &text)
+{
+    const std::optional<QTime> time = ParseTimeText(text);
+    return time ? FormatMediumTime(*time) : text;
+}
+
+double DayFraction(QTime time)
+{
+    return static_cast<double>(time.msecsSinceStartOfDay()) / MsPerDay;
+}
+
+std::optional<double> TimeValueOfText(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const std::optional<QTime> time = ParseTimeText(text);
+    return time ? DayFraction(*time) : 1.0;
 }
 
 } // namespace vestrel::db

@@ -56,4 +56,22 @@ inline QString FormatDate(DateValue value)
 // text ignored. Day and month take one or two digits. Dates that do not exist (31/2/2020) are refused.
 std::optional<QDate> ParseDateText(const QString &text);
 
+// Reads typed time text: h:mm or h:mm:ss on the 24-hour clock ("9:30", "17:00"), or on the 12-hour clock
+// with AM or PM after it, in either case, with or without a blank or points ("5:00 pm", "5:00PM", "5 pm",
+// "5 p.m."); "." may stand for ":" ("9.30"). 12 AM is midnight and 12 PM noon. Blanks around the text are
+// ignored; anything else ("noon", "5", "25:00", "13 PM") is no time.
+std::optional<QTime> ParseTimeText(const QString &text);
+
+// The time in the data files' "Medium Time" form, in English whatever the machine's locale: "09:30 AM",
+// "05:00 PM", "12:00 PM" at noon.
+QString FormatMediumTime(QTime time);
+// Typed time text in that form; text that is no time is kept as typed.
+QString FormatMediumTime(const QString &text);
+
+// The fraction of a day that a day number carries for a time of day (06:00 is 0.25).
+double DayFraction(QTime time);
+// TimeValue of a text, as SQL and the report formulas order by it: the fraction of a day of time text, 1
+// (after every time of a day) for text that is no time, nothing for blank text.
+std::optional<double> TimeValueOfText(const QString &text);
+
 } // namespace vestrel::db

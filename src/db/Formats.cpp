@@ -1,5 +1,7 @@
 #include "db/Formats.h"
 
+#include <QLocale>
+
 #include <cstdlib>
 #include <limits>
 
@@ -122,6 +124,13 @@ QString FormatAmount(Currency amount)
 QString FormatCount(qint64 count)
 {
     return FormatWhole(count, kCountFormat);
+}
+
+QString FormatLongDate(QDate date)
+{
+    if (!date.isValid())
+        return QString();
+    return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(date, QStringLiteral("d MMMM yyyy"));
 }
 
 } // namespace vestrel::db

@@ -32,6 +32,10 @@ inline QString FormatCurrency(Currency amount, QStringView pattern)
 }
 QString FormatCount(qint64 count);
 
+// "Long Date": "15 June 2026", in English as the data files' English-UK locale writes it, whatever the
+// machine's locale; empty for an invalid date.
+QString FormatLongDate(QDate date);
+
 // A run of digits with a comma between thousands: "1234567" as "1,234,567".
 QString GroupThousands(const QString &digits);
 

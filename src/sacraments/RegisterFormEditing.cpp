@@ -2,6 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "db/Formats.h"
 #include "sacraments/RegisterServices.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
@@ -11,20 +12,9 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRadioButton>
 
 namespace vestrel::sacraments {
-
-namespace {
-
-// "15 June 2026": the long date of the Transfer question, in English whatever the machine's locale.
-QString LongDate(const QDate &date)
-{
-    return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(date, QStringLiteral("d MMMM yyyy"));
-}
-
-} // namespace
 
 void RegisterForm::AddRecord()
 {
@@ -325,7 +315,7 @@ void RegisterForm::TransferRecords()
         return;
     const QDate today = services().clock.Today();
     const QString question =
-        m_traits.transferQuestionStart + QStringLiteral("occurred prior to ") + LongDate(today) +
+        m_traits.transferQuestionStart + QStringLiteral("occurred prior to ") + db::FormatLongDate(today) +
         QStringLiteral(" will be transferred to the permanent ") +
         (m_traits.transferTarget.isEmpty() ? m_traits.table + QStringLiteral(" table in the sacrament file")
                                            : m_traits.transferTarget) +

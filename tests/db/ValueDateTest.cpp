@@ -6,7 +6,9 @@
 
 using vestrel::db::DateValue;
 using vestrel::db::FormatDate;
+using vestrel::db::FormatMediumTime;
 using vestrel::db::ParseDateText;
+using vestrel::db::ParseTimeText;
 
 TEST(DateValue, DayNumbersCountFromTheEpoch)
 {
@@ -104,5 +106,55 @@ TEST(DateValue, FormatsAsDayMonthYearAndRoundTrips)
         const auto back = ParseDateText(FormatDate(d));
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(*back, d);
+    }
+}
+
+TEST(TimeText, ReadsWhatIsTypedAndWritesMediumTime)
+{
+    struct Case
+    {
+        const char *typed;
+        QTime time;         // invalid stands for "no time"
+        const char *medium; // "Medium Time", or the text as typed
+    };
+    const Case cases[] = {
+        {"9:30", QTime(9, 30), "09:30 AM"},
+        {"09:30", QTime(9, 30), "09:30 AM"},
+        {"17:00", QTime(17, 0), "05:00 PM"},
+        {"0:15", QTime(0, 15), "12:15 AM"},
+        {"23:59:30", QTime(23, 59, 30), "11:59 PM"},
+        {"9.30", QTime(9, 30), "09:30 AM"},
+        {"5:00 pm", QTime(17, 0), "05:00 PM"},
+        {"5:00PM", QTime(17, 0), "05:00 PM"},
+        {" 5 pm ", QTime(17, 0), "05:00 PM"},
+        {"5p.m.", QTime(17, 0), "05:00 PM"},
+        {"7:45 a.m.", QTime(7, 45), "07:45 AM"},
+        {"05:00 PM", QTime(17, 0), "05:00 PM"},
+        {"12:00 AM", QTime(0, 0), "12:00 AM"},
+        {"12:00 PM", QTime(12, 0), "12:00 PM"},
+        {"12:30 am", QTime(0, 30), "12:30 AM"},
+        {"noon", QTime(), "noon"},
+        {"5", QTime(), "5"},
+        {"1730", QTime(), "1730"},
+        {"24:00", QTime(), "24:00"},
+        {"9:60", QTime(), "9:60"},
+        {"9:5", QTime(), "9:5"},
+        {"13:00 PM", QTime(), "13:00 PM"},
+        {"0:30 AM", QTime(), "0:30 AM"},
+        {"9:30:15.5", QTime(), "9:30:15.5"},
+        {"9:30.15", QTime(), "9:30.15"},
+        {"Vigil 5 pm", QTime(), "Vigil 5 pm"},
+        {"", QTime(), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        const auto parsed = ParseTimeText(typed);
+        EXPECT_EQ(parsed.value_or(QTime()), c.time);
+        EXPECT_EQ(FormatMediumTime(typed), QString::fromUtf8(c.medium));
+        // What is written reads back as the same time.
+        if (parsed) {
+            EXPECT_EQ(ParseTimeText(FormatMediumTime(typed)), QTime(c.time.hour(), c.time.minute()));
+        }
     }
 }
