@@ -24,7 +24,7 @@
 //   UPDATE table SET field = expr, ... [WHERE expr]
 // Expressions: OR, AND, NOT, = <> < > <= >=, IS [NOT] NULL, [NOT] BETWEEN .. AND .., + - * /, 'text' and
 // "text", numbers, Null, True, False, [Names] and names, parameters, and the functions IsNull, CStr, Trim$,
-// LTrim$, RTrim$, DateValue, Year, Count, Sum, Max, Min. Anything else is refused at once.
+// LTrim$, RTrim$, DateValue, TimeValue, Year, Count, Sum, Max, Min. Anything else is refused at once.
 // Every name comes out quoted, so reserved words (Group, Year) can be field names. Text literals, text
 // parameters and text functions carry the text collation, so every text comparison ignores case.
 
@@ -974,6 +974,8 @@ private:
         }
         if (name == u"DATEVALUE")
             return callOf(QStringLiteral("DateValue"), Arguments(1)[0], FieldType::Date);
+        if (name == u"TIMEVALUE")
+            return callOf(QStringLiteral("TimeValue"), Arguments(1)[0], FieldType::Date);
         if (name == u"YEAR")
             return callOf(QStringLiteral("Year"), Arguments(1)[0], FieldType::Integer);
         if (name == u"COUNT") {

@@ -189,6 +189,32 @@ void DateValueFunction(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_double(context, DateValue::FromDays(days).DateOnly().Days());
 }
 
+// TimeValue(x): the time of day as a fraction of a day, of a date's time or of time text (TimeValueOfText:
+// text that is no time gives 1, after every time of a day, and blank text Null); Null stays Null.
+void TimeValueFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(context);
+        return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const QTime time = DateValue::FromDays(sqlite3_value_double(argv[0])).Time();
+        if (time.isValid())
+            sqlite3_result_double(context, DayFraction(time));
+        else
+            MismatchError(context);
+        return;
+    }
+    default:
+        if (const auto value = TimeValueOfText(TextArgument(argv[0])))
+            sqlite3_result_double(context, *value);
+        else
+            sqlite3_result_null(context);
+        return;
+    }
+}
+
 void YearFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -262,6 +288,7 @@ void RegisterSqlExtensions(sqlite3 *db)
     Register(db, "CStr", 1, &Guarded<CStrFunction>);
     Register(db, "CStr", 2, &Guarded<CStrFunction>);
     Register(db, "DateValue", 1, &Guarded<DateValueFunction>);
+    Register(db, "TimeValue", 1, &Guarded<TimeValueFunction>);
     Register(db, "Year", 1, &Guarded<YearFunction>);
     Register(db, "PassOver", 0, &NeverPassOver);
     sqlite3_create_function_v2(db, "CurrencySum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,

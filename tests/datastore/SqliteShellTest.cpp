@@ -130,4 +130,43 @@ TEST_F(SqliteShellTest, CountsSortsAndCascadesAsTheEngineDoes)
               2);
 }
 
+TEST_F(SqliteShellTest, MassesOrderByTheirTimeAsTheEngineOrdersThem)
+{
+    DbCreator(context).CreateApplicantDb();
+    {
+        db::Database applicant = Open(QStringLiteral("Applican.mdb"));
+        // As text "05:00 PM" would come first and "9:30 AM" after "12:00 PM".
+        const std::pair<int, QVariant> masses[] = {{1, QStringLiteral("noon")},
+                                                   {2, QStringLiteral("05:00 PM")},
+                                                   {3, QVariant()},
+                                                   {4, QStringLiteral("12:00 PM")},
+                                                   {5, QStringLiteral("9:30 AM")}};
+        for (const auto &[id, time] : masses)
+            AddRow(applicant, QStringLiteral("Mass"),
+                   {{QStringLiteral("ID"), id}, {QStringLiteral("Mass Time"), time}});
+        applicant.Close();
+    }
+    // Null first (the placeholder row, then mass 3), the day's times in order, then text that is no time.
+    const QStringList order{QStringLiteral("0|NULL"),       QStringLiteral("3|NULL"),
+                            QStringLiteral("5|'9:30 AM'"),  QStringLiteral("4|'12:00 PM'"),
+                            QStringLiteral("2|'05:00 PM'"), QStringLiteral("1|'noon'")};
+
+    QStringList engine;
+    db::Database applicant = Open(QStringLiteral("Applican.mdb"));
+    db::Recordset rs = applicant.OpenRecordset(
+        QStringLiteral("Select ID, [Mass Time] From Mass Order By TimeValue([Mass Time]), ID"),
+        db::RecordsetType::Snapshot);
+    for (; !rs.Eof(); rs.MoveNext())
+        engine << rs.Field(0).Value().toString() + u'|' +
+                      (rs.Field(1).IsNull() ? QStringLiteral("NULL")
+                                            : u'\'' + rs.Field(1).Value().toString() + u'\'');
+    applicant.Close();
+    EXPECT_EQ(engine, order);
+
+    EXPECT_EQ(Shell(QStringLiteral("Applican.mdb"),
+                    QStringLiteral(
+                        "select ID, quote(\"Mass Time\") from Mass order by TimeValue(\"Mass Time\"), ID")),
+              order.join(u'\n') + u'\n');
+}
+
 } // namespace
