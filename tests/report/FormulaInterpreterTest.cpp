@@ -92,6 +92,15 @@ TEST(FormulaInterpreter, Semantics)
         {"Year({P.When})", "2020"},
         {"{P.When} - Date(2020,4,1)", "30"},
         {"PrintDate", "14/12/2026"},
+        // TimeValue orders by the time of day; text that is no time comes after the day's times.
+        {"TimeValue('9:30') < TimeValue('12:00 PM') and TimeValue('12:00 PM') < TimeValue('05:00 PM')",
+         "True"},
+        {"TimeValue('05:00 PM') = TimeValue('17:00')", "True"},
+        {"TimeValue('noon') > TimeValue('11:59 PM')", "True"},
+        {"TimeValue('6:00')", "0.25"},
+        {"TimeValue({P.Day})", "0"},
+        {"IsNull(TimeValue({P.NullText})) and IsNull(TimeValue(' ')) and IsNull(TimeValue({P.NullDate}))",
+         "True"},
         // if without else gives the empty value of the then-branch's kind.
         {"if {P.ID} = 1 then 'x'", ""},
         {"if {P.ID} = 1 then 5", "0"},
@@ -141,6 +150,7 @@ TEST(FormulaInterpreter, FaultsAreReadableErrors)
         "{P.Unknown}",
         "{@Missing}",
         "Month('May')",
+        "TimeValue({P.ID})",
         "Sum({P.A})",
         "'x' and True",
         "Date(2020,1,1) + 99999999",

@@ -232,6 +232,9 @@ TEST_F(FormulaSql, TranslationSelectsTheRowsTheInterpreterKeeps)
         "{Spouse.First Name} + ' ' + {Spouse.Last Name} = 'Ann '",
         "{Parishioners.Last Name} + {Parishioners.First Name} = ''",
         "Trim({Parishioners.First Name}) = 'abc'",
+        "TimeValue({Parishioners.Birth Date}) > 0.5",
+        "TimeValue({Parishioners.Envelope}) = 1",
+        "TimeValue({Parishioners.Envelope}) < TimeValue('5:00 pm')",
     };
     for (const char *text : selections) {
         SCOPED_TRACE(text);
@@ -283,6 +286,10 @@ TEST_F(FormulaSql, KnownSelectionsPickTheExpectedRows)
         {"Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and "
          "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61",
          {1, 4}},
+        // 14:30 and 23:45; 29 Dec 1899 06:00 is early in its day.
+        {"TimeValue({Parishioners.Birth Date}) > 0.5", {1, 6}},
+        // Envelopes are no times; a blank one or none counts as 0.
+        {"TimeValue({Parishioners.Envelope}) = 1", {1, 4, 6}},
     };
     for (const auto &[text, ids] : cases) {
         SCOPED_TRACE(text);

@@ -369,6 +369,27 @@ private:
         return Value::Number(part);
     }
 
+    // The time of day as a fraction of a day, of a date or of time text (text that is no time gives 1, after
+    // every time of a day), so masses sort by their time as the SQL dialect's TimeValue sorts them; a Null or
+    // blank value gives a Null number.
+    Value TimeValue(const FormulaNode &n)
+    {
+        const Value v = Eval(*n.children[0]);
+        const ValueKind k = v.KindHint();
+        if (k != ValueKind::Text && k != ValueKind::Date && k != ValueKind::Null)
+            Fail(n, QStringLiteral("TimeValue needs a text or a date, not %1").arg(KindName(k)));
+        if (v.IsNull())
+            return Value::Null(ValueKind::Number);
+        if (v.Kind() == ValueKind::Date) {
+            const QTime time = db::DateValue::FromDays(v.AsDayNumber()).Time();
+            if (!time.isValid())
+                Fail(n, QStringLiteral("the date is out of range"));
+            return Value::Number(db::DayFraction(time));
+        }
+        const std::optional<double> value = db::TimeValueOfText(v.AsText());
+        return value ? Value::Number(*value) : Value::Null(ValueKind::Number);
+    }
+
     Value Number(const FormulaNode &n, const FormulaNode &arg)
     {
         Value v = Eval(arg);
@@ -419,6 +440,8 @@ private:
             return DatePart(n);
         if (f == QLatin1String("IsNull"))
             return Value::Boolean(Eval(*n.children[0]).IsNull());
+        if (f == QLatin1String("TimeValue"))
+            return TimeValue(n);
         if (f == QLatin1String("Date")) {
             int parts[3];
             for (int i = 0; i < 3; ++i) {

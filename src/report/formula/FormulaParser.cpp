@@ -89,7 +89,7 @@ const FunctionInfo kFunctions[] = {
     {"ToText", 1, 2, false},   {"Sum", 1, 3, false},        {"Count", 1, 3, false},
     {"PrintDate", 0, 0, true}, {"PageNumber", 0, 0, true},  {"TotalPageCount", 0, 0, true},
     {"GroupSum", 2, 2, false}, {"GroupCount", 1, 1, false}, {"Minimum", 1, 3, false},
-    {"Maximum", 1, 3, false},
+    {"Maximum", 1, 3, false},  {"TimeValue", 1, 1, false},
 };
 
 const FunctionInfo *FindFunction(const QString &word)

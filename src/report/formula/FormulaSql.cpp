@@ -371,6 +371,14 @@ private:
         }
         if (f == QLatin1String("PrintDate") && m_options.printDate && m_options.printDate->isValid())
             return {Bind(Value::DateToDayNumber(*m_options.printDate)), SqlKind::Date};
+        if (f == QLatin1String("TimeValue")) {
+            // The query connection has the dialect's TimeValue, which reads time text as the interpreter
+            // does; its Null (a blank text, a Null date) counts as 0 there, as a Null number does here.
+            const Piece a = Translate(*n.children[0]);
+            if (a.kind != SqlKind::Text && a.kind != SqlKind::Date)
+                throw NotTranslatable();
+            return {QStringLiteral("coalesce(TimeValue(%1), 0)").arg(a.sql), SqlKind::Number};
+        }
         if (f == QLatin1String("Trim")) {
             const Piece a = Translate(*n.children[0]);
             if (a.kind != SqlKind::Text)
