@@ -1,0 +1,215 @@
+#include "ministries/StipendBook.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "parish/FamilyRules.h"
+
+namespace vestrel::ministries {
+
+namespace {
+
+const QString kMass = QStringLiteral("Mass");
+const QString kStipend = QStringLiteral("Stipend");
+
+// A call's refusal of a row that is not there (or is the placeholder).
+[[noreturn]] void NoRecord(const QString &what)
+{
+    throw db::EngineError(db::ErrorNumber::NoCurrentRecord, what);
+}
+
+std::optional<int> NextId(const db::Database &db, const QString &table)
+{
+    const db::Recordset highest = db.OpenRecordset(
+        QStringLiteral("Select Max(ID) as MaxNum From [%1]").arg(table), db::RecordsetType::Snapshot);
+    return parish::NextId(highest.Eof() ? QVariant() : highest.Field(QStringLiteral("MaxNum")).Value());
+}
+
+int TakeNextId(const db::Database &db, const QString &table)
+{
+    const std::optional<int> id = NextId(db, table);
+    if (!id)
+        throw db::EngineError(db::ErrorNumber::NumericOverflow, NoIdLeftText(table));
+    return *id;
+}
+
+// The stipend's row, open for reading or editing; Eof when there is none.
+db::Recordset StipendRecord(const db::Database &db, int stipendId)
+{
+    return db.OpenRecordset(QStringLiteral("Select * From Stipend Where ID = %1").arg(stipendId),
+                            db::RecordsetType::Dynaset);
+}
+
+} // namespace
+
+QString NoIdLeftText(const QString &table)
+{
+    return QStringLiteral(
+               "No record can be added to the %1 table: its records have used every ID up to 32767.")
+        .arg(table);
+}
+
+StipendBook::StipendBook(db::Database applicant) : m_db(std::move(applicant)) {}
+
+std::optional<int> StipendBook::NextMassId() const
+{
+    return NextId(m_db, kMass);
+}
+
+std::optional<int> StipendBook::NextStipendId() const
+{
+    return NextId(m_db, kStipend);
+}
+
+std::optional<int> StipendBook::StipendOfMass(int massId) const
+{
+    if (massId == 0)
+        NoRecord(QStringLiteral("The blank mass is no mass of the schedule."));
+    const db::Recordset mass =
+        m_db.OpenRecordset(QStringLiteral("Select [Stipend ID] From Mass Where ID = %1").arg(massId),
+                           db::RecordsetType::Snapshot);
+    if (mass.Eof())
+        NoRecord(QStringLiteral("Mass %1 is no longer in the schedule.").arg(massId));
+    const db::FieldValue stipend = mass.Field(0);
+    // A link to the placeholder counts as none.
+    if (stipend.IsNull() || stipend.ToInt() == 0)
+        return std::nullopt;
+    return stipend.ToInt();
+}
+
+bool StipendBook::MoveUnscheduled(int stipendId, int by) const
+{
+    if (stipendId == 0)
+        return false;
+    db::Recordset stipend = StipendRecord(m_db, stipendId);
+    if (stipend.Eof())
+        return false;
+    stipend.Edit();
+    stipend[QStringLiteral("UnScheduled")] = stipend[QStringLiteral("UnScheduled")].ToInt() + by;
+    stipend.Update();
+    return true;
+}
+
+StipendBook::MassRow StipendBook::AcceptMass(std::optional<int> massId, std::optional<int> shownStipend,
+                                             const std::function<void(const MassRow &)> &writeRow)
+{
+    if (shownStipend == 0)
+        shownStipend.reset();
+    db::Transaction transaction;
+    MassRow row;
+    std::optional<int> linked;
+    if (massId) {
+        row.id = *massId;
+        linked = StipendOfMass(*massId);
+    } else {
+        row.id = TakeNextId(m_db, kMass);
+        row.adding = true;
+    }
+    if (shownStipend && shownStipend != linked) {
+        if (!MoveUnscheduled(*shownStipend, -1))
+            NoRecord(QStringLiteral("The stipend chosen for this mass has been deleted."));
+        if (linked)
+            MoveUnscheduled(*linked, +1);
+        row.stipendId = shownStipend;
+    }
+    writeRow(row);
+    transaction.Commit();
+    return row;
+}
+
+void StipendBook::LinkMass(int massId, int stipendId)
+{
+    AcceptMass(massId, stipendId, [this](const MassRow &row) {
+        if (row.stipendId)
+            m_db.Execute(QStringLiteral("Update Mass Set [Stipend ID] = %1 Where ID = %2")
+                             .arg(*row.stipendId)
+                             .arg(row.id),
+                         db::FailOnError);
+    });
+}
+
+void StipendBook::UnlinkMass(int massId)
+{
+    db::Transaction transaction;
+    const std::optional<int> linked = StipendOfMass(massId);
+    if (!linked)
+        return;
+    m_db.Execute(QStringLiteral("Update Mass Set [Stipend ID] = Null Where ID = %1").arg(massId),
+                 db::FailOnError);
+    MoveUnscheduled(*linked, +1);
+    transaction.Commit();
+}
+
+void StipendBook::DeleteMass(int massId)
+{
+    db::Transaction transaction;
+    const std::optional<int> linked = StipendOfMass(massId);
+    m_db.Execute(QStringLiteral("Delete From Mass Where ID = %1").arg(massId), db::FailOnError);
+    if (linked)
+        MoveUnscheduled(*linked, +1);
+    transaction.Commit();
+}
+
+StipendBook::StipendRow StipendBook::AcceptStipend(std::optional<int> stipendId, int masses,
+                                                   const std::function<void(const StipendRow &)> &writeRow)
+{
+    if (stipendId == 0)
+        NoRecord(QStringLiteral("The blank stipend is no stipend."));
+    db::Transaction transaction;
+    StipendRow row;
+    row.masses = masses;
+    if (stipendId) {
+        const db::Recordset stored = StipendRecord(m_db, *stipendId);
+        if (stored.Eof())
+            NoRecord(QStringLiteral("Stipend %1 has been deleted.").arg(*stipendId));
+        row.id = *stipendId;
+        row.unscheduled = stored.Field(QStringLiteral("UnScheduled")).ToInt() + masses -
+                          stored.Field(QStringLiteral("Masses")).ToInt();
+    } else {
+        row.id = TakeNextId(m_db, kStipend);
+        row.adding = true;
+        row.unscheduled = masses;
+    }
+    writeRow(row);
+    transaction.Commit();
+    return row;
+}
+
+void StipendBook::ChangeMasses(int stipendId, int masses)
+{
+    AcceptStipend(stipendId, masses, [this](const StipendRow &row) {
+        db::Recordset stipend = StipendRecord(m_db, row.id);
+        stipend.Edit();
+        stipend[QStringLiteral("Masses")] = row.masses;
+        stipend[QStringLiteral("UnScheduled")] = row.unscheduled;
+        stipend.Update();
+    });
+}
+
+int StipendBook::DeleteStipend(int stipendId)
+{
+    if (stipendId == 0)
+        NoRecord(QStringLiteral("The blank stipend is no stipend."));
+    db::Transaction transaction;
+    m_db.Execute(QStringLiteral("Update Mass Set [Stipend ID] = Null Where [Stipend ID] = %1").arg(stipendId),
+                 db::FailOnError);
+    const int unlinked = m_db.RecordsAffected();
+    m_db.Execute(QStringLiteral("Delete From Stipend Where ID = %1").arg(stipendId), db::FailOnError);
+    transaction.Commit();
+    return unlinked;
+}
+
+StipendBook::Totals StipendBook::StipendTotals() const
+{
+    const db::Recordset sums = m_db.OpenRecordset(
+        QStringLiteral("Select Count(*) as nRows, Sum([Stipend Paid]) as nAmount, Sum(Masses) as nMass, "
+                       "Sum(UnScheduled) as nSched From Stipend"),
+        db::RecordsetType::Snapshot);
+    Totals totals;
+    totals.records = std::max(0, sums.Field(QStringLiteral("nRows")).ToInt() - 1);
+    totals.paid = sums.Field(QStringLiteral("nAmount")).ToCurrency();
+    totals.masses = sums.Field(QStringLiteral("nMass")).ToLongLong();
+    totals.unscheduled = sums.Field(QStringLiteral("nSched")).ToLongLong();
+    return totals;
+}
+
+} // namespace vestrel::ministries

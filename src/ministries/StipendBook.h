@@ -1,0 +1,99 @@
+#pragma once
+
+#include "db/Currency.h"
+#include "db/Database.h"
+
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace vestrel::ministries {
+
+// The refusal of a new row when the table's IDs are used up to 32767, naming the table ("Mass").
+QString NoIdLeftText(const QString &table);
+
+// The stipend bookkeeping of Applican.mdb: which stipend a mass fulfils (`Mass`.`Stipend ID`) and how many of
+// a stipend's paid masses are not yet scheduled (`Stipend`.`UnScheduled`), kept in step as masses are linked,
+// moved, deleted and as stipends change. Each call runs in one workspace transaction: it writes everything
+// or, on an error (thrown as db::EngineError, the calls' own refusals as 3021), nothing. No transaction may
+// be open when a call starts. The placeholder rows (`ID` 0) are never linked, counted, changed or deleted.
+// `UnScheduled` has no floor: a fourth mass on a stipend of three takes it to -1.
+class StipendBook
+{
+public:
+    explicit StipendBook(db::Database applicant);
+
+    // The `ID` a new mass or stipend takes: the highest plus one; nothing when it would pass 32767.
+    std::optional<int> NextMassId() const;
+    std::optional<int> NextStipendId() const;
+
+    // What a saved mass row must hold; writeRow of AcceptMass assigns it to the pending row.
+    struct MassRow
+    {
+        int id = 0;          // the new mass's ID when adding; the edited mass's otherwise
+        bool adding = false; // write `ID`
+        // The `Stipend ID` to write when the link changes; nothing when the row keeps its own.
+        std::optional<int> stipendId;
+    };
+
+    // Accept of the mass form. massId is the mass being edited, nothing while one is added (it takes
+    // NextMassId, refused past 32767). shownStipend is the stipend the form shows for the mass (the one
+    // chosen from the intentions, or the mass's own), nothing when it shows none: the mass then keeps its
+    // `Stipend ID`, also one whose stipend is gone. When the shown stipend is not the one the mass is linked
+    // to, the shown one (which must exist) has one unscheduled mass less and the old one, when it still
+    // exists, one more. Then writeRow writes the mass row with what MassRow says (the form's data control:
+    // assign, then update); a failure there undoes the counts as well. Returns what was written.
+    MassRow AcceptMass(std::optional<int> massId, std::optional<int> shownStipend,
+                       const std::function<void(const MassRow &)> &writeRow);
+
+    // Links a mass to a stipend, or moves it from the stipend it had (as AcceptMass does), writing the
+    // mass's `Stipend ID` itself.
+    void LinkMass(int massId, int stipendId);
+    // Takes a mass off its stipend (`Stipend ID` Null); the stipend gets its unscheduled mass back.
+    void UnlinkMass(int massId);
+    // Deletes a mass; the stipend it was linked to, when it still exists, gets one unscheduled mass back.
+    void DeleteMass(int massId);
+
+    // What a saved stipend row must hold; writeRow of AcceptStipend assigns it to the pending row.
+    struct StipendRow
+    {
+        int id = 0;          // the new stipend's ID when adding; the edited stipend's otherwise
+        bool adding = false; // write `ID`
+        int masses = 0;      // `Masses` as typed
+        int unscheduled = 0; // `UnScheduled`
+    };
+
+    // Accept of the stipend window. stipendId is the stipend being edited, nothing while one is added (it
+    // takes NextStipendId, refused past 32767, and starts with all its masses unscheduled). An edit moves
+    // `UnScheduled` by the change of `Masses` (3 -> 5 adds two). Then writeRow writes the stipend row (the
+    // form's data control); a failure there writes nothing. Returns what was written.
+    StipendRow AcceptStipend(std::optional<int> stipendId, int masses,
+                             const std::function<void(const StipendRow &)> &writeRow);
+    // Changes a stipend's `Masses`, moving `UnScheduled` by the same difference.
+    void ChangeMasses(int stipendId, int masses);
+    // Deletes a stipend and unlinks its masses (`Stipend ID` Null; their intention text stays), so a new
+    // stipend that takes its `ID` starts with none. Returns the number of masses unlinked.
+    int DeleteStipend(int stipendId);
+
+    // The stipend window's totals: the stipends less the placeholder, the sum of `Stipend Paid` (exact),
+    // of `Masses` and of `UnScheduled`; Null fields add nothing.
+    struct Totals
+    {
+        int records = 0;
+        db::Currency paid;
+        qint64 masses = 0;
+        qint64 unscheduled = 0;
+    };
+    Totals StipendTotals() const;
+
+private:
+    // One unscheduled mass more (+1) or less (-1) for a stipend; false when it does not exist.
+    bool MoveUnscheduled(int stipendId, int by) const;
+    // The `Stipend ID` of a mass (nothing for Null); 3021 when there is no such mass.
+    std::optional<int> StipendOfMass(int massId) const;
+
+    db::Database m_db;
+};
+
+} // namespace vestrel::ministries
