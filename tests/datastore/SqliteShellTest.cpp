@@ -153,13 +153,16 @@ TEST_F(SqliteShellTest, MassesOrderByTheirTimeAsTheEngineOrdersThem)
 
     QStringList engine;
     db::Database applicant = Open(QStringLiteral("Applican.mdb"));
+    // The schedule's own record source stays open to edits.
     db::Recordset rs = applicant.OpenRecordset(
-        QStringLiteral("Select ID, [Mass Time] From Mass Order By TimeValue([Mass Time]), ID"),
-        db::RecordsetType::Snapshot);
+        QStringLiteral("Select * From Mass Order By [Mass Date], TimeValue([Mass Time]), ID"),
+        db::RecordsetType::Dynaset);
+    EXPECT_TRUE(rs.Updatable());
     for (; !rs.Eof(); rs.MoveNext())
-        engine << rs.Field(0).Value().toString() + u'|' +
-                      (rs.Field(1).IsNull() ? QStringLiteral("NULL")
-                                            : u'\'' + rs.Field(1).Value().toString() + u'\'');
+        engine << rs.Field(QStringLiteral("ID")).Value().toString() + u'|' +
+                      (rs.Field(QStringLiteral("Mass Time")).IsNull()
+                           ? QStringLiteral("NULL")
+                           : u'\'' + rs.Field(QStringLiteral("Mass Time")).Value().toString() + u'\'');
     applicant.Close();
     EXPECT_EQ(engine, order);
 
