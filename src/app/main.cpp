@@ -4,6 +4,7 @@
 #include "donations/UpdateTotalDonations.h"
 #include "parish/ParFormOpener.h"
 #include "parish/ParReportForm.h"
+#include "profiles/Profiles.h"
 #include "profiles/UpdateStatisticsTable.h"
 #include "report/view/PreviewWindow.h"
 #include "sacraments/ApplicantReportForm.h"
@@ -65,6 +66,12 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     window.SetCommand(QStringLiteral("SummaryUpdate"), [&window] {
         static_cast<void>(vestrel::profiles::UpdateStatisticsTable(window.State(), window.Services()));
     });
+    window.SetModule(3, vestrel::profiles::MakeProfilesOpener(
+                            window.State(), window.Services(),
+                            [&window](QWidget *form) {
+                                window.ShowChild(form, vestrel::shell::MDIForm1::ChildFrame::FixedDialog);
+                            },
+                            [&window] { window.RestoreMainPanel(); }));
     window.SetCommand(QStringLiteral("DelFundPledge"), [&window] {
         auto *form = new vestrel::donations::DelFundPledgeForm(window.State(), window.Services(), &window);
         form->setAttribute(Qt::WA_DeleteOnClose);

@@ -7,6 +7,14 @@ namespace vestrel::shared {
 
 QString ChurchAddressText(const startup::AppState &state, PostalCode postalCode)
 {
+    if (postalCode == PostalCode::WholeLineAsStored) {
+        QString address = state.gChurchStreet + QStringLiteral(", ") + state.gChurchCity +
+                          QStringLiteral(", ") + state.gChurchProv + QStringLiteral("  ") + state.gChurchZip +
+                          QStringLiteral("   Phone: ") + state.gChurchPhone;
+        if (!state.gChurchFax.isEmpty())
+            address += QStringLiteral("   Fax: ") + state.gChurchFax;
+        return address;
+    }
     QString address = state.gChurchStreet.trimmed().isEmpty()
                           ? state.gChurchCity
                           : state.gChurchStreet + QStringLiteral(", ") + state.gChurchCity;

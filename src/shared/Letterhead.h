@@ -14,7 +14,8 @@ namespace vestrel::shared {
 // slots 0 and 1. Church text goes in through the formula quoting helper, so "St. Mary's" prints as typed.
 
 // How the letterhead writes the postal code: trimmed (the report dialogs) or as stored (the certificates).
-enum class PostalCode { Trimmed, AsStored };
+// The profiles write the whole line as stored: street and telephone always, nothing trimmed.
+enum class PostalCode { Trimmed, AsStored, WholeLineAsStored };
 
 // The church's address line: street (when there is one) and city, province, two blanks and the postal
 // code, then the telephone and fax when they are set.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "profiles/ProfileBuilder.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace vestrel::profiles {
+
+// The rules of the Profiles window that need no widgets: its outline, the formulas and templates of each
+// profile, the checks of the range boxes and the defaults of the past-year folder boxes.
+
+// One entry of the outline. A group heading has code 0; the demographic profiles (9, 19) name their table.
+struct OutlineEntry
+{
+    const char *text;
+    int indent;
+    int code;
+    const char *table;
+    const char *name;
+
+    bool IsHeading() const { return code == 0; }
+};
+
+const std::array<OutlineEntry, 30> &OutlineEntries();
+
+// The name the window shows for a chosen entry: the demographic profiles are named by their table.
+QString ProfileName(const OutlineEntry &entry);
+// The data file counted by a demographic profile: code 9 the parish file, code 19 the sacrament file.
+QString DemographicFile(int code);
+
+// Formula 3 set when a profile is chosen (empty: none at the choice), and formula 4.
+QString ChoiceTitleFormula(int code, const QString &name, const QString &table);
+QString ChoiceItemFormula(int code);
+// Formula 4 of the demographic profiles: the criterion's description, trimmed.
+QString CriterionSubTitle(const QString &description);
+// Formula 3 of the overall statistical profile, set at each print.
+QString StatisticsTitleFormula();
+
+// The template of a profile's report ("Profil2", "ProfilDe", "DonRep9" ...).
+QString ProfileTemplate(int code);
+// True when the report reads the data folder's parish file (three times) instead of the system database.
+bool ReadsParishFile(int code);
+
+// The checks made when the focus enters a range box. Each gives the message to show, or nothing.
+// Entering FromRange(i), i > 0: the row above.
+std::optional<QString> CheckRowAbove(const QString &fromAbove, const QString &toAbove);
+// Entering ToRange(i): its own row's From, against the To above it for i > 0 (toAbove is then given).
+std::optional<QString> CheckFrom(const QString &from, const std::optional<QString> &toAbove);
+// Enter in ToRange(i): the next row's From, the value plus one; empty when the value is no number.
+QString NextFrom(const QString &to);
+
+// The year a past-year folder box stands for: the working year less (i + 1); this calendar year's when
+// the working year is not a number.
+int PastYear(const QString &workingYear, int todayYear, int i);
+// What a past-year folder box offers when it gets the focus empty.
+QString DefaultPastFolder(const QString &dataFolder, int year);
+
+} // namespace vestrel::profiles

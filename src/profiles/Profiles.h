@@ -1,0 +1,132 @@
+#pragma once
+
+#include "profiles/ProfileBuilder.h"
+#include "report/ReportControl.h"
+#include "ui/FormBase.h"
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vestrel::startup {
+struct AppState;
+}
+
+namespace vestrel::profiles {
+
+// The profiles module: the outline of the profiles, the options of the chosen one, and its report.
+class Profiles : public ui::ModuleWindow
+{
+    Q_OBJECT
+public:
+    Profiles(const startup::AppState &state, const ui::Services &services, QWidget *parent = nullptr);
+    ~Profiles() override;
+
+    report::ReportControl &Report1() { return m_report; }
+    int ProfileCode() const { return m_profileCode; }
+    bool ProfileBuilt() const { return m_profileBuilt; }
+    bool StatisticsUpdated() const { return m_statisticsUpdated; }
+
+    // Builds the chosen profile's rows from what the window shows and writes them into Profile; an error
+    // or an information case has been shown and false returned.
+    bool CreateProTable();
+    // Fills the fund list with the named funds of the parish file and shows it.
+    void SpecialFunds();
+
+signals:
+    void Exited();
+
+protected:
+    bool PreviewKey(QKeyEvent *event) override;
+    void ExitRequested() override { Exit(); }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // layout
+    void MakeControls();
+    void Load();
+    void SetGraphFrameWide(bool wide);
+    // outline
+    void FillOutline();
+    void OutlineChosen(QTreeWidgetItem *item);
+    void Choose(int entry);
+    void ChooseCode(int entry);
+    void ReturnToOutline();
+    // options
+    bool RangeBoxEvent(int row, bool isTo, QEvent *event);
+    bool FolderBoxEvent(int i, QEvent *event);
+    void EnterRangeBox(int row, bool isTo);
+    std::optional<QString> RowCheck(int row, bool isTo) const;
+    void RefuseRange(QLineEdit *box, const QString &message);
+    void ShowPastYears();
+    void ScopeClicked();
+    void FundLeft();
+    ProfileRequest Request() const;
+    // print
+    void Print();
+    bool PrintSteps();
+    bool CheckRanges();
+    void Exit();
+
+    const startup::AppState &m_state;
+    report::ReportControl m_report;
+    int m_profileCode = -1;
+    bool m_profileBuilt = false;
+    bool m_statisticsUpdated = false;
+    bool m_arrowMove = false;
+    QString m_table;
+    QString m_dataFile;
+    QString m_criterion;
+    QString m_fund;
+
+    QLabel *m_reportLabel = nullptr;
+    QTreeWidget *m_outline = nullptr;
+    QLineEdit *m_reportName = nullptr;
+    QComboBox *m_combo1 = nullptr;
+    QLabel *m_fundLabel = nullptr;
+    QComboBox *m_graphCombo = nullptr;
+    QLabel *m_lblGraphData = nullptr;
+    QGroupBox *m_rangeFrame = nullptr;
+    std::array<QLineEdit *, 5> m_fromRange{};
+    std::array<QLineEdit *, 5> m_toRange{};
+    QGroupBox *m_pastYearFrame = nullptr;
+    std::array<QLabel *, 5> m_lblYear{};
+    std::array<QLineEdit *, 5> m_txtYear{};
+    std::array<int, 5> m_years{};
+    QGroupBox *m_includeFrame = nullptr;
+    QCheckBox *m_chkLetHead = nullptr;
+    QCheckBox *m_chkPrintDate = nullptr;
+    QCheckBox *m_chkGraph = nullptr;
+    QGroupBox *m_graphFrame = nullptr;
+    QRadioButton *m_optionBar = nullptr;
+    QRadioButton *m_optionPie = nullptr;
+    QGroupBox *m_dataAmountFrame = nullptr;
+    QRadioButton *m_optionNumber = nullptr;
+    QRadioButton *m_optionDollar = nullptr;
+    QGroupBox *m_scopeFrame = nullptr;
+    QRadioButton *m_allOption = nullptr;
+    QRadioButton *m_regularOption = nullptr;
+    QRadioButton *m_specialOption = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_helpButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QLabel *m_lblSQL = nullptr;
+    QLabel *m_sqlUDF = nullptr;
+};
+
+// The opener of the Profiles window for the main window's dispatcher: each call shows a fresh window in the
+// window area; its Exit brings the main panel back.
+std::function<void()> MakeProfilesOpener(const startup::AppState &state, const ui::Services &services,
+                                         std::function<void(QWidget *)> showChild,
+                                         std::function<void()> restoreMainPanel);
+
+} // namespace vestrel::profiles

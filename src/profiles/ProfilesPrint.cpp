@@ -1,0 +1,94 @@
+#include "profiles/Profiles.h"
+
+#include "profiles/ProfileChoices.h"
+#include "profiles/UpdateStatisticsTable.h"
+#include "sacraments/ReportJob.h"
+#include "shared/Letterhead.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+namespace vestrel::profiles {
+
+void Profiles::Print()
+{
+    m_report.DataFiles = {m_state.SystemDbPath(), QString(), QString()};
+    if (m_profileCode == -1) {
+        services().boxes.Show(QStringLiteral("No report to print,") + QChar(13) +
+                                  QStringLiteral("To select an item double click on  a report name."),
+                              QStringLiteral("Missing report"), ui::MsgIcon::Information);
+        return;
+    }
+    QString error;
+    {
+        const ui::BusyCursor busy;
+        if (!PrintSteps())
+            return;
+        error = m_report.SetAction(1);
+    }
+    // The window stays with its choices, so the user can mend what failed and print again.
+    if (!error.isEmpty())
+        services().boxes.Error(error);
+}
+
+// The steps before the report runs; false when something was refused or failed (already shown): nothing
+// is printed then.
+bool Profiles::PrintSteps()
+{
+    const auto [churchName, churchAddress] =
+        shared::LetterheadFormulas(m_state, m_chkLetHead->isChecked(), shared::PostalCode::WholeLineAsStored);
+    m_report.Formulas[0] = churchName;
+    m_report.Formulas[1] = churchAddress;
+    m_report.Formulas[2] = m_chkPrintDate->isChecked() ? QStringLiteral("Printing Date= PrintDate")
+                                                       : QStringLiteral("Printing Date= ''");
+    if (m_profileCode >= 3) {
+        if (!CheckRanges())
+            return false;
+        // Every print builds from what the window shows now, so edited ranges, folders or fund count and
+        // another writer of Profile since the choice cannot leave stale rows in the report.
+        m_profileBuilt = CreateProTable();
+        if (!m_profileBuilt)
+            return false;
+    } else if (!m_statisticsUpdated) {
+        m_statisticsUpdated = UpdateStatisticsTable(m_state, services());
+        if (!m_statisticsUpdated)
+            return false;
+    }
+    m_report.ReportFileName = sacraments::ReportFilePath(m_state.programDir, ProfileTemplate(m_profileCode));
+    if (ReadsParishFile(m_profileCode)) {
+        const QString parish = m_state.gDataDir + QStringLiteral("/Parishio.mdb");
+        m_report.DataFiles = {parish, parish, parish};
+    }
+    if (m_profileCode == 2)
+        m_report.Formulas[3] = StatisticsTitleFormula();
+    return true;
+}
+
+// The entry checks again over every row that counts, since the last box typed into was never left.
+bool Profiles::CheckRanges()
+{
+    if (!m_rangeFrame->isVisibleTo(this))
+        return true;
+    std::optional<QString> toAbove;
+    for (size_t row = 0; row < 5; ++row) {
+        const QString from = m_fromRange[row]->text();
+        const QString to = m_toRange[row]->text();
+        if (from.trimmed().isEmpty() || to.trimmed().isEmpty())
+            continue;
+        if (const std::optional<QString> refused = CheckFrom(from, toAbove)) {
+            RefuseRange(m_fromRange[row], *refused);
+            return false;
+        }
+        if (const std::optional<QString> refused = CheckRowAbove(from, to)) {
+            RefuseRange(m_toRange[row], *refused);
+            return false;
+        }
+        toAbove = to;
+    }
+    return true;
+}
+
+} // namespace vestrel::profiles

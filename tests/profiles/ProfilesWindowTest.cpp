@@ -1,0 +1,253 @@
+#include "profiles/Profiles.h"
+
+#include "profiles/ProfileChoices.h"
+#include "report/Template.h"
+#include "startup/AppState.h"
+#include "support/DataFiles.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+#include "support/TempFolders.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace vestrel::test {
+namespace {
+
+using profiles::Profiles;
+
+TEST(ProfileChoicesTest, TemplatesAndDataFilesFollowTheCode)
+{
+    const std::pair<int, const char *> cases[] = {{2, "Profil2"},   {3, "Profil3"},   {4, "Profil4"},
+                                                  {7, "Profil4"},   {8, "Profil8"},   {9, "ProfilDe"},
+                                                  {19, "ProfilDe"}, {15, "Profil15"}, {17, "Profil15"},
+                                                  {18, "Profil18"}, {20, "DonRep9"},  {21, "Profil21"}};
+    for (const auto &[code, name] : cases)
+        EXPECT_EQ(profiles::ProfileTemplate(code), QString::fromLatin1(name)) << code;
+    EXPECT_TRUE(profiles::ReadsParishFile(20));
+    EXPECT_FALSE(profiles::ReadsParishFile(21));
+}
+
+TEST(ProfileChoicesTest, FormulasQuoteWhatTheUserOrChurchTyped)
+{
+    EXPECT_EQ(profiles::ChoiceTitleFormula(4, QStringLiteral("Children's Baptismal Status Profile"), {}),
+              QStringLiteral("Title= \"Children's Baptismal Status Profile\""));
+    EXPECT_EQ(profiles::ChoiceTitleFormula(19, {}, QStringLiteral("First Eucharist")),
+              QStringLiteral("Title = 'First Eucharist Demographic Profile'"));
+    EXPECT_EQ(profiles::CriterionSubTitle(QStringLiteral(" Last Name is \"O'Hara\". ")),
+              QStringLiteral("SubTitle = \"Last Name is \"\"O'Hara\"\".\""));
+    EXPECT_EQ(profiles::ChoiceItemFormula(16), QStringLiteral("ItemTitle= 'Occupation'"));
+    EXPECT_TRUE(profiles::ChoiceTitleFormula(13, QStringLiteral("Ministries Profile"), {}).isEmpty());
+}
+
+TEST(ProfileChoicesTest, RangeChecksGiveTheEntryMessages)
+{
+    EXPECT_EQ(profiles::CheckFrom(QStringLiteral("abc"), std::nullopt),
+              QStringLiteral("Enter a numeric value only."));
+    EXPECT_EQ(profiles::CheckFrom(QStringLiteral("5"), QStringLiteral("5")),
+              QStringLiteral("Enter a value greater than 5"));
+    EXPECT_EQ(profiles::CheckFrom(QStringLiteral("6"), QStringLiteral("5")), std::nullopt);
+    EXPECT_EQ(profiles::CheckRowAbove(QStringLiteral("7"), QStringLiteral("x")),
+              QStringLiteral("Enter a numeric value only."));
+    EXPECT_EQ(profiles::CheckRowAbove(QStringLiteral("7"), QStringLiteral("6")),
+              QStringLiteral("Enter a value greater than or equal to 7"));
+    EXPECT_EQ(profiles::CheckRowAbove(QString(), QString()), std::nullopt);
+    EXPECT_EQ(profiles::NextFrom(QStringLiteral("5")), QStringLiteral("6"));
+    EXPECT_EQ(profiles::NextFrom(QStringLiteral("99.5")), QStringLiteral("100.5"));
+}
+
+// The working year, not this calendar year, names the past years: 2024 still open on 15 January 2025.
+TEST(ProfileChoicesTest, PastYearsCountBackFromTheWorkingYear)
+{
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(profiles::PastYear(QStringLiteral("2024"), 2025, i), 2023 - i);
+    EXPECT_EQ(profiles::PastYear(QString(), 2025, 0), 2024);
+    EXPECT_EQ(profiles::DefaultPastFolder(QStringLiteral("/srv/parish"), 2023),
+              QStringLiteral("/srv/parish/2023"));
+}
+
+class ProfilesWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString reports = folders.ProgramDir() + QStringLiteral("/Reports");
+        QDir().mkpath(reports);
+        QDir().mkpath(folders.DataDir());
+        const QDir source(SourceDir() + QStringLiteral("/reports"));
+        for (const QString &name : source.entryList({QStringLiteral("*.json")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(source.filePath(name), reports + QLatin1Char('/') + name));
+        CreateSystemFile(folders.ProgramDir(), QStringLiteral("Fr. Kelly"), QString());
+        CreateParishFile(folders.DataDir());
+        CreateSacramentFile(folders.DataDir());
+        CreateMinistryFile(folders.DataDir());
+        state.programDir = folders.ProgramDir();
+        state.gDataDir = folders.DataDir();
+        state.gCurrentYear = QStringLiteral("2024");
+        state.gChurchName = QStringLiteral("St. Mary's");
+        state.gChurchStreet = QStringLiteral("42 Main St");
+        state.gChurchCity = QStringLiteral("Kingston");
+        state.gChurchProv = QStringLiteral("ON");
+        state.gChurchZip = QStringLiteral("K7L 1A1 ");
+        state.gChurchPhone = QStringLiteral("613-555-0100");
+        services.clock.SetToday(QDate(2025, 1, 15));
+    }
+
+    std::unique_ptr<Profiles> Open()
+    {
+        auto window = std::make_unique<Profiles>(state, services.Get());
+        window->Report1().Destination = report::ReportDestination::Capture;
+        window->Report1().PrintDate = QDate(2025, 1, 15);
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return window;
+    }
+    // A Click on the outline entry of that number.
+    static void Choose(Profiles &window, int entry)
+    {
+        auto *outline = window.findChild<QTreeWidget *>(QStringLiteral("Outline1"));
+        QTreeWidgetItemIterator it(outline);
+        for (; *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == entry) {
+                emit outline->itemClicked(*it, 0);
+                return;
+            }
+        ADD_FAILURE() << "no entry " << entry;
+    }
+    static QLineEdit *Box(const Profiles &window, const QString &name)
+    {
+        return window.findChild<QLineEdit *>(name);
+    }
+    std::vector<QVariantList> ProfileRows() const
+    {
+        return QueryRows(state.SystemDbPath(),
+                         QStringLiteral("SELECT [From], [To], Total FROM Profile ORDER BY ID"), {});
+    }
+
+    TempFolders folders;
+    FakeServices services{folders};
+    startup::AppState state;
+};
+
+TEST_F(ProfilesWindowTest, PrintBeforeChoosingAsksForAReport)
+{
+    auto window = Open();
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    ASSERT_EQ(services.boxes.Boxes().size(), 1u);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Missing report"));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("No report to print,\rTo select an item double click on  a report name."));
+    EXPECT_EQ(window->Report1().LastResult(), nullptr);
+}
+
+TEST_F(ProfilesWindowTest, RangeBoxesFillCheckAndRefuse)
+{
+    auto window = Open();
+    Choose(*window, 2); // children's age
+    EXPECT_EQ(window->ProfileCode(), 3);
+    QLineEdit *from0 = Box(*window, QStringLiteral("FromRange(0)"));
+    EXPECT_EQ(from0->text(), QStringLiteral("0"));
+    EXPECT_TRUE(from0->hasFocus());
+    Press(window.get(), QStringLiteral("FromRange(0)"), Qt::Key_Return);
+    Type(window.get(), QStringLiteral("ToRange(0)"), QStringLiteral("5"));
+    Press(window.get(), QStringLiteral("ToRange(0)"), Qt::Key_Return);
+    QLineEdit *from1 = Box(*window, QStringLiteral("FromRange(1)"));
+    EXPECT_EQ(from1->text(), QStringLiteral("6"));
+    EXPECT_TRUE(from1->hasFocus());
+    EXPECT_TRUE(services.boxes.Boxes().empty());
+
+    from1->setText(QStringLiteral("5"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Box(*window, QStringLiteral("ToRange(1)"))->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a value greater than 5"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_TRUE(from1->text().isEmpty());
+    EXPECT_TRUE(from1->hasFocus());
+
+    from0->setText(QStringLiteral("abc"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Box(*window, QStringLiteral("ToRange(0)"))->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a numeric value only."));
+    EXPECT_TRUE(from0->text().isEmpty());
+}
+
+TEST_F(ProfilesWindowTest, PastYearBoxesOfferTheWorkingYearsFolders)
+{
+    auto window = Open();
+    Choose(*window, 15); // ministries
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("lblYear(%1)").arg(i))->text(),
+                  QString::number(2023 - i));
+    QLineEdit *first = Box(*window, QStringLiteral("txtYear(0)"));
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(first->text(), folders.DataDir() + QStringLiteral("/2023"));
+    Press(window.get(), QStringLiteral("txtYear(0)"), Qt::Key_Return);
+    EXPECT_EQ(Box(*window, QStringLiteral("txtYear(1)"))->text(),
+              folders.DataDir() + QStringLiteral("/2022"));
+    // A typed folder keeps its case.
+    Type(window.get(), QStringLiteral("txtYear(2)"), QStringLiteral("archive"));
+    EXPECT_EQ(Box(*window, QStringLiteral("txtYear(2)"))->text(), QStringLiteral("archive"));
+}
+
+TEST_F(ProfilesWindowTest, StatisticsAreRebuiltOncePerOpening)
+{
+    auto window = Open();
+    Choose(*window, 0);
+    EXPECT_TRUE(window->StatisticsUpdated());
+    EXPECT_EQ(services.gauge.showCount, 1);
+    QTest::mouseClick(Box(*window, QStringLiteral("ReportName")), Qt::LeftButton);
+    EXPECT_EQ(window->ProfileCode(), -1);
+    Choose(*window, 0);
+    EXPECT_EQ(services.gauge.showCount, 1);
+}
+
+TEST_F(ProfilesWindowTest, EscapeClosesAndReportsTheExit)
+{
+    auto window = Open();
+    QSignalSpy exited(window.get(), &Profiles::Exited);
+    Choose(*window, 2);
+    Press(window.get(), QStringLiteral("FromRange(0)"), Qt::Key_Escape);
+    EXPECT_EQ(exited.count(), 1);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// The monthly collections read the parish file three times; the letterhead writes the church's line as
+// stored, quoted, and off gives the empty values.
+TEST_F(ProfilesWindowTest, MonthlyCollectionsPrintTheDonationsReport)
+{
+    auto window = Open();
+    Choose(*window, 13);
+    EXPECT_EQ(window->ProfileCode(), 20);
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    const report::ReportControl &control = window->Report1();
+    EXPECT_TRUE(control.LastError().isEmpty()) << control.LastError().toStdString();
+    EXPECT_EQ(report::TemplateName(control.ReportFileName), QStringLiteral("DonRep9"));
+    const QString parish = folders.DataDir() + QStringLiteral("/Parishio.mdb");
+    EXPECT_EQ(control.DataFiles, (std::array<QString, 3>{parish, parish, parish}));
+    EXPECT_EQ(control.Formulas[0], QStringLiteral("ChurchName= \"St. Mary's\""));
+    EXPECT_EQ(control.Formulas[1],
+              QStringLiteral("ChurchAddress= \"42 Main St, Kingston, ON  K7L 1A1    Phone: 613-555-0100\""));
+    EXPECT_EQ(control.Formulas[2], QStringLiteral("Printing Date= PrintDate"));
+    EXPECT_EQ(control.Formulas[3], QStringLiteral("Title= 'Total Monthly Contributions'"));
+
+    Click(window.get(), QStringLiteral("chkLetHead"));
+    Click(window.get(), QStringLiteral("chkPrintDate"));
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(control.Formulas[0], QStringLiteral("ChurchName= ''"));
+    EXPECT_EQ(control.Formulas[1], QStringLiteral("ChurchAddress= ''"));
+    EXPECT_EQ(control.Formulas[2], QStringLiteral("Printing Date= ''"));
+    EXPECT_TRUE(window->isVisible());
+}
+
+} // namespace
+} // namespace vestrel::test
