@@ -61,12 +61,34 @@ void DeleteMemberships(const db::Database &ministry, int familyId)
     DeleteAll(query.OpenRecordset(db::RecordsetType::Dynaset));
 }
 
-void DeleteMemberships(const db::Database &ministry, int familyId, int person)
+namespace {
+
+// The memberships of one person of a family, through `FindMemberQuery`.
+db::Recordset MembershipsOf(const db::Database &ministry, int familyId, int person, db::RecordsetType type)
 {
     db::QueryDef query = StoredQuery(ministry, QStringLiteral("FindMemberQuery"));
     query.Parameters(QStringLiteral("nFamId")) = familyId;
     query.Parameters(QStringLiteral("nId")) = person;
-    DeleteAll(query.OpenRecordset(db::RecordsetType::Dynaset));
+    return query.OpenRecordset(type);
+}
+
+} // namespace
+
+void DeleteMemberships(const db::Database &ministry, int familyId, int person)
+{
+    DeleteAll(MembershipsOf(ministry, familyId, person, db::RecordsetType::Dynaset));
+}
+
+std::optional<MembershipRefusal> RefuseSecondMembership(const db::Database &ministry, int ministryId,
+                                                        const QString &ministryName, int familyId, int person)
+{
+    for (db::Recordset memberships = MembershipsOf(ministry, familyId, person, db::RecordsetType::Snapshot);
+         !memberships.Eof(); memberships.MoveNext()) {
+        if (memberships.Field(QStringLiteral("MinistryID")).ToInt() == ministryId)
+            return MembershipRefusal{QStringLiteral("Already a member of ") + ministryName + QLatin1Char('.'),
+                                     QStringLiteral("Ministries")};
+    }
+    return std::nullopt;
 }
 
 void TakeDonationsOutOfWeekly(const db::Database &parish, int familyId)

@@ -28,6 +28,18 @@ std::optional<db::Database> OpenMinistryFile(const QString &pastYearDir, const Q
 void DeleteMemberships(const db::Database &ministry, int familyId);
 void DeleteMemberships(const db::Database &ministry, int familyId, int person);
 
+// A person joins a ministry once. The refusal of a membership the person (named as DeleteMemberships names
+// it) already has, found through `FindMemberQuery`: "Already a member of " & the ministry's name & ".",
+// titled "Ministries"; nothing when the person is not yet a member of the ministry.
+struct MembershipRefusal
+{
+    QString text;
+    QString title;
+};
+std::optional<MembershipRefusal> RefuseSecondMembership(const db::Database &ministry, int ministryId,
+                                                        const QString &ministryName, int familyId,
+                                                        int person);
+
 // Takes each of a family's donations out of the `Weekly` row of its date and fund (total and entries), as
 // deleting the donation itself would; a missing row is passed over.
 void TakeDonationsOutOfWeekly(const db::Database &parish, int familyId);

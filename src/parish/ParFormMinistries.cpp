@@ -3,6 +3,8 @@
 
 #include "parish/ParForm.h"
 
+#include "parish/FamilyStore.h"
+
 #include "datastore/DbCreator.h"
 #include "datastore/FileNames.h"
 #include "db/DBEngine.h"
@@ -172,15 +174,10 @@ void ParForm::MinistryAccept()
     }
     const int ministryId = chosen->data(Qt::UserRole).toInt();
     try {
-        // One person belongs to a ministry once.
-        if (m_memberships.IsOpen() && m_memberships.RecordCount() > 0) {
-            m_memberships.FindFirst(QStringLiteral("MinistryID = %1").arg(ministryId));
-            if (!m_memberships.NoMatch()) {
-                services().boxes.Show(QStringLiteral("Already a member of ") + chosen->text() +
-                                          QLatin1Char('.'),
-                                      QStringLiteral("Ministries"), ui::MsgIcon::Information);
-                return;
-            }
+        if (const auto refusal = RefuseSecondMembership(m_ministryDb, ministryId, chosen->text(), FamilyId(),
+                                                        PersonNumber())) {
+            services().boxes.Show(refusal->text, refusal->title, ui::MsgIcon::Information);
+            return;
         }
         QString last;
         QString first;
