@@ -1,0 +1,148 @@
+#include "ministries/MinistryStore.h"
+
+#include "datastore/DbCreator.h"
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "db/TextCollation.h"
+#include "ministries/StipendBook.h"
+#include "parish/FamilyRules.h"
+
+#include <algorithm>
+
+namespace vestrel::ministries {
+
+namespace {
+
+const QString kName = QStringLiteral("Name");
+// The label fields follow `ID` and `Name`.
+constexpr int kFirstLabelField = 2;
+
+// The ministry's row on the table's key; NoMatch when there is none.
+db::Recordset MinistryRow(const db::Database &ministry, int id)
+{
+    db::Recordset row = ministry.OpenRecordset(QStringLiteral("Ministries"), db::RecordsetType::Table);
+    row.SetIndex(QStringLiteral("MinistryID"));
+    row.Seek(QStringLiteral("="), QVariant(id));
+    return row;
+}
+
+db::Recordset MembersOf(const db::Database &ministry, int id)
+{
+    db::QueryDef query = datastore::StoredQuery(ministry, QStringLiteral("FindMinistriesQuery"));
+    query.Parameters(QStringLiteral("MinId")) = id;
+    return query.OpenRecordset(db::RecordsetType::Dynaset);
+}
+
+void WriteLabels(db::Recordset &row, const FieldLabels &labels)
+{
+    for (int k = 0; k < kExtraFields; ++k)
+        row.Field(kFirstLabelField + k) = labels[static_cast<std::size_t>(k)];
+}
+
+[[noreturn]] void NoMinistry(int id)
+{
+    throw db::EngineError(db::ErrorNumber::NoCurrentRecord,
+                          QStringLiteral("Ministry %1 is no longer in the table.").arg(id));
+}
+
+} // namespace
+
+MinistryStore::MinistryStore(db::Database ministry) : m_db(std::move(ministry)) {}
+
+std::vector<MinistryEntry> MinistryStore::List() const
+{
+    std::vector<MinistryEntry> entries;
+    for (db::Recordset rows = datastore::StoredQuery(m_db, QStringLiteral("GetMinistryQuery"))
+                                  .OpenRecordset(db::RecordsetType::Snapshot);
+         !rows.Eof(); rows.MoveNext()) {
+        const int id = rows.Field(QStringLiteral("ID")).ToInt();
+        if (id != 0)
+            entries.push_back({id, rows.Field(kName).ToString()});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const MinistryEntry &a, const MinistryEntry &b) {
+        return db::CompareText(a.name, b.name) < 0;
+    });
+    return entries;
+}
+
+std::optional<int> MinistryStore::NextId() const
+{
+    const db::Recordset highest = datastore::StoredQuery(m_db, QStringLiteral("MaxIdMinistries"))
+                                      .OpenRecordset(db::RecordsetType::Snapshot);
+    return parish::NextId(highest.Eof() ? QVariant() : highest.Field(QStringLiteral("MaxNum")).Value());
+}
+
+Ministry MinistryStore::Read(int id) const
+{
+    const db::Recordset row = MinistryRow(m_db, id);
+    if (row.NoMatch())
+        NoMinistry(id);
+    Ministry ministry{id, row.Field(kName).ToString(), {}};
+    for (int k = 0; k < kExtraFields; ++k)
+        ministry.labels[static_cast<std::size_t>(k)] = row.Field(kFirstLabelField + k).ToString();
+    return ministry;
+}
+
+int MinistryStore::Add(const QString &name, const FieldLabels &labels)
+{
+    db::Transaction transaction;
+    const std::optional<int> id = NextId();
+    if (!id)
+        throw db::EngineError(db::ErrorNumber::NumericOverflow, NoIdLeftText(QStringLiteral("Ministries")));
+    db::Recordset row = m_db.OpenRecordset(QStringLiteral("Ministries"), db::RecordsetType::Table);
+    row.AddNew();
+    row.Field(QStringLiteral("ID")) = *id;
+    row.Field(kName) = name;
+    WriteLabels(row, labels);
+    row.Update();
+    transaction.Commit();
+    return *id;
+}
+
+void MinistryStore::Save(const Ministry &ministry)
+{
+    db::Transaction transaction;
+    db::Recordset row = MinistryRow(m_db, ministry.id);
+    if (row.NoMatch())
+        NoMinistry(ministry.id);
+    const bool renamed = row.Field(kName).ToString() != ministry.name;
+    row.Edit();
+    row.Field(kName) = ministry.name;
+    WriteLabels(row, ministry.labels);
+    row.Update();
+    if (renamed) {
+        for (db::Recordset members = MembersOf(m_db, ministry.id); !members.Eof(); members.MoveNext()) {
+            members.Edit();
+            members.Field(QStringLiteral("Ministry Name")) = ministry.name;
+            members.Update();
+        }
+    }
+    transaction.Commit();
+}
+
+std::optional<QString> MinistryStore::DeleteRefusal(int id) const
+{
+    if (id > 4)
+        return std::nullopt;
+    const db::Recordset row = MinistryRow(m_db, id);
+    if (row.NoMatch())
+        return std::nullopt;
+    return row.Field(kName).ToString() + QStringLiteral(" is used in Mass Module.\rIt can not be deleted.");
+}
+
+bool MinistryStore::Delete(int id)
+{
+    if (const std::optional<QString> refusal = DeleteRefusal(id))
+        throw db::EngineError(db::ErrorNumber::InvalidOperation, *refusal);
+    db::Transaction transaction;
+    db::Recordset row = MinistryRow(m_db, id);
+    if (row.NoMatch())
+        return false;
+    row.Delete();
+    for (db::Recordset members = MembersOf(m_db, id); !members.Eof(); members.MoveNext())
+        members.Delete();
+    transaction.Commit();
+    return true;
+}
+
+} // namespace vestrel::ministries

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace vestrel::ministries {
+
+// A ministry names up to ten extra fields of its members: two dates, two amounts and six texts.
+inline constexpr int kExtraFields = 10;
+using FieldLabels = std::array<QString, kExtraFields>;
+
+// One `Ministries` row: its number, its name and the labels of its extra fields, which are the row's third
+// to twelfth fields by position (a Null label reads as the empty text).
+struct Ministry
+{
+    int id = 0;
+    QString name;
+    FieldLabels labels;
+};
+
+// One entry of the ministry list.
+struct MinistryEntry
+{
+    int id = 0;
+    QString name;
+};
+
+// The ministries of Ministry.mdb. The built-in ministries 1 to 4 feed the mass schedule's role lists: they
+// may be renamed and relabelled but never deleted. Each write runs in one workspace transaction (no
+// transaction may be open when it starts) and writes everything or, on an error (thrown as
+// db::EngineError), nothing. Names and labels are stored as typed; the file refuses an empty name and one
+// longer than 20 characters.
+class MinistryStore
+{
+public:
+    explicit MinistryStore(db::Database ministry);
+
+    // Every ministry but the blank row 0, sorted by name as the file compares text, through
+    // `GetMinistryQuery`.
+    std::vector<MinistryEntry> List() const;
+    // The number a new ministry takes: the highest plus one through `MaxIdMinistries`; nothing past 32767.
+    std::optional<int> NextId() const;
+    // One ministry; 3021 when no row has the number.
+    Ministry Read(int id) const;
+
+    // Stores a new ministry under NextId and returns its number; refused past 32767 with a message naming
+    // `Ministries`.
+    int Add(const QString &name, const FieldLabels &labels);
+    // Stores a ministry's name and labels (3021 when it is gone). A new name is written into its members'
+    // `Ministry Name` as well, so every list shows the ministry under its current name.
+    void Save(const Ministry &ministry);
+
+    // Why a ministry cannot be deleted: the built-in ones, named by their current name; nothing when it
+    // can be (or no row has the number).
+    std::optional<QString> DeleteRefusal(int id) const;
+    // Deletes a ministry and its members (through `FindMinistriesQuery`); false when no row has the number.
+    // A built-in ministry is refused with DeleteRefusal's text.
+    bool Delete(int id);
+
+private:
+    db::Database m_db;
+};
+
+} // namespace vestrel::ministries

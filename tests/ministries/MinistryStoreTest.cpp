@@ -1,0 +1,221 @@
+#include "ministries/MinistryStore.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "support/DataFiles.h"
+#include "support/TempFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+using namespace vestrel;
+using ministries::FieldLabels;
+using ministries::MinistryStore;
+
+[[maybe_unused]] static void PrintTo(const QString &value, std::ostream *out)
+{
+    *out << '"' << value.toStdString() << '"';
+}
+
+namespace {
+
+// A new Ministry.mdb with members 7/0 and 7/-1 in Lectors (1) and 8/0 in ministry 6 "Choir"; a trigger
+// refuses to delete any member whose remarks read "FAIL", so a delete can fail after the ministry row
+// has gone.
+class StoreFixture
+{
+public:
+    explicit StoreFixture(const QStringList &droppedQueries = {})
+    {
+        test::CreateMinistryFile(folders.DataDir());
+        test::InsertRow(Path(), QStringLiteral("Ministries"),
+                        {{QStringLiteral("ID"), 6}, {QStringLiteral("Name"), QStringLiteral("Choir")}});
+        for (const auto &[family, person, ministryId, name] :
+             {std::tuple{7, 0, 1, "Lectors"}, std::tuple{7, -1, 1, "Lectors"}, std::tuple{8, 0, 6, "Choir"}})
+            AddMember(family, person, ministryId, QString::fromLatin1(name));
+        test::QueryRows(Path(),
+                        QStringLiteral("CREATE TRIGGER RefuseMemberDelete BEFORE DELETE ON Members WHEN "
+                                       "OLD.Remarks = 'FAIL' BEGIN SELECT RAISE(ABORT, 'the member "
+                                       "is refused'); END"));
+        for (const QString &query : droppedQueries)
+            test::QueryRows(Path(), QStringLiteral("DELETE FROM MSysQueries WHERE Name = ?"), {query});
+        ministry = db::DBEngine::Workspaces(0).OpenDatabase(Path());
+    }
+    ~StoreFixture() { ministry.Close(); }
+    StoreFixture(const StoreFixture &) = delete;
+    StoreFixture &operator=(const StoreFixture &) = delete;
+
+    QString Path() const { return folders.DataDir() + QStringLiteral("/Ministry.Mdb"); }
+    void AddMember(int family, int person, int ministryId, const QString &ministryName,
+                   const QString &remarks = {})
+    {
+        test::InsertRow(Path(), QStringLiteral("Members"),
+                        {{QStringLiteral("ID"), person},
+                         {QStringLiteral("FamilyID"), family},
+                         {QStringLiteral("MinistryID"), ministryId},
+                         {QStringLiteral("Ministry Name"), ministryName},
+                         {QStringLiteral("Last Name"), QStringLiteral("Brown")},
+                         {QStringLiteral("Remarks"), remarks.isEmpty() ? QVariant() : QVariant(remarks)}});
+    }
+    // Every ministry as "ID Name", by ID.
+    QString Ministries() const
+    {
+        QStringList out;
+        for (const QVariantList &row :
+             test::QueryRows(Path(), QStringLiteral("SELECT ID, Name FROM Ministries ORDER BY ID")))
+            out << row[0].toString() + QLatin1Char(' ') + row[1].toString();
+        return out.join(QStringLiteral(", "));
+    }
+    // Every member but the placeholder as "Family/Person:MinistryID Ministry Name".
+    QString Members() const
+    {
+        QStringList out;
+        for (const QVariantList &row : test::QueryRows(
+                 Path(), QStringLiteral("SELECT FamilyID, ID, MinistryID, \"Ministry Name\" FROM Members "
+                                        "WHERE MinistryID > 0 ORDER BY MinistryID, FamilyID, ID")))
+            out << QStringLiteral("%1/%2:%3 %4")
+                       .arg(row[0].toInt())
+                       .arg(row[1].toInt())
+                       .arg(row[2].toInt())
+                       .arg(row[3].toString());
+        return out.join(QStringLiteral(", "));
+    }
+
+    test::TempFolders folders;
+    db::Database ministry;
+};
+
+QStringList Names(const MinistryStore &store)
+{
+    QStringList out;
+    for (const auto &entry : store.List())
+        out << QStringLiteral("%1 %2").arg(entry.id).arg(entry.name);
+    return out;
+}
+
+FieldLabels Labels(std::initializer_list<std::pair<int, const char *>> set)
+{
+    FieldLabels labels;
+    for (const auto &[k, text] : set)
+        labels[static_cast<std::size_t>(k)] = QString::fromLatin1(text);
+    return labels;
+}
+
+} // namespace
+
+TEST(MinistryStore, ListsByNameAndAddsAfterTheHighestNumber)
+{
+    test::TempFolders folders;
+    test::CreateMinistryFile(folders.DataDir());
+    const QString path = folders.DataDir() + QStringLiteral("/Ministry.Mdb");
+    // The file's own queries made again when missing.
+    for (const char *query : {"GetMinistryQuery", "MaxIdMinistries"})
+        test::QueryRows(path, QStringLiteral("DELETE FROM MSysQueries WHERE Name = ?"),
+                        {QString::fromLatin1(query)});
+    db::Database file = db::DBEngine::Workspaces(0).OpenDatabase(path);
+    MinistryStore store(file);
+    EXPECT_EQ(Names(store), QStringList({"2 Eucharistic Minister", "1 Lectors", "3 Servers", "4 Ushers"}));
+
+    EXPECT_EQ(store.Add(QStringLiteral("choir"), Labels({{0, "Joined"}, {9, "  "}})), 5);
+    EXPECT_EQ(store.Add(QStringLiteral("Altar Guild"), {}), 6);
+    EXPECT_EQ(Names(store), QStringList({"6 Altar Guild", "5 choir", "2 Eucharistic Minister", "1 Lectors",
+                                         "3 Servers", "4 Ushers"}));
+    // Labels as typed, blanks kept; the others empty.
+    const ministries::Ministry choir = store.Read(5);
+    EXPECT_EQ(choir.name, QStringLiteral("choir"));
+    EXPECT_EQ(choir.labels, Labels({{0, "Joined"}, {9, "  "}}));
+
+    // The highest number is given again after its delete; a lower one leaves its gap.
+    EXPECT_TRUE(store.Delete(6));
+    EXPECT_EQ(store.Add(QStringLiteral("Ushers II"), {}), 6);
+    EXPECT_TRUE(store.Delete(5));
+    EXPECT_EQ(store.NextId(), 7);
+    EXPECT_FALSE(store.Delete(5));
+    file.Close();
+}
+
+TEST(MinistryStore, NoNumberIsLeftAfter32767)
+{
+    StoreFixture fixture;
+    test::InsertRow(fixture.Path(), QStringLiteral("Ministries"),
+                    {{QStringLiteral("ID"), 32767}, {QStringLiteral("Name"), QStringLiteral("Last")}});
+    MinistryStore store(fixture.ministry);
+    EXPECT_EQ(store.NextId(), std::nullopt);
+    try {
+        store.Add(QStringLiteral("Overflow"), {});
+        FAIL() << "added past 32767";
+    } catch (const db::EngineError &error) {
+        EXPECT_TRUE(error.Description().contains(QStringLiteral("Ministries")))
+            << error.Description().toStdString();
+    }
+    EXPECT_FALSE(fixture.Ministries().contains(QStringLiteral("Overflow")));
+}
+
+TEST(MinistryStore, NamesTheFileRefusesAreNotStored)
+{
+    StoreFixture fixture;
+    MinistryStore store(fixture.ministry);
+    const QString before = fixture.Ministries();
+    for (const QString &name : {QString(), QString(21, QLatin1Char('A'))}) {
+        EXPECT_THROW(store.Add(name, {}), db::EngineError) << name.size();
+        EXPECT_THROW(store.Save({6, name, {}}), db::EngineError) << name.size();
+    }
+    EXPECT_THROW(store.Save({6, QStringLiteral("Choir"), Labels({{3, "Sixteen letters!"}})}),
+                 db::EngineError);
+    EXPECT_EQ(fixture.Ministries(), before);
+    EXPECT_EQ(fixture.Members(), QStringLiteral("7/-1:1 Lectors, 7/0:1 Lectors, 8/0:6 Choir"));
+    // Twenty characters fit.
+    EXPECT_NO_THROW(store.Add(QString(20, QLatin1Char('A')), {}));
+}
+
+TEST(MinistryStore, ARenamedBuiltInMinistryRenamesItsMembersAndStaysUndeletable)
+{
+    StoreFixture fixture({QStringLiteral("FindMinistriesQuery")});
+    MinistryStore store(fixture.ministry);
+    EXPECT_EQ(store.DeleteRefusal(1),
+              QStringLiteral("Lectors is used in Mass Module.\rIt can not be deleted."));
+
+    store.Save({1, QStringLiteral("Readers"), Labels({{4, "Mass Time"}})});
+    EXPECT_EQ(store.Read(1).labels, Labels({{4, "Mass Time"}}));
+    EXPECT_EQ(fixture.Members(), QStringLiteral("7/-1:1 Readers, 7/0:1 Readers, 8/0:6 Choir"));
+    // Labels alone leave the members as they are.
+    store.Save({1, QStringLiteral("Readers"), {}});
+    EXPECT_EQ(store.Read(1).labels, FieldLabels{});
+
+    const QString refusal = QStringLiteral("Readers is used in Mass Module.\rIt can not be deleted.");
+    EXPECT_EQ(store.DeleteRefusal(1), refusal);
+    for (int id : {1, 2, 3, 4}) {
+        try {
+            store.Delete(id);
+            FAIL() << "deleted " << id;
+        } catch (const db::EngineError &error) {
+            if (id == 1) {
+                EXPECT_EQ(error.Description(), refusal);
+            }
+        }
+    }
+    EXPECT_EQ(store.DeleteRefusal(6), std::nullopt);
+    EXPECT_EQ(fixture.Ministries(),
+              QStringLiteral("0  , 1 Readers, 2 Eucharistic Minister, 3 Servers, 4 Ushers, 6 Choir"));
+    EXPECT_THROW(store.Save({9, QStringLiteral("Gone"), {}}), db::EngineError);
+}
+
+TEST(MinistryStore, AMinistryGoesWithItsMembersOrNotAtAll)
+{
+    StoreFixture fixture({QStringLiteral("FindMinistriesQuery")});
+    fixture.AddMember(9, 0, 6, QStringLiteral("Choir"), QStringLiteral("FAIL"));
+    fixture.AddMember(9, 1, 6, QStringLiteral("Choir"));
+    MinistryStore store(fixture.ministry);
+    const QString ministries = fixture.Ministries();
+    const QString members = fixture.Members();
+    EXPECT_THROW(store.Delete(6), db::EngineError);
+    EXPECT_EQ(fixture.Ministries(), ministries);
+    EXPECT_EQ(fixture.Members(), members);
+
+    test::QueryRows(fixture.Path(), QStringLiteral("DROP TRIGGER RefuseMemberDelete"));
+    EXPECT_TRUE(store.Delete(6));
+    EXPECT_EQ(fixture.Ministries(),
+              QStringLiteral("0  , 1 Lectors, 2 Eucharistic Minister, 3 Servers, 4 Ushers"));
+    EXPECT_EQ(fixture.Members(), QStringLiteral("7/-1:1 Lectors, 7/0:1 Lectors"));
+}
