@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace vestrel::shared {
 
 namespace {
@@ -104,12 +106,57 @@ bool SortOrderDialog::eventFilter(QObject *watched, QEvent *event)
             accept();
             return true;
         }
-        if (event->type() == QEvent::KeyPress && IsAcceptKey(static_cast<QKeyEvent *>(event)->key())) {
-            accept();
+        if (event->type() != QEvent::KeyPress)
+            break;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (IsAcceptKey(key)) {
+            TakeOption(option);
+            return true;
+        }
+        if (key == Qt::Key_Up || key == Qt::Key_Left || key == Qt::Key_Down || key == Qt::Key_Right) {
+            StepOption(option, key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 1);
             return true;
         }
     }
     return PickerDialog::eventFilter(watched, event);
+}
+
+// The arrows move through the options in the order they stand and choose the one they reach, as an
+// exclusive group does once it has a choice, so what shows chosen is what Enter takes.
+void SortOrderDialog::StepOption(QRadioButton *from, int step)
+{
+    std::vector<QRadioButton *> shown;
+    for (QRadioButton *option : m_options) {
+        if (option->isVisibleTo(this) && option->isEnabled())
+            shown.push_back(option);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const QRadioButton *a, const QRadioButton *b) {
+        return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+    });
+    const auto at = std::find(shown.begin(), shown.end(), from);
+    if (at == shown.end())
+        return;
+    const auto index = at - shown.begin() + step;
+    if (index < 0 || index >= static_cast<std::ptrdiff_t>(shown.size()))
+        return;
+    QRadioButton *next = shown[static_cast<size_t>(index)];
+    next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    if (!next->isChecked())
+        next->click();
+}
+
+// Enter on an option takes that option: a fixed order at once, "Selected Field" by opening its list.
+void SortOrderDialog::TakeOption(QRadioButton *option)
+{
+    if (option == m_selectedField) {
+        if (!option->isChecked())
+            option->click();
+        else if (m_fields->isHidden())
+            ShowFields();
+        return;
+    }
+    option->setChecked(true);
+    accept();
 }
 
 void SortOrderDialog::accept()

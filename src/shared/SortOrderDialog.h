@@ -15,7 +15,8 @@ namespace vestrel::shared {
 // What the sorting-order dialogs share: option buttons for fixed orders and a "Selected Field" option that
 // opens the list of a table's sortable fields. They sort nothing themselves: the caller shows one modally
 // and then reads the choice. A double-click, Enter or Page Down on an option accepts; in the list only a
-// click or Enter chooses a field (stepping with the arrows does not). Cancel clears every option.
+// click or Enter chooses a field (stepping with the arrows does not). The arrows choose among the options and
+// Enter takes the option that has the focus. Cancel clears every option.
 class SortOrderDialog : public PickerDialog
 {
     Q_OBJECT
@@ -50,6 +51,8 @@ protected:
 private:
     void ShowFields();
     void ChooseField(QListWidgetItem *item);
+    void StepOption(QRadioButton *from, int step);
+    void TakeOption(QRadioButton *option);
 
     FieldLister m_lister;
     QString m_file;

@@ -61,6 +61,44 @@ TEST(SacSortForm, CaptionsByKindAndNoChoiceAtOpening)
     EXPECT_EQ(s.form.Choice(), 1);
 }
 
+// The arrows choose among the options in the order they stand ("Selected Field" first); Enter takes the
+// option that has the focus, whichever was chosen before.
+TEST(SacSortForm, ArrowsChooseAndEnterTakesTheFocusedOption)
+{
+    {
+        Sorting s(1);
+        s.Option(0)->setFocus();
+        QTest::keyClick(s.Option(0), Qt::Key_Down);
+        EXPECT_TRUE(s.Option(1)->hasFocus());
+        EXPECT_TRUE(s.Option(1)->isChecked());
+        QTest::keyClick(s.Option(1), Qt::Key_Down); // the last stays
+        EXPECT_TRUE(s.Option(1)->isChecked());
+        QTest::keyClick(s.Option(1), Qt::Key_Up);
+        EXPECT_TRUE(s.Option(0)->isChecked());
+        EXPECT_FALSE(s.Option(1)->isChecked());
+        QTest::keyClick(s.Option(0), Qt::Key_Up);
+        EXPECT_TRUE(s.Option(2)->isChecked());
+        EXPECT_FALSE(s.Fields()->isHidden());
+        EXPECT_TRUE(s.form.isVisible());
+    }
+    {
+        Sorting s(1);
+        s.Option(0)->setChecked(true);
+        s.Option(1)->setFocus();
+        QTest::keyClick(s.Option(1), Qt::Key_Return);
+        EXPECT_FALSE(s.form.isVisible());
+        EXPECT_EQ(s.form.Choice(), 1);
+    }
+    {
+        // Enter on "Selected Field" opens its list instead of closing without a field.
+        Sorting s(1);
+        s.Option(2)->setFocus();
+        QTest::keyClick(s.Option(2), Qt::Key_Return);
+        EXPECT_TRUE(s.form.isVisible());
+        EXPECT_FALSE(s.Fields()->isHidden());
+    }
+}
+
 TEST(SacSortForm, AFieldChosenByClickIsAnsweredQuoted)
 {
     Sorting s(1);
