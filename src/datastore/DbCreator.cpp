@@ -90,6 +90,21 @@ void AddRow(const db::Database &database, const QString &tableName, const SeedRo
     AddRows(database, tableName, {row});
 }
 
+void RenameSeededChurch(const db::Database &lookup, const QString &oldName, const ChurchAddress &church)
+{
+    const SeedRow seeded = NewLookupChurchRow(church);
+    db::Recordset churches = lookup.OpenRecordset(QStringLiteral("Churches"), db::RecordsetType::Table);
+    for (; !churches.Eof(); churches.MoveNext()) {
+        if (churches.Field(QStringLiteral("Name")).ToString() != oldName)
+            continue;
+        churches.Edit();
+        for (const auto &[name, value] : seeded)
+            churches.Field(name) = value;
+        churches.Update();
+    }
+    churches.Close();
+}
+
 bool EnsureQuery(const db::Database &database, const QuerySpec &query)
 {
     if (database.QueryDefs().Contains(query.name))

@@ -125,6 +125,9 @@ void MakeRelation(const db::Database &database, const RelationSpec &relation);
 // Adds rows, field by field; fields not named stay Null.
 void AddRows(const db::Database &database, const QString &tableName, const std::vector<SeedRow> &rows);
 void AddRow(const db::Database &database, const QString &tableName, const SeedRow &row);
+// The lookup file's `Churches` rows seeded under the church's name `oldName` take the church as now named:
+// a file seeded while the name was still the build's placeholder lists the parish's own church instead.
+void RenameSeededChurch(const db::Database &lookup, const QString &oldName, const ChurchAddress &church);
 
 // Makes a stored query unless the database has one of that name already; true when it was made.
 bool EnsureQuery(const db::Database &database, const QuerySpec &query);

@@ -1,7 +1,9 @@
 #include "shell/AppMain.h"
 
+#include "datastore/DbCreator.h"
 #include "datastore/Upgrade.h"
 #include "datastore/fixdata/FixData.h"
+#include "db/DBEngine.h"
 #include "shared/FileAssist.h"
 #include "shared/StateContext.h"
 #include "shared/WindowHelpers.h"
@@ -130,9 +132,18 @@ ChurchInfoForm *AppMain::MakeChurchInfoForm()
         }
     };
     hooks.restoreMainPanel = [this] { RestoreMainPanel(); };
-    hooks.churchNamed = [this] {
+    hooks.churchNamed = [this](const QString &oldName) {
         if (m_window)
             m_window->FillChurchPanel(QPixmap(m_state.ChurchPicturePath()));
+        // The lookup file was seeded with the old name at start-up.
+        try {
+            const db::Database lookup =
+                db::DBEngine::Workspaces(0).OpenDatabase(m_state.gDataDir + m_state.gLookupDbFile);
+            datastore::RenameSeededChurch(lookup, oldName, shared::ContextOf(m_state).church);
+        } catch (const db::EngineError &e) {
+            if (!e.Is(db::ErrorNumber::CouldNotFindFile))
+                m_services.boxes.Plain(e.Description());
+        }
     };
     hooks.browseFolder = [this] { return shared::FileAssist::ChooseFolder(m_services); };
     hooks.showSpecialChars = [this](QLineEdit *box) {

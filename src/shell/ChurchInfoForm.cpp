@@ -171,8 +171,12 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
     if (m_addressEditable) {
         const std::array<const std::optional<QString> *, kAddressCount> address = {
             &row->chName, &row->ChStreet, &row->ChCity, &row->ChProv, &row->ChZip};
-        for (int i = 0; i < kAddressCount; ++i)
-            m_address[static_cast<size_t>(i)]->setText(address[static_cast<size_t>(i)]->value_or(QString()));
+        // A placeholder shows as an empty box to fill, not as text to type over.
+        const QStringList &placeholders = startup::PlaceholderChurchAddress();
+        for (int i = 0; i < kAddressCount; ++i) {
+            const QString stored = address[static_cast<size_t>(i)]->value_or(QString());
+            m_address[static_cast<size_t>(i)]->setText(stored == placeholders.at(i) ? QString() : stored);
+        }
     }
     m_loaded = true;
 }
@@ -218,7 +222,7 @@ int ChurchInfoForm::AddressIndex(const QObject *object) const
     return -1;
 }
 
-bool ChurchInfoForm::LeaveAddressBox(int index)
+bool ChurchInfoForm::CheckAddressBox(int index)
 {
     const AddressSpec &spec = kAddress[static_cast<size_t>(index)];
     if (!spec.required || !m_address[static_cast<size_t>(index)]->text().trimmed().isEmpty())
@@ -294,7 +298,9 @@ bool ChurchInfoForm::eventFilter(QObject *watched, QEvent *event)
         if (m_closing || !ui::LeavesField(static_cast<QFocusEvent *>(event)))
             break;
         ui::SetForeColor(box, ui::kWhite);
-        if (index >= 0 ? !LeaveBox(index) : !LeaveAddressBox(address)) {
+        // The name and address start empty, so they are checked on Accept, not as each is left: leaving
+        // one empty box for another must not bounce between their messages.
+        if (index >= 0 && !LeaveBox(index)) {
             ui::SetForeColor(box, ui::kYellow);
             box->setFocus(Qt::OtherFocusReason);
         }
@@ -373,7 +379,7 @@ void ChurchInfoForm::Accept()
     QStringList address;
     if (m_addressEditable) {
         for (int index = 0; index < kAddressCount; ++index) {
-            if (!LeaveAddressBox(index)) {
+            if (!CheckAddressBox(index)) {
                 m_address[static_cast<size_t>(index)]->setFocus(Qt::OtherFocusReason);
                 return;
             }
@@ -412,6 +418,7 @@ void ChurchInfoForm::Accept()
     m_state.gTaxNumber = values.at(TaxNumber);
     m_state.gCurrentYear = values.at(Year);
     m_state.gStateOrProvince = values.at(Province);
+    const QString oldName = m_state.gChurchName;
     if (!address.isEmpty()) {
         m_state.gChurchName = address.at(0);
         m_state.gChurchStreet = address.at(1);
@@ -422,10 +429,10 @@ void ChurchInfoForm::Accept()
 
     Hooks hooks = m_hooks;
     Close();
-    if (!address.isEmpty() && hooks.churchNamed)
-        hooks.churchNamed();
     if (hooks.upgradeDatabases)
         hooks.upgradeDatabases();
+    if (!address.isEmpty() && hooks.churchNamed)
+        hooks.churchNamed(oldName);
     if (hooks.restoreMainPanel)
         hooks.restoreMainPanel();
 }

@@ -34,8 +34,9 @@ public:
         std::function<QString()> browseFolder;
         // The special-character picker on a box, the caret at the end of its text.
         std::function<void(QLineEdit *)> showSpecialChars;
-        // The church's name or address was set: whatever shows them is filled again.
-        std::function<void()> churchNamed;
+        // The church's name and address were set (after the upgrade ran): whatever shows them is filled
+        // again; oldName is the name they replaced.
+        std::function<void(const QString &oldName)> churchNamed;
     };
 
     // Pastor to language, the boxes Text(0) .. Text(10).
@@ -67,8 +68,8 @@ private:
     // Every box in the order the keys move through them: the address boxes first when they are shown.
     QList<QLineEdit *> Order() const;
     int AddressIndex(const QObject *object) const;
-    // An address box left empty where the church must have text; false (with the message shown) then.
-    bool LeaveAddressBox(int index);
+    // An address box empty where the church must have text; false (with the message shown) then.
+    bool CheckAddressBox(int index);
     void BuildAddressBoxes();
     // The check made when a box is left; false (with the message shown) when the box must be corrected.
     bool LeaveBox(int index);

@@ -7,6 +7,7 @@
 #include "startup/SystemDb.h"
 
 #include "db/DBEngine.h"
+#include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "ui/Panel3D.h"
@@ -288,7 +289,7 @@ TEST_F(ProgramFolderTest, ThePlaceholderChurchAddressIsFilledOnceThenShownReadOn
     ASSERT_NE(address(4), nullptr);
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("Label(0)")), nullptr);
     EXPECT_TRUE(address(0)->hasFocus());
-    EXPECT_EQ(address(0)->text(), placeholders.at(0));
+    EXPECT_EQ(address(0)->text(), QString());
     // No working year stored: the current one stands in, so Accept is not refused for it.
     EXPECT_EQ(form->findChild<QLineEdit *>(QStringLiteral("Text(7)"))->text(), QStringLiteral("2027"));
     for (QWidget *control : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -297,15 +298,12 @@ TEST_F(ProgramFolderTest, ThePlaceholderChurchAddressIsFilledOnceThenShownReadOn
         }
     }
 
-    // An empty city is refused as the box is left and again on Accept.
-    address(2)->setFocus();
-    address(2)->clear();
+    // Accept wants the name, city, province and postal code, and puts the focus where one is missing.
+    address(0)->setText(QStringLiteral("St. Brigid's"));
     services.boxes.Answer(ui::MsgAnswer::OK);
-    Press(form, QStringLiteral("AddressText(2)"), Qt::Key_Down);
+    Press(form, QStringLiteral("AddressText(0)"), Qt::Key_PageDown);
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter the church's city."));
     EXPECT_TRUE(address(2)->hasFocus());
-    services.boxes.Answer(ui::MsgAnswer::OK);
-    Press(form, QStringLiteral("Text(0)"), Qt::Key_PageDown);
     EXPECT_TRUE(form->isVisible());
 
     const QStringList church = {QStringLiteral("St. Brigid's"), QStringLiteral("4 Elm St"),
@@ -326,6 +324,10 @@ TEST_F(ProgramFolderTest, ThePlaceholderChurchAddressIsFilledOnceThenShownReadOn
     EXPECT_EQ(state.CityAndProvince(), QStringLiteral("Kingston, ON"));
     EXPECT_EQ(app.Window()->findChild<ui::Panel3D *>(QStringLiteral("ChurchNamePanel"))->Caption(),
               church.at(0));
+    // The lookup file seeded at start-up under the placeholder lists the parish's church.
+    EXPECT_EQ(test::QueryRows(state.gDataDir + QStringLiteral("/Lookup.mdb"),
+                              QStringLiteral("select Name, \"Church City\" from Churches")),
+              (std::vector<QVariantList>{{church.at(0), QStringLiteral("Kingston, ON")}}));
 
     // Set once: the next opening shows them as its heading, with no box for them.
     QPointer<ChurchInfoForm> again = new ChurchInfoForm(state, services.Get(), {});
