@@ -8,6 +8,7 @@
 #include "startup/AppState.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
+#include "ui/ListChoice.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
 
@@ -44,6 +45,7 @@ void ParForm::WireListPanel()
         combo->installEventFilter(this);
     m_minList->installEventFilter(this);
     m_findCombo->installEventFilter(this);
+    ui::FollowTypedText(*m_findCombo);
     connect(&Data(4), &ui::DataControl::Reposition, this, &ParForm::ShowPledge);
     connect(m_tabs, &QTabWidget::currentChanged, this, &ParForm::ShowPledgeRights);
     connect(m_pledgeGrid, &ui::DataGrid::RowChosen, this, [this] {

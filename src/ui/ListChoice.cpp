@@ -4,6 +4,8 @@
 #include "ui/SimpleCombo.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace vestrel::ui {
 
@@ -39,6 +41,26 @@ int AcceptedEntry(const SimpleCombo &list, TypedMatch typed)
 {
     return AcceptedEntry(
         list.ListIndex(), list.Text(), list.ListCount(), [&list](int i) { return list.List(i); }, typed);
+}
+
+void FollowTypedText(QComboBox &list)
+{
+    QLineEdit *edit = list.lineEdit();
+    if (!edit)
+        return;
+    QObject::connect(edit, &QLineEdit::textEdited, &list, [&list, edit](const QString &text) {
+        const int first = AcceptedEntry(
+            -1, text, list.count(), [&list](int i) { return list.itemText(i); }, TypedMatch::Prefix);
+        if (first < 0 || first == list.currentIndex())
+            return;
+        const int caret = edit->cursorPosition();
+        {
+            const QSignalBlocker quiet(&list);
+            list.setCurrentIndex(first);
+        }
+        edit->setText(text);
+        edit->setCursorPosition(caret);
+    });
 }
 
 } // namespace vestrel::ui

@@ -24,4 +24,8 @@ int AcceptedEntry(int chosen, const QString &shown, int count, const std::functi
 int AcceptedEntry(const QComboBox &list, TypedMatch typed);
 int AcceptedEntry(const SimpleCombo &list, TypedMatch typed);
 
+// Typing into an editable combo box moves its current entry to the first entry the text starts, the text
+// staying as typed, so the arrows and the drop-down go on from there rather than from the top.
+void FollowTypedText(QComboBox &list);
+
 } // namespace vestrel::ui

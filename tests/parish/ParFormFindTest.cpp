@@ -110,6 +110,16 @@ TEST_F(ParFormFindTest, FindReachesEachOfTwoLookAlikeFamiliesAndTypedTextItsFirs
     }
     EXPECT_NE(FamilyShown(form.get()), 0);
 
+    // Typing moves the list to the first entry the text starts, so Down reaches the second look-alike.
+    Click(form.get(), QStringLiteral("FindButton"));
+    Keys(QStringLiteral("Smith, J"));
+    Key(Qt::Key_Down);
+    const int second = combo->findText(QStringLiteral("Smith, John")) + 1;
+    EXPECT_EQ(combo->currentIndex(), second);
+    const int expectedSecond = combo->itemData(second).toInt();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(FamilyShown(form.get()), expectedSecond);
+
     const struct
     {
         const char *typed;
