@@ -104,8 +104,11 @@ void ModuleWindow::keyPressEvent(QKeyEvent *event)
 }
 
 FormDialog::FormDialog(const Services &services, QWidget *parent)
-    : QDialog(parent), FormCore(services),
-      m_preview(new KeyPreview(this, [this](QKeyEvent *event) { return PreviewKey(event); }))
+    : QDialog(parent), FormCore(services), m_preview(new KeyPreview(this, [this](QKeyEvent *event) {
+          if (IsEnterKey(event->key()))
+              m_enterTarget = qobject_cast<QWidget *>(m_preview->Receiver());
+          return PreviewKey(event);
+      }))
 {
 }
 
@@ -134,8 +137,9 @@ void FormDialog::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // No default button: Enter presses only the button that has the focus.
-        if (!PressFocusedButton(this))
+        // No default button: Enter presses only the button that had the focus when it was pressed. A box
+        // whose Enter moved the focus on passes the key up, and it must not press where the focus went.
+        if (focusWidget() != m_enterTarget || !PressFocusedButton(this))
             event->ignore();
         return;
     default:

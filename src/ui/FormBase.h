@@ -3,6 +3,7 @@
 #include "ui/Services.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 class QCloseEvent;
@@ -116,6 +117,8 @@ protected:
 
 private:
     KeyPreview *m_preview;
+    // The control that had the focus when the last Enter was pressed.
+    QPointer<QWidget> m_enterTarget;
 };
 
 } // namespace vestrel::ui

@@ -26,6 +26,9 @@ public:
     // other windows the form opened.
     static bool BelongsTo(const QWidget *form, const QObject *receiver);
 
+    // The control the key being previewed was first given to.
+    QObject *Receiver() const { return m_lastReceiver; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

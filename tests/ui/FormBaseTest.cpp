@@ -168,6 +168,24 @@ TEST(FormDialog, EnterAndEscapeFollowTheFormsOwnRules)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+// A box whose Enter moves the focus to a button passes the key up; the button it moved to is not pressed.
+TEST(FormDialog, EnterThatMovedTheFocusPressesNoButton)
+{
+    test::FakeServices fakes;
+    ProbeDialog dialog(fakes);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto *accept = dialog.findChild<QPushButton *>(QStringLiteral("AcceptButton"));
+    QObject::connect(TextBox(&dialog), &QLineEdit::returnPressed, accept, [accept] { accept->setFocus(); });
+    TextBox(&dialog)->setFocus();
+    QTest::keyClick(TextBox(&dialog), Qt::Key_Return);
+    EXPECT_TRUE(accept->hasFocus());
+    EXPECT_EQ(dialog.accepted, 0);
+    QTest::keyClick(accept, Qt::Key_Return);
+    EXPECT_EQ(dialog.accepted, 1);
+}
+
 TEST(FormDialog, TitleBarCloseRunsTheExitCommand)
 {
     test::FakeServices fakes;
