@@ -153,7 +153,8 @@ int main(int argc, char *argv[])
     state.programDir = services.Get().programFolder.Path();
 
     // Reports run to the default destination show in the preview window.
-    vestrel::report::view::InstallPreviewWindow({&services.Get().boxes, &services.Get().modal});
+    vestrel::report::view::InstallPreviewWindow(
+        {&services.Get().boxes, &services.Get().modal, [&state] { return state.gDataDir; }});
 
     vestrel::shell::AppMain appMain(state, services.Get());
     appMain.SetWiring(WireModules);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 
@@ -33,8 +34,14 @@ std::function<void(const QString &folder)> OneDialogOpener(const startup::AppSta
             dialog->activateWindow();
             return;
         }
-        auto *dialog = new Dialog(state, services, QApplication::activeWindow());
+        const QPointer<QWidget> beneath = QApplication::activeWindow();
+        auto *dialog = new Dialog(state, services, beneath.data());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        // The window it was opened from gets the keys back, which without a window manager nobody else does.
+        QObject::connect(dialog, &QDialog::finished, dialog, [beneath] {
+            if (beneath && beneath->isVisible())
+                beneath->activateWindow();
+        });
         if (!dialog->OpenForm(folder)) {
             delete dialog;
             return;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 namespace vestrel::ui {
 
@@ -13,11 +15,20 @@ public:
     virtual int Run(QDialog &dialog) = 0;
 };
 
-// Shows the dialog modally with its own event loop.
+// Shows the dialog modally with its own event loop; afterwards the window beneath gets the keys back, which
+// without a window manager nobody else does.
 class ExecModalHost : public ModalHost
 {
 public:
-    int Run(QDialog &dialog) override { return dialog.exec(); }
+    int Run(QDialog &dialog) override
+    {
+        const QPointer<QWidget> before = QApplication::activeWindow();
+        const int result = dialog.exec();
+        QPointer<QWidget> beneath = dialog.parentWidget() ? dialog.parentWidget()->window() : before.data();
+        if (beneath && beneath != &dialog && beneath->isVisible())
+            beneath->activateWindow();
+        return result;
+    }
 };
 
 } // namespace vestrel::ui

@@ -5,10 +5,12 @@
 #include "support/ScriptedModalHost.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 
@@ -29,7 +31,7 @@ TEST_F(PreviewWindowTest, TheDefaultDestinationOpensAModelessPreviewThatPagesAnd
         AddFamily(id, QStringLiteral("Family%1").arg(id), QStringLiteral("F"));
     ScriptedMessageBoxes boxes;
     ScriptedModalHost host;
-    report::view::InstallPreviewWindow({&boxes, &host});
+    report::view::InstallPreviewWindow({&boxes, &host, {}});
     report::ReportControl control = Control(QStringLiteral("Label1"));
     control.Destination = report::ReportDestination::Preview;
     control.WindowTitle = QStringLiteral("Parishioners Reports");
@@ -85,6 +87,57 @@ TEST_F(PreviewWindowTest, TheDefaultDestinationOpensAModelessPreviewThatPagesAnd
     QTest::keyClick(window, Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "the window frees itself when closed";
+}
+
+// The preview opens over the main window with the keys, which go back to the main window when it closes;
+// Save as PDF looks first in the data folder, then where the last PDF went.
+TEST_F(PreviewWindowTest, APreviewOpensOverTheMainWindowAndSavesWhereTheLastPdfWent)
+{
+    AddFamily(1, QStringLiteral("Family1"), QStringLiteral("F"));
+    const QString data = folders.Path(QStringLiteral("data"));
+    const QString elsewhere = folders.Path(QStringLiteral("elsewhere"));
+    QDir().mkpath(data);
+    QDir().mkpath(elsewhere);
+    ScriptedMessageBoxes boxes;
+    ScriptedModalHost host;
+    report::view::InstallPreviewWindow({&boxes, &host, [data] { return data; }});
+    QWidget main;
+    main.setGeometry(40, 30, 700, 500);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    report::ReportControl control = Control(QStringLiteral("Label1"));
+    control.Destination = report::ReportDestination::Preview;
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    QPointer<PreviewWindow> window;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<PreviewWindow *>(w))
+            window = p;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const QRect room = window->screen()->availableGeometry();
+    const QPoint centre = window->frameGeometry().center();
+    // Centred over the main window as far as the screen lets it.
+    if (window->width() < room.width() - 40) {
+        EXPECT_NEAR(centre.x(), main.frameGeometry().center().x(), 2);
+    }
+    EXPECT_TRUE(room.contains(window->frameGeometry().topLeft()));
+    EXPECT_NE(window->pos(), QPoint(0, 0));
+
+    for (const QString &expected : {data, elsewhere}) {
+        host.Drive<QFileDialog>([&expected, &elsewhere](QFileDialog &dialog) {
+            EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(expected).canonicalPath());
+            dialog.selectFile(elsewhere + (expected == elsewhere ? QStringLiteral("/again.pdf")
+                                                                 : QStringLiteral("/list.pdf")));
+            static_cast<QDialog &>(dialog).accept();
+        });
+        window->findChild<QPushButton *>(QStringLiteral("SaveButton"))->click();
+    }
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/list.pdf")));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main)) << "the main window has the keys again";
 }
 
 // Records the windows Qt blocks behind a modal dialog.

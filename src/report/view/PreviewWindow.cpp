@@ -4,7 +4,10 @@
 #include "report/ReportControl.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -30,11 +33,19 @@ QPushButton *Button(const QString &name, const QString &caption, QWidget *parent
     return button;
 }
 
+// The folder of the last PDF saved in this session; Save as PDF opens there next.
+QString &LastPdfFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
 PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, const QString &title,
                              PreviewServices services, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_doc(std::move(doc)), m_ownBoxes(this),
+    : QWidget(parent, Qt::Window), m_doc(std::move(doc)), m_dataFolder(std::move(services.dataFolder)),
+      m_returnTo(QApplication::activeWindow()), m_ownBoxes(this),
       m_boxes(services.boxes ? services.boxes : &m_ownBoxes),
       m_host(services.host ? services.host : &m_ownHost)
 {
@@ -146,6 +157,21 @@ void PreviewWindow::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void PreviewWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // Without a window manager nobody else hands the keys back to the window beneath.
+    if (event->isAccepted() && m_returnTo && m_returnTo != this && m_returnTo->isVisible())
+        m_returnTo->activateWindow();
+}
+
+QString PreviewWindow::SaveFolder() const
+{
+    if (!LastPdfFolder().isEmpty() && QFileInfo(LastPdfFolder()).isDir())
+        return LastPdfFolder();
+    return m_dataFolder ? m_dataFolder() : QString();
+}
+
 void PreviewWindow::printReport()
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -160,15 +186,22 @@ void PreviewWindow::printReport()
 void PreviewWindow::saveReport()
 {
     const QString name = windowTitle().isEmpty() ? QStringLiteral("Report") : windowTitle();
-    QFileDialog dialog(this, tr("Save as PDF"), name + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
+    const QString folder = SaveFolder();
+    const QString file = name + QStringLiteral(".pdf");
+    QFileDialog dialog(this, tr("Save as PDF"), folder.isEmpty() ? file : QDir(folder).filePath(file),
+                       tr("PDF files (*.pdf)"));
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     if (m_host->Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString error = SaveAsPdf(dialog.selectedFiles().constFirst());
-    if (!error.isEmpty())
+    const QString path = dialog.selectedFiles().constFirst();
+    const QString error = SaveAsPdf(path);
+    if (!error.isEmpty()) {
         m_boxes->Error(error);
+        return;
+    }
+    LastPdfFolder() = QFileInfo(path).absolutePath();
 }
 
 void PreviewWindow::zoomIn()
@@ -183,14 +216,41 @@ void PreviewWindow::zoomOut()
     ShowPage(m_page);
 }
 
+void PlaceOverMainWindow(QWidget *window)
+{
+    QWidget *beneath = QApplication::activeModalWidget();
+    if (!beneath)
+        beneath = QApplication::activeWindow();
+    if (beneath == window)
+        beneath = window->parentWidget();
+    while (beneath && beneath->parentWidget())
+        beneath = beneath->parentWidget()->window();
+    if (!beneath || !beneath->isVisible())
+        return;
+    const QRect over = beneath->frameGeometry();
+    QRect placed(QPoint(), window->frameGeometry().size());
+    placed.moveCenter(over.center());
+    if (const QScreen *screen = beneath->screen()) {
+        const QRect room = screen->availableGeometry();
+        placed.moveLeft(
+            std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - placed.width())));
+        placed.moveTop(
+            std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - placed.height())));
+    }
+    window->move(placed.topLeft());
+}
+
 void InstallPreviewWindow(PreviewServices services)
 {
     ReportControl::SetPreviewHandler([services](std::shared_ptr<const Document> doc, const QString &title) {
         // A report run from a modal dialog previews in a window of that dialog: one without a parent would be
         // blocked by the dialog, and the preview closes with it.
         auto *window = new PreviewWindow(std::move(doc), title, services, QApplication::activeModalWidget());
+        PlaceOverMainWindow(window);
         window->show();
         window->raise();
+        // The preview takes the keys, so Escape closes it and not the dialog it came from.
+        window->activateWindow();
         return QString();
     });
 }

@@ -4,7 +4,10 @@
 #include "ui/MessageBoxes.h"
 #include "ui/ModalHost.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 #include <memory>
 
@@ -19,6 +22,8 @@ struct PreviewServices
 {
     ui::MessageBoxes *boxes = nullptr;
     ui::ModalHost *host = nullptr;
+    // The data folder, where Save as PDF first looks; the working folder when not given.
+    std::function<QString()> dataFolder;
 };
 
 // The modeless window that shows a laid-out report page by page, with Print and Save as PDF.
@@ -34,8 +39,12 @@ public:
     // Writes the report to a PDF file; the error text, or empty.
     QString SaveAsPdf(const QString &path) const;
 
+    // Where Save as PDF opens: the folder of the last PDF saved, else the data folder.
+    QString SaveFolder() const;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void printReport();
@@ -44,6 +53,9 @@ private:
     void zoomOut();
 
     std::shared_ptr<const Document> m_doc;
+    std::function<QString()> m_dataFolder;
+    // The window that had the keys when the preview opened; it gets them back when the preview closes.
+    QPointer<QWidget> m_returnTo;
     ui::QtMessageBoxes m_ownBoxes;
     ui::ExecModalHost m_ownHost;
     ui::MessageBoxes *m_boxes;
@@ -57,8 +69,12 @@ private:
     QPushButton *m_next = nullptr;
 };
 
+// Centres a window over the main window beneath (the top of the active window's parents), inside that
+// window's screen, instead of where the platform would put it.
+void PlaceOverMainWindow(QWidget *window);
+
 // Makes the report controls show their reports in a new preview window, a window of the modal dialog that
-// is open, if any. Called once at start-up.
+// is open, if any, placed over the main window with the keys. Called once at start-up.
 void InstallPreviewWindow(PreviewServices services = {});
 
 } // namespace vestrel::report::view
