@@ -2,9 +2,11 @@
 
 #include "ui/Colours.h"
 #include "ui/FormBase.h"
+#include "ui/TitleWidth.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,12 +82,48 @@ void GreyFace(QWidget *form)
     form->setAutoFillBackground(true);
 }
 
+namespace {
+
+// Moves a widened dialog's controls right by half the added width when it is first shown, so they stay
+// centred under a title that needed the room.
+class CentreContents : public QObject
+{
+public:
+    CentreContents(QWidget *dialog, int shift) : QObject(dialog), m_shift(shift)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        for (QWidget *child :
+             static_cast<QWidget *>(watched)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow())
+                child->move(child->x() + m_shift, child->y());
+        watched->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    int m_shift;
+};
+
+} // namespace
+
 void FixedDialog(QWidget *dialog, const QString &name, const QString &title, int widthTwips, int heightTwips)
 {
     dialog->setObjectName(name);
     dialog->setWindowTitle(title);
     ui::SetFixedDialogFrame(dialog);
-    dialog->setFixedSize(ui::Px(widthTwips), ui::Px(heightTwips));
+    // A window manager's title bar cuts a caption longer than the window: a narrow dialog takes the room.
+    const int width = std::max(ui::Px(widthTwips), ui::TitleFitWidth(title));
+    if (width > ui::Px(widthTwips))
+        new CentreContents(dialog, (width - ui::Px(widthTwips)) / 2);
+    dialog->setFixedSize(width, ui::Px(heightTwips));
     GreyFace(dialog);
     QFont font = dialog->font();
     font.setBold(true);

@@ -7,6 +7,7 @@
 #include "ui/Twips.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,16 @@
 namespace vestrel::shell {
 
 namespace {
+
+// A caption too wide for its label in the face in use takes a smaller size, so it shows whole on one line.
+void FitOnOneLine(QLabel *label)
+{
+    QFont font = label->parentWidget()->font();
+    const int room = label->width() - 2;
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(label->text()) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+}
 
 ui::MsgIcon IconOf(LoginIcon icon)
 {
@@ -64,10 +75,9 @@ LoginPanel::LoginPanel(UserDirectory &users, const MasterLogin &master, ui::Mess
 
     m_passwordLabel = new QLabel(QStringLiteral("Password:"), this);
     m_passwordLabel->setObjectName(QStringLiteral("lblPassword"));
-    // Room for "New Password:" below the picture; a wide font wraps it rather than cutting it off.
-    m_passwordLabel->setGeometry(ui::TwipsRect(60, 900, 1515, 420));
+    // Room for "New Password:" on one line below the picture, level with its box.
+    m_passwordLabel->setGeometry(ui::TwipsRect(60, 930, 1515, 285));
     m_passwordLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_passwordLabel->setWordWrap(true);
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("Text2"));
     m_password->setGeometry(ui::TwipsRect(1620, 930, 1695, 285));
@@ -185,6 +195,7 @@ void LoginPanel::ShowPasswordState()
 {
     const bool fresh = m_rules.NewPasswordLabel();
     m_passwordLabel->setText(fresh ? QStringLiteral("New Password:") : QStringLiteral("Password:"));
+    FitOnOneLine(m_passwordLabel);
     m_password->setEchoMode(fresh ? QLineEdit::Normal : QLineEdit::Password);
     m_change->setVisible(m_rules.ChangeButtonVisible());
 }

@@ -2,6 +2,7 @@
 
 #include "support/FakeServices.h"
 #include "ui/Colours.h"
+#include "ui/TitleWidth.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -57,6 +58,17 @@ TEST(CalendarForm, OpensOnTheDateWithTheMonthDrawn)
     EXPECT_TRUE(c.Cell(28)->isHidden());
     EXPECT_EQ(ui::BackColor(c.Cell(7)), 0x00000080u); // Sunday column
     EXPECT_EQ(ui::BackColor(c.Cell(13)), ui::kNavy);  // the current cell, 14 February
+}
+
+// A title bar that draws the caption in bold beside its buttons shows "Calendar" whole; the days stay
+// centred.
+TEST(CalendarForm, IsWideEnoughForItsCaption)
+{
+    Calendar c(QDate(1998, 2, 14));
+    EXPECT_GE(c.form.width(), ui::TitleFitWidth(c.form.windowTitle()));
+    const int left = c.Cell(0)->mapTo(&c.form, QPoint(0, 0)).x();
+    const int right = c.Cell(6)->mapTo(&c.form, QPoint(c.Cell(6)->width(), 0)).x();
+    EXPECT_NEAR((left + right) / 2, c.form.width() / 2, c.Cell(0)->width());
 }
 
 TEST(CalendarForm, KeysMoveAndEnterAccepts)

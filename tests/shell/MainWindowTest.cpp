@@ -377,8 +377,11 @@ TEST_F(MainWindowTest, FirstLoginChoosesThePassword)
     window->ShowLoginPanel(users, {QStringLiteral("QUORBEX"), KnownHash()});
     Type(window.get(), QStringLiteral("Text1"), QStringLiteral("anne"));
     Press(window.get(), QStringLiteral("Text1"), Qt::Key_Return);
-    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("lblPassword"))->text(),
-              QStringLiteral("New Password:"));
+    const auto *passwordLabel = window->findChild<QLabel *>(QStringLiteral("lblPassword"));
+    EXPECT_EQ(passwordLabel->text(), QStringLiteral("New Password:"));
+    // On one line, whole, in the face the label shows.
+    EXPECT_FALSE(passwordLabel->wordWrap());
+    EXPECT_LE(passwordLabel->fontMetrics().horizontalAdvance(passwordLabel->text()), passwordLabel->width());
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Text2"))->echoMode(), QLineEdit::Normal);
     Type(window.get(), QStringLiteral("Text2"), QStringLiteral("tulip"));
     Press(window.get(), QStringLiteral("Text2"), Qt::Key_Return);
