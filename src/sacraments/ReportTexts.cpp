@@ -64,7 +64,7 @@ QString AllRecordsScope()
 
 QString SelectionDescription(const QString &scopeText, const QString &rangeText)
 {
-    return scopeText + rangeText + QStringLiteral(".");
+    return shared::reportrange::RecordsSentence(scopeText, rangeText);
 }
 
 QString SelectionFormula(const QString &criterionCondition, const QString &rangeCondition)

@@ -153,7 +153,7 @@ Range LowerBound(const Field &field, const QString &start)
         range.text = Opening(field) + QStringLiteral(" is ") + bound.shown;
     } else {
         range.condition = Reference(field) + QStringLiteral(" >= ") + bound.value;
-        range.text = Opening(field) + QStringLiteral(" is between ") + bound.shown;
+        range.text = Opening(field) + QStringLiteral(" is from ") + bound.shown + QStringLiteral(" on");
     }
     return range;
 }
@@ -172,8 +172,37 @@ Range WholeRange(const Field &field, const QString &start, const QString &finish
         return {bound.refusal, {}, {}, {}, {}};
     range.finish = bound.shown;
     range.condition += QStringLiteral(" and ") + Reference(field) + QStringLiteral(" <= ") + bound.value;
-    range.text += QStringLiteral(" and ") + bound.shown;
+    range.text =
+        Opening(field) + QStringLiteral(" is between ") + range.start + QStringLiteral(" and ") + bound.shown;
     return range;
+}
+
+Range StartRange(const Field &field, const QString &start, const QString &finish)
+{
+    if (!IsSingleValue(field.kind) && !finish.trimmed().isEmpty()) {
+        Range whole = WholeRange(field, start, finish);
+        if (!whole.refusal)
+            return whole;
+    }
+    return LowerBound(field, start);
+}
+
+QString RecordsSentence(const QString &scope, const QString &range)
+{
+    QString sentence = scope.trimmed();
+    while (sentence.endsWith(QLatin1Char('.')))
+        sentence = sentence.chopped(1).trimmed();
+    QString rest = range;
+    // The range's sentence opens with the full stop that ends the scope's; without a scope it opens alone.
+    if (sentence.isEmpty()) {
+        rest = rest.trimmed();
+        if (rest.startsWith(QLatin1Char('.')))
+            rest = rest.mid(1).trimmed();
+    }
+    sentence = (sentence + rest).trimmed();
+    while (sentence.endsWith(QLatin1Char('.')))
+        sentence = sentence.chopped(1).trimmed();
+    return sentence.isEmpty() ? QString() : sentence + QLatin1Char('.');
 }
 
 bool FinishBelowStart(const Field &field, const QString &start, const QString &finish)

@@ -46,10 +46,17 @@ struct Range
     QString finish;
 };
 
-// Leaving From: the lower bound alone (or the one value of a single-value field).
+// The lower bound alone (or the one value of a single-value field), described as "from ... on".
 Range LowerBound(const Field &field, const QString &start);
 // Leaving To: both bounds anew, so the range never holds two upper bounds.
 Range WholeRange(const Field &field, const QString &start, const QString &finish);
+// Leaving From: both bounds while To holds a value it takes, so the range and its sentence are whole;
+// the lower bound alone otherwise.
+Range StartRange(const Field &field, const QString &start, const QString &finish);
+
+// What "Records Included" shows: the scope's sentence and the range's, as one sentence with one full
+// stop at its end; empty when both are.
+QString RecordsSentence(const QString &scope, const QString &range);
 // To lies below From, compared by the field's kind (dates as dates, numbers as numbers, the rest as
 // text in the program's order): the dialog warns and keeps the range.
 bool FinishBelowStart(const Field &field, const QString &start, const QString &finish);

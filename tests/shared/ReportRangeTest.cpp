@@ -119,8 +119,48 @@ TEST(ReportRangeTest, LowerBoundAloneAndTheDateItShows)
     const Range range = LowerBound(Baptism("Baptism Date", Kind::Date), "5/1/97");
     ASSERT_FALSE(range.refusal);
     EXPECT_EQ(range.condition, "{Baptism.Baptism Date} >= Date(1997,1,5)");
-    EXPECT_EQ(range.text, ". It includes only those whose Baptism Date is between 05/01/1997");
+    EXPECT_EQ(range.text, ". It includes only those whose Baptism Date is from 05/01/1997 on");
     EXPECT_EQ(range.start, "05/01/1997");
+}
+
+// Leaving From while To holds a bound builds the whole range, so the sentence never stops at "between A";
+// a To that does not take leaves From alone.
+TEST(ReportRangeTest, LeavingFromTakesToWhenItHoldsABound)
+{
+    const Field name = Baptism("Last Name", Kind::LastName);
+    Range range = StartRange(name, "A", "Zzzz");
+    EXPECT_EQ(range.condition, "{Baptism.Last Name} >= 'A' and {Baptism.Last Name} <= 'Zzzz'");
+    EXPECT_EQ(range.text, ". It Includes only those whose Last Name is between A and Zzzz");
+    range = StartRange(Baptism("Baptism Date", Kind::Date), "1/1/1997", "no date");
+    EXPECT_EQ(range.condition, "{Baptism.Baptism Date} >= Date(1997,1,1)");
+    EXPECT_EQ(StartRange(name, "A", " ").text, ". It Includes only those whose Last Name is from A on");
+}
+
+// "Records Included" is one sentence with one full stop, whatever its parts end with.
+TEST(ReportRangeTest, TheRecordsSentenceEndsWithOneFullStop)
+{
+    const struct
+    {
+        const char *scope;
+        const char *range;
+        const char *sentence;
+    } cases[] = {
+        {"It consists of all records", "", "It consists of all records."},
+        {"It consists of all tagged records.", "", "It consists of all tagged records."},
+        {"It consists of envelope users ",
+         ". It includes only those whose Envelope Number is between 1 and 25",
+         "It consists of envelope users. It includes only those whose Envelope Number is between 1 and 25."},
+        {"It consists of all tagged records.", ". It Includes only those whose Last Name is between A and M",
+         "It consists of all tagged records. It Includes only those whose Last Name is between A and M."},
+        {"", ". It includes only those whose Sex is F", "It includes only those whose Sex is F."},
+        {"It consists of those celebrating their birthday", " between Jan. 1 and Feb. ",
+         "It consists of those celebrating their birthday between Jan. 1 and Feb."},
+        {"", "", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RecordsSentence(QString::fromUtf8(c.scope), QString::fromUtf8(c.range)),
+                  QString::fromUtf8(c.sentence))
+            << c.scope << c.range;
 }
 
 TEST(ReportRangeTest, BackwardsRangesByKind)

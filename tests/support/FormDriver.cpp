@@ -3,6 +3,8 @@
 #include "ui/Panel3D.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
+#include <QMap>
 #include <QTest>
 #include <QWidget>
 
@@ -49,6 +51,31 @@ void Press(QObject *form, const QString &name, Qt::Key key, Qt::KeyboardModifier
     if (!widget)
         return;
     QTest::keyClick(widget, key, modifiers);
+}
+
+QStringList SharedAccessKeys(const QWidget *form)
+{
+    QMap<QChar, QStringList> captions;
+    const auto note = [&captions](const QString &caption) {
+        for (int i = caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < caption.size();
+             i = caption.indexOf(QLatin1Char('&'), i + 2)) {
+            if (caption.at(i + 1) != QLatin1Char('&')) {
+                captions[caption.at(i + 1).toLower()] << caption;
+                return;
+            }
+        }
+    };
+    for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
+        if (button->isVisibleTo(form))
+            note(button->text());
+    for (const QGroupBox *frame : form->findChildren<QGroupBox *>())
+        if (frame->isVisibleTo(form))
+            note(frame->title());
+    QStringList shared;
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+        if (it->size() > 1)
+            shared << QString(it.key()) + QStringLiteral(": ") + it->join(QStringLiteral(", "));
+    return shared;
 }
 
 } // namespace vestrel::test

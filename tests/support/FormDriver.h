@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class QWidget;
@@ -20,5 +21,9 @@ void Type(const QObject *form, const QString &name, const QString &text);
 
 // Presses a key on a named control (or on the form itself when name is empty).
 void Press(QObject *form, const QString &name, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The access keys (the letter after "&") that two controls shown on the form at once share, each with the
+// captions that take it; empty when every key belongs to one control.
+QStringList SharedAccessKeys(const QWidget *form);
 
 } // namespace vestrel::test
