@@ -3,6 +3,7 @@
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
 #include "shared/Envelope.h"
+#include "shared/ReportRange.h"
 #include "shared/WindowHelpers.h"
 
 #include <algorithm>
@@ -40,7 +41,9 @@ void ParReportForm::SetUpDateFrame()
                             : QStringLiteral("It consists of those celebrating their birthday");
     m_report.SortFields = {QStringLiteral("+") + m_fieldPrefix + QStringLiteral("Last Name}"),
                            QStringLiteral("+") + m_fieldPrefix + QStringLiteral("First Name}")};
-    m_lblSQL->setText(m_recordsText);
+    RebuildDayPart(0);
+    RebuildDayPart(1);
+    m_lblSQL->setText(shared::reportrange::RecordsSentence(m_recordsText, m_dayPart[0] + m_dayPart[1]));
     m_combo[2]->setFocus();
 }
 
@@ -59,7 +62,7 @@ void ParReportForm::RebuildDayPart(int row)
 void ParReportForm::ShowDayDescription()
 {
     if (m_dateFrame->isVisible())
-        m_lblSQL->setText(m_recordsText + m_dayPart[0] + m_dayPart[1] + QLatin1Char('.'));
+        m_lblSQL->setText(shared::reportrange::RecordsSentence(m_recordsText, m_dayPart[0] + m_dayPart[1]));
 }
 
 bool ParReportForm::LeaveDay(int row)
@@ -122,6 +125,11 @@ bool ParReportForm::eventFilter(QObject *watched, QEvent *event)
         }
         if (dayRow >= 0 && ui::IsEnterKey(key->key())) {
             emit m_bDay[dayRow]->returnPressed();
+            return true;
+        }
+        // Enter moves on from a range box; taken here, it never reaches the button it moved to.
+        if ((watched == m_start || watched == m_finish) && ui::IsEnterKey(key->key())) {
+            watched == m_start ? StartActivated() : FinishActivated();
             return true;
         }
     }

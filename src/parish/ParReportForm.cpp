@@ -120,7 +120,7 @@ void ParReportForm::NeutralLayout()
                                                             m_groupPict, m_mailFieldPict})
         hidden->hide();
     m_rangeFrame->setTitle(QStringLiteral("Last Name"));
-    m_chkLetHead->setText(QStringLiteral("&Parish Letterhead"));
+    m_chkLetHead->setText(QStringLiteral("Pa&rish Letterhead"));
     for (int slot = 0; slot <= kSlotOtherField; ++slot)
         m_report.Formulas[size_t(slot)].clear();
     m_range.field = QStringLiteral("Last Name");
@@ -178,6 +178,10 @@ void ParReportForm::ChooseReport(int index)
 void ParReportForm::SetUpReportControls()
 {
     const int index = m_reportIndex;
+    // A new report starts without the last one's description.
+    m_recordsText.clear();
+    m_rangeText.clear();
+    m_lblSQL->clear();
     for (QWidget *shown :
          std::initializer_list<QWidget *>{m_combo[3], m_scopeCaption, m_nameCaption, m_orderCaption,
                                           m_combo[4], m_chkEnvel, m_include, m_selectionFrame})
@@ -206,6 +210,8 @@ void ParReportForm::SetUpReportControls()
     if (index <= kChildrenList || index == kByOccupation || index == kWithMinistries || index == kBirthdays ||
         index >= kSpouses)
         m_chkEnvel->hide();
+    else if (index != kMailingLabels)
+        WriteEnvelopeSlots();
 
     if (index == kMailingLabels) {
         m_lblLabelSize->setText(QStringLiteral("Label Size:"));
@@ -240,7 +246,6 @@ void ParReportForm::SetUpReportControls()
         SetUpDateFrame();
         return;
     }
-    m_lblSQL->setText(m_recordsText);
     if (index == kCompleteInformation) {
         SetItems(m_combo[2], {});
         m_combo[2]->hide();
@@ -308,6 +313,13 @@ void ParReportForm::ChooseOtherField(const QString &field)
 }
 
 void ParReportForm::EnvelopeClicked()
+{
+    WriteEnvelopeSlots();
+}
+
+// The envelope box's slots follow its tick from the report choice on, so a box that opens ticked prints
+// its column without a click.
+void ParReportForm::WriteEnvelopeSlots()
 {
     const bool on = m_chkEnvel->isChecked();
     if (m_reportIndex == kMailingLabels) {

@@ -67,6 +67,7 @@ private:
     void OtherFieldClicked();
     void ChooseOtherField(const QString &field);
     void EnvelopeClicked();
+    void WriteEnvelopeSlots();
     void Print();
     void PrintReport();
     void WriteLetterhead();

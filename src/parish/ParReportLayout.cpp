@@ -87,7 +87,7 @@ void ParReportForm::BuildLayout()
     m_include = new QGroupBox(QStringLiteral("Include"), this);
     m_include->setObjectName(QStringLiteral("Frame3D2"));
     m_include->setGeometry(ui::TwipsRect(3780, 90, 2220, 1260));
-    m_chkLetHead = Check(m_include, QStringLiteral("chkLetHead"), QStringLiteral("&Parish Letterhead"), 270);
+    m_chkLetHead = Check(m_include, QStringLiteral("chkLetHead"), QStringLiteral("Pa&rish Letterhead"), 270);
     m_chkPrintDate =
         Check(m_include, QStringLiteral("chkPrintDate"), QStringLiteral("&Date of Printing"), 600);
     m_chkEnvel = Check(m_include, QStringLiteral("chkEnvel"), QStringLiteral("&Envelope Number"), 930);
@@ -145,8 +145,6 @@ void ParReportForm::BuildLayout()
     connect(m_combo[4], &QComboBox::activated, this, &ParReportForm::ChooseOrder);
     connect(m_chkLetHead, &QCheckBox::clicked, this, &ParReportForm::OtherFieldClicked);
     connect(m_chkEnvel, &QCheckBox::clicked, this, &ParReportForm::EnvelopeClicked);
-    connect(m_start, &QLineEdit::returnPressed, this, &ParReportForm::StartActivated);
-    connect(m_finish, &QLineEdit::returnPressed, this, &ParReportForm::FinishActivated);
     WatchLists();
 }
 

@@ -434,8 +434,8 @@ RangeBound FromBound(const RangeField &range, const QString &start)
     RangeBound bound = FromShared(shared::reportrange::LowerBound(
         SharedField(range), envelope ? shared::FormatEnvelope(start) : start));
     if (envelope && !bound.error)
-        bound.text =
-            QStringLiteral(". It includes only those whose Envelope Number is between ") + start.trimmed();
+        bound.text = QStringLiteral(". It includes only those whose Envelope Number is from ") +
+                     start.trimmed() + QStringLiteral(" on");
     return bound;
 }
 

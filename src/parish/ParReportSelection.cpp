@@ -3,6 +3,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "parish/ParReportData.h"
+#include "shared/ReportRange.h"
 #include "shared/UserDefinedCriterionForm.h"
 #include "startup/AppState.h"
 
@@ -176,7 +177,11 @@ void ParReportForm::ChooseBasisValue(const QString &value)
 
 void ParReportForm::AskUserQuery()
 {
+    // The query replaces the range, so its sentence and bounds go with its formula.
     m_rangeFormula.clear();
+    m_rangeText.clear();
+    m_start->clear();
+    m_finish->clear();
     shared::UserDefinedCriterionForm::Ask(
         services(), m_state.gDataDir, m_pastDir, MainTable(m_reportIndex), QStringLiteral("Parishio.mdb"),
         shared::criterion::Form::Formula,
@@ -199,7 +204,7 @@ void ParReportForm::ChooseOccupation(const QString &occupation)
     m_occupation = occupation;
     m_scopeFormula = OccupationScope(occupation);
     m_recordsText = QStringLiteral("It includes parishioners or spouses whose occupation is ") + occupation;
-    m_lblSQL->setText(m_recordsText + QLatin1Char('.'));
+    ShowDescription();
     m_report.Formulas[kSlotEnvel] = OccupationSubTitle(occupation);
     const bool lastFirst = m_combo[2]->currentIndex() != 0;
     m_report.Formulas[kSlotName] = OccupationNameFormula(occupation, lastFirst);
@@ -293,10 +298,18 @@ bool ParReportForm::LeaveStart()
     }
     if (m_reportIndex == kUnusedEnvelopes)
         return true;
-    const RangeBound bound = FromBound(m_range, m_start->text());
+    // While To holds a bound the range and its sentence are whole; From alone otherwise.
+    RangeBound bound;
+    const bool too = m_finish->isVisibleTo(this) && !m_finish->text().trimmed().isEmpty();
+    if (too)
+        bound = WholeBound(m_range, m_start->text(), m_finish->text());
+    if (!too || bound.error)
+        bound = FromBound(m_range, m_start->text());
     if (ShowRefusal(bound))
         return false;
     m_start->setText(bound.shown);
+    if (too && !bound.shownFinish.isEmpty())
+        m_finish->setText(bound.shownFinish);
     m_report.SortFields = RangeSortFields(m_range);
     m_rangeFormula = bound.formula;
     m_rangeText = bound.text;
@@ -348,7 +361,7 @@ void ParReportForm::FinishActivated()
 
 void ParReportForm::ShowDescription()
 {
-    m_lblSQL->setText(m_recordsText + m_rangeText + QLatin1Char('.'));
+    m_lblSQL->setText(shared::reportrange::RecordsSentence(m_recordsText, m_rangeText));
 }
 
 } // namespace vestrel::parish

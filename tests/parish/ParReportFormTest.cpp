@@ -4,6 +4,7 @@
 #include "parish/TagRecordsForm.h"
 #include "report/Template.h"
 #include "shared/UserDefinedCriterionForm.h"
+#include "support/FormDriver.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -109,7 +110,7 @@ TEST_F(ParReportFormTest, ScopesSelectTheirFamilies)
         EXPECT_EQ(Printed(*dialog), ids);
     }
     EXPECT_EQ(TextOf(dialog.get(), QStringLiteral("lblSQL")),
-              QStringLiteral("It consists of all tagged records.."));
+              QStringLiteral("It consists of all tagged records."));
 }
 
 TEST_F(ParReportFormTest, AGroupValueWithAQuoteSelectsItsFamily)
@@ -138,9 +139,16 @@ TEST_F(ParReportFormTest, AnEnvelopeRangeKeepsTheScope)
     start->setText(QStringLiteral("2"));
     QTest::keyClick(start, Qt::Key_Return);
     EXPECT_EQ(FocusName(), QStringLiteral("Finish"));
+    EXPECT_EQ(TextOf(dialog.get(), QStringLiteral("lblSQL")),
+              QStringLiteral("It consists of envelope users. It includes only those whose Envelope Number is "
+                             "between 2 and 999999."));
     finish->setText(QStringLiteral("25"));
     QTest::keyClick(finish, Qt::Key_Return);
     EXPECT_EQ(FocusName(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(dialog->Report1().LastResult(), nullptr) << "Enter in To moves on; it does not print";
+    EXPECT_EQ(TextOf(dialog.get(), QStringLiteral("lblSQL")),
+              QStringLiteral("It consists of envelope users. It includes only those whose Envelope Number is "
+                             "between 2 and 25."));
     EXPECT_EQ(start->text(), QStringLiteral("     2"));
     EXPECT_EQ(finish->text(), QStringLiteral("    25"));
     EXPECT_EQ(dialog->RangeFormula(),
@@ -149,6 +157,62 @@ TEST_F(ParReportFormTest, AnEnvelopeRangeKeepsTheScope)
     EXPECT_EQ(dialog->Report1().SortFields[0], QStringLiteral("+{Parishioners.Envelope}"));
     PrintIt(*dialog);
     EXPECT_EQ(Printed(*dialog), (std::vector<int>{2, 4}));
+}
+
+// The query replaces the range: its formula, its sentence and its bounds go together.
+TEST_F(ParReportFormTest, AUserQueryTakesTheRangeAndItsSentenceAway)
+{
+    services.modal.Drive<shared::UserDefinedCriterionForm>(
+        [](shared::UserDefinedCriterionForm &form) { form.reject(); });
+    auto dialog = OpenDialog();
+    Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
+    Choose(*dialog, "Combo3", QStringLiteral("All Parishioners"));
+    Choose(*dialog, "Combo4", QStringLiteral("By Envelope Number"));
+    auto *start = Find(dialog.get(), QStringLiteral("Start"));
+    start->setText(QStringLiteral("1"));
+    QTest::keyClick(start, Qt::Key_Return);
+    ASSERT_TRUE(TextOf(dialog.get(), QStringLiteral("lblSQL")).contains(QStringLiteral("between 1 and")));
+    Find<QWidget>(dialog.get(), QStringLiteral("Combo3"))->setFocus();
+    Choose(*dialog, "Combo3", QStringLiteral("User-Defined Query"));
+    EXPECT_EQ(TextOf(dialog.get(), QStringLiteral("lblSQL")), QString());
+    EXPECT_EQ(start->text(), QString());
+    EXPECT_EQ(Find(dialog.get(), QStringLiteral("Finish"))->text(), QString());
+    EXPECT_EQ(dialog->RangeFormula(), QString());
+}
+
+// Alt and a letter reach one control: Print keeps P whatever the report shows.
+TEST_F(ParReportFormTest, EachReportsControlsHaveTheirOwnAccessKeys)
+{
+    auto dialog = OpenDialog();
+    for (int report = 0; report < kReportCount; ++report) {
+        SCOPED_TRACE(ReportCaptions().at(report).toStdString());
+        if (report == kByOccupation)
+            services.boxes.Answer(ui::MsgAnswer::OK); // the fixture lists no occupation
+        Choose(*dialog, "Combo1", ReportCaptions().at(report));
+        EXPECT_EQ(SharedAccessKeys(dialog.get()), QStringList());
+    }
+    EXPECT_EQ(dialog->findChild<QPushButton *>(QStringLiteral("AcceptButton"))->text().trimmed(),
+              QStringLiteral("&Print"));
+}
+
+// A ticked "Envelope Number" prints its column from the report choice on, without a click on the box.
+TEST_F(ParReportFormTest, ATickedEnvelopeBoxPrintsItsColumn)
+{
+    auto dialog = OpenDialog();
+    Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
+    Choose(*dialog, "Combo3", QStringLiteral("All Parishioners"));
+    PrintIt(*dialog);
+    EXPECT_EQ(dialog->Report1().Formulas[4], QStringLiteral("Envel= {Parishioners.Envelope}"));
+    EXPECT_EQ(dialog->Report1().Formulas[5], QStringLiteral("EnvelTitle= 'Envel.'"));
+    const report::ReportResult *result = dialog->Report1().LastResult();
+    ASSERT_NE(result, nullptr) << dialog->Report1().LastError().toStdString();
+    EXPECT_EQ(result->FormulaValue(0, QStringLiteral("Envel")).Display().trimmed(), QStringLiteral("1"));
+
+    // Unticked, the slots carry nothing.
+    Click(dialog.get(), QStringLiteral("chkEnvel"));
+    Choose(*dialog, "Combo1", QStringLiteral("Family List"));
+    EXPECT_EQ(dialog->Report1().Formulas[4], QStringLiteral("Envel= ''"));
+    EXPECT_EQ(dialog->Report1().Formulas[5], QStringLiteral("EnvelTitle= ''"));
 }
 
 // A user query with "or" stays whole when a range is joined to it.
@@ -270,19 +334,44 @@ TEST_F(ParReportFormTest, EveryReportPrints)
     AddMember(1, -1);
     AddMember(1, 1);
     QueryRows(Parish(), QStringLiteral("UPDATE Parishioners SET Occupation = 'Nurse' WHERE ID = 1"));
+    // Born and married on the 1st of January, the day spans' default.
+    const double newYear = double(QDate(1899, 12, 30).daysTo(QDate(1980, 1, 1)));
+    QueryRows(Parish(),
+              QStringLiteral("UPDATE Parishioners SET \"Birth Date\" = ?, \"Wedding Date\" = ? WHERE ID = 1"),
+              {newYear, newYear});
+    QueryRows(Parish(), QStringLiteral("UPDATE Children SET \"Date of Birth\" = ?"), {newYear});
+    QueryRows(Parish(), QStringLiteral("UPDATE Parishioners SET Remarks = 'Moved from Perth' WHERE ID = 1"));
     auto dialog = OpenDialog();
     for (int report = 0; report < kReportCount; ++report) {
         const QString caption = ReportCaptions().at(report);
         SCOPED_TRACE(caption.toStdString());
+        // Every template is in the tree: a missing one is a failed print that closes the dialog.
+        ASSERT_TRUE(report == kMailingLabels ||
+                    QFile::exists(SourceDir() + QStringLiteral("/reports/") + TemplateName(report) +
+                                  QStringLiteral(".json")));
         Choose(*dialog, "Combo1", caption);
         if (report == kMailingLabels)
             Pick(*dialog, "List3", LabelSizes().at(0));
         if (report == kNameAndField)
             Pick(*dialog, "List3", QStringLiteral("Telephone"));
+        if (report == kByOccupation)
+            Choose(*dialog, "Combo3", QStringLiteral("Nurse"));
         PrintIt(*dialog);
         ASSERT_TRUE(dialog->isVisible()) << dialog->Report1().LastError().toStdString();
         ASSERT_NE(dialog->Report1().LastDocument(), nullptr);
-        EXPECT_FALSE(dialog->Report1().LastDocument()->pages.empty());
+        QString printed;
+        for (const report::Page &page : dialog->Report1().LastDocument()->pages)
+            printed += page.Texts().join(QLatin1Char('|'));
+        // One value of the fixture each report prints: the family, its child or spouse, an unused number.
+        const QString value = report <= kChildrenList                             ? QStringLiteral("Amy")
+                              : report == kSpouses || report == kSpouseMinistries ? QStringLiteral("Al")
+                              : report == kRegistrationForm ? QStringLiteral("St. Mary's")
+                              : report == kUnusedEnvelopes  ? QStringLiteral("3")
+                              : report == kWithRemarks      ? QStringLiteral("Moved from Perth")
+                              : report == kAnniversaries    ? QStringLiteral("01/01/1980")
+                              : report == kFormLetter       ? QStringLiteral("Kingston")
+                                                            : QStringLiteral("Adams");
+        EXPECT_TRUE(printed.contains(value)) << value.toStdString() << " in " << printed.toStdString();
     }
 }
 
