@@ -1,6 +1,7 @@
 #include "sacraments/CertificatePrint.h"
 
 #include "sacraments/ReportJob.h"
+#include "sacraments/ReportTexts.h"
 #include "shared/DialogParts.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
@@ -27,7 +28,8 @@ enum Slot {
     kBride = 3,
     kState = 4,
     kSignature = 5,
-    kRite = 6
+    kRite = 6,
+    kFax = 7
 };
 
 QRadioButton *Option(QWidget *frame, const QString &name, const QString &caption, int leftTwips, int topTwips)
@@ -52,11 +54,6 @@ QGroupBox *Frame(QWidget *dialog, const QString &name, const QString &caption, c
     frame->setObjectName(name);
     frame->setGeometry(geometry);
     return frame;
-}
-
-bool IsTable(const QString &table, const char *name)
-{
-    return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -87,7 +84,7 @@ CertificatePrint::CertificatePrint(const startup::AppState &state, const ui::Ser
     auto *includeFrame = Frame(this, QStringLiteral("IncludeFrame"), QStringLiteral("Include"),
                                ui::TwipsRect(2910, 840, 2490, 1035));
     m_chkLetHead =
-        Check(includeFrame, QStringLiteral("chkLetHead"), QStringLiteral("&Parish Letterhead"), 330);
+        Check(includeFrame, QStringLiteral("chkLetHead"), QStringLiteral("Pa&rish Letterhead"), 330);
     m_chkRemarks = Check(includeFrame, QStringLiteral("chkRemarks"), QStringLiteral("Remarks"), 660);
     m_reportFrame = Frame(this, QStringLiteral("ReportFrame"), QStringLiteral("Report"),
                           ui::TwipsRect(240, 2010, 5160, 735));
@@ -122,7 +119,7 @@ void CertificatePrint::OpenCertificate(const QString &cTable, qint16 IDNum, cons
 void CertificatePrint::Load()
 {
     m_certificatePanel->SetCaption(m_cTable);
-    for (int slot = kChurchName; slot <= kRite; ++slot)
+    for (int slot = kChurchName; slot <= kFax; ++slot)
         m_report.Formulas[size_t(slot)].clear();
     m_optionCertificate->setChecked(true);
     // Choosing the option sets the name formulas; so does choosing it again for a second record.
@@ -149,13 +146,23 @@ void CertificatePrint::SetNameFormulas()
 
 void CertificatePrint::Print()
 {
-    const auto [churchName, churchAddress] =
-        LetterheadFormulas(m_state, m_chkLetHead->isChecked(), PostalCode::AsStored);
-    m_report.Formulas[kChurchName] = churchName;
-    m_report.Formulas[kChurchAddress] = churchAddress;
+    const bool notification = HasNotification() && m_optionNotification->isChecked();
+    if (notification) {
+        // The letter's letterhead is the sacrament dialog's: the address, then its own contact line.
+        const NotificationLetterhead head =
+            NotificationLetterheadFormulas(m_state, m_chkLetHead->isChecked());
+        m_report.Formulas[kChurchName] = head.churchName;
+        m_report.Formulas[kChurchAddress] = head.churchAddress;
+        m_report.Formulas[kFax] = head.contact;
+    } else {
+        const auto [churchName, churchAddress] =
+            LetterheadFormulas(m_state, m_chkLetHead->isChecked(), PostalCode::AsStored);
+        m_report.Formulas[kChurchName] = churchName;
+        m_report.Formulas[kChurchAddress] = churchAddress;
+        m_report.Formulas[kFax].clear();
+    }
     m_report.Formulas[kSignature] = SignatureFormula(m_state.gPastor.trimmed(), QLatin1Char('"'));
 
-    const bool notification = HasNotification() && m_optionNotification->isChecked();
     const QString number = notification                ? QStringLiteral("3")
                            : m_chkRemarks->isChecked() ? QStringLiteral("4")
                                                        : QStringLiteral("0");

@@ -120,7 +120,7 @@ ReportDialog::ReportDialog(const startup::AppState &state, const ui::Services &s
     m_includeFrame = Frame(this, QStringLiteral("IncludeFrame"), QStringLiteral("Include"),
                            ui::TwipsRect(3720, 2760, 3240, 900));
     m_chkLetHead =
-        Check(m_includeFrame, QStringLiteral("chkLetHead"), QStringLiteral("&Parish Letterhead"), 300);
+        Check(m_includeFrame, QStringLiteral("chkLetHead"), QStringLiteral("Pa&rish Letterhead"), 300);
     m_chkPrintDate =
         Check(m_includeFrame, QStringLiteral("chkPrintDate"), QStringLiteral("&Date of Printing"), 570);
     m_chkRef = Check(m_includeFrame, QStringLiteral("chkRef"), QStringLiteral("Baptism Reference"), 570);
@@ -296,9 +296,12 @@ void ReportDialog::ChooseAllRecords()
 
 void ReportDialog::ChooseUserDefined()
 {
+    // The query replaces the range, so its sentence and bounds go with its condition.
     m_lblSQL->clear();
     m_rangeCondition.clear();
     m_rangeText.clear();
+    m_start->clear();
+    m_finish->clear();
     shared::UserDefinedCriterionForm::Ask(
         services(), m_state.gDataDir, m_pastDir, m_sacTable, m_dataFile.mid(1),
         shared::criterion::Form::Formula,
@@ -310,6 +313,7 @@ void ReportDialog::ChooseUserDefined()
     m_criterionCondition = m_sqlUDF->text();
     const QString shown = m_lblSQL->text();
     m_scopeText = shown.isEmpty() ? QString() : shown.left(shown.size() - 1);
+    ShowDescription();
 }
 
 void ReportDialog::SetRangeField(const QString &field, const QString &caption)
@@ -365,7 +369,9 @@ void ReportDialog::LeaveStart()
     if (!m_rangeFrame->isVisibleTo(this))
         return;
     m_rangeCondition.clear();
-    const shared::reportrange::Range range = shared::reportrange::LowerBound(RangeSpec(), m_start->text());
+    const QString finish = m_finish->isVisibleTo(this) ? m_finish->text() : QString();
+    const shared::reportrange::Range range =
+        shared::reportrange::StartRange(RangeSpec(), m_start->text(), finish);
     if (range.refusal) {
         ShowRefusal(*range.refusal);
         if (!m_start->text().trimmed().isEmpty())
@@ -375,6 +381,8 @@ void ReportDialog::LeaveStart()
     m_rangeCondition = range.condition;
     m_rangeText = range.text;
     m_start->setText(range.start);
+    if (!range.finish.isEmpty())
+        m_finish->setText(range.finish);
     ShowDescription();
     shared::gHelper.onLostFocus(m_start);
 }

@@ -54,9 +54,11 @@ public:
 protected:
     // The formula slots of the report dialogs.
     static constexpr size_t kChurchName = 0, kChurchAddress = 1, kPrintingDate = 2, kName = 3, kBride = 4,
-                            kRite = 5, kSignature = 6, kState = 7, kLastSlot = 8;
-    // Slot 3 also carries the notifications' contact line, slot 4 the school or teacher heading.
-    static constexpr size_t kFax = kName, kHeading = kBride, kStartPage = kLastSlot;
+                            kRite = 5, kSignature = 6, kState = 7, kStartPage = 8;
+    // The notifications' contact line has a slot of its own, so the groom's name keeps slot 3.
+    static constexpr size_t kFax = 9, kLastSlot = kFax;
+    // Slot 4 carries the school or teacher heading of the applicant lists.
+    static constexpr size_t kHeading = kBride;
 
     // The data file the dialog reads ("/Sacramen.mdb" or "/Applican.mdb").
     ReportDialog(const startup::AppState &state, const ui::Services &services, std::function<void()> onExit,

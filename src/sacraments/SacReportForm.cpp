@@ -167,6 +167,8 @@ void SacReportForm::ChooseNotifications()
     m_report.SortFields[0] = SortEntry(m_sacTable, m_rangeField);
     m_report.SortFields[1] = SortEntry(m_sacTable, LastNameField(m_sacTable));
     m_report.Formulas[kSignature] = SignatureFormula(m_state.gPastor.trimmed(), QLatin1Char('\''));
+    // The name frame is hidden, but both partners print in the order it shows.
+    SetNameFormula();
     m_reportNumber = 3;
     // The frame names the field its range applies to.
     m_rangeFrame->setTitle(OrdersByLastName() || m_rangeField == LastNameField(m_sacTable)

@@ -1,5 +1,6 @@
 #include "sacraments/CertificatePrint.h"
 #include "sacraments/RegisterFixture.h"
+#include "sacraments/ReportTexts.h"
 #include "shared/WindowHelpers.h"
 #include "support/FormDriver.h"
 #include "ui/Panel3D.h"
@@ -197,6 +198,36 @@ TEST_F(CertificatePrintTest, ALetterAfterACertificateCarriesNeitherRiteNorState)
         for (const QString &text : page)
             EXPECT_FALSE(text.contains(QLatin1String("Rite")) || text.contains(QLatin1String("conformity")))
                 << text.toStdString();
+}
+
+// A notification letter has the sacrament dialog's letterhead: the address, then telephone, fax and e-mail
+// on a line of their own; the certificate keeps them in its address.
+TEST_F(CertificatePrintTest, ANotificationLetterCarriesTheWholeContactLine)
+{
+    auto dialog = Open(QStringLiteral("Confirmation"), kConfirmation);
+    Choose(*dialog, "OptionNotification");
+    Click(dialog.get(), QStringLiteral("AcceptButton"));
+    ASSERT_EQ(dialog->Report1().LastError().toStdString(), "");
+    const sacraments::NotificationLetterhead head = sacraments::NotificationLetterheadFormulas(state, true);
+    EXPECT_EQ(dialog->Report1().Formulas[1], head.churchAddress);
+    EXPECT_EQ(Printed(*dialog, "Fax"),
+              QStringLiteral(" Phone: 613-555-0100   Fax: 613-555-0101   E Mail: office@stmarys.example"));
+    EXPECT_FALSE(Printed(*dialog, "ChurchAddress").contains(QLatin1String("Phone")));
+
+    Choose(*dialog, "OptionCertificate");
+    Click(dialog.get(), QStringLiteral("AcceptButton"));
+    EXPECT_TRUE(Printed(*dialog, "ChurchAddress").contains(QLatin1String("Phone: 613-555-0100")));
+    EXPECT_EQ(Printed(*dialog, "Fax"), QString());
+}
+
+// Print and the letterhead box answer to their own keys.
+TEST_F(CertificatePrintTest, EachControlHasItsOwnAccessKey)
+{
+    for (const char *table : {"Baptism", "Marriage"}) {
+        SCOPED_TRACE(table);
+        auto dialog = Open(QString::fromLatin1(table), kMarriage);
+        EXPECT_EQ(SharedAccessKeys(dialog.get()), QStringList());
+    }
 }
 
 TEST_F(CertificatePrintTest, AMarriageLastNameFirstJoinsTheNamesWithABlank)

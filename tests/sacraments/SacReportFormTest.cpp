@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 
 namespace vestrel::test {
@@ -177,7 +178,8 @@ TEST_F(SacReportFormTest, ChoicesMakeTheirPrintJobs)
          "+{Confirmation.Last Name}",
          {{1, "ChurchAddress= \"42 Main St, Kingston, ON  K7L 1A1\""},
           {2, ""},
-          {3, "Fax= \" Phone: 613-555-0100   Fax: 613-555-0101   E Mail: office@stmarys.example\""}},
+          {3, "Name= {Confirmation.Last Name} + ', ' + {Confirmation.First Name}"},
+          {9, "Fax= \" Phone: 613-555-0100   Fax: 613-555-0101   E Mail: office@stmarys.example\""}},
          1},
         {"notifications without letterhead",
          "Confirmation",
@@ -190,7 +192,7 @@ TEST_F(SacReportFormTest, ChoicesMakeTheirPrintJobs)
          "",
          "+{Confirmation.Last Name}",
          "+{Confirmation.Last Name}",
-         {{0, "ChurchName= ''"}, {1, "ChurchAddress= ''"}, {3, ""}},
+         {{0, "ChurchName= ''"}, {1, "ChurchAddress= ''"}, {9, ""}},
          1},
         {"list after the register",
          "Baptism",
@@ -257,6 +259,84 @@ TEST_F(SacReportFormTest, DescriptionFollowsScopeAndRange)
     Enter(*dialog, "Finish", "B");
     EXPECT_EQ(services.boxes.Last().text, "FROM value must be less than or equal to TO value.");
     EXPECT_EQ(dialog->RangeCondition(), "{Baptism.Last Name} >= 'M' and {Baptism.Last Name} <= 'B'");
+}
+
+// The query replaces the range: its condition, its sentence and its bounds go together.
+TEST_F(SacReportFormTest, AUserQueryTakesTheRangeAway)
+{
+    services.modal.Drive([](QDialog &builder) { builder.reject(); });
+    auto dialog = Open(QStringLiteral("Baptism"));
+    Click(dialog.get(), "ReportOption2");
+    Click(dialog.get(), "ByLastNameOption");
+    Range(*dialog, "A", "M");
+    ASSERT_TRUE(Description(*dialog).endsWith("between A and M."));
+    Click(dialog.get(), "UserDefinedOption");
+    EXPECT_EQ(Description(*dialog), QString());
+    EXPECT_EQ(Box(*dialog, "Start")->text(), QString());
+    EXPECT_EQ(Box(*dialog, "Finish")->text(), QString());
+    EXPECT_EQ(dialog->RangeCondition(), QString());
+}
+
+// Leaving From while To holds its default describes the whole range, never "between A.".
+TEST_F(SacReportFormTest, LeavingFromAloneDescribesTheWholeRange)
+{
+    auto dialog = Open(QStringLiteral("Baptism"));
+    Click(dialog.get(), "ReportOption2");
+    Click(dialog.get(), "ByLastNameOption");
+    Enter(*dialog, "Start", "B");
+    EXPECT_EQ(Description(*dialog),
+              "It consists of all records. It Includes only those whose Last Name is between B and Zzz.");
+    EXPECT_EQ(dialog->RangeCondition(), "{Baptism.Last Name} >= 'B' and {Baptism.Last Name} <= 'Zzz'");
+}
+
+// A marriage notification names both partners in the order the dialog shows; its contact line has a
+// slot of its own, so no slot carries two formulas.
+TEST_F(SacReportFormTest, MarriageNotificationsNameBothPartnersInOneOrder)
+{
+    for (const char *order : {"FirstNameOption", "LastNameOption"}) {
+        SCOPED_TRACE(order);
+        auto dialog = Open(QStringLiteral("Marriage"));
+        Click(dialog.get(), order);
+        Click(dialog.get(), "ReportOption4");
+        Click(dialog.get(), "AcceptButton");
+        const report::ReportResult *result = dialog->Report1().LastResult();
+        ASSERT_NE(result, nullptr) << dialog->Report1().LastError().toStdString();
+        ASSERT_FALSE(result->rows.empty());
+        const bool firstLast = QString::fromLatin1(order) == "FirstNameOption";
+        EXPECT_EQ(result->FormulaValue(0, QStringLiteral("Groom")).Display(),
+                  firstLast ? "Daniel Murphy" : "Murphy, Daniel");
+        EXPECT_EQ(result->FormulaValue(0, QStringLiteral("Bride")).Display(),
+                  firstLast ? "Mary O'Neil" : "O'Neil, Mary");
+        EXPECT_TRUE(result->FormulaValue(0, QStringLiteral("Fax")).Display().contains("E Mail:"));
+        QStringList names;
+        for (const QString &slot : dialog->Report1().Formulas)
+            if (!slot.isEmpty())
+                names << slot.section(QLatin1Char('='), 0, 0).trimmed();
+        EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size())
+            << names.join(", ").toStdString();
+    }
+}
+
+// Alt and a letter reach one control, whatever the register and report: Print keeps P.
+TEST_F(SacReportFormTest, EachReportsControlsHaveTheirOwnAccessKeys)
+{
+    for (const char *table : {"Baptism", "Confirmation", "Marriage"}) {
+        auto dialog = Open(QString::fromLatin1(table));
+        for (const char *option : {"ReportOption1", "ReportOption2", "ReportOption3", "ReportOption4"}) {
+            SCOPED_TRACE(std::string(table) + " " + option);
+            if (dialog->findChild<QWidget *>(QString::fromLatin1(option))->isVisible())
+                Click(dialog.get(), option);
+            EXPECT_EQ(SharedAccessKeys(dialog.get()), QStringList());
+        }
+    }
+    auto applicants = std::make_unique<sacraments::ApplicantReportForm>(state, services, [] {});
+    ASSERT_TRUE(applicants->OpenForm(QStringLiteral("Baptism"), QString()));
+    for (const char *option :
+         {"ReportOption1", "ReportOption2", "ReportOption3", "ReportOption4", "ReportOption5"}) {
+        SCOPED_TRACE(option);
+        Click(applicants.get(), option);
+        EXPECT_EQ(SharedAccessKeys(applicants.get()), QStringList());
+    }
 }
 
 TEST_F(SacReportFormTest, RefusedBoundsBuildNothing)
