@@ -130,7 +130,7 @@ void DonReportForm::ResetReportOptions()
     m_envelopeOption->setText(QStringLiteral("Envelope Users Only"));
     m_byLastName->setText(QStringLiteral("By Last Name"));
     m_include->setTitle(QStringLiteral("Include"));
-    m_chkLetHead->setText(QStringLiteral("&Parish Letterhead"));
+    m_chkLetHead->setText(QStringLiteral("Pa&rish Letterhead"));
     m_chkPrintDate->setText(QStringLiteral("&Date of Printing"));
     m_chkEnvel->setText(QStringLiteral("&Envelope Number"));
     m_lblFieldName->setText(QStringLiteral("Field Name"));

@@ -126,7 +126,7 @@ void DonReportForm::BuildFrames()
     m_include =
         Frame(this, QStringLiteral("Frame3D2"), QStringLiteral("Include"), TwipsRect(3120, 1380, 2900, 1140));
     m_chkLetHead =
-        Choice<QCheckBox>(m_include, QStringLiteral("chkLetHead"), QStringLiteral("&Parish Letterhead"), 0);
+        Choice<QCheckBox>(m_include, QStringLiteral("chkLetHead"), QStringLiteral("Pa&rish Letterhead"), 0);
     m_chkPrintDate =
         Choice<QCheckBox>(m_include, QStringLiteral("chkPrintDate"), QStringLiteral("&Date of Printing"), 1);
     m_chkEnvel =

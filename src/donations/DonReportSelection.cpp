@@ -75,6 +75,12 @@ void DonReportForm::AskUserQuery()
     m_fundList->hide();
     m_sqlUDF->hide();
     m_sqlUDF->clear();
+    // The query replaces a field range, bounds and all; the amount range of the fund reports stays.
+    if (m_reportNumber != kSpecificFund && m_reportNumber != kSpecialFunds) {
+        m_rangeFormula.clear();
+        m_start->clear();
+        m_finish->clear();
+    }
     shared::UserDefinedCriterionForm::Ask(
         services(), m_state.gDataDir, m_reportFolder, QStringLiteral("Parishioners"),
         QStringLiteral("Parishio.mdb"), shared::criterion::Form::Formula,

@@ -348,6 +348,39 @@ TEST_F(DonReportFormTest, AFundAScopeAndARangeApplyTogether)
     EXPECT_EQ(services.modal.Shown().size(), 1u);
 }
 
+// A user query replaces a field range, bounds and all, so the boxes never show a range that no longer
+// applies.
+TEST_F(DonReportFormTest, AUserQueryTakesTheFieldRangeAway)
+{
+    services.modal.Drive<shared::UserDefinedCriterionForm>(
+        [](shared::UserDefinedCriterionForm &form) { form.reject(); });
+    Open();
+    ChooseReport(kIndividualList);
+    Option("ByEnvelopeOption");
+    TypeAndTab("Start", QStringLiteral("1"));
+    TypeAndTab("Finish", QStringLiteral("5"));
+    ASSERT_FALSE(dialog->RangeFormula().isEmpty());
+    Option("UserDefinedOption");
+    EXPECT_EQ(Box("Start")->text(), QString());
+    EXPECT_EQ(Box("Finish")->text(), QString());
+    EXPECT_EQ(Print().selection, QString());
+}
+
+// Alt and a letter reach one control, with each report's panels shown: Print keeps P.
+TEST_F(DonReportFormTest, EachReportsControlsHaveTheirOwnAccessKeys)
+{
+    Open();
+    for (int report = 0; report < ReportCaptions().size(); ++report) {
+        SCOPED_TRACE(ReportCaptions().at(report).toStdString());
+        ChooseReport(report);
+        if (report == kIndividualList)
+            Option("chkEnvel"); // the past-year panel
+        if (report == kReminders)
+            Option("chkEnvel"); // the messages
+        EXPECT_EQ(SharedAccessKeys(dialog.get()), QStringList());
+    }
+}
+
 // A user query with "or" stays whole inside the pledge condition.
 TEST_F(DonReportFormTest, ACriterionWithOrStaysWhole)
 {
@@ -530,39 +563,36 @@ TEST_F(DonReportFormTest, EveryJobRunsOnItsTemplate)
         control.PrintDate = QDate(2026, 12, 14);
         return control.SetAction(1);
     });
-    const std::pair<int, const char *> runs[] = {
-        {kSpecificFund, nullptr},
-        {kSpecialFunds, nullptr},
-        {kByEntryDate, nullptr},
-        {kIndividual, "WeeklyOption"},
-        {kIndividual, "MonthlyOption"},
-        {kIndividual, "YearlyOption"},
-        {kIndividual, "SummaryOption"},
-        {kIndividualList, nullptr},
-        {kFundList, nullptr},
-        {kPledges, nullptr},
-        {kReminders, nullptr},
-        {kTaxReceipts, "WeeklyOption"},
-        {kTaxReceipts, "MonthlyOption"},
-        {kTaxReceipts, "YearlyOption"},
-        {kTaxReceipts, "SummaryOption"},
-        {kMonthlyTotals, nullptr},
-        {kWeeklyTotals, nullptr},
-        {kCompletedPledges, nullptr},
+    // Each run, and one value of the fixture it prints.
+    const struct
+    {
+        int number;
+        const char *form;
+        const char *value;
+    } runs[] = {
+        {kSpecificFund, nullptr, "O'Brien"},       {kSpecialFunds, nullptr, "O'Brien"},
+        {kByEntryDate, nullptr, "14/12/2026"},     {kIndividual, "WeeklyOption", "O'Brien"},
+        {kIndividual, "MonthlyOption", "O'Brien"}, {kIndividual, "YearlyOption", "O'Brien"},
+        {kIndividual, "SummaryOption", "O'Brien"}, {kIndividualList, nullptr, "Adams"},
+        {kFundList, nullptr, "St. Mary's"},        {kPledges, nullptr, "O'Brien"},
+        {kReminders, nullptr, "O'Brien"},          {kTaxReceipts, "WeeklyOption", "Adams"},
+        {kTaxReceipts, "MonthlyOption", "Adams"},  {kTaxReceipts, "YearlyOption", "Adams"},
+        {kTaxReceipts, "SummaryOption", "Adams"},  {kMonthlyTotals, nullptr, "17.50"},
+        {kWeeklyTotals, nullptr, "10.00"},         {kCompletedPledges, nullptr, "O'Brien"},
     };
-    int ran = 0;
-    for (const auto &[number, form] : runs) {
+    for (const auto &run : runs) {
+        const char *form = run.form;
+        const int number = run.number;
         SCOPED_TRACE(ReportCaptions().at(number).toStdString() +
                      (form ? std::string(" ") + form : std::string()));
-        // A template not yet in the tree (the receipts come separately) is left for when it is.
         const int receipt = QStringList{QStringLiteral("WeeklyOption"), QStringLiteral("MonthlyOption"),
                                         QStringLiteral("YearlyOption"), QStringLiteral("SummaryOption")}
                                 .indexOf(QString::fromLatin1(form ? form : ""));
         const QString name =
             receipt >= 0 ? TemplateName(ReceiptNumber(number == kIndividual, ReceiptForm(receipt)), false)
                          : TemplateName(number, false);
-        if (!QFile::exists(source.filePath(name + QStringLiteral(".json"))))
-            continue;
+        // A template missing from the tree fails here, not later as a closed dialog.
+        ASSERT_TRUE(QFile::exists(source.filePath(name + QStringLiteral(".json")))) << name.toStdString();
         ChooseReport(number);
         if (number == kSpecificFund)
             Choose("Combo2", QStringLiteral("St. Mary's"));
@@ -577,10 +607,12 @@ TEST_F(DonReportFormTest, EveryJobRunsOnItsTemplate)
         Click(dialog.get(), QStringLiteral("AcceptButton"));
         ASSERT_TRUE(dialog->isVisible()) << dialog->Report1().LastError().toStdString();
         ASSERT_NE(dialog->Report1().LastDocument(), nullptr);
-        EXPECT_FALSE(dialog->Report1().LastDocument()->pages.empty());
-        ++ran;
+        QString printed;
+        for (const report::Page &page : dialog->Report1().LastDocument()->pages)
+            printed += page.Texts().join(QLatin1Char('|'));
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(run.value)))
+            << run.value << " in " << printed.toStdString();
     }
-    EXPECT_GE(ran, 10) << "every report's own template is in the tree";
 }
 
 // One dialog at a time: opening it again on another folder moves the open one there.
