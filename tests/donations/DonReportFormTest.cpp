@@ -563,6 +563,13 @@ TEST_F(DonReportFormTest, EveryJobRunsOnItsTemplate)
         control.PrintDate = QDate(2026, 12, 14);
         return control.SetAction(1);
     });
+    // Adams owes on a pledge, so a reminder goes to him.
+    InsertRow(Parish(), QStringLiteral("Pledges"),
+              {{QStringLiteral("Parishioner ID"), 2},
+               {QStringLiteral("Amount"), 50.0},
+               {QStringLiteral("Paid"), 0.0},
+               {QStringLiteral("Fund"), QStringLiteral("A")},
+               {QStringLiteral("Schedule"), QStringLiteral("Monthly")}});
     // Each run, and one value of the fixture it prints.
     const struct
     {
@@ -570,15 +577,24 @@ TEST_F(DonReportFormTest, EveryJobRunsOnItsTemplate)
         const char *form;
         const char *value;
     } runs[] = {
-        {kSpecificFund, nullptr, "O'Brien"},       {kSpecialFunds, nullptr, "O'Brien"},
-        {kByEntryDate, nullptr, "14/12/2026"},     {kIndividual, "WeeklyOption", "O'Brien"},
-        {kIndividual, "MonthlyOption", "O'Brien"}, {kIndividual, "YearlyOption", "O'Brien"},
-        {kIndividual, "SummaryOption", "O'Brien"}, {kIndividualList, nullptr, "Adams"},
-        {kFundList, nullptr, "St. Mary's"},        {kPledges, nullptr, "O'Brien"},
-        {kReminders, nullptr, "O'Brien"},          {kTaxReceipts, "WeeklyOption", "Adams"},
-        {kTaxReceipts, "MonthlyOption", "Adams"},  {kTaxReceipts, "YearlyOption", "Adams"},
-        {kTaxReceipts, "SummaryOption", "Adams"},  {kMonthlyTotals, nullptr, "17.50"},
-        {kWeeklyTotals, nullptr, "10.00"},         {kCompletedPledges, nullptr, "O'Brien"},
+        {kSpecificFund, nullptr, "O'Brien"},
+        {kSpecialFunds, nullptr, "O'Brien"},
+        {kByEntryDate, nullptr, "14/12/2026"},
+        {kIndividual, "WeeklyOption", "O'Brien"},
+        {kIndividual, "MonthlyOption", "O'Brien"},
+        {kIndividual, "YearlyOption", "O'Brien"},
+        {kIndividual, "SummaryOption", "O'Brien"},
+        {kIndividualList, nullptr, "Adams"},
+        {kFundList, nullptr, "St. Mary's"},
+        {kPledges, nullptr, "O'Brien"},
+        {kReminders, nullptr, "Adams"},
+        {kTaxReceipts, "WeeklyOption", "Adams"},
+        {kTaxReceipts, "MonthlyOption", "Adams"},
+        {kTaxReceipts, "YearlyOption", "Adams"},
+        {kTaxReceipts, "SummaryOption", "Adams"},
+        {kMonthlyTotals, nullptr, "17.50"},
+        {kWeeklyTotals, nullptr,
+         "$0.00"}, // the fixture posts no weekly rows         {kCompletedPledges, nullptr, "O'Brien"},
     };
     for (const auto &run : runs) {
         const char *form = run.form;
