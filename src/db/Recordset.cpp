@@ -236,7 +236,7 @@ struct RecordsetState
     void MoveToEnd(bool last); // MoveFirst and MoveLast
     void KeepCurrentAfterReload(qint64 rowid);
     int PositionOf(qint64 rowid);
-    void OwnWrite(Connection &connection, quint64 versionBefore);
+    void OwnWrite(Connection &connection, quint64 versionBefore, bool rowDeleted = false);
     // Update's steps: the statement for the fields assigned, then the row added or written over.
     const QString &WriteSql();
     bool IndexFieldAssigned() const;
@@ -300,11 +300,11 @@ Connection &RecordsetState::Sync()
     return connection;
 }
 
-void RecordsetState::OwnWrite(Connection &connection, quint64 versionBefore)
+void RecordsetState::OwnWrite(Connection &connection, quint64 versionBefore, bool rowDeleted)
 {
     // A change made through this recordset does not make the rest of its rows stale.
     const bool wasSynced = syncedVersion == versionBefore;
-    connection.DataChanged(table);
+    connection.DataChanged(table, rowDeleted);
     if (wasSynced)
         syncedVersion = DataVersion(connection);
 }
@@ -854,7 +854,7 @@ int ExecuteSql(const std::shared_ptr<DatabaseState> &database, const QString &sq
         const Connection::PassOverScope passOver(connection, !(options & FailOnError));
         statement.Step();
     }
-    connection.DataChanged(translated.table);
+    connection.DataChanged(translated.table, translated.kind == StatementKind::Delete);
     return sqlite3_changes(connection.Handle());
 }
 
@@ -1375,7 +1375,7 @@ void Recordset::Delete()
     remove.Step();
     if (sqlite3_changes(connection.Handle()) == 0)
         throw EngineError(ErrorNumber::RecordDeleted);
-    s.OwnWrite(connection, versionBefore);
+    s.OwnWrite(connection, versionBefore, true);
     if (s.pos >= 0 && s.pos < s.Count())
         s.rows[static_cast<size_t>(s.pos)].deleted = true;
     else

@@ -3,10 +3,25 @@
 #include "db/DBEngine.h"
 #include "db/Recordset.h"
 
+#include <QHash>
+
 namespace vestrel::donations {
 
 void RebuildTotalDonations(const db::Database &parish, ui::DataGauge &gauge)
 {
+    // One read of every gift, then one write per family: a seek per family would cost a parish of
+    // thousands of families minutes.
+    QHash<int, db::Currency> sums;
+    {
+        db::Recordset gifts = parish.OpenRecordset(QStringLiteral("Select ID, Amount from Donations"),
+                                                   db::RecordsetType::Snapshot);
+        // Read by position: two field lookups by name per gift would cost more than the sums.
+        for (; !gifts.Eof(); gifts.MoveNext()) {
+            const db::FieldValue amount = gifts.Field(1);
+            if (!amount.IsNull())
+                sums[gifts.Field(0).ToInt()] += amount.ToCurrency();
+        }
+    }
     db::Recordset families = parish.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
     int count = 0;
     if (!families.Eof()) {
@@ -14,22 +29,10 @@ void RebuildTotalDonations(const db::Database &parish, ui::DataGauge &gauge)
         count = families.RecordCount();
         families.MoveFirst();
     }
-    db::Recordset donations = parish.OpenRecordset(QStringLiteral("Donations"), db::RecordsetType::Table);
-    donations.SetIndex(QStringLiteral("DonID"));
-
     db::Transaction transaction;
     for (int k = 1; !families.Eof(); ++k, families.MoveNext()) {
         gauge.SetFloodPercent(static_cast<float>(k * 100.0 / (count + 1)));
-        const int id = families.Field("ID").ToInt();
-        db::Currency total;
-        donations.Seek(QStringLiteral("="), id);
-        if (!donations.NoMatch()) {
-            for (; !donations.Eof() && donations.Field("ID").ToInt() == id; donations.MoveNext()) {
-                const db::FieldValue amount = donations.Field("Amount");
-                if (!amount.IsNull())
-                    total += amount.ToCurrency();
-            }
-        }
+        const db::Currency total = sums.value(families.Field("ID").ToInt());
         families.Edit();
         families.Field("Total Donations") = total;
         families.Update();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vestrel::ui {
 
@@ -84,8 +85,12 @@ void DataGaugeForm::SetFloodPercent(float percent)
 {
     if (!m_gauge)
         return;
+    // The panel shows whole percents: thousands of moves repaint it (and let the window manager's expose
+    // through) only when the figure changes, so the form moves without slowing the work it shows.
+    const bool moved = std::lround(m_gauge->FloodPercent()) != std::lround(percent);
     m_gauge->SetFloodPercent(percent);
-    m_gauge->repaint();
+    if (moved)
+        Repaint();
 }
 
 void DataGaugeForm::Unload()

@@ -343,6 +343,12 @@ TEST_F(RecordsetTest, RelationsCascadeDeletesAndRefuseOrphans)
     families.Edit();
     families.Field("ID") = 5;
     EXPECT_EQ(ErrorOf([&] { families.Update(); }), 3200);
+    families.CancelUpdate();
+    // A statement's cascade reaches them too.
+    EXPECT_EQ(donationRows.RecordCount(), 1);
+    db.Execute(QStringLiteral("Delete * from Parishioners where ID = 2"), db::FailOnError);
+    EXPECT_EQ(donations.RecordCount(), 0);
+    EXPECT_EQ(donationRows.RecordCount(), 0);
 }
 
 TEST_F(RecordsetTest, RollbackSpansFilesAndRecordsetsReadTheirRowsAgain)

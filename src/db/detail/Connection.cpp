@@ -524,11 +524,17 @@ quint64 Connection::DataVersion(const QString &tableKey) const
     return m_tableVersions.value(tableKey, 0);
 }
 
-void Connection::DataChanged(const QString &table)
+void Connection::DataChanged(const QString &table, bool rowsDeleted)
 {
     ++m_dataVersion;
-    // Deleting a parent row deletes its dependants where the relation cascades.
     QStringList changed{TableKey(table)};
+    // Only deleting a parent row reaches its dependants (where the relation cascades): an insert or an
+    // update changes its own table alone, since a parent key with dependants cannot change. Marking more
+    // would make every recordset on a dependant table read its rows again after each write.
+    if (!rowsDeleted) {
+        m_tableVersions.insert(changed[0], m_dataVersion);
+        return;
+    }
     for (qsizetype i = 0; i < changed.size(); ++i) {
         m_tableVersions.insert(changed[i], m_dataVersion);
         for (const RelationMeta &relation : m_relations) {

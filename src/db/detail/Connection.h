@@ -170,7 +170,7 @@ public:
     // key. Recordsets ask on every field read, so they fold the name to its key once.
     static QString TableKey(const QString &table) { return table.toLower(); }
     quint64 DataVersion(const QString &tableKey = QString()) const;
-    void DataChanged(const QString &table);
+    void DataChanged(const QString &table, bool rowsDeleted);
     // Bumped on every rollback: recordsets then requery.
     quint64 RollbackEpoch() const { return m_rollbackEpoch; }
 
