@@ -121,6 +121,23 @@ QString FormatAmount(Currency amount)
     return FormatUnits(amount.Units(), kAmountFormat);
 }
 
+std::optional<Currency> ParseMoney(const QString &text)
+{
+    const std::optional<Currency> amount = Currency::FromText(text);
+    if (!amount)
+        return std::nullopt;
+    const QString t = text.trimmed();
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        qsizetype end = t.size();
+        while (end > point + 1 && t[end - 1] == QLatin1Char('0'))
+            --end;
+        if (end - point - 1 > 2)
+            return std::nullopt;
+    }
+    return amount;
+}
+
 QString FormatCount(qint64 count)
 {
     return FormatWhole(count, kCountFormat);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace vestrel::db {
 
 // The program's fixed display formats, never the machine's locale: money $#,###,##0.00, amounts
@@ -35,6 +37,11 @@ QString FormatCount(qint64 count);
 // "Long Date": "15 June 2026", in English as the data files' English-UK locale writes it, whatever the
 // machine's locale; empty for an invalid date.
 QString FormatLongDate(QDate date);
+
+// Money as a user types it, in any shape Currency::FromText reads ("$1,234.50", "-5", "0"), with at most
+// two decimals: a cent is the smallest amount anyone gives or pledges, and a third decimal would be kept
+// to the ten-thousandth but shown rounded. Nothing for what is no such amount.
+std::optional<Currency> ParseMoney(const QString &text);
 
 // A run of digits with a comma between thousands: "1234567" as "1,234,567".
 QString GroupThousands(const QString &digits);

@@ -168,14 +168,22 @@ void ParForm::PostDonation()
         m_donDate->setFocus();
         return;
     }
-    const std::optional<db::Currency> amount = db::Currency::FromText(m_donAmount->text());
+    ui::DataControl &data6 = Data(6);
+    // A change that leaves the amount as shown keeps the stored amount, even one of more than two decimals.
+    std::optional<db::Currency> amount;
+    try {
+        if (m_donationMode == 1 && data6.Unchanged(m_donAmount) && data6.HasCurrent())
+            amount = donations::ReadDonation(data6.Recordset()).amount;
+    } catch (const db::EngineError &) {
+    }
+    if (!amount)
+        amount = ui::ParseMoney(m_donAmount->text());
     if (!amount) {
         services().boxes.Show(QStringLiteral("Invalid currency value."), QStringLiteral("Amount"),
                               ui::MsgIcon::Information);
         m_donAmount->setFocus();
         return;
     }
-    ui::DataControl &data6 = Data(6);
     QByteArray posted;
     try {
         donations::Donation donation;

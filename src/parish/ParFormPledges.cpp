@@ -172,20 +172,19 @@ void ParForm::AcceptPledge()
         m_addButton->setFocus();
         return;
     }
-    // Money typed in any of its shapes goes to the table as a plain number; what is no number is left as
-    // typed, for the table to refuse.
-    std::optional<db::Currency> amount = db::Currency::FromText(m_txAmount->text());
     if (m_txAmount->text().trimmed().isEmpty())
-        amount = db::Currency();
+        m_txAmount->setText(QStringLiteral("0"));
     if (m_txPaid->text().trimmed().isEmpty())
         m_txPaid->setText(QStringLiteral("0"));
-    const std::optional<db::Currency> paid = db::Currency::FromText(m_txPaid->text());
-    if (amount)
-        m_txAmount->setText(amount->ToText(4));
-    if (paid)
-        m_txPaid->setText(paid->ToText(4));
-    if (amount && paid)
-        m_txOwed->setText(ui::FormatCurrency(*amount - *paid, kRowMoney));
+    // Typed money has at most two decimals; a box left as shown keeps the stored amount.
+    for (QLineEdit *box : {m_txAmount, m_txPaid}) {
+        if ((adding || !data4.Unchanged(box)) && !ui::ParseMoney(box->text())) {
+            services().boxes.Show(QStringLiteral("Invalid currency value."), QStringLiteral("Amount"),
+                                  ui::MsgIcon::Information);
+            box->setFocus();
+            return;
+        }
+    }
     try {
         db::Recordset &pledge = data4.Recordset();
         pledge.Field("Parishioner ID") = FamilyId();
@@ -247,8 +246,8 @@ bool ParForm::PledgeFieldEvent(QWidget *field, QEvent *event)
         if (field == m_txAmount || field == m_txPledge)
             shared::gHelper.onLostFocus(field);
         if (editing && (field == m_txAmount || field == m_txPaid))
-            if (const std::optional<db::Currency> money = db::Currency::FromText(box->text()))
-                box->setText(ui::FormatMoney(*money));
+            if (const std::optional<db::Currency> money = ui::ParseMoney(box->text()))
+                box->setText(ui::FormatCurrency(*money, kRowMoney));
         return false;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -277,6 +277,15 @@ bool DataControl::LacksField(const QWidget *box) const
     return false;
 }
 
+bool DataControl::Unchanged(const QWidget *box) const
+{
+    for (const Binding &binding : m_bindings) {
+        if (binding.box == box)
+            return BoxText(binding.box) == binding.shown;
+    }
+    return false;
+}
+
 void DataControl::AssignBox(const Binding &binding, bool adding)
 {
     if (!binding.box || binding.missing)
@@ -314,7 +323,7 @@ void DataControl::AssignBox(const Binding &binding, bool adding)
             ConversionError();
         field = *date;
     } else if (field.Type() == db::FieldType::Currency) {
-        const std::optional<db::Currency> amount = db::Currency::FromText(text);
+        const std::optional<db::Currency> amount = db::ParseMoney(text);
         if (!amount)
             ConversionError();
         field = *amount;

@@ -98,6 +98,9 @@ public:
     // The box is bound to a field the shown recordset lacks (an older file): it shows nothing and is never
     // written, so it must not take typing.
     bool LacksField(const QWidget *box) const;
+    // The bound box still shows what the record filled it with, so a change leaves its field as stored
+    // (money kept to the ten-thousandth though shown to the cent).
+    bool Unchanged(const QWidget *box) const;
 
     // Begins a new record (the bound boxes are emptied) or a change of the current one.
     void AddNew();

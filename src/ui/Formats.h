@@ -22,6 +22,7 @@ using db::FormatWhole;
 using db::kAmountFormat;
 using db::kCountFormat;
 using db::kMoneyFormat;
+using db::ParseMoney;
 
 // A typed date: d/M/yyyy, d/M/yy (00-29 are 20xx, 30-99 are 19xx) or yyyy-MM-dd; nothing when it is no date.
 inline std::optional<QDate> ParseDate(const QString &text)

@@ -1,4 +1,5 @@
 #include "db/Currency.h"
+#include "db/Formats.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <stdexcept>
 
 using vestrel::db::Currency;
+using vestrel::db::ParseMoney;
 
 TEST(Currency, SumsOfTenthsAreExact)
 {
@@ -65,6 +67,28 @@ TEST(Currency, FromTextAcceptsMoneyAndRefusesTheRest)
     };
     for (const auto &c : cases) {
         const auto parsed = Currency::FromText(QString::fromUtf8(c.text));
+        if (c.units == -1)
+            EXPECT_FALSE(parsed.has_value()) << c.text;
+        else {
+            ASSERT_TRUE(parsed.has_value()) << c.text;
+            EXPECT_EQ(parsed->Units(), c.units) << c.text;
+        }
+    }
+}
+
+TEST(Currency, TypedMoneyHasAtMostTwoDecimals)
+{
+    const struct
+    {
+        const char *text;
+        std::int64_t units; // -1 stands for "refused"
+    } cases[] = {
+        {"10.55", 105500}, {"$1,234.5", 12345000}, {"-5", -50000}, {"0", 0},      {"10.550", 105500},
+        {"10.", 100000},   {"10.555", -1},         {"0.001", -1},  {"3.333", -1}, {"ten", -1},
+        {"", -1},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = ParseMoney(QString::fromUtf8(c.text));
         if (c.units == -1)
             EXPECT_FALSE(parsed.has_value()) << c.text;
         else {

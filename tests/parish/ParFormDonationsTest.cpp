@@ -134,6 +134,51 @@ TEST_F(ParFormDonationsTest, WhatIsNoDonationIsRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(Control(form.get(), QStringLiteral("MinAddButton"))->isVisible());
 }
 
+TEST_F(ParFormDonationsTest, AmountsHaveAtMostTwoDecimalsAndAnUntouchedAmountKeepsItsValue)
+{
+    auto form = OpenPanel();
+    const struct
+    {
+        const char *typed;
+        bool posted;
+    } cases[] = {{"10.55", true}, {"10.555", false}, {"-5", true}, {"0", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto before = Totals();
+        Click(form.get(), QStringLiteral("MinAddButton"));
+        Find(form.get(), QStringLiteral("DonDate"))->setText(QStringLiteral("1/3/2026"));
+        Find(form.get(), QStringLiteral("DonAmount"))->setText(QString::fromLatin1(c.typed));
+        if (!c.posted)
+            services.boxes.Answer(MsgAnswer::OK);
+        Click(form.get(), QStringLiteral("LstAcceptButton"));
+        if (c.posted)
+            continue;
+        EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Invalid currency value."));
+        EXPECT_EQ(Totals(), before);
+        Click(form.get(), QStringLiteral("LstCancelButton"));
+    }
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("select Amount from Donations order by rowid")),
+              (std::vector<QVariantList>{{10.55}, {-5.0}, {0.0}}));
+
+    // A gift of 3.333 whose date alone is changed keeps its amount and every total.
+    test::QueryRows(Parish(), QStringLiteral("update Donations set Amount = 3.333 where Amount = 0"));
+    test::QueryRows(Parish(), QStringLiteral("update Parishioners set \"Total Donations\" = 108.883"));
+    Click(form.get(), QStringLiteral("DonationPanel"));
+    Click(form.get(), QStringLiteral("DonationPanel"));
+    auto *grid = Find<ui::DataGrid>(form.get(), QStringLiteral("DBGrid1"));
+    for (int row = 0; row < grid->Model().rowCount(); ++row)
+        if (grid->Model().index(row, 3).data().toString() == QStringLiteral("$3.33"))
+            grid->setCurrentIndex(grid->Model().index(row, 2));
+    Click(form.get(), QStringLiteral("MinEditButton"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("DonAmount")), QStringLiteral("3.33"));
+    Find(form.get(), QStringLiteral("DonDate"))->setText(QStringLiteral("8/3/2026"));
+    Click(form.get(), QStringLiteral("LstAcceptButton"));
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("select Amount from Donations where \"Donation Date\" = 46089")),
+              (std::vector<QVariantList>{{3.333}}));
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("select \"Total Donations\" from Parishioners where ID = 5")),
+              (std::vector<QVariantList>{{108.883}}));
+}
+
 TEST_F(ParFormDonationsTest, TheFundBoxTakesTheFundPickedInTheFundsDialog)
 {
     auto form = OpenPanel();

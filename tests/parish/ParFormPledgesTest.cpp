@@ -133,13 +133,32 @@ TEST_F(ParFormPledgesTest, NothingIsSavedOrAskedWithoutAPledge)
     Click(form.get(), QStringLiteral("AcceptButton"));
     EXPECT_EQ(form->RecordMode(), 0);
     Click(form.get(), QStringLiteral("AddButton"));
-    Find(form.get(), QStringLiteral("txAmount"))->setText(QStringLiteral("lots"));
-    services.boxes.Answer(MsgAnswer::OK);
-    Click(form.get(), QStringLiteral("AcceptButton"));
-    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
-    EXPECT_EQ(form->RecordMode(), 2);
+    for (const char *typed : {"lots", "10.555"}) {
+        Find(form.get(), QStringLiteral("txAmount"))->setText(QString::fromLatin1(typed));
+        services.boxes.Answer(MsgAnswer::OK);
+        Click(form.get(), QStringLiteral("AcceptButton"));
+        EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Invalid currency value.")) << typed;
+        EXPECT_EQ(form->RecordMode(), 2);
+    }
     Click(form.get(), QStringLiteral("CancelButton"));
     EXPECT_TRUE(Pledges(6).empty());
+}
+
+// Typed money has at most two decimals; a change that leaves an amount as shown keeps the stored value.
+TEST_F(ParFormPledgesTest, AnUntouchedAmountKeepsItsStoredValue)
+{
+    AddPledge(6, QStringLiteral("A"), 3.333, 1.111);
+    auto form = OpenPledges(6);
+    Click(form.get(), QStringLiteral("EditButton"));
+    Find(form.get(), QStringLiteral("txPaid"))->setFocus();
+    Find(form.get(), QStringLiteral("txAmount"))->setFocus();
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(Pledges(6), (std::vector<QVariantList>{{QStringLiteral("A"), 3.333, 1.111}}));
+
+    Click(form.get(), QStringLiteral("EditButton"));
+    Find(form.get(), QStringLiteral("txPaid"))->setText(QStringLiteral("2.5"));
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(Pledges(6), (std::vector<QVariantList>{{QStringLiteral("A"), 3.333, 2.5}}));
 }
 
 } // namespace
