@@ -678,7 +678,15 @@ void ParForm::BuildListPanel()
          {QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter, MoneyColumn},
          {QStringLiteral("Fnd"), QStringLiteral("Fund")}},
         QStringLiteral("DBGrid1"), m_listPanel);
-    m_dbGrid1->setGeometry(TwipsRect(120, 540, 2340, 2280));
+    // Date, amount and fund fit the narrow grid: it spans the panel, with no row numbers and no sideways
+    // scrolling; the amount takes what the date and the fund leave.
+    m_dbGrid1->setGeometry(TwipsRect(45, 540, kListWidth - 90, 2280));
+    m_dbGrid1->verticalHeader()->hide();
+    m_dbGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_dbGrid1->horizontalHeader()->setMinimumSectionSize(1);
+    m_dbGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_dbGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    m_dbGrid1->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);
     m_dbGrid1->hide();
     const struct
     {

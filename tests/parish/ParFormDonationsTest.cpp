@@ -4,6 +4,8 @@
 #include "ui/DataGrid.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QScrollBar>
 
 using namespace vestrel;
 using test::Click;
@@ -177,6 +179,37 @@ TEST_F(ParFormDonationsTest, AmountsHaveAtMostTwoDecimalsAndAnUntouchedAmountKee
               (std::vector<QVariantList>{{3.333}}));
     EXPECT_EQ(Rows(Parish(), QStringLiteral("select \"Total Donations\" from Parishioners where ID = 5")),
               (std::vector<QVariantList>{{108.883}}));
+}
+
+// The three columns shown lie inside the grid's viewport, also with a year of weekly gifts (a vertical scroll
+// bar), and a date and a usual gift show whole.
+TEST_F(ParFormDonationsTest, TheGridsColumnsFitItsWidth)
+{
+    for (int week = 0; week < 52; ++week)
+        test::InsertRow(Parish(), QStringLiteral("Donations"),
+                        {{QStringLiteral("ID"), 5},
+                         {QStringLiteral("Donation Date"), QDate(2026, 1, 4).addDays(7 * week)},
+                         {QStringLiteral("Amount"), week == 51 ? 999.99 : 25.0},
+                         {QStringLiteral("Fund"), QStringLiteral("A")}});
+    auto form = OpenPanel();
+    auto *grid = Find<ui::DataGrid>(form.get(), QStringLiteral("DBGrid1"));
+    ASSERT_EQ(grid->Model().rowCount(), 52);
+    EXPECT_FALSE(grid->verticalHeader()->isVisible());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    const int viewport = grid->viewport()->width();
+    int shown = 0;
+    for (int c = 0; c < grid->Model().columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        ++shown;
+        SCOPED_TRACE(c);
+        EXPECT_GE(grid->columnViewportPosition(c), 0);
+        EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), viewport);
+        const QString text = grid->Model().index(51, c).data().toString();
+        EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(text) + 6)
+            << text.toStdString();
+    }
+    EXPECT_EQ(shown, 3);
 }
 
 TEST_F(ParFormDonationsTest, TheFundBoxTakesTheFundPickedInTheFundsDialog)
