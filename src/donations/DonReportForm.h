@@ -102,6 +102,8 @@ private:
     // Printing (DonReportPrint.cpp).
     void Print();
     bool PrintJob();
+    // All-donor receipts in an envelope range: asks whether to print when donors who gave fall outside it.
+    bool AskDonorsLeftOut(const donreport::RangeResult &envelopes);
     bool PrepareReceipt(int number);
     void WriteLetterhead();
     QString DataFilePath(donreport::DataFile file) const;

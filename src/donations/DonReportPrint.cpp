@@ -1,5 +1,6 @@
 #include "donations/DonReportForm.h"
 
+#include "db/DBEngine.h"
 #include "db/DateValue.h"
 #include "db/EngineError.h"
 #include "donations/TaxTable.h"
@@ -61,6 +62,7 @@ bool DonReportForm::PrintJob()
     int number = m_reportNumber;
     QString scope = m_scopeFormula;
     QString range;
+    std::optional<RangeResult> envelopes; // the bounds of an envelope range
 
     if (number == kByEntryDate || number == kByEntryDateWithNames) {
         if (m_text2->text().trimmed().isEmpty()) {
@@ -126,10 +128,14 @@ bool DonReportForm::PrintJob()
         }
         m_rangeFormula = built.condition;
         range = built.condition;
+        if (input.order == Order::Envelope && !built.condition.isEmpty())
+            envelopes = built;
     }
 
     if (IsReceipt(number)) {
         if (!PrepareReceipt(number))
+            return false;
+        if (envelopes && !IsOneDonorReceipt(number) && !AskDonorsLeftOut(*envelopes))
             return false;
         const ReceiptSlots church = ReceiptFormulas(m_state, m_chkPrintDate->isChecked());
         m_report.Formulas[kSlotChurchName] = church.churchName;
@@ -237,6 +243,27 @@ bool DonReportForm::PrepareReceipt(int number)
         family = m_combo2->currentData().toInt();
     return BuildTaxTable(m_state, services(), m_reportFolder,
                          form == ReceiptForm::Monthly ? TaxLayout::Month : TaxLayout::Week, family);
+}
+
+bool DonReportForm::AskDonorsLeftOut(const RangeResult &envelopes)
+{
+    // Families without an envelope fall below every envelope range: nobody should lose a receipt unawares.
+    int left = 0;
+    try {
+        const db::Database parish =
+            db::DBEngine::Workspaces(0).OpenDatabase(m_reportFolder + m_state.gParishDbFile);
+        left = DonorsOutsideEnvelopes(parish, envelopes.start, envelopes.finish);
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+        return false;
+    }
+    if (left == 0)
+        return true;
+    const QString question =
+        (left == 1 ? QStringLiteral("1 donor has") : QStringLiteral("%1 donors have").arg(left)) +
+        QStringLiteral(" no envelope number in the range printed and will get no receipt.") +
+        QLatin1Char('\n') + QStringLiteral("Print the receipts?");
+    return services().boxes.AskYesNo(question, QStringLiteral("Tax Receipts"));
 }
 
 QString DonReportForm::DataFilePath(DataFile file) const

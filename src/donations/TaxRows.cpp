@@ -2,6 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "db/QueryDef.h"
 #include "db/Recordset.h"
 
 namespace vestrel::donations {
@@ -99,6 +100,23 @@ void WriteTaxRows(const db::Database &system, const db::Database &parish, TaxLay
         SaveRow(tax, row, layout);
     }
     transaction.Commit();
+}
+
+int DonorsOutsideEnvelopes(const db::Database &parish, const QString &start, const QString &finish)
+{
+    const bool bounded = !finish.trimmed().isEmpty();
+    const QString sql =
+        QStringLiteral("PARAMETERS pFrom STRING%1; Select Count(*) as Donors from Parishioners where "
+                       "[Total Donations] > 0 and ID <> 0 and (Envelope Is Null or Trim$(Envelope) = '' or "
+                       "Envelope < pFrom%2)")
+            .arg(bounded ? QStringLiteral(", pTo STRING") : QString(),
+                 bounded ? QStringLiteral(" or Envelope > pTo") : QString());
+    db::QueryDef query = parish.CreateQueryDef(QString(), sql);
+    query.Parameters(QStringLiteral("pFrom")) = start;
+    if (bounded)
+        query.Parameters(QStringLiteral("pTo")) = finish;
+    const db::Recordset count = query.OpenRecordset(db::RecordsetType::Snapshot);
+    return count.Field("Donors").ToInt();
 }
 
 QList<QPair<int, int>> DonationYearCounts(const db::Database &parish)

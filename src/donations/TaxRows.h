@@ -45,6 +45,11 @@ void AddGift(TaxRow &row, TaxLayout layout, const QVariant &date, const QVariant
 void WriteTaxRows(const db::Database &system, const db::Database &parish, TaxLayout layout,
                   std::optional<int> familyId, ui::DataGauge *gauge = nullptr);
 
+// How many donors the all-donor receipts would list (a positive Total Donations, not the loose collections)
+// have an envelope outside a range of stored envelopes (six characters, right-aligned); a Null or blank
+// envelope lies outside every range, and an empty `finish` sets no upper bound.
+int DonorsOutsideEnvelopes(const db::Database &parish, const QString &start, const QString &finish);
+
 // Each calendar year of the parish file's Donations with its number of rows, earliest first.
 QList<QPair<int, int>> DonationYearCounts(const db::Database &parish);
 

@@ -548,6 +548,46 @@ TEST_F(DonReportFormTest, GiftsOfTwoYearsAskBeforeReceipts)
     EXPECT_EQ(Print().report, QStringLiteral("Taxrec12.rpt"));
 }
 
+// Receipts by envelope number: donors who gave and fall outside the envelope range (no envelope at all
+// included) are counted first and the user asked; No prints nothing.
+TEST_F(DonReportFormTest, ReceiptsByEnvelopeAskAboutTheDonorsLeftOut)
+{
+    AddFamily(Parish(), 3, QStringLiteral("Baker"), QString());
+    AddFamily(Parish(), 4, QStringLiteral("Cole"), QStringLiteral("    40"));
+    AddFamily(Parish(), 5, QStringLiteral("Dunn"), QString()); // gave nothing: no receipt anyway
+    AddGift(3, QDate(2026, 3, 1), 4.0, QString());
+    AddGift(4, QDate(2026, 3, 1), 6.0, QString());
+    Open();
+    ChooseReport(kTaxReceipts);
+    Option("YearlyOption");
+    Option("ByEnvelopeOption");
+    const struct
+    {
+        const char *from;
+        const char *to;
+        const char *question; // nothing: printed without one
+        ui::MsgAnswer answer;
+    } cases[] = {
+        {"1", "999999", "1 donor has", ui::MsgAnswer::Yes},
+        {"1", "20", "2 donors have", ui::MsgAnswer::No},
+        {"1", "", "1 donor has", ui::MsgAnswer::Yes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.to);
+        TypeAndTab("Start", QString::fromLatin1(c.from));
+        TypeAndTab("Finish", QString::fromLatin1(c.to));
+        const std::size_t before = jobs.size();
+        services.boxes.Answer(c.answer);
+        Click(dialog.get(), QStringLiteral("AcceptButton"));
+        EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Tax Receipts"));
+        EXPECT_EQ(services.boxes.Last().text,
+                  QString::fromLatin1(c.question) +
+                      QStringLiteral(" no envelope number in the range printed and will get no receipt.\n"
+                                     "Print the receipts?"));
+        EXPECT_EQ(jobs.size(), before + (c.answer == ui::MsgAnswer::Yes ? 1 : 0));
+    }
+}
+
 // The jobs run on the committed templates: every report and receipt form lays out a page from this
 // parish's data, so no formula the dialog writes is refused by its template.
 TEST_F(DonReportFormTest, EveryJobRunsOnItsTemplate)
