@@ -145,14 +145,17 @@ private:
     QToolButton *ToolButton(const QString &name, int slot, int icon, void (DonEntriesForm::*command)());
 
     // Batch.
-    bool OpenParish(const QString &path, bool createMissing);
+    // A failure is shown, followed by `stillOpen` (what stays in use instead) when given.
+    bool OpenParish(const QString &path, bool createMissing, const QString &stillOpen = QString());
     void FillFundList();
+    void ShowBatchFund();
     void StartOnSunday(const QDate &sunday);
     QString WorkingYear() const;
     void ChooseRow(int row);
     void ClearEntryLine();
     void ShowTotals(const WeeklyTotals &totals);
     bool BatchOnScreen();
+    void RefuseDate();
     void DateBoxEnter();
     void DateBoxDown();
     bool DateBoxLeaves();
@@ -174,7 +177,9 @@ private:
     QString m_parishPath;
     BatchGridModel m_grid;
     db::Recordset m_batchRows;
+    // The date and fund of the batch the grid shows: a posting goes to these, never to what the boxes show.
     QDate m_batchDate;
+    QString m_loadedFund;
     QString m_batchFund = kRegularFund;
     bool m_fundHasPledges = false;
     QString m_lastDateText;

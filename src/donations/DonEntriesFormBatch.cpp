@@ -18,7 +18,7 @@
 
 namespace vestrel::donations {
 
-bool DonEntriesForm::OpenParish(const QString &path, bool createMissing)
+bool DonEntriesForm::OpenParish(const QString &path, bool createMissing, const QString &stillOpen)
 {
     try {
         const auto open = [&] { return db::DBEngine::Workspaces(0).OpenDatabase(path); };
@@ -30,7 +30,8 @@ bool DonEntriesForm::OpenParish(const QString &path, bool createMissing)
         m_parishPath = path;
         return true;
     } catch (const db::EngineError &error) {
-        services().boxes.Error(error.Description());
+        services().boxes.Error(stillOpen.isEmpty() ? error.Description()
+                                                   : error.Description() + m_state.gCR + stillOpen);
         return false;
     }
 }
@@ -61,14 +62,28 @@ void DonEntriesForm::FillFundList()
     }
 }
 
+void DonEntriesForm::ShowBatchFund()
+{
+    const int code = m_batchFund.at(0).unicode();
+    int index = m_fundBox->findData(code);
+    if (index < 0) {
+        // A fund whose name was emptied is still the batch's: it is shown, never another fund over it.
+        m_fundBox->addItem(m_batchFund == kRegularFund
+                               ? QStringLiteral("(regular fund, no name)")
+                               : QStringLiteral("(fund %1, no name)").arg(m_batchFund),
+                           code);
+        index = m_fundBox->count() - 1;
+    }
+    m_fundBox->setCurrentIndex(index);
+    m_lastFundName = m_fundBox->currentText();
+}
+
 void DonEntriesForm::StartOnSunday(const QDate &sunday)
 {
     m_batchFund = kRegularFund;
     m_dateBox->setText(ui::FormatDate(sunday));
     m_lastDateText = m_dateBox->text();
-    m_lastFundName = QStringLiteral("Regular Sunday");
-    const int regular = m_fundBox->findData(static_cast<int>(' '));
-    m_fundBox->setCurrentIndex(regular >= 0 ? regular : 0);
+    ShowBatchFund();
     ClearEntryLine();
     m_entryNo->setText(QStringLiteral("0"));
     m_entryTotal->setText(QStringLiteral("0"));
@@ -98,6 +113,7 @@ void DonEntriesForm::NewDateAndFund()
         m_grid.Reset({});
         m_batchRows = db::Recordset();
         m_batchDate = QDate();
+        m_loadedFund.clear();
         const QDate day = date.value_or(QDate());
         const auto load = [&] { return LoadBatch(m_parish, day, m_batchFund); };
         Batch batch;
@@ -121,6 +137,7 @@ void DonEntriesForm::NewDateAndFund()
         m_grid.Reset(std::move(rows));
         m_batchRows = std::move(batch.rows);
         m_batchDate = day;
+        m_loadedFund = m_batchFund;
         m_fundHasPledges = batch.fundHasPledges;
         if (batch.Count() > 0) {
             m_entryNo->setText(ui::FormatCount(batch.Count()));
@@ -170,12 +187,10 @@ bool DonEntriesForm::BatchOnScreen()
     // A posting goes to the batch on screen; a date typed over it and left without loading loads first.
     const std::optional<QDate> date = ui::ParseDate(m_dateBox->text());
     if (!date) {
-        services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
-                              ui::MsgIcon::Information);
-        m_dateBox->setFocus();
+        RefuseDate();
         return false;
     }
-    if (*date == m_batchDate && m_batchRows.IsOpen())
+    if (*date == m_batchDate && m_batchFund == m_loadedFund && m_batchRows.IsOpen())
         return true;
     if (m_chosen) {
         services().boxes.Show(QStringLiteral("The date box names another batch than the one shown.") +
@@ -186,12 +201,16 @@ bool DonEntriesForm::BatchOnScreen()
     // The reload keeps the entry line and its donor.
     m_lastDateText = m_dateBox->text();
     NewDateAndFund();
-    return m_batchRows.IsOpen() && *date == m_batchDate;
+    return m_batchRows.IsOpen() && *date == m_batchDate && m_batchFund == m_loadedFund;
 }
 
 void DonEntriesForm::SaveEntry()
 {
-    const std::optional<db::Currency> amount = db::Currency::FromText(m_amountBox->text());
+    // A change that leaves the amount as chosen keeps the stored amount, even one of more than two decimals.
+    const std::optional<db::Currency> amount =
+        m_chosen && m_amountBox->text() == m_chosen->entry.amount.ToText(2)
+            ? m_chosen->entry.amount
+            : ui::ParseMoney(m_amountBox->text());
     if (!amount) {
         services().boxes.Show(QStringLiteral("Invalid currency value."), QStringLiteral("Amount"),
                               ui::MsgIcon::Information);
@@ -215,17 +234,15 @@ void DonEntriesForm::SaveEntry()
     entry.fund = m_batchFund;
     std::optional<Donor> family;
     try {
-        if (m_chosen) {
-            // A change stays with the family of the chosen entry.
-            family = FindDonorById(m_parish, m_chosen->entry.familyId);
-            if (!family) {
-                services().boxes.Show(QStringLiteral("Failed to locate Parishioners Record!") + m_state.gCR +
-                                          QStringLiteral("No change made."),
-                                      QStringLiteral("Data Error"), ui::MsgIcon::Exclamation);
-                return;
-            }
-        } else if (m_donorId) {
+        // The gift goes to the family the entry line shows: a chosen entry whose envelope was retyped moves
+        // to that envelope's family, its old family's totals taken back.
+        if (m_donorId)
             family = FindDonorById(m_parish, *m_donorId);
+        if (!family && m_chosen) {
+            services().boxes.Show(QStringLiteral("Failed to locate Parishioners Record!") + m_state.gCR +
+                                      QStringLiteral("No change made."),
+                                  QStringLiteral("Data Error"), ui::MsgIcon::Exclamation);
+            return;
         }
         if (!family) {
             services().boxes.Show(QStringLiteral("Envelope ") + m_envelBox->text().trimmed() +
@@ -300,21 +317,30 @@ void DonEntriesForm::DeleteClick()
     m_envelBox->setFocus();
 }
 
+void DonEntriesForm::RefuseDate()
+{
+    // The batch on screen stays: the box shows its date again rather than today's, which would move the
+    // next gifts into a batch nobody meant.
+    services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
+                          ui::MsgIcon::Information);
+    if (m_batchDate.isValid())
+        m_dateBox->setText(ui::FormatDate(m_batchDate));
+    m_lastDateText = m_dateBox->text();
+    m_dateBox->setFocus();
+}
+
 void DonEntriesForm::DateBoxEnter()
 {
-    const QString text = m_dateBox->text();
-    if (!text.trimmed().isEmpty() && !ui::ParseDate(text)) {
-        services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
-                              ui::MsgIcon::Information);
-        m_dateBox->setText(ui::FormatDate(services().clock.Today()));
-        m_dateBox->setFocus();
-        return;
-    }
     DateBoxDown();
 }
 
 void DonEntriesForm::DateBoxDown()
 {
+    // No batch can be loaded for a blank or invalid date.
+    if (!ui::ParseDate(m_dateBox->text())) {
+        RefuseDate();
+        return;
+    }
     if (m_dateBox->text() != m_lastDateText) {
         m_lastDateText = m_dateBox->text();
         NewDateAndFund();
@@ -329,9 +355,7 @@ bool DonEntriesForm::DateBoxLeaves()
     if (!text.trimmed().isEmpty()) {
         const std::optional<QDate> date = ui::ParseDate(text);
         if (!date) {
-            services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
-                                  ui::MsgIcon::Information);
-            m_dateBox->setText(ui::FormatDate(services().clock.Today()));
+            RefuseDate();
             keep = true;
         } else if (QString::number(date->year()) != WorkingYear()) {
             services().boxes.Show(QStringLiteral("Date must be within ") + WorkingYear(),
@@ -346,11 +370,14 @@ bool DonEntriesForm::DateBoxLeaves()
 
 void DonEntriesForm::FundListLeaves()
 {
+    // Funds are told apart by code: two may share a name.
     const QVariant code = m_fundBox->currentData();
-    if (code.isValid())
-        m_batchFund = QString(QChar(code.toInt()));
-    if (m_fundBox->currentText() != m_lastFundName) {
-        m_lastFundName = m_fundBox->currentText();
+    if (!code.isValid())
+        return;
+    const QString fund(QChar(code.toInt()));
+    m_lastFundName = m_fundBox->currentText();
+    if (fund != m_batchFund || fund != m_loadedFund) {
+        m_batchFund = fund;
         NewDateAndFund();
     }
 }

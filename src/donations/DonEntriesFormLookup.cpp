@@ -38,7 +38,11 @@ void DonEntriesForm::EnvelopeLeaves()
         } catch (const db::EngineError &error) {
             services().boxes.Error(error.Description());
         }
-        if (donor) {
+        if (donor && m_chosen && m_donorId == donor->id) {
+            // Passing through the envelope of a chosen entry keeps its amount for the change.
+            m_donName->setText(donor->name);
+            m_donAddress->setText(donor->address);
+        } else if (donor) {
             ShowDonor(*donor);
         } else {
             ForgetDonor();
@@ -148,7 +152,7 @@ void DonEntriesForm::AcceptAddress()
         services().boxes.Error(error.Description());
         return;
     }
-    m_chosen.reset();
+    // A chosen entry stays chosen, so the next Enter corrects it rather than posting a second gift.
     m_addressPanel->hide();
     m_donAddress->setText(values.value(3));
     m_amountBox->setFocus();

@@ -55,9 +55,7 @@ void DonEntriesForm::FundsClick()
     }
     FillFundList();
     NewDateAndFund();
-    const int index = m_fundBox->findData(static_cast<int>(m_batchFund.at(0).unicode()));
-    m_fundBox->setCurrentIndex(index >= 0 ? index : 0);
-    m_lastFundName = m_fundBox->currentText();
+    ShowBatchFund();
     m_envelBox->setFocus();
 }
 
@@ -139,13 +137,15 @@ void DonEntriesForm::PastYearClick()
 void DonEntriesForm::CurrentYearClick()
 {
     m_tips->Hide();
+    // The past year stays the posting target until the current year's file has opened.
+    if (!OpenParish(m_state.gDataDir + m_state.gParishDbFile, true,
+                    QStringLiteral("The ") + m_savedPastYear + QStringLiteral(" files stay open.")))
+        return;
     m_lblPastFiles->hide();
     m_savedPastYear.clear();
     m_savedPastDir.clear();
     m_state.gCurrentYear = services().settings.Read(QStringLiteral("CurrentYear"),
                                                     QString::number(services().clock.Today().year()));
-    if (!OpenParish(m_state.gDataDir + m_state.gParishDbFile, true))
-        return;
     m_pastYearButton->show();
     m_currentYearButton->hide();
     m_combo1->clear();

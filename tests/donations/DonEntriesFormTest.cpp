@@ -217,11 +217,203 @@ TEST_F(DonEntriesFormTest, AnotherFundOrPastYearLoadsItsOwnBatch)
     Click(form.get(), QStringLiteral("ReportButton"));
     EXPECT_EQ(reportFolders, std::vector<QString>{past});
 
+    // The current year's file cannot be opened: the past year stays the posting target and says so.
+    const QString dataDir = state.gDataDir;
+    state.gDataDir = folders.DataDir() + QStringLiteral("/gone/");
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("CurrentYearButton"));
+    EXPECT_TRUE(services.boxes.Last().text.endsWith(QStringLiteral("The 2025 files stay open.")));
+    EXPECT_EQ(form->SavedPastYear(), QStringLiteral("2025"));
+    EXPECT_EQ(form->ParishDb().Name(), pastFile);
+    EXPECT_EQ(state.gCurrentYear, QStringLiteral("2026"));
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("lblPastFiles"))->isVisible());
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("CurrentYearButton"))->isVisible());
+    state.gDataDir = dataDir;
+
     services.Settings().Write(QStringLiteral("CurrentYear"), QStringLiteral("2027"));
     Click(form.get(), QStringLiteral("CurrentYearButton"));
     EXPECT_EQ(state.gCurrentYear, QStringLiteral("2027"));
     EXPECT_TRUE(form->SavedPastYear().isEmpty());
     EXPECT_EQ(form->ParishDb().Name(), Path());
+}
+
+// A chosen entry whose envelope is retyped goes to the family the line then shows; an unknown envelope
+// posts nothing. Both families' totals, pledges and the Weekly row follow.
+TEST_F(DonEntriesFormTest, ARetypedEnvelopeMovesTheChosenEntryToTheFamilyShown)
+{
+    for (int id : {5, 6})
+        InsertRow(Path(), QStringLiteral("Pledges"),
+                  {{QStringLiteral("Parishioner ID"), id},
+                   {QStringLiteral("Fund"), QStringLiteral(" ")},
+                   {QStringLiteral("Amount"), 100.0},
+                   {QStringLiteral("Paid"), 0.0},
+                   {QStringLiteral("Year1"), 0.0}});
+    Open();
+    ASSERT_TRUE(form->FundHasPledges());
+    const auto money = [this](const char *sql) {
+        const auto rows = Rows(sql);
+        return rows.empty() || !rows[0][0].isValid() ? 0.0 : rows[0][0].toDouble();
+    };
+    const auto snapshot = [&] {
+        return std::vector<double>{
+            money("select \"Total Donations\" from Parishioners where ID = 5"),
+            money("select \"Total Donations\" from Parishioners where ID = 6"),
+            money("select Paid from Pledges where \"Parishioner ID\" = 5"),
+            money("select Paid from Pledges where \"Parishioner ID\" = 6"),
+            money("select Total from Weekly"),
+            money("select Entries from Weekly"),
+        };
+    };
+    const struct
+    {
+        const char *retyped;
+        qlonglong familyAfter;
+        const char *envelopeAfter;
+        std::vector<double> moved; // totals of 5 and 6, paid of 5 and 6, Weekly total and entries
+    } cases[] = {
+        {"12", 5, "    12", {30, 0, 30, 0, 30, 1}},
+        {"14", 6, "    14", {0, 30, 0, 30, 30, 1}},
+        {"99", 5, "    12", {25, 0, 25, 0, 25, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.retyped);
+        const std::vector<double> before = snapshot();
+        Enter(QStringLiteral("12"), QStringLiteral("25"));
+        const int row = form->Grid().Entries() - 1;
+        auto *grid = static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")));
+        grid->setFocus();
+        grid->setCurrentIndex(form->Grid().index(row, 0));
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_TRUE(form->ChangingEntry());
+        services.boxes.Answer(ui::MsgAnswer::OK); // the unknown envelope's message
+        Box(QStringLiteral("EnvelBox"))->setText(QString::fromLatin1(c.retyped));
+        QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+        Box(QStringLiteral("AmountBox"))->setFocus();
+        Box(QStringLiteral("AmountBox"))->setText(QStringLiteral("30"));
+        QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
+        services.boxes.ClearAnswers();
+        EXPECT_FALSE(form->ChangingEntry());
+
+        const std::vector<double> after = snapshot();
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_DOUBLE_EQ(after[i] - before[i], c.moved[i]) << "value " << i;
+        const auto last = Rows("select ID, Envelope from Donations order by rowid desc limit 1");
+        EXPECT_EQ(last, (std::vector<QVariantList>{{c.familyAfter, QString::fromLatin1(c.envelopeAfter)}}));
+        EXPECT_EQ(form->Grid().Cell(row, 4), QString::number(c.familyAfter));
+    }
+}
+
+// The fund on screen is the fund posted: an unnamed regular fund shows as itself, and two funds of one
+// name are told apart by code.
+TEST_F(DonEntriesFormTest, EveryGiftGoesToTheFundOfTheBatchShown)
+{
+    QueryRows(Path(), QStringLiteral("update Funds set Name = '' where Code = ' '"));
+    QueryRows(Path(), QStringLiteral("update Funds set Name = 'Building' where Code in ('A', 'B')"));
+    Open();
+    auto *funds = static_cast<QComboBox *>(Control(form.get(), QStringLiteral("FundBox")));
+    EXPECT_EQ(funds->currentData().toInt(), int(' '));
+    EXPECT_EQ(funds->currentText(), QStringLiteral("(regular fund, no name)"));
+    Enter(QStringLiteral("12"), QStringLiteral("1"));
+
+    for (const char code : {'B', 'A'}) {
+        funds->setFocus();
+        funds->setCurrentIndex(funds->findData(int(code)));
+        Box(QStringLiteral("EnvelBox"))->setFocus();
+        EXPECT_EQ(form->BatchFund(), QString(QChar::fromLatin1(code)));
+        EXPECT_EQ(form->Grid().Entries(), 0) << code;
+        Enter(QStringLiteral("14"), QStringLiteral("2"));
+        EXPECT_EQ(form->Grid().Entries(), 1) << code;
+    }
+    ASSERT_TRUE(services.boxes.Boxes().empty()) << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(Rows("select Fund, ID from Donations order by rowid"),
+              (std::vector<QVariantList>{
+                  {QStringLiteral(" "), 5LL}, {QStringLiteral("B"), 6LL}, {QStringLiteral("A"), 6LL}}));
+    EXPECT_EQ(Rows("select Fund, Entries from Weekly order by Fund"),
+              (std::vector<QVariantList>{
+                  {QStringLiteral(" "), 1LL}, {QStringLiteral("A"), 1LL}, {QStringLiteral("B"), 1LL}}));
+}
+
+TEST_F(DonEntriesFormTest, TypedAmountsHaveAtMostTwoDecimalsAndAnUntouchedAmountKeepsItsValue)
+{
+    Open();
+    const struct
+    {
+        const char *typed;
+        bool posted;
+    } cases[] = {{"10.55", true}, {"10.555", false}, {"-5", true}, {"0", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        services.boxes.ClearAnswers();
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        const int entries = form->Grid().Entries();
+        Box(QStringLiteral("EnvelBox"))->setFocus();
+        Enter(QStringLiteral("12"), QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->Grid().Entries(), entries + (c.posted ? 1 : 0));
+        if (!c.posted) {
+            EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Invalid currency value."));
+            EXPECT_TRUE(Box(QStringLiteral("AmountBox"))->hasFocus());
+        }
+    }
+    services.boxes.ClearAnswers();
+    EXPECT_EQ(Rows("select Amount from Donations order by rowid"),
+              (std::vector<QVariantList>{{10.55}, {-5.0}, {0.0}}));
+
+    // A stored gift of 3.333 whose envelope alone is changed keeps its amount.
+    InsertRow(Path(), QStringLiteral("Donations"),
+              {{QStringLiteral("ID"), 7},
+               {QStringLiteral("Envelope"), QStringLiteral("    15")},
+               {QStringLiteral("Donation Date"), QDate(2026, 3, 1)},
+               {QStringLiteral("Amount"), 3.333},
+               {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    form->NewDateAndFund();
+    const int row = form->Grid().Entries() - 1;
+    auto *grid = static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")));
+    grid->setFocus();
+    grid->setCurrentIndex(form->Grid().index(row, 0));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(Box(QStringLiteral("AmountBox"))->text(), QStringLiteral("3.33"));
+    QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+    QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
+    EXPECT_EQ(Rows("select Amount from Donations where ID = 7"), (std::vector<QVariantList>{{3.333}}));
+}
+
+TEST_F(DonEntriesFormTest, AnInvalidDateKeepsTheBatchOnScreen)
+{
+    Open();
+    Enter(QStringLiteral("12"), QStringLiteral("5"));
+    auto *date = Box(QStringLiteral("DateBox"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Tab}) {
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        date->setFocus();
+        date->setText(QStringLiteral("31/02/2026"));
+        QTest::keyClick(date, key);
+        EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a valid date.")) << key;
+        EXPECT_EQ(date->text(), QStringLiteral("01/03/2026")) << key;
+        EXPECT_TRUE(date->hasFocus()) << key;
+        EXPECT_EQ(form->Grid().Entries(), 1) << key;
+    }
+    Box(QStringLiteral("EnvelBox"))->setFocus();
+    Enter(QStringLiteral("14"), QStringLiteral("6"));
+    EXPECT_EQ(Rows("select Entries, Total from Weekly"), (std::vector<QVariantList>{{2LL, 11.0}}));
+}
+
+TEST_F(DonEntriesFormTest, AnAddressChangeKeepsTheChosenEntryChosen)
+{
+    Open();
+    Enter(QStringLiteral("14"), QStringLiteral("10"));
+    auto *grid = static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")));
+    grid->setFocus();
+    grid->setCurrentIndex(form->Grid().index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::mouseClick(Box(QStringLiteral("DonAddress")), Qt::LeftButton);
+    Box(QStringLiteral("Text(3)"))->setText(QStringLiteral("2 Mill Rd"));
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_TRUE(form->ChangingEntry());
+    EXPECT_TRUE(Box(QStringLiteral("AmountBox"))->hasFocus());
+    Box(QStringLiteral("AmountBox"))->setText(QStringLiteral("12"));
+    QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
+    EXPECT_EQ(Rows("select Amount from Donations"), (std::vector<QVariantList>{{12.0}}));
+    EXPECT_EQ(form->Grid().Cell(0, 3), QStringLiteral("2 Mill Rd"));
 }
 
 TEST_F(DonEntriesFormTest, UpdatingTotalDonationsShowsItsStepsAndReportsAMissingFile)
