@@ -27,8 +27,9 @@ namespace vestrel::startup {
 struct AppState;
 }
 namespace vestrel::ui {
+class Panel3D;
 class ToolTipController;
-}
+} // namespace vestrel::ui
 
 namespace vestrel::donations {
 
@@ -143,6 +144,9 @@ private:
     void BuildEntryLine();
     void BuildAddressPanel();
     QToolButton *ToolButton(const QString &name, int slot, int icon, void (DonEntriesForm::*command)());
+    // Places the toolbar's boxes and buttons for a width; the toolbar's height.
+    int LayoutToolbar(int width);
+    void LayoutEntryLine(int width);
 
     // Batch.
     // A failure is shown, followed by `stillOpen` (what stays in use instead) when given.
@@ -199,6 +203,9 @@ private:
     QLabel *m_fundCode = nullptr;
     QLabel *m_lblPastFiles = nullptr;
     QWidget *m_toolBar = nullptr;
+    std::array<ui::Panel3D *, 4> m_toolPanels{};
+    std::vector<std::pair<QToolButton *, int>> m_toolButtons; // with their slots, left to right
+    std::array<QLabel *, 4> m_entryCaptions{};
     QWidget *m_tipBox = nullptr;
     QToolButton *m_pastYearButton = nullptr;
     QToolButton *m_currentYearButton = nullptr;

@@ -141,7 +141,7 @@ void DonEntriesForm::NewDateAndFund()
         m_fundHasPledges = batch.fundHasPledges;
         if (batch.Count() > 0) {
             m_entryNo->setText(ui::FormatCount(batch.Count()));
-            m_entryTotal->setText(ui::FormatMoney(batch.total));
+            m_entryTotal->setText(ui::FormatAmount(batch.total));
         }
     } catch (const db::EngineError &error) {
         busy.Restore();
@@ -152,7 +152,7 @@ void DonEntriesForm::NewDateAndFund()
 
 void DonEntriesForm::ShowTotals(const WeeklyTotals &totals)
 {
-    m_entryTotal->setText(ui::FormatMoney(totals.total));
+    m_entryTotal->setText(ui::FormatAmount(totals.total));
     m_entryNo->setText(ui::FormatCount(totals.entries));
 }
 

@@ -200,15 +200,18 @@ void DonEntriesForm::BuildToolbar()
     m_toolBar->setAutoFillBackground(true);
     ui::SetBackColor(m_toolBar, ui::kLightGrey);
 
-    FramePanel(m_toolBar, QStringLiteral(" Date:"), QRect(60, kToolTop, 1560, kToolSize));
+    // Placed by LayoutToolbar, sized to what they show.
+    m_toolPanels[0] = FramePanel(m_toolBar, QStringLiteral(" Date:"), QRect(60, kToolTop, 1560, kToolSize));
     m_dateBox = BoxIn(m_toolBar, QStringLiteral("DateBox"), QRect(600, kBoxTop, 960, kBoxHeight));
-    FramePanel(m_toolBar, QStringLiteral(" Fund:"), QRect(1680, kToolTop, 2040, kToolSize));
+    m_toolPanels[1] = FramePanel(m_toolBar, QStringLiteral(" Fund:"), QRect(1680, kToolTop, 2040, kToolSize));
     m_fundBox = new QComboBox(m_toolBar);
     m_fundBox->setObjectName(QStringLiteral("FundBox"));
-    m_fundBox->setGeometry(ui::TwipsRect(2220, kBoxTop - 20, 1440, kBoxHeight + 40));
-    FramePanel(m_toolBar, QStringLiteral(" Entries:"), QRect(3780, kToolTop, 1260, kToolSize));
+    m_fundBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_toolPanels[2] =
+        FramePanel(m_toolBar, QStringLiteral(" Entries:"), QRect(3780, kToolTop, 1260, kToolSize));
     m_entryNo = BoxIn(m_toolBar, QStringLiteral("EntryNo"), QRect(4500, kBoxTop, 480, kBoxHeight));
-    FramePanel(m_toolBar, QStringLiteral(" Total: $"), QRect(5100, kToolTop, 1860, kToolSize));
+    m_toolPanels[3] =
+        FramePanel(m_toolBar, QStringLiteral(" Total: $"), QRect(5100, kToolTop, 1860, kToolSize));
     m_entryTotal = BoxIn(m_toolBar, QStringLiteral("EntryTotal"), QRect(5820, kBoxTop, 1080, kBoxHeight));
     for (QLineEdit *box : {m_entryNo, m_entryTotal}) {
         box->setReadOnly(true);
@@ -247,6 +250,7 @@ void DonEntriesForm::BuildToolbar()
     m_tips = new ui::ToolTipController(this, m_tipBox, tipText, tips);
     for (const auto &tool : tools) {
         QToolButton *button = ToolButton(QString::fromLatin1(tool.name), tool.slot, tool.icon, tool.command);
+        m_toolButtons.push_back({button, tool.slot});
         for (const ui::ToolTipEntry &entry : tips) {
             if (entry.button == button->objectName())
                 m_tips->WatchButton(button, entry.code);
@@ -291,9 +295,10 @@ void DonEntriesForm::BuildEntryLine()
         int width;
     } captions[] = {
         {" Envelope:", 60, 840}, {"Amount:", 1680, 660}, {"Name:", 3300, 540}, {"Address:", 6480, 740}};
-    for (const auto &caption : captions) {
-        auto *label = new QLabel(QString::fromLatin1(caption.caption), m_entryLine);
-        label->setGeometry(ui::TwipsRect(caption.left, 120, caption.width, kBoxHeight));
+    for (std::size_t i = 0; i < std::size(captions); ++i) {
+        auto *label = new QLabel(QString::fromLatin1(captions[i].caption), m_entryLine);
+        label->setGeometry(ui::TwipsRect(captions[i].left, 120, captions[i].width, kBoxHeight));
+        m_entryCaptions[i] = label;
     }
     m_envelBox = BoxIn(m_entryLine, QStringLiteral("EnvelBox"), QRect(900, 120, 720, kBoxHeight));
     m_envelBox->setMaxLength(6);
@@ -381,15 +386,93 @@ void DonEntriesForm::BuildAddressPanel()
     m_addressPanel->hide();
 }
 
+int DonEntriesForm::LayoutToolbar(int width)
+{
+    // The boxes are as wide as what they show; the buttons follow, on a second row when the window is too
+    // narrow for both.
+    const QFontMetrics metrics(font());
+    const int row = ui::Px(kToolBarHeight);
+    const int gap = ui::Px(60);
+    const int boxTop = (row - ui::Px(kBoxHeight)) / 2;
+    const auto lineWidth = [&metrics](const QString &widest) {
+        return metrics.horizontalAdvance(widest) + 14;
+    };
+    const std::array<std::pair<QWidget *, int>, 4> boxes{{
+        {m_dateBox, lineWidth(QStringLiteral("00/00/00000"))},
+        {m_fundBox, m_fundBox->sizeHint().width()},
+        {m_entryNo, lineWidth(QStringLiteral("99,999"))},
+        {m_entryTotal, lineWidth(QStringLiteral("9,999,999.99"))},
+    }};
+    int x = gap;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const int caption = metrics.horizontalAdvance(m_toolPanels[i]->Caption()) + 10;
+        const auto &[box, boxWidth] = boxes[i];
+        m_toolPanels[i]->setGeometry(x, ui::Px(kToolTop), caption + boxWidth + 6, ui::Px(kToolSize));
+        const int height = box == m_fundBox ? box->sizeHint().height() : ui::Px(kBoxHeight);
+        box->setGeometry(x + caption, box == m_fundBox ? (row - height) / 2 : boxTop, boxWidth, height);
+        x += caption + boxWidth + 6 + gap;
+    }
+    const int step = ui::Px(kToolSize) + ui::Px(15);
+    int places = 0;
+    for (const auto &[button, slot] : m_toolButtons)
+        places = std::max(places, slot + 1);
+    const int past = ui::Px(1300);
+    int top = 0;
+    if (x + places * step + gap + past > width) {
+        x = gap;
+        top = row;
+    }
+    for (const auto &[button, slot] : m_toolButtons)
+        button->setGeometry(x + slot * step, top + ui::Px(kToolTop), ui::Px(kToolSize), ui::Px(kToolSize));
+    m_lblPastFiles->setGeometry(x + places * step + gap, top + ui::Px(kToolTop), past, ui::Px(kToolSize));
+    return top + row;
+}
+
+void DonEntriesForm::LayoutEntryLine(int width)
+{
+    // Two rows: envelope, amount and name; then "New Parishioner" and the address. The name and the
+    // address take the rest of their row.
+    const QFontMetrics metrics(font());
+    const int gap = ui::Px(60);
+    const int boxHeight = ui::Px(kBoxHeight);
+    const int rowTop[2] = {ui::Px(90), ui::Px(480)};
+    const auto caption = [&](QLabel *label, int &x, int top) {
+        const int w = metrics.horizontalAdvance(label->text()) + 6;
+        label->setGeometry(x, top, w, boxHeight);
+        x += w;
+    };
+    const auto place = [&](QWidget *box, int &x, int top, int w) {
+        box->setGeometry(x, top, w, boxHeight);
+        x += w + 2 * gap;
+    };
+    int x = gap;
+    caption(m_entryCaptions[0], x, rowTop[0]);
+    place(m_envelBox, x, rowTop[0], metrics.horizontalAdvance(QStringLiteral("WWWWWW")) + 14);
+    caption(m_entryCaptions[1], x, rowTop[0]);
+    place(m_amountBox, x, rowTop[0], metrics.horizontalAdvance(QStringLiteral("9,999,999.99")) + 14);
+    caption(m_entryCaptions[2], x, rowTop[0]);
+    place(m_donName, x, rowTop[0], std::max(ui::Px(1200), width - x - gap));
+    m_combo1->setGeometry(m_donName->geometry().adjusted(0, -2, 0, 2));
+    x = gap;
+    const int button = m_newParButton->sizeHint().width() + 12;
+    m_newParButton->setGeometry(x, rowTop[1] - 2, button, boxHeight + 4);
+    x += button + 2 * gap;
+    caption(m_entryCaptions[3], x, rowTop[1]);
+    place(m_donAddress, x, rowTop[1], std::max(ui::Px(1200), width - x - gap));
+}
+
 void DonEntriesForm::resizeEvent(QResizeEvent *event)
 {
     ModuleWindow::resizeEvent(event);
     const int w = width();
     const int h = height();
-    m_toolBar->setGeometry(0, 0, w, ui::Px(kToolBarHeight));
+    const int toolBarHeight = LayoutToolbar(w);
+    m_toolBar->setGeometry(0, 0, w, toolBarHeight);
+    m_tipBox->move(m_tipBox->x(), toolBarHeight);
+    LayoutEntryLine(w);
     const int gridLeft = ui::Px(60);
     const int gridWidth = w - 2 * gridLeft;
-    const int headerTop = ui::Px(kToolBarHeight + 60);
+    const int headerTop = toolBarHeight + ui::Px(60);
     m_headers->setGeometry(gridLeft, headerTop, gridWidth, ui::Px(kHeaderHeight));
     const int gridTop = headerTop + ui::Px(kHeaderHeight);
     const int gridHeight = std::max(ui::Px(600), h - gridTop - ui::Px(kEntryLineHeight));

@@ -102,7 +102,7 @@ TEST_F(DonEntriesFormTest, ASundaysEnvelopesTypedInKeepEveryTotalInStep)
     EXPECT_EQ(form->Grid().Cell(1, 2), QStringLiteral("Clark, Ann"));
     EXPECT_EQ(form->Grid().Cell(3, 0), QStringLiteral(" "));
     EXPECT_EQ(Box(QStringLiteral("EntryNo"))->text(), QStringLiteral("3"));
-    EXPECT_EQ(Box(QStringLiteral("EntryTotal"))->text(), QStringLiteral("$40.50"));
+    EXPECT_EQ(Box(QStringLiteral("EntryTotal"))->text(), QStringLiteral("40.50"));
     EXPECT_EQ(Rows("select ID, Amount, Fund from Donations order by ID"),
               (std::vector<QVariantList>{{5LL, 25.0, QStringLiteral(" ")},
                                          {6LL, 10.5, QStringLiteral(" ")},
@@ -126,7 +126,7 @@ TEST_F(DonEntriesFormTest, ASundaysEnvelopesTypedInKeepEveryTotalInStep)
     QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
     EXPECT_EQ(Rows("select Amount from Donations where ID = 6"), (std::vector<QVariantList>{{12.0}}));
     EXPECT_EQ(Rows("select Entries, Total from Weekly"), (std::vector<QVariantList>{{3LL, 42.0}}));
-    EXPECT_EQ(Box(QStringLiteral("EntryTotal"))->text(), QStringLiteral("$42.00"));
+    EXPECT_EQ(Box(QStringLiteral("EntryTotal"))->text(), QStringLiteral("42.00"));
 
     form->findChild<QWidget *>(QStringLiteral("DonGrid"))->setFocus();
     static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")))
@@ -414,6 +414,50 @@ TEST_F(DonEntriesFormTest, AnAddressChangeKeepsTheChosenEntryChosen)
     QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
     EXPECT_EQ(Rows("select Amount from Donations"), (std::vector<QVariantList>{{12.0}}));
     EXPECT_EQ(form->Grid().Cell(0, 3), QStringLiteral("2 Mill Rd"));
+}
+
+// At the main window's default size and maximised: every box shows its whole value, the toolbar fits or
+// wraps, and the total shows its amount once beside "Total: $".
+TEST_F(DonEntriesFormTest, TheWindowFitsAndEveryBoxShowsItsWholeValue)
+{
+    InsertRow(Path(), QStringLiteral("Parishioners"),
+              {{QStringLiteral("ID"), 8},
+               {QStringLiteral("Last Name"), QStringLiteral("Kowalczyk-O'Sullivan")},
+               {QStringLiteral("First Name"), QStringLiteral("Mary Elizabeth")},
+               {QStringLiteral("PO Box"), QStringLiteral("Apt 1204, 1150 St. Catherine Street West")},
+               {QStringLiteral("Envelope"), QStringLiteral("   128")},
+               {QStringLiteral("Last Donation"), 1234.56}});
+    Open();
+    Enter(QStringLiteral("128"), QStringLiteral("1234567.89"));
+    EXPECT_EQ(Box(QStringLiteral("EntryTotal"))->text(), QStringLiteral("1,234,567.89"));
+    QTest::keyClicks(Box(QStringLiteral("EnvelBox")), QStringLiteral("128"));
+    QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+
+    // The default main window (9495 x 6465 twips) less its frame and menu; then a large screen.
+    for (const QSize size : {QSize(625, 390), QSize(1600, 950)}) {
+        SCOPED_TRACE(size.width());
+        form->resize(size);
+        QApplication::processEvents();
+        for (const char *name :
+             {"DateBox", "EntryNo", "EntryTotal", "EnvelBox", "AmountBox", "DonName", "DonAddress"}) {
+            QLineEdit *box = Box(QString::fromLatin1(name));
+            const QRect inside = box->geometry().translated(box->parentWidget()->mapTo(form.get(), QPoint()));
+            EXPECT_TRUE(form->rect().contains(inside)) << name;
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()) + 8, box->width())
+                << name << " " << box->text().toStdString();
+        }
+        auto *funds = static_cast<QComboBox *>(Control(form.get(), QStringLiteral("FundBox")));
+        EXPECT_GE(funds->width(), funds->sizeHint().width());
+        for (const char *name : {"CalendarButton", "FundsButton", "DeleteButton", "NotePadButton",
+                                 "PastYearButton", "HelpButton", "ExitButton"}) {
+            QWidget *button = Control(form.get(), QString::fromLatin1(name));
+            const QRect inside =
+                button->geometry().translated(button->parentWidget()->mapTo(form.get(), QPoint()));
+            EXPECT_TRUE(Control(form.get(), QStringLiteral("ToolBarPict"))->geometry().contains(inside))
+                << name;
+            EXPECT_LE(inside.right(), form->width()) << name;
+        }
+    }
 }
 
 TEST_F(DonEntriesFormTest, UpdatingTotalDonationsShowsItsStepsAndReportsAMissingFile)
