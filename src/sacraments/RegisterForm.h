@@ -275,6 +275,8 @@ private:
     bool HasRecords() const;
     // True when the table holds a record beyond its placeholder row; otherwise says so.
     bool RequireRecords();
+    // True on the empty placeholder row (or no row at all).
+    bool OnPlaceholderRow() const;
     // The folder of the register on show: the past year's, else the data folder.
     QString ShownFolder() const;
     void NoRecord(const QString &text);

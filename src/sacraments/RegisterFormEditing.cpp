@@ -78,7 +78,7 @@ void RegisterForm::EditRecord()
     HideTip();
     if (m_recordMode != ViewMode || !RequireRecords())
         return;
-    if (CurrentText(m_traits.lastNameField).trimmed().isEmpty()) {
+    if (OnPlaceholderRow()) {
         NoRecord(QStringLiteral("There is no record to edit."));
         return;
     }
@@ -224,6 +224,12 @@ void RegisterForm::AcceptRecord()
     ShowViewMode();
     m_data1->ShowCurrent();
     FocusAddButton();
+}
+
+// The placeholder row has no last name; every saved record has one.
+bool RegisterForm::OnPlaceholderRow() const
+{
+    return !m_data1->HasCurrent() || CurrentText(m_traits.lastNameField).trimmed().isEmpty();
 }
 
 bool RegisterForm::RequireRecords()

@@ -220,8 +220,11 @@ void RegisterForm::CertificateClick()
     HideTip();
     if (m_recordMode != ViewMode || !m_openCertificate || ApplicantView() || !RequireRecords())
         return;
-    if (!m_data1->HasCurrent())
+    // The empty row every register opens on is no record: its certificate would be a blank page.
+    if (OnPlaceholderRow()) {
+        NoRecord(QStringLiteral("There is no record to print."));
         return;
+    }
     m_openCertificate(m_traits.table, static_cast<qint16>(m_data1->Field(QStringLiteral("ID")).ToInt()),
                       ShownFolder());
 }

@@ -202,6 +202,42 @@ TEST_F(RegisterToolbarTest, APlaceholderOnlyTableOpensNoDialog)
     EXPECT_TRUE(services.modal.Shown().empty());
 }
 
+// Every register opens on its empty placeholder row: a certificate of it would be a blank page, so the
+// button and F11 refuse it as Edit does, while the record beside it still prints.
+TEST_F(RegisterToolbarTest, TheEmptyPlaceholderRowPrintsNoCertificate)
+{
+    const Register all[] = {{RegisterKind::Baptism, "Baptism", kBaptism},
+                            {RegisterKind::Confirmation, "Confirmation", kConfirmation},
+                            {RegisterKind::FirstEucharist, "First Eucharist", kFirstEucharist},
+                            {RegisterKind::Marriage, "Marriage", kMarriage},
+                            {RegisterKind::Death, "Death", kDeath}};
+    for (const Register &r : all) {
+        const auto form = Open(r.kind);
+        ASSERT_EQ(form->Data1().Field(QStringLiteral("ID")).ToInt(), 0) << r.table;
+        const std::size_t shownBefore = services.modal.Shown().size();
+        for (bool byKey : {false, true}) {
+            services.boxes.Answer(ui::MsgAnswer::OK);
+            if (byKey)
+                QTest::keyClick(form.get(), Qt::Key_F11);
+            else
+                Click(form.get(), QStringLiteral("CertificateButton"));
+            const auto box = services.boxes.Last();
+            EXPECT_EQ(box.text, QStringLiteral("There is no record to print.")) << r.table;
+            EXPECT_EQ(box.title, QStringLiteral("No record"));
+            EXPECT_EQ(box.icon, ui::MsgIcon::Information);
+        }
+        EXPECT_EQ(services.modal.Shown().size(), shownBefore) << r.table;
+
+        form->Data1().MoveNext();
+        services.modal.Drive<CertificatePrint>([&](CertificatePrint &dialog) {
+            EXPECT_NE(dialog.RecordId(), 0) << r.table;
+            Click(&dialog, QStringLiteral("CancelButton"));
+        });
+        Click(form.get(), QStringLiteral("CertificateButton"));
+        EXPECT_EQ(services.modal.Pending(), 0u) << r.table;
+    }
+}
+
 // The name list, then a sort on each kind of field, as queries and as the find list they give.
 TEST_F(RegisterToolbarTest, SortOrdersTheRecordsAndOpensTheFindListOnTheNewOrder)
 {
