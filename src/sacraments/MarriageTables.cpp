@@ -112,6 +112,8 @@ const FieldEntryTables &MarriageEntry()
                         i == 6 ? PickRule::Own : PickRule::None, FirstKey::Upper, SpecialAt::Caret);
             line.onlyWithOption = N("Option3D2");
             line.trimOnLeave = true;
+            // Lit with the block rather than highlighted, but each line takes special characters.
+            line.buttonsType = N("T");
             c.push_back(line);
         }
         EntryControl remarks = Control(N("mlText"), EntryKind::Remarks, 15, "T", PickRule::Own,

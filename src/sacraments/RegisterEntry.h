@@ -60,6 +60,7 @@ struct EntryControl
     bool religionOnFocus = false;    // an empty box of a new record takes the church's religion
     bool trimOnLeave = false;        // leading and trailing blanks go when the box is left
     bool dateRequired = false;       // a date box that refuses a blank as well
+    QString buttonsType{};           // without controlType: the edit bar's buttons set by this kind alone
 };
 
 // Where a key moves the focus from a control.

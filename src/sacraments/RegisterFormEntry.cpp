@@ -194,6 +194,9 @@ void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
     if (!entry.controlType.isEmpty()) {
         shared::gHelper.onGotFocus(this, control, entry.controlType);
         EnableEditButtons(true);
+    } else if (!entry.buttonsType.isEmpty()) {
+        shared::gHelper.SetFieldButtons(this, entry.buttonsType);
+        EnableEditButtons(true);
     }
     if (entry.kind == EntryKind::Date)
         m_calendarField = entry.calendarField;

@@ -40,6 +40,11 @@ void CUI::onGotFocus(QWidget *form, QWidget *control, const QString &ControlType
     else if (auto *rich = qobject_cast<QTextEdit *>(control))
         rich->selectAll();
     ui::ShowFocus(control, true);
+    SetFieldButtons(form, ControlType);
+}
+
+void CUI::SetFieldButtons(QWidget *form, const QString &ControlType) const
+{
     if (!form)
         return;
     if (ControlType == QLatin1String("D")) {

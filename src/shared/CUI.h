@@ -18,6 +18,8 @@ public:
     // special characters hidden, "T" the reverse, "N" both hidden, anything else as they were.
     // Any other kind of control is left alone.
     void onGotFocus(QWidget *form, QWidget *control, const QString &ControlType) const;
+    // The buttons alone, by the same field kinds, for a field that is not highlighted (a church line).
+    void SetFieldButtons(QWidget *form, const QString &ControlType) const;
 
     // A text box goes back to black on white with the caret at the start; others are left alone.
     void onLostFocus(QWidget *txt) const;

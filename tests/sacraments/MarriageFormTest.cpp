@@ -436,3 +436,27 @@ TEST_F(MarriageFormTest, SortOnTheWeddingDateListsDatedCouplesFirstToLast)
     EXPECT_EQ(FindEntries(), (QStringList{QStringLiteral("12/09/2025 - Chen - Rossi"),
                                           QStringLiteral("01/06/2026 - Murphy - Oneil")}));
 }
+
+// The wedding church's lines take special characters, not a date: each shows the special-character button
+// and hides the calendar, whatever field held the focus before.
+TEST_F(MarriageFormTest, TheWeddingChurchLinesShowTheSpecialCharacterButton)
+{
+    Open();
+    Click("ApplicantButton");
+    Click("AddButton");
+    form->findChild<QRadioButton *>(QStringLiteral("Option3D2"))->setChecked(true);
+    form->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(2);
+    QWidget *calendar = Control(QStringLiteral("CalendarButton"));
+    QWidget *spChar = Control(QStringLiteral("SpCharButton"));
+    for (int line = 6; line <= 9; ++line) {
+        Control(QStringLiteral("WedDate"))->setFocus();
+        ASSERT_FALSE(calendar->isHidden());
+        ASSERT_TRUE(spChar->isHidden());
+        const QString name = QStringLiteral("wedChurch(%1)").arg(line);
+        Control(name)->setFocus();
+        ASSERT_EQ(Focused(), name);
+        EXPECT_TRUE(calendar->isHidden()) << line;
+        EXPECT_FALSE(spChar->isHidden()) << line;
+        EXPECT_TRUE(spChar->isEnabled()) << line;
+    }
+}
