@@ -297,6 +297,8 @@ private:
     bool DatesValid();
     void DateError(QWidget *box, const QString &typed);
     QWidget *FieldOfCode(int code) const;
+    // The box a pick list serves for that code: the one that set PickField, else the field in sight.
+    QWidget *PickBoxOf(int code) const;
     QWidget *EntryControlOf(QObject *watched) const;
     void EnableEditButtons(bool enabled);
 
@@ -423,6 +425,7 @@ private:
 
     // Field entry and the pick lists.
     QPointer<QWidget> m_focusedEntry; // the entry control whose focus rules ran last
+    QPointer<QWidget> m_pickBox;      // the box that set PickField last
     QToolButton *m_calendarButton = nullptr;
     QToolButton *m_spCharButton = nullptr;
     ui::SimpleCombo *m_combos[3] = {};

@@ -208,9 +208,11 @@ void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
         break;
     case PickRule::Own:
         m_pickField = entry.code;
+        m_pickBox = control;
         break;
     case PickRule::OwnWhenListsOn:
         m_pickField = m_state.gLookupOn > 0 ? entry.code : -1;
+        m_pickBox = control;
         break;
     case PickRule::Unchanged:
         break;
@@ -482,7 +484,7 @@ void RegisterForm::SpCharClick()
         combo->setFocus(Qt::OtherFocusReason);
         return;
     }
-    QWidget *field = FieldOfCode(m_pickField);
+    QWidget *field = PickBoxOf(m_pickField);
     if (!field)
         return;
     shared::ShowSpecialChars(insertionPoint(TextOf(field), Caret(field)), field, services());
@@ -514,6 +516,18 @@ void RegisterForm::LightChurchBlock(QWidget *line)
     for (QLineEdit *member : block->findChildren<QLineEdit *>())
         ui::SetColours(member, ui::kPickYellow, ui::kNavy);
     m_churchBlockLit = true;
+}
+
+// The box that took the code last: a list writes only into the box it was opened for, whatever page is in
+// sight when it closes (the groom's and the bride's boxes share codes).
+QWidget *RegisterForm::PickBoxOf(int code) const
+{
+    if (m_pickBox && code >= 0) {
+        const EntryControl *entry = m_traits.entry->Control(m_pickBox->objectName());
+        if (entry && entry->code == code)
+            return m_pickBox;
+    }
+    return FieldOfCode(code);
 }
 
 // Where pages share field codes (the groom's, the bride's and the wedding's), the field in sight.

@@ -217,7 +217,7 @@ void RegisterForm::ShowViewMode()
     m_recordMode = ViewMode;
     // The field an open list served loses its list colours with the list (Escape or Page Down there).
     if (ShownList() >= 0) {
-        if (QWidget *served = FieldOfCode(m_focusField))
+        if (QWidget *served = PickBoxOf(m_focusField))
             shared::gHelper.onLostFocus(served);
     }
     HideLookupLists();

@@ -100,7 +100,7 @@ const PickListField *RegisterForm::PickListOf(int code) const
 {
     if (!m_traits.entry)
         return nullptr;
-    const QWidget *field = FieldOfCode(code);
+    const QWidget *field = PickBoxOf(code);
     return m_traits.entry->PickList(code, field ? field->objectName() : QString());
 }
 
@@ -161,7 +161,7 @@ void RegisterForm::ShowLookupList()
             return;
         }
     }
-    if (QWidget *served = FieldOfCode(m_pickField))
+    if (QWidget *served = PickBoxOf(m_pickField))
         setTabOrder(served, combo);
     combo->show();
     combo->setFocus(Qt::OtherFocusReason);
@@ -188,7 +188,7 @@ void RegisterForm::PickListGotFocus(int index)
     if (!Editing())
         return;
     m_focusField = m_pickField;
-    QWidget *field = FieldOfCode(m_focusField);
+    QWidget *field = PickBoxOf(m_focusField);
     if (!field)
         return;
     ui::SetColours(field, ui::kPickYellow, ui::kNavy);
@@ -208,7 +208,7 @@ void RegisterForm::PickListLostFocus(int index)
     if (m_spCharButton)
         m_spCharButton->show();
     ui::SimpleCombo *combo = m_combos[index];
-    QWidget *field = FieldOfCode(m_focusField);
+    QWidget *field = PickBoxOf(m_focusField);
     if (!field)
         return;
     if (!IsChurchList()) {
@@ -232,7 +232,7 @@ void RegisterForm::MirrorList(int index)
 {
     if (!Editing())
         return;
-    if (auto *field = qobject_cast<QLineEdit *>(FieldOfCode(m_focusField))) {
+    if (auto *field = qobject_cast<QLineEdit *>(PickBoxOf(m_focusField))) {
         field->setText(m_combos[index]->Text());
         field->update();
     }
@@ -280,7 +280,7 @@ void RegisterForm::TakeLookupValue(int index)
 {
     ui::SimpleCombo *combo = m_combos[index];
     const PickListField *pick = PickListOf(m_focusField);
-    QWidget *field = FieldOfCode(m_focusField);
+    QWidget *field = PickBoxOf(m_focusField);
     if (!pick || !field)
         return;
     const int openings = m_listOpenings;
@@ -378,7 +378,7 @@ void RegisterForm::ListOnOffClick()
 {
     if (!Editing())
         return;
-    QWidget *field = FieldOfCode(m_pickField);
+    QWidget *field = PickBoxOf(m_pickField);
     // A field may send the focus on instead (the wedding church's name to its address).
     if (const PickListField *pick = PickListOf(m_pickField); pick && !pick->switchTo.isEmpty())
         field = Named(pick->switchTo);

@@ -437,6 +437,57 @@ TEST_F(MarriageFormTest, SortOnTheWeddingDateListsDatedCouplesFirstToLast)
                                           QStringLiteral("01/06/2026 - Murphy - Oneil")}));
 }
 
+// A pick list writes only into the box it was opened for: changing page with a list open, by F3 or a click on
+// a tab, leaves the other partner's box as it was.
+TEST_F(MarriageFormTest, APageChangedWithAListOpenWritesOnlyIntoTheListsOwnBox)
+{
+    test::CreateLookupFile(folders.DataDir());
+    state.gLookupOn = 1;
+    struct Case
+    {
+        const char *groom;
+        const char *bride;
+        const char *brides; // what the bride's box holds
+        const char *typed;  // into the groom's list, without Enter
+    };
+    const Case cases[] = {{"gText(0)", "bText(0)", "Byrne", "Kelly"},
+                          {"gText(3)", "bText(3)", "Anglican", "Baptist"},
+                          {"gText(6)", "bText(6)", "St. Ann", "St. Kevin"}};
+    Open();
+    auto *tabs = form->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    for (bool byTab : {false, true}) {
+        for (const Case &c : cases) {
+            const QString groom = QString::fromLatin1(c.groom);
+            const QString how = QString::fromLatin1(c.groom) + (byTab ? " tab click" : " F3");
+            Click("AddButton");
+            ASSERT_EQ(Page(), 0);
+            ui::SetBoxText(Control(QString::fromLatin1(c.bride)), QString::fromLatin1(c.brides));
+            Control(groom)->setFocus();
+            ASSERT_NE(qobject_cast<ui::SimpleCombo *>(QApplication::focusWidget()->parentWidget()), nullptr)
+                << how.toStdString(); // the list took the focus
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+            ASSERT_EQ(Text(c.groom), QString::fromLatin1(c.typed)) << how.toStdString();
+
+            if (byTab)
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+            else
+                Key(Qt::Key_F3);
+            EXPECT_EQ(Page(), 1) << how.toStdString();
+            EXPECT_EQ(Text(c.bride), QString::fromLatin1(c.brides)) << how.toStdString();
+            EXPECT_EQ(Text(c.groom), QString::fromLatin1(c.typed)) << how.toStdString();
+            if (!byTab && groom == QLatin1String("gText(0)")) {
+                Click("AcceptButton");
+                ASSERT_EQ(form->RecordMode(), 0);
+                EXPECT_EQ(Rows(QStringLiteral("Sacramen.mdb"), QStringLiteral("Couple"),
+                               QStringLiteral("WHERE ID > 0")),
+                          std::vector<QVariantList>{{QStringLiteral("Kelly - Byrne")}});
+            } else {
+                Click("CancelButton");
+            }
+        }
+    }
+}
+
 // The wedding church's lines take special characters, not a date: each shows the special-character button
 // and hides the calendar, whatever field held the focus before.
 TEST_F(MarriageFormTest, TheWeddingChurchLinesShowTheSpecialCharacterButton)
