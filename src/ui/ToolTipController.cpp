@@ -21,6 +21,9 @@ ToolTipController::ToolTipController(QWidget *form, QWidget *box, QLabel *label,
 {
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &ToolTipController::Tick);
+    // A tip goes with its window: hidden, closed or left for another window.
+    if (form)
+        form->installEventFilter(this);
 }
 
 void ToolTipController::Hover(int code)
@@ -57,18 +60,33 @@ void ToolTipController::ShowTip(int code)
         const QWidget *button = m_form->findChild<QWidget *>(entry->button);
         if (!button)
             return;
+        if (m_label)
+            m_label->setText(entry->caption);
+        // The table's width, or the caption's own where the screen's font needs more: a tip shows whole.
+        const QSize need = CaptionSize();
+        const int width = std::max(Px(entry->widthTwips), need.width());
+        const int height = std::max(m_box->height(), need.height());
         // The button's own Left, in its container; the table's offset places buttons of a panel that stands
-        // further right.
+        // further right. A tip widened near the right edge moves left rather than be cut.
         const int top = entry->topTwips >= 0 ? Px(entry->topTwips) : m_box->y();
-        m_box->setGeometry(button->x() + Px(entry->leftOffsetTwips), top, Px(entry->widthTwips),
-                           m_box->height());
+        int left = button->x() + Px(entry->leftOffsetTwips);
+        if (const QWidget *panel = m_box->parentWidget(); panel && left + width > panel->width())
+            left = std::max(0, panel->width() - width);
+        m_box->setGeometry(left, top, width, height);
+        if (m_label)
+            m_label->setFixedSize(width, height);
     }
     m_box->show();
     m_box->raise();
-    if (entry && m_label) {
-        m_label->setFixedWidth(Px(entry->widthTwips));
-        m_label->setText(entry->caption);
-    }
+}
+
+QSize ToolTipController::CaptionSize() const
+{
+    if (!m_label)
+        return {};
+    // The label's own need, with half a character of room either side.
+    const QSize hint = m_label->sizeHint();
+    return {hint.width() + m_label->fontMetrics().averageCharWidth(), hint.height()};
 }
 
 void ToolTipController::WatchButton(QWidget *button, int code)
@@ -87,6 +105,16 @@ void ToolTipController::WatchHider(QWidget *widget)
 
 bool ToolTipController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_form && (event->type() == QEvent::Hide || event->type() == QEvent::Close ||
+                              event->type() == QEvent::WindowDeactivate)) {
+        Hide();
+        return false;
+    }
+    // The mouse moved off a button, onto anything but another button: no tip stays behind.
+    if (event->type() == QEvent::Leave && watched->property(kCodeProperty).toInt() != 0) {
+        Hide();
+        return false;
+    }
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         const int code = watched->property(kCodeProperty).toInt();
         if (code == 0) {

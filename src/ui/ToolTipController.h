@@ -26,7 +26,8 @@ struct ToolTipEntry
 };
 
 // The toolbar tool tips of a form: the mouse onto a button stores its code and starts a 500 ms timer; each
-// tick places the form's tip box under that button, sized and captioned from the form's table, and shows it.
+// tick places the form's tip box under that button, sized and captioned from the form's table (wider where
+// the caption needs it), and shows it. The tip goes when the mouse leaves the button or the window goes.
 class ToolTipController : public QObject
 {
     Q_OBJECT
@@ -63,6 +64,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the label's caption needs to show whole in its font.
+    QSize CaptionSize() const;
+
     QPointer<QWidget> m_form;
     QPointer<QWidget> m_box;
     QPointer<QLabel> m_label;

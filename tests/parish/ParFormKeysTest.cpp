@@ -161,11 +161,13 @@ TEST_F(ParFormTest, ToolTipsStandUnderTheirButtons)
     QWidget *edit = hover("EditButton");
     EXPECT_EQ(form->TipCode(), 5);
     EXPECT_TRUE(box->isVisible());
-    EXPECT_EQ(box->geometry(), QRect(edit->x(), ui::Px(720), ui::Px(325), box->height()));
+    EXPECT_EQ(box->pos(), QPoint(edit->x(), ui::Px(720)));
+    EXPECT_GE(box->width(), ui::Px(325));
     EXPECT_EQ(Find<QLabel>(form.get(), QStringLiteral("txtToolTip"))->text(), QStringLiteral("Edit"));
     EXPECT_EQ(FocusName(), QStringLiteral("EditButton"));
     QWidget *minAdd = hover("MinAddButton");
-    EXPECT_EQ(box->geometry(), QRect(minAdd->x() + ui::Px(7045), ui::Px(1440), ui::Px(375), box->height()));
+    EXPECT_EQ(box->pos(), QPoint(minAdd->x() + ui::Px(7045), ui::Px(1440)));
+    EXPECT_GE(box->width(), ui::Px(375));
     // Onto the tab control: the tip goes at once.
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QCoreApplication::sendEvent(Control(form.get(), QStringLiteral("SSTab1"))->findChild<QTabBar *>(),

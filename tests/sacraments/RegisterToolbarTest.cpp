@@ -611,6 +611,35 @@ TEST_F(RegisterToolbarTest, TheKeysRunTheToolbarCommandsOfTheMode)
     EXPECT_FALSE(form->isVisible());
 }
 
+// Each tip of the toolbar reads whole in the form's font, and goes when the mouse leaves its button.
+TEST_F(RegisterToolbarTest, EveryToolbarTipShowsWholeAndGoesWhenTheMouseLeaves)
+{
+    for (const Register &r : kRegisters) {
+        const auto form = Open(r.kind);
+        const auto *tip = form->findChild<QLabel *>(QStringLiteral("txtToolTip"));
+        QWidget *box = form->findChild<QWidget *>(QStringLiteral("ToolTipBox"));
+        const int notePad = 11 + form->Traits().toolbarNotePad;
+        for (int code : {1, 3, 4, 5, 7, 8, 13, 17, notePad}) {
+            form->ToolTips().ShowTip(code);
+            ASSERT_FALSE(box->isHidden()) << r.table << " " << code;
+            EXPECT_GE(tip->width(), tip->fontMetrics().horizontalAdvance(tip->text()))
+                << r.table << " " << tip->text().toStdString();
+            EXPECT_GE(box->width(), tip->width());
+            EXPECT_GE(box->height(), tip->fontMetrics().height()) << r.table;
+            EXPECT_LE(box->geometry().right(), box->parentWidget()->width() - 1) << r.table;
+        }
+        QWidget *certificate = form->findChild<QWidget *>(QStringLiteral("CertificateButton"));
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(certificate, &enter);
+        form->ToolTips().Tick();
+        ASSERT_EQ(tip->text(), QStringLiteral("Certificate"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(certificate, &leave);
+        EXPECT_TRUE(box->isHidden()) << r.table;
+        EXPECT_FALSE(form->ToolTips().Timer().isActive()) << r.table;
+    }
+}
+
 TEST_F(RegisterToolbarTest, RestingTheMouseOnAButtonShowsItsTip)
 {
     for (const Register &r : kRegisters) {

@@ -94,8 +94,8 @@ TEST(CUI, ToolTipUnderItsButton)
     EXPECT_FALSE(f.box->isHidden());
     EXPECT_EQ(f.box->x(), f.add->x());
     EXPECT_EQ(f.box->y(), 48);
-    EXPECT_EQ(f.box->width(), ui::Px(400));
-    EXPECT_EQ(f.label->width(), ui::Px(400));
+    EXPECT_GE(f.box->width(), ui::Px(400)); // wider where the caption needs it
+    EXPECT_EQ(f.label->width(), f.box->width());
     EXPECT_EQ(f.label->text(), QStringLiteral("New"));
 
     gHelper.ToolTip(&f.form, 15); // on the panel to the right of the toolbar

@@ -179,6 +179,13 @@ struct TipForm
     QLabel *label;
 };
 
+// The tip's caption fits its label and its label the box.
+bool ShowsWhole(const QLabel *label)
+{
+    return label->width() >= label->fontMetrics().horizontalAdvance(label->text()) &&
+           label->parentWidget()->width() >= label->width();
+}
+
 } // namespace
 
 TEST(ToolTipController, EachTickPlacesTheTipOfTheStoredButton)
@@ -194,15 +201,19 @@ TEST(ToolTipController, EachTickPlacesTheTipOfTheStoredButton)
     EXPECT_FALSE(f.box->isVisible());
     tips.Tick();
     EXPECT_TRUE(f.box->isVisible());
-    EXPECT_EQ(f.box->geometry(), QRect(30, 40, ui::Px(400), 18));
+    EXPECT_EQ(f.box->pos(), QPoint(30, 40));
+    EXPECT_GE(f.box->width(), ui::Px(400));
+    EXPECT_GE(f.box->height(), 18);
     EXPECT_EQ(f.label->text(), QStringLiteral("New"));
+    EXPECT_TRUE(ShowsWhole(f.label));
 
     // A button on a panel: its own Left on the panel, plus the table's offset.
     tips.Hover(15);
     tips.Tick();
     EXPECT_EQ(f.box->x(), 10 + ui::Px(6900));
-    EXPECT_EQ(f.box->width(), ui::Px(550));
+    EXPECT_GE(f.box->width(), ui::Px(550));
     EXPECT_EQ(f.label->text(), QStringLiteral("Delete"));
+    EXPECT_TRUE(ShowsWhole(f.label));
 
     // A button the form lacks leaves the tip as it was; a code not in the table shows it where it stood.
     tips.ShowTip(22);
@@ -242,6 +253,50 @@ TEST(ToolTipController, HoveringWatchedControlsStartsAndStopsTheTip)
     EXPECT_TRUE(f.box->isVisible());
     QTest::mouseMove(&f.form, QPoint(500, 150));
     EXPECT_FALSE(f.box->isVisible());
+    EXPECT_FALSE(tips.Timer().isActive());
+}
+
+// The table's widths were measured for another font: a caption wider than its width widens the tip (moved
+// left where it would cross the form's edge), and the tip goes when the mouse leaves the button or the
+// window goes.
+TEST(ToolTipController, ATipShowsWholeAndGoesWithTheMouseOrItsWindow)
+{
+    TipForm f;
+    auto *edge = new QPushButton(QStringLiteral("Cert"), &f.form);
+    edge->setObjectName(QStringLiteral("CertificateButton"));
+    edge->setGeometry(575, 5, 20, 30);
+    edge->show();
+    ui::ToolTipController tips(
+        &f.form, f.box, f.label,
+        {{1, QStringLiteral("AddButton"), 100, QStringLiteral("Special Characters")},
+         {17, QStringLiteral("CertificateButton"), 795, QStringLiteral("Certificate")}});
+    for (int code : {1, 17}) {
+        tips.ShowTip(code);
+        EXPECT_TRUE(ShowsWhole(f.label)) << code;
+        EXPECT_LE(f.box->geometry().right(), f.form.width() - 1) << code;
+        EXPECT_GE(f.box->x(), 0) << code;
+    }
+    tips.ShowTip(1);
+    EXPECT_EQ(f.box->x(), 30); // a tip that fits stays under its button
+    tips.ShowTip(17);
+    EXPECT_LT(f.box->x(), 575);
+
+    auto *add = f.form.findChild<QWidget *>(QStringLiteral("AddButton"));
+    tips.WatchButton(add, 1);
+    QTest::mouseMove(add, QPoint(5, 5));
+    tips.Tick();
+    ASSERT_TRUE(f.box->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(add, &leave);
+    EXPECT_FALSE(f.box->isVisible());
+    EXPECT_FALSE(tips.Timer().isActive());
+
+    QTest::mouseMove(add, QPoint(6, 6));
+    tips.Tick();
+    ASSERT_TRUE(f.box->isVisible());
+    f.form.hide();
+    f.form.show();
+    EXPECT_TRUE(f.box->isHidden());
     EXPECT_FALSE(tips.Timer().isActive());
 }
 
