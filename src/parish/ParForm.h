@@ -46,7 +46,7 @@ namespace vestrel::parish {
 // showing a family, tabs, record modes, closing), ParFormEditing (add, edit, accept, cancel, delete),
 // ParFormEntry (the rules of the entry fields), ParFormKeys (toolbar, keys, tool tips, the year commands,
 // help), ParFormLookup (the pick lists) and ParFormPanels (the rest of the side panel and the pledges tab).
-class ParForm : public ui::ModuleWindow
+class ParForm : public ui::ModuleWindow, public ui::RecordWindow
 {
     Q_OBJECT
 public:
@@ -109,6 +109,7 @@ protected:
     bool PreviewKey(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ExitRequested() override;
+    bool EditPending() const override { return m_recordMode != 0; }
 
 private:
     // Layout (ParFormLayout.cpp).

@@ -506,12 +506,6 @@ void ParForm::DrawListOnOff()
 
 void ParForm::ExitRequested()
 {
-    // Closing the window another way than by Exit must not drop a change silently.
-    if (m_recordMode != 0) {
-        services().boxes.Show(QStringLiteral("Accept or cancel the record being changed before closing."),
-                              QStringLiteral("Parishioner Record"), ui::MsgIcon::Information);
-        return;
-    }
     ExitForm();
 }
 

@@ -45,7 +45,7 @@ namespace vestrel::sacraments {
 // The frame is written in files by behaviour: RegisterFormLayout (the frame's controls and the layout
 // helpers), RegisterFormRecords (loading, the views, the shown record, the two toolbar states, Exit and the
 // keys) and RegisterFormEditing (Add, Edit, Accept, Cancel, Delete and Transfer).
-class RegisterForm : public ui::ModuleWindow
+class RegisterForm : public ui::ModuleWindow, public ui::RecordWindow
 {
     Q_OBJECT
 public:
@@ -104,6 +104,8 @@ public:
     const QString &FileMode() const { return m_fileMode; }
     qint16 RecordMode() const { return m_recordMode; }
     bool ApplicantView() const { return m_fileMode == QLatin1String("Applicant"); }
+    // A record added or edited and not yet accepted or cancelled keeps the form open.
+    bool EditPending() const override { return Editing(); }
     const QString &SortField() const { return m_sortField; }
     const QString &SavedPastDir() const { return m_savedPastDir; }
     const QString &SavedPastYear() const { return m_savedPastYear; }

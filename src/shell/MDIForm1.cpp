@@ -331,6 +331,18 @@ void MDIForm1::ExitQuestion()
 {
     if (m_services.boxes.AskYesNo(QStringLiteral("Do you wish to exit Vestrel?"),
                                   QStringLiteral("Exit Vestrel"))) {
+        // A record still being changed keeps the program running, before any window closes: the user is
+        // told which window holds it and taken there.
+        for (QMdiSubWindow *w : m_mdi->subWindowList()) {
+            if (QWidget *pending = ui::PendingEditWindow(w)) {
+                m_mdi->setActiveSubWindow(w);
+                m_services.boxes.Show(QStringLiteral("Accept or cancel the record being changed in the %1 "
+                                                     "window before exiting Vestrel.")
+                                          .arg(pending->windowTitle()),
+                                      QStringLiteral("Exit Vestrel"), ui::MsgIcon::Information);
+                return;
+            }
+        }
         m_unloading = true;
         // Each module window closes through its own exit command first; one that stays open (work it
         // will not drop) keeps the program running.

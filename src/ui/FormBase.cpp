@@ -87,10 +87,31 @@ void ModuleWindow::Unload()
     m_unloading = false;
 }
 
+QWidget *PendingEditWindow(QWidget *widget)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(widget))
+        widget = frame->widget();
+    const auto *record = dynamic_cast<const RecordWindow *>(widget);
+    return record && record->EditPending() ? widget : nullptr;
+}
+
+bool ModuleWindow::RefuseWhileEditing()
+{
+    if (!PendingEditWindow(this))
+        return false;
+    services().boxes.Show(QString::fromLatin1(kPendingEditText), windowTitle(), MsgIcon::Information);
+    return true;
+}
+
 void ModuleWindow::closeEvent(QCloseEvent *event)
 {
     if (m_unloading) {
         event->accept();
+        return;
+    }
+    // Closing the window another way than by its Exit (title bar, program exit) must not drop a change.
+    if (RefuseWhileEditing()) {
+        event->ignore();
         return;
     }
     RunExitCommand(event);

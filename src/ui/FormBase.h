@@ -70,6 +70,22 @@ private:
     bool m_unloadRequested = false;
 };
 
+// A window that holds a record while it is added or changed. Such a window refuses to close, and the program
+// to exit, until the record is accepted or cancelled, so no change is lost without a word; a module window
+// joins that check by implementing this.
+class RecordWindow
+{
+public:
+    virtual ~RecordWindow() = default;
+    // True while a record is added or changed and not yet accepted or cancelled.
+    virtual bool EditPending() const = 0;
+};
+
+// The record window that widget is, or holds as an MDI frame, when an edit is pending there; else null.
+QWidget *PendingEditWindow(QWidget *widget);
+// What a record window with an edit pending says when asked to close.
+inline constexpr const char *kPendingEditText = "Accept or cancel the record being changed before closing.";
+
 // A module form: an MDI child window (placed in a QMdiSubWindow by the main window, or shown on its own).
 // Closing it from its title bar runs the form's exit command, which decides whether it closes.
 class ModuleWindow : public QWidget, public FormCore
@@ -89,6 +105,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Says that a record is still being changed; true when the window is a record window with an edit
+    // pending, so it must stay open.
+    bool RefuseWhileEditing();
+
     KeyPreview *m_preview;
     bool m_unloading = false;
 };

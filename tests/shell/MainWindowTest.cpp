@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -311,6 +312,63 @@ TEST_F(MainWindowTest, ExitAsksEachModuleWindowAndStopsWhenOneStaysOpen)
     EXPECT_EQ(unloaded, 0);
 
     form->willClose = true;
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    window->ExitQuestion();
+    EXPECT_EQ(unloaded, 1);
+}
+
+namespace {
+
+// A record window as the registers and the family form are: an edit pending keeps it open.
+class RecordStub : public ui::ModuleWindow, public ui::RecordWindow
+{
+public:
+    RecordStub(const ui::Services &services, const QString &caption) : ui::ModuleWindow(services)
+    {
+        setWindowTitle(caption);
+    }
+    bool pending = false;
+    int asked = 0;
+    bool EditPending() const override { return pending; }
+
+protected:
+    void ExitRequested() override
+    {
+        ++asked;
+        Unload();
+    }
+};
+
+} // namespace
+
+// Ctrl+X, then Yes: a record still being changed in any window keeps the program and every window open, and
+// says which window holds it.
+TEST_F(MainWindowTest, ExitWithARecordBeingChangedNamesItsWindowAndClosesNothing)
+{
+    window->OpenWithoutLogin();
+    QPointer<RecordStub> death = new RecordStub(services.Get(), QStringLiteral("Death"));
+    QPointer<RecordStub> baptism = new RecordStub(services.Get(), QStringLiteral("Baptism"));
+    window->ShowChild(baptism);
+    window->ShowChild(death);
+    baptism->pending = true;
+
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    QTest::keyClick(window.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("Accept or cancel the record being changed in the Baptism window before exiting "
+                             "Vestrel."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Exit Vestrel"));
+    EXPECT_EQ(unloaded, 0);
+    ASSERT_TRUE(death && baptism);
+    EXPECT_EQ(death->asked + baptism->asked, 0);
+    EXPECT_TRUE(death->isVisible());
+    EXPECT_TRUE(baptism->isVisible());
+    ASSERT_NE(window->MdiArea()->activeSubWindow(), nullptr);
+    EXPECT_EQ(window->MdiArea()->activeSubWindow()->widget(), baptism.data());
+
+    // Once the record is accepted or cancelled, the program exits.
+    baptism->pending = false;
     services.boxes.Answer(ui::MsgAnswer::Yes);
     window->ExitQuestion();
     EXPECT_EQ(unloaded, 1);
