@@ -547,8 +547,27 @@ void MDIForm1::ShowQuickKeys()
     m_quickKeys->activateWindow();
 }
 
+void MDIForm1::ContextHelp()
+{
+    const ui::FormCore *form = nullptr;
+    for (QWidget *w = QApplication::focusWidget(); w && !form; w = w->parentWidget())
+        form = dynamic_cast<const ui::FormCore *>(w);
+    if (!form && m_mdi->activeSubWindow())
+        form = dynamic_cast<const ui::FormCore *>(m_mdi->activeSubWindow()->widget());
+    if (form && form->HelpContextID() > 0)
+        form->ShowHelp();
+    else
+        m_services.help.ShowContents(ui::kHelpFile);
+}
+
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // F1 is Help Topics' key, but pressed in a window it opens that window's own page; the menu item itself
+    // still opens the contents.
+    if (event->type() == QEvent::Shortcut && watched == m_actions.value(QStringLiteral("HelpContents"))) {
+        ContextHelp();
+        return true;
+    }
     if (watched == m_pictureMain) {
         if (event->type() == QEvent::MouseMove) {
             // A move a control passed up to the panel is not a move over the panel itself.

@@ -91,6 +91,8 @@ private:
     bool OtherWindowVisible() const;
     void ShowAbout();
     void ShowQuickKeys();
+    // F1: the help page of the window in use at its current context, else the contents.
+    void ContextHelp();
 
     startup::AppState &m_state;
     const ui::Services &m_services;

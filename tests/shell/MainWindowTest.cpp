@@ -374,6 +374,36 @@ TEST_F(MainWindowTest, ExitWithARecordBeingChangedNamesItsWindowAndClosesNothing
     EXPECT_EQ(unloaded, 1);
 }
 
+// F1 opens the page of the window in use, at its context of the moment; the menu item, and F1 with no such
+// window, open the contents.
+TEST_F(MainWindowTest, F1OpensTheHelpOfTheWindowInUse)
+{
+    window->OpenWithoutLogin();
+    QPointer<RecordStub> form = new RecordStub(services.Get(), QStringLiteral("Baptism"));
+    auto *box = new QLineEdit(form);
+    form->SetHelpContextID(1400);
+    window->ShowChild(form);
+    box->setFocus();
+    const auto lastContext = [this] { return services.help.requests.back().context; };
+
+    QTest::keyClick(box, Qt::Key_F1);
+    ASSERT_EQ(services.help.requests.size(), 1u);
+    EXPECT_EQ(lastContext(), 1400);
+    EXPECT_EQ(services.help.requests.back().helpFile, QStringLiteral("Vestrel.hlp"));
+    form->SetHelpContextID(13); // a pick list took the focus
+    QTest::keyClick(box, Qt::Key_F1);
+    EXPECT_EQ(lastContext(), 13);
+    window->findChild<QAction *>(QStringLiteral("HelpContents"))->trigger();
+    EXPECT_EQ(lastContext(), -1);
+
+    form->Unload();
+    window->RestoreMainPanel();
+    ASSERT_TRUE(window->PictureMain()->hasFocus());
+    QTest::keyClick(window->PictureMain(), Qt::Key_F1);
+    ASSERT_EQ(services.help.requests.size(), 4u);
+    EXPECT_EQ(lastContext(), -1);
+}
+
 TEST_F(MainWindowTest, MainButtonsLightUpOneAtATime)
 {
     auto *first = window->findChild<ui::Panel3D *>(QStringLiteral("MainButton(0)"));
