@@ -147,7 +147,7 @@ QString FormatLongDate(QDate date)
 {
     if (!date.isValid())
         return QString();
-    return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(date, QStringLiteral("d MMMM yyyy"));
+    return QLocale::system().toString(date, QLocale::LongFormat);
 }
 
 } // namespace vestrel::db

@@ -34,8 +34,9 @@ inline QString FormatCurrency(Currency amount, QStringView pattern)
 }
 QString FormatCount(qint64 count);
 
-// "Long Date": "15 June 2026", in English as the data files' English-UK locale writes it, whatever the
-// machine's locale; empty for an invalid date.
+// "Long Date": the machine's long date from the system locale ("Monday, December 14, 2026" on a US
+// machine), the one written form of a date in letters, questions, captions and report headings; empty for an
+// invalid date.
 QString FormatLongDate(QDate date);
 
 // Money as a user types it, in any shape Currency::FromText reads ("$1,234.50", "-5", "0"), with at most

@@ -3,6 +3,7 @@
 #include "db/DBEngine.h"
 #include "db/Database.h"
 #include "db/EngineError.h"
+#include "db/Formats.h"
 #include "shared/DialogParts.h"
 #include "startup/AppState.h"
 #include "ui/Twips.h"
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -55,7 +55,7 @@ bool FormLetter::OpenForm(Caller src, AnswerFn answer)
         m_cboSalutation->addItems({QStringLiteral("First Name and Spouse First Name"),
                                    QStringLiteral("First Name + Last Name and Spouse + Last Name")});
     m_cboSalutation->setCurrentIndex(0);
-    m_txtDate->setText(QLocale::c().toString(services().clock.Today(), QStringLiteral("MMMM d, yyyy")));
+    m_txtDate->setText(db::FormatLongDate(services().clock.Today()));
     try {
         const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(m_state.SystemDbPath());
         const db::Recordset row = system.OpenRecordset(QStringLiteral("System"), db::RecordsetType::Table);

@@ -20,6 +20,9 @@ struct TextElement
     QString text;
     QString font; // a role; see Fonts.h
     Qt::Alignment align = Qt::AlignLeft;
+    qreal size = 0;   // a point size smaller than the role's, for a text shrunk to its box; 0: the role's
+    bool key = false; // from a key column of the template
+    bool cut = false; // shortened with an ellipsis to fit its width
 };
 
 struct LineElement

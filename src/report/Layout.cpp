@@ -4,7 +4,6 @@
 #include "report/RowContext.h"
 
 #include <QDir>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -197,7 +196,9 @@ private:
         const PointMetrics &metrics = roleFont.metrics;
         const qreal lineHeight = roleFont.lineHeight;
         const qreal height = rect.height() > 0 ? rect.height() : lineHeight;
-        if (item.wrap) {
+        if (item.fit) {
+            Fit(item, text, rect, out);
+        } else if (item.wrap) {
             const QStringList lines = metrics.Wrap(text, rect.width());
             for (int i = 0; i < lines.size(); ++i)
                 out.elements.push_back(
@@ -211,12 +212,52 @@ private:
                 return;
             }
         } else {
-            if (!text.startsWith(QChar(kDeferredMark)))
+            bool cut = false;
+            if (!text.startsWith(QChar(kDeferredMark))) {
+                const QString whole = text;
                 text = OneLine(text, metrics, rect.width());
-            out.elements.push_back(TextElement{QRectF(rect.left(), rect.top(), rect.width(), height), text,
-                                               item.font, item.align});
+                cut = text.endsWith(QChar(0x2026)) && !whole.endsWith(QChar(0x2026));
+            }
+            TextElement element{QRectF(rect.left(), rect.top(), rect.width(), height), text, item.font,
+                                item.align};
+            element.key = item.key;
+            element.cut = cut;
+            out.elements.push_back(std::move(element));
         }
         shift.Reach(rect.top() + height);
+    }
+
+    // A text kept inside its box: wrapped at the role's size when it fits, else at the largest smaller size
+    // that fits (down to a floor), its last line cut below that. The items below never move.
+    void Fit(const TemplateItem &item, const QString &text, const QRectF &rect, BandOutput &out) const
+    {
+        const QFont roleFont = m_fonts.Font(item.font);
+        const qreal full = roleFont.pointSizeF() > 0 ? roleFont.pointSizeF() : 10;
+        const qreal floor = std::max<qreal>(5, full * 0.6);
+        QStringList lines;
+        qreal size = full, lineHeight = 0;
+        for (;; size -= 0.5) {
+            QFont font = roleFont;
+            font.setPointSizeF(size);
+            const PointMetrics metrics(font);
+            lineHeight = metrics.LineHeight();
+            lines = metrics.Wrap(text, rect.width());
+            if (lines.size() * lineHeight <= rect.height() + 0.01 || size - 0.5 < floor) {
+                const int room = std::max(1, int((rect.height() + 0.01) / lineHeight));
+                if (lines.size() > room) {
+                    lines = lines.mid(0, room);
+                    lines.back() = metrics.Fit(lines.back() + QChar(0x2026), rect.width());
+                }
+                break;
+            }
+        }
+        for (int i = 0; i < lines.size(); ++i) {
+            TextElement element{QRectF(rect.left(), rect.top() + i * lineHeight, rect.width(), lineHeight),
+                                lines[i], item.font, item.align};
+            element.size = size < full ? size : 0;
+            element.key = item.key;
+            out.elements.push_back(std::move(element));
+        }
     }
 
     QString ItemText(const TemplateItem &item, const RowContext &ctx) const
@@ -509,7 +550,7 @@ QString FormatValue(const Value &value, const QString &format)
         if (format == QLatin1String("date"))
             return db::FormatDate(value.AsDate());
         if (format == QLatin1String("longdate"))
-            return QLocale::c().toString(value.AsDate(), QStringLiteral("MMMM d, yyyy"));
+            return db::FormatLongDate(value.AsDate());
     }
     return value.Display();
 }

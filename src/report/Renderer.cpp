@@ -32,7 +32,12 @@ void Paint(QPainter &painter, const Document &doc, const FontTable &fonts, int p
     bool haveFont = false;
     for (const Element &element : doc.pages.at(size_t(pageIndex)).elements) {
         if (const auto *text = std::get_if<TextElement>(&element)) {
-            if (!haveFont || text->font != currentRole) {
+            if (text->size > 0) {
+                QFont font = fonts.Font(text->font);
+                font.setPointSizeF(text->size);
+                painter.setFont(font);
+                haveFont = false;
+            } else if (!haveFont || text->font != currentRole) {
                 painter.setFont(fonts.Font(text->font));
                 currentRole = text->font;
                 haveFont = true;

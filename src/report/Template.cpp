@@ -91,6 +91,10 @@ public:
             item.font = Text(o, "font", where);
         item.wrap = o.value(QLatin1String("wrap")).toBool(false);
         item.collapse = o.value(QLatin1String("collapse")).toBool(false);
+        item.key = o.value(QLatin1String("key")).toBool(false);
+        item.fit = o.value(QLatin1String("fit")).toBool(false);
+        if (item.fit && (!item.wrap || item.rect.height() <= 0))
+            Fail(where, QStringLiteral("\"fit\" needs \"wrap\" and a height"));
         const QString align = Text(o, "align", where);
         if (align.isEmpty() || align == QLatin1String("left"))
             item.align = Qt::AlignLeft;

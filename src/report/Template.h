@@ -44,7 +44,10 @@ namespace vestrel::report {
 // A band is {"height", "when"?: condition, "newPage"?: true, "items": [...]}; an item is one of
 //   {"text": literal | "expr": expression, "x", "y", "w", "h"?, "font"?: role, "align"?: "left" | "center" |
 //    "right", "format"?: "money" | "count" | "number" | "date" | "longdate", "wrap"?: true, "when"?:
-//    condition}
+//    condition, "key"?: true, "fit"?: true}
+//   "key" marks a column the reader relies on whole (a reference, telephone, amount, date, time): the layout
+//   checks report it when it is cut. "fit" keeps a wrapped text inside its box ("h"): it takes a smaller
+//   size when its lines would not fit, and never pushes the items below it.
 //   {"line": [x1, y1, x2, y2], "width"?}      {"image": file in the program folder, "x", "y", "w", "h"}
 // Letters and forms print one record a page (the detail band); a form without tables prints one page.
 
@@ -64,6 +67,8 @@ struct TemplateItem
     QString format;        // "", "money", "count", "number", "date", "longdate"
     bool wrap = false;     // grows downwards, pushing the items below it
     bool collapse = false; // when empty or left out, the items below it move up into its line
+    bool key = false;      // a column read whole: cutting it is a layout fault
+    bool fit = false;      // with wrap: stays inside its box, shrinking its size to fit
     qreal lineWidth = 0.5;
 };
 

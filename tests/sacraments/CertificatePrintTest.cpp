@@ -1,4 +1,5 @@
 #include "sacraments/CertificatePrint.h"
+#include "db/Formats.h"
 #include "sacraments/RegisterFixture.h"
 #include "sacraments/ReportTexts.h"
 #include "shared/WindowHelpers.h"
@@ -275,7 +276,7 @@ TEST_F(CertificatePrintTest, TheOpenerShowsTheRecordPrintsItAndEscapeClosesIt)
         Capture(dialog);
         Click(&dialog, QStringLiteral("AcceptButton"));
         EXPECT_EQ(Printed(dialog, "Name"), QStringLiteral("Anna Nguyen"));
-        EXPECT_TRUE(PageTexts(dialog, 0).contains(QStringLiteral("May 25, 2025")));
+        EXPECT_TRUE(PageTexts(dialog, 0).contains(db::FormatLongDate(QDate(2025, 5, 25))));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(restored, 0);
 

@@ -1,3 +1,4 @@
+#include "db/Formats.h"
 #include "report/ReportControl.h"
 #include "report/Template.h"
 #include "report/formula/FormulaTree.h"
@@ -8,11 +9,19 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLocale>
 
 namespace vestrel::test {
 namespace {
 
 using namespace sacraments;
+
+// An expected date written "May 25, 2025" as the templates print it: in the machine's long date.
+QString AsPrinted(const QString &text)
+{
+    const QDate date = QLocale::c().toDate(text, QStringLiteral("MMMM d, yyyy"));
+    return date.isValid() ? db::FormatLongDate(date) : text;
+}
 
 bool IsRegisterTemplate(const QString &file)
 {
@@ -169,7 +178,7 @@ TEST_F(CertificateTemplateRunTest, EachTemplatePrintsItsRecord)
         ASSERT_EQ(doc->pages.size(), 1u);
         const QStringList printed = doc->pages[0].Texts();
         for (const QString &text : job.texts + QStringList{state.gPastor})
-            EXPECT_TRUE(printed.contains(text)) << "missing: " << text.toStdString();
+            EXPECT_TRUE(printed.contains(AsPrinted(text))) << "missing: " << text.toStdString();
         if (!job.applicant)
             continue;
         for (const QString &text : printed) {
@@ -202,7 +211,8 @@ TEST_F(CertificateTemplateRunTest, ManyRecordsPrintAPageEachAndAMarriageTwoLette
         const QStringList printed = letters->pages[size_t(page)].Texts();
         for (const QString &text :
              texts + QStringList{QStringLiteral("Re: Notification of Marriage"), state.gPastor})
-            EXPECT_TRUE(printed.contains(text)) << "page " << page + 1 << " lacks " << text.toStdString();
+            EXPECT_TRUE(printed.contains(AsPrinted(text)))
+                << "page " << page + 1 << " lacks " << text.toStdString();
     }
 }
 

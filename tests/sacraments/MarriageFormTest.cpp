@@ -1,4 +1,5 @@
 #include "sacraments/MarriageForm.h"
+#include "db/Formats.h"
 
 #include "datastore/DbCreator.h"
 #include "datastore/Schema.h"
@@ -344,9 +345,10 @@ TEST_F(MarriageFormTest, CouplesByKeyboardAndApplicants)
     ASSERT_GE(boxes.size(), 2U);
     EXPECT_EQ(
         boxes[boxes.size() - 2].text,
-        QStringLiteral("All applicant records whose Date of Marriage occurred prior to 14 December 2026 will "
-                       "be transferred to the permanent sacrament file.\r\r               Proceed with the "
-                       "transfer?"));
+        QStringLiteral("All applicant records whose Date of Marriage occurred prior to ") +
+            db::FormatLongDate(QDate(2026, 12, 14)) +
+            QStringLiteral(" will be transferred to the permanent sacrament file.\r\r               Proceed "
+                           "with the transfer?"));
     EXPECT_EQ(
         Rows(QStringLiteral("Sacramen.mdb"), QStringLiteral("ID, Couple"), QStringLiteral("WHERE ID > 0")),
         (std::vector<QVariantList>{{1LL, QStringLiteral("Murphy - Oneil")},

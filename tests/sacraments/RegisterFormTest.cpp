@@ -1,4 +1,5 @@
 #include "sacraments/RegisterForm.h"
+#include "db/Formats.h"
 
 #include "sacraments/RegisterOpener.h"
 #include "sacraments/RegisterServices.h"
@@ -330,10 +331,11 @@ TEST_P(RegisterFormTest, ApplicantsAreDeletedAndTransferred)
     ASSERT_GE(boxes.size(), 2U);
     const auto &question = boxes[boxes.size() - 2];
     EXPECT_EQ(question.title, QStringLiteral("Transfer Records"));
-    EXPECT_TRUE(question.text.contains(
-        QStringLiteral("occurred prior to 15 June 2026 will be transferred to the permanent ") + Table() +
-        QStringLiteral(" table in the sacrament file.\r\r") + QString(15, QLatin1Char(' ')) +
-        QStringLiteral("Proceed with the transfer?")))
+    EXPECT_TRUE(
+        question.text.contains(QStringLiteral("occurred prior to ") + db::FormatLongDate(QDate(2026, 6, 15)) +
+                               QStringLiteral(" will be transferred to the permanent ") + Table() +
+                               QStringLiteral(" table in the sacrament file.\r\r") +
+                               QString(15, QLatin1Char(' ')) + QStringLiteral("Proceed with the transfer?")))
         << question.text.toStdString();
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("1 records transferred."));
     EXPECT_EQ(Count(), QStringLiteral("1"));

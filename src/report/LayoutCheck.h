@@ -1,0 +1,28 @@
+#pragma once
+
+#include "report/Document.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace vestrel::report {
+
+// What a laid-out page must never show: overprinted texts, a text across a rule or frame, a text off the
+// page, and a key column cut short. Found from the texts' inked boxes (the text's own width inside its
+// item, by its alignment), not from the items' boxes, so a wide but short field does not count.
+enum class LayoutFaultKind { Overlap, AcrossRule, OffPage, KeyCut };
+
+struct LayoutFault
+{
+    LayoutFaultKind kind;
+    int page = 0; // from 0
+    QString text;
+    QString other; // the other text of an overlap
+    QRectF box;    // the text's inked box
+    QString Describe() const;
+};
+
+std::vector<LayoutFault> CheckLayout(const Document &doc);
+
+} // namespace vestrel::report
