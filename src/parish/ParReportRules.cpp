@@ -377,11 +377,11 @@ QString OccupationNameFormula(const QString &occupation, bool lastNameFirst)
 
 QString OccupationSpouseFormula(const QString &occupation, bool lastNameFirst)
 {
-    // The spouse is named with the family's last name.
+    // The spouse who holds the occupation, by the spouse's own names.
     return QStringLiteral("SpouseName= If({Spouse.Occupation} = ") + InDoubleQuotes(occupation) +
            (lastNameFirst
-                ? QStringLiteral(") then {Spouse.Last Name} + ', ' + {Parishioners.First Name} else ''")
-                : QStringLiteral(") then {Spouse.First Name} + ' ' + {Parishioners.Last Name} else  ''"));
+                ? QStringLiteral(") then {Spouse.Last Name} + ', ' + {Spouse.First Name} else ''")
+                : QStringLiteral(") then {Spouse.First Name} + ' ' + {Spouse.Last Name} else ''"));
 }
 
 QStringList OrderEntries(int report, bool valueBasis)
@@ -491,7 +491,8 @@ const QStringList &MonthNames()
 
 int DayKey(int month, int day)
 {
-    return month * 30 + day;
+    // Room for every day of a month, so the 31st never meets the next month's 1st.
+    return month * 100 + day;
 }
 
 bool ValidDay(int month, int day)
@@ -511,7 +512,7 @@ QString DaySpanSubTitle(int fromMonth, const QString &fromDay, int toMonth, cons
 QString AnniversarySelection(int fromKey, int toKey)
 {
     const QString key =
-        QStringLiteral("Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date})");
+        QStringLiteral("Month({Parishioners.Wedding Date}) * 100 + Day({Parishioners.Wedding Date})");
     const QString from = key + QStringLiteral(" >= ") + QString::number(fromKey);
     const QString to = key + QStringLiteral(" <= ") + QString::number(toKey);
     // December to January covers the end of one year and the start of the next.

@@ -172,7 +172,7 @@ QString Selection(const QString &scopeFormula, const QString &rangeFormula);
 // ---- Day spans (birthdays and anniversaries)
 
 const QStringList &MonthNames();
-// The month number (1 to 12) times 30 plus the day.
+// The month number (1 to 12) times 100 plus the day: the days of the year in order.
 int DayKey(int month, int day);
 // 1 to 29 in February, to 30 in April, June, September and November, to 31 otherwise.
 bool ValidDay(int month, int day);

@@ -409,8 +409,8 @@ TEST_F(ParReportFormTest, ABirthdaySpanCrossesTheYearEnd)
     Find(dialog.get(), QStringLiteral("bDay(1)"))->setText(QStringLiteral("31"));
     PrintIt(*dialog);
     EXPECT_EQ(Printed(*dialog), (std::vector<int>{1, 2}));
-    EXPECT_EQ(dialog->Report1().Formulas[6], QStringLiteral("bStart= 361"));
-    EXPECT_EQ(dialog->Report1().Formulas[7], QStringLiteral("bFinish= 61"));
+    EXPECT_EQ(dialog->Report1().Formulas[6], QStringLiteral("bStart= 1201"));
+    EXPECT_EQ(dialog->Report1().Formulas[7], QStringLiteral("bFinish= 131"));
 }
 
 // Each template of the dialog declares every formula name the dialog can set.

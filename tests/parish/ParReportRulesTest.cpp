@@ -100,10 +100,13 @@ TEST(ParReportRulesTest, ScopesSelectWhatTheirNamesSay)
               QStringLiteral("There is no existing Parishioners Marital Status."));
     EXPECT_EQ(OccupationScope(QStringLiteral("Nurse")),
               QStringLiteral("{Parishioners.Occupation} = \"Nurse\" Or {Spouse.Occupation} = \"Nurse\""));
-    EXPECT_EQ(
-        OccupationSpouseFormula(QStringLiteral("Nurse"), false),
-        QStringLiteral("SpouseName= If({Spouse.Occupation} = \"Nurse\") then {Spouse.First Name} + ' ' + "
-                       "{Parishioners.Last Name} else  ''"));
+    // A spouse who holds the occupation is named by the spouse's own first and last names.
+    EXPECT_EQ(OccupationSpouseFormula(QStringLiteral("Nurse"), false),
+              QStringLiteral("SpouseName= If({Spouse.Occupation} = \"Nurse\") then {Spouse.First Name} + ' ' + "
+                             "{Spouse.Last Name} else ''"));
+    EXPECT_EQ(OccupationSpouseFormula(QStringLiteral("Nurse"), true),
+              QStringLiteral("SpouseName= If({Spouse.Occupation} = \"Nurse\") then {Spouse.Last Name} + ', ' + "
+                             "{Spouse.First Name} else ''"));
 
     EXPECT_EQ(ScopeEntries(kCompactList).size(), 10);
     EXPECT_EQ(ScopeEntries(kChildrenRemarks), QStringList({"All Children", "User-Defined Query"}));
@@ -204,10 +207,10 @@ TEST(ParReportRulesTest, ScopeAndRangeJoinInParentheses)
 
 TEST(ParReportRulesTest, DayKeysAndDays)
 {
-    EXPECT_EQ(DayKey(1, 1), 31);
-    EXPECT_EQ(DayKey(1, 31), 61);
-    EXPECT_EQ(DayKey(2, 1), 61);
-    EXPECT_EQ(DayKey(12, 31), 391);
+    EXPECT_EQ(DayKey(1, 1), 101);
+    EXPECT_LT(DayKey(1, 31), DayKey(2, 1));
+    EXPECT_LT(DayKey(3, 31), DayKey(4, 1));
+    EXPECT_EQ(DayKey(12, 31), 1231);
     const std::tuple<int, int, bool> days[] = {{2, 29, true}, {2, 30, false}, {4, 30, true},  {4, 31, false},
                                                {1, 31, true}, {6, 0, false},  {12, 32, false}};
     for (const auto &[month, day, valid] : days)
@@ -215,12 +218,12 @@ TEST(ParReportRulesTest, DayKeysAndDays)
     EXPECT_EQ(DaySpanSubTitle(1, QStringLiteral("1 "), 2, QStringLiteral("3")),
               QStringLiteral("SubTitle= 'From Jan. 1 To Feb. 3'"));
     const QString key =
-        QStringLiteral("Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date})");
-    EXPECT_EQ(AnniversarySelection(31, 61),
-              key + QStringLiteral(" >= 31 and ") + key + QStringLiteral(" <= 61"));
-    EXPECT_EQ(AnniversarySelection(361, 61), QStringLiteral("not IsNull({Parishioners.Wedding Date}) and (") +
-                                                 key + QStringLiteral(" >= 361 or ") + key +
-                                                 QStringLiteral(" <= 61)"));
+        QStringLiteral("Month({Parishioners.Wedding Date}) * 100 + Day({Parishioners.Wedding Date})");
+    EXPECT_EQ(AnniversarySelection(101, 131),
+              key + QStringLiteral(" >= 101 and ") + key + QStringLiteral(" <= 131"));
+    EXPECT_EQ(AnniversarySelection(1201, 131),
+              QStringLiteral("not IsNull({Parishioners.Wedding Date}) and (") + key +
+                  QStringLiteral(" >= 1201 or ") + key + QStringLiteral(" <= 131)"));
 }
 
 TEST(ParReportRulesTest, UnusedEnvelopesListTheGaps)

@@ -95,9 +95,14 @@ TEST_F(DialogFormulaTest, ScopesAndDaySpansSelectTheRightFamilies)
         {QStringLiteral("{Parishioners.UserTag} = 'X'"), {QStringLiteral("Wed")}},
         {QStringLiteral("{Parishioners.Total Donations} >= 20.5 and {Parishioners.Envelope} <> '     '"),
          {QStringLiteral("Wed")}},
+        // January 1 to 31 leaves out a 1 February wedding; February 1 to 28 takes it.
         {QStringLiteral(
-             "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and "
-             "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61"),
+             "Month({Parishioners.Wedding Date}) * 100 + Day({Parishioners.Wedding Date}) >= 101 and "
+             "Month({Parishioners.Wedding Date}) * 100 + Day({Parishioners.Wedding Date}) <= 131"),
+         {}},
+        {QStringLiteral(
+             "Month({Parishioners.Wedding Date}) * 100 + Day({Parishioners.Wedding Date}) >= 201 and "
+             "Month({Parishioners.Wedding Date}) * 100 + Day({Parishioners.Wedding Date}) <= 228"),
          {QStringLiteral("Wed")}},
         {QStringLiteral("{Parishioners.Last Name} = \"O'Brien\""), {QStringLiteral("O'Brien")}},
         {QStringLiteral("({Parishioners.Last Name} = 'Smith' or {Parishioners.Last Name} = 'Wed') and "

@@ -25,8 +25,8 @@ inline const char *const kDialogFormulas[] = {
     "{Parishioners.First Name} else '' else ''",
     "Name= if({Members.ID} = -1 and {Members.FamilyID} = {Spouse.ID}) then {Spouse.Last Name} + ', ' + "
     "{Spouse.First Name} else ''",
-    "SpouseName= If({Spouse.Occupation} = \"Nurse\") then {Spouse.First Name} + ' ' + {Parishioners.Last "
-    "Name} else  ''",
+    "SpouseName= If({Spouse.Occupation} = \"Nurse\") then {Spouse.First Name} + ' ' + {Spouse.Last Name} "
+    "else ''",
     "Name= {Members.First Name}+' '+{Members. Last Name}",
     "Name= {Members.Last Name}+', '+{Members. First Name}",
     "Envel= if {Pledges.Amount} = 0 then '' else {Parishioners.Envelope}",
@@ -40,12 +40,12 @@ inline const char *const kDialogFormulas[] = {
     "Change= 0",
     "SchedTitle= ' '",
     "Title = 'Baptism Demographic Profile'",
-    "bStart= 31",
+    "bStart= 101",
     "Content1= {Parishioners.Street No}+' '+{Parishioners.Street Name}+', '+{Parishioners.City}",
     "Sel= {Parishioners.Envelope} <> '     ' and {Parishioners.Total Donations} = 0",
     "Sel= {Parishioners.Occupation} = \"Nurse\" Or {Spouse.Occupation} = \"Nurse\"",
-    "Sel= Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) >= 31 and "
-    "Month({Parishioners.Wedding Date}) * 30 + Day({Parishioners.Wedding Date}) <= 61",
+    "Sel= Month({Parishioners.Wedding Date}) * 100 + Day({Parishioners.Wedding Date}) >= 101 and "
+    "Month({Parishioners.Wedding Date}) * 100 + Day({Parishioners.Wedding Date}) <= 131",
     "Sel= {Donations.Donation Date} = Date(2026,12,14)",
     "Sel= {Pledges.Amount} > 0 and {Pledges.Amount} = {Pledges.Paid} and {Pledges.Fund} = 'A'",
     "Sel= {Donations.Amount} >= 20.5 and {Donations.Amount} <= 100",
