@@ -220,7 +220,8 @@ private:
             }
             TextElement element{QRectF(rect.left(), rect.top(), rect.width(), height), text, item.font,
                                 item.align};
-            element.key = item.key;
+            // A template's own words are always meant to be read whole.
+            element.key = item.key || item.kind == ItemKind::Text;
             element.cut = cut;
             out.elements.push_back(std::move(element));
         }
@@ -287,6 +288,15 @@ private:
         m_pageOpen = true;
         if (withHeader)
             PageHeader();
+        // The groups still running say whose rows these are.
+        for (const ReportGroup *g : m_open) {
+            if (!g)
+                continue;
+            const BandOutput continued = Band(m_template.groups[size_t(g->level)].continued,
+                                              Context(m_nextRow, g->firstRow, g->lastRow));
+            Put(continued.elements, m_y);
+            m_y += continued.height;
+        }
     }
 
     void PageHeader()
@@ -396,23 +406,58 @@ private:
                 for (int r = g.firstRow; r <= g.lastRow; ++r)
                     scope[size_t(r)] = {g.firstRow, g.lastRow};
         }
+        m_open.assign(m_template.groups.size(), nullptr);
         for (int r = 0; r < n; ++r) {
             m_nextRow = r;
             const auto [first, lastInScope] = scope[size_t(r)];
+            if (r == last)
+                KeepTheTotalWithTheLastRow(starting[size_t(r)], ending[size_t(r)], first, lastInScope);
             if (!starting[size_t(r)].empty())
                 KeepHeadersWithFirstRow(starting[size_t(r)], r, first, lastInScope);
             for (const ReportGroup *g : starting[size_t(r)]) {
                 const TemplateGroup &tg = m_template.groups[size_t(g->level)];
                 Flow(Band(tg.header, Context(r, g->firstRow, g->lastRow)), tg.header.newPage);
+                m_open[size_t(g->level)] = g;
             }
             Flow(Band(m_template.detail, Context(r, first, lastInScope)), m_template.detail.newPage);
             m_lastRow = r;
             for (const ReportGroup *g : ending[size_t(r)]) {
                 const TemplateGroup &tg = m_template.groups[size_t(g->level)];
                 Flow(Band(tg.footer, Context(r, g->firstRow, g->lastRow)), tg.footer.newPage);
+                m_open[size_t(g->level)] = nullptr;
             }
         }
+        m_open.clear();
         Flow(Band(m_template.reportFooter, Context(last, 0, last)), m_template.reportFooter.newPage);
+    }
+
+    // The last row, its group footers and the report footer go over to a new page together when they do not
+    // all fit on this one, so a grand total never stands alone on the last page.
+    void KeepTheTotalWithTheLastRow(const std::vector<const ReportGroup *> &headers,
+                                    const std::vector<const ReportGroup *> &footers, int first, int last)
+    {
+        if (!m_pageOpen || !m_pageHasBody || m_template.reportFooter.Empty() ||
+            m_template.reportFooter.newPage)
+            return;
+        const int row = m_nextRow;
+        qreal needed = 0;
+        for (const ReportGroup *g : headers) {
+            const TemplateBand &band = m_template.groups[size_t(g->level)].header;
+            if (band.newPage)
+                return;
+            needed += Band(band, Context(row, g->firstRow, g->lastRow)).height;
+        }
+        needed += Band(m_template.detail, Context(row, first, last)).height;
+        for (const ReportGroup *g : footers)
+            needed += Band(m_template.groups[size_t(g->level)].footer, Context(row, g->firstRow, g->lastRow))
+                          .height;
+        const BandOutput total = Band(m_template.reportFooter, Context(row, 0, row));
+        const qreal limit = m_bottom - m_footerHeight;
+        // Nothing to do when all fits, or when the footer alone would fit after the row anyway.
+        if (!total.shown || m_y + needed + total.height <= limit || m_y + needed > limit)
+            return;
+        if (needed + total.height <= limit - m_top)
+            NewPage();
     }
 
     // Group headers that would fit at the foot of a page while their first row would not start the next page
@@ -526,8 +571,9 @@ private:
     qreal m_footerHeight = 0;
     bool m_pageOpen = false;
     bool m_pageHasBody = false;
-    int m_nextRow = -1; // the row the next band prints (page headers show it)
-    int m_lastRow = -1; // the last row printed (page footers show it)
+    int m_nextRow = -1;                      // the row the next band prints (page headers show it)
+    std::vector<const ReportGroup *> m_open; // by level, the groups whose rows are being laid out
+    int m_lastRow = -1;                      // the last row printed (page footers show it)
 };
 
 } // namespace

@@ -219,6 +219,7 @@ std::vector<std::pair<QString, const TemplateBand *>> Template::Bands() const
         const QString g = QStringLiteral("group %1").arg(i + 1);
         out.emplace_back(g + QStringLiteral(" header"), &groups[i].header);
         out.emplace_back(g + QStringLiteral(" footer"), &groups[i].footer);
+        out.emplace_back(g + QStringLiteral(" continued"), &groups[i].continued);
     }
     out.emplace_back(QStringLiteral("report header"), &reportHeader);
     out.emplace_back(QStringLiteral("page header"), &pageHeader);
@@ -367,6 +368,7 @@ void ReadGroupsAndBands(const Reader &r, const QJsonObject &o, Template &t)
         group.by = r.Text(g, "by", where, true);
         group.header = r.Band(g.value(QLatin1String("header")), where + QStringLiteral(" header"));
         group.footer = r.Band(g.value(QLatin1String("footer")), where + QStringLiteral(" footer"));
+        group.continued = r.Band(g.value(QLatin1String("continued")), where + QStringLiteral(" continued"));
         group.summaries = r.Summaries(g.value(QLatin1String("summaries")), where);
         group.sorted = g.value(QLatin1String("sorted")).toBool(true);
         if (group.sorted && !t.groups.empty() && !t.groups.back().sorted)

@@ -29,11 +29,12 @@ namespace vestrel::report {
 //   "formulas": {"Name": "default expression"}   every name the dialog family sets, plus the template's own
 //   "sort": ["+{Table.Field}", "-{Table.Field}"] after the groups and the dialog's sort fields
 //   "groups": [{"by": expression, "header": band, "footer": band,
-//               "summaries": [{"name", "op": "sum" | "count" | "min" | "max", "expr"}], "sorted"?: false}]
-//             outermost first;
-//             an unsorted group takes its rows in the order of the job's sort (the dialog's sort fields, then
-//             the template's) instead of sorting on its key; the rows of one key gather where its first row
-//             falls (the groups inside it must be unsorted too)
+//               "summaries": [{"name", "op": "sum" | "count" | "min" | "max", "expr"}], "sorted"?: false,
+//               "continued"?: band}]
+//             outermost first; "continued" heads each further page the group runs on to ("Smith
+//             (continued)"); an unsorted group takes its rows in the order of the job's sort (the dialog's
+//             sort fields, then the template's) instead of sorting on its key; the rows of one key gather
+//             where its first row falls (the groups inside it must be unsorted too)
 //   "summaries": report-wide summaries, as above; summaries are read as {@Name} in bands. Sum(x), Count(x),
 //   Minimum(x) and Maximum(x)
 //             in a band run over the group being footed (or the row's innermost group); Sum(x, {T.F}) over
@@ -95,6 +96,7 @@ struct TemplateGroup
     QString by; // a field reference or any expression
     TemplateBand header;
     TemplateBand footer;
+    TemplateBand continued; // at the top of each further page the group runs on to, below the page header
     std::vector<TemplateSummary> summaries;
     bool sorted = true; // false: the rows keep the job's order and are not sorted on `by`
 };

@@ -1,3 +1,4 @@
+#include "db/Formats.h"
 #include "donations/DonReportForm.h"
 #include "donations/DonReportRules.h"
 #include "report/ReportControl.h"
@@ -454,9 +455,11 @@ TEST_F(DonReportTemplatesTest, ReminderLettersGoToPledgesStillOwing)
     ASSERT_EQ(result.rows.size(), 1u);
     ASSERT_EQ(control.LastDocument()->pages.size(), 1u);
     const QString text = DocumentText(*control.LastDocument());
-    for (const char *expected : {"Luc Tremblay", "Dear Mr. and Mrs. Tremblay,", "Thank you for your pledge",
-                                 "$300.00", "$100.00", "$200.00", "Fr. John O'Neil", "December 14, 2026"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    for (const QString &expected :
+         {QStringLiteral("Luc Tremblay"), QStringLiteral("Dear Mr. and Mrs. Tremblay,"),
+          QStringLiteral("Thank you for your pledge"), QStringLiteral("$300.00"), QStringLiteral("$100.00"),
+          QStringLiteral("$200.00"), QStringLiteral("Fr. John O'Neil"), db::FormatLongDate(QDate(2026, 12, 14))})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
 }
 
 // Reports 2 and 20: one date's batches by fund, with their counts and totals; with names or without.

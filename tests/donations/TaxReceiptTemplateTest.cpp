@@ -1,3 +1,4 @@
+#include "db/Formats.h"
 #include "donations/TaxRows.h"
 
 #include "db/DBEngine.h"
@@ -155,9 +156,9 @@ TEST_F(TaxReceiptTemplateTest, WeeklyReceiptsOnePagePerDonorWithTheGrid)
                              "$13.32",
                              "$33.32",
                              "$133.34",
-                             "January 15, 2027",
                              "Fr. John Doyle"})
         EXPECT_TRUE(brown.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(brown.contains(db::FormatLongDate(QDate(2027, 1, 15))));
     EXPECT_EQ(brown.count(QStringLiteral("$33.33")), 6) << "weeks 1, 2 and 4 of January, their total row";
     EXPECT_FALSE(brown.contains(QStringLiteral("$0.00"))) << "empty cells stay blank";
 }

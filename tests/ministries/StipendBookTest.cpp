@@ -3,6 +3,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "db/Formats.h"
 #include "support/DataFiles.h"
 #include "support/TempFolders.h"
 
@@ -295,8 +296,12 @@ TEST(MassCaption, DateThreeBlanksAndMediumTime)
         {day, QStringLiteral(" "), CaptionDate::Long, ""},
         {QVariant(), QStringLiteral("9:30"), CaptionDate::Long, ""},
     };
+    // The long date is the machine's.
     for (const Case &c : cases)
-        EXPECT_EQ(ministries::MassCaption(c.date, c.time, c.form), QString::fromUtf8(c.caption)) << c.caption;
+        EXPECT_EQ(
+            ministries::MassCaption(c.date, c.time, c.form),
+            QString::fromUtf8(c.caption).replace(QStringLiteral("14 December 2026"), db::FormatLongDate(day)))
+            << c.caption;
 }
 
 } // namespace

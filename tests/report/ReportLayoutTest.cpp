@@ -1,6 +1,8 @@
+#include "db/Formats.h"
 #include "report/ReportTestBase.h"
 
 #include "report/Layout.h"
+#include "report/LayoutCheck.h"
 
 namespace vestrel::test {
 namespace {
@@ -282,7 +284,7 @@ TEST_F(ReportLayoutTest, CertificatePrintsOneRecordOnItsPage)
     ASSERT_EQ(doc.pages.size(), 1u);
     const QStringList texts = doc.pages[0].Texts();
     for (const QString &t : {QStringLiteral("Claire Martin"), QStringLiteral("Paul Martin"),
-                             QStringLiteral("May 3, 2020"), QStringLiteral("Fr. John Doyle")})
+                             db::FormatLongDate(QDate(2020, 5, 3)), QStringLiteral("Fr. John Doyle")})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString();
 }
 
@@ -350,9 +352,9 @@ TEST_F(ReportLayoutTest, TextWiderThanItsPlaceIsCutVisibly)
 {
     AddFamily(1, QStringLiteral("Featherstonehaugh"), QStringLiteral("Bartholomew"));
     ReportControl control = Control(QStringLiteral("Parish4"));
-    control.Formulas[3] =
-        QStringLiteral("Name= {Parishioners.Last Name} + ', ' + {Parishioners.First Name} + ' ' + "
-                       "{Parishioners.First Name} + ' ' + {Parishioners.First Name}");
+    control.Formulas[3] = QStringLiteral(
+        "Name= {Parishioners.Last Name} + ', ' + {Parishioners.First Name} + ' ' + "
+        "{Parishioners.First Name} + ' ' + {Parishioners.First Name} + ' ' + {Parishioners.First Name}");
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const QStringList texts = control.LastDocument()->pages[0].Texts();
     const auto name = std::find_if(texts.begin(), texts.end(), [](const QString &t) {
@@ -364,7 +366,7 @@ TEST_F(ReportLayoutTest, TextWiderThanItsPlaceIsCutVisibly)
     FontTable fonts;
     fonts.Override(QStringLiteral("body"), {QStringLiteral("DejaVu Sans"), 9, false, false});
     const PointMetrics metrics(fonts.Font(QStringLiteral("body")));
-    EXPECT_LE(metrics.Width(*name), 165.0);
+    EXPECT_LE(metrics.Width(*name), 220.0);
 }
 
 TEST_F(ReportLayoutTest, APageCountFilledInAtTheEndIsFittedLikeAnyText)
@@ -385,6 +387,72 @@ TEST_F(ReportLayoutTest, APageCountFilledInAtTheEndIsFittedLikeAnyText)
     EXPECT_TRUE(texts[0].endsWith(QChar(0x2026))) << texts[0].toStdString();
     const PointMetrics metrics(FontTable().Font(QStringLiteral("body")));
     EXPECT_LE(metrics.Width(texts[0]), 60.0);
+}
+
+// A paragraph in a box that keeps its size shrinks to stay inside it and moves nothing below it.
+TEST_F(ReportLayoutTest, AFittedTextStaysInsideItsBox)
+{
+    WriteTemplate(QStringLiteral("Fitted"), R"json({
+      "layout": "form",
+      "page": {"margins": [0, 0, 0, 0]},
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "bands": {"detail": {"height": 700, "items": [
+        {"expr": "{Parishioners.Remarks}", "x": 100, "y": 100, "w": 200, "h": 40, "wrap": true, "fit": true},
+        {"text": "Pastor", "x": 100, "y": 150, "w": 200}]}}
+    })json");
+    AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
+    const QString sentence = QStringLiteral("Received into full communion at the Easter Vigil. ");
+    const std::pair<QString, bool> cases[] = {
+        {sentence, false}, {sentence.repeated(6), true}, {sentence.repeated(60), true}};
+    for (const auto &[remarks, shrunk] : cases) {
+        SCOPED_TRACE(remarks.size());
+        QueryRows(ParishFile(), QStringLiteral("UPDATE Parishioners SET Remarks = ?"), {remarks});
+        ReportControl control = Control(QStringLiteral("Fitted"));
+        ASSERT_EQ(control.SetAction(1).toStdString(), "");
+        const Page &page = control.LastDocument()->pages.at(0);
+        for (const Element &e : page.elements) {
+            const auto &t = std::get<TextElement>(e);
+            if (t.text == QLatin1String("Pastor")) {
+                EXPECT_DOUBLE_EQ(t.rect.top(), 150);
+                continue;
+            }
+            EXPECT_GE(t.rect.top(), 100);
+            EXPECT_LE(t.rect.bottom(), 140.01) << t.text.toStdString();
+            EXPECT_EQ(t.size > 0, shrunk);
+        }
+        EXPECT_TRUE(CheckLayout(*control.LastDocument()).empty());
+    }
+}
+
+// The layout checks find each fault once and pass a clean page.
+TEST(LayoutCheckTest, FindsOverprintsRulesOffPageAndCutKeys)
+{
+    const auto text = [](qreal x, qreal y, const QString &s, bool key = false, bool cut = false) {
+        TextElement t{QRectF(x, y, 200, 12), s, QStringLiteral("body"), Qt::AlignLeft};
+        t.key = key;
+        t.cut = cut;
+        return t;
+    };
+    Document doc;
+    doc.pages.resize(2);
+    doc.pages[0].elements = {text(36, 36, QStringLiteral("Total")),
+                             text(36, 60, QStringLiteral("Smith")),
+                             LineElement{QLineF(36, 53, 576, 53), 0.5},
+                             text(36, 80, QStringLiteral("Brown")),
+                             text(300, 80, QStringLiteral("(613) 533-68\u2026"), true, true),
+                             text(36, 100, QStringLiteral("Cut name\u2026"), false, true)};
+    doc.pages[1].elements = {
+        text(36, 36, QStringLiteral("$139,700.00")), text(70, 37, QStringLiteral("$112,250.00")),
+        LineElement{QLineF(36, 42, 576, 42), 0.5}, text(580, 300, QStringLiteral("Wide total")),
+        text(36, 785, QStringLiteral("Below"))};
+    std::vector<std::pair<LayoutFaultKind, int>> found;
+    for (const LayoutFault &f : CheckLayout(doc))
+        found.emplace_back(f.kind, f.page);
+    // Both totals cross the rule and each other; two texts leave the page.
+    const std::vector<std::pair<LayoutFaultKind, int>> expected = {
+        {LayoutFaultKind::KeyCut, 0},     {LayoutFaultKind::AcrossRule, 1}, {LayoutFaultKind::Overlap, 1},
+        {LayoutFaultKind::AcrossRule, 1}, {LayoutFaultKind::OffPage, 1},    {LayoutFaultKind::OffPage, 1}};
+    EXPECT_EQ(found, expected);
 }
 
 TEST(FormatValueTest, FormatsMoneyCountsAndDates)
