@@ -322,6 +322,35 @@ TEST_F(ReportLayoutTest, GroupsMayStartPagesAndATemplateWithoutTablesPrintsOnce)
               (QStringList{QStringLiteral("St. Anne"), QStringLiteral("Registration")}));
 }
 
+// A group that runs over a page says whose rows the next page holds, and the grand total goes over with the
+// last row rather than stand alone on the last page.
+TEST_F(ReportLayoutTest, ContinuationPagesSayWhoseAndTheTotalKeepsItsLastRow)
+{
+    // A letter page holds 720 points of rows: 20 rows of 36 fill the first page.
+    WriteTemplate(QStringLiteral("Long"), R"json({
+      "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "selection": "{Parishioners.ID} <> 0",
+      "sort": ["+{Parishioners.ID}"],
+      "groups": [{"by": "{Parishioners.City}", "sorted": false,
+                  "header": {"height": 36, "items": [{"expr": "{Parishioners.City}", "x": 0, "w": 200}]},
+                  "continued": {"height": 14, "items": [{"expr": "{Parishioners.City} + ' (continued)'", "x": 0, "w": 300}]}}],
+      "bands": {"detail": {"height": 36, "items": [{"expr": "{Parishioners.Last Name}", "x": 20, "w": 200}]},
+                "reportFooter": {"height": 20, "items": [{"text": "Grand total", "x": 0, "w": 200}]}}
+    })json");
+    for (int id = 1; id <= 19; ++id)
+        AddFamily(id, QStringLiteral("Family%1").arg(id), QStringLiteral("F"));
+    ReportControl control = Control(QStringLiteral("Long"));
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    const Document &doc = *control.LastDocument();
+    ASSERT_EQ(doc.pages.size(), 2u);
+    // The header and 18 rows fill page 1; row 19 would fit but not the total after it: both go over.
+    const QStringList second = doc.pages[1].Texts();
+    EXPECT_EQ(second, (QStringList{QStringLiteral("Kingston (continued)"), QStringLiteral("Family19"),
+                                   QStringLiteral("Grand total")}));
+    EXPECT_FALSE(doc.pages[0].Texts().contains(QStringLiteral("Family19")));
+}
+
 TEST_F(ReportLayoutTest, AGroupHeaderIsNotLeftAloneAtTheFootOfAPage)
 {
     WriteTemplate(QStringLiteral("ByName"), R"json({
