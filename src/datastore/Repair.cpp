@@ -1,12 +1,14 @@
 #include "datastore/Repair.h"
 
 #include "datastore/DataStoreContext.h"
+#include "datastore/DbCreator.h"
 #include "datastore/FileNames.h"
 
 #include "db/DBEngine.h"
 #include "os/Files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vestrel::datastore {
@@ -50,6 +52,50 @@ void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld)
     QString error;
     if (!os::ReplaceByRename(paths.temp, target, &error))
         throw db::EngineError(db::ErrorNumber::CannotOpenFile, error);
+}
+
+QStringList DeclaredTables(const QString &fileName)
+{
+    QStringList tables;
+    for (const DataFile file :
+         {DataFile::Parish, DataFile::Sacrament, DataFile::Applicant, DataFile::Lookup, DataFile::Ministry}) {
+        const DatabaseSpec &spec = SchemaOf(file);
+        if (spec.fileName.compare(fileName, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const TableSpec &table : spec.tables)
+            tables << table.name;
+    }
+    return tables;
+}
+
+void CopyVerified(const QString &source, const QString &target)
+{
+    const QFileInfo targetInfo(target);
+    // A target that exists under another letter case is replaced under its own name, not doubled.
+    QString replaced = FindFileNoCase(targetInfo.absolutePath(), targetInfo.fileName());
+    if (replaced.isEmpty())
+        replaced = target;
+    const QString partial = replaced + QStringLiteral(".partial");
+    if (QFileInfo::exists(partial) && !QFile::remove(partial))
+        throw db::EngineError(db::ErrorNumber::CannotOpenFile,
+                              QStringLiteral("%1 cannot be removed.").arg(QDir::toNativeSeparators(partial)));
+    try {
+        db::DBEngine::CompactDatabase(source, partial);
+        const QStringList tables = DeclaredTables(targetInfo.fileName());
+        const std::vector<qint64> copied = db::DBEngine::CheckDatabase(partial, tables);
+        const std::vector<qint64> original = db::DBEngine::CountRows(source, tables);
+        for (qsizetype i = 0; i < tables.size(); ++i)
+            if (copied[static_cast<size_t>(i)] != original[static_cast<size_t>(i)])
+                throw db::EngineError(db::ErrorNumber::UnrecognizedFormat,
+                                      QStringLiteral("The copy of %1 lacks rows of %2.")
+                                          .arg(QDir::toNativeSeparators(source), tables[i]));
+        QString error;
+        if (!os::ReplaceByRename(partial, replaced, &error))
+            throw db::EngineError(db::ErrorNumber::CannotOpenFile, error);
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
 }
 
 } // namespace vestrel::datastore

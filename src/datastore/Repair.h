@@ -28,4 +28,15 @@ QStringList DatabaseFilesIn(const QString &folder);
 // fail and leaves the file as the repair left it. Errors are thrown as db::EngineError.
 void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld = nullptr);
 
+// Copies a data file whole and checked: a compacted copy is written to `target` + ".partial" beside the
+// target (a stale one is removed first), which must open read-only as our file, pass the integrity check and
+// hold every table its file name declares with the source's row counts; only then it replaces the target by
+// a rename. A source open in a window of the program is refused with 3356. Any failure (thrown as
+// db::EngineError) removes the partial file and leaves the target as it was.
+void CopyVerified(const QString &source, const QString &target);
+
+// The tables a data file of this name holds (its name matched without regard to case); empty for a name
+// that is none of the data files.
+QStringList DeclaredTables(const QString &fileName);
+
 } // namespace vestrel::datastore

@@ -1,11 +1,13 @@
 #include "db/DBEngine.h"
 
 #include "db/EngineError.h"
+#include "db/SqlExtensions.h"
 #include "db/detail/Connection.h"
 #include "db/detail/Paths.h"
 #include "db/detail/State.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -179,6 +181,99 @@ void DBEngine::CompactDatabase(const QString &source, const QString &destination
         throw EngineError(ErrorNumber::FileInUse);
     auto connection = Connection::OpenAlone(from.path);
     detail::Statement::Run(*connection, QStringLiteral("VACUUM INTO ?1"), {to.path});
+}
+
+void DBEngine::RefuseWhileOpen(const QString &path)
+{
+    const detail::ResolvedPath resolved = detail::ResolvePath(path);
+    if (resolved.exists && Connection::Find(resolved.path))
+        throw EngineError(ErrorNumber::FileInUse);
+}
+
+namespace {
+
+// A read-only SQLite connection of its own on a file, closed with the object.
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(const QString &path)
+    {
+        const detail::ResolvedPath resolved = detail::ResolvePath(path);
+        if (!resolved.exists)
+            throw EngineError(ErrorNumber::CouldNotFindFile);
+        m_path = resolved.path;
+        const QByteArray uri = "file:" + QUrl::toPercentEncoding(resolved.path, "/") + "?mode=ro";
+        // A constructor that throws runs no destructor: the handle is closed here then.
+        const int rc =
+            sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close_v2(m_db);
+            throw EngineError(ErrorNumber::CannotOpenFile);
+        }
+        RegisterSqlExtensions(m_db);
+        if (Text(QStringLiteral("SELECT Value FROM MSysVestrel WHERE Key = 'Format'")).isNull()) {
+            sqlite3_close_v2(m_db);
+            throw NotOurs();
+        }
+    }
+    ~ReadOnlyFile() { sqlite3_close_v2(m_db); }
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+
+    EngineError NotOurs(const QString &detail = QString()) const
+    {
+        return EngineError(ErrorNumber::UnrecognizedFormat,
+                           EngineError::MessageFor(ErrorNumber::UnrecognizedFormat) + QStringLiteral(" (") +
+                               m_path + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail) +
+                               u')');
+    }
+
+    // The first column of the first row; a null QString when there is none or the statement fails.
+    QString Text(const QString &sql) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        QString value;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+            value = text ? QString::fromUtf8(text) : QStringLiteral("");
+        }
+        sqlite3_finalize(stmt);
+        return value;
+    }
+
+    std::vector<qint64> Count(const QStringList &tables) const
+    {
+        std::vector<qint64> counts;
+        for (const QString &table : tables) {
+            const QString count = Text(QStringLiteral("SELECT count(*) FROM ") + QuoteName(table));
+            if (count.isNull())
+                throw EngineError(ErrorNumber::TableOrQueryNotFound,
+                                  QStringLiteral("Couldn't find table '%1' in %2.").arg(table, m_path));
+            counts.push_back(count.toLongLong());
+        }
+        return counts;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};
+
+} // namespace
+
+std::vector<qint64> DBEngine::CheckDatabase(const QString &path, const QStringList &tables)
+{
+    const ReadOnlyFile file(path);
+    const QString check = file.Text(QStringLiteral("PRAGMA integrity_check"));
+    if (check != QLatin1String("ok"))
+        throw file.NotOurs(check.isNull() ? QStringLiteral("unreadable") : check);
+    return file.Count(tables);
+}
+
+std::vector<qint64> DBEngine::CountRows(const QString &path, const QStringList &tables)
+{
+    return ReadOnlyFile(path).Count(tables);
 }
 
 Transaction::Transaction(Workspace workspace) : m_workspace(workspace)

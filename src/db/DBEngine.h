@@ -4,6 +4,9 @@
 #include "db/Database.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace vestrel::db {
 
@@ -42,6 +45,15 @@ public:
     // Writes a compacted copy of source to destination, which must not exist. Refused with 3356 while a
     // handle on source is open.
     static void CompactDatabase(const QString &source, const QString &destination);
+    // 3356 while a handle on the file is open in the program: a file replaced or copied then would miss
+    // that handle's later writes. The check CompactDatabase makes of its source.
+    static void RefuseWhileOpen(const QString &path);
+    // Opens the file read-only on a connection of its own (nothing is written, not even a journal), checks
+    // that it is one of ours and whole (SQLite's integrity check), and returns the row counts of the named
+    // tables, in order. A file that is not ours or not whole is 3343, a table it lacks 3078.
+    static std::vector<qint64> CheckDatabase(const QString &path, const QStringList &tables);
+    // The same read-only opening and row counts, without the integrity check.
+    static std::vector<qint64> CountRows(const QString &path, const QStringList &tables);
 };
 
 // A workspace transaction held by scope: commit explicitly; leaving the scope without Commit rolls back.
