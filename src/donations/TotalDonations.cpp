@@ -9,6 +9,13 @@ namespace vestrel::donations {
 
 void RebuildTotalDonations(const db::Database &parish, ui::DataGauge &gauge)
 {
+    db::Transaction transaction;
+    RecountTotalDonations(parish, gauge);
+    transaction.Commit();
+}
+
+void RecountTotalDonations(const db::Database &parish, ui::DataGauge &gauge)
+{
     // One read of every gift, then one write per family: a seek per family would cost a parish of
     // thousands of families minutes.
     QHash<int, db::Currency> sums;
@@ -29,7 +36,6 @@ void RebuildTotalDonations(const db::Database &parish, ui::DataGauge &gauge)
         count = families.RecordCount();
         families.MoveFirst();
     }
-    db::Transaction transaction;
     for (int k = 1; !families.Eof(); ++k, families.MoveNext()) {
         gauge.SetFloodPercent(static_cast<float>(k * 100.0 / (count + 1)));
         const db::Currency total = sums.value(families.Field("ID").ToInt());
@@ -37,7 +43,6 @@ void RebuildTotalDonations(const db::Database &parish, ui::DataGauge &gauge)
         families.Field("Total Donations") = total;
         families.Update();
     }
-    transaction.Commit();
 }
 
 } // namespace vestrel::donations

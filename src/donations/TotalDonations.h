@@ -9,5 +9,8 @@ namespace vestrel::donations {
 // one transaction: every total is rebuilt or, on an error (thrown as db::EngineError), none. The gauge
 // moves once per family, k / (n + 1) of the way, so it stays below 100% until the end.
 void RebuildTotalDonations(const db::Database &parish, ui::DataGauge &gauge);
+// The same recount inside the caller's transaction (db::Transaction does not nest): the caller commits or
+// rolls back.
+void RecountTotalDonations(const db::Database &parish, ui::DataGauge &gauge);
 
 } // namespace vestrel::donations
