@@ -1,0 +1,55 @@
+#pragma once
+
+#include "admin/YearendRules.h"
+
+#include "ui/FormBase.h"
+
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace vestrel::startup {
+struct AppState;
+}
+
+namespace vestrel::admin {
+
+// The year-end routine: one box per step, the files to keep in the past-year folder, and Proceed, which
+// stores the statistics, copies the files verified and only then clears the closed year from the current
+// files in one transaction. A top-level window shown modeless; it closes itself after a run, a reported
+// error, Cancel or Escape, and then runs restoreMainPanel.
+class YearendForm : public ui::FormDialog
+{
+    Q_OBJECT
+public:
+    // updateStatistics: the statistics rebuild, false when it failed (it reports its own error).
+    YearendForm(const startup::AppState &state, const ui::Services &services,
+                std::function<bool()> updateStatistics, std::function<void()> restoreMainPanel,
+                QWidget *parent = nullptr);
+
+    void Proceed();
+    void Cancel();
+
+protected:
+    bool PreviewKey(QKeyEvent *event) override;
+    void EscapePressed() override { Cancel(); }
+    void ExitRequested() override { Cancel(); }
+
+private:
+    QCheckBox *AddStep(QWidget *frame, const char *box, const char *caption, const char *label, int row);
+    QLabel *DoneLabel(const char *name) const;
+    void ShowDone(const char *label);
+    YearendSteps Steps() const;
+    void Finish();
+
+    const startup::AppState &m_state;
+    std::function<bool()> m_updateStatistics;
+    std::function<void()> m_restoreMainPanel;
+    QGroupBox *m_fileTransfer = nullptr;
+    QLineEdit *m_directory = nullptr;
+};
+
+} // namespace vestrel::admin

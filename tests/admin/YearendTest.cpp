@@ -1,0 +1,362 @@
+#include "AdminFixture.h"
+
+#include "admin/YearendForm.h"
+#include "admin/YearendRules.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "startup/AppState.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+using namespace vestrel;
+using namespace vestrel::admin;
+
+namespace {
+
+const QDateTime kJanuary(QDate(2027, 1, 8), QTime(9, 15, 30));
+
+class YearendTest : public test::AdminTest
+{
+protected:
+    YearendTest()
+    {
+        const QString parish = Data("Parishio.mdb");
+        // The loose collections took nothing; family 1 gave nothing, family 2's total is missing.
+        test::QueryRows(parish, "UPDATE Parishioners SET \"Total Donations\" = 0 WHERE ID = 0");
+        test::InsertRow(parish, "Parishioners",
+                        {{"ID", 1},
+                         {"Last Name", QString("Dormant")},
+                         {"Envelope", QString("     1")},
+                         {"Total Donations", 0.0},
+                         {"Year", QString("2026")}});
+        test::InsertRow(parish, "Parishioners",
+                        {{"ID", 2}, {"Last Name", QString("Unknown")}, {"Envelope", QString("     2")}});
+        test::InsertRow(parish, "Parishioners",
+                        {{"ID", 3},
+                         {"Last Name", QString("O'Giver")},
+                         {"Envelope", QString("     3")},
+                         {"Total Donations", 75.5}});
+        for (const auto &[fund, amount] : {std::pair{" ", 50.25}, std::pair{"A", 25.25}}) {
+            test::InsertRow(parish, "Donations",
+                            {{"ID", 3},
+                             {"Envelope", QString("     3")},
+                             {"Donation Date", QDate(2026, 12, 6)},
+                             {"Amount", amount},
+                             {"Fund", QString(fund)}});
+            test::InsertRow(parish, "Weekly",
+                            {{"Donation Date", QDate(2026, 12, 6)},
+                             {"Fund", QString(fund)},
+                             {"Total", amount},
+                             {"Entries", 1}});
+        }
+        test::InsertRow(parish, "Pledges",
+                        {{"Parishioner ID", 3},
+                         {"Fund", QString("A")},
+                         {"Amount", 100.0},
+                         {"Paid", 25.25},
+                         {"Year1", 1.0},
+                         {"Year2", 2.0},
+                         {"Year3", 3.0},
+                         {"Year4", 4.0},
+                         {"Year5", 5.0},
+                         {"Year6", 6.0}});
+        const QString sacraments = Data("Sacramen.mdb");
+        test::InsertRow(sacraments, "Baptism", {{"ID", 1}, {"Last Name", QString("Child")}});
+        test::InsertRow(sacraments, "Baptism", {{"ID", 2}, {"First Name", QString("Nameless")}});
+        test::InsertRow(sacraments, "Death", {{"ID", 1}, {"Last Name", QString("Late")}});
+        test::InsertRow(sacraments, "First Eucharist", {{"ID", 1}, {"Last Name", QString("Young")}});
+        test::InsertRow(sacraments, "Marriage", {{"ID", 1}, {"Groom Last Name", QString("Groom")}});
+        place.dataDir = folders.DataDir();
+        place.gCurrentYear = "2026";
+        place.now = kJanuary;
+        steps.directory = PastDir();
+    }
+
+    QString PastDir() const { return folders.DataDir() + "/2026"; }
+
+    // Every table of both files, as rows.
+    std::map<QString, std::vector<QVariantList>> Snapshot(const QString &folder) const
+    {
+        std::map<QString, std::vector<QVariantList>> rows;
+        for (const char *table : {"Parishioners", "Donations", "Weekly", "Pledges"})
+            rows[table] = TableRows(folder + "/Parishio.mdb", table);
+        for (const char *table : {"Baptism", "Confirmation", "Death", "First Eucharist", "Marriage"})
+            rows[table] = TableRows(folder + "/Sacramen.mdb", table);
+        return rows;
+    }
+
+    void RunAll()
+    {
+        CopyPastYearFiles(steps, place, report);
+        ClearClosedYear(steps, place, report);
+    }
+
+    YearendSteps steps;
+    YearendPlace place;
+    YearendReport report;
+};
+
+TEST_F(YearendTest, FullRunKeepsTheClosedYearAndClearsTheCurrentFiles)
+{
+    const auto before = Snapshot(folders.DataDir());
+    RunAll();
+    EXPECT_EQ(Snapshot(PastDir()), before);
+    const QString parish = Data("Parishio.mdb");
+    using Rows = std::vector<QVariantList>;
+    EXPECT_EQ(test::QueryRows(parish,
+                              "SELECT ID, Envelope, \"Total Donations\", Year FROM Parishioners ORDER BY ID"),
+              (Rows{{0LL, " LOOSE", 0.0, "2027"},
+                    {1LL, " ", 0.0, "2027"},
+                    {2LL, "     2", 0.0, "2027"},
+                    {3LL, "     3", 0.0, "2027"}}));
+    EXPECT_TRUE(TableRows(parish, "Donations").empty());
+    EXPECT_TRUE(TableRows(parish, "Weekly").empty());
+    EXPECT_EQ(
+        test::QueryRows(parish, "SELECT Amount, Paid, Year1, Year2, Year3, Year4, Year5, Year6 FROM Pledges"),
+        (Rows{{100.0, 25.25, 0.0, 1.0, 2.0, 3.0, 4.0, 5.0}}));
+    const QString sacraments = Data("Sacramen.mdb");
+    EXPECT_EQ(test::QueryRows(sacraments, "SELECT ID FROM Baptism ORDER BY ID"), (Rows{{0LL}, {2LL}}));
+    for (const char *table : {"Confirmation", "Death", "First Eucharist", "Marriage"})
+        EXPECT_EQ(test::QueryRows(sacraments, QString("SELECT ID FROM \"%1\"").arg(table)), (Rows{{0LL}}))
+            << table;
+    const QString text = CompletedText(report);
+    EXPECT_TRUE(text.startsWith("Yearend Completed.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Donations: 2")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Marriage: 1")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(PastDir() + "/Sacramen.mdb"))) << text.toStdString();
+}
+
+TEST_F(YearendTest, ErasingPledgesAndLeavingStepsOut)
+{
+    steps.pledges = true;
+    steps.dormant = false;
+    steps.totalDonations = false;
+    steps.sacraments = false;
+    RunAll();
+    const QString parish = Data("Parishio.mdb");
+    EXPECT_TRUE(TableRows(parish, "Pledges").empty());
+    EXPECT_EQ(test::QueryRows(parish, "SELECT Envelope, \"Total Donations\" FROM Parishioners WHERE ID = 1"),
+              (std::vector<QVariantList>{{"     1", 0.0}}));
+    EXPECT_EQ(test::QueryRows(parish, "SELECT \"Total Donations\" FROM Parishioners WHERE ID = 3"),
+              (std::vector<QVariantList>{{75.5}}));
+    EXPECT_EQ(TableRows(Data("Sacramen.mdb"), "Marriage").size(), 2u);
+}
+
+TEST_F(YearendTest, RefusalsBeforeTheQuestion)
+{
+    db::Database held;
+    struct Case
+    {
+        const char *name;
+        std::function<void(YearendSteps &, YearendPlace &)> change;
+        QString text; // empty: no refusal
+    };
+    const QString dataDir = folders.DataDir();
+    const Case cases[] = {
+        {"working year is this year", [](auto &, auto &p) { p.gCurrentYear = "2027"; },
+         "You can not run the Yearend Routine before 2028"},
+        {"run already this year", [](auto &, auto &p) { p.currentYearSetting = "2027"; },
+         "The Yearend Routine was already run in 2027."},
+        {"a later working year passes", [](auto &, auto &p) { p.gCurrentYear = "2030"; }, ""},
+        {"empty folder box", [](auto &s, auto &) { s.directory = "  "; },
+         "You have to specify the Past Year Directory."},
+        {"the data folder", [dataDir](auto &s, auto &) { s.directory = dataDir + "/"; },
+         "The Past Year Directory must not be the data folder."},
+        {"donations removed without their copy", [](auto &s, auto &) { s.parishio = false; },
+         "Parishio.mdb must be copied to the Past Year Directory before its records are removed."},
+        {"pledges erased without the transfer",
+         [](auto &s, auto &) {
+             s.fileTransfer = s.parishio = s.sacramen = s.donation = s.sacraments = false;
+             s.pledges = true;
+         },
+         "Parishio.mdb must be copied to the Past Year Directory before its records are removed."},
+        {"registers emptied without their copy", [](auto &s, auto &) { s.sacramen = false; },
+         "Sacramen.mdb must be copied to the Past Year Directory before its records are removed."},
+        {"nothing removed, nothing copied: the folder box is not read",
+         [](auto &s, auto &) {
+             s.fileTransfer = s.parishio = s.sacramen = s.donation = s.sacraments = false;
+             s.directory.clear();
+         },
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        YearendSteps s = steps;
+        YearendPlace p = place;
+        c.change(s, p);
+        const auto refusal = RefuseYearend(s, p, [](const QString &) { return false; });
+        EXPECT_EQ(refusal ? refusal->text : QString(), c.text);
+    }
+    const auto open = RefuseYearend(steps, place, [this](const QString &path) {
+        return QFileInfo(path) == QFileInfo(Data("Sacramen.mdb"));
+    });
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->text, "Close every window that uses Sacramen.mdb, then press Proceed again.");
+}
+
+TEST_F(YearendTest, FormerCopyIsKeptUnderItsDatedName)
+{
+    RunAll();
+    const auto firstCopy = Snapshot(PastDir());
+    // A run a year later into the same folder (the former copies' content must survive it).
+    place.now = kJanuary.addYears(1);
+    report = {};
+    CopyPastYearFiles(steps, place, report);
+    const QString kept = PastDir() + "/Parishio before 2028-01-08 09.15.30.mdb";
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(TableRows(kept, "Donations"), firstCopy.at("Donations"));
+    EXPECT_TRUE(TableRows(PastDir() + "/Parishio.mdb", "Donations").empty());
+    EXPECT_TRUE(report.kept.contains(kept));
+}
+
+TEST_F(YearendTest, MissingFolderIsMadeOneLevelDeepOnly)
+{
+    steps.directory = folders.Path("nowhere/2026");
+    EXPECT_THROW(CopyPastYearFiles(steps, place, report), db::EngineError);
+    EXPECT_FALSE(QFileInfo::exists(folders.Path("nowhere")));
+    steps.directory = folders.Path("2026");
+    CopyPastYearFiles(steps, place, report);
+    EXPECT_TRUE(QFileInfo::exists(folders.Path("2026/Parishio.mdb")));
+}
+
+TEST_F(YearendTest, FailingStatementLeavesBothFilesAsTheyWere)
+{
+    RefuseWrites(Data("Sacramen.mdb"), "Marriage", "DELETE");
+    const auto before = Snapshot(folders.DataDir());
+    CopyPastYearFiles(steps, place, report);
+    EXPECT_THROW(ClearClosedYear(steps, place, report), db::EngineError);
+    EXPECT_EQ(Snapshot(folders.DataDir()), before);
+}
+
+// The window, driven through its controls.
+class YearendFormTest : public YearendTest
+{
+protected:
+    YearendFormTest()
+    {
+        services.clock.Set(kJanuary);
+        state.gDataDir = folders.DataDir();
+        state.gCurrentYear = "2026";
+        form = new YearendForm(
+            state, services,
+            [this] {
+                ++statisticsRuns;
+                return statisticsResult;
+            },
+            [this] { ++restored; });
+        form->show();
+    }
+    ~YearendFormTest() override { delete form; }
+
+    QCheckBox *Box(const char *name) const { return form->findChild<QCheckBox *>(name); }
+    bool DoneShown(const char *name) const { return !form->findChild<QLabel *>(name)->isHidden(); }
+
+    test::FakeServices services{folders};
+    startup::AppState state;
+    QPointer<YearendForm> form;
+    int statisticsRuns = 0;
+    bool statisticsResult = true;
+    int restored = 0;
+};
+
+TEST_F(YearendFormTest, LoadsItsBoxesAndCouplesTheSacramentFile)
+{
+    for (const char *ticked : {"chkSummaryTable", "chkFileTransfer", "chkDonation", "chkDormant",
+                               "chkTotalDonations", "chkSacraments", "chkParishio", "chkSacramen"})
+        EXPECT_TRUE(Box(ticked)->isChecked()) << ticked;
+    EXPECT_FALSE(Box("chkPledges")->isChecked());
+    EXPECT_EQ(form->findChild<QLineEdit *>("txtDirectory")->text(), folders.DataDir() + "/2026");
+    EXPECT_FALSE(DoneShown("lblSummaryTable"));
+
+    Box("chkSacraments")->click();
+    EXPECT_FALSE(Box("chkSacramen")->isChecked());
+    Box("chkSacramen")->click(); // one way only: the file box can still be ticked by hand
+    EXPECT_FALSE(Box("chkSacraments")->isChecked());
+    Box("chkSacraments")->click();
+    EXPECT_TRUE(Box("chkSacramen")->isChecked());
+
+    Box("chkFileTransfer")->click();
+    EXPECT_FALSE(Box("chkParishio")->isChecked());
+    EXPECT_TRUE(form->findChild<QWidget *>("FileTransfer")->isHidden());
+    Box("chkFileTransfer")->click();
+    EXPECT_FALSE(Box("chkParishio")->isChecked());
+    EXPECT_FALSE(form->findChild<QWidget *>("FileTransfer")->isHidden());
+
+    test::Click(form, "HelpButton");
+    ASSERT_EQ(services.help.requests.size(), 1u);
+    EXPECT_EQ(services.help.requests.front().context, 23);
+    test::Press(form, "", Qt::Key_Escape);
+    EXPECT_TRUE(form.isNull() || form->isHidden());
+    EXPECT_EQ(restored, 1);
+}
+
+TEST_F(YearendFormTest, ProceedRunsTheYearEndAndWritesTheYearLast)
+{
+    services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+    test::Click(form, "ProceedButton");
+    ASSERT_EQ(services.boxes.Boxes().size(), 2u);
+    EXPECT_EQ(services.boxes.Boxes()[0].title, "Yearend Routine");
+    EXPECT_EQ(services.boxes.Boxes()[0].text,
+              "Make sure you have a recent backup before proceeding.\nProceed with the Yearend?");
+    EXPECT_EQ(services.boxes.Last().title, "Yearend");
+    EXPECT_TRUE(services.boxes.Last().text.startsWith("Yearend Completed."));
+    EXPECT_EQ(statisticsRuns, 1);
+    EXPECT_EQ(services.Settings().Read("CurrentYear", ""), "2027");
+    EXPECT_TRUE(QFileInfo::exists(PastDir() + "/Sacramen.mdb"));
+    EXPECT_TRUE(TableRows(Data("Parishio.mdb"), "Donations").empty());
+    EXPECT_EQ(restored, 1);
+}
+
+TEST_F(YearendFormTest, NothingIsWrittenWhenRefusedAnsweredNoOrTheStatisticsFail)
+{
+    const auto before = Snapshot(folders.DataDir());
+    const auto untouched = [&] {
+        EXPECT_EQ(Snapshot(folders.DataDir()), before);
+        EXPECT_FALSE(QFileInfo::exists(PastDir()));
+        EXPECT_EQ(services.Settings().Read("CurrentYear", ""), "");
+    };
+    form->findChild<QLineEdit *>("txtDirectory")->clear();
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    test::Click(form, "ProceedButton");
+    EXPECT_EQ(services.boxes.Last().text, "You have to specify the Past Year Directory.");
+    EXPECT_EQ(statisticsRuns, 0);
+    untouched();
+
+    form->findChild<QLineEdit *>("txtDirectory")->setText(PastDir());
+    services.boxes.Answer(ui::MsgAnswer::No);
+    test::Click(form, "ProceedButton");
+    EXPECT_EQ(statisticsRuns, 0);
+    untouched();
+    ASSERT_FALSE(form.isNull());
+
+    statisticsResult = false;
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    test::Click(form, "ProceedButton");
+    EXPECT_EQ(statisticsRuns, 1);
+    untouched();
+}
+
+TEST_F(YearendFormTest, FailedStatementReportsTheFilesUnchangedAndKeepsTheYear)
+{
+    RefuseWrites(Data("Sacramen.mdb"), "Marriage", "DELETE");
+    const auto before = Snapshot(folders.DataDir());
+    services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+    test::Click(form, "ProceedButton");
+    EXPECT_EQ(services.boxes.Last().title, "Error");
+    EXPECT_TRUE(services.boxes.Last().text.endsWith("The data files are unchanged."))
+        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(Snapshot(folders.DataDir()), before);
+    EXPECT_EQ(services.Settings().Read("CurrentYear", ""), "");
+    // The copies were made and stay.
+    EXPECT_EQ(Snapshot(PastDir()), before);
+}
+
+} // namespace
