@@ -1,3 +1,5 @@
+#include "admin/MaintenanceCommands.h"
+#include "admin/YearendForm.h"
 #include "donations/DelFundPledgeForm.h"
 #include "donations/DonEntriesForm.h"
 #include "donations/DonReportForm.h"
@@ -17,6 +19,8 @@
 #include "ui/Application.h"
 #include "ui/Services.h"
 
+#include <QPointer>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,6 +38,40 @@ bool DisplayAvailable()
 // Each module is wired into the main window's dispatcher and menus here once it exists; until then its
 // button and menu items stay closed. A module opens what belongs to a higher one through the opener it is
 // handed (the donation form's "New Parishioner" gets the family record's).
+// File > Rebuild Weekly Table and Recreate Lookup table, System > Yearend.
+void WireAdministration(vestrel::shell::MDIForm1 &window)
+{
+    window.SetCommand(QStringLiteral("RebuildWeekly"), [&window] {
+        static_cast<void>(vestrel::admin::RebuildWeeklyTable(window.State(), window.Services()));
+    });
+    const std::pair<const char *, int> pickLists[] = {
+        {"RedoFirstName", 1}, {"RedoLastName", 2}, {"RedoReligion", 3}};
+    for (const auto &[item, list] : pickLists)
+        window.SetCommand(QString::fromLatin1(item), [&window, list] {
+            static_cast<void>(vestrel::admin::RecreateLookupTable(window.State(), window.Services(), list));
+        });
+
+    // The statistics rebuild is not built yet: the year end says so and stops before anything is written.
+    const std::function<bool()> updateStatistics = [&window] {
+        window.Services().boxes.Show(QStringLiteral("The Statistics table cannot be updated yet."),
+                                     QStringLiteral("Yearend Routine"), vestrel::ui::MsgIcon::Stop);
+        return false;
+    };
+    window.SetCommand(QStringLiteral("Yearend"), [&window, updateStatistics] {
+        static QPointer<vestrel::admin::YearendForm> open;
+        if (!open) {
+            open = new vestrel::admin::YearendForm(
+                window.State(), window.Services(), updateStatistics, [&window] { window.RestoreMainPanel(); },
+                &window);
+        }
+        window.PictureMain()->hide();
+        open->show();
+        open->raise();
+        // The form takes the keys at once, also where no window manager activates new windows.
+        open->activateWindow();
+    });
+}
+
 void WireModules(vestrel::shell::MDIForm1 &window)
 {
     const auto openReports = vestrel::parish::MakeParReportOpener(window.State(), window.Services());
@@ -113,6 +151,8 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     for (const auto &[index, kind] : registerModules)
         window.SetModule(index, vestrel::sacraments::MakeRegisterOpener(kind, window.State(),
                                                                         window.Services(), registers));
+
+    WireAdministration(window);
 }
 
 constexpr const char *kNoDisplay =
