@@ -68,20 +68,27 @@ QStringList DeclaredTables(const QString &fileName)
     return tables;
 }
 
-void CopyVerified(const QString &source, const QString &target)
+namespace {
+
+// The target's path as it is on disk (a name in another letter case is replaced under its own name).
+QString TargetOnDisk(const QString &target)
 {
-    const QFileInfo targetInfo(target);
-    // A target that exists under another letter case is replaced under its own name, not doubled.
-    QString replaced = FindFileNoCase(targetInfo.absolutePath(), targetInfo.fileName());
-    if (replaced.isEmpty())
-        replaced = target;
-    const QString partial = replaced + QStringLiteral(".partial");
+    const QFileInfo info(target);
+    const QString existing = FindFileNoCase(info.absolutePath(), info.fileName());
+    return existing.isEmpty() ? target : existing;
+}
+
+} // namespace
+
+QString PrepareVerifiedCopy(const QString &source, const QString &target)
+{
+    const QString partial = TargetOnDisk(target) + QStringLiteral(".partial");
     if (QFileInfo::exists(partial) && !QFile::remove(partial))
         throw db::EngineError(db::ErrorNumber::CannotOpenFile,
                               QStringLiteral("%1 cannot be removed.").arg(QDir::toNativeSeparators(partial)));
     try {
         db::DBEngine::CompactDatabase(source, partial);
-        const QStringList tables = DeclaredTables(targetInfo.fileName());
+        const QStringList tables = DeclaredTables(QFileInfo(target).fileName());
         const std::vector<qint64> copied = db::DBEngine::CheckDatabase(partial, tables);
         const std::vector<qint64> original = db::DBEngine::CountRows(source, tables);
         for (qsizetype i = 0; i < tables.size(); ++i)
@@ -89,13 +96,25 @@ void CopyVerified(const QString &source, const QString &target)
                 throw db::EngineError(db::ErrorNumber::UnrecognizedFormat,
                                       QStringLiteral("The copy of %1 lacks rows of %2.")
                                           .arg(QDir::toNativeSeparators(source), tables[i]));
-        QString error;
-        if (!os::ReplaceByRename(partial, replaced, &error))
-            throw db::EngineError(db::ErrorNumber::CannotOpenFile, error);
     } catch (...) {
         QFile::remove(partial);
         throw;
     }
+    return partial;
+}
+
+void PlaceVerifiedCopy(const QString &partial, const QString &target)
+{
+    QString error;
+    if (!os::ReplaceByRename(partial, TargetOnDisk(target), &error)) {
+        QFile::remove(partial);
+        throw db::EngineError(db::ErrorNumber::CannotOpenFile, error);
+    }
+}
+
+void CopyVerified(const QString &source, const QString &target)
+{
+    PlaceVerifiedCopy(PrepareVerifiedCopy(source, target), target);
 }
 
 } // namespace vestrel::datastore

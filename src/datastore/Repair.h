@@ -34,6 +34,10 @@ void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld = null
 // a rename. A source open in a window of the program is refused with 3356. Any failure (thrown as
 // db::EngineError) removes the partial file and leaves the target as it was.
 void CopyVerified(const QString &source, const QString &target);
+// The two halves of CopyVerified, for a caller with work between them: the checked partial file's path;
+// then its rename over the target (the partial file is removed when that fails).
+QString PrepareVerifiedCopy(const QString &source, const QString &target);
+void PlaceVerifiedCopy(const QString &partial, const QString &target);
 
 // The tables a data file of this name holds (its name matched without regard to case); empty for a name
 // that is none of the data files.
