@@ -1,0 +1,275 @@
+#include "admin/CopyFile.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "shared/DialogParts.h"
+#include "shared/FileAssist.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+#include "ui/Colours.h"
+#include "ui/Twips.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vestrel::admin {
+
+namespace {
+
+const QString kBackupFolderSetting = QStringLiteral("BackupFolder");
+
+bool OpenInProgram(const QString &path)
+{
+    try {
+        db::DBEngine::RefuseWhileOpen(path);
+    } catch (const db::EngineError &) {
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CopyFile::CopyFile(const startup::AppState &state, const ui::Services &services, CopyMode mode,
+                   QWidget *parent)
+    : ui::FormDialog(services, parent), m_state(state), m_mode(mode)
+{
+    // Wider than the diskette's dialog: a backup folder's path is longer than "A:".
+    shared::FixedDialog(this, QStringLiteral("CopyFile"), QStringLiteral("Copy File"), 7800, 1830);
+    setProperty("Tag", ModeTag(mode));
+    const bool backup = mode == CopyMode::Backup;
+
+    m_label4 =
+        new QLabel(backup ? QStringLiteral("File to Save:") : QStringLiteral("File to Restore:"), this);
+    m_label4->setObjectName(QStringLiteral("Label4"));
+    m_label4->setGeometry(ui::TwipsRect(120, 150, 1400, 285));
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QStringLiteral("Combo1"));
+    m_combo->setEditable(true);
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->setGeometry(ui::TwipsRect(1560, 120, 6060, 315));
+    m_combo->installEventFilter(this);
+    m_combo->lineEdit()->installEventFilter(this);
+    auto *label5 = new QLabel(QStringLiteral("Destination:"), this);
+    label5->setObjectName(QStringLiteral("Label5"));
+    label5->setGeometry(ui::TwipsRect(120, 600, 1400, 285));
+    m_target = new QLineEdit(this);
+    m_target->setObjectName(QStringLiteral("FileTarget"));
+    m_target->setGeometry(ui::TwipsRect(1560, 570, 6060, 315));
+    m_target->installEventFilter(this);
+    m_pastdir = new QLineEdit(this);
+    m_pastdir->setObjectName(QStringLiteral("Pastdir"));
+    m_pastdir->hide();
+
+    m_save = new QPushButton(backup ? QStringLiteral("&Save") : QStringLiteral("Restore"), this);
+    m_save->setObjectName(QStringLiteral("SaveButton"));
+    auto *browse = new QPushButton(QStringLiteral("&Browse"), this);
+    browse->setObjectName(QStringLiteral("BrowseButton"));
+    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    int left = 1560;
+    for (QPushButton *button : {m_save, browse, cancel}) {
+        button->setAutoDefault(false);
+        button->setGeometry(ui::TwipsRect(left, 1080, 1200, 420));
+        left += 1380;
+    }
+    connect(m_save, &QPushButton::clicked, this, &CopyFile::Save);
+    connect(browse, &QPushButton::clicked, this, &CopyFile::Browse);
+    connect(cancel, &QPushButton::clicked, this, &CopyFile::Cancel);
+    // A choice in the open list (Enter or the mouse) takes the entry; the arrow keys only move through it.
+    connect(m_combo, &QComboBox::activated, this, [this] { TakeEntry(); });
+
+    m_combo->addItems(CopyEntries(mode, m_state.gDataDir, BackupFolder()));
+    m_combo->setCurrentIndex(-1);
+    m_target->setText(OpeningDestination(mode, m_state.gDataDir, BackupFolder()));
+    m_save->setEnabled(true);
+
+    const QRect screen = services.screen.AvailableGeometry();
+    move(screen.center() - rect().center() + QPoint(0, ui::Px(150)));
+}
+
+QString CopyFile::BackupFolder() const
+{
+    return services().settings.Read(kBackupFolderSetting, QString());
+}
+
+void CopyFile::TakeEntry()
+{
+    const QString text = m_combo->currentText();
+    // A typed source leaves the destination as it is.
+    if (m_combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+        m_target->setText(DestinationFor(m_mode, text, m_state.gDataDir, BackupFolder()));
+    m_target->setFocus();
+}
+
+bool CopyFile::PreviewKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Cancel();
+        return true;
+    }
+    return false;
+}
+
+bool CopyFile::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_target) {
+        if (event->type() == QEvent::FocusIn)
+            ui::SetColours(m_target, ui::kWhite, ui::kNavy);
+        else if (event->type() == QEvent::FocusOut)
+            ui::SetColours(m_target, ui::kBlack, ui::kWhite);
+        else if (event->type() == QEvent::KeyPress &&
+                 ui::IsEnterKey(static_cast<QKeyEvent *>(event)->key())) {
+            m_save->setEnabled(true);
+            m_save->setFocus();
+            return true;
+        }
+    } else if (watched == m_combo || watched == m_combo->lineEdit()) {
+        if (event->type() == QEvent::FocusIn && watched == m_combo)
+            ComboEntered(static_cast<QFocusEvent *>(event)->reason());
+        else if (event->type() == QEvent::FocusOut && watched == m_combo &&
+                 ui::LeavesField(static_cast<QFocusEvent *>(event)))
+            m_comboHasFocus = false;
+        else if (event->type() == QEvent::KeyPress &&
+                 ui::IsEnterKey(static_cast<QKeyEvent *>(event)->key())) {
+            TakeEntry();
+            return true;
+        }
+    }
+    return ui::FormDialog::eventFilter(watched, event);
+}
+
+// The list drops open when the user comes to the box from outside it, not when the focus comes back from
+// its own list, a message box or another window.
+void CopyFile::ComboEntered(Qt::FocusReason reason)
+{
+    const bool returning =
+        reason == Qt::PopupFocusReason || (reason == Qt::ActiveWindowFocusReason && m_comboHasFocus);
+    m_comboHasFocus = true;
+    if (!returning && isVisible() && !m_combo->view()->isVisible())
+        m_combo->showPopup();
+}
+
+void CopyFile::Cancel()
+{
+    Unload(QDialog::Rejected);
+}
+
+void CopyFile::Browse()
+{
+    const QString folder = shared::FileAssist::ChooseFolder(services(), this);
+    m_pastdir->setText(folder);
+    if (folder.isEmpty())
+        return;
+    services().settings.Write(kBackupFolderSetting, folder);
+    const QString chosen = m_combo->currentText();
+    m_combo->clear();
+    m_combo->addItems(CopyEntries(m_mode, m_state.gDataDir, folder));
+    m_combo->setEditText(chosen);
+    // A restore's destination stays in the data folder: the backup folder is its source.
+    if (m_mode == CopyMode::Backup)
+        m_target->setText(folder);
+    m_save->setEnabled(true);
+}
+
+void CopyFile::ShowMessage(const CopyMessage &message)
+{
+    services().boxes.Show(message.text, message.title, message.icon);
+}
+
+void CopyFile::AwaitBackupFolder(const QString &folder)
+{
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const CopyMessage message = UnreachableMessage();
+        if (services().boxes.Show(message.text, message.title, message.icon, ui::MsgButtons::OKCancel) !=
+            ui::MsgAnswer::OK)
+            return;
+    }
+}
+
+void CopyFile::Save()
+{
+    const QString sourceText = m_combo->currentText().trimmed();
+    if (sourceText.isEmpty()) {
+        ShowMessage(EmptySourceMessage(m_mode));
+        return;
+    }
+    if (BackupFolder().isEmpty() && m_mode == CopyMode::Backup && m_target->text().trimmed().isEmpty())
+        Browse();
+    const QString source = QFileInfo(sourceText).absoluteFilePath();
+    if (m_mode == CopyMode::Restore)
+        AwaitBackupFolder(QFileInfo(sourceText).absolutePath());
+    if (!QFileInfo(sourceText).isFile()) {
+        ShowMessage(MissingSourceMessage(m_mode, sourceText));
+        m_combo->setFocus();
+        return;
+    }
+    if (m_mode == CopyMode::Backup && !BackupFolder().isEmpty() &&
+        QFileInfo(m_target->text().trimmed())
+            .absoluteFilePath()
+            .startsWith(QFileInfo(BackupFolder()).absoluteFilePath()))
+        AwaitBackupFolder(BackupFolder());
+    const CopyCheck check = CheckCopy(sourceText, m_target->text());
+    if (!check.plan) {
+        ShowMessage(check.refusal);
+        return;
+    }
+    const CopyPlan &plan = *check.plan;
+    if (QFileInfo(plan.source).absoluteFilePath() == QFileInfo(plan.destination).absoluteFilePath()) {
+        ShowMessage({QStringLiteral("Destination File Name is illegal.\rUse a different name."),
+                     QStringLiteral("Copy File Error")});
+        return;
+    }
+    // A file replaced or copied under an open window would miss that window's later writes.
+    if (OpenInProgram(m_mode == CopyMode::Backup ? plan.source : plan.destination)) {
+        ShowMessage(OpenFileMessage());
+        return;
+    }
+    const QFileInfo current(plan.destination);
+    if (m_mode == CopyMode::Restore && current.exists() &&
+        !services().boxes.AskYesNo(
+            RestoreQuestion(plan.destination, current.lastModified(), QFileInfo(plan.source).lastModified()),
+            QStringLiteral("Copy File")))
+        return;
+
+    ui::BusyCursor busy;
+    QString report;
+    try {
+        if (m_mode == CopyMode::Backup) {
+            BackupFile(plan);
+            report = SavedText(plan);
+        } else {
+            report = RestoredText(plan, RestoreFile(plan, services().clock.Now()));
+        }
+    } catch (const db::EngineError &error) {
+        busy.Restore();
+        if (m_mode == CopyMode::Restore)
+            ShowMessage({error.Description(), QStringLiteral("Restore Error"), ui::MsgIcon::Exclamation});
+        else
+            ShowMessage({error.Description(), QStringLiteral("Copy File Error"), ui::MsgIcon::Stop});
+        return;
+    }
+    busy.Restore();
+    services().boxes.Show(report, QStringLiteral("Copy File"), ui::MsgIcon::Information);
+    Unload(QDialog::Accepted);
+}
+
+void OpenCopyFile(const startup::AppState &state, const ui::Services &services, CopyMode mode,
+                  QWidget *parent)
+{
+    if (mode == CopyMode::Restore && !MayRestore(state.gAccessLevel)) {
+        const CopyMessage refusal = UnauthorizedMessage();
+        services.boxes.Show(refusal.text, refusal.title, refusal.icon);
+        return;
+    }
+    CopyFile dialog(state, services, mode, parent);
+    services.modal.Run(dialog);
+}
+
+} // namespace vestrel::admin

@@ -1,0 +1,204 @@
+#include "admin/CopyFileRules.h"
+
+#include "datastore/FileNames.h"
+#include "datastore/Repair.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vestrel::admin {
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+const QString kCopyFileError = QStringLiteral("Copy File Error");
+
+QString Slashed(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+// The file name of one of the four files a path names (without regard to case), as the list spells it.
+QString CopyableName(const QString &path)
+{
+    const QString name = QFileInfo(Slashed(path)).fileName();
+    for (const QString &file : CopyableFiles())
+        if (file.compare(name, Qt::CaseInsensitive) == 0)
+            return file;
+    return {};
+}
+
+QString Folder(const QString &folder)
+{
+    return folder.isEmpty() ? QString() : QDir::cleanPath(Slashed(folder)) + QLatin1Char('/');
+}
+
+} // namespace
+
+QString ModeTag(CopyMode mode)
+{
+    return mode == CopyMode::Backup ? QStringLiteral("Backup") : QStringLiteral("Restore");
+}
+
+const QStringList &CopyableFiles()
+{
+    static const QStringList files = {QStringLiteral("Applican.mdb"), QStringLiteral("Ministry.mdb"),
+                                      QStringLiteral("Parishio.mdb"), QStringLiteral("Sacramen.mdb")};
+    return files;
+}
+
+QStringList CopyEntries(CopyMode mode, const QString &dataDir, const QString &backupFolder)
+{
+    const QString folder = Folder(mode == CopyMode::Backup ? dataDir : backupFolder);
+    QStringList entries;
+    for (const QString &file : CopyableFiles())
+        entries << folder + file;
+    return entries;
+}
+
+QString OpeningDestination(CopyMode mode, const QString &dataDir, const QString &backupFolder)
+{
+    return Folder(mode == CopyMode::Backup ? backupFolder : dataDir);
+}
+
+QString DestinationFor(CopyMode mode, const QString &entry, const QString &dataDir,
+                       const QString &backupFolder)
+{
+    return Folder(mode == CopyMode::Backup ? backupFolder : dataDir) + QFileInfo(Slashed(entry)).fileName();
+}
+
+CopyMessage EmptySourceMessage(CopyMode mode)
+{
+    return {QStringLiteral("Name of File to ") + ModeTag(mode) + QStringLiteral(" is empty.") + kCR +
+                QStringLiteral("Type Source File Name."),
+            kCopyFileError, ui::MsgIcon::Information};
+}
+
+CopyMessage MissingSourceMessage(CopyMode mode, const QString &sourceText)
+{
+    if (mode == CopyMode::Backup)
+        return {sourceText + QStringLiteral(" does not exist."), QStringLiteral("Backup Error"),
+                ui::MsgIcon::Information};
+    return {QStringLiteral("Backup disk does not contain ") + QFileInfo(Slashed(sourceText)).fileName(),
+            QStringLiteral("Restore Error"), ui::MsgIcon::Information};
+}
+
+CopyMessage UnreachableMessage()
+{
+    return {QStringLiteral("Destination Drive is open.") + kCR + QStringLiteral("Close it and try again."),
+            kCopyFileError};
+}
+
+CopyMessage OpenFileMessage()
+{
+    return {QStringLiteral("You can not copy an open file.") + kCR +
+                QStringLiteral("Close it first and try again."),
+            kCopyFileError};
+}
+
+bool MayRestore(int accessLevel)
+{
+    return accessLevel == 0 || accessLevel == -1;
+}
+
+CopyMessage UnauthorizedMessage()
+{
+    return {QStringLiteral("You are not authorized to restore files."), QStringLiteral("Unauthorized User")};
+}
+
+CopyCheck CheckCopy(const QString &sourceText, const QString &destinationText)
+{
+    const QString source = Slashed(sourceText.trimmed());
+    const QString name = CopyableName(source);
+    if (name.isEmpty())
+        return {std::nullopt,
+                {source + QStringLiteral(" is not a data file that can be copied.") + kCR +
+                     QStringLiteral("Choose a file of the list."),
+                 kCopyFileError}};
+    const CopyMessage noPath{QStringLiteral("Destination Path does not exist.") + kCR +
+                                 QStringLiteral("Check specified Drive and Path."),
+                             kCopyFileError};
+    const QString typed = Slashed(destinationText.trimmed());
+    if (typed.isEmpty())
+        return {std::nullopt, noPath};
+    QString destination = typed;
+    if (typed.endsWith(QLatin1Char('/')) || QFileInfo(typed).isDir())
+        destination = Folder(typed) + QFileInfo(source).fileName();
+    const QFileInfo target(destination);
+    if (!QFileInfo(target.absolutePath()).isDir())
+        return {std::nullopt, noPath};
+    // A mistyped name must not overwrite another data file.
+    if (target.fileName().compare(QFileInfo(source).fileName(), Qt::CaseInsensitive) != 0)
+        return {std::nullopt,
+                {QStringLiteral("Destination File Name is illegal.") + kCR +
+                     QStringLiteral("Use a different name."),
+                 kCopyFileError}};
+    return {CopyPlan{source, destination}, {}};
+}
+
+QString RestoreQuestion(const QString &dataFile, const QDateTime &dataChanged, const QDateTime &backupChanged)
+{
+    const QString format = QStringLiteral("dd/MM/yyyy hh:mm");
+    return QStringLiteral("Replace ") + QDir::toNativeSeparators(dataFile) + QStringLiteral(" (changed ") +
+           dataChanged.toString(format) + QStringLiteral(") with the backup of ") +
+           backupChanged.toString(format) + u'?';
+}
+
+void BackupFile(const CopyPlan &plan)
+{
+    datastore::CopyVerified(plan.source, plan.destination);
+}
+
+QString RestoreFile(const CopyPlan &plan, const QDateTime &now)
+{
+    // The backup must prove to be a whole file of this name before anything else happens.
+    const QString partial = datastore::PrepareVerifiedCopy(plan.source, plan.destination);
+    const QFileInfo target(plan.destination);
+    const QString before = target.absolutePath() + QStringLiteral("/Before Restore ") +
+                           now.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    const QString current = datastore::FindFileNoCase(target.absolutePath(), target.fileName());
+    bool madeFolder = false;
+    try {
+        if (!current.isEmpty()) {
+            if (!QFileInfo(before).isDir()) {
+                if (!QDir().mkdir(before))
+                    throw db::EngineError(
+                        db::ErrorNumber::InvalidPath,
+                        QStringLiteral("%1 cannot be made.").arg(QDir::toNativeSeparators(before)));
+                madeFolder = true;
+            }
+            datastore::CopyVerified(current, before + u'/' + target.fileName());
+        }
+        datastore::PlaceVerifiedCopy(partial, plan.destination);
+    } catch (...) {
+        QFile::remove(partial);
+        if (madeFolder)
+            QDir(before).removeRecursively();
+        throw;
+    }
+    return current.isEmpty() ? QString() : before;
+}
+
+QString SavedText(const CopyPlan &plan)
+{
+    const QFileInfo target(plan.destination);
+    return target.fileName() + QStringLiteral(" saved to ") +
+           QDir::toNativeSeparators(target.absolutePath()) + u'.';
+}
+
+QString RestoredText(const CopyPlan &plan, const QString &beforeRestoreFolder)
+{
+    const QFileInfo source(plan.source);
+    QString text = QFileInfo(plan.destination).fileName() + QStringLiteral(" restored from ") +
+                   QDir::toNativeSeparators(source.absolutePath());
+    if (beforeRestoreFolder.isEmpty())
+        return text + u'.';
+    return text + QStringLiteral("; the file it replaced is kept in ") +
+           QDir::toNativeSeparators(beforeRestoreFolder) + u'.';
+}
+
+} // namespace vestrel::admin

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/MessageBoxService.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Backup and restore of one data file without the dialog: its entries, destinations, checks and copies.
+// The backup folder (a USB stick, say) stands where the diskette drive stood.
+namespace vestrel::admin {
+
+enum class CopyMode { Backup, Restore };
+
+// "Backup" or "Restore", as messages name the mode.
+QString ModeTag(CopyMode mode);
+
+// The four data files offered (not Lookup.mdb nor the system database).
+const QStringList &CopyableFiles();
+
+// The entries of the list: the data folder's files to save, or the backup folder's files to restore (the
+// bare names while no backup folder was chosen).
+QStringList CopyEntries(CopyMode mode, const QString &dataDir, const QString &backupFolder);
+// The destination box at opening: the backup folder & "/" to save to, the data folder & "/" to restore to.
+QString OpeningDestination(CopyMode mode, const QString &dataDir, const QString &backupFolder);
+// A chosen entry's destination: the other side's folder & "/" & its file name.
+QString DestinationFor(CopyMode mode, const QString &entry, const QString &dataDir,
+                       const QString &backupFolder);
+
+// A message of the dialog: its text (lines joined by a carriage return), title and icon.
+struct CopyMessage
+{
+    QString text;
+    QString title;
+    ui::MsgIcon icon = ui::MsgIcon::Exclamation;
+};
+
+// Save with an empty list box.
+CopyMessage EmptySourceMessage(CopyMode mode);
+// The source missing, as each mode says it ("Backup Error" / "Restore Error").
+CopyMessage MissingSourceMessage(CopyMode mode, const QString &sourceText);
+// The backup folder cannot be reached (OK tries again, Cancel goes on).
+CopyMessage UnreachableMessage();
+// The file is open in a window of the program.
+CopyMessage OpenFileMessage();
+// Restore is for administrators (levels 0 and -1).
+bool MayRestore(int accessLevel);
+CopyMessage UnauthorizedMessage();
+
+// The copy decided by the source and destination texts: the full destination path (a folder takes the
+// source's file name), or the message that refuses it before anything is written.
+struct CopyPlan
+{
+    QString source;
+    QString destination;
+};
+struct CopyCheck
+{
+    std::optional<CopyPlan> plan;
+    CopyMessage refusal;
+};
+CopyCheck CheckCopy(const QString &sourceText, const QString &destinationText);
+
+// The question a restore asks first, naming both files by when they were last changed.
+QString RestoreQuestion(const QString &dataFile, const QDateTime &dataChanged,
+                        const QDateTime &backupChanged);
+
+// The backup: a verified copy of the source replaces the destination (thrown as db::EngineError).
+void BackupFile(const CopyPlan &plan);
+// The restore: the backup is copied and checked beside the data file, the data file is copied, verified,
+// into "Before Restore yyyy-MM-dd hh.mm.ss" beside it, and only then the checked copy replaces it by rename.
+// Returns that folder. On an error (thrown as db::EngineError) every file is as it was.
+QString RestoreFile(const CopyPlan &plan, const QDateTime &now);
+
+// The reports of a finished copy.
+QString SavedText(const CopyPlan &plan);
+QString RestoredText(const CopyPlan &plan, const QString &beforeRestoreFolder);
+
+} // namespace vestrel::admin

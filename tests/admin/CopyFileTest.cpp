@@ -1,0 +1,237 @@
+#include "AdminFixture.h"
+
+#include "admin/CopyFile.h"
+#include "admin/CopyFileRules.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "startup/AppState.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+using namespace vestrel;
+using namespace vestrel::admin;
+
+namespace {
+
+using Rows = std::vector<QVariantList>;
+
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(CopyFileRules, EntriesAndDestinations)
+{
+    EXPECT_EQ(CopyEntries(CopyMode::Backup, "/data", "/usb").at(2), "/data/Parishio.mdb");
+    EXPECT_EQ(CopyEntries(CopyMode::Restore, "/data", "/usb/").at(3), "/usb/Sacramen.mdb");
+    EXPECT_EQ(OpeningDestination(CopyMode::Backup, "/data", "/usb"), "/usb/");
+    EXPECT_EQ(OpeningDestination(CopyMode::Backup, "/data", ""), "");
+    EXPECT_EQ(OpeningDestination(CopyMode::Restore, "/data", "/usb"), "/data/");
+    EXPECT_EQ(DestinationFor(CopyMode::Backup, "/data/Parishio.mdb", "/data", "/usb"), "/usb/Parishio.mdb");
+    EXPECT_EQ(DestinationFor(CopyMode::Restore, "/usb/Parishio.mdb", "/data", "/usb"), "/data/Parishio.mdb");
+    EXPECT_EQ(EmptySourceMessage(CopyMode::Backup).text,
+              "Name of File to Backup is empty.\rType Source File Name.");
+    EXPECT_EQ(EmptySourceMessage(CopyMode::Restore).text,
+              "Name of File to Restore is empty.\rType Source File Name.");
+    EXPECT_EQ(MissingSourceMessage(CopyMode::Restore, "/usb/Parishio.mdb").text,
+              "Backup disk does not contain Parishio.mdb");
+    for (const auto &[level, allowed] : {std::pair{-1, true}, {0, true}, {1, false}, {2, false}, {6, false}})
+        EXPECT_EQ(MayRestore(level), allowed) << level;
+}
+
+TEST(CopyFileRules, DestinationChecksBeforeAnythingIsWritten)
+{
+    test::TempFolders folders;
+    QDir().mkpath(folders.Path("usb"));
+    const QString usb = folders.Path("usb");
+    const QString noPath = "Destination Path does not exist.\rCheck specified Drive and Path.";
+    const QString illegal = "Destination File Name is illegal.\rUse a different name.";
+    struct Case
+    {
+        QString source, destination, refusal, planned;
+    };
+    const Case cases[] = {
+        {"/data/Parishio.mdb", "", noPath, ""},
+        {"/data/Parishio.mdb", usb + "/missing/Parishio.mdb", noPath, ""},
+        {"/data/Parishio.mdb", usb + "/Sacramen.mdb", illegal, ""},
+        {"/data/Parishio.mdb", usb + "/parishio.MDB", "", usb + "/parishio.MDB"},
+        {"/data/Parishio.mdb", usb, "", usb + "/Parishio.mdb"},
+        {"/data/Parishio.mdb", usb + "/", "", usb + "/Parishio.mdb"},
+        {"/data/Lookup.mdb", usb + "/Lookup.mdb",
+         "/data/Lookup.mdb is not a data file that can be copied.\rChoose a file of the list.", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.source + " -> " + c.destination).toStdString());
+        const CopyCheck check = CheckCopy(c.source, c.destination);
+        EXPECT_EQ(check.plan ? QString() : check.refusal.text, c.refusal);
+        EXPECT_EQ(check.plan ? check.plan->destination : QString(), c.planned);
+    }
+}
+
+class CopyFileTest : public test::AdminTest
+{
+protected:
+    CopyFileTest()
+    {
+        QDir().mkpath(Usb());
+        test::InsertRow(Data("Parishio.mdb"), "Parishioners", {{"ID", 1}, {"Last Name", QString("Saved")}});
+        services.clock.Set(QDateTime(QDate(2026, 12, 14), QTime(16, 5, 9)));
+        services.Settings().Write("BackupFolder", Usb());
+        state.gDataDir = folders.DataDir();
+        state.gAccessLevel = 0;
+    }
+
+    QString Usb() const { return folders.Path("usb"); }
+    Rows Families(const QString &path) const
+    {
+        return test::QueryRows(path, "SELECT ID, \"Last Name\" FROM Parishioners ORDER BY ID");
+    }
+    CopyPlan Restore() const { return {Usb() + "/Parishio.mdb", Data("Parishio.mdb")}; }
+
+    test::FakeServices services{folders};
+    startup::AppState state;
+};
+
+TEST_F(CopyFileTest, BackupAndRestoreRoundTrip)
+{
+    BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
+    const Rows saved = Families(Data("Parishio.mdb"));
+    EXPECT_EQ(Families(Usb() + "/Parishio.mdb"), saved);
+    test::InsertRow(Data("Parishio.mdb"), "Parishioners", {{"ID", 2}, {"Last Name", QString("Later")}});
+    const Rows replaced = Families(Data("Parishio.mdb"));
+
+    const QString before = RestoreFile(Restore(), services.clock.Now());
+    EXPECT_EQ(before, folders.DataDir() + "/Before Restore 2026-12-14 16.05.09");
+    EXPECT_EQ(Families(Data("Parishio.mdb")), saved);
+    EXPECT_EQ(Families(before + "/Parishio.mdb"), replaced);
+    EXPECT_FALSE(QFileInfo::exists(Data("Parishio.mdb.partial")));
+    EXPECT_EQ(RestoredText(Restore(), before),
+              "Parishio.mdb restored from " + QDir::toNativeSeparators(Usb()) +
+                  "; the file it replaced is kept in " + QDir::toNativeSeparators(before) + ".");
+}
+
+TEST_F(CopyFileTest, RestoreRefusesWhatIsNotAWholeFileOfThatName)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &backup)> make;
+    };
+    const QString data = folders.DataDir();
+    const Case cases[] = {
+        {"a text file", [](const QString &backup) { test::WriteFile(backup, "not a database at all\n"); }},
+        {"a truncated copy",
+         [data](const QString &backup) {
+             QFile::copy(data + "/Parishio.mdb", backup);
+             QFile file(backup);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.resize(file.size() / 3);
+         }},
+        {"the sacrament file renamed",
+         [data](const QString &backup) { QFile::copy(data + "/Sacramen.mdb", backup); }},
+    };
+    const QByteArray original = Bytes(Data("Parishio.mdb"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Usb() + "/Parishio.mdb");
+        c.make(Usb() + "/Parishio.mdb");
+        EXPECT_THROW(RestoreFile(Restore(), services.clock.Now()), db::EngineError);
+        EXPECT_EQ(Bytes(Data("Parishio.mdb")), original);
+        EXPECT_FALSE(QFileInfo::exists(Data("Parishio.mdb.partial")));
+        EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
+    }
+}
+
+TEST_F(CopyFileTest, DialogSavesTheChosenFileAndReports)
+{
+    services.modal.Drive<CopyFile>([usb = Usb()](CopyFile &dialog) {
+        auto *combo = dialog.findChild<QComboBox *>("Combo1");
+        EXPECT_EQ(dialog.findChild<QLineEdit *>("FileTarget")->text(), usb + "/");
+        combo->setCurrentIndex(2);
+        test::Press(&dialog, "Combo1", Qt::Key_Return);
+        EXPECT_TRUE(dialog.findChild<QLineEdit *>("FileTarget")->text().endsWith("/usb/Parishio.mdb"));
+        test::Click(&dialog, "SaveButton");
+    });
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    OpenCopyFile(state, services, CopyMode::Backup);
+    EXPECT_EQ(services.boxes.Last().text, "Parishio.mdb saved to " + QDir::toNativeSeparators(Usb()) + ".");
+    EXPECT_EQ(services.boxes.Last().title, "Copy File");
+    EXPECT_EQ(Families(Usb() + "/Parishio.mdb"), Families(Data("Parishio.mdb")));
+}
+
+TEST_F(CopyFileTest, DialogRestoresAfterTheQuestionOnlyForAdministrators)
+{
+    BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
+    test::InsertRow(Data("Parishio.mdb"), "Parishioners", {{"ID", 2}, {"Last Name", QString("Later")}});
+
+    state.gAccessLevel = 2;
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    OpenCopyFile(state, services, CopyMode::Restore);
+    EXPECT_EQ(services.boxes.Last().text, "You are not authorized to restore files.");
+    EXPECT_EQ(services.modal.Shown().size(), 0u);
+
+    state.gAccessLevel = -1;
+    const auto restore = [](CopyFile &dialog) {
+        auto *combo = dialog.findChild<QComboBox *>("Combo1");
+        combo->setCurrentIndex(2);
+        test::Press(&dialog, "Combo1", Qt::Key_Return);
+        test::Click(&dialog, "SaveButton");
+        if (dialog.isVisible())
+            dialog.reject();
+    };
+    services.modal.Drive<CopyFile>(restore);
+    services.boxes.Answer(ui::MsgAnswer::No);
+    OpenCopyFile(state, services, CopyMode::Restore);
+    EXPECT_TRUE(services.boxes.Last().text.startsWith("Replace "))
+        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(Families(Data("Parishio.mdb")).size(), 3u);
+
+    services.modal.Drive<CopyFile>(restore);
+    services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+    OpenCopyFile(state, services, CopyMode::Restore);
+    EXPECT_TRUE(services.boxes.Last().text.startsWith("Parishio.mdb restored from "));
+    EXPECT_EQ(Families(Data("Parishio.mdb")).size(), 2u);
+}
+
+TEST_F(CopyFileTest, DialogRefusesAnOpenFileAndAnUnreachableBackupFolder)
+{
+    BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
+    const QByteArray original = Bytes(Data("Parishio.mdb"));
+    db::Database held = db::DBEngine::Workspaces(0).OpenDatabase(Data("Parishio.mdb"));
+    const auto restore = [](CopyFile &dialog) {
+        dialog.findChild<QComboBox *>("Combo1")->setCurrentIndex(2);
+        test::Press(&dialog, "Combo1", Qt::Key_Return);
+        test::Click(&dialog, "SaveButton");
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.reject();
+    };
+    services.modal.Drive<CopyFile>(restore);
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    OpenCopyFile(state, services, CopyMode::Restore);
+    EXPECT_EQ(services.boxes.Last().text, "You can not copy an open file.\rClose it first and try again.");
+    held.Close();
+    EXPECT_EQ(Bytes(Data("Parishio.mdb")), original);
+
+    // The stick taken out: asked twice, then Cancel goes on to the missing file.
+    QDir(Usb()).removeRecursively();
+    services.modal.Drive<CopyFile>(restore);
+    services.boxes.Answer(ui::MsgAnswer::OK).Answer(ui::MsgAnswer::Cancel).Answer(ui::MsgAnswer::OK);
+    OpenCopyFile(state, services, CopyMode::Restore);
+    const auto &boxes = services.boxes.Boxes();
+    ASSERT_GE(boxes.size(), 3u);
+    EXPECT_EQ(boxes[boxes.size() - 3].text, "Destination Drive is open.\rClose it and try again.");
+    EXPECT_EQ(boxes[boxes.size() - 2].buttons, ui::MsgButtons::OKCancel);
+    EXPECT_EQ(services.boxes.Last().text, "Backup disk does not contain Parishio.mdb");
+    EXPECT_EQ(services.boxes.Last().title, "Restore Error");
+    EXPECT_EQ(Bytes(Data("Parishio.mdb")), original);
+}
+
+} // namespace
