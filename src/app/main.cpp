@@ -1,3 +1,4 @@
+#include "admin/CopyFile.h"
 #include "admin/MaintenanceCommands.h"
 #include "admin/YearendForm.h"
 #include "donations/DelFundPledgeForm.h"
@@ -38,9 +39,16 @@ bool DisplayAvailable()
 // Each module is wired into the main window's dispatcher and menus here once it exists; until then its
 // button and menu items stay closed. A module opens what belongs to a higher one through the opener it is
 // handed (the donation form's "New Parishioner" gets the family record's).
-// File > Rebuild Weekly Table and Recreate Lookup table, System > Yearend.
+// File > Backup or Restore Files, Rebuild Weekly Table and Recreate Lookup table, System > Yearend.
 void WireAdministration(vestrel::shell::MDIForm1 &window)
 {
+    using vestrel::admin::CopyMode;
+    window.SetCommand(QStringLiteral("SaveToBackup"), [&window] {
+        vestrel::admin::OpenCopyFile(window.State(), window.Services(), CopyMode::Backup, &window);
+    });
+    window.SetCommand(QStringLiteral("CopyToHardDisk"), [&window] {
+        vestrel::admin::OpenCopyFile(window.State(), window.Services(), CopyMode::Restore, &window);
+    });
     window.SetCommand(QStringLiteral("RebuildWeekly"), [&window] {
         static_cast<void>(vestrel::admin::RebuildWeeklyTable(window.State(), window.Services()));
     });
