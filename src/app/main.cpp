@@ -59,11 +59,8 @@ void WireAdministration(vestrel::shell::MDIForm1 &window)
             static_cast<void>(vestrel::admin::RecreateLookupTable(window.State(), window.Services(), list));
         });
 
-    // The statistics rebuild is not built yet: the year end says so and stops before anything is written.
     const std::function<bool()> updateStatistics = [&window] {
-        window.Services().boxes.Show(QStringLiteral("The Statistics table cannot be updated yet."),
-                                     QStringLiteral("Yearend Routine"), vestrel::ui::MsgIcon::Stop);
-        return false;
+        return vestrel::profiles::UpdateStatisticsTable(window.State(), window.Services());
     };
     window.SetCommand(QStringLiteral("Yearend"), [&window, updateStatistics] {
         static QPointer<vestrel::admin::YearendForm> open;
