@@ -24,16 +24,6 @@ namespace {
 
 const QString kBackupFolderSetting = QStringLiteral("BackupFolder");
 
-bool OpenInProgram(const QString &path)
-{
-    try {
-        db::DBEngine::RefuseWhileOpen(path);
-    } catch (const db::EngineError &) {
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 CopyFile::CopyFile(const startup::AppState &state, const ui::Services &services, CopyMode mode,
@@ -227,7 +217,7 @@ void CopyFile::Save()
         return;
     }
     // A file replaced or copied under an open window would miss that window's later writes.
-    if (OpenInProgram(m_mode == CopyMode::Backup ? plan.source : plan.destination)) {
+    if (db::DBEngine::IsOpenInProgram(m_mode == CopyMode::Backup ? plan.source : plan.destination)) {
         ShowMessage(OpenFileMessage());
         return;
     }

@@ -22,16 +22,6 @@ namespace {
 
 constexpr int kYearendHelpContext = 23;
 
-bool OpenInProgram(const QString &path)
-{
-    try {
-        db::DBEngine::RefuseWhileOpen(path);
-    } catch (const db::EngineError &) {
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 YearendForm::YearendForm(const startup::AppState &state, const ui::Services &services,
@@ -204,7 +194,7 @@ void YearendForm::Proceed()
     const YearendPlace place{m_state.gDataDir, m_state.gCurrentYear,
                              services().settings.Read(QStringLiteral("CurrentYear"), QString()),
                              services().clock.Now()};
-    if (const auto refusal = RefuseYearend(steps, place, OpenInProgram)) {
+    if (const auto refusal = RefuseYearend(steps, place, &db::DBEngine::IsOpenInProgram)) {
         services().boxes.Show(refusal->text, kYearendTitle, refusal->icon);
         if (refusal->focusDirectory)
             m_directory->setFocus();

@@ -183,10 +183,15 @@ void DBEngine::CompactDatabase(const QString &source, const QString &destination
     detail::Statement::Run(*connection, QStringLiteral("VACUUM INTO ?1"), {to.path});
 }
 
-void DBEngine::RefuseWhileOpen(const QString &path)
+bool DBEngine::IsOpenInProgram(const QString &path)
 {
     const detail::ResolvedPath resolved = detail::ResolvePath(path);
-    if (resolved.exists && Connection::Find(resolved.path))
+    return resolved.exists && Connection::Find(resolved.path);
+}
+
+void DBEngine::RefuseWhileOpen(const QString &path)
+{
+    if (IsOpenInProgram(path))
         throw EngineError(ErrorNumber::FileInUse);
 }
 

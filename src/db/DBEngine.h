@@ -48,6 +48,8 @@ public:
     // 3356 while a handle on the file is open in the program: a file replaced or copied then would miss
     // that handle's later writes. The check CompactDatabase makes of its source.
     static void RefuseWhileOpen(const QString &path);
+    // Whether a handle on the file is open in the program.
+    static bool IsOpenInProgram(const QString &path);
     // Opens the file read-only on a connection of its own (nothing is written, not even a journal), checks
     // that it is one of ours and whole (SQLite's integrity check), and returns the row counts of the named
     // tables, in order. A file that is not ours or not whole is 3343, a table it lacks 3078.
