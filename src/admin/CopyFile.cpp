@@ -190,7 +190,9 @@ void CopyFile::Save()
         ShowMessage(EmptySourceMessage(m_mode));
         return;
     }
-    if (BackupFolder().isEmpty() && m_mode == CopyMode::Backup && m_target->text().trimmed().isEmpty())
+    // No backup folder yet and none typed: the picker asks for one first.
+    if (BackupFolder().isEmpty() && m_mode == CopyMode::Backup &&
+        QFileInfo(m_target->text().trimmed()).isRelative())
         Browse();
     const QString source = QFileInfo(sourceText).absoluteFilePath();
     if (m_mode == CopyMode::Restore)

@@ -68,7 +68,9 @@ QString OpeningDestination(CopyMode mode, const QString &dataDir, const QString 
 QString DestinationFor(CopyMode mode, const QString &entry, const QString &dataDir,
                        const QString &backupFolder)
 {
-    return Folder(mode == CopyMode::Backup ? backupFolder : dataDir) + QFileInfo(Slashed(entry)).fileName();
+    const QString folder = Folder(mode == CopyMode::Backup ? backupFolder : dataDir);
+    // No folder yet: a bare name would land in whatever folder the program runs in.
+    return folder.isEmpty() ? QString() : folder + QFileInfo(Slashed(entry)).fileName();
 }
 
 CopyMessage EmptySourceMessage(CopyMode mode)
@@ -123,7 +125,7 @@ CopyCheck CheckCopy(const QString &sourceText, const QString &destinationText)
                                  QStringLiteral("Check specified Drive and Path."),
                              kCopyFileError};
     const QString typed = Slashed(destinationText.trimmed());
-    if (typed.isEmpty())
+    if (typed.isEmpty() || QFileInfo(typed).isRelative())
         return {std::nullopt, noPath};
     QString destination = typed;
     if (typed.endsWith(QLatin1Char('/')) || QFileInfo(typed).isDir())

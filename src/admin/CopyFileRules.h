@@ -25,7 +25,8 @@ const QStringList &CopyableFiles();
 QStringList CopyEntries(CopyMode mode, const QString &dataDir, const QString &backupFolder);
 // The destination box at opening: the backup folder & "/" to save to, the data folder & "/" to restore to.
 QString OpeningDestination(CopyMode mode, const QString &dataDir, const QString &backupFolder);
-// A chosen entry's destination: the other side's folder & "/" & its file name.
+// A chosen entry's destination: the other side's folder & "/" & its file name ("" while no backup folder
+// was chosen).
 QString DestinationFor(CopyMode mode, const QString &entry, const QString &dataDir,
                        const QString &backupFolder);
 

@@ -37,6 +37,7 @@ TEST(CopyFileRules, EntriesAndDestinations)
     EXPECT_EQ(OpeningDestination(CopyMode::Restore, "/data", "/usb"), "/data/");
     EXPECT_EQ(DestinationFor(CopyMode::Backup, "/data/Parishio.mdb", "/data", "/usb"), "/usb/Parishio.mdb");
     EXPECT_EQ(DestinationFor(CopyMode::Restore, "/usb/Parishio.mdb", "/data", "/usb"), "/data/Parishio.mdb");
+    EXPECT_EQ(DestinationFor(CopyMode::Backup, "/data/Parishio.mdb", "/data", ""), "");
     EXPECT_EQ(EmptySourceMessage(CopyMode::Backup).text,
               "Name of File to Backup is empty.\rType Source File Name.");
     EXPECT_EQ(EmptySourceMessage(CopyMode::Restore).text,
@@ -60,6 +61,7 @@ TEST(CopyFileRules, DestinationChecksBeforeAnythingIsWritten)
     };
     const Case cases[] = {
         {"/data/Parishio.mdb", "", noPath, ""},
+        {"/data/Parishio.mdb", "Parishio.mdb", noPath, ""},
         {"/data/Parishio.mdb", usb + "/missing/Parishio.mdb", noPath, ""},
         {"/data/Parishio.mdb", usb + "/Sacramen.mdb", illegal, ""},
         {"/data/Parishio.mdb", usb + "/parishio.MDB", "", usb + "/parishio.MDB"},
