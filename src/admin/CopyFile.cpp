@@ -38,20 +38,20 @@ CopyFile::CopyFile(const startup::AppState &state, const ui::Services &services,
     m_label4 =
         new QLabel(backup ? QStringLiteral("File to Save:") : QStringLiteral("File to Restore:"), this);
     m_label4->setObjectName(QStringLiteral("Label4"));
-    m_label4->setGeometry(ui::TwipsRect(120, 150, 1400, 285));
+    m_label4->setGeometry(ui::TwipsRect(120, 150, 1560, 285));
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QStringLiteral("Combo1"));
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
-    m_combo->setGeometry(ui::TwipsRect(1560, 120, 6060, 315));
+    m_combo->setGeometry(ui::TwipsRect(1740, 120, 5880, 315));
     m_combo->installEventFilter(this);
     m_combo->lineEdit()->installEventFilter(this);
     auto *label5 = new QLabel(QStringLiteral("Destination:"), this);
     label5->setObjectName(QStringLiteral("Label5"));
-    label5->setGeometry(ui::TwipsRect(120, 600, 1400, 285));
+    label5->setGeometry(ui::TwipsRect(120, 600, 1560, 285));
     m_target = new QLineEdit(this);
     m_target->setObjectName(QStringLiteral("FileTarget"));
-    m_target->setGeometry(ui::TwipsRect(1560, 570, 6060, 315));
+    m_target->setGeometry(ui::TwipsRect(1740, 570, 5880, 315));
     m_target->installEventFilter(this);
     m_pastdir = new QLineEdit(this);
     m_pastdir->setObjectName(QStringLiteral("Pastdir"));
@@ -63,7 +63,7 @@ CopyFile::CopyFile(const startup::AppState &state, const ui::Services &services,
     browse->setObjectName(QStringLiteral("BrowseButton"));
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("CancelButton"));
-    int left = 1560;
+    int left = 1740;
     for (QPushButton *button : {m_save, browse, cancel}) {
         button->setAutoDefault(false);
         button->setGeometry(ui::TwipsRect(left, 1080, 1200, 420));
