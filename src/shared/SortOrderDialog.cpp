@@ -123,7 +123,7 @@ bool SortOrderDialog::eventFilter(QObject *watched, QEvent *event)
 
 // The arrows move through the options in the order they stand and choose the one they reach, as an
 // exclusive group does once it has a choice, so what shows chosen is what Enter takes.
-void SortOrderDialog::StepOption(QRadioButton *from, int step)
+std::vector<QRadioButton *> SortOrderDialog::ShownOptions() const
 {
     std::vector<QRadioButton *> shown;
     for (QRadioButton *option : m_options) {
@@ -133,6 +133,20 @@ void SortOrderDialog::StepOption(QRadioButton *from, int step)
     std::stable_sort(shown.begin(), shown.end(), [](const QRadioButton *a, const QRadioButton *b) {
         return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
     });
+    return shown;
+}
+
+void SortOrderDialog::showEvent(QShowEvent *event)
+{
+    PickerDialog::showEvent(event);
+    const std::vector<QRadioButton *> shown = ShownOptions();
+    if (!shown.empty() && m_fields->isHidden())
+        shown.front()->setFocus(Qt::OtherFocusReason);
+}
+
+void SortOrderDialog::StepOption(QRadioButton *from, int step)
+{
+    const std::vector<QRadioButton *> shown = ShownOptions();
     const auto at = std::find(shown.begin(), shown.end(), from);
     if (at == shown.end())
         return;

@@ -43,6 +43,8 @@ protected:
     void ClearOptions();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The keys start on the options: the first that stands there has the focus.
+    void showEvent(QShowEvent *event) override;
 
     const std::vector<QRadioButton *> &Options() const { return m_options; }
     QListWidget *FieldList() const { return m_fields; }
@@ -52,6 +54,7 @@ private:
     void ShowFields();
     void ChooseField(QListWidgetItem *item);
     void StepOption(QRadioButton *from, int step);
+    std::vector<QRadioButton *> ShownOptions() const;
     void TakeOption(QRadioButton *option);
 
     FieldLister m_lister;

@@ -67,6 +67,7 @@ TEST(SacSortForm, ArrowsChooseAndEnterTakesTheFocusedOption)
 {
     {
         Sorting s(1);
+        EXPECT_TRUE(s.Option(2)->hasFocus()); // the keys start on the first option
         s.Option(0)->setFocus();
         QTest::keyClick(s.Option(0), Qt::Key_Down);
         EXPECT_TRUE(s.Option(1)->hasFocus());
