@@ -59,10 +59,10 @@ QStringList DeclaredTables(const QString &fileName)
     QStringList tables;
     for (const DataFile file :
          {DataFile::Parish, DataFile::Sacrament, DataFile::Applicant, DataFile::Lookup, DataFile::Ministry}) {
-        const DatabaseSpec &spec = SchemaOf(file);
-        if (spec.fileName.compare(fileName, Qt::CaseInsensitive) != 0)
+        const DatabaseSpec &schema = SchemaOf(file);
+        if (schema.fileName.compare(fileName, Qt::CaseInsensitive) != 0)
             continue;
-        for (const TableSpec &table : spec.tables)
+        for (const TableSpec &table : schema.tables)
             tables << table.name;
     }
     return tables;

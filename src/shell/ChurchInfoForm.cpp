@@ -55,14 +55,14 @@ constexpr std::array<BoxSpec, ChurchInfoForm::kBoxCount> kBoxes = {{{"Pastor:", 
 // The name and address boxes take the room of the heading and push the rest down (twips).
 constexpr int kAddressShift = 1260;
 
-struct AddressSpec
+struct AddressEntry
 {
     const char *label;
     int maxLength;
     bool required; // start-up cannot run without it
     const char *missing;
 };
-constexpr std::array<AddressSpec, ChurchInfoForm::kAddressCount> kAddress = {
+constexpr std::array<AddressEntry, ChurchInfoForm::kAddressCount> kAddress = {
     {{"Church Name:", 40, true, "Enter the church's name."},
      {"Street:", 40, false, ""},
      {"City:", 30, true, "Enter the church's city."},
@@ -184,15 +184,15 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
 void ChurchInfoForm::BuildAddressBoxes()
 {
     for (int i = 0; i < kAddressCount; ++i) {
-        const AddressSpec &spec = kAddress[static_cast<size_t>(i)];
+        const AddressEntry &entry = kAddress[static_cast<size_t>(i)];
         const int top = 120 + i * 420;
-        auto *label = new QLabel(QString::fromLatin1(spec.label), this);
+        auto *label = new QLabel(QString::fromLatin1(entry.label), this);
         label->setGeometry(ui::TwipsRect(120, top, 2400, 300));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *box = new QLineEdit(this);
         ui::NameMember(box, QStringLiteral("AddressText"), i);
         box->setGeometry(ui::TwipsRect(2640, top, i <= 1 ? 3840 : 2400, 300));
-        box->setMaxLength(spec.maxLength);
+        box->setMaxLength(entry.maxLength);
         ui::SetColours(box, ui::kWhite, ui::kTeal);
         box->installEventFilter(this);
         m_address[static_cast<size_t>(i)] = box;
@@ -224,10 +224,10 @@ int ChurchInfoForm::AddressIndex(const QObject *object) const
 
 bool ChurchInfoForm::CheckAddressBox(int index)
 {
-    const AddressSpec &spec = kAddress[static_cast<size_t>(index)];
-    if (!spec.required || !m_address[static_cast<size_t>(index)]->text().trimmed().isEmpty())
+    const AddressEntry &entry = kAddress[static_cast<size_t>(index)];
+    if (!entry.required || !m_address[static_cast<size_t>(index)]->text().trimmed().isEmpty())
         return true;
-    services().boxes.Show(QString::fromLatin1(spec.missing), QStringLiteral("Church Information"),
+    services().boxes.Show(QString::fromLatin1(entry.missing), QStringLiteral("Church Information"),
                           ui::MsgIcon::Exclamation);
     return false;
 }
