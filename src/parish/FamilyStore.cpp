@@ -19,6 +19,45 @@ void DeleteAll(db::Recordset rows)
         rows.Delete();
 }
 
+// The transaction of one save: its own, or none of its own inside the caller's (the family row and its
+// spouse are saved together), as the workspace holds one transaction at a time.
+class SaveTransaction
+{
+public:
+    SaveTransaction()
+    {
+        if (!db::DBEngine::Workspaces(0).InTransaction())
+            m_own.emplace();
+    }
+    void Commit()
+    {
+        if (m_own)
+            m_own->Commit();
+    }
+
+private:
+    std::optional<db::Transaction> m_own;
+};
+
+// A text as a field value: an empty text is Null.
+QVariant TextValue(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// Writes the row begun by AddNew or Edit through `fill`; a failed write leaves no change pending on `rows`.
+template <typename Fill> void WriteRow(db::Recordset &rows, Fill fill)
+{
+    try {
+        fill(rows);
+        rows.Update();
+    } catch (...) {
+        if (rows.EditMode() != db::EditMode::None)
+            rows.CancelUpdate();
+        throw;
+    }
+}
+
 } // namespace
 
 std::optional<int> NewFamilyId(const db::Database &parish)
@@ -88,6 +127,103 @@ std::optional<MembershipRefusal> RefuseSecondMembership(const db::Database &mini
             return MembershipRefusal{QStringLiteral("Already a member of ") + ministryName + QLatin1Char('.'),
                                      QStringLiteral("Ministries")};
     }
+    return std::nullopt;
+}
+
+void SaveSpouse(const db::Database &parish, int familyId, const Spouse &spouse, const QString &pastYearDir,
+                const QString &dataDir)
+{
+    const QString first = spouse.firstName.trimmed();
+    SaveTransaction transaction;
+    db::Recordset rows = parish.OpenRecordset(QStringLiteral("Spouse"), db::RecordsetType::Table);
+    rows.SetIndex(QStringLiteral("SpouseID"));
+    rows.Seek(QStringLiteral("="), familyId);
+    const bool found = !rows.NoMatch();
+    if (first.isEmpty()) {
+        if (found) {
+            rows.Delete();
+            if (std::optional<db::Database> ministry = OpenMinistryFile(pastYearDir, dataDir))
+                DeleteMemberships(*ministry, familyId, -1);
+        }
+        transaction.Commit();
+        return;
+    }
+    if (found)
+        rows.Edit();
+    else
+        rows.AddNew();
+    WriteRow(rows, [&](db::Recordset &row) {
+        row.Field("ID") = familyId;
+        row.Field("Last Name") = TextValue(spouse.lastName.trimmed());
+        row.Field("First Name") = first;
+        row.Field("Occupation") = TextValue(spouse.occupation);
+        row.Field("Work Phone") = TextValue(spouse.workPhone);
+        row.Field("Language") = TextValue(spouse.language);
+        row.Field("Religion") = TextValue(spouse.religion);
+        row.Field("Baptized") = spouse.baptized;
+        row.Field("Confirmed") = spouse.confirmed;
+        if (spouse.birthDate)
+            row.Field("Birth Date") = *spouse.birthDate;
+    });
+    transaction.Commit();
+}
+
+int AddChild(const db::Database &parish, int familyId, const Child &child)
+{
+    SaveTransaction transaction;
+    const std::optional<int> id = NewChildId(parish, familyId);
+    if (!id)
+        throw db::EngineError(db::ErrorNumber::NumericOverflow);
+    db::Recordset rows = parish.OpenRecordset(QStringLiteral("Children"), db::RecordsetType::Table);
+    rows.AddNew();
+    WriteRow(rows, [&](db::Recordset &row) {
+        row.Field("ID") = *id;
+        row.Field("FamilyID") = familyId;
+        row.Field("Last Name") = TextValue(child.lastName);
+        row.Field("First Name") = TextValue(child.firstName);
+        row.Field("Sex") = TextValue(child.sex);
+        if (child.birthDate)
+            row.Field("Date of Birth") = *child.birthDate;
+        row.Field("Baptized") = child.baptized;
+        row.Field("First Eucharist") = child.firstEucharist;
+        row.Field("Confirmed") = child.confirmed;
+        row.Field("Catechism") = child.catechism;
+        row.Field("Remarks") = TextValue(child.remarks);
+    });
+    transaction.Commit();
+    return *id;
+}
+
+std::optional<MembershipRefusal> AddMembership(const db::Database &ministry, const Membership &membership)
+{
+    SaveTransaction transaction;
+    if (auto refusal = RefuseSecondMembership(ministry, membership.ministryId, membership.ministryName,
+                                              membership.familyId, membership.person))
+        return refusal;
+    db::Recordset rows = ministry.OpenRecordset(QStringLiteral("Members"), db::RecordsetType::Table);
+    rows.AddNew();
+    WriteRow(rows, [&](db::Recordset &row) {
+        row.Field("FamilyID") = membership.familyId;
+        row.Field("ID") = membership.person;
+        row.Field("MinistryID") = membership.ministryId;
+        row.Field("Ministry Name") = membership.ministryName;
+        row.Field("Last Name") = membership.lastName;
+        row.Field("First Name") = membership.firstName;
+        row.Field("Salutation") = membership.salutation;
+        static const char *const dateFields[] = {"Date Field1", "Date Field2"};
+        static const char *const amountFields[] = {"1st Currency Field", "2nd Currency Field"};
+        for (size_t i = 0; i < membership.dates.size(); ++i)
+            if (membership.dates[i])
+                row.Field(dateFields[i]) = *membership.dates[i];
+        for (size_t i = 0; i < membership.amounts.size(); ++i)
+            if (membership.amounts[i])
+                row.Field(amountFields[i]) = *membership.amounts[i];
+        for (size_t i = 0; i < membership.texts.size(); ++i)
+            row.Field(QStringLiteral("Text Field%1").arg(i + 1)) = TextValue(membership.texts[i]);
+        row.Field("Remarks") = TextValue(membership.remarks);
+        row.Field("Inactive") = membership.inactive;
+    });
+    transaction.Commit();
     return std::nullopt;
 }
 

@@ -3,15 +3,18 @@
 #include "db/Currency.h"
 #include "db/Database.h"
 
+#include <QDate>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace vestrel::parish {
 
-// The writes of the family record that reach beyond its own rows: identifiers, the weekly batch totals of
-// a family's donations and the ministry memberships of its people. Callers run them inside the transaction
-// of the change they belong to.
+// The writes of the family record beyond the family's own row: its spouse and children, identifiers, the
+// weekly batch totals of a family's donations and the ministry memberships of its people. The saves below
+// each run in one transaction, or in the caller's when the change they belong to has one open; the other
+// writes run inside the caller's.
 
 // The next family ID through `MaxIdParQuery`, the next child ID of a family through `MaxIDChildQuery` (each
 // query made again when missing); nothing when it would pass 32767.
@@ -39,6 +42,66 @@ struct MembershipRefusal
 std::optional<MembershipRefusal> RefuseSecondMembership(const db::Database &ministry, int ministryId,
                                                         const QString &ministryName, int familyId,
                                                         int person);
+
+// The spouse of a family as the form gives it. Names are stored trimmed; an empty text is stored as Null.
+struct Spouse
+{
+    QString lastName;
+    QString firstName;
+    QString occupation;
+    QString workPhone;
+    QString language;
+    QString religion;
+    bool baptized = false;
+    bool confirmed = false;
+    std::optional<QDate> birthDate; // none leaves the stored date
+};
+
+// Writes the family's `Spouse` row, added or changed. A spouse without a first name is none: a stored row
+// is deleted with the spouse's memberships (in the Ministry.mdb that OpenMinistryFile finds for the two
+// folders). An error is thrown as db::EngineError with nothing written.
+void SaveSpouse(const db::Database &parish, int familyId, const Spouse &spouse, const QString &pastYearDir,
+                const QString &dataDir);
+
+// A new child of a family as the form gives it; an empty text is stored as Null.
+struct Child
+{
+    QString lastName;
+    QString firstName;
+    QString sex; // "M" or "F"
+    std::optional<QDate> birthDate;
+    bool baptized = false;
+    bool firstEucharist = false;
+    bool confirmed = false;
+    bool catechism = false;
+    QString remarks;
+};
+
+// Adds the `Children` row under the family's next child ID (NewChildId) and returns that ID; 6 (overflow)
+// when the ID would pass 32767. An error is thrown as db::EngineError with nothing written.
+int AddChild(const db::Database &parish, int familyId, const Child &child);
+
+// One person's membership of a ministry: a `Members` row. The person is named as DeleteMemberships names
+// it. The ministry's own member fields a form does not give stay Null (an empty text too).
+struct Membership
+{
+    int familyId = 0;
+    int person = 0;
+    int ministryId = 0;
+    QString ministryName;
+    QString lastName;
+    QString firstName;
+    QString salutation;
+    std::array<std::optional<QDate>, 2> dates;          // Date Field1, Date Field2
+    std::array<std::optional<db::Currency>, 2> amounts; // 1st and 2nd Currency Field
+    std::array<QString, 6> texts;                       // Text Field1 .. Text Field6
+    QString remarks;
+    bool inactive = false;
+};
+
+// Adds the membership unless the person already belongs to the ministry: then nothing is written and the
+// refusal of RefuseSecondMembership comes back. An error is thrown as db::EngineError with nothing written.
+std::optional<MembershipRefusal> AddMembership(const db::Database &ministry, const Membership &membership);
 
 // Takes each of a family's donations out of the `Weekly` row of its date and fund (total and entries), as
 // deleting the donation itself would; a missing row is passed over.

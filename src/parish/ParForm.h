@@ -156,7 +156,7 @@ private:
     // Add, edit, accept, cancel, delete (ParFormEditing.cpp).
     void AddFamily();
     bool AcceptFamily();
-    void WriteSpouse(int familyId, bool adding);
+    void WriteSpouse(int familyId);
     void AcceptChild();
     void CancelFamily();
     void DeleteFamily();

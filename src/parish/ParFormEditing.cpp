@@ -31,12 +31,6 @@ namespace {
 const QString kNoRecord = QStringLiteral("No record");
 const QString kNoFamily = QStringLiteral("There is no record in Parishioners table.");
 
-// A box's text as a field value: an empty box is Null.
-QVariant TextValue(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 } // namespace
 
 void ParForm::ShowError(const QString &text, const QString &title)
@@ -277,7 +271,7 @@ bool ParForm::AcceptFamily()
         data1.Recordset()[QStringLiteral("Confirmed")] = m_checkConfirmed->isChecked();
         data1.UpdateRecord();
         written = true;
-        WriteSpouse(data1.Field(QStringLiteral("ID")).ToInt(), adding);
+        WriteSpouse(data1.Field(QStringLiteral("ID")).ToInt());
         transaction.Commit();
     } catch (const db::EngineError &error) {
         try {
@@ -298,38 +292,20 @@ bool ParForm::AcceptFamily()
     return true;
 }
 
-void ParForm::WriteSpouse(int familyId, bool adding)
+void ParForm::WriteSpouse(int familyId)
 {
-    const QString first = m_text[3]->text().trimmed();
-    m_spouseTable.Seek(QStringLiteral("="), familyId);
-    const bool found = !m_spouseTable.NoMatch();
-    if (first.isEmpty()) {
-        // No spouse's first name, no spouse: a stored one goes, with the spouse's memberships.
-        if (found && !adding) {
-            m_spouseTable.Delete();
-            if (std::optional<db::Database> ministry = OpenMinistryFile(m_pastYearDir, m_state.gDataDir))
-                DeleteMemberships(*ministry, familyId, -1);
-        }
-        return;
-    }
-    if (found)
-        m_spouseTable.Edit();
-    else
-        m_spouseTable.AddNew();
-    db::Recordset &spouse = m_spouseTable;
-    spouse[QStringLiteral("ID")] = familyId;
-    spouse[QStringLiteral("Last Name")] = TextValue(m_text[2]->text().trimmed());
-    spouse[QStringLiteral("First Name")] = first;
-    spouse[QStringLiteral("Occupation")] = TextValue(m_sText[2]->text());
-    spouse[QStringLiteral("Work Phone")] = TextValue(m_sText[3]->text());
-    spouse[QStringLiteral("Language")] = TextValue(m_sText[4]->text());
-    spouse[QStringLiteral("Religion")] = TextValue(m_sText[5]->text());
-    spouse[QStringLiteral("Baptized")] = m_chkSBaptized->isChecked();
-    spouse[QStringLiteral("Confirmed")] = m_chkSConfirmed->isChecked();
+    Spouse spouse;
+    spouse.lastName = m_text[2]->text();
+    spouse.firstName = m_text[3]->text();
+    spouse.occupation = m_sText[2]->text();
+    spouse.workPhone = m_sText[3]->text();
+    spouse.language = m_sText[4]->text();
+    spouse.religion = m_sText[5]->text();
+    spouse.baptized = m_chkSBaptized->isChecked();
+    spouse.confirmed = m_chkSConfirmed->isChecked();
     // A blank box leaves the stored date.
-    if (const std::optional<QDate> born = ui::ParseDate(m_sBirthDate->text()))
-        spouse[QStringLiteral("Birth Date")] = *born;
-    spouse.Update();
+    spouse.birthDate = ui::ParseDate(m_sBirthDate->text());
+    SaveSpouse(m_familyDb, familyId, spouse, m_pastYearDir, m_state.gDataDir);
 }
 
 void ParForm::AcceptChild()
@@ -346,31 +322,17 @@ void ParForm::AcceptChild()
             data2.Edit();
             data2.UpdateRecord();
         } else {
-            const int familyId = FamilyId();
-            const std::optional<int> id = NewChildId(m_familyDb, familyId);
-            if (!id)
-                throw db::EngineError(db::ErrorNumber::NumericOverflow);
-            db::Recordset children =
-                m_familyDb.OpenRecordset(QStringLiteral("Children"), db::RecordsetType::Table);
-            children.AddNew();
-            children[QStringLiteral("ID")] = *id;
-            children[QStringLiteral("FamilyID")] = familyId;
-            children[QStringLiteral("Last Name")] = m_chText[0]->text();
-            children[QStringLiteral("First Name")] = m_chText[1]->text();
-            if (const std::optional<QDate> born = ui::ParseDate(m_chBirthDate->text()))
-                children[QStringLiteral("Date of Birth")] = *born;
-            for (int i = 0; i < 4; ++i) {
-                static const char *const sacraments[] = {"Baptized", "First Eucharist", "Confirmed",
-                                                         "Catechism"};
-                children[QString::fromLatin1(sacraments[i])] =
-                    m_chkChild[static_cast<size_t>(i)]->isChecked();
-            }
-            if (!m_chMlText->toPlainText().isEmpty())
-                children[QStringLiteral("Remarks")] = m_chMlText->toPlainText();
-            children[QStringLiteral("Sex")] =
-                m_optionChFemale->isChecked() ? QStringLiteral("F") : QStringLiteral("M");
-            children.Update();
-            children.Close();
+            Child child;
+            child.lastName = m_chText[0]->text();
+            child.firstName = m_chText[1]->text();
+            child.sex = m_optionChFemale->isChecked() ? QStringLiteral("F") : QStringLiteral("M");
+            child.birthDate = ui::ParseDate(m_chBirthDate->text());
+            child.baptized = m_chkChild[0]->isChecked();
+            child.firstEucharist = m_chkChild[1]->isChecked();
+            child.confirmed = m_chkChild[2]->isChecked();
+            child.catechism = m_chkChild[3]->isChecked();
+            child.remarks = m_chMlText->toPlainText();
+            AddChild(m_familyDb, FamilyId(), child);
             data2.Refresh();
             data2.MoveLast();
         }

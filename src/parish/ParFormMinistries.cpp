@@ -172,44 +172,30 @@ void ParForm::MinistryAccept()
         services().boxes.Show(kNotSelected, QStringLiteral("Error"), ui::MsgIcon::Exclamation);
         return;
     }
-    const int ministryId = chosen->data(Qt::UserRole).toInt();
     try {
-        if (const auto refusal = RefuseSecondMembership(m_ministryDb, ministryId, chosen->text(), FamilyId(),
-                                                        PersonNumber())) {
-            services().boxes.Show(refusal->text, refusal->title, ui::MsgIcon::Information);
-            return;
-        }
-        QString last;
-        QString first;
+        Membership membership;
+        membership.familyId = FamilyId();
+        membership.person = PersonNumber();
+        membership.ministryId = chosen->data(Qt::UserRole).toInt();
+        membership.ministryName = chosen->text();
         switch (m_tabs->currentIndex()) {
         case 2:
-            last = m_text[2]->text();
-            first = m_text[3]->text();
+            membership.lastName = m_text[2]->text();
+            membership.firstName = m_text[3]->text();
             break;
         case 3:
-            last = m_chText[0]->text();
-            first = m_chText[1]->text();
+            membership.lastName = m_chText[0]->text();
+            membership.firstName = m_chText[1]->text();
             break;
         default:
-            last = Data(1).Field(QStringLiteral("Last Name")).ToString();
-            first = Data(1).Field(QStringLiteral("First Name")).ToString();
+            membership.lastName = Data(1).Field(QStringLiteral("Last Name")).ToString();
+            membership.firstName = Data(1).Field(QStringLiteral("First Name")).ToString();
             break;
         }
-        db::Recordset members =
-            m_ministryDb.OpenRecordset(QStringLiteral("Members"), db::RecordsetType::Table);
-        members.AddNew();
-        try {
-            members.Field("FamilyID") = FamilyId();
-            members.Field("ID") = PersonNumber();
-            members.Field("Last Name") = last;
-            members.Field("First Name") = first;
-            members.Field("Salutation") = first + QLatin1Char(' ') + last;
-            members.Field("Ministry Name") = chosen->text();
-            members.Field("MinistryID") = ministryId;
-            members.Update();
-        } catch (const db::EngineError &) {
-            members.CancelUpdate();
-            throw;
+        membership.salutation = membership.firstName + QLatin1Char(' ') + membership.lastName;
+        if (const auto refusal = AddMembership(m_ministryDb, membership)) {
+            services().boxes.Show(refusal->text, refusal->title, ui::MsgIcon::Information);
+            return;
         }
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());

@@ -1,0 +1,245 @@
+#include "parish/FamilyStore.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "support/DataFiles.h"
+#include "support/TempFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vestrel::test {
+namespace {
+
+using Row = QVariantList;
+using Rows = std::vector<QVariantList>;
+
+double Day(const QDate &date)
+{
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+}
+
+// Parishio.mdb with families 1 and 2, and Ministry.mdb with a membership of each of family 1's head and
+// spouse: the spouse and child writes of the family form, and its ministry panel's memberships.
+class FamilyStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateParishFile(folders.DataDir());
+        CreateMinistryFile(folders.DataDir());
+        for (int id : {1, 2})
+            InsertRow(ParishPath(), QStringLiteral("Parishioners"),
+                      {{QStringLiteral("ID"), id}, {QStringLiteral("Last Name"), QStringLiteral("Brown")}});
+        for (int person : {0, -1})
+            InsertRow(MinistryPath(), QStringLiteral("Members"),
+                      {{QStringLiteral("ID"), person},
+                       {QStringLiteral("FamilyID"), 1},
+                       {QStringLiteral("MinistryID"), 1},
+                       {QStringLiteral("Ministry Name"), QStringLiteral("Lectors")},
+                       {QStringLiteral("Last Name"), QStringLiteral("Brown")}});
+        parish = db::DBEngine::Workspaces(0).OpenDatabase(ParishPath());
+        ministry = db::DBEngine::Workspaces(0).OpenDatabase(MinistryPath());
+    }
+
+    QString ParishPath() const { return folders.DataDir() + QStringLiteral("/Parishio.mdb"); }
+    QString MinistryPath() const { return folders.DataDir() + QStringLiteral("/Ministry.Mdb"); }
+
+    Rows SpouseRows() const
+    {
+        return QueryRows(ParishPath(), QStringLiteral("SELECT ID, \"Last Name\", \"First Name\", Occupation, "
+                                                      "\"Work Phone\", Language, Religion, Baptized, "
+                                                      "Confirmed, \"Birth Date\" FROM Spouse ORDER BY ID"));
+    }
+    Rows ChildRows() const
+    {
+        return QueryRows(
+            ParishPath(),
+            QStringLiteral("SELECT FamilyID, ID, \"Last Name\", \"First Name\", Sex, \"Date of "
+                           "Birth\", Baptized, \"First Eucharist\", Confirmed, Catechism, Remarks "
+                           "FROM Children ORDER BY FamilyID, ID"));
+    }
+    Rows MemberRows() const
+    {
+        return QueryRows(
+            MinistryPath(),
+            QStringLiteral("SELECT FamilyID, ID, MinistryID, \"Ministry Name\", \"Last Name\", "
+                           "\"First Name\", Salutation, \"Date Field1\", \"2nd Currency Field\", "
+                           "\"Text Field1\", \"Text Field6\", Remarks, Inactive FROM Members "
+                           "WHERE FamilyID > 0 ORDER BY FamilyID, ID, MinistryID"));
+    }
+
+    void Save(int familyId, const parish::Spouse &spouse)
+    {
+        parish::SaveSpouse(parish, familyId, spouse, QString(), folders.DataDir());
+    }
+
+    TempFolders folders;
+    db::Database parish;
+    db::Database ministry;
+};
+
+TEST_F(FamilyStoreTest, ASpouseIsAddedChangedAndRemovedWithTheSpousesMemberships)
+{
+    parish::Spouse anne;
+    anne.lastName = QStringLiteral(" Brown ");
+    anne.firstName = QStringLiteral("Anne ");
+    anne.occupation = QStringLiteral("Nurse");
+    anne.baptized = true;
+    anne.birthDate = QDate(1980, 5, 17);
+    Save(1, anne);
+    EXPECT_EQ(SpouseRows(),
+              (Rows{{1LL, "Brown", "Anne", "Nurse", {}, {}, {}, 1LL, 0LL, Day(QDate(1980, 5, 17))}}));
+
+    // A change without a birth date keeps the stored one; an emptied text becomes Null.
+    anne.occupation.clear();
+    anne.religion = QStringLiteral("Catholic");
+    anne.confirmed = true;
+    anne.birthDate.reset();
+    Save(1, anne);
+    EXPECT_EQ(SpouseRows(),
+              (Rows{{1LL, "Brown", "Anne", {}, {}, {}, "Catholic", 1LL, 1LL, Day(QDate(1980, 5, 17))}}));
+
+    // No first name, no spouse: the row goes with the spouse's memberships; the head's stay.
+    anne.firstName = QStringLiteral("  ");
+    Save(1, anne);
+    EXPECT_TRUE(SpouseRows().empty());
+    EXPECT_EQ(QueryRows(MinistryPath(), QStringLiteral("SELECT ID FROM Members WHERE FamilyID = 1")),
+              (Rows{{0LL}}));
+    // A family that never had one is left alone.
+    Save(2, anne);
+    EXPECT_TRUE(SpouseRows().empty());
+}
+
+TEST_F(FamilyStoreTest, ChildrenTakeTheNextIdOfTheirFamily)
+{
+    parish::Child mary;
+    mary.lastName = QStringLiteral("Brown");
+    mary.firstName = QStringLiteral("Mary");
+    mary.sex = QStringLiteral("F");
+    mary.birthDate = QDate(2015, 2, 3);
+    mary.firstEucharist = true;
+    mary.remarks = QStringLiteral("Choir");
+    EXPECT_EQ(parish::AddChild(parish, 1, mary), 1);
+    parish::Child tom;
+    tom.lastName = QStringLiteral("Brown");
+    tom.firstName = QStringLiteral("Tom");
+    tom.sex = QStringLiteral("M");
+    tom.baptized = tom.confirmed = tom.catechism = true;
+    EXPECT_EQ(parish::AddChild(parish, 1, tom), 2);
+    EXPECT_EQ(parish::AddChild(parish, 2, tom), 1);
+    EXPECT_EQ(ChildRows(),
+              (Rows{{1LL, 1LL, "Brown", "Mary", "F", Day(QDate(2015, 2, 3)), 0LL, 1LL, 0LL, 0LL, "Choir"},
+                    {1LL, 2LL, "Brown", "Tom", "M", {}, 1LL, 0LL, 1LL, 1LL, {}},
+                    {2LL, 1LL, "Brown", "Tom", "M", {}, 1LL, 0LL, 1LL, 1LL, {}}}));
+
+    // The family's IDs are used up at 32767.
+    InsertRow(ParishPath(), QStringLiteral("Children"),
+              {{QStringLiteral("ID"), 32767},
+               {QStringLiteral("FamilyID"), 2},
+               {QStringLiteral("Last Name"), QStringLiteral("Brown")},
+               {QStringLiteral("First Name"), QStringLiteral("Last")}});
+    try {
+        parish::AddChild(parish, 2, tom);
+        ADD_FAILURE() << "a child past 32767 was added";
+    } catch (const db::EngineError &error) {
+        EXPECT_TRUE(error.Is(db::ErrorNumber::NumericOverflow));
+    }
+}
+
+TEST_F(FamilyStoreTest, AMembershipIsAddedOnceWithTheMinistrysOwnFields)
+{
+    parish::Membership tom;
+    tom.familyId = 2;
+    tom.person = 3;
+    tom.ministryId = 5;
+    tom.ministryName = QStringLiteral("Choir");
+    tom.lastName = QStringLiteral("Brown");
+    tom.firstName = QStringLiteral("Tom");
+    tom.salutation = QStringLiteral("Brown Tom");
+    tom.dates[0] = QDate(2026, 1, 4);
+    tom.amounts[1] = db::Currency::FromWhole(12);
+    tom.texts[5] = QStringLiteral("Tenor");
+    tom.inactive = true;
+    EXPECT_FALSE(parish::AddMembership(ministry, tom));
+
+    // The same person elsewhere is free; a second time in one ministry is refused and nothing written.
+    parish::Membership plain = tom;
+    plain.ministryId = 1;
+    plain.ministryName = QStringLiteral("Lectors");
+    plain.dates = {};
+    plain.amounts = {};
+    plain.texts = {};
+    plain.inactive = false;
+    EXPECT_FALSE(parish::AddMembership(ministry, plain));
+    const auto refusal = parish::AddMembership(ministry, tom);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->text, QStringLiteral("Already a member of Choir."));
+    EXPECT_EQ(refusal->title, QStringLiteral("Ministries"));
+
+    EXPECT_EQ(MemberRows(),
+              (Rows{{1LL, -1LL, 1LL, "Lectors", "Brown", {}, {}, {}, {}, {}, {}, {}, 0LL},
+                    {1LL, 0LL, 1LL, "Lectors", "Brown", {}, {}, {}, {}, {}, {}, {}, 0LL},
+                    {2LL, 3LL, 1LL, "Lectors", "Brown", "Tom", "Brown Tom", {}, {}, {}, {}, {}, 0LL},
+                    {2LL,
+                     3LL,
+                     5LL,
+                     "Choir",
+                     "Brown",
+                     "Tom",
+                     "Brown Tom",
+                     Day(QDate(2026, 1, 4)),
+                     12.0,
+                     {},
+                     "Tenor",
+                     {},
+                     1LL}}));
+}
+
+// Each save is one transaction: a refused row leaves everything as it was. Inside a transaction of the
+// caller's (the family row saved with its spouse) it is part of that one.
+TEST_F(FamilyStoreTest, ARefusedSaveWritesNothingAndASaveJoinsTheCallersTransaction)
+{
+    parish::Spouse noLastName;
+    noLastName.firstName = QStringLiteral("Anne");
+    parish::Child noFirstName;
+    noFirstName.lastName = QStringLiteral("Brown");
+    parish::Membership tooLong;
+    tooLong.familyId = 2;
+    tooLong.ministryId = 1;
+    tooLong.ministryName = QStringLiteral("Lectors");
+    tooLong.lastName = QString(21, QLatin1Char('B'));
+    struct Case
+    {
+        const char *what;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"spouse without a last name", [&] { Save(2, noLastName); }},
+        {"child without a first name", [&] { parish::AddChild(parish, 2, noFirstName); }},
+        {"membership with a last name too long", [&] { parish::AddMembership(ministry, tooLong); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.save(), db::EngineError);
+        EXPECT_FALSE(db::DBEngine::Workspaces(0).InTransaction());
+    }
+    EXPECT_TRUE(SpouseRows().empty());
+    EXPECT_TRUE(ChildRows().empty());
+    EXPECT_EQ(MemberRows().size(), 2u);
+
+    parish::Spouse anne;
+    anne.lastName = QStringLiteral("Brown");
+    anne.firstName = QStringLiteral("Anne");
+    {
+        db::Transaction callers;
+        Save(2, anne);
+        EXPECT_TRUE(db::DBEngine::Workspaces(0).InTransaction());
+        // Left without Commit: the spouse goes with the caller's change.
+    }
+    EXPECT_TRUE(SpouseRows().empty());
+}
+
+} // namespace
+} // namespace vestrel::test
