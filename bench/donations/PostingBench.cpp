@@ -8,7 +8,7 @@
 #include "db/DBEngine.h"
 #include "db/DateValue.h"
 #include "db/SqlExtensions.h"
-#include "donations/DonationBatch.h"
+#include "donations/rules/DonationBatch.h"
 
 #include <QFile>
 #include <QTemporaryDir>

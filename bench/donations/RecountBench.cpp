@@ -7,7 +7,7 @@
 #include "db/DBEngine.h"
 #include "db/DateValue.h"
 #include "db/SqlExtensions.h"
-#include "donations/TotalDonations.h"
+#include "donations/rules/TotalDonations.h"
 
 #include <QTemporaryDir>
 

@@ -9,7 +9,7 @@
 #include "datastore/SystemDbMaker.h"
 #include "db/DBEngine.h"
 #include "db/SqlExtensions.h"
-#include "donations/TaxRows.h"
+#include "donations/rules/TaxRows.h"
 #include "report/ReportControl.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "db/Recordset.h"
-#include "donations/WeeklyRecount.h"
+#include "donations/rules/WeeklyRecount.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "donations/FundPledges.h"
+#include "donations/rules/FundPledges.h"
 #include "shared/DialogParts.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"

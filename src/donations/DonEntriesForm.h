@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "donations/DonationBatch.h"
+#include "donations/rules/DonationBatch.h"
 #include "ui/FormBase.h"
 
 #include <QAbstractTableModel>

@@ -2,7 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "donations/FundCodes.h"
+#include "donations/rules/FundCodes.h"
 #include "shared/DialogParts.h"
 #include "shared/WindowHelpers.h"
 #include "ui/Colours.h"

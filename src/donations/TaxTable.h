@@ -1,6 +1,6 @@
 #pragma once
 
-#include "donations/TaxRows.h"
+#include "donations/rules/TaxRows.h"
 
 #include <QList>
 #include <QPair>

@@ -2,7 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "donations/TotalDonations.h"
+#include "donations/rules/TotalDonations.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Services.h"

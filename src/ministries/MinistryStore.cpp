@@ -5,7 +5,7 @@
 #include "db/EngineError.h"
 #include "db/TextCollation.h"
 #include "ministries/StipendBook.h"
-#include "parish/FamilyRules.h"
+#include "parish/rules/FamilyRules.h"
 
 #include <algorithm>
 

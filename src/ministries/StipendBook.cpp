@@ -2,7 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "parish/FamilyRules.h"
+#include "parish/rules/FamilyRules.h"
 
 namespace vestrel::ministries {
 

@@ -4,8 +4,8 @@
 #include "parish/ParForm.h"
 
 #include "db/EngineError.h"
-#include "donations/DonationPosting.h"
 #include "donations/FundsForm.h"
+#include "donations/rules/DonationPosting.h"
 #include "shared/CUI.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"

@@ -4,8 +4,8 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "parish/FamilyRules.h"
-#include "parish/FamilyStore.h"
+#include "parish/rules/FamilyRules.h"
+#include "parish/rules/FamilyStore.h"
 #include "shared/CUI.h"
 #include "shared/Envelope.h"
 #include "startup/AppState.h"

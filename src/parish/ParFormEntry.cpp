@@ -5,7 +5,7 @@
 #include "parish/ParForm.h"
 
 #include "db/EngineError.h"
-#include "parish/FamilyRules.h"
+#include "parish/rules/FamilyRules.h"
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
 #include "shared/Envelope.h"

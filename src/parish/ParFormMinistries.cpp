@@ -3,7 +3,7 @@
 
 #include "parish/ParForm.h"
 
-#include "parish/FamilyStore.h"
+#include "parish/rules/FamilyStore.h"
 
 #include "datastore/DbCreator.h"
 #include "datastore/FileNames.h"

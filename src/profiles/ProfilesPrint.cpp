@@ -2,7 +2,7 @@
 
 #include "profiles/ProfileChoices.h"
 #include "profiles/UpdateStatisticsTable.h"
-#include "sacraments/ReportJob.h"
+#include "sacraments/rules/ReportJob.h"
 #include "shared/Letterhead.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"

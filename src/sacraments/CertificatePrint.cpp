@@ -1,7 +1,7 @@
 #include "sacraments/CertificatePrint.h"
 
-#include "sacraments/ReportJob.h"
-#include "sacraments/ReportTexts.h"
+#include "sacraments/rules/ReportJob.h"
+#include "sacraments/rules/ReportTexts.h"
 #include "shared/DialogParts.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"

@@ -1,6 +1,6 @@
 #include "sacraments/MarriageForm.h"
 
-#include "sacraments/MarriageRules.h"
+#include "sacraments/rules/MarriageRules.h"
 #include "ui/ControlArray.h"
 #include "ui/DataControl.h"
 #include "ui/Panel3D.h"

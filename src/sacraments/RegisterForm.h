@@ -3,7 +3,7 @@
 #include "db/Database.h"
 #include "sacraments/CertificatePrint.h"
 #include "sacraments/RegisterDialogs.h"
-#include "sacraments/RegisterTraits.h"
+#include "sacraments/rules/RegisterTraits.h"
 #include "shared/LookupTable.h"
 #include "ui/FormBase.h"
 

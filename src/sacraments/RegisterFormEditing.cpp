@@ -3,7 +3,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "db/Formats.h"
-#include "sacraments/RegisterServices.h"
+#include "sacraments/rules/RegisterServices.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/DataControl.h"

@@ -1,7 +1,7 @@
 #include "sacraments/RegisterForm.h"
 
 #include "db/EngineError.h"
-#include "sacraments/RegisterServices.h"
+#include "sacraments/rules/RegisterServices.h"
 #include "shared/DialogParts.h"
 #include "shared/SacSortForm.h"
 #include "shared/SortChoices.h"

@@ -4,7 +4,7 @@
 #include "datastore/Upgrade.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "sacraments/RegisterServices.h"
+#include "sacraments/rules/RegisterServices.h"
 #include "shared/PastYearForm.h"
 #include "startup/AppState.h"
 #include "ui/DataControl.h"

@@ -3,7 +3,7 @@
 #include "datastore/DbCreator.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "sacraments/RegisterServices.h"
+#include "sacraments/rules/RegisterServices.h"
 #include "shared/CUI.h"
 #include "shared/StateContext.h"
 #include "shared/WindowHelpers.h"

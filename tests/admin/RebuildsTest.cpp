@@ -4,7 +4,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "donations/DonationPosting.h"
+#include "donations/rules/DonationPosting.h"
 #include "support/RecordingDataGauge.h"
 
 using namespace vestrel;

@@ -1,6 +1,6 @@
-#include "donations/DonationBatch.h"
-#include "donations/FundPledges.h"
-#include "donations/TotalDonations.h"
+#include "donations/rules/DonationBatch.h"
+#include "donations/rules/FundPledges.h"
+#include "donations/rules/TotalDonations.h"
 
 #include "db/DBEngine.h"
 #include "db/DateValue.h"

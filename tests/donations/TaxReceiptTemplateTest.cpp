@@ -1,5 +1,5 @@
 #include "db/Formats.h"
-#include "donations/TaxRows.h"
+#include "donations/rules/TaxRows.h"
 
 #include "db/DBEngine.h"
 #include "report/ReportControl.h"

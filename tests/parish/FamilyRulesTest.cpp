@@ -1,4 +1,4 @@
-#include "parish/FamilyRules.h"
+#include "parish/rules/FamilyRules.h"
 
 #include <gtest/gtest.h>
 

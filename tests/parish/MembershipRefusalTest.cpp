@@ -1,4 +1,4 @@
-#include "parish/FamilyStore.h"
+#include "parish/rules/FamilyStore.h"
 
 #include "db/DBEngine.h"
 #include "support/DataFiles.h"

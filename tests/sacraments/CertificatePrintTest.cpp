@@ -1,7 +1,7 @@
 #include "sacraments/CertificatePrint.h"
 #include "db/Formats.h"
 #include "sacraments/RegisterFixture.h"
-#include "sacraments/ReportTexts.h"
+#include "sacraments/rules/ReportTexts.h"
 #include "shared/WindowHelpers.h"
 #include "support/FormDriver.h"
 #include "ui/Panel3D.h"

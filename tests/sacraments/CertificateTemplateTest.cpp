@@ -4,7 +4,7 @@
 #include "report/formula/FormulaTree.h"
 #include "sacraments/CertificatePrint.h"
 #include "sacraments/RegisterFixture.h"
-#include "sacraments/ReportJob.h"
+#include "sacraments/rules/ReportJob.h"
 #include "support/FormDriver.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "sacraments/MarriageRules.h"
+#include "sacraments/rules/MarriageRules.h"
 
 #include "db/DBEngine.h"
 #include "support/DataFiles.h"

@@ -2,7 +2,7 @@
 #include "db/Formats.h"
 
 #include "sacraments/RegisterOpener.h"
-#include "sacraments/RegisterServices.h"
+#include "sacraments/rules/RegisterServices.h"
 #include "startup/AppState.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"

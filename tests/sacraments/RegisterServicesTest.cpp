@@ -1,4 +1,4 @@
-#include "sacraments/RegisterServices.h"
+#include "sacraments/rules/RegisterServices.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

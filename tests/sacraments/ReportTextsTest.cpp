@@ -1,4 +1,4 @@
-#include "sacraments/ReportTexts.h"
+#include "sacraments/rules/ReportTexts.h"
 #include "startup/AppState.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "sacraments/ApplicantReportForm.h"
 #include "sacraments/PrintJobCheck.h"
 #include "sacraments/RegisterFixture.h"
-#include "sacraments/ReportTexts.h"
+#include "sacraments/rules/ReportTexts.h"
 #include "support/DataFiles.h"
 #include "support/FormDriver.h"
 

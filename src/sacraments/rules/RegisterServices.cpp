@@ -1,4 +1,4 @@
-#include "sacraments/RegisterServices.h"
+#include "sacraments/rules/RegisterServices.h"
 
 #include "datastore/DataStoreContext.h"
 #include "datastore/DbCreator.h"

@@ -1,4 +1,4 @@
-#include "donations/DonationPosting.h"
+#include "donations/rules/DonationPosting.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

@@ -1,7 +1,7 @@
-#include "sacraments/ReportTexts.h"
+#include "sacraments/rules/ReportTexts.h"
 
 #include "report/formula/FormulaText.h"
-#include "sacraments/ReportJob.h"
+#include "sacraments/rules/ReportJob.h"
 #include "startup/AppState.h"
 
 namespace vestrel::sacraments {

@@ -1,4 +1,4 @@
-#include "donations/FundCodes.h"
+#include "donations/rules/FundCodes.h"
 
 #include "db/Recordset.h"
 

@@ -1,4 +1,4 @@
-#include "donations/TotalDonations.h"
+#include "donations/rules/TotalDonations.h"
 
 #include "db/DBEngine.h"
 #include "db/Recordset.h"

@@ -1,4 +1,4 @@
-#include "donations/TaxRows.h"
+#include "donations/rules/TaxRows.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

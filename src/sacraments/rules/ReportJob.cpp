@@ -1,4 +1,4 @@
-#include "sacraments/ReportJob.h"
+#include "sacraments/rules/ReportJob.h"
 
 #include "report/formula/FormulaText.h"
 

@@ -1,4 +1,4 @@
-#include "sacraments/RegisterEntry.h"
+#include "sacraments/rules/RegisterEntry.h"
 
 #include "ui/ControlArray.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sacraments/RegisterEntry.h"
+#include "sacraments/rules/RegisterEntry.h"
 
 #include <QString>
 #include <QStringList>

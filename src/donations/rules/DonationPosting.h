@@ -3,7 +3,7 @@
 #include "db/Currency.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
-#include "donations/FundCodes.h"
+#include "donations/rules/FundCodes.h"
 
 #include <QDate>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "db/Currency.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
-#include "donations/DonationPosting.h"
+#include "donations/rules/DonationPosting.h"
 
 #include <QDate>
 #include <QString>

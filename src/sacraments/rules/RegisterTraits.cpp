@@ -1,6 +1,6 @@
-#include "sacraments/RegisterTraits.h"
+#include "sacraments/rules/RegisterTraits.h"
 
-#include "sacraments/RegisterServices.h"
+#include "sacraments/rules/RegisterServices.h"
 
 namespace vestrel::sacraments {
 

@@ -1,4 +1,4 @@
-#include "donations/FundPledges.h"
+#include "donations/rules/FundPledges.h"
 
 #include "db/Constants.h"
 #include "db/QueryDef.h"

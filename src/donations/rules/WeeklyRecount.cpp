@@ -1,8 +1,8 @@
-#include "donations/WeeklyRecount.h"
+#include "donations/rules/WeeklyRecount.h"
 
 #include "db/Currency.h"
 #include "db/Recordset.h"
-#include "donations/FundCodes.h"
+#include "donations/rules/FundCodes.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/Database.h"
-#include "sacraments/RegisterServices.h"
-#include "sacraments/RegisterTraits.h"
+#include "sacraments/rules/RegisterServices.h"
+#include "sacraments/rules/RegisterTraits.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,11 +1,11 @@
-#include "parish/FamilyStore.h"
+#include "parish/rules/FamilyStore.h"
 
 #include "datastore/DbCreator.h"
 #include "datastore/Schema.h"
 #include "db/Currency.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "parish/FamilyRules.h"
+#include "parish/rules/FamilyRules.h"
 
 namespace vestrel::parish {
 

@@ -1,4 +1,4 @@
-#include "donations/DonationBatch.h"
+#include "donations/rules/DonationBatch.h"
 
 #include "datastore/DbCreator.h"
 #include "db/DBEngine.h"
