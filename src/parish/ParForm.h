@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "parish/rules/FamilyEntry.h"
 #include "shared/LookupTable.h"
 #include "ui/FormBase.h"
 
@@ -44,8 +45,10 @@ namespace vestrel::parish {
 //
 // The form is written in several files by behaviour: ParFormLayout (its controls), ParFormRecords (loading,
 // showing a family, tabs, record modes, closing), ParFormEditing (add, edit, accept, cancel, delete),
-// ParFormEntry (the rules of the entry fields), ParFormKeys (toolbar, keys, tool tips, the year commands,
-// help), ParFormLookup (the pick lists) and ParFormPanels (the rest of the side panel and the pledges tab).
+// ParFormEntry (the rules of the entry fields, over the field table of rules/FamilyEntry), ParFormKeys
+// (toolbar, keys, tool tips, the year commands, help), ParFormLookup (the pick lists), ParFormFind (find and
+// sort), ParFormPanels (the rest of the side panel), ParFormMinistries (the ministry panel), ParFormDonations
+// (the donation panel) and ParFormPledges (the pledges tab).
 class ParForm : public ui::ModuleWindow, public ui::RecordWindow
 {
     Q_OBJECT
@@ -94,9 +97,6 @@ public:
     const QString &SortField() const { return m_sortField; }
     const QString &PastYearDir() const { return m_pastYearDir; }
     const QString &PastYearText() const { return m_pastYearText; }
-    int ListFieldCode() const { return m_listFieldCode; }
-    int DateFieldCode() const { return m_dateFieldCode; }
-    int FocusTabIndex() const { return m_focusTabIndex; }
     int TipCode() const;
     const db::Database &FamilyDb() const { return m_familyDb; }
     ui::DataControl &Data(int index) const;
@@ -169,18 +169,26 @@ private:
 
     // Field entry rules (ParFormEntry.cpp).
     bool FieldEvent(QWidget *field, QEvent *event);
-    std::vector<QWidget *> TabOrder() const;
+    // The entry fields in the order of FamilyEntry's controls (its Tab order), and the entry of one.
+    void CollectFields();
+    const shared::EntryControl *EntryOf(const QWidget *field) const;
+    QWidget *Named(const QString &name) const;
     void SetFieldsFocusable(bool focusable);
     bool LeaveCheck(QWidget *field);
-    void TextGotFocus(QLineEdit *box, int i);
-    void SpouseGotFocus(QLineEdit *box, int i);
-    void ChildGotFocus(QLineEdit *box, int i);
-    void TextLostFocus(QLineEdit *box, int i);
-    void AddModeDefault(QLineEdit *box, int i);
+    void TextGotFocus(QLineEdit *box, const shared::EntryControl &entry);
+    void SpouseGotFocus(QLineEdit *box, const shared::EntryControl &entry);
+    void ChildGotFocus(QLineEdit *box, const shared::EntryControl &entry);
+    void ServeField(QWidget *field, const shared::EntryControl &entry);
+    void TextLostFocus(QLineEdit *box);
+    void AddModeDefault(QLineEdit *box, const shared::EntryControl &entry);
     bool NameKey(QLineEdit *box, QKeyEvent *key);
     bool DateKey(QLineEdit *box, QKeyEvent *key);
-    bool ButtonKey(QAbstractButton *button, QKeyEvent *key);
-    bool MoveFocus(QWidget *from, bool down);
+    bool ButtonKey(QAbstractButton *button, const shared::EntryControl &entry, QKeyEvent *key);
+    // Where a step of the field table leads from a field (null: the focus stays), and taking it.
+    QWidget *StepTarget(const shared::Step &step) const;
+    bool RunStep(QWidget *from, const shared::Step &step);
+    // The field the pick lists and the special characters serve, when it belongs to the tab shown.
+    QWidget *ServedField() const;
     void OpenCalendar(QLineEdit *box);
     void CalendarClicked();
     void SpecialChars(QWidget *box, int caret);
@@ -282,9 +290,9 @@ private:
     QString m_dbPath;
     db::Database m_familyDb;
     db::Recordset m_spouseTable;
-    int m_listFieldCode = -1;
-    int m_dateFieldCode = 0;
-    int m_focusTabIndex = 0;
+    QPointer<QWidget> m_pickField;   // the field the pick lists and special characters serve
+    QPointer<QLineEdit> m_dateField; // the date box the calendar button serves
+    std::vector<QWidget *> m_fields; // FamilyEntry's controls, in its order
     db::Database m_ministryDb;
     db::Recordset m_memberships;
     bool m_addingMinistry = false;

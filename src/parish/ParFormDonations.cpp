@@ -221,7 +221,7 @@ void ParForm::PostDonation()
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
     }
-    if (m_tabs->currentIndex() == 4)
+    if (m_tabs->currentIndex() == kPledgesTab)
         LoadPledges();
     m_minAddButton->setFocus();
 }
@@ -254,7 +254,7 @@ void ParForm::DeleteDonation()
         } catch (const db::EngineError &) {
         }
     }
-    if (m_tabs->currentIndex() == 4)
+    if (m_tabs->currentIndex() == kPledgesTab)
         LoadPledges();
 }
 
@@ -280,7 +280,7 @@ bool ParForm::DonationFieldEvent(QWidget *field, QEvent *event)
     if (m_donationMode == 0) {
         if (event->type() == QEvent::FocusIn) {
             if (box == m_donDate)
-                m_dateFieldCode = 6;
+                m_dateField = m_donDate;
             if (m_minEditButton->isVisible())
                 m_minEditButton->setFocus();
         }
@@ -290,7 +290,7 @@ bool ParForm::DonationFieldEvent(QWidget *field, QEvent *event)
     case QEvent::FocusIn:
         shared::gHelper.onGotFocus(this, box, QStringLiteral("N"));
         if (box == m_donDate)
-            m_dateFieldCode = 6;
+            m_dateField = m_donDate;
         return false;
     case QEvent::FocusOut:
         if (box == m_donDate && ui::LeavesField(static_cast<QFocusEvent *>(event)) &&

@@ -41,7 +41,7 @@ void ParForm::ShowError(const QString &text, const QString &title)
 void ParForm::AddRecord()
 {
     HideTip(true);
-    if (m_tabs->currentIndex() == 4 && !MayChangeDonations())
+    if (m_tabs->currentIndex() == kPledgesTab && !MayChangeDonations())
         return;
     if (m_dbGrid1->isVisible())
         DonationPanelClick();
@@ -50,20 +50,20 @@ void ParForm::AddRecord()
     m_recordMode = 2;
     EnterEditMode();
     switch (m_tabs->currentIndex()) {
-    case 3: {
-        m_chText[0]->setText(Data(1).HasCurrent() ? Data(1).Field(QStringLiteral("Last Name")).ToString()
-                                                  : QString());
-        for (QLineEdit *box : {m_chText[1], m_chBirthDate})
+    case kChildrenTab: {
+        m_chText[kChildLastName]->setText(
+            Data(1).HasCurrent() ? Data(1).Field(QStringLiteral("Last Name")).ToString() : QString());
+        for (QLineEdit *box : {m_chText[kChildFirstName], m_chBirthDate})
             box->clear();
         m_chMlText->clear();
         for (QCheckBox *check : m_chkChild)
             check->setChecked(false);
         m_optionChMale->setChecked(false);
         m_optionChFemale->setChecked(false);
-        m_chText[0]->setFocus();
+        m_chText[kChildLastName]->setFocus();
         break;
     }
-    case 4:
+    case kPledgesTab:
         if (!AddPledge())
             LeaveEditMode();
         break;
@@ -75,9 +75,9 @@ void ParForm::AddRecord()
 
 void ParForm::AddFamily()
 {
-    if (m_tabs->currentIndex() != 0)
+    if (m_tabs->currentIndex() != kParishionerTab)
         ShowParishionerTab();
-    m_tabs->setTabEnabled(2, false);
+    m_tabs->setTabEnabled(kSpouseTab, false);
     std::optional<int> id;
     try {
         id = NewFamilyId(m_familyDb);
@@ -100,29 +100,30 @@ void ParForm::AddFamily()
     m_fRegDate->setText(today);
     m_lblId->setText(QString::number(*id));
     for (QLineEdit *box :
-         {m_text[2], m_text[3], m_sText[2], m_sText[3], m_sText[4], m_sText[5], m_sBirthDate})
+         {m_text[kSpouseLastName], m_text[kSpouseFirstName], m_sText[kSpouseOccupation],
+          m_sText[kSpouseWorkPhone], m_sText[kSpouseLanguage], m_sText[kSpouseReligion], m_sBirthDate})
         box->clear();
     m_lblSpLName->clear();
     m_lblSpFName->clear();
-    m_text[11]->setText(m_state.gChurchCity);
-    m_text[12]->setText(m_state.gChurchProv);
+    m_text[kCity]->setText(m_state.gChurchCity);
+    m_text[kStateProv]->setText(m_state.gChurchProv);
     for (QCheckBox *check : {m_checkBaptized, m_checkConfirmed, m_chkSBaptized, m_chkSConfirmed})
         check->setChecked(true);
     OptionChosen(m_optionMale);
-    m_text[0]->setFocus();
+    m_text[kLastName]->setFocus();
 }
 
 void ParForm::EditRecord()
 {
     HideTip(true);
     const int tab = m_tabs->currentIndex();
-    if (tab == 4 && !MayChangeDonations())
+    if (tab == kPledgesTab && !MayChangeDonations())
         return;
-    if (tab == 3 && Data(2).RecordCount() == 0) {
+    if (tab == kChildrenTab && Data(2).RecordCount() == 0) {
         ShowError(QStringLiteral("There is no child to edit."), kNoRecord);
         return;
     }
-    if (tab == 4 && Data(4).RecordCount() == 0) {
+    if (tab == kPledgesTab && Data(4).RecordCount() == 0) {
         ShowError(QStringLiteral("There is no pledge to edit."), kNoRecord);
         return;
     }
@@ -130,7 +131,7 @@ void ParForm::EditRecord()
         ShowError(kNoFamily, kNoRecord);
         return;
     }
-    if (tab <= 2 && FamilyId() == 0) {
+    if (tab <= kSpouseTab && FamilyId() == 0) {
         services().boxes.Show(QStringLiteral("Loose Collection Record can not be edited."),
                               QStringLiteral("Edit Record"), ui::MsgIcon::Stop);
         return;
@@ -140,19 +141,19 @@ void ParForm::EditRecord()
     m_state.gLookupOn = 0;
     DrawListOnOff();
     try {
-        if (tab == 3) {
+        if (tab == kChildrenTab) {
             if (!Data(2).HasCurrent())
                 throw db::EngineError(db::ErrorNumber::NoCurrentRecord);
             EnterEditMode();
-            m_chText[0]->setFocus();
-        } else if (tab == 4) {
+            m_chText[kChildLastName]->setFocus();
+        } else if (tab == kPledgesTab) {
             if (!EditPledge())
                 throw db::EngineError(db::ErrorNumber::NoCurrentRecord);
         } else {
             Data(1).Edit();
             Data(1).SetCaption(QStringLiteral("Editing Record"));
             EnterEditMode();
-            QWidget *first[] = {m_text[0], m_text[15], m_sText[2]};
+            QWidget *first[] = {m_text[kLastName], m_text[kReligion], m_sText[kSpouseOccupation]};
             first[tab]->setFocus();
         }
     } catch (const db::EngineError &error) {
@@ -172,10 +173,10 @@ void ParForm::AcceptRecord()
     m_state.gLookupOn = m_lookupOnCopy;
     DrawListOnOff();
     switch (m_tabs->currentIndex()) {
-    case 3:
+    case kChildrenTab:
         AcceptChild();
         return;
-    case 4:
+    case kPledgesTab:
         AcceptPledge();
         return;
     default:
@@ -230,26 +231,26 @@ bool ParForm::EnvelopeFree(const QString &formatted)
 
 bool ParForm::AcceptFamily()
 {
-    if (m_text[0]->text().trimmed().isEmpty() || m_text[1]->text().trimmed().isEmpty()) {
+    if (m_text[kLastName]->text().trimmed().isEmpty() || m_text[kFirstName]->text().trimmed().isEmpty()) {
         ShowError(QStringLiteral("First and Last Name must have a value."), QStringLiteral("Missing Name"));
         return false;
     }
     // Page Down accepts without leaving the field, so what leaving checks is checked again here.
     if (!DatesValid({m_fRegDate, m_fBirthDate, m_fWedDate, m_sBirthDate}))
         return false;
-    const QString envelope = shared::FormatEnvelope(m_text[5]->text());
-    m_text[5]->setText(envelope);
-    m_text[12]->setText(m_text[12]->text().toUpper());
-    m_text[13]->setText(m_text[13]->text().toUpper());
+    const QString envelope = shared::FormatEnvelope(m_text[kEnvelope]->text());
+    m_text[kEnvelope]->setText(envelope);
+    m_text[kStateProv]->setText(m_text[kStateProv]->text().toUpper());
+    m_text[kPostalCode]->setText(m_text[kPostalCode]->text().toUpper());
     ui::DataControl &data1 = Data(1);
     try {
         if (!envelope.trimmed().isEmpty() && !EnvelopeFree(envelope)) {
             services().boxes.Show(EnvelopeInUseText(envelope), QStringLiteral("Entry Error"),
                                   ui::MsgIcon::Exclamation);
-            if (m_tabs->currentIndex() != 0)
+            if (m_tabs->currentIndex() != kParishionerTab)
                 ShowParishionerTab();
-            m_text[5]->setFocus();
-            shared::gHelper.onGotFocus(this, m_text[5], QStringLiteral("T"));
+            m_text[kEnvelope]->setFocus();
+            shared::gHelper.onGotFocus(this, m_text[kEnvelope], QStringLiteral("T"));
             return false;
         }
     } catch (const db::EngineError &error) {
@@ -285,8 +286,8 @@ bool ParForm::AcceptFamily()
         services().boxes.Error(error.Description());
         return false;
     }
-    m_lblSpLName->setText(m_text[2]->text());
-    m_lblSpFName->setText(m_text[3]->text());
+    m_lblSpLName->setText(m_text[kSpouseLastName]->text());
+    m_lblSpFName->setText(m_text[kSpouseFirstName]->text());
     ShowParishionerTab();
     ShowFamilyCaption();
     return true;
@@ -295,12 +296,12 @@ bool ParForm::AcceptFamily()
 void ParForm::WriteSpouse(int familyId)
 {
     Spouse spouse;
-    spouse.lastName = m_text[2]->text();
-    spouse.firstName = m_text[3]->text();
-    spouse.occupation = m_sText[2]->text();
-    spouse.workPhone = m_sText[3]->text();
-    spouse.language = m_sText[4]->text();
-    spouse.religion = m_sText[5]->text();
+    spouse.lastName = m_text[kSpouseLastName]->text();
+    spouse.firstName = m_text[kSpouseFirstName]->text();
+    spouse.occupation = m_sText[kSpouseOccupation]->text();
+    spouse.workPhone = m_sText[kSpouseWorkPhone]->text();
+    spouse.language = m_sText[kSpouseLanguage]->text();
+    spouse.religion = m_sText[kSpouseReligion]->text();
     spouse.baptized = m_chkSBaptized->isChecked();
     spouse.confirmed = m_chkSConfirmed->isChecked();
     // A blank box leaves the stored date.
@@ -310,7 +311,7 @@ void ParForm::WriteSpouse(int familyId)
 
 void ParForm::AcceptChild()
 {
-    if (m_chText[0]->text().isEmpty() || m_chText[1]->text().isEmpty()) {
+    if (m_chText[kChildLastName]->text().isEmpty() || m_chText[kChildFirstName]->text().isEmpty()) {
         ShowError(QStringLiteral("First and last name must have a value"), QStringLiteral("Missing Name"));
         return;
     }
@@ -323,8 +324,8 @@ void ParForm::AcceptChild()
             data2.UpdateRecord();
         } else {
             Child child;
-            child.lastName = m_chText[0]->text();
-            child.firstName = m_chText[1]->text();
+            child.lastName = m_chText[kChildLastName]->text();
+            child.firstName = m_chText[kChildFirstName]->text();
             child.sex = m_optionChFemale->isChecked() ? QStringLiteral("F") : QStringLiteral("M");
             child.birthDate = ui::ParseDate(m_chBirthDate->text());
             child.baptized = m_chkChild[0]->isChecked();
@@ -349,13 +350,13 @@ void ParForm::CancelRecord()
 {
     HideTip(true);
     const int tab = m_tabs->currentIndex();
-    const bool adding = tab <= 2 && Data(1).EditMode() == db::EditMode::Add;
+    const bool adding = tab <= kSpouseTab && Data(1).EditMode() == db::EditMode::Add;
     LeaveEditMode();
     m_state.gLookupOn = m_lookupOnCopy;
     DrawListOnOff();
-    if (tab == 3) {
+    if (tab == kChildrenTab) {
         LoadChildren();
-    } else if (tab == 4) {
+    } else if (tab == kPledgesTab) {
         CancelPledge();
     } else {
         try {
@@ -386,13 +387,13 @@ void ParForm::CancelRecord()
 void ParForm::DeleteRecord()
 {
     const int tab = m_tabs->currentIndex();
-    if (tab == 4 && !MayChangeDonations())
+    if (tab == kPledgesTab && !MayChangeDonations())
         return;
-    if (tab == 3 && Data(2).RecordCount() == 0) {
+    if (tab == kChildrenTab && Data(2).RecordCount() == 0) {
         ShowError(QStringLiteral("There is no child to delete."), kNoRecord);
         return;
     }
-    if (tab == 4 && Data(4).RecordCount() == 0) {
+    if (tab == kPledgesTab && Data(4).RecordCount() == 0) {
         ShowError(QStringLiteral("There is no pledge to delete."), kNoRecord);
         return;
     }
@@ -405,9 +406,9 @@ void ParForm::DeleteRecord()
         DonationPanelClick();
     else if (m_minAddButton->isVisible())
         MinistryPanelClick();
-    if (tab == 3)
+    if (tab == kChildrenTab)
         DeleteChild();
-    else if (tab == 4)
+    else if (tab == kPledgesTab)
         DeletePledge();
     else
         DeleteFamily();

@@ -85,58 +85,45 @@ bool ParForm::eventFilter(QObject *watched, QEvent *event)
 
 bool ParForm::FieldEvent(QWidget *field, QEvent *event)
 {
-    const int text = IndexIn(m_text, field);
-    const int sText = IndexIn(m_sText, field);
-    const int chText = IndexIn(m_chText, field);
-    const int remarks = IndexIn(m_mlText, field);
-    const bool childRemarks = field == m_chMlText;
-    QLineEdit *date = nullptr;
-    int dateCode = 0;
-    const std::array<QLineEdit *, 5> dates{m_chBirthDate, m_fBirthDate, m_fRegDate, m_fWedDate, m_sBirthDate};
-    for (size_t i = 0; i < dates.size(); ++i)
-        if (dates[i] == field) {
-            date = dates[i];
-            dateCode = static_cast<int>(i) + 1;
-        }
-    auto *option = qobject_cast<QRadioButton *>(field);
-    auto *check = qobject_cast<QCheckBox *>(field);
-    const bool nameBox = text >= 0 || sText >= 0 || chText >= 0;
-    const bool remarksBox = remarks >= 0 || childRemarks;
-    if (!nameBox && !remarksBox && !date && !option && !check)
+    const shared::EntryControl *entry = EntryOf(field);
+    if (!entry)
         return PanelFieldEvent(field, event);
+    const shared::EntryKind kind = entry->kind;
+    auto *date = kind == shared::EntryKind::Date ? static_cast<QLineEdit *>(field) : nullptr;
+    auto *option = kind == shared::EntryKind::Option ? static_cast<QRadioButton *>(field) : nullptr;
+    auto *check = kind == shared::EntryKind::Check ? static_cast<QCheckBox *>(field) : nullptr;
+    const bool remarksBox = kind == shared::EntryKind::Remarks;
+    auto *textBox = !date && !option && !check && !remarksBox ? static_cast<QLineEdit *>(field) : nullptr;
+    const bool familyBox = IndexIn(m_text, field) >= 0;
     const bool editing = m_recordMode > 0;
 
     switch (event->type()) {
     case QEvent::FocusIn: {
         if (!ui::LeavesField(static_cast<QFocusEvent *>(event)))
             return false;
-        if (text >= 0 || sText >= 0) {
-            const auto order = TabOrder();
-            m_focusTabIndex = static_cast<int>(std::find(order.begin(), order.end(), field) - order.begin());
-        }
         if (!editing) {
-            HandToAddButton(text >= 0);
+            HandToAddButton(familyBox);
             return false;
         }
-        if (text >= 0)
-            TextGotFocus(static_cast<QLineEdit *>(field), text);
-        else if (sText >= 0)
-            SpouseGotFocus(static_cast<QLineEdit *>(field), sText);
-        else if (chText >= 0)
-            ChildGotFocus(static_cast<QLineEdit *>(field), chText);
+        if (familyBox)
+            TextGotFocus(textBox, *entry);
+        else if (IndexIn(m_sText, field) >= 0)
+            SpouseGotFocus(textBox, *entry);
+        else if (textBox)
+            ChildGotFocus(textBox, *entry);
         else if (remarksBox) {
             HideLookupLists();
             m_listOnOff->hide();
-            shared::gHelper.onGotFocus(this, field, QStringLiteral("T"));
-            m_listFieldCode = childRemarks ? 2 : remarks + 22;
+            shared::gHelper.onGotFocus(this, field, entry->controlType);
+            m_pickField = field;
         } else if (date) {
             HideLookupLists();
-            m_listFieldCode = -1;
-            shared::gHelper.onGotFocus(this, field, QStringLiteral("D"));
-            m_dateFieldCode = dateCode;
+            m_pickField = nullptr;
+            shared::gHelper.onGotFocus(this, field, entry->controlType);
+            m_dateField = date;
         } else {
             HideLookupLists();
-            m_listFieldCode = -1;
+            m_pickField = nullptr;
             ui::SetForeColor(field, ui::kNavy);
             m_calendarButton->hide();
             if (check)
@@ -156,20 +143,21 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
         shared::gHelper.onLostFocus(field);
         if (!editing)
             return false;
-        if (text >= 0)
-            TextLostFocus(static_cast<QLineEdit *>(field), text);
-        if (remarks >= 0) {
+        if (familyBox)
+            TextLostFocus(textBox);
+        // The two remarks boxes show one field.
+        if (const int remarks = IndexIn(m_mlText, field); remarks >= 0) {
             m_mlText[static_cast<size_t>(1 - remarks)]->setPlainText(
                 m_mlText[static_cast<size_t>(remarks)]->toPlainText());
             m_listOnOff->show();
-        } else if (childRemarks) {
+        } else if (remarksBox) {
             m_listOnOff->show();
         }
         // A check that keeps the focus in its field runs once this change of focus is over, unless a key
         // that moved on has run it already.
         if (m_leaveChecked == field) {
             m_leaveChecked = nullptr;
-        } else if (text == 5 || date) {
+        } else if (kind == shared::EntryKind::Envelope || date) {
             QTimer::singleShot(0, this, [this, leaving = QPointer<QWidget>(field)] {
                 if (leaving && m_recordMode > 0 && !leaving->hasFocus() && !LeaveCheck(leaving))
                     leaving->setFocus();
@@ -200,7 +188,7 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
             return true;
         }
         if (option || check)
-            return ButtonKey(static_cast<QAbstractButton *>(field), key);
+            return ButtonKey(static_cast<QAbstractButton *>(field), *entry, key);
         if (!editing)
             return Printable(key) || ui::IsEnterKey(code) || code == Qt::Key_Backspace ||
                    code == Qt::Key_Delete;
@@ -216,11 +204,12 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
         if (remarksBox)
             return false;
         if (code == Qt::Key_Down || code == Qt::Key_Up || ui::IsEnterKey(code)) {
-            MoveFocus(field, code != Qt::Key_Up);
+            if (const shared::MoveRow *row = FamilyEntry().Move(entry->name))
+                RunStep(field, code == Qt::Key_Up ? row->up : row->down);
             return true;
         }
-        if (date)
-            return DateKey(date, key);
+        if (entry->firstKey == shared::FirstKey::Clear)
+            return DateKey(static_cast<QLineEdit *>(field), key);
         return NameKey(static_cast<QLineEdit *>(field), key);
     }
     case QEvent::MouseButtonRelease:
@@ -229,14 +218,8 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
     case QEvent::MouseButtonPress:
         if (!editing && (option || check))
             return true;
-        if (editing) {
-            if (text >= 0)
-                m_listFieldCode = text;
-            else if (sText >= 0)
-                m_listFieldCode = sText + 30;
-            else if (chText >= 0)
-                m_listFieldCode = chText + 40;
-        }
+        if (editing && textBox)
+            m_pickField = field;
         return false;
     case QEvent::MouseButtonDblClick:
         if (!editing)
@@ -249,9 +232,8 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
             SpecialChars(field, static_cast<QPlainTextEdit *>(field)->textCursor().position());
             return true;
         }
-        if (nameBox) {
-            auto *box = static_cast<QLineEdit *>(field);
-            SpecialChars(box, static_cast<int>(box->text().size()));
+        if (textBox) {
+            SpecialChars(textBox, static_cast<int>(textBox->text().size()));
             return true;
         }
         return false;
@@ -260,172 +242,155 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
     }
 }
 
-std::vector<QWidget *> ParForm::TabOrder() const
+void ParForm::CollectFields()
 {
-    std::vector<QWidget *> order{m_text[0], m_text[1], m_text[2], m_text[3], m_text[4], m_fRegDate};
-    for (int i = 5; i <= 13; ++i)
-        order.push_back(m_text[static_cast<size_t>(i)]);
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             m_text[15],       m_fBirthDate, m_text[16],   m_text[17],     m_text[18],
-             m_text[19],       m_text[20],   m_optionMale, m_optionFemale, m_checkBaptized,
-             m_checkConfirmed, m_text[14],   m_fWedDate,   m_mlText[0],    m_sText[2],
-             m_sText[3],       m_sText[4],   m_sText[5],   m_chkSBaptized, m_chkSConfirmed,
-             m_sBirthDate,     m_mlText[1],  m_chText[0],  m_chText[1],    m_chBirthDate})
-        order.push_back(w);
-    for (QCheckBox *check : m_chkChild)
-        order.push_back(check);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_optionChMale, m_optionChFemale, m_chMlText})
-        order.push_back(w);
-    return order;
+    m_fields.clear();
+    for (const shared::EntryControl &entry : FamilyEntry().controls) {
+        auto *field = findChild<QWidget *>(entry.name);
+        Q_ASSERT_X(field, "ParForm::CollectFields", qPrintable(entry.name));
+        m_fields.push_back(field);
+    }
+}
+
+const shared::EntryControl *ParForm::EntryOf(const QWidget *field) const
+{
+    const auto found = std::find(m_fields.begin(), m_fields.end(), field);
+    if (!field || found == m_fields.end())
+        return nullptr;
+    return &FamilyEntry().controls[static_cast<size_t>(found - m_fields.begin())];
+}
+
+QWidget *ParForm::Named(const QString &name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    const auto &controls = FamilyEntry().controls;
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].name == name)
+            return m_fields[i];
+    return nullptr;
 }
 
 void ParForm::SetFieldsFocusable(bool focusable)
 {
     // In view mode the fields take neither keys nor the focus: it stays on the toolbar and the grids.
-    for (QWidget *field : TabOrder())
+    for (QWidget *field : m_fields)
         field->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void ParForm::TextGotFocus(QLineEdit *box, int i)
+void ParForm::TextGotFocus(QLineEdit *box, const shared::EntryControl &entry)
 {
-    shared::gHelper.onGotFocus(this, box, QStringLiteral("T"));
-    m_listFieldCode = i;
+    shared::gHelper.onGotFocus(this, box, entry.controlType);
+    m_pickField = box;
     if (Data(1).EditMode() == db::EditMode::Add)
-        AddModeDefault(box, i);
-    static const QList<int> withList{0, 1, 2, 3, 8, 11, 14, 15, 16, 18, 19, 20};
-    if (m_state.gLookupOn > 0 && m_recordMode > 0) {
-        if (withList.contains(i)) {
-            ShowLookupList();
-        } else {
-            HideLookupLists();
-            if (i != 17)
-                m_listFieldCode = -1;
-        }
-    } else {
-        HideLookupLists();
-    }
+        AddModeDefault(box, entry);
+    ServeField(box, entry);
 }
 
-void ParForm::SpouseGotFocus(QLineEdit *box, int i)
+void ParForm::SpouseGotFocus(QLineEdit *box, const shared::EntryControl &entry)
 {
     if (m_recordMode == 2) {
-        AddModeDefault(box, i + 30);
-        if (i == 2) {
-            m_lblSpLName->setText(m_text[2]->text());
-            m_lblSpFName->setText(m_text[3]->text());
+        AddModeDefault(box, entry);
+        if (box == m_sText[kSpouseOccupation]) {
+            m_lblSpLName->setText(m_text[kSpouseLastName]->text());
+            m_lblSpFName->setText(m_text[kSpouseFirstName]->text());
         }
     }
-    shared::gHelper.onGotFocus(this, box, QStringLiteral("T"));
-    if (i == 3 && m_recordMode == 2)
+    shared::gHelper.onGotFocus(this, box, entry.controlType);
+    if (entry.kind == shared::EntryKind::Phone && m_recordMode == 2)
         box->setCursorPosition(std::min<int>(7, static_cast<int>(box->text().size())));
-    m_listFieldCode = i + 30;
-    if (m_state.gLookupOn > 0 && m_recordMode > 0) {
-        if (i == 3) {
-            HideLookupLists();
-            m_listFieldCode = -1;
-        } else {
-            ShowLookupList();
-        }
-    } else {
-        HideLookupLists();
-    }
+    m_pickField = box;
+    ServeField(box, entry);
 }
 
-void ParForm::ChildGotFocus(QLineEdit *box, int i)
+void ParForm::ChildGotFocus(QLineEdit *box, const shared::EntryControl &entry)
 {
-    shared::gHelper.onGotFocus(this, box, QStringLiteral("T"));
-    m_listFieldCode = i + 40;
-    if (m_recordMode == 2 && i == 0) {
-        box->setText(m_text[0]->text());
+    shared::gHelper.onGotFocus(this, box, entry.controlType);
+    m_pickField = box;
+    if (m_recordMode == 2 && box == m_chText[kChildLastName]) {
+        box->setText(m_text[kLastName]->text());
         box->selectAll();
     }
-    if (m_state.gLookupOn > 0 && m_recordMode > 0)
-        ShowLookupList();
-    else
-        HideLookupLists();
+    ServeField(box, entry);
 }
 
-void ParForm::AddModeDefault(QLineEdit *box, int code)
+// With the pick lists on, a field that has a list opens it; the others close them, and those whose pick
+// rule says so no longer take the special characters.
+void ParForm::ServeField(QWidget *field, const shared::EntryControl &entry)
+{
+    if (m_state.gLookupOn <= 0 || m_recordMode <= 0) {
+        HideLookupLists();
+        return;
+    }
+    if (FamilyEntry().PickList(entry.code, entry.name)) {
+        ShowLookupList();
+        return;
+    }
+    HideLookupLists();
+    if (entry.pick == shared::PickRule::OwnWhenListsOff && m_pickField == field)
+        m_pickField = nullptr;
+}
+
+void ParForm::AddModeDefault(QLineEdit *box, const shared::EntryControl &entry)
 {
     QString value = box->text();
-    bool phone = false;
-    switch (code) {
-    case 2:
-        value = m_text[0]->text();
-        m_text[3]->clear();
-        break;
-    case 3:
-    case 32:
-        value.clear();
-        break;
-    case 4:
-        value = SalutationJoin(m_text[0]->text(), m_text[1]->text(), m_text[2]->text(), m_text[3]->text());
-        break;
-    case 6:
-    case 17:
-    case 33:
+    if (entry.kind == shared::EntryKind::Phone) {
         value = m_state.gChurchPhone.left(5);
-        phone = true;
-        break;
-    case 10:
-        value = MailingAddressJoin(m_text[7]->text(), m_text[8]->text(), m_text[9]->text());
-        break;
-    case 14:
-        if (!m_text[3]->text().isEmpty())
+        box->setText(value);
+        box->setCursorPosition(std::min<int>(7, static_cast<int>(value.size())));
+        return;
+    }
+    if (box == m_text[kSpouseLastName]) {
+        value = m_text[kLastName]->text();
+        m_text[kSpouseFirstName]->clear();
+    } else if (box == m_text[kSpouseFirstName] || box == m_sText[kSpouseOccupation]) {
+        value.clear();
+    } else if (box == m_text[kSalutation]) {
+        value = SalutationJoin(m_text[kLastName]->text(), m_text[kFirstName]->text(),
+                               m_text[kSpouseLastName]->text(), m_text[kSpouseFirstName]->text());
+    } else if (box == m_text[kMailingAddress]) {
+        value = MailingAddressJoin(m_text[kStreetNo]->text(), m_text[kStreetName]->text(),
+                                   m_text[kAptNo]->text());
+    } else if (box == m_text[kMaritalStatus]) {
+        if (!m_text[kSpouseFirstName]->text().isEmpty())
             value = QStringLiteral("Married");
-        break;
-    case 15:
-    case 35:
+    } else if (box == m_text[kReligion] || box == m_sText[kSpouseReligion]) {
         value = m_state.gChurchReligion;
-        break;
-    case 18:
+    } else if (box == m_text[kLanguage]) {
         value = QStringLiteral("English");
-        break;
-    case 34:
+    } else if (box == m_sText[kSpouseLanguage]) {
         value = m_state.gDefaultLanguage;
-        break;
-    default:
+    } else {
         return;
     }
     box->setText(value);
-    if (phone)
-        box->setCursorPosition(std::min<int>(7, static_cast<int>(value.size())));
-    else
-        box->selectAll();
+    box->selectAll();
 }
 
-void ParForm::TextLostFocus(QLineEdit *box, int i)
+void ParForm::TextLostFocus(QLineEdit *box)
 {
-    switch (i) {
-    case 2:
+    if (box == m_text[kSpouseLastName]) {
         m_lblSpLName->setText(box->text());
         box->setText(box->text().trimmed());
         if (!m_lblSpLName->text().isEmpty())
-            m_tabs->setTabEnabled(2, true);
-        break;
-    case 3:
+            m_tabs->setTabEnabled(kSpouseTab, true);
+    } else if (box == m_text[kSpouseFirstName]) {
         m_lblSpFName->setText(box->text());
         if (!m_lblSpFName->text().isEmpty())
-            m_tabs->setTabEnabled(2, true);
+            m_tabs->setTabEnabled(kSpouseTab, true);
         box->setText(box->text().trimmed());
-        break;
-    case 5:
+    } else if (box == m_text[kEnvelope]) {
         if (!box->text().trimmed().isEmpty())
             box->setText(shared::FormatEnvelope(box->text()));
-        break;
-    case 12:
-    case 13:
+    } else if (box == m_text[kStateProv] || box == m_text[kPostalCode]) {
         box->setText(box->text().toUpper());
-        break;
-    default:
-        break;
     }
 }
 
 bool ParForm::LeaveCheck(QWidget *field)
 {
-    if (field == m_text[5]) {
-        auto *box = m_text[5];
+    if (field == m_text[kEnvelope]) {
+        auto *box = m_text[kEnvelope];
         if (box->text().trimmed().isEmpty())
             return true;
         const QString formatted = shared::FormatEnvelope(box->text());
@@ -467,30 +432,24 @@ bool ParForm::DateKey(QLineEdit *box, QKeyEvent *key)
     return false;
 }
 
-bool ParForm::ButtonKey(QAbstractButton *button, QKeyEvent *key)
+bool ParForm::ButtonKey(QAbstractButton *button, const shared::EntryControl &entry, QKeyEvent *key)
 {
     const int code = key->key();
     if (m_recordMode == 0)
         return code != Qt::Key_Tab && code != Qt::Key_Backtab;
+    const shared::MoveRow *row = FamilyEntry().Move(entry.name);
     if (code == Qt::Key_Down || code == Qt::Key_Up) {
-        MoveFocus(button, code == Qt::Key_Down);
+        if (row)
+            RunStep(button, code == Qt::Key_Down ? row->down : row->up);
         return true;
     }
     if (ui::IsEnterKey(code)) {
-        if (auto *option = qobject_cast<QRadioButton *>(button)) {
+        if (auto *option = qobject_cast<QRadioButton *>(button))
             OptionChosen(option);
-            const bool family = option == m_optionMale || option == m_optionFemale;
-            if (family)
-                m_checkBaptized->setFocus();
-            else
-                m_chMlText->setFocus();
-            return true;
-        }
-        button->setChecked(!button->isChecked());
-        if (button == m_chkChild[3])
-            m_optionChMale->setFocus();
-        else
-            MoveFocus(button, true);
+        else if (row && row->enterToggles)
+            button->setChecked(!button->isChecked());
+        if (row)
+            RunStep(button, row->enter ? *row->enter : row->down);
         return true;
     }
     if (code == Qt::Key_Space && qobject_cast<QRadioButton *>(button)) {
@@ -510,95 +469,42 @@ void ParForm::OptionChosen(QRadioButton *option)
     (family ? m_tSex : m_chSex)->setText(option == male ? QStringLiteral("M") : QStringLiteral("F"));
 }
 
-bool ParForm::MoveFocus(QWidget *from, bool down)
+QWidget *ParForm::StepTarget(const shared::Step &step) const
 {
-    QWidget *to = nullptr;
-    int tab = -1;
-    const int t = IndexIn(m_text, from);
-    const int s = IndexIn(m_sText, from);
-    const int c = IndexIn(m_chkChild, from);
-    const auto pick = [down](QWidget *below, QWidget *above) { return down ? below : above; };
-    if (t == 0) {
-        to = pick(m_text[1], nullptr);
-    } else if ((t >= 1 && t <= 3) || (t >= 6 && t <= 12) || (t >= 17 && t <= 19)) {
-        to = pick(m_text[static_cast<size_t>(t) + 1], m_text[static_cast<size_t>(t) - 1]);
-    } else if (t == 4) {
-        to = pick(m_fRegDate, m_text[3]);
-    } else if (from == m_fRegDate) {
-        to = pick(m_text[5], m_text[4]);
-    } else if (t == 5) {
-        to = pick(m_text[6], m_fRegDate);
-    } else if (t == 13) {
-        to = pick(m_text[15], m_text[12]);
-        tab = down ? 1 : -1;
-    } else if (t == 15) {
-        to = pick(m_fBirthDate, m_text[13]);
-        tab = down ? -1 : 0;
-    } else if (from == m_fBirthDate) {
-        to = pick(m_text[16], m_text[15]);
-    } else if (t == 16) {
-        to = pick(m_text[17], m_fBirthDate);
-    } else if (t == 20) {
-        to = pick(m_optionMale, m_text[19]);
-    } else if (from == m_optionMale) {
-        to = pick(m_optionFemale, m_text[20]);
-    } else if (from == m_optionFemale) {
-        to = pick(m_checkBaptized, m_optionMale);
-    } else if (from == m_checkBaptized) {
-        to = pick(m_checkConfirmed, m_optionMale->isChecked() ? m_optionMale : m_optionFemale);
-    } else if (from == m_checkConfirmed) {
-        to = pick(m_text[14], m_checkBaptized);
-    } else if (t == 14) {
-        to = pick(m_fWedDate, m_checkConfirmed);
-    } else if (from == m_fWedDate) {
-        const bool spouse = !m_text[3]->text().isEmpty() && m_tabs->isTabEnabled(2);
-        to = pick(spouse ? static_cast<QWidget *>(m_sText[2]) : m_mlText[0], m_text[14]);
-        tab = down && spouse ? 2 : -1;
-    } else if (s == 2) {
-        to = pick(m_sText[3], m_fWedDate);
-        tab = down ? -1 : 1;
-    } else if (s == 3 || s == 4) {
-        to = pick(m_sText[static_cast<size_t>(s) + 1], m_sText[static_cast<size_t>(s) - 1]);
-    } else if (s == 5) {
-        to = pick(m_chkSBaptized, m_sText[4]);
-    } else if (from == m_chkSBaptized) {
-        to = pick(m_chkSConfirmed, m_sText[5]);
-    } else if (from == m_chkSConfirmed) {
-        to = pick(m_sBirthDate, m_chkSBaptized);
-    } else if (from == m_sBirthDate) {
-        to = pick(m_mlText[1], m_chkSConfirmed);
-    } else if (from == m_chText[0]) {
-        to = pick(m_chText[1], nullptr);
-    } else if (from == m_chText[1]) {
-        to = pick(m_chBirthDate, m_chText[0]);
-    } else if (from == m_chBirthDate) {
-        to = pick(m_chkChild[0], m_chText[1]);
-    } else if (c >= 0 && c <= 2) {
-        to = pick(m_chkChild[static_cast<size_t>(c) + 1],
-                  c == 0 ? static_cast<QWidget *>(m_chBirthDate) : m_chkChild[static_cast<size_t>(c) - 1]);
-    } else if (c == 3) {
-        to = pick(m_optionChMale->isChecked() ? m_optionChMale : m_optionChFemale, m_chkChild[2]);
-    } else if (from == m_optionChMale) {
-        to = pick(m_optionChFemale, m_chkChild[3]);
-    } else if (from == m_optionChFemale) {
-        to = pick(m_chMlText, m_optionChMale);
-    }
+    QWidget *to = Named(step.to);
+    if (!to)
+        return nullptr;
+    if (auto *option = qobject_cast<QRadioButton *>(to);
+        option && !step.notChosen.isEmpty() && !option->isChecked())
+        to = Named(step.notChosen);
+    const auto *needed = qobject_cast<const QLineEdit *>(Named(step.whenFilled));
+    const bool unfilled = !step.whenFilled.isEmpty() && (!needed || needed->text().isEmpty());
+    if (!step.orElse.isEmpty() && (unfilled || !to->isEnabled()))
+        to = Named(step.orElse);
+    return to;
+}
+
+bool ParForm::RunStep(QWidget *from, const shared::Step &step)
+{
+    QWidget *to = StepTarget(step);
     if (!to)
         return false;
     // The field's own check comes first: a refused value keeps the focus where it is.
     if (!LeaveCheck(from)) {
         // Back in the field as if entered again: wholly selected, so typing replaces the refused value.
         from->setFocus();
-        shared::gHelper.onGotFocus(this, from, from == m_text[5] ? QStringLiteral("T") : QStringLiteral("D"));
+        if (const shared::EntryControl *entry = EntryOf(from))
+            shared::gHelper.onGotFocus(this, from, entry->controlType);
         return true;
     }
     m_leaveChecked = from;
-    if (tab >= 0) {
-        if (tab == 0)
+    // A field of another tab shows that tab first, through the tab's own routine.
+    if (!m_tabs->currentWidget()->isAncestorOf(to)) {
+        if (m_tabs->widget(kParishionerTab)->isAncestorOf(to))
             ShowParishionerTab();
-        else if (tab == 1)
+        else if (m_tabs->widget(kDetailsTab)->isAncestorOf(to))
             ShowDetailsTab();
-        else
+        else if (m_tabs->widget(kSpouseTab)->isAncestorOf(to))
             ShowSpouseTab();
     }
     to->setFocus();
@@ -636,12 +542,9 @@ void ParForm::OpenCalendar(QLineEdit *box)
 void ParForm::CalendarClicked()
 {
     HideTip(true);
-    const std::array<QLineEdit *, 5> dates{m_chBirthDate, m_fBirthDate, m_fRegDate, m_fWedDate, m_sBirthDate};
-    QLineEdit *box = nullptr;
-    if (m_dateFieldCode >= 1 && m_dateFieldCode <= 5)
-        box = dates[static_cast<size_t>(m_dateFieldCode - 1)];
-    else if (m_dateFieldCode == 6 && m_donDate->isVisible())
-        box = m_donDate;
+    QLineEdit *box = m_dateField;
+    if (box == m_donDate && !m_donDate->isVisible())
+        box = nullptr;
     if (!box)
         return;
     OpenCalendar(box);
@@ -662,30 +565,14 @@ void ParForm::SpCharClicked()
             break;
         }
     HideTip(true);
-    const int code = m_listFieldCode;
-    if (code == -1)
+    if (!m_pickField)
         return;
     if (!combo) {
-        const int tab = m_tabs->currentIndex();
-        QWidget *target = nullptr;
-        bool atCaret = false;
-        if (tab == 3) {
-            atCaret = code == 2;
-            target = atCaret ? static_cast<QWidget *>(m_chMlText)
-                             : (code >= 40 ? m_chText[static_cast<size_t>(code - 40)] : nullptr);
-        } else if (tab == 2) {
-            atCaret = code == 23;
-            target = atCaret ? static_cast<QWidget *>(m_mlText[1])
-                             : (code >= 32 && code <= 35 ? m_sText[static_cast<size_t>(code - 30)] : nullptr);
-        } else {
-            atCaret = code == 22;
-            target = atCaret ? static_cast<QWidget *>(m_mlText[0])
-                             : (code >= 0 && code <= 20 ? m_text[static_cast<size_t>(code)] : nullptr);
-        }
+        QWidget *target = ServedField();
         if (!target)
             return;
-        if (atCaret)
-            SpecialChars(target, static_cast<QPlainTextEdit *>(target)->textCursor().position());
+        if (auto *remarks = qobject_cast<QPlainTextEdit *>(target))
+            SpecialChars(target, remarks->textCursor().position());
         else
             SpecialChars(target, static_cast<int>(static_cast<QLineEdit *>(target)->text().size()));
         target->update();

@@ -66,7 +66,7 @@ void ParForm::FindRecords()
         MinistryPanelClick();
     if (m_sortField.isEmpty())
         m_sortField = QStringLiteral("Last Name");
-    m_listFieldCode = -1;
+    m_pickField = nullptr;
     m_listName->setText(m_sortField == QLatin1String("Last Name")
                             ? m_sortField + QStringLiteral(", First Name")
                             : m_sortField + QStringLiteral(" - Name"));

@@ -86,7 +86,7 @@ bool ParForm::DispatchFormKey(QKeyEvent *event)
     switch (key) {
     case Qt::Key_Escape:
         // Escape on the Children tab, or in the pledge grid, goes back to the family rather than out.
-        if (m_tabs->currentIndex() == 3 || focusWidget() == m_pledgeGrid)
+        if (m_tabs->currentIndex() == kChildrenTab || focusWidget() == m_pledgeGrid)
             ShowParishionerTab();
         else
             ExitForm();
@@ -159,9 +159,9 @@ void ParForm::PutPastYear(const QString &pYear, const QString &pDir)
 void ParForm::PastYear()
 {
     HideTip(true);
-    ShowTab(0);
+    ShowTab(kParishionerTab);
     m_recordMode = 0;
-    m_listFieldCode = -1;
+    m_pickField = nullptr;
     {
         shared::PastYearForm picker(services(), m_state.gCurrentYear, m_state.gDataDir, this);
         picker.SetPastYear([this](const QString &year, const QString &folder) { PutPastYear(year, folder); });
@@ -209,9 +209,9 @@ void ParForm::CurrentYear()
     m_pastYearText.clear();
     m_pastYearDir.clear();
     ShowYearButtons();
-    ShowTab(0);
+    ShowTab(kParishionerTab);
     m_recordMode = 0;
-    m_listFieldCode = -1;
+    m_pickField = nullptr;
     const QString path = m_state.gDataDir + m_state.gParishDbFile;
     try {
         OpenSources(path);

@@ -189,9 +189,9 @@ void ParForm::BuildForm()
     WireListPanel();
     BindFields();
     m_tips->WatchHider(this);
-    const std::vector<QWidget *> order = TabOrder();
-    for (size_t i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    CollectFields();
+    for (size_t i = 1; i < m_fields.size(); ++i)
+        setTabOrder(m_fields[i - 1], m_fields[i]);
     SetFieldsFocusable(false);
 }
 
@@ -390,18 +390,20 @@ void ParForm::BuildParishionerTab(QWidget *page)
     const char *nameLabels[] = {"Last Name", "First Name", "Spouse's Last Name", "Spouse's First Name",
                                 "Salutation"};
     const int nameSizes[] = {20, 20, 20, 20, 40};
-    for (int i = 0; i < 5; ++i) {
-        const int top = 270 + i * 345;
+    for (size_t i = kLastName; i <= kSalutation; ++i) {
+        const int top = 270 + static_cast<int>(i) * 345;
         Caption(name, QString::fromLatin1(nameLabels[i]), TwipsRect(60, top, 1680, kRow));
-        m_text[static_cast<size_t>(i)] =
-            EntryBox(name, QStringLiteral("Text"), i, nameSizes[i], TwipsRect(1800, top, 2490, kRow));
+        m_text[i] = EntryBox(name, QStringLiteral("Text"), static_cast<int>(i), nameSizes[i],
+                             TwipsRect(1800, top, 2490, kRow));
     }
 
     QGroupBox *other = Frame(page, QString(), TwipsRect(4590, 60, 2190, 2010));
     Caption(other, QStringLiteral("Envelope"), TwipsRect(120, 150, 1800, 240), false);
-    m_text[5] = EntryBox(other, QStringLiteral("Text"), 5, 6, TwipsRect(120, 390, 1020, kRow));
+    m_text[kEnvelope] =
+        EntryBox(other, QStringLiteral("Text"), kEnvelope, 6, TwipsRect(120, 390, 1020, kRow));
     Caption(other, QStringLiteral("Telephone"), TwipsRect(120, 750, 1800, 240), false);
-    m_text[6] = EntryBox(other, QStringLiteral("Text"), 6, 20, TwipsRect(120, 990, 1950, kRow));
+    m_text[kTelephone] =
+        EntryBox(other, QStringLiteral("Text"), kTelephone, 20, TwipsRect(120, 990, 1950, kRow));
     Caption(other, QStringLiteral("Date Registered"), TwipsRect(120, 1350, 1800, 240), false);
     m_fRegDate = DateBox(other, QStringLiteral("fRegDate"), TwipsRect(120, 1590, 1380, kRow));
 
@@ -410,22 +412,23 @@ void ParForm::BuildParishionerTab(QWidget *page)
     const struct
     {
         const char *caption;
-        int index, size, row, captionLeft, captionWidth, left, width;
+        TextField index;
+        int size, row, captionLeft, captionWidth, left, width;
     } addressBoxes[] = {
-        {"Street No.", 7, 7, 0, 60, 930, 1050, 780},
-        {"Street Name", 8, 30, 0, 1860, 1140, 3060, 1950},
-        {"Apt. No.", 9, 7, 0, 5040, 720, 5820, 780},
-        {"Mailing Address", 10, 40, 1, 60, 1380, 1500, 5100},
-        {"City", 11, 30, 2, 60, 420, 540, 2310},
-        {"State/Prov.", 12, 3, 2, 2880, 960, 3900, 540},
-        {"Postal Code", 13, 10, 2, 4470, 1020, 5550, 1050},
+        {"Street No.", kStreetNo, 7, 0, 60, 930, 1050, 780},
+        {"Street Name", kStreetName, 30, 0, 1860, 1140, 3060, 1950},
+        {"Apt. No.", kAptNo, 7, 0, 5040, 720, 5820, 780},
+        {"Mailing Address", kMailingAddress, 40, 1, 60, 1380, 1500, 5100},
+        {"City", kCity, 30, 2, 60, 420, 540, 2310},
+        {"State/Prov.", kStateProv, 3, 2, 2880, 960, 3900, 540},
+        {"Postal Code", kPostalCode, 10, 2, 4470, 1020, 5550, 1050},
     };
     for (const auto &box : addressBoxes) {
         const int top = 270 + box.row * 375;
         Caption(address, QString::fromLatin1(box.caption),
                 TwipsRect(box.captionLeft, top, box.captionWidth, kRow));
-        m_text[static_cast<size_t>(box.index)] = EntryBox(
-            address, QStringLiteral("Text"), box.index, box.size, TwipsRect(box.left, top, box.width, kRow));
+        m_text[box.index] = EntryBox(address, QStringLiteral("Text"), box.index, box.size,
+                                     TwipsRect(box.left, top, box.width, kRow));
     }
 
     Caption(page, QStringLiteral("ID Number: "), TwipsRect(90, 3600, 1020, 240));
@@ -445,8 +448,13 @@ void ParForm::BuildDetailsTab(QWidget *page)
     {
         const char *label;
         int index; // -1 the birth date
-    } left[] = {{"Religion:", 15}, {"Birth Date:", -1}, {"Occupation:", 16}, {"Work Phone:", 17},
-                {"Language:", 18}, {"Group:", 19},      {"Team: ", 20}};
+    } left[] = {{"Religion:", kReligion},
+                {"Birth Date:", -1},
+                {"Occupation:", kOccupation},
+                {"Work Phone:", kWorkPhone},
+                {"Language:", kLanguage},
+                {"Group:", kGroup},
+                {"Team: ", kTeam}};
     for (int row = 0; row < 7; ++row) {
         const int top = 120 + row * 345;
         Caption(page, QString::fromLatin1(left[row].label), TwipsRect(60, top, 1230, kRow));
@@ -474,7 +482,8 @@ void ParForm::BuildDetailsTab(QWidget *page)
     m_checkConfirmed = EntryButton<QCheckBox>(sacraments, QStringLiteral("CheckConfirmed"),
                                               QStringLiteral("Confirmed"), TwipsRect(1560, 270, 1380, 255));
     Caption(sacraments, QStringLiteral("Marital Status:"), TwipsRect(60, 660, 1290, kRow));
-    m_text[14] = EntryBox(sacraments, QStringLiteral("Text"), 14, 20, TwipsRect(1410, 660, 1500, kRow));
+    m_text[kMaritalStatus] =
+        EntryBox(sacraments, QStringLiteral("Text"), kMaritalStatus, 20, TwipsRect(1410, 660, 1500, kRow));
     Caption(sacraments, QStringLiteral("Wedding Date:"), TwipsRect(60, 1050, 1290, kRow));
     m_fWedDate = DateBox(sacraments, QStringLiteral("fWedDate"), TwipsRect(1410, 1050, 1380, kRow));
 
@@ -496,11 +505,11 @@ void ParForm::BuildSpouseTab(QWidget *page)
         label->setFrameShadow(QFrame::Sunken);
     }
     const char *labels[] = {"Occupation:", "Work Phone:", "Language:", "Religion:"};
-    for (int i = 2; i <= 5; ++i) {
-        const int top = 810 + (i - 2) * 345;
-        Caption(page, QString::fromLatin1(labels[i - 2]), TwipsRect(60, top, 1230, kRow));
-        m_sText[static_cast<size_t>(i)] =
-            EntryBox(page, QStringLiteral("SText"), i, 20, TwipsRect(1350, top, 2250, kRow));
+    for (size_t i = kSpouseOccupation; i <= kSpouseReligion; ++i) {
+        const int top = 810 + static_cast<int>(i - kSpouseOccupation) * 345;
+        Caption(page, QString::fromLatin1(labels[i - kSpouseOccupation]), TwipsRect(60, top, 1230, kRow));
+        m_sText[i] = EntryBox(page, QStringLiteral("SText"), static_cast<int>(i), 20,
+                              TwipsRect(1350, top, 2250, kRow));
     }
     m_chkSBaptized = EntryButton<QCheckBox>(page, QStringLiteral("ChkSBaptized"), QStringLiteral("Baptized"),
                                             TwipsRect(3900, 810, 1200, 255));
@@ -533,9 +542,11 @@ void ParForm::BuildChildrenTab(QWidget *page)
     connect(m_childrenGrid, &ui::DataGrid::RowChosen, this, &ParForm::ChooseChildRow);
 
     Caption(page, QStringLiteral("Last Name:"), TwipsRect(60, 1740, 1050, kRow));
-    m_chText[0] = EntryBox(page, QStringLiteral("ChText"), 0, 20, TwipsRect(1170, 1740, 2250, kRow));
+    m_chText[kChildLastName] =
+        EntryBox(page, QStringLiteral("ChText"), kChildLastName, 20, TwipsRect(1170, 1740, 2250, kRow));
     Caption(page, QStringLiteral("First Name:"), TwipsRect(60, 2085, 1050, kRow));
-    m_chText[1] = EntryBox(page, QStringLiteral("ChText"), 1, 20, TwipsRect(1170, 2085, 2250, kRow));
+    m_chText[kChildFirstName] =
+        EntryBox(page, QStringLiteral("ChText"), kChildFirstName, 20, TwipsRect(1170, 2085, 2250, kRow));
     Caption(page, QStringLiteral("Birth Date:"), TwipsRect(60, 2430, 1050, kRow));
     m_chBirthDate = DateBox(page, QStringLiteral("ChBirthDate"), TwipsRect(1170, 2430, 1380, kRow));
     m_chBirthDate->setMaxLength(20);
@@ -737,8 +748,8 @@ void ParForm::BindFields()
     data1.Bind(m_tSex, QStringLiteral("Sex"));
 
     ui::DataControl &data2 = Data(2);
-    data2.Bind(m_chText[0], QStringLiteral("Last Name"));
-    data2.Bind(m_chText[1], QStringLiteral("First Name"));
+    data2.Bind(m_chText[kChildLastName], QStringLiteral("Last Name"));
+    data2.Bind(m_chText[kChildFirstName], QStringLiteral("First Name"));
     data2.Bind(m_chBirthDate, QStringLiteral("Date of Birth"));
     const char *sacraments[] = {"Baptized", "First Eucharist", "Confirmed", "Catechism"};
     for (int i = 0; i < 4; ++i)

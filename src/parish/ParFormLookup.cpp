@@ -43,19 +43,6 @@ struct PickList
     const char *sql;   // the text that makes the stored query again when the file lacks it
 };
 
-enum ListIndex {
-    LastNames,
-    FirstNames,
-    Occupations,
-    Streets,
-    Cities,
-    MaritalStatuses,
-    Religions,
-    Languages,
-    Groups,
-    Teams
-};
-
 constexpr std::array<PickList, 10> kLists{{
     {0, "Last Name:", "LNameLookup", "Last Name", "Select * From [Last Name] Order by Name"},
     {1, "First Name:", "FNameLookup", "First Name", "Select * From [First Name] Order by Name"},
@@ -77,46 +64,51 @@ constexpr std::array<PickList, 10> kLists{{
     {4, "Team:", "TeamLookup", "", "Select Distinct Team as Name From Parishioners Order by Team"},
 }};
 
-// The list of a field on a tab (0 Parishioner, 1 Details, 2 Spouse, 3 Children); null when it has none there.
-const PickList *ListOf(int tab, int code)
+// The list of a field: the one its row of the field table names; null when it has none.
+const PickList *ListOf(const shared::EntryControl &entry)
 {
-    struct Served
-    {
-        int tab;
-        int code;
-        ListIndex list;
-    };
-    static constexpr Served served[] = {
-        {0, 0, LastNames},    {0, 2, LastNames},  {0, 1, FirstNames},       {0, 3, FirstNames},
-        {0, 8, Streets},      {0, 11, Cities},    {1, 14, MaritalStatuses}, {1, 15, Religions},
-        {1, 16, Occupations}, {1, 18, Languages}, {1, 19, Groups},          {1, 20, Teams},
-        {2, 32, Occupations}, {2, 34, Languages}, {2, 35, Religions},       {3, 40, LastNames},
-        {3, 41, FirstNames},
-    };
-    for (const Served &entry : served)
-        if (entry.tab == tab && entry.code == code)
-            return &kLists[entry.list];
+    const shared::PickListField *field = FamilyEntry().PickList(entry.code, entry.name);
+    if (!field)
+        return nullptr;
+    const QString query =
+        field->registerQuery.isEmpty() ? shared::TraitsOf(field->list).query : field->registerQuery;
+    for (const PickList &list : kLists)
+        if (query == QLatin1String(list.query))
+            return &list;
     return nullptr;
 }
 
 } // namespace
 
+QWidget *ParForm::ServedField() const
+{
+    QWidget *field = m_pickField;
+    if (!field)
+        return nullptr;
+    // The Spouse and Children tabs serve their own fields; the others the family's.
+    const bool spouse = m_tabs->widget(kSpouseTab)->isAncestorOf(field);
+    const bool child = m_tabs->widget(kChildrenTab)->isAncestorOf(field);
+    switch (m_tabs->currentIndex()) {
+    case kSpouseTab:
+        return spouse ? field : nullptr;
+    case kChildrenTab:
+        return child ? field : nullptr;
+    default:
+        return spouse || child ? nullptr : field;
+    }
+}
+
 QLineEdit *ParForm::ListField() const
 {
-    const int code = m_listFieldCode;
-    switch (m_tabs->currentIndex()) {
-    case 2:
-        return code >= 32 && code <= 35 ? m_sText[static_cast<size_t>(code - 30)] : nullptr;
-    case 3:
-        return code >= 40 && code <= 41 ? m_chText[static_cast<size_t>(code - 40)] : nullptr;
-    default:
-        return code >= 0 && code <= 20 ? m_text[static_cast<size_t>(code)] : nullptr;
-    }
+    return qobject_cast<QLineEdit *>(ServedField());
 }
 
 void ParForm::ShowLookupList()
 {
-    const PickList *list = ListOf(m_tabs->currentIndex(), m_listFieldCode);
+    QLineEdit *served = ListField();
+    const shared::EntryControl *control = EntryOf(served);
+    const PickList *list =
+        control && m_tabs->currentWidget()->isAncestorOf(served) ? ListOf(*control) : nullptr;
     if (!list) {
         HideLookupLists();
         return;
@@ -292,46 +284,22 @@ void ParForm::TakeLookupValue(int index)
     field->setText(combo->Text());
     field->update();
 
-    const int code = m_listFieldCode;
-    QWidget *next = nullptr;
-    switch (m_tabs->currentIndex()) {
-    case 3:
-        next = code == 40 ? static_cast<QWidget *>(m_chText[1]) : m_chBirthDate;
-        break;
-    case 2:
-        if (code == 35) {
-            next = m_chkSBaptized;
-        } else {
-            m_listFieldCode = code + 1;
-            next = m_sText[static_cast<size_t>(code + 1 - 30)];
-        }
-        break;
-    default:
-        switch (code) {
-        case 2:
-            m_lblSpLName->setText(m_text[2]->text());
-            next = m_text[3];
-            break;
-        case 3:
-            m_lblSpFName->setText(m_text[3]->text());
-            m_tabs->setTabEnabled(2, !m_text[3]->text().trimmed().isEmpty());
-            next = m_text[4];
-            break;
-        case 14:
-            next = m_fWedDate;
-            break;
-        case 15:
-            next = m_fBirthDate;
-            break;
-        case 20:
-            next = m_optionMale;
-            break;
-        default:
-            m_listFieldCode = code + 1;
-            next = m_text[static_cast<size_t>(code + 1)];
-            break;
-        }
-        break;
+    // A spouse's name taken from a list shows on the Spouse tab, as when it is typed.
+    if (field == m_text[kSpouseLastName]) {
+        m_lblSpLName->setText(field->text());
+    } else if (field == m_text[kSpouseFirstName]) {
+        m_lblSpFName->setText(field->text());
+        m_tabs->setTabEnabled(kSpouseTab, !field->text().trimmed().isEmpty());
+    }
+    const shared::EntryControl *entry = EntryOf(field);
+    const shared::PickListField *listed = entry ? FamilyEntry().PickList(entry->code, entry->name) : nullptr;
+    const shared::MoveRow *row = entry ? FamilyEntry().Move(entry->name) : nullptr;
+    QWidget *next = listed && !listed->takeTo.isEmpty() ? Named(listed->takeTo)
+                    : row                               ? StepTarget(row->down)
+                                                        : nullptr;
+    if (!next) {
+        HideLookupLists();
+        return;
     }
     // The next field opens its own list by its focus rules; otherwise the lists close.
     const int openings = m_listOpenings;
@@ -381,7 +349,7 @@ void ParForm::ListOnOffClick()
     DrawListOnOff();
     if (on) {
         // The City box opens its list at its next focus only.
-        if (m_listFieldCode >= 0 && m_listFieldCode != 11)
+        if (m_pickField && m_pickField != m_text[kCity])
             ShowLookupList();
         return;
     }

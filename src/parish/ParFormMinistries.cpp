@@ -71,9 +71,9 @@ int ParForm::PersonNumber() const
 {
     // The Pledges tab serves the head of the family: pledges are the family's own.
     switch (m_tabs->currentIndex()) {
-    case 2:
+    case kSpouseTab:
         return -1;
-    case 3:
+    case kChildrenTab:
         return Data(2).HasCurrent() ? Data(2).Field(QStringLiteral("ID")).ToInt() : 0;
     default:
         return 0;
@@ -179,13 +179,13 @@ void ParForm::MinistryAccept()
         membership.ministryId = chosen->data(Qt::UserRole).toInt();
         membership.ministryName = chosen->text();
         switch (m_tabs->currentIndex()) {
-        case 2:
-            membership.lastName = m_text[2]->text();
-            membership.firstName = m_text[3]->text();
+        case kSpouseTab:
+            membership.lastName = m_text[kSpouseLastName]->text();
+            membership.firstName = m_text[kSpouseFirstName]->text();
             break;
-        case 3:
-            membership.lastName = m_chText[0]->text();
-            membership.firstName = m_chText[1]->text();
+        case kChildrenTab:
+            membership.lastName = m_chText[kChildLastName]->text();
+            membership.firstName = m_chText[kChildFirstName]->text();
             break;
         default:
             membership.lastName = Data(1).Field(QStringLiteral("Last Name")).ToString();

@@ -44,7 +44,7 @@ bool ParForm::MayChangeDonations() const
 // change them finds the three off there, and as they were on every other tab.
 void ParForm::ShowPledgeRights(int tab)
 {
-    const bool readOnly = tab == 4 && !MayChangeDonations();
+    const bool readOnly = tab == kPledgesTab && !MayChangeDonations();
     if (readOnly == m_pledgesReadOnly)
         return;
     m_pledgesReadOnly = readOnly;
@@ -60,7 +60,7 @@ void ParForm::ShowPledgeRights(int tab)
 
 void ParForm::ShowPledgesTab()
 {
-    ShowTab(4);
+    ShowTab(kPledgesTab);
     m_recordMode = 0;
     m_pledgeGrid->setEnabled(true);
     try {

@@ -73,9 +73,9 @@ ParForm::ParForm(startup::AppState &state, const ui::Services &services, QWidget
 {
     BuildForm();
     // Initialize: the first tab, view mode, no field served by a list.
-    m_tabs->setCurrentIndex(0);
+    m_tabs->setCurrentIndex(kParishionerTab);
     m_recordMode = 0;
-    m_listFieldCode = -1;
+    m_pickField = nullptr;
     Load();
 }
 
@@ -105,7 +105,6 @@ void ParForm::SetReportOpener(std::function<void(const QString &)> opener)
 
 void ParForm::Load()
 {
-    m_focusTabIndex = 1;
     m_dbPath = m_state.gDataDir + m_state.gParishDbFile;
     m_pastYearDir.clear();
     m_lookupOnCopy = m_state.gLookupOn;
@@ -206,7 +205,7 @@ void ParForm::ShowFamily()
     step([this] { ShowFamilyCaption(); });
     step([this] {
         switch (m_tabs->currentIndex()) {
-        case 3: {
+        case kChildrenTab: {
             LoadChildren();
             const bool children = Data(2).RecordCount() > 0;
             m_ministryPanel->setVisible(children);
@@ -218,10 +217,10 @@ void ParForm::ShowFamily()
                 m_addButton->setFocus();
             break;
         }
-        case 2:
+        case kSpouseTab:
             m_tabs->currentWidget()->update();
             break;
-        case 4:
+        case kPledgesTab:
             LoadPledges();
             break;
         default:
@@ -250,25 +249,26 @@ void ParForm::ShowSpouse()
     }
     if (!found) {
         for (QLineEdit *box :
-             {m_text[2], m_text[3], m_sText[2], m_sText[3], m_sText[4], m_sText[5], m_sBirthDate})
+             {m_text[kSpouseLastName], m_text[kSpouseFirstName], m_sText[kSpouseOccupation],
+              m_sText[kSpouseWorkPhone], m_sText[kSpouseLanguage], m_sText[kSpouseReligion], m_sBirthDate})
             box->clear();
         m_lblSpLName->clear();
         m_lblSpFName->clear();
         m_chkSBaptized->setChecked(false);
         m_chkSConfirmed->setChecked(false);
-        m_tabs->setTabEnabled(2, false);
+        m_tabs->setTabEnabled(kSpouseTab, false);
         return;
     }
     const auto text = [this](const char *field) { return m_spouseTable.Field(field).ToString(); };
-    m_text[2]->setText(text("Last Name"));
-    m_lblSpLName->setText(m_text[2]->text());
-    m_text[3]->setText(text("First Name"));
-    m_lblSpFName->setText(m_text[3]->text());
-    m_tabs->setTabEnabled(2, !m_spouseTable.Field("First Name").IsNull());
-    m_sText[2]->setText(text("Occupation"));
-    m_sText[3]->setText(text("Work Phone"));
-    m_sText[4]->setText(text("Language"));
-    m_sText[5]->setText(text("Religion"));
+    m_text[kSpouseLastName]->setText(text("Last Name"));
+    m_lblSpLName->setText(m_text[kSpouseLastName]->text());
+    m_text[kSpouseFirstName]->setText(text("First Name"));
+    m_lblSpFName->setText(m_text[kSpouseFirstName]->text());
+    m_tabs->setTabEnabled(kSpouseTab, !m_spouseTable.Field("First Name").IsNull());
+    m_sText[kSpouseOccupation]->setText(text("Occupation"));
+    m_sText[kSpouseWorkPhone]->setText(text("Work Phone"));
+    m_sText[kSpouseLanguage]->setText(text("Language"));
+    m_sText[kSpouseReligion]->setText(text("Religion"));
     m_chkSBaptized->setChecked(m_spouseTable.Field("Baptized").ToBool());
     m_chkSConfirmed->setChecked(m_spouseTable.Field("Confirmed").ToBool());
     m_sBirthDate->setText(ui::FormatDate(m_spouseTable.Field("Birth Date").ToDate()));
@@ -333,7 +333,7 @@ void ParForm::ChooseChildRow()
         ShowChildSex();
         if (m_minAddButton->isVisible())
             MinistryPanelClick();
-        m_chText[0]->setFocus();
+        m_chText[kChildLastName]->setFocus();
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
     }
@@ -354,16 +354,16 @@ void ParForm::TabClicked(int tab)
     static const int contexts[] = {1001, 1002, 1003, 1004, 1008};
     SetHelpContextID(contexts[tab]);
     switch (tab) {
-    case 0:
+    case kParishionerTab:
         ShowParishionerTab();
         break;
-    case 1:
+    case kDetailsTab:
         ShowDetailsTab();
         break;
-    case 2:
+    case kSpouseTab:
         ShowSpouseTab();
         break;
-    case 3:
+    case kChildrenTab:
         ShowChildrenTab();
         break;
     default:
@@ -390,7 +390,7 @@ void ParForm::EndTabRoutine()
 
 void ParForm::ShowParishionerTab()
 {
-    ShowTab(0);
+    ShowTab(kParishionerTab);
     m_addButton->setEnabled(true);
     m_ministryPanel->show();
     const bool record = Data(1).RecordCount() > 0;
@@ -404,7 +404,7 @@ void ParForm::ShowParishionerTab()
 
 void ParForm::ShowDetailsTab()
 {
-    ShowTab(1);
+    ShowTab(kDetailsTab);
     m_addButton->setEnabled(true);
     m_ministryPanel->show();
     const bool record = Data(1).RecordCount() > 0;
@@ -422,9 +422,9 @@ void ParForm::ShowDetailsTab()
 
 void ParForm::ShowSpouseTab()
 {
-    if (m_tabs->currentIndex() == 3)
+    if (m_tabs->currentIndex() == kChildrenTab)
         m_ministryPanel->show();
-    ShowTab(2);
+    ShowTab(kSpouseTab);
     m_addButton->setEnabled(true);
     const bool record = Data(1).RecordCount() > 0;
     for (QToolButton *button : {m_deleteButton, m_editButton, m_findButton})
@@ -435,7 +435,7 @@ void ParForm::ShowSpouseTab()
 
 void ParForm::ShowChildrenTab()
 {
-    ShowTab(3);
+    ShowTab(kChildrenTab);
     m_recordMode = 0;
     // A child is chosen in the grid, so it takes the mouse and the keys whenever the tab is shown to view.
     m_childrenGrid->setEnabled(true);
@@ -460,14 +460,16 @@ void ParForm::EnterEditMode()
     m_donationPanel->setEnabled(false);
     const int tab = m_tabs->currentIndex();
     for (int i = 0; i < 5; ++i) {
-        const bool changing = tab == 3 ? i == 3 : tab == 4 ? i == 4 : i <= 2;
+        const bool changing = tab == kChildrenTab  ? i == kChildrenTab
+                              : tab == kPledgesTab ? i == kPledgesTab
+                                                   : i <= kSpouseTab;
         if (!changing)
             m_tabs->setTabEnabled(i, false);
     }
-    if (tab == 3) {
+    if (tab == kChildrenTab) {
         m_childrenGrid->setEnabled(false);
         Data(2).setEnabled(false);
-    } else if (tab == 4) {
+    } else if (tab == kPledgesTab) {
         m_pledgeGrid->setEnabled(false);
         Data(4).setEnabled(false);
     }
@@ -484,14 +486,15 @@ void ParForm::LeaveEditMode()
     m_donationPanel->setEnabled(true);
     for (int i : {0, 1, 3, 4})
         m_tabs->setTabEnabled(i, true);
-    m_tabs->setTabEnabled(2, !m_text[2]->text().isEmpty() || !m_text[3]->text().isEmpty());
+    m_tabs->setTabEnabled(kSpouseTab, !m_text[kSpouseLastName]->text().isEmpty() ||
+                                          !m_text[kSpouseFirstName]->text().isEmpty());
     for (int i : {1, 2, 4})
         Data(i).setEnabled(true);
-    m_childrenGrid->setEnabled(m_tabs->currentIndex() == 3);
-    m_pledgeGrid->setEnabled(m_tabs->currentIndex() == 4);
+    m_childrenGrid->setEnabled(m_tabs->currentIndex() == kChildrenTab);
+    m_pledgeGrid->setEnabled(m_tabs->currentIndex() == kPledgesTab);
     m_listOnOff->hide();
     HideLookupLists();
-    m_listFieldCode = -1;
+    m_pickField = nullptr;
     ShowYearButtons();
     m_recordMode = 0;
     SetFieldsFocusable(false);

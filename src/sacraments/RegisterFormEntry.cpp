@@ -214,6 +214,10 @@ void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
         m_pickField = m_state.gLookupOn > 0 ? entry.code : -1;
         m_pickBox = control;
         break;
+    case PickRule::OwnWhenListsOff:
+        m_pickField = m_state.gLookupOn > 0 ? -1 : entry.code;
+        m_pickBox = control;
+        break;
     case PickRule::Unchanged:
         break;
     }

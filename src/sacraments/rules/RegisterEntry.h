@@ -1,146 +1,26 @@
 #pragma once
 
-#include "shared/LookupTable.h"
+#include "shared/FieldEntry.h"
 
-#include <QString>
-
-#include <optional>
-#include <vector>
-
-// How a register form's record is typed, held as data: each entry control with its kind and codes, the
-// order that Down, Up and Enter walk, and the fields that offer a pick list. The frame (RegisterForm) reads
-// a form's tables; the rules of each kind live in RegisterFormEntry.cpp and RegisterPickLists.cpp.
+// The register forms' field tables (shared::FieldEntryTables): the frame (RegisterForm) reads a form's
+// tables; the rules of each kind live in RegisterFormEntry.cpp and RegisterPickLists.cpp.
 namespace vestrel::sacraments {
 
-// The kind of an entry control decides its focus, first-key and date rules.
-enum class EntryKind {
-    Name,       // a text box of names and words: the first key replaces the text and is a capital
-    ChurchLine, // a line of the church block: lit with the block, first key as a name box
-    Date,       // checked when left; the calendar on double-click and F2
-    Phone,      // the church's prefix offered while adding
-    Remarks,    // several lines: Enter and the arrows stay inside
-    Check,
-    Option,
-};
-
-// What the first key typed with the caret at the start does.
-enum class FirstKey {
-    None,    // nothing special (remarks)
-    Capital, // the box is emptied and the key typed as a capital
-    Clear,   // a box with text is emptied; the key is typed as it is
-    Upper,   // the key is typed as a capital, the text kept; a non-ASCII key goes to the end of the text
-};
-
-// What a control does with PickField when it gets the focus.
-enum class PickRule {
-    None,           // -1
-    Own,            // its own code
-    OwnWhenListsOn, // its own code while the pick lists are on, else -1
-    Unchanged,
-};
-
-// Where a double-click or F2 puts a special character (a date box opens the calendar instead).
-enum class SpecialAt { None, End, Caret };
+using shared::AcceptStep;
+using shared::EntryControl;
+using shared::EntryKind;
+using shared::FieldEntryTables;
+using shared::FirstKey;
+using shared::Go;
+using shared::MoveRow;
+using shared::PickListField;
+using shared::PickRule;
+using shared::SpecialAt;
+using shared::Stay;
+using shared::Step;
 
 // The code of the remarks box: one no array member has.
 inline constexpr int kRemarksCode = 99;
-
-struct EntryControl
-{
-    QString name{}; // "bText(0)", "sacDate"
-    EntryKind kind = EntryKind::Name;
-    int code = -1;         // the field code: an array member's index, a code of its own, -1 for none
-    QString controlType{}; // what onGotFocus is given ("T", "D", "N"); empty: it is not called
-    PickRule pick = PickRule::None;
-    FirstKey firstKey = FirstKey::None;
-    SpecialAt special = SpecialAt::None;
-    int calendarField = 0;           // a date box: the number CalendarField takes
-    bool checkAfterCalendar = false; // the date is checked again once the calendar closes
-    QString onlyWithOption{};        // takes the focus only while this option is chosen (else Cancel does)
-    bool religionOnFocus = false;    // an empty box of a new record takes the church's religion
-    bool trimOnLeave = false;        // leading and trailing blanks go when the box is left
-    bool dateRequired = false;       // a date box that refuses a blank as well
-    QString buttonsType{};           // without controlType: the edit bar's buttons set by this kind alone
-};
-
-// Where a key moves the focus from a control.
-struct Step
-{
-    QString to;               // the next control; empty: the focus stays
-    QString applicants;       // in the applicant view, this control instead
-    QString unchecked;        // from a check box that is not checked, this control instead
-    QString orElse;           // when the control named cannot take the focus (disabled, hidden)
-    bool accept = false;      // the record's Accept runs instead of a move
-    bool lookupFirst = false; // a pending family look-up runs first
-
-    Step &Applicants(const QString &name)
-    {
-        applicants = name;
-        return *this;
-    }
-    Step &Unchecked(const QString &name)
-    {
-        unchecked = name;
-        return *this;
-    }
-    Step &OrElse(const QString &name)
-    {
-        orElse = name;
-        return *this;
-    }
-    Step &LookupFirst()
-    {
-        lookupFirst = true;
-        return *this;
-    }
-};
-Step Go(const QString &to);
-Step Stay();
-Step AcceptStep();
-
-struct MoveRow
-{
-    QString control;
-    Step down; // Down, and Enter unless enter says otherwise
-    Step up;
-    std::optional<Step> enter; // Enter where it differs from Down
-    bool enterToggles = false; // Enter toggles a check box before moving on
-};
-
-// A field that offers a pick list, and where taking a value from it moves the focus.
-struct PickListField
-{
-    int code = -1;
-    shared::LookupList list = shared::LookupList::LastNames;
-    QString takeTo{};   // where a value taken moves the focus; empty: as Down does
-    QString chosenTo{}; // a church list with an entry chosen (the church block forms)
-    QString array{};    // where pages share codes: the field array the field belongs to ("" any)
-    QString switchTo{}; // where the pick-list switch sends the focus instead of the field
-    // A list read from the data folder's register file through this stored query instead of Lookup.mdb:
-    // its names are never added to or deleted from. Its caption then names it.
-    QString registerQuery{};
-    QString caption{};
-};
-
-struct FieldEntryTables
-{
-    std::vector<EntryControl> controls;
-    std::vector<MoveRow> moves;
-    std::vector<PickListField> pickLists;
-    // Churches may be deleted from the church list.
-    bool deletesChurches = false;
-    // The control whose focus runs a pending family look-up ("" for none).
-    QString lookupOnFocus;
-    // F2 in a pick list puts a special character into it (else it does nothing).
-    bool listSpecialChars = true;
-
-    const EntryControl *Control(const QString &name) const;
-    const EntryControl *ControlOfCode(int code) const;
-    const EntryControl *CalendarBox(int calendarField) const;
-    const MoveRow *Move(const QString &name) const;
-    // The list of the field of that code; `control` names the field where pages share codes.
-    const PickListField *PickList(int code, const QString &control = {}) const;
-};
 
 const FieldEntryTables &BaptismEntry();
 const FieldEntryTables &ConfirmEntry();
