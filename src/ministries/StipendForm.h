@@ -1,0 +1,117 @@
+#pragma once
+
+#include "db/Database.h"
+#include "ui/FormBase.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QPushButton;
+
+namespace vestrel::startup {
+struct AppState;
+}
+namespace vestrel::ui {
+class DataControl;
+class DataGrid;
+class ToolTipController;
+} // namespace vestrel::ui
+
+namespace vestrel::ministries {
+
+class StipendBook;
+
+// "Mass Stipend": the stipends of Applican.mdb one at a time in five boxes, all of them in a list, the masses
+// linked to the current one, and four totals over all of them. Its bookkeeping goes through StipendBook, so
+// a new stipend starts with all its masses unscheduled, a changed `Masses` moves `UnScheduled` with it and a
+// deleted stipend lets go of its masses. The mass schedule opens it over itself and it closes on Exit or
+// Escape. Files: StipendForm.h, StipendForm.cpp.
+class StipendForm : public ui::ModuleWindow, public ui::RecordWindow
+{
+    Q_OBJECT
+public:
+    enum Mode { ViewMode = 0, EditMode = 1, AddMode = 2 };
+    static constexpr int kBoxes = 5;
+
+    // Reads the `Stipend` table of Applican.mdb in the data folder (the mass schedule has made the file).
+    // A load error was shown and Loaded() is false.
+    StipendForm(startup::AppState &state, const ui::Services &services, QWidget *parent = nullptr);
+    ~StipendForm() override;
+
+    bool Loaded() const { return m_loaded; }
+    // The stipend report dialog; Report is disabled until one is given.
+    void SetReportOpener(std::function<void()> open);
+
+    Mode RecordMode() const { return m_mode; }
+    bool EditPending() const override { return m_mode != ViewMode; }
+
+    // The commands of the toolbar and the Accept bar.
+    void AddStipend();
+    void EditStipend();
+    void AcceptStipend();
+    void CancelStipend();
+    void DeleteStipend();
+    void SortStipends();
+    void ExitForm();
+
+signals:
+    // The window has closed; the mass schedule re-reads its intentions.
+    void Exited();
+
+protected:
+    bool PreviewKey(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void ExitRequested() override { ExitForm(); }
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildToolbar();
+    void BuildBoxes();
+    void BuildLists();
+    void Load();
+    void ReadStipends(const QString &source);
+    void ShowStipend();
+    void ShowTotals();
+    void EnterEditMode(Mode mode);
+    void LeaveEditMode();
+    void FocusAddButton();
+    bool OnPlaceholder() const;
+    bool BoxKey(int index, QKeyEvent *event);
+    void BoxGotFocus(int index);
+    void SpecialChars(int index, bool atEnd);
+    void Calendar();
+    int IndexOf(const QObject *box) const;
+
+    startup::AppState &m_state;
+    QString m_path;
+    db::Database m_db;
+    bool m_loaded = false;
+    Mode m_mode = ViewMode;
+    int m_currentField = 0;
+    std::function<void()> m_openReport;
+
+    ui::DataControl *m_data1 = nullptr;
+    ui::DataControl *m_data2 = nullptr;
+    ui::DataGrid *m_list = nullptr;
+    ui::DataGrid *m_sched = nullptr;
+    QWidget *m_schedFrame = nullptr;
+    QWidget *m_toolBar = nullptr;
+    QWidget *m_editBar = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_reportButton = nullptr;
+    QToolButton *m_sortButton = nullptr;
+    QToolButton *m_calendarButton = nullptr;
+    QToolButton *m_spCharButton = nullptr;
+    std::array<QLineEdit *, kBoxes> m_boxes{};
+    std::array<QLabel *, 4> m_amounts{};
+    std::array<QWidget *, 4> m_totalPanels{};
+    ui::ToolTipController *m_tips = nullptr;
+};
+
+} // namespace vestrel::ministries
