@@ -4,7 +4,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "db/Formats.h"
-#include "ministries/StipendBook.h"
+#include "ministries/rules/StipendBook.h"
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
 #include "shared/SacSortForm.h"

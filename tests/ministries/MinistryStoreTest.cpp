@@ -1,4 +1,4 @@
-#include "ministries/MinistryStore.h"
+#include "ministries/rules/MinistryStore.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

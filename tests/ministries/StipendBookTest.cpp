@@ -1,5 +1,5 @@
-#include "ministries/StipendBook.h"
-#include "ministries/MassRules.h"
+#include "ministries/rules/StipendBook.h"
+#include "ministries/rules/MassRules.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

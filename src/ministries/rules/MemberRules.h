@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ministries/MinistryStore.h"
+#include "ministries/rules/MinistryStore.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "ministries/StipendBook.h"
+#include "ministries/rules/StipendBook.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

@@ -1,4 +1,4 @@
-#include "ministries/MemberRules.h"
+#include "ministries/rules/MemberRules.h"
 
 #include "db/Recordset.h"
 

@@ -1,9 +1,8 @@
-#include "ministries/MassRules.h"
+#include "ministries/rules/MassRules.h"
 
 #include "db/Formats.h"
 
 #include <QDate>
-
 
 namespace vestrel::ministries {
 

@@ -1,10 +1,10 @@
-#include "ministries/MinistryStore.h"
+#include "ministries/rules/MinistryStore.h"
 
 #include "datastore/DbCreator.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "db/TextCollation.h"
-#include "ministries/StipendBook.h"
+#include "ministries/rules/StipendBook.h"
 #include "parish/rules/FamilyRules.h"
 
 #include <algorithm>
