@@ -5,6 +5,7 @@
 #include "parish/rules/FamilyEntry.h"
 #include "shared/LookupTable.h"
 #include "ui/FormBase.h"
+#include "ui/RecordMode.h"
 
 #include <QPointer>
 #include <QString>
@@ -91,8 +92,8 @@ public:
     void ShowChildrenTab();
     void ShowPledgesTab();
 
-    // 0 view, 1 edit, 2 add.
-    qint16 RecordMode() const { return m_recordMode; }
+    using enum ui::RecordMode;
+    ui::RecordMode RecordMode() const { return m_recordMode; }
     qint16 LookupOnCopy() const { return m_lookupOnCopy; }
     const QString &SortField() const { return m_sortField; }
     const QString &PastYearDir() const { return m_pastYearDir; }
@@ -109,7 +110,8 @@ protected:
     bool PreviewKey(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ExitRequested() override;
-    bool EditPending() const override { return m_recordMode != 0; }
+    bool EditPending() const override { return m_recordMode != ViewMode; }
+    bool Editing() const { return ui::Editing(m_recordMode); }
 
 private:
     // Layout (ParFormLayout.cpp).
@@ -282,7 +284,7 @@ private:
     std::function<void(const QString &)> m_reportOpener;
 
     // Form-level state.
-    qint16 m_recordMode = 0;
+    ui::RecordMode m_recordMode = ViewMode;
     qint16 m_lookupOnCopy = 0;
     QString m_sortField;
     QString m_pastYearDir;
@@ -296,12 +298,12 @@ private:
     db::Database m_ministryDb;
     db::Recordset m_memberships;
     bool m_addingMinistry = false;
-    qint16 m_donationMode = 0;         // 0 browsing, 1 changing, 2 adding a donation
-    bool m_pledgesReadOnly = false;    // the toolbar's New, Change and Delete are off for the pledges
-    QWidget *m_leaveChecked = nullptr; // a field whose leaving check a key already ran
-    shared::LookupTable m_lookup;      // the rows of the pick list opened last
-    QPointer<QLineEdit> m_listField;   // the field that list serves
-    int m_listOpenings = 0;            // pick lists opened so far, to tell whether a step opened one
+    ui::RecordMode m_donationMode = ViewMode; // the donation panel's: browsing, changing or adding a gift
+    bool m_pledgesReadOnly = false;           // the toolbar's New, Change and Delete are off for the pledges
+    QWidget *m_leaveChecked = nullptr;        // a field whose leaving check a key already ran
+    shared::LookupTable m_lookup;             // the rows of the pick list opened last
+    QPointer<QLineEdit> m_listField;          // the field that list serves
+    int m_listOpenings = 0;                   // pick lists opened so far, to tell whether a step opened one
 
     // Data controls Data1..Data6.
     std::array<ui::DataControl *, 6> m_data{};

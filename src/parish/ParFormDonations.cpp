@@ -35,7 +35,7 @@ void ParForm::DonationPanelClick()
     if (m_donationPanel->property("Tag").toString() != QLatin1String("ON")) {
         SetHelpContextID(1006);
         DrawPanel(m_donationPanel, true);
-        m_donationMode = 0;
+        m_donationMode = ViewMode;
         if (m_ministryPanel->property("Tag").toString() == QLatin1String("ON"))
             MinistryPanelClick();
         for (QWidget *widget : std::initializer_list<QWidget *>{m_donDate, m_donAmount, m_donFund})
@@ -102,7 +102,7 @@ void ParForm::BeginDonationChange()
 
 void ParForm::EndDonationChange()
 {
-    m_donationMode = 0;
+    m_donationMode = ViewMode;
     m_toolBar->show();
     Data(1).setEnabled(true);
     m_dbGrid1->setEnabled(true);
@@ -117,7 +117,7 @@ void ParForm::AddDonation()
     HideTip(true);
     if (!MayChangeDonations())
         return;
-    m_donationMode = 2;
+    m_donationMode = AddMode;
     for (QLineEdit *box : {m_donDate, m_donAmount, m_donFund})
         box->clear();
     BeginDonationChange();
@@ -140,7 +140,7 @@ void ParForm::ChangeDonation()
         services().boxes.Error(error.Description());
         return;
     }
-    m_donationMode = 1;
+    m_donationMode = EditMode;
     BeginDonationChange();
 }
 
@@ -172,7 +172,7 @@ void ParForm::PostDonation()
     // A change that leaves the amount as shown keeps the stored amount, even one of more than two decimals.
     std::optional<db::Currency> amount;
     try {
-        if (m_donationMode == 1 && data6.Unchanged(m_donAmount) && data6.HasCurrent())
+        if (m_donationMode == EditMode && data6.Unchanged(m_donAmount) && data6.HasCurrent())
             amount = donations::ReadDonation(data6.Recordset()).amount;
     } catch (const db::EngineError &) {
     }
@@ -193,7 +193,7 @@ void ParForm::PostDonation()
         donation.amount = *amount;
         donation.fund = donations::FundCode(m_donFund->text());
         db::Recordset &rows = data6.Recordset();
-        const db::Currency total = m_donationMode == 2
+        const db::Currency total = m_donationMode == AddMode
                                        ? donations::AddDonation(m_familyDb, rows, donation)
                                        : donations::ChangeDonation(m_familyDb, rows, donation);
         posted = rows.LastModified();
@@ -261,7 +261,7 @@ void ParForm::DeleteDonation()
 void ParForm::OpenFunds()
 {
     // The fund picker renames funds: only for a gift being written, by a level that may.
-    if (m_donationMode == 0 || !MayChangeDonations())
+    if (m_donationMode == ViewMode || !MayChangeDonations())
         return;
     donations::FundsForm picker(services(), m_state.gDataDir + m_state.gParishDbFile, this);
     if (!picker.Loaded())
@@ -277,7 +277,7 @@ bool ParForm::DonationFieldEvent(QWidget *field, QEvent *event)
     auto *box = static_cast<QLineEdit *>(field);
     if (event->type() == QEvent::FocusOut)
         shared::gHelper.onLostFocus(box);
-    if (m_donationMode == 0) {
+    if (m_donationMode == ViewMode) {
         if (event->type() == QEvent::FocusIn) {
             if (box == m_donDate)
                 m_dateField = m_donDate;

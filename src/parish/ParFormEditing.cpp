@@ -47,7 +47,7 @@ void ParForm::AddRecord()
         DonationPanelClick();
     else if (m_minAddButton->isVisible())
         MinistryPanelClick();
-    m_recordMode = 2;
+    m_recordMode = AddMode;
     EnterEditMode();
     switch (m_tabs->currentIndex()) {
     case kChildrenTab: {
@@ -136,7 +136,7 @@ void ParForm::EditRecord()
                               QStringLiteral("Edit Record"), ui::MsgIcon::Stop);
         return;
     }
-    m_recordMode = 1;
+    m_recordMode = EditMode;
     // The pick lists stay closed while a record is edited; the user's own setting is kept in the copy.
     m_state.gLookupOn = 0;
     DrawListOnOff();
@@ -217,7 +217,7 @@ bool ParForm::EnvelopeFree(const QString &formatted)
     families.Seek(QStringLiteral("="), formatted);
     if (families.NoMatch())
         return true;
-    const bool adding = m_recordMode == 2;
+    const bool adding = m_recordMode == AddMode;
     const int ownId = adding ? -1 : m_lblId->text().toInt();
     for (; !families.Eof(); families.MoveNext()) {
         if (families.Field(QStringLiteral("Envelope")).ToString().compare(formatted, Qt::CaseInsensitive) !=
@@ -319,7 +319,7 @@ void ParForm::AcceptChild()
         return;
     ui::DataControl &data2 = Data(2);
     try {
-        if (m_recordMode == 1) {
+        if (m_recordMode == EditMode) {
             data2.Edit();
             data2.UpdateRecord();
         } else {

@@ -60,7 +60,7 @@ bool Printable(const QKeyEvent *key)
 
 bool ParForm::HandToAddButton(bool onlyVisible)
 {
-    if (m_recordMode != 0)
+    if (m_recordMode != ViewMode)
         return false;
     if (m_addButton->isVisible() && (onlyVisible || m_addButton->isEnabled()))
         m_addButton->setFocus();
@@ -95,7 +95,7 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
     const bool remarksBox = kind == shared::EntryKind::Remarks;
     auto *textBox = !date && !option && !check && !remarksBox ? static_cast<QLineEdit *>(field) : nullptr;
     const bool familyBox = IndexIn(m_text, field) >= 0;
-    const bool editing = m_recordMode > 0;
+    const bool editing = Editing();
 
     switch (event->type()) {
     case QEvent::FocusIn: {
@@ -159,7 +159,7 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
             m_leaveChecked = nullptr;
         } else if (kind == shared::EntryKind::Envelope || date) {
             QTimer::singleShot(0, this, [this, leaving = QPointer<QWidget>(field)] {
-                if (leaving && m_recordMode > 0 && !leaving->hasFocus() && !LeaveCheck(leaving))
+                if (leaving && Editing() && !leaving->hasFocus() && !LeaveCheck(leaving))
                     leaving->setFocus();
             });
         }
@@ -289,7 +289,7 @@ void ParForm::TextGotFocus(QLineEdit *box, const shared::EntryControl &entry)
 
 void ParForm::SpouseGotFocus(QLineEdit *box, const shared::EntryControl &entry)
 {
-    if (m_recordMode == 2) {
+    if (m_recordMode == AddMode) {
         AddModeDefault(box, entry);
         if (box == m_sText[kSpouseOccupation]) {
             m_lblSpLName->setText(m_text[kSpouseLastName]->text());
@@ -297,7 +297,7 @@ void ParForm::SpouseGotFocus(QLineEdit *box, const shared::EntryControl &entry)
         }
     }
     shared::gHelper.onGotFocus(this, box, entry.controlType);
-    if (entry.kind == shared::EntryKind::Phone && m_recordMode == 2)
+    if (entry.kind == shared::EntryKind::Phone && m_recordMode == AddMode)
         box->setCursorPosition(std::min<int>(7, static_cast<int>(box->text().size())));
     m_pickField = box;
     ServeField(box, entry);
@@ -307,7 +307,7 @@ void ParForm::ChildGotFocus(QLineEdit *box, const shared::EntryControl &entry)
 {
     shared::gHelper.onGotFocus(this, box, entry.controlType);
     m_pickField = box;
-    if (m_recordMode == 2 && box == m_chText[kChildLastName]) {
+    if (m_recordMode == AddMode && box == m_chText[kChildLastName]) {
         box->setText(m_text[kLastName]->text());
         box->selectAll();
     }
@@ -318,7 +318,7 @@ void ParForm::ChildGotFocus(QLineEdit *box, const shared::EntryControl &entry)
 // rule says so no longer take the special characters.
 void ParForm::ServeField(QWidget *field, const shared::EntryControl &entry)
 {
-    if (m_state.gLookupOn <= 0 || m_recordMode <= 0) {
+    if (m_state.gLookupOn <= 0 || !Editing()) {
         HideLookupLists();
         return;
     }
@@ -435,7 +435,7 @@ bool ParForm::DateKey(QLineEdit *box, QKeyEvent *key)
 bool ParForm::ButtonKey(QAbstractButton *button, const shared::EntryControl &entry, QKeyEvent *key)
 {
     const int code = key->key();
-    if (m_recordMode == 0)
+    if (m_recordMode == ViewMode)
         return code != Qt::Key_Tab && code != Qt::Key_Backtab;
     const shared::MoveRow *row = FamilyEntry().Move(entry.name);
     if (code == Qt::Key_Down || code == Qt::Key_Up) {
@@ -528,7 +528,7 @@ void ParForm::AcceptCancelKey(int key)
 
 void ParForm::OpenCalendar(QLineEdit *box)
 {
-    if (box == m_donDate ? m_donationMode == 0 : m_recordMode == 0)
+    if (box == m_donDate ? m_donationMode == ViewMode : m_recordMode == ViewMode)
         return;
     if (box->text().trimmed().isEmpty())
         box->setText(ui::FormatDate(services().clock.Today()));

@@ -65,7 +65,7 @@ bool ParForm::DispatchFormKey(QKeyEvent *event)
     const int key = event->key();
     // While a record is changed only the edit bar works: Escape cancels the change, the toolbar's keys do
     // nothing, so a change is never left or dropped by a key meant for the toolbar.
-    if (m_recordMode != 0) {
+    if (m_recordMode != ViewMode) {
         if (key == Qt::Key_Escape) {
             m_cancelButton->setFocus();
             m_cancelButton->click();
@@ -160,7 +160,7 @@ void ParForm::PastYear()
 {
     HideTip(true);
     ShowTab(kParishionerTab);
-    m_recordMode = 0;
+    m_recordMode = ViewMode;
     m_pickField = nullptr;
     {
         shared::PastYearForm picker(services(), m_state.gCurrentYear, m_state.gDataDir, this);
@@ -210,7 +210,7 @@ void ParForm::CurrentYear()
     m_pastYearDir.clear();
     ShowYearButtons();
     ShowTab(kParishionerTab);
-    m_recordMode = 0;
+    m_recordMode = ViewMode;
     m_pickField = nullptr;
     const QString path = m_state.gDataDir + m_state.gParishDbFile;
     try {

@@ -207,7 +207,7 @@ void ParForm::PickListLostFocus(int index)
     m_spCharButton->show();
     // The field the list served, even when a value taken has already moved the focus on.
     QLineEdit *field = m_listField;
-    if (!field || m_recordMode == 0)
+    if (!field || m_recordMode == ViewMode)
         return;
     // An entry chosen with the arrow keys is the field's value too.
     field->setText(m_combo[static_cast<size_t>(index)]->Text());
@@ -218,7 +218,7 @@ void ParForm::PickListLostFocus(int index)
 // The field shows what is typed in its list.
 void ParForm::MirrorList(int index)
 {
-    if (m_recordMode == 0)
+    if (m_recordMode == ViewMode)
         return;
     if (QLineEdit *field = m_listField) {
         field->setText(m_combo[static_cast<size_t>(index)]->Text());
@@ -228,7 +228,7 @@ void ParForm::MirrorList(int index)
 
 bool ParForm::PickListKey(int index, QKeyEvent *key)
 {
-    if (m_recordMode == 0)
+    if (m_recordMode == ViewMode)
         return false;
     ui::SimpleCombo *combo = m_combo[static_cast<size_t>(index)];
     const int code = key->key();

@@ -61,7 +61,7 @@ void ParForm::ShowPledgeRights(int tab)
 void ParForm::ShowPledgesTab()
 {
     ShowTab(kPledgesTab);
-    m_recordMode = 0;
+    m_recordMode = ViewMode;
     m_pledgeGrid->setEnabled(true);
     try {
         ui::DataControl &data5 = Data(5);
@@ -224,7 +224,7 @@ void ParForm::DeletePledge()
 
 bool ParForm::PledgeFieldEvent(QWidget *field, QEvent *event)
 {
-    const bool editing = m_recordMode > 0;
+    const bool editing = Editing();
     auto *box = qobject_cast<QLineEdit *>(field);
     switch (event->type()) {
     case QEvent::FocusIn:

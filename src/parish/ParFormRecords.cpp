@@ -74,7 +74,7 @@ ParForm::ParForm(startup::AppState &state, const ui::Services &services, QWidget
     BuildForm();
     // Initialize: the first tab, view mode, no field served by a list.
     m_tabs->setCurrentIndex(kParishionerTab);
-    m_recordMode = 0;
+    m_recordMode = ViewMode;
     m_pickField = nullptr;
     Load();
 }
@@ -198,7 +198,7 @@ bool ParForm::FamilyListEmpty() const
 void ParForm::ShowFamily()
 {
     Steps step(services().boxes);
-    const bool view = m_recordMode == 0;
+    const bool view = m_recordMode == ViewMode;
     ui::DataControl &data1 = Data(1);
     if (view)
         step([this] { ShowSpouse(); });
@@ -384,7 +384,7 @@ void ParForm::ShowMinistryList(bool withRecord)
 
 void ParForm::EndTabRoutine()
 {
-    if (m_recordMode == 0 && m_addButton->isVisible() && m_addButton->isEnabled())
+    if (m_recordMode == ViewMode && m_addButton->isVisible() && m_addButton->isEnabled())
         m_addButton->setFocus();
 }
 
@@ -394,7 +394,7 @@ void ParForm::ShowParishionerTab()
     m_addButton->setEnabled(true);
     m_ministryPanel->show();
     const bool record = Data(1).RecordCount() > 0;
-    if (m_recordMode == 0) {
+    if (m_recordMode == ViewMode) {
         m_ministryPanel->setEnabled(record && FamilyId() != 0);
         m_donationPanel->setEnabled(record);
     }
@@ -436,7 +436,7 @@ void ParForm::ShowSpouseTab()
 void ParForm::ShowChildrenTab()
 {
     ShowTab(kChildrenTab);
-    m_recordMode = 0;
+    m_recordMode = ViewMode;
     // A child is chosen in the grid, so it takes the mouse and the keys whenever the tab is shown to view.
     m_childrenGrid->setEnabled(true);
     LoadChildren();
@@ -496,7 +496,7 @@ void ParForm::LeaveEditMode()
     HideLookupLists();
     m_pickField = nullptr;
     ShowYearButtons();
-    m_recordMode = 0;
+    m_recordMode = ViewMode;
     SetFieldsFocusable(false);
 }
 

@@ -6,6 +6,7 @@
 #include "sacraments/rules/RegisterTraits.h"
 #include "shared/LookupTable.h"
 #include "ui/FormBase.h"
+#include "ui/RecordMode.h"
 
 #include <QPointer>
 #include <QRect>
@@ -50,7 +51,7 @@ class RegisterForm : public ui::ModuleWindow, public ui::RecordWindow
     Q_OBJECT
 public:
     // 0 view, 1 edit, 2 add, -1 find list open.
-    enum Mode : qint16 { FindMode = -1, ViewMode = 0, EditMode = 1, AddMode = 2 };
+    using enum ui::RecordMode;
 
     ~RegisterForm() override;
 
@@ -102,7 +103,7 @@ public:
 
     const RegisterTraits &Traits() const { return m_traits; }
     const QString &FileMode() const { return m_fileMode; }
-    qint16 RecordMode() const { return m_recordMode; }
+    ui::RecordMode RecordMode() const { return m_recordMode; }
     bool ApplicantView() const { return m_fileMode == QLatin1String("Applicant"); }
     // A record added or edited and not yet accepted or cancelled keeps the form open.
     bool EditPending() const override { return Editing(); }
@@ -242,7 +243,7 @@ protected:
     // Gives a control of the record the focus, bringing its page into view first.
     void MoveFocus(QWidget *control);
     QWidget *Named(const QString &name) const;
-    bool Editing() const { return m_recordMode == EditMode || m_recordMode == AddMode; }
+    bool Editing() const { return ui::Editing(m_recordMode); }
 
     bool PreviewKey(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -360,7 +361,7 @@ private:
 
     // Form state.
     QString m_fileMode;
-    qint16 m_recordMode = ViewMode;
+    ui::RecordMode m_recordMode = ViewMode;
     QString m_currentFile;
     QString m_sortField = QStringLiteral("Last Name");
     QString m_savedPastDir;
