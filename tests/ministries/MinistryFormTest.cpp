@@ -1,0 +1,162 @@
+#include "ministries/MinistryForm.h"
+
+#include "startup/AppState.h"
+#include "support/DataFiles.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+#include "support/TempFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStringList>
+
+using namespace vestrel;
+using ministries::MinistryForm;
+
+namespace {
+
+class MinistryFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        state.gDataDir = folders.DataDir();
+        test::CreateMinistryFile(folders.DataDir());
+    }
+
+    QString Path() const { return folders.DataDir() + QStringLiteral("/Ministry.Mdb"); }
+
+    std::unique_ptr<MinistryForm> Open()
+    {
+        auto form = std::make_unique<MinistryForm>(state, services.Get(), [this] { ++restored; });
+        EXPECT_TRUE(form->Load());
+        form->SetMembersOpener([this](int id) { opened << id; });
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+
+    static QString Listed(const MinistryForm &form)
+    {
+        auto *list = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << QStringLiteral("%1 %2").arg(list->itemData(i).toInt()).arg(list->itemText(i));
+        return out.join(QStringLiteral(", "));
+    }
+
+    QString Stored() const
+    {
+        QStringList out;
+        for (const QVariantList &row : test::QueryRows(
+                 Path(), QStringLiteral("SELECT ID, Name, \"Date Field1\", \"Text Field6\" FROM Ministries "
+                                        "WHERE ID > 4 ORDER BY ID")))
+            out << QStringLiteral("%1 %2 [%3] [%4]")
+                       .arg(row[0].toInt())
+                       .arg(row[1].toString(), row[2].toString(), row[3].toString());
+        return out.join(QStringLiteral(", "));
+    }
+
+    static void Choose(MinistryForm &form, const QString &name)
+    {
+        auto *list = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
+        list->setCurrentIndex(list->findText(name));
+    }
+
+    test::TempFolders folders;
+    startup::AppState state;
+    test::FakeServices services{folders};
+    int restored = 0;
+    QList<int> opened;
+};
+
+TEST_F(MinistryFormTest, AddByKeyboardThenOpen)
+{
+    auto form = Open();
+    EXPECT_EQ(Listed(*form), QStringLiteral("2 Eucharistic Minister, 1 Lectors, 3 Servers, 4 Ushers"));
+    test::Press(form.get(), QString(), Qt::Key_F4);
+    ASSERT_EQ(form->RecordMode(), MinistryForm::AddMode);
+    // The name begins in capitals; Enter goes to the first label; Page Down accepts.
+    test::Type(form.get(), QStringLiteral("AddBox"), QStringLiteral("choir\r"));
+    test::Type(form.get(), QStringLiteral("Text(0)"), QStringLiteral("joined\r"));
+    for (int i = 1; i < 9; ++i)
+        test::Press(form.get(), QStringLiteral("Text(%1)").arg(i), Qt::Key_Down);
+    test::Type(form.get(), QStringLiteral("Text(9)"), QStringLiteral("voice"));
+    test::Press(form.get(), QStringLiteral("Text(9)"), Qt::Key_PageDown);
+    EXPECT_EQ(form->RecordMode(), MinistryForm::ViewMode);
+    EXPECT_EQ(Stored(), QStringLiteral("5 Choir [Joined] [Voice]"));
+    EXPECT_EQ(form->findChild<QComboBox *>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("Choir"));
+    test::Press(form.get(), QStringLiteral("Combo1"), Qt::Key_Return);
+    EXPECT_EQ(opened, QList<int>{5});
+    EXPECT_TRUE(services.boxes.Boxes().empty());
+}
+
+TEST_F(MinistryFormTest, RefusalsWithoutAChoiceAndOfTheBuiltInMinistries)
+{
+    auto form = Open();
+    const struct
+    {
+        void (MinistryForm::*command)();
+        const char *text;
+        const char *title;
+    } cases[] = {{&MinistryForm::EditMinistry, "No ministry selected for editing.", "Edit Ministry"},
+                 {&MinistryForm::DeleteMinistry, "Select Ministry to delete.", "Delete Ministry"},
+                 {&MinistryForm::OpenMinistry, "No ministry table selected.", "Open Ministry"}};
+    for (const auto &c : cases) {
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        (form.get()->*c.command)();
+        EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(c.text));
+        EXPECT_EQ(services.boxes.Last().title, QString::fromLatin1(c.title));
+        EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Exclamation);
+    }
+    // Renamed, Lectors is still refused, under its current name.
+    Choose(*form, QStringLiteral("Lectors"));
+    form->EditMinistry();
+    form->findChild<QLineEdit *>(QStringLiteral("AddBox"))->setText(QStringLiteral("Readers"));
+    form->AcceptMinistry();
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    form->DeleteMinistry();
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("Readers is used in Mass Module.\rIt can not be deleted."));
+    EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Stop);
+    EXPECT_EQ(Listed(*form), QStringLiteral("2 Eucharistic Minister, 1 Readers, 3 Servers, 4 Ushers"));
+}
+
+TEST_F(MinistryFormTest, RefusedNameKeepsTheAddOpenAndDeleteAsks)
+{
+    auto form = Open();
+    for (const QString &name : {QString(), QString(21, QLatin1Char('X'))}) {
+        form->AddMinistry();
+        form->findChild<QLineEdit *>(QStringLiteral("AddBox"))->setText(name);
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        form->AcceptMinistry();
+        EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+        EXPECT_EQ(form->RecordMode(), MinistryForm::AddMode);
+        // Escape in the name box cancels the add and keeps the window.
+        test::Press(form.get(), QStringLiteral("AddBox"), Qt::Key_Escape);
+        EXPECT_EQ(form->RecordMode(), MinistryForm::ViewMode);
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_EQ(Stored(), QString());
+
+    form->AddMinistry();
+    form->findChild<QLineEdit *>(QStringLiteral("AddBox"))->setText(QStringLiteral("Greeters"));
+    form->AcceptMinistry();
+    services.boxes.Answer(ui::MsgAnswer::No).Answer(ui::MsgAnswer::Yes);
+    form->DeleteMinistry();
+    EXPECT_EQ(Stored(), QStringLiteral("5 Greeters [] []"));
+    form->DeleteMinistry();
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Delete Greeters?"));
+    EXPECT_EQ(Stored(), QString());
+    EXPECT_EQ(Listed(*form), QStringLiteral("2 Eucharistic Minister, 1 Lectors, 3 Servers, 4 Ushers"));
+
+    // Escape in view mode closes the window and brings the main panel back.
+    test::Press(form.get(), QStringLiteral("Combo1"), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(restored, 1);
+}
+
+} // namespace
