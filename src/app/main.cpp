@@ -5,6 +5,7 @@
 #include "donations/DonEntriesForm.h"
 #include "donations/DonReportForm.h"
 #include "donations/UpdateTotalDonations.h"
+#include "ministries/MinistryForm.h"
 #include "parish/ParFormOpener.h"
 #include "parish/ParReportForm.h"
 #include "profiles/Profiles.h"
@@ -109,6 +110,9 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     window.SetCommand(QStringLiteral("SummaryUpdate"), [&window] {
         static_cast<void>(vestrel::profiles::UpdateStatisticsTable(window.State(), window.Services()));
     });
+    window.SetModule(
+        2, vestrel::ministries::MakeMinistryOpener(
+               window.State(), window.Services(), [&window] { window.RestoreMainPanel(); }, &window));
     window.SetModule(3, vestrel::profiles::MakeProfilesOpener(
                             window.State(), window.Services(),
                             [&window](QWidget *form) {

@@ -23,11 +23,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 
 namespace vestrel::ministries {
 
@@ -524,6 +526,31 @@ bool MinistryForm::PreviewKey(QKeyEvent *event)
     default:
         return false;
     }
+}
+
+std::function<void()> MakeMinistryOpener(const startup::AppState &state, const ui::Services &services,
+                                         std::function<void()> restoreMainPanel, QWidget *parent)
+{
+    auto open = std::make_shared<QPointer<MinistryForm>>();
+    return [&state, &services, restoreMainPanel = std::move(restoreMainPanel), parent, open] {
+        if (!*open) {
+            auto *form = new MinistryForm(state, services, restoreMainPanel, parent);
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            if (!form->Load()) {
+                delete form;
+                if (restoreMainPanel)
+                    restoreMainPanel();
+                return;
+            }
+            *open = form;
+        }
+        MinistryForm *form = *open;
+        form->show();
+        form->raise();
+        form->activateWindow();
+        if (auto *add = form->findChild<QToolButton *>(QStringLiteral("AddButton")); add && add->isVisible())
+            add->setFocus();
+    };
 }
 
 } // namespace vestrel::ministries

@@ -93,4 +93,9 @@ private:
     ui::ToolTipController *m_tips = nullptr;
 };
 
+// MainButton(2): the one ministry table, loaded at its first opening and brought forward at the next ones; a
+// table that cannot load is gone again and the main panel back.
+std::function<void()> MakeMinistryOpener(const startup::AppState &state, const ui::Services &services,
+                                         std::function<void()> restoreMainPanel, QWidget *parent);
+
 } // namespace vestrel::ministries

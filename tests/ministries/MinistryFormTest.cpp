@@ -159,4 +159,20 @@ TEST_F(MinistryFormTest, RefusedNameKeepsTheAddOpenAndDeleteAsks)
     EXPECT_EQ(restored, 1);
 }
 
+TEST_F(MinistryFormTest, TheOpenerKeepsOneTable)
+{
+    QWidget main;
+    const auto open = ministries::MakeMinistryOpener(
+        state, services.Get(), [this] { ++restored; }, &main);
+    open();
+    open();
+    const auto tables = main.findChildren<MinistryForm *>();
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_TRUE(tables.front()->isVisible());
+    test::Press(tables.front(), QString(), Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.findChildren<MinistryForm *>().isEmpty());
+    EXPECT_EQ(restored, 1);
+}
+
 } // namespace
