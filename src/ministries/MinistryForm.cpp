@@ -247,7 +247,7 @@ std::optional<MinistryEntry> MinistryForm::Chosen() const
     return MinistryEntry{m_list->currentData().toInt(), m_list->currentText()};
 }
 
-void MinistryForm::EnterEditMode(Mode mode)
+void MinistryForm::EnterEditMode(ui::RecordMode mode)
 {
     m_mode = mode;
     m_toolBar->hide();
@@ -259,7 +259,7 @@ void MinistryForm::EnterEditMode(Mode mode)
 
 void MinistryForm::LeaveEditMode()
 {
-    m_mode = ViewMode;
+    m_mode = ui::ViewMode;
     m_editBar->hide();
     m_labelFrame->hide();
     m_addBox->hide();
@@ -270,7 +270,7 @@ void MinistryForm::LeaveEditMode()
 void MinistryForm::AddMinistry()
 {
     m_tips->Hide();
-    if (m_mode != ViewMode)
+    if (m_mode != ui::ViewMode)
         return;
     try {
         if (!MinistryStore(m_db).NextId()) {
@@ -286,14 +286,14 @@ void MinistryForm::AddMinistry()
         box->clear();
     m_addBox->clear();
     m_noneButton->setText(QStringLiteral("&Cancel"));
-    EnterEditMode(AddMode);
+    EnterEditMode(ui::AddMode);
     m_addBox->setFocus();
 }
 
 void MinistryForm::EditMinistry()
 {
     m_tips->Hide();
-    if (m_mode != ViewMode)
+    if (m_mode != ui::ViewMode)
         return;
     const std::optional<MinistryEntry> chosen = Chosen();
     if (!chosen) {
@@ -316,14 +316,14 @@ void MinistryForm::EditMinistry()
     m_addBox->setText(ministry.name);
     for (int i = 0; i < kExtraFields; ++i)
         m_labels[i]->setText(ministry.labels[i]);
-    EnterEditMode(EditMode);
+    EnterEditMode(ui::EditMode);
     m_labels[0]->setFocus();
 }
 
 void MinistryForm::AcceptMinistry()
 {
     m_tips->Hide();
-    if (m_mode == ViewMode)
+    if (m_mode == ui::ViewMode)
         return;
     Ministry ministry;
     ministry.name = m_addBox->text();
@@ -331,7 +331,7 @@ void MinistryForm::AcceptMinistry()
         ministry.labels[i] = m_labels[i]->text();
     try {
         MinistryStore store(m_db);
-        if (m_mode == AddMode) {
+        if (m_mode == ui::AddMode) {
             ministry.id = store.Add(ministry.name, ministry.labels);
         } else {
             ministry.id = m_editedId;
@@ -353,7 +353,7 @@ void MinistryForm::AcceptMinistry()
 void MinistryForm::CancelMinistry()
 {
     m_tips->Hide();
-    if (m_mode == ViewMode)
+    if (m_mode == ui::ViewMode)
         return;
     LeaveEditMode();
     m_list->setFocus();
@@ -362,7 +362,7 @@ void MinistryForm::CancelMinistry()
 void MinistryForm::DeleteMinistry()
 {
     m_tips->Hide();
-    if (m_mode != ViewMode)
+    if (m_mode != ui::ViewMode)
         return;
     const std::optional<MinistryEntry> chosen = Chosen();
     if (!chosen) {
@@ -398,7 +398,7 @@ void MinistryForm::DeleteMinistry()
 void MinistryForm::OpenMinistry()
 {
     m_tips->Hide();
-    if (m_mode != ViewMode || !m_openMembers)
+    if (m_mode != ui::ViewMode || !m_openMembers)
         return;
     const std::optional<MinistryEntry> chosen = Chosen();
     if (!chosen) {
@@ -471,13 +471,13 @@ bool MinistryForm::eventFilter(QObject *watched, QEvent *event)
         OpenMinistry();
         return true;
     } else if (const int index = IndexOf(watched); index >= 0) {
-        if (type == QEvent::FocusIn && m_mode != ViewMode)
+        if (type == QEvent::FocusIn && m_mode != ui::ViewMode)
             shared::gHelper.onGotFocus(this, m_labels[index], QStringLiteral(" "));
         else if (type == QEvent::FocusOut)
             shared::gHelper.onLostFocus(m_labels[index]);
         else if (type == QEvent::KeyPress)
-            return m_mode == ViewMode || LabelKey(index, static_cast<QKeyEvent *>(event));
-        else if (type == QEvent::MouseButtonDblClick && m_mode != ViewMode) {
+            return m_mode == ui::ViewMode || LabelKey(index, static_cast<QKeyEvent *>(event));
+        else if (type == QEvent::MouseButtonDblClick && m_mode != ui::ViewMode) {
             AcceptMinistry();
             return true;
         }
@@ -490,13 +490,13 @@ bool MinistryForm::PreviewKey(QKeyEvent *event)
     const int key = event->key();
     if (key == Qt::Key_Escape) {
         QWidget *focus = focusWidget();
-        if (m_mode != ViewMode && (focus == m_addBox || focus == m_noneButton))
+        if (m_mode != ui::ViewMode && (focus == m_addBox || focus == m_noneButton))
             CancelMinistry();
         else
             ExitForm();
         return true;
     }
-    if (m_mode != ViewMode) {
+    if (m_mode != ui::ViewMode) {
         if (key == Qt::Key_PageDown) {
             if (QWidget *focus = focusWidget(); focus && (focus == m_addBox || IndexOf(focus) >= 0))
                 shared::gHelper.onLostFocus(focus);

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "ministries/rules/MinistryStore.h"
 #include "ui/FormBase.h"
+#include "ui/RecordMode.h"
 
 #include <array>
 #include <functional>
@@ -30,8 +31,6 @@ class MinistryForm : public ui::FormDialog, public ui::RecordWindow
 {
     Q_OBJECT
 public:
-    enum Mode { ViewMode = 0, EditMode = 1, AddMode = 2 };
-
     MinistryForm(const startup::AppState &state, const ui::Services &services,
                  std::function<void()> restoreMainPanel, QWidget *parent = nullptr);
     ~MinistryForm() override;
@@ -44,8 +43,8 @@ public:
     void SetMembersOpener(std::function<void(int ministryId)> open);
     void SetReportOpener(std::function<void()> open);
 
-    Mode RecordMode() const { return m_mode; }
-    bool EditPending() const override { return m_mode != ViewMode; }
+    ui::RecordMode RecordMode() const { return m_mode; }
+    bool EditPending() const override { return ui::Editing(m_mode); }
 
     void AddMinistry();
     void EditMinistry();
@@ -64,7 +63,7 @@ private:
     void BuildToolbar();
     void BuildFields();
     void FillList(int choose = -1);
-    void EnterEditMode(Mode mode);
+    void EnterEditMode(ui::RecordMode mode);
     void LeaveEditMode();
     // The ministry chosen in the list; nothing when none is.
     std::optional<MinistryEntry> Chosen() const;
@@ -76,7 +75,7 @@ private:
     std::function<void(int)> m_openMembers;
     std::function<void()> m_openReport;
     db::Database m_db;
-    Mode m_mode = ViewMode;
+    ui::RecordMode m_mode = ui::ViewMode;
     int m_editedId = 0;
 
     QWidget *m_toolBar = nullptr;

@@ -364,7 +364,7 @@ void StipendForm::ShowStipend()
     } catch (const db::EngineError &e) {
         services().boxes.Plain(e.Description());
     }
-    if (m_mode == ViewMode)
+    if (m_mode == ui::ViewMode)
         FocusAddButton();
 }
 
@@ -387,7 +387,7 @@ void StipendForm::FocusAddButton()
         m_addButton->setFocus();
 }
 
-void StipendForm::EnterEditMode(Mode mode)
+void StipendForm::EnterEditMode(ui::RecordMode mode)
 {
     m_mode = mode;
     m_editBar->show();
@@ -402,7 +402,7 @@ void StipendForm::EnterEditMode(Mode mode)
 
 void StipendForm::LeaveEditMode()
 {
-    m_mode = ViewMode;
+    m_mode = ui::ViewMode;
     m_editBar->hide();
     m_toolBar->show();
     m_list->setEnabled(true);
@@ -418,7 +418,7 @@ void StipendForm::LeaveEditMode()
 void StipendForm::AddStipend()
 {
     m_tips->Hide();
-    if (m_mode != ViewMode)
+    if (m_mode != ui::ViewMode)
         return;
     try {
         ReadStipends(kIdOrder);
@@ -432,14 +432,14 @@ void StipendForm::AddStipend()
         services().boxes.Plain(e.Description());
         return;
     }
-    EnterEditMode(AddMode);
+    EnterEditMode(ui::AddMode);
     m_boxes[kIntention]->setFocus();
 }
 
 void StipendForm::EditStipend()
 {
     m_tips->Hide();
-    if (m_mode != ViewMode)
+    if (m_mode != ui::ViewMode)
         return;
     if (OnPlaceholder()) {
         services().boxes.Show(QStringLiteral("There is no record to edit."), QStringLiteral("No record"),
@@ -452,16 +452,16 @@ void StipendForm::EditStipend()
         services().boxes.Error(e.Description());
         return;
     }
-    EnterEditMode(EditMode);
+    EnterEditMode(ui::EditMode);
     m_boxes[kIntention]->setFocus();
 }
 
 void StipendForm::AcceptStipend()
 {
     m_tips->Hide();
-    if (m_mode == ViewMode)
+    if (m_mode == ui::ViewMode)
         return;
-    const bool adding = m_mode == AddMode;
+    const bool adding = m_mode == ui::AddMode;
     // What the fields cannot hold is refused before anything is written, the row kept open.
     const QString paidText = m_boxes[kPaid]->text().trimmed();
     const QString dateText = m_boxes[kPaymentDate]->text().trimmed();
@@ -507,7 +507,7 @@ void StipendForm::AcceptStipend()
 void StipendForm::CancelStipend()
 {
     m_tips->Hide();
-    if (m_mode == ViewMode)
+    if (m_mode == ui::ViewMode)
         return;
     m_data1->CancelUpdate();
     LeaveEditMode();
@@ -518,7 +518,7 @@ void StipendForm::CancelStipend()
 void StipendForm::DeleteStipend()
 {
     m_tips->Hide();
-    if (m_mode != ViewMode)
+    if (m_mode != ui::ViewMode)
         return;
     if (OnPlaceholder()) {
         services().boxes.Show(QStringLiteral("There is no record to delete."), QStringLiteral("No record"),
@@ -541,7 +541,7 @@ void StipendForm::DeleteStipend()
 void StipendForm::SortStipends()
 {
     m_tips->Hide();
-    if (m_mode != ViewMode)
+    if (m_mode != ui::ViewMode)
         return;
     ui::BusyCursor busy;
     int choice = -1;
@@ -582,7 +582,7 @@ void StipendForm::ExitForm()
 {
     m_tips->Hide();
     // Escape while a stipend is changed drops the change, as Cancel does.
-    if (m_mode != ViewMode) {
+    if (m_mode != ui::ViewMode) {
         m_data1->CancelUpdate();
         LeaveEditMode();
     }
@@ -600,7 +600,7 @@ int StipendForm::IndexOf(const QObject *box) const
 
 void StipendForm::BoxGotFocus(int index)
 {
-    if (m_mode == ViewMode) {
+    if (m_mode == ui::ViewMode) {
         // A box takes no keys while a stipend is only shown.
         if (m_addButton->isVisible() && m_addButton->isEnabled())
             m_addButton->setFocus();
@@ -631,7 +631,7 @@ void StipendForm::Calendar()
 
 bool StipendForm::BoxKey(int index, QKeyEvent *event)
 {
-    if (m_mode == ViewMode)
+    if (m_mode == ui::ViewMode)
         return true;
     QLineEdit *box = m_boxes[index];
     const int key = event->key();
@@ -680,17 +680,17 @@ bool StipendForm::eventFilter(QObject *watched, QEvent *event)
             BoxGotFocus(index);
             break;
         case QEvent::FocusOut:
-            if (m_mode != ViewMode)
+            if (m_mode != ui::ViewMode)
                 shared::gHelper.onLostFocus(m_boxes[index]);
             break;
         case QEvent::KeyPress:
             return BoxKey(index, static_cast<QKeyEvent *>(event));
         case QEvent::MouseButtonDblClick:
-            if (m_mode != ViewMode && TakesText(index)) {
+            if (m_mode != ui::ViewMode && TakesText(index)) {
                 SpecialChars(index, true);
                 return true;
             }
-            if (m_mode != ViewMode && index == kPaymentDate) {
+            if (m_mode != ui::ViewMode && index == kPaymentDate) {
                 Calendar();
                 return true;
             }

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "ui/FormBase.h"
+#include "ui/RecordMode.h"
 
 #include <QString>
 
@@ -36,7 +37,6 @@ class StipendForm : public ui::ModuleWindow, public ui::RecordWindow
 {
     Q_OBJECT
 public:
-    enum Mode { ViewMode = 0, EditMode = 1, AddMode = 2 };
     static constexpr int kBoxes = 5;
 
     // Reads the `Stipend` table of Applican.mdb in the data folder (the mass schedule has made the file).
@@ -48,8 +48,8 @@ public:
     // The stipend report dialog; Report is disabled until one is given.
     void SetReportOpener(std::function<void()> open);
 
-    Mode RecordMode() const { return m_mode; }
-    bool EditPending() const override { return m_mode != ViewMode; }
+    ui::RecordMode RecordMode() const { return m_mode; }
+    bool EditPending() const override { return ui::Editing(m_mode); }
 
     // The commands of the toolbar and the Accept bar.
     void AddStipend();
@@ -78,7 +78,7 @@ private:
     void ReadStipends(const QString &source);
     void ShowStipend();
     void ShowTotals();
-    void EnterEditMode(Mode mode);
+    void EnterEditMode(ui::RecordMode mode);
     void LeaveEditMode();
     void FocusAddButton();
     bool OnPlaceholder() const;
@@ -92,7 +92,7 @@ private:
     QString m_path;
     db::Database m_db;
     bool m_loaded = false;
-    Mode m_mode = ViewMode;
+    ui::RecordMode m_mode = ui::ViewMode;
     int m_currentField = 0;
     std::function<void()> m_openReport;
 

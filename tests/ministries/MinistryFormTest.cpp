@@ -78,7 +78,7 @@ TEST_F(MinistryFormTest, AddByKeyboardThenOpen)
     auto form = Open();
     EXPECT_EQ(Listed(*form), QStringLiteral("2 Eucharistic Minister, 1 Lectors, 3 Servers, 4 Ushers"));
     test::Press(form.get(), QString(), Qt::Key_F4);
-    ASSERT_EQ(form->RecordMode(), MinistryForm::AddMode);
+    ASSERT_EQ(form->RecordMode(), ui::AddMode);
     // The name begins in capitals; Enter goes to the first label; Page Down accepts.
     test::Type(form.get(), QStringLiteral("AddBox"), QStringLiteral("choir\r"));
     test::Type(form.get(), QStringLiteral("Text(0)"), QStringLiteral("joined\r"));
@@ -86,7 +86,7 @@ TEST_F(MinistryFormTest, AddByKeyboardThenOpen)
         test::Press(form.get(), QStringLiteral("Text(%1)").arg(i), Qt::Key_Down);
     test::Type(form.get(), QStringLiteral("Text(9)"), QStringLiteral("voice"));
     test::Press(form.get(), QStringLiteral("Text(9)"), Qt::Key_PageDown);
-    EXPECT_EQ(form->RecordMode(), MinistryForm::ViewMode);
+    EXPECT_EQ(form->RecordMode(), ui::ViewMode);
     EXPECT_EQ(Stored(), QStringLiteral("5 Choir [Joined] [Voice]"));
     EXPECT_EQ(form->findChild<QComboBox *>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("Choir"));
     test::Press(form.get(), QStringLiteral("Combo1"), Qt::Key_Return);
@@ -134,10 +134,10 @@ TEST_F(MinistryFormTest, RefusedNameKeepsTheAddOpenAndDeleteAsks)
         services.boxes.Answer(ui::MsgAnswer::OK);
         form->AcceptMinistry();
         EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
-        EXPECT_EQ(form->RecordMode(), MinistryForm::AddMode);
+        EXPECT_EQ(form->RecordMode(), ui::AddMode);
         // Escape in the name box cancels the add and keeps the window.
         test::Press(form.get(), QStringLiteral("AddBox"), Qt::Key_Escape);
-        EXPECT_EQ(form->RecordMode(), MinistryForm::ViewMode);
+        EXPECT_EQ(form->RecordMode(), ui::ViewMode);
         EXPECT_TRUE(form->isVisible());
     }
     EXPECT_EQ(Stored(), QString());

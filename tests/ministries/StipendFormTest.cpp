@@ -131,7 +131,7 @@ TEST_F(StipendFormTest, PlaceholderOnlyShowsNoneAndRefusesEditAndDelete)
     EXPECT_EQ(services.boxes.Boxes()[0].text, QStringLiteral("There is no record to edit."));
     EXPECT_EQ(services.boxes.Boxes()[1].text, QStringLiteral("There is no record to delete."));
     EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Information);
-    EXPECT_EQ(form->RecordMode(), StipendForm::ViewMode);
+    EXPECT_EQ(form->RecordMode(), ui::ViewMode);
 }
 
 TEST_F(StipendFormTest, AddByKeyboardStartsWithAllMassesUnscheduled)
@@ -140,14 +140,14 @@ TEST_F(StipendFormTest, AddByKeyboardStartsWithAllMassesUnscheduled)
     auto form = Open();
     EXPECT_EQ(Amounts(*form), QStringLiteral("2|$45.50|4|2"));
     test::Click(form.get(), QStringLiteral("AddButton"));
-    ASSERT_EQ(form->RecordMode(), StipendForm::AddMode);
+    ASSERT_EQ(form->RecordMode(), ui::AddMode);
     // Typed from the start, a name begins in capitals; Enter moves down and Enter in Masses accepts.
     test::Type(form.get(), QStringLiteral("txtStipend(0)"), QStringLiteral("mary Doyle\r"));
     test::Type(form.get(), QStringLiteral("txtStipend(1)"), QStringLiteral("her son\r"));
     test::Type(form.get(), QStringLiteral("txtStipend(2)"), QStringLiteral("20\r"));
     test::Type(form.get(), QStringLiteral("txtStipend(3)"), QStringLiteral("14/12/2026\r"));
     test::Type(form.get(), QStringLiteral("txtStipend(4)"), QStringLiteral("3\r"));
-    EXPECT_EQ(form->RecordMode(), StipendForm::ViewMode);
+    EXPECT_EQ(form->RecordMode(), ui::ViewMode);
     EXPECT_EQ(Stored(), QStringLiteral("1:For the O'Brien family:3/1 2:Anna Kowalski:1/1 3:Mary Doyle:3/3"));
     EXPECT_EQ(Amounts(*form), QStringLiteral("3|$65.50|7|5"));
     EXPECT_EQ(Column(*form, QStringLiteral("dbgList"), 0),
@@ -179,7 +179,7 @@ TEST_F(StipendFormTest, WhatTheFieldsCannotHoldIsRefusedWithTheRowOpen)
         form->AcceptStipend();
         EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(c.message));
         EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
-        EXPECT_EQ(form->RecordMode(), StipendForm::AddMode);
+        EXPECT_EQ(form->RecordMode(), ui::AddMode);
         EXPECT_EQ(Stored(), QStringLiteral("1:For the O'Brien family:3/1 2:Anna Kowalski:1/1"));
         // Escape while adding drops the new stipend and closes.
         test::Press(form.get(), QStringLiteral("txtStipend(0)"), Qt::Key_Escape);
