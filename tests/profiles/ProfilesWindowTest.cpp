@@ -1,5 +1,6 @@
 #include "profiles/Profiles.h"
 
+#include "db/DBEngine.h"
 #include "profiles/ProfileChoices.h"
 #include "report/Template.h"
 #include "startup/AppState.h"
@@ -219,6 +220,34 @@ TEST_F(ProfilesWindowTest, EscapeClosesAndReportsTheExit)
     Press(window.get(), QStringLiteral("FromRange(0)"), Qt::Key_Escape);
     EXPECT_EQ(exited.count(), 1);
     EXPECT_FALSE(window->isVisible());
+}
+
+// Each print computes the rows from the boxes shown: changed ranges, and another writer of Profile since.
+TEST_F(ProfilesWindowTest, EveryPrintBuildsTheRowsAfresh)
+{
+    auto window = Open();
+    Choose(*window, 10); // amount given
+    EXPECT_EQ(window->ProfileCode(), 10);
+    Box(*window, QStringLiteral("ToRange(0)"))->setText(QStringLiteral("100"));
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(ProfileRows().size(), 1u);
+    EXPECT_EQ(window->Report1().LastResult()->rows.size(), 1u);
+    EXPECT_EQ(window->Report1().Formulas[3],
+              QStringLiteral("Title= 'Includes Regular and Special Contributions'"));
+
+    Box(*window, QStringLiteral("FromRange(1)"))->setText(QStringLiteral("101"));
+    Box(*window, QStringLiteral("ToRange(1)"))->setText(QStringLiteral("500"));
+    shared::WriteProfile(db::DBEngine::Workspaces(0).OpenDatabase(state.SystemDbPath()), {});
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(ProfileRows().size(), 2u);
+    EXPECT_EQ(window->Report1().LastResult()->rows.size(), 2u);
+
+    // A range refused at print prints nothing.
+    Box(*window, QStringLiteral("FromRange(1)"))->setText(QStringLiteral("50"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a value greater than 100"));
+    EXPECT_EQ(ProfileRows().size(), 2u);
 }
 
 // The monthly collections read the parish file three times; the letterhead writes the church's line as
