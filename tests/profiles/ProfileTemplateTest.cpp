@@ -1,3 +1,4 @@
+#include "ProfilesParish.h"
 #include "db/DBEngine.h"
 #include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileChoices.h"
@@ -24,19 +25,7 @@ class ProfileTemplateTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString reports = folders.ProgramDir() + QStringLiteral("/Reports");
-        QDir().mkpath(reports);
-        QDir().mkpath(folders.DataDir());
-        const QDir source(SourceDir() + QStringLiteral("/reports"));
-        for (const QString &name : source.entryList({QStringLiteral("Profil*.json")}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(source.filePath(name), reports + QLatin1Char('/') + name));
-        CreateSystemFile(folders.ProgramDir(), QStringLiteral("Fr. Kelly"), QString());
-        CreateParishFile(folders.DataDir());
-        CreateSacramentFile(folders.DataDir());
-        CreateMinistryFile(folders.DataDir());
-        state.programDir = folders.ProgramDir();
-        state.gDataDir = folders.DataDir();
-        state.gCurrentYear = QStringLiteral("2024");
+        PrepareProfilesParish(folders, state);
         services.clock.SetToday(QDate(2024, 11, 15));
 
         const QString parish = folders.DataDir() + QStringLiteral("/Parishio.mdb");

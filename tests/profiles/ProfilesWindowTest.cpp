@@ -1,5 +1,6 @@
 #include "profiles/Profiles.h"
 
+#include "ProfilesParish.h"
 #include "db/DBEngine.h"
 #include "profiles/ProfileChoices.h"
 #include "report/Template.h"
@@ -80,19 +81,7 @@ class ProfilesWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString reports = folders.ProgramDir() + QStringLiteral("/Reports");
-        QDir().mkpath(reports);
-        QDir().mkpath(folders.DataDir());
-        const QDir source(SourceDir() + QStringLiteral("/reports"));
-        for (const QString &name : source.entryList({QStringLiteral("*.json")}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(source.filePath(name), reports + QLatin1Char('/') + name));
-        CreateSystemFile(folders.ProgramDir(), QStringLiteral("Fr. Kelly"), QString());
-        CreateParishFile(folders.DataDir());
-        CreateSacramentFile(folders.DataDir());
-        CreateMinistryFile(folders.DataDir());
-        state.programDir = folders.ProgramDir();
-        state.gDataDir = folders.DataDir();
-        state.gCurrentYear = QStringLiteral("2024");
+        PrepareProfilesParish(folders, state);
         state.gChurchName = QStringLiteral("St. Mary's");
         state.gChurchStreet = QStringLiteral("42 Main St");
         state.gChurchCity = QStringLiteral("Kingston");
