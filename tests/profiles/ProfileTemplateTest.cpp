@@ -140,5 +140,22 @@ TEST_F(ProfileTemplateTest, EachTemplateShowsItsRowsAndSums)
     }
 }
 
+// A range without gifts prints zero amounts rather than blanks, and years print without a thousands mark.
+TEST_F(ProfileTemplateTest, EmptyAmountsPrintZeroAndYearsPlainly)
+{
+    const auto texts = [this] {
+        QStringList all;
+        for (const report::Page &page : control.LastDocument()->pages)
+            all += page.Texts();
+        return all;
+    };
+    ASSERT_NE(Run(10), nullptr); // nothing between 0 and 9 dollars
+    EXPECT_EQ(texts().count(QStringLiteral("$0.00")), 2);
+    ASSERT_NE(Run(12), nullptr);
+    EXPECT_TRUE(texts().contains(QStringLiteral("2024")));
+    ASSERT_NE(Run(2), nullptr);
+    EXPECT_TRUE(texts().contains(QStringLiteral("Year 2024")));
+}
+
 } // namespace
 } // namespace vestrel::test
