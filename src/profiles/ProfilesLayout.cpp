@@ -68,7 +68,7 @@ void Profiles::MakeControls()
 {
     setObjectName(QStringLiteral("Profiles"));
     setWindowTitle(QStringLiteral("Profiles"));
-    setFixedSize(TwipsRect(0, 0, 7800, 5760).size());
+    setFixedSize(TwipsRect(0, 0, 7800, 5100).size());
     shared::GreyFace(this);
 
     m_reportLabel = shared::Caption(this, QStringLiteral("ReportLabel"), QStringLiteral("Profile:"),
@@ -123,8 +123,8 @@ void Profiles::MakeControls()
         Frame(this, "PastYearFrame", "Past Years Files Locations", TwipsRect(240, 1320, 3840, 2520));
     for (int i = 0; i < 5; ++i) {
         const int top = 360 + i * 420;
-        m_lblYear[size_t(i)] = shared::Caption(m_pastYearFrame, QStringLiteral("lblYear(%1)").arg(i), QString(),
-                                               TwipsRect(120, top + 45, 600, 255));
+        m_lblYear[size_t(i)] = shared::Caption(m_pastYearFrame, QStringLiteral("lblYear(%1)").arg(i),
+                                               QString(), TwipsRect(120, top + 45, 600, 255));
         m_txtYear[size_t(i)] =
             Box(m_pastYearFrame, QStringLiteral("txtYear(%1)").arg(i), TwipsRect(780, top, 2940, 300));
         m_txtYear[size_t(i)]->installEventFilter(this);

@@ -4,6 +4,7 @@
 #include "db/DBEngine.h"
 #include "profiles/ProfileChoices.h"
 #include "report/Template.h"
+#include "shell/MDIForm1.h"
 #include "startup/AppState.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -209,6 +212,22 @@ TEST_F(ProfilesWindowTest, EscapeClosesAndReportsTheExit)
     Press(window.get(), QStringLiteral("FromRange(0)"), Qt::Key_Escape);
     EXPECT_EQ(exited.count(), 1);
     EXPECT_FALSE(window->isVisible());
+}
+
+// The module opens whole inside the main window at the size the program starts with.
+TEST_F(ProfilesWindowTest, FitsTheMainWindowAsItOpens)
+{
+    shell::MDIForm1 main(state, services.Get());
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto *window = new Profiles(state, services.Get());
+    main.ShowChild(window, shell::MDIForm1::ChildFrame::FixedDialog);
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const QRect area = frame->mdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(frame->geometry()))
+        << area.width() << "x" << area.height() << " holds " << frame->geometry().x() << ","
+        << frame->geometry().y() << " " << frame->width() << "x" << frame->height();
 }
 
 // Each print computes the rows from the boxes shown: changed ranges, and another writer of Profile since.
