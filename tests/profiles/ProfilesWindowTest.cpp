@@ -4,6 +4,7 @@
 #include "db/DBEngine.h"
 #include "profiles/ProfileChoices.h"
 #include "report/Template.h"
+#include "shared/UserDefinedCriterionForm.h"
 #include "shell/MDIForm1.h"
 #include "startup/AppState.h"
 #include "support/DataFiles.h"
@@ -11,13 +12,16 @@
 #include "support/FormDriver.h"
 #include "support/TempFolders.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -256,6 +260,134 @@ TEST_F(ProfilesWindowTest, EveryPrintBuildsTheRowsAfresh)
     Click(window.get(), QStringLiteral("AcceptButton"));
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a value greater than 100"));
     EXPECT_EQ(ProfileRows().size(), 2u);
+}
+
+// The builder's answer "Last Name is equal to O'Hara" (the first last-name field of the table), accepted.
+void AnswerOHara(ScriptedModalHost &modal)
+{
+    modal.Drive<shared::UserDefinedCriterionForm>([](shared::UserDefinedCriterionForm &form) {
+        QApplication::setActiveWindow(&form);
+        const auto pick = [&form](const char *name, const QString &item) {
+            auto *combo = form.findChild<QComboBox *>(QString::fromLatin1(name));
+            combo->setFocus();
+            const auto at = combo->model()->match(combo->model()->index(0, 0), Qt::DisplayRole, item, 1,
+                                                  Qt::MatchContains);
+            ASSERT_FALSE(at.isEmpty()) << name << " has no " << item.toStdString();
+            combo->setCurrentIndex(at.front().row());
+            QTest::keyClick(combo, Qt::Key_Return);
+        };
+        pick("FieldCombo(0)", QStringLiteral("Last Name"));
+        pick("OperatorCombo(0)", QStringLiteral("Equal to"));
+        auto *start = form.findChild<QLineEdit *>(QStringLiteral("Start(0)"));
+        start->setText(QStringLiteral("O'Hara"));
+        QTest::keyClick(start, Qt::Key_Return);
+        auto *accept = form.findChild<QPushButton *>(QStringLiteral("AcceptButton"));
+        accept->setFocus();
+        accept->click();
+    });
+}
+
+// Every profile of the outline prints its own template from its own data file, with the letterhead, date,
+// title and subtitle slots as the choice and the options set them; church, fund and criterion texts keep
+// their apostrophes.
+TEST_F(ProfilesWindowTest, EachEntryPrintsItsJob)
+{
+    state.gChurchFax.clear();
+    QueryRows(state.gDataDir + QStringLiteral("/Parishio.mdb"),
+              QStringLiteral("UPDATE Funds SET Name = 'O''Brien''s Fund' WHERE Code = 'B'"), {});
+    struct Job
+    {
+        int entry;
+        const char *templateName;
+        const char *title;    // slot 3
+        const char *subTitle; // slot 4
+    };
+    const char *const regularAndSpecial = "Title= 'Includes Regular and Special Contributions'";
+    const char *const ohara = "SubTitle = \"It consists of those whose Last Name is equal to O'Hara.\"";
+    const char *const brideOHara =
+        "SubTitle = \"It consists of those whose Bride Last Name is equal to O'Hara.\"";
+    const Job jobs[] = {
+        {0, "Profil2", "Title= 'Overall Statistical Profile'", ""},
+        {2, "Profil3", "", ""},
+        {3, "Profil4", "Title= \"Children's Baptismal Status Profile\"", ""},
+        {4, "Profil4", "Title= \"Children's Confirmation Status Profile\"", ""},
+        {5, "Profil4", "Title= \"Children's First Eucharist Status Profile\"", ""},
+        {6, "Profil4", "Title= \"Children's Catechetical Instructions Status Profile\"", ""},
+        {7, "Profil8", "Title= \"Children's Sex Profile\"", ""},
+        {8, "ProfilDe", "Title = 'Children Demographic Profile'", ohara},
+        {10, "Profil10", regularAndSpecial, ""},
+        {11, "Profil11", regularAndSpecial, ""},
+        {12, "Profil12", "Title= \"O'Brien's Fund Profile\"", ""},
+        {13, "DonRep9", "Title= 'Total Monthly Contributions'", ""},
+        {14, "Profil21", "Title= 'Includes Regular and Special Collections'", ""},
+        {15, "Profil13", "", ""},
+        {17, "Profil14", "", ""},
+        {18, "Profil15", "Title= 'Parishioners Language Profile'", "ItemTitle= 'Language'"},
+        {19, "Profil18", "", ""},
+        {20, "Profil15", "Title= 'Parishioners Occupation Profile'", "ItemTitle= 'Occupation'"},
+        {21, "Profil15", "Title= 'Parishioners Religion Profile'", "ItemTitle= 'Religion'"},
+        {22, "ProfilDe", "Title = 'Parishioners Demographic Profile'", ohara},
+        {23, "ProfilDe", "Title = 'Spouse Demographic Profile'", ohara},
+        {25, "ProfilDe", "Title = 'Baptism Demographic Profile'", ohara},
+        {26, "ProfilDe", "Title = 'Confirmation Demographic Profile'", ohara},
+        {27, "ProfilDe", "Title = 'Death Demographic Profile'", ohara},
+        {28, "ProfilDe", "Title = 'First Eucharist Demographic Profile'", ohara},
+        {29, "ProfilDe", "Title = 'Marriage Demographic Profile'", brideOHara},
+    };
+    const QString parish = state.gDataDir + QStringLiteral("/Parishio.mdb");
+    for (const Job &job : jobs) {
+        SCOPED_TRACE(job.entry);
+        const int code = profiles::OutlineEntries().at(size_t(job.entry)).code;
+        if (code == 9 || code == 19)
+            AnswerOHara(services.modal);
+        auto window = Open();
+        Click(window.get(), QStringLiteral("chkPrintDate"));
+        Choose(*window, job.entry);
+        ASSERT_EQ(window->ProfileCode(), code);
+        if (code == 3 || code == 10 || code == 14)
+            Box(*window, QStringLiteral("ToRange(0)"))->setText(QStringLiteral("99"));
+        if (code == 12) {
+            auto *funds = window->findChild<QComboBox *>(QStringLiteral("Combo1"));
+            funds->setCurrentIndex(funds->findText(QStringLiteral("O'Brien's Fund")));
+            Box(*window, QStringLiteral("txtYear(0)"))->setFocus();
+        }
+        // The past years' folders offered on focus hold no files here.
+        for (int i = 0; i < 5; ++i)
+            Box(*window, QStringLiteral("txtYear(%1)").arg(i))->clear();
+        const size_t boxes = services.boxes.Boxes().size();
+        Click(window.get(), QStringLiteral("AcceptButton"));
+        const report::ReportControl &control = window->Report1();
+        EXPECT_EQ(services.boxes.Boxes().size(), boxes) << services.boxes.Last().text.toStdString();
+        EXPECT_TRUE(control.LastError().isEmpty()) << control.LastError().toStdString();
+        EXPECT_NE(control.LastResult(), nullptr);
+        EXPECT_EQ(report::TemplateName(control.ReportFileName), QString::fromLatin1(job.templateName));
+        EXPECT_EQ(control.DataFiles[0], code == 20 ? parish : state.SystemDbPath());
+        EXPECT_EQ(control.Formulas[0], QStringLiteral("ChurchName= \"St. Mary's\""));
+        EXPECT_EQ(
+            control.Formulas[1],
+            QStringLiteral("ChurchAddress= \"42 Main St, Kingston, ON  K7L 1A1    Phone: 613-555-0100\""));
+        EXPECT_EQ(control.Formulas[2], QStringLiteral("Printing Date= ''"));
+        EXPECT_EQ(control.Formulas[3].toStdString(), job.title);
+        EXPECT_EQ(control.Formulas[4].toStdString(), job.subTitle);
+    }
+}
+
+// A past year's folder without its parish file stops the print with the engine's message.
+TEST_F(ProfilesWindowTest, AFolderWithoutItsFileStopsThePrint)
+{
+    AnswerOHara(services.modal);
+    auto window = Open();
+    Choose(*window, 22);                         // parishioners' demographic profile
+    QApplication::setActiveWindow(window.get()); // back from the builder
+    ASSERT_EQ(Box(*window, QStringLiteral("txtYear(0)"))->text(),
+              folders.DataDir() + QStringLiteral("/2023"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    ASSERT_EQ(services.boxes.Boxes().size(), 1u);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("/2023/Parishio.mdb")));
+    EXPECT_EQ(window->Report1().LastResult(), nullptr);
+    EXPECT_TRUE(window->isVisible());
 }
 
 // The monthly collections read the parish file three times; the letterhead writes the church's line as
