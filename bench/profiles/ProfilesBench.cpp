@@ -1,7 +1,10 @@
 // The Statistics rebuild and two profiles over a generated parish of 5,000 families (spouses, children, a
 // year of gifts and its weekly totals, ten years of registers, ministries), each against the same figures
 // from raw prepared SQLite (the extension's CurrencySum and Year, one grouped query per profile) stored the
-// same way in one transaction. Run with --benchmark_repetitions=5 and compare the medians.
+// same way in one transaction. The Profiles window's Print of the statistics (code 2, chosen in a fresh
+// opening, so the rebuild runs) and of the frequency of giving (code 11) goes to a captured report: rows
+// built, stored, the report computed and laid out; they compare with the rebuild and frequency raw runs.
+// Run with --benchmark_repetitions=5 and compare the medians.
 
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
@@ -11,15 +14,24 @@
 #include "db/SqlExtensions.h"
 #include "profiles/Ages.h"
 #include "profiles/ProfileBuilder.h"
+#include "profiles/Profiles.h"
 #include "profiles/YearStatistics.h"
+#include "startup/AppState.h"
+#include "ui/Services.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -47,6 +59,10 @@ struct Files
                                                    QStringLiteral("1 Church St"), QStringLiteral("Kingston"),
                                                    QStringLiteral("ON"), QStringLiteral("K7L 2B2")});
         system = dir.filePath(QStringLiteral("VestSys.mdb"));
+        const QDir reports(QStringLiteral(VESTREL_SOURCE_DIR "/reports"));
+        QDir().mkpath(dir.filePath(QStringLiteral("Reports")));
+        for (const QString &name : reports.entryList({QStringLiteral("Profil*.json")}, QDir::Files))
+            QFile::copy(reports.filePath(name), dir.filePath(QStringLiteral("Reports/") + name));
     }
 };
 
@@ -308,13 +324,89 @@ void ReligionWithRawSqlite(benchmark::State &state)
     }
 }
 
+// The program's state on the generated files: they are the program folder and the data folder at once.
+const startup::AppState &State()
+{
+    static const startup::AppState state = [] {
+        startup::AppState made;
+        made.programDir = TheFiles().dir.path();
+        made.gDataDir = made.programDir;
+        made.gCurrentYear = QString::number(Year);
+        made.gChurchName = QStringLiteral("St. Mary's");
+        made.gChurchStreet = QStringLiteral("1 Church St");
+        made.gChurchCity = QStringLiteral("Kingston");
+        made.gChurchProv = QStringLiteral("ON");
+        made.gChurchZip = QStringLiteral("K7L 2B2");
+        return made;
+    }();
+    return state;
+}
+
+const ui::Services &Services()
+{
+    static ui::RealServices services;
+    return services.Get();
+}
+
+// A Profiles window with the outline entry chosen, printing to a captured report.
+std::unique_ptr<profiles::Profiles> OpenWithEntry(int entry)
+{
+    auto window = std::make_unique<profiles::Profiles>(State(), Services());
+    window->Report1().Destination = report::ReportDestination::Capture;
+    auto *outline = window->findChild<QTreeWidget *>(QStringLiteral("Outline1"));
+    for (QTreeWidgetItemIterator it(outline); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == entry)
+            emit outline->itemClicked(*it, 0);
+    return window;
+}
+
+bool Printed(profiles::Profiles &window)
+{
+    window.findChild<QPushButton *>(QStringLiteral("AcceptButton"))->click();
+    return window.Report1().LastDocument() != nullptr;
+}
+
+// The statistics: each opening rebuilds them once, at the choice, before its first print.
+void PrintStatisticsWithWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const std::unique_ptr<profiles::Profiles> window = OpenWithEntry(0);
+        if (!Printed(*window))
+            state.SkipWithError(window->Report1().LastError().toStdString().c_str());
+    }
+}
+
+// The frequency of giving: every print builds and stores the rows afresh.
+void PrintFrequencyWithWindow(benchmark::State &state)
+{
+    const std::unique_ptr<profiles::Profiles> window = OpenWithEntry(11);
+    for (auto _ : state) {
+        if (!Printed(*window))
+            state.SkipWithError(window->Report1().LastError().toStdString().c_str());
+        state.counters["rows"] = double(window->Report1().LastResult()->rows.size());
+    }
+}
+
 BENCHMARK(RebuildWithService)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildWithRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ProfileWithService, Frequency11, 11)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrequencyWithRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ProfileWithService, Religion17, 17)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReligionWithRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintStatisticsWithWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintFrequencyWithWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The window needs an application, not a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
