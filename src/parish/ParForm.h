@@ -238,6 +238,8 @@ private:
     void LoadMemberships();
     void LoadDonations();
     void DrawPanel(ui::Panel3D *panel, bool on);
+    // The ministry panel is on and shows a person's list (a tab without one keeps it on, hidden).
+    bool MinistriesShown() const;
     void WireListPanel();
     void ListOnOffClick();
     // The keys and focus of the panels' and the pledges tab's own fields; true consumes the event.
@@ -295,6 +297,10 @@ private:
     QPointer<QWidget> m_pickField;   // the field the pick lists and special characters serve
     QPointer<QLineEdit> m_dateField; // the date box the calendar button serves
     std::vector<QWidget *> m_fields; // FamilyEntry's controls, in its order
+    // What the side panel beside the tabs shows: the pick lists (or nothing), the find list, or the family's
+    // ministries or donations.
+    enum class SidePanel { Lists, Find, Ministries, Donations };
+    SidePanel m_sidePanel = SidePanel::Lists;
     db::Database m_ministryDb;
     db::Recordset m_memberships;
     bool m_addingMinistry = false;

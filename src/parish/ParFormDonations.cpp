@@ -32,12 +32,13 @@ const QString kNoRecord = QStringLiteral("No record");
 void ParForm::DonationPanelClick()
 {
     HideTip(true);
-    if (m_donationPanel->property("Tag").toString() != QLatin1String("ON")) {
+    if (m_sidePanel != SidePanel::Donations) {
         SetHelpContextID(1006);
         DrawPanel(m_donationPanel, true);
         m_donationMode = ViewMode;
-        if (m_ministryPanel->property("Tag").toString() == QLatin1String("ON"))
+        if (m_sidePanel == SidePanel::Ministries)
             MinistryPanelClick();
+        m_sidePanel = SidePanel::Donations;
         for (QWidget *widget : std::initializer_list<QWidget *>{m_donDate, m_donAmount, m_donFund})
             widget->show();
         // A level that may not open Donations sees the gifts without the commands that change them.
@@ -57,6 +58,7 @@ void ParForm::DonationPanelClick()
     }
     SetHelpContextID(1000);
     DrawPanel(m_donationPanel, false);
+    m_sidePanel = SidePanel::Lists;
     for (QWidget *widget :
          std::initializer_list<QWidget *>{m_dbGrid1, m_donTotalPanel, m_minAddButton, m_minDeleteButton,
                                           m_minEditButton, m_donDate, m_donAmount, m_donFund})

@@ -43,9 +43,9 @@ void ParForm::AddRecord()
     HideTip(true);
     if (m_tabs->currentIndex() == kPledgesTab && !MayChangeDonations())
         return;
-    if (m_dbGrid1->isVisible())
+    if (m_sidePanel == SidePanel::Donations)
         DonationPanelClick();
-    else if (m_minAddButton->isVisible())
+    else if (MinistriesShown())
         MinistryPanelClick();
     m_recordMode = AddMode;
     EnterEditMode();
@@ -402,9 +402,9 @@ void ParForm::DeleteRecord()
         return;
     }
     HideTip(true);
-    if (m_dbGrid1->isVisible())
+    if (m_sidePanel == SidePanel::Donations)
         DonationPanelClick();
-    else if (m_minAddButton->isVisible())
+    else if (MinistriesShown())
         MinistryPanelClick();
     if (tab == kChildrenTab)
         DeleteChild();

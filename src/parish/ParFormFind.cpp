@@ -60,9 +60,9 @@ void ParForm::FindRecords()
         return;
     }
     HideTip(true);
-    if (m_donationPanel->property("Tag").toString() == QLatin1String("ON"))
+    if (m_sidePanel == SidePanel::Donations)
         DonationPanelClick();
-    else if (m_ministryPanel->property("Tag").toString() == QLatin1String("ON"))
+    else if (m_sidePanel == SidePanel::Ministries)
         MinistryPanelClick();
     if (m_sortField.isEmpty())
         m_sortField = QStringLiteral("Last Name");
@@ -86,6 +86,7 @@ void ParForm::FindRecords()
     for (ui::SimpleCombo *combo : m_combo)
         combo->hide();
     m_findCombo->show();
+    m_sidePanel = SidePanel::Find;
     m_findCombo->setFocus();
 }
 
@@ -102,6 +103,7 @@ void ParForm::AcceptFind()
     }
     m_listName->hide();
     m_findCombo->hide();
+    m_sidePanel = SidePanel::Lists;
     Data(1).setEnabled(true);
     try {
         Data(1).FindFirst(QStringLiteral("ID = %1").arg(m_findCombo->itemData(chosen).toInt()));
@@ -122,6 +124,7 @@ void ParForm::CancelFind()
     for (QWidget *widget : std::initializer_list<QWidget *>{m_lstAcceptButton, m_lstCancelButton, m_listName,
                                                             m_findCombo, m_listOnOff})
         widget->hide();
+    m_sidePanel = SidePanel::Lists;
     m_findButton->setFocus();
 }
 

@@ -114,7 +114,6 @@ ui::Panel3D *TogglePanel(QWidget *parent, const QString &name, const QString &ca
     auto *panel = new ui::Panel3D(caption, parent);
     panel->setObjectName(name);
     panel->setGeometry(rect);
-    panel->setProperty("Tag", QStringLiteral("OFF"));
     return panel;
 }
 

@@ -123,6 +123,8 @@ void ParForm::ShowLookupList()
     m_listOnOff->show();
     m_fieldName->show();
     m_findCombo->hide();
+    if (m_sidePanel == SidePanel::Find)
+        m_sidePanel = SidePanel::Lists;
     const bool changeable = *list->table != '\0';
     m_plDeleteButton->setVisible(changeable);
     m_fieldName->setText(QString::fromLatin1(list->caption));
@@ -171,6 +173,8 @@ void ParForm::HideLookupLists()
     for (ui::SimpleCombo *combo : m_combo)
         combo->hide();
     m_findCombo->hide();
+    if (m_sidePanel == SidePanel::Find)
+        m_sidePanel = SidePanel::Lists;
     m_plDeleteButton->hide();
     m_fieldName->hide();
     SetHelpContextID(1000);

@@ -42,11 +42,12 @@ QString EntryText(const db::Recordset &member)
 void ParForm::MinistryPanelClick()
 {
     HideTip(true);
-    if (m_ministryPanel->property("Tag").toString() != QLatin1String("ON")) {
+    if (m_sidePanel != SidePanel::Ministries) {
         SetHelpContextID(1005);
         DrawPanel(m_ministryPanel, true);
-        if (m_donationPanel->property("Tag").toString() == QLatin1String("ON"))
+        if (m_sidePanel == SidePanel::Donations)
             DonationPanelClick();
+        m_sidePanel = SidePanel::Ministries;
         for (QWidget *widget : std::initializer_list<QWidget *>{m_minList, m_minAddButton, m_minEditButton,
                                                                 m_minDeleteButton, m_listName})
             widget->show();
@@ -59,6 +60,7 @@ void ParForm::MinistryPanelClick()
     } else {
         SetHelpContextID(1000);
         DrawPanel(m_ministryPanel, false);
+        m_sidePanel = SidePanel::Lists;
         for (QWidget *widget : std::initializer_list<QWidget *>{m_minList, m_minAddButton, m_minEditButton,
                                                                 m_minDeleteButton, m_listName})
             widget->hide();

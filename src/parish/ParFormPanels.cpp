@@ -26,7 +26,11 @@ void ParForm::DrawPanel(ui::Panel3D *panel, bool on)
 {
     panel->SetBackColor(on ? ui::kWhite : ui::kLightGrey);
     panel->SetBevelOuter(on ? ui::Panel3D::Inset : ui::Panel3D::Raised);
-    panel->setProperty("Tag", on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+}
+
+bool ParForm::MinistriesShown() const
+{
+    return m_sidePanel == SidePanel::Ministries && !m_minList->isHidden();
 }
 
 void ParForm::WireListPanel()
@@ -52,39 +56,39 @@ void ParForm::WireListPanel()
         ShowBalance();
         m_txAmount->setFocus();
     });
-    // The panel buttons serve whichever panel is open: the donation grid shows while the donation panel is.
+    // The panel buttons serve whichever panel is open.
     connect(m_minAddButton, &QToolButton::clicked, this, [this] {
-        if (m_dbGrid1->isVisible())
+        if (m_sidePanel == SidePanel::Donations)
             AddDonation();
         else
             MinistryAdd();
     });
     connect(m_minEditButton, &QToolButton::clicked, this, [this] {
-        if (m_dbGrid1->isVisible())
+        if (m_sidePanel == SidePanel::Donations)
             ChangeDonation();
         else
             MinistryMark();
     });
     connect(m_minDeleteButton, &QToolButton::clicked, this, [this] {
-        if (m_dbGrid1->isVisible())
+        if (m_sidePanel == SidePanel::Donations)
             DeleteDonation();
         else
             MinistryRemove();
     });
     connect(m_lstAcceptButton, &QPushButton::clicked, this, [this] {
-        if (m_findCombo->isVisible())
+        if (m_sidePanel == SidePanel::Find)
             AcceptFind();
-        else if (m_dbGrid1->isVisible())
+        else if (m_sidePanel == SidePanel::Donations)
             PostDonation();
-        else if (m_minList->isVisible())
+        else if (m_sidePanel == SidePanel::Ministries)
             MinistryAccept();
     });
     connect(m_lstCancelButton, &QPushButton::clicked, this, [this] {
-        if (m_findCombo->isVisible())
+        if (m_sidePanel == SidePanel::Find)
             CancelFind();
-        else if (m_dbGrid1->isVisible())
+        else if (m_sidePanel == SidePanel::Donations)
             CancelDonation();
-        else if (m_minList->isVisible())
+        else if (m_sidePanel == SidePanel::Ministries)
             MinistryCancel();
     });
 }

@@ -209,7 +209,7 @@ void ParForm::ShowFamily()
             LoadChildren();
             const bool children = Data(2).RecordCount() > 0;
             m_ministryPanel->setVisible(children);
-            const bool open = children && m_ministryPanel->property("Tag").toString() == QLatin1String("ON");
+            const bool open = children && m_sidePanel == SidePanel::Ministries;
             for (QWidget *widget : std::initializer_list<QWidget *>{
                      m_minList, m_minAddButton, m_minEditButton, m_minDeleteButton, m_listName})
                 widget->setVisible(open);
@@ -232,9 +232,9 @@ void ParForm::ShowFamily()
     if (view)
         step([this] { ShowFamilyOptions(); });
     step([this] {
-        if (m_dbGrid1->isVisible())
+        if (m_sidePanel == SidePanel::Donations)
             LoadDonations();
-        else if (m_minAddButton->isVisible())
+        else if (MinistriesShown())
             LoadMemberships();
     });
 }
@@ -331,7 +331,7 @@ void ParForm::ChooseChildRow()
 {
     try {
         ShowChildSex();
-        if (m_minAddButton->isVisible())
+        if (MinistriesShown())
             MinistryPanelClick();
         m_chText[kChildLastName]->setFocus();
     } catch (const db::EngineError &error) {
@@ -374,7 +374,7 @@ void ParForm::TabClicked(int tab)
 
 void ParForm::ShowMinistryList(bool withRecord)
 {
-    const bool open = withRecord && m_ministryPanel->property("Tag").toString() == QLatin1String("ON");
+    const bool open = withRecord && m_sidePanel == SidePanel::Ministries;
     for (QWidget *widget : std::initializer_list<QWidget *>{m_minList, m_minAddButton, m_minEditButton,
                                                             m_minDeleteButton, m_listName})
         widget->setVisible(open);
@@ -449,9 +449,9 @@ void ParForm::ShowChildrenTab()
 
 void ParForm::EnterEditMode()
 {
-    if (m_ministryPanel->property("Tag").toString() == QLatin1String("ON"))
+    if (m_sidePanel == SidePanel::Ministries)
         MinistryPanelClick();
-    else if (m_donationPanel->property("Tag").toString() == QLatin1String("ON"))
+    else if (m_sidePanel == SidePanel::Donations)
         DonationPanelClick();
     m_toolBar->hide();
     m_editBar->show();
