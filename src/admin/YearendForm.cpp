@@ -192,7 +192,7 @@ void YearendForm::Proceed()
 {
     const YearendSteps steps = Steps();
     const YearendPlace place{m_state.gDataDir, m_state.gCurrentYear,
-                             services().settings.Read(QStringLiteral("CurrentYear"), QString()),
+                             CatchUpCurrentYear(m_state.gDataDir, services().settings),
                              services().clock.Now()};
     if (const auto refusal = RefuseYearend(steps, place, &db::DBEngine::IsOpenInProgram)) {
         services().boxes.Show(refusal->text, kYearendTitle, refusal->icon);
@@ -232,15 +232,13 @@ void YearendForm::Proceed()
         return;
     }
     try {
-        ClearClosedYear(steps, place, report);
+        CloseYear(steps, place, services().settings, report);
     } catch (const db::EngineError &error) {
         busy.Restore();
         services().boxes.Error(error.Description() + QStringLiteral("\n\nThe data files are unchanged."));
         Finish();
         return;
     }
-    // Written only now: a run stopped before the commit may run again.
-    services().settings.Write(QStringLiteral("CurrentYear"), QString::number(place.now.date().year()));
     if (steps.donation)
         ShowDone("lblDonation");
     if (steps.dormant)

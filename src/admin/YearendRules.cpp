@@ -7,7 +7,9 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "db/Formats.h"
+#include "db/Recordset.h"
 #include "os/Files.h"
+#include "os/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@ namespace {
 
 const QString kParishFile = QString::fromLatin1(datastore::kParishDbFile);
 const QString kSacramentFile = QString::fromLatin1(datastore::kSacramentDbFile);
+const QString kCurrentYearSetting = QStringLiteral("CurrentYear");
 
 QString Folder(const QString &text)
 {
@@ -196,6 +199,33 @@ void ClearClosedYear(const YearendSteps &steps, const YearendPlace &place, Yeare
     }
     transaction.Commit();
     report.removed.insert(report.removed.end(), done.removed.begin(), done.removed.end());
+}
+
+void CloseYear(const YearendSteps &steps, const YearendPlace &place, os::SettingsStore &settings,
+               YearendReport &report)
+{
+    ClearClosedYear(steps, place, report);
+    settings.Write(kCurrentYearSetting, QString::number(place.now.date().year()));
+}
+
+QString CatchUpCurrentYear(const QString &dataDir, os::SettingsStore &settings)
+{
+    const QString setting = settings.Read(kCurrentYearSetting, QString());
+    QString closed;
+    try {
+        const db::Database parish = db::DBEngine::Workspaces(0).OpenDatabase(InFolder(dataDir, kParishFile));
+        db::Recordset loose = parish.OpenRecordset(
+            QStringLiteral("Select Year from Parishioners where ID = 0"), db::RecordsetType::Snapshot);
+        if (!loose.Eof())
+            closed = loose.Field(0).ToString().trimmed();
+    } catch (const db::EngineError &) {
+        // A file that cannot be read is reported by the run itself.
+        return setting;
+    }
+    if (closed.toInt() <= setting.trimmed().toInt())
+        return setting;
+    settings.Write(kCurrentYearSetting, closed);
+    return closed;
 }
 
 QString CompletedText(const YearendReport &report)

@@ -2,6 +2,10 @@
 
 #include "ui/MessageBoxService.h"
 
+namespace vestrel::os {
+class SettingsStore;
+}
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -75,6 +79,15 @@ void CopyPastYearFiles(const YearendSteps &steps, const YearendPlace &place, Yea
 // the donations and weekly totals, dormant envelopes, the totals, the pledges and the registers as the boxes
 // choose. On an error (thrown as db::EngineError) both files are as they were.
 void ClearClosedYear(const YearendSteps &steps, const YearendPlace &place, YearendReport &report);
+
+// Steps 7 to 12, then the setting CurrentYear, which follows the commit.
+void CloseYear(const YearendSteps &steps, const YearendPlace &place, os::SettingsStore &settings,
+               YearendReport &report);
+
+// The setting CurrentYear brought up to the files and read: the commit marks every family, the loose
+// collections included, with the year, so a run the program did not outlive long enough to write the setting
+// still counts as run.
+QString CatchUpCurrentYear(const QString &dataDir, os::SettingsStore &settings);
 
 // "Yearend Completed." with the copies made and the rows removed per table.
 QString CompletedText(const YearendReport &report);

@@ -236,6 +236,18 @@ TEST_F(YearendTest, FailingStatementLeavesBothFilesAsTheyWere)
     EXPECT_EQ(Snapshot(folders.DataDir()), before);
 }
 
+TEST_F(YearendTest, ACommittedRunCountsAsRunThoughItsSettingWasNeverWritten)
+{
+    RunAll(); // the clearing without the setting, as when the program stops right after the commit
+    test::FakeServices services{folders};
+    EXPECT_EQ(CatchUpCurrentYear(folders.DataDir(), services.Settings()), "2027");
+    EXPECT_EQ(services.Settings().Read("CurrentYear", ""), "2027");
+    place.currentYearSetting = CatchUpCurrentYear(folders.DataDir(), services.Settings());
+    const auto refusal = RefuseYearend(steps, place, {});
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->text, "The Yearend Routine was already run in 2027.");
+}
+
 // The window, driven through its controls.
 class YearendFormTest : public YearendTest
 {
