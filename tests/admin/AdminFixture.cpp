@@ -2,8 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <csignal>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vestrel::test {
 
@@ -33,6 +40,48 @@ void AdminTest::RefuseWrites(const QString &path, const QString &table, const QS
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+QString MemoryFolderBase()
+{
+    const QString shared = QStringLiteral("/dev/shm");
+    return QFileInfo(shared).isDir() ? shared + QStringLiteral("/vestrel-XXXXXX") : QString();
+}
+
+bool KillDuring(const std::function<void(const std::function<void()> &begun)> &work, int delay)
+{
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    const auto say = [fd = pipeEnds[1]](char what) {
+        if (write(fd, &what, 1) != 1)
+            _exit(4);
+    };
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        try {
+            work([&say] { say('b'); });
+        } catch (...) {
+            _exit(3);
+        }
+        say('f');
+        for (;;)
+            pause();
+    }
+    close(pipeEnds[1]);
+    char said = 0;
+    EXPECT_EQ(read(pipeEnds[0], &said, 1), 1) << "the child died before it began";
+    EXPECT_EQ(said, 'b');
+    pollfd finished{pipeEnds[0], POLLIN, 0};
+    const timespec wait{delay / 1000000, static_cast<long>(delay % 1000000) * 1000};
+    const bool done =
+        ppoll(&finished, 1, &wait, nullptr) == 1 && read(pipeEnds[0], &said, 1) == 1 && said == 'f';
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipeEnds[0]);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the child stopped with " << WEXITSTATUS(status);
+    return done;
 }
 
 } // namespace vestrel::test

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace vestrel::test {
@@ -27,5 +28,14 @@ protected:
 
     TempFolders folders;
 };
+
+// A folder in memory where the system has one, for files rewritten many times over: the kills then test the
+// writes' order rather than the disk's speed (a killed process loses nothing the kernel holds).
+QString MemoryFolderBase();
+
+// Runs `work` in a child process and kills it `delay` microseconds after the child calls the function it is
+// handed (saying it has begun), or as soon as it has finished, whichever comes first. The child never
+// returns into the test. Gives whether it had finished; fails the test when it ended any other way.
+bool KillDuring(const std::function<void(const std::function<void()> &begun)> &work, int delay);
 
 } // namespace vestrel::test

@@ -5,16 +5,22 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "os/SettingsStore.h"
 #include "startup/AppState.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
+
+#include <random>
 
 using namespace vestrel;
 using namespace vestrel::admin;
@@ -247,6 +253,111 @@ TEST_F(YearendTest, ACommittedRunCountsAsRunThoughItsSettingWasNeverWritten)
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->text, "The Yearend Routine was already run in 2027.");
 }
+
+// Runs killed at random moments, each on a fresh copy of the fixture in a folder in memory. The kills are
+// shared among a few cases, so ctest spreads them over its cores; each case's delays come from its seed.
+constexpr int kKillShards = 2;
+constexpr int kKillsPerShard = 5;
+
+class YearendKillTest : public YearendTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    YearendKillTest()
+    {
+        for (const char *file : {"Parishio.mdb", "Sacramen.mdb"})
+            QFile::copy(Data(file), folders.Path(file));
+        place.dataDir = memory.filePath("data");
+        steps.directory = place.dataDir + "/2026";
+    }
+
+    // The data folder as the fixture made it, with no past-year folder and no settings.
+    void Fresh()
+    {
+        QDir(place.dataDir).removeRecursively();
+        QDir().mkpath(place.dataDir);
+        for (const char *file : {"Parishio.mdb", "Sacramen.mdb"})
+            QFile::copy(folders.Path(file), place.dataDir + "/" + file);
+        QFile::remove(Ini());
+    }
+    QString Ini() const { return memory.filePath("settings.ini"); }
+    // The settings as the child left them, read through a file this process never read before.
+    QString CurrentYearLeft(int kill) const
+    {
+        const QString copy = memory.filePath(QString("settings-%1.ini").arg(kill));
+        QFile::copy(Ini(), copy);
+        return os::QtSettingsStore(copy).Read("CurrentYear", "");
+    }
+    void CloseTheYear() const
+    {
+        YearendReport done;
+        os::QtSettingsStore settings(Ini());
+        CopyPastYearFiles(steps, place, done);
+        CloseYear(steps, place, settings, done);
+    }
+
+    QTemporaryDir memory{test::MemoryFolderBase()};
+};
+
+TEST_P(YearendKillTest, AKillLeavesTheFilesBeforeOrAfterTheCopiesWholeAndTheYearWithTheFiles)
+{
+    Fresh();
+    const auto before = Snapshot(place.dataDir);
+    const auto closeTheYear = [this](const std::function<void()> &begun) {
+        begun();
+        CloseTheYear();
+    };
+    // A first run left to finish gives the state after, and how long a run takes in a child.
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(test::KillDuring(closeTheYear, 60000000));
+    const double took = static_cast<double>(timer.nsecsElapsed() / 1000);
+    const auto after = Snapshot(place.dataDir);
+    ASSERT_NE(before, after);
+
+    std::mt19937 random(static_cast<unsigned>(43 + GetParam()));
+    std::uniform_real_distribution<double> within(0.0, 1.0);
+    int finished = 0;
+    for (int kill = 0; kill < kKillsPerShard; ++kill) {
+        SCOPED_TRACE(kill);
+        Fresh();
+        // Spread over the run, with the last a little beyond its end.
+        const double share = (kill + within(random)) / kKillsPerShard * 1.1;
+        finished += test::KillDuring(closeTheYear, static_cast<int>(share * took)) ? 1 : 0;
+
+        const auto current = Snapshot(place.dataDir);
+        const bool closed = current == after;
+        EXPECT_TRUE(closed || current == before);
+        for (const char *file : {"Parishio.mdb", "Sacramen.mdb"})
+            EXPECT_NO_THROW(db::DBEngine::CheckDatabase(place.dataDir + "/" + file, {})) << file;
+        // A copy in the folder is whole and holds the closed year; the commit follows both copies.
+        for (const auto &[file, table] :
+             {std::pair{"Parishio.mdb", "Donations"}, {"Sacramen.mdb", "Marriage"}}) {
+            const QString copy = steps.directory + "/" + file;
+            if (QFileInfo::exists(copy))
+                EXPECT_EQ(TableRows(copy, table), before.at(table)) << file;
+            else
+                EXPECT_FALSE(closed) << file;
+        }
+        // The setting never runs ahead of the files, and catches up with them.
+        const QString left = CurrentYearLeft(kill);
+        EXPECT_TRUE(left.isEmpty() || closed) << left.toStdString();
+        os::QtSettingsStore settings(Ini());
+        place.currentYearSetting = CatchUpCurrentYear(place.dataDir, settings);
+        EXPECT_EQ(place.currentYearSetting, closed ? "2027" : "");
+        // What is left is a usable set: closed, it refuses a second run; not, a run closes it as a whole
+        // run does.
+        EXPECT_EQ(RefuseYearend(steps, place, {}).has_value(), closed);
+        if (!closed) {
+            CloseTheYear();
+            EXPECT_EQ(Snapshot(place.dataDir), after);
+            EXPECT_EQ(Snapshot(steps.directory), before);
+        }
+        ASSERT_FALSE(HasFailure());
+    }
+    RecordProperty("KillsBeforeTheEnd", kKillsPerShard - finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, YearendKillTest, ::testing::Range(0, kKillShards));
 
 // The window, driven through its controls.
 class YearendFormTest : public YearendTest
