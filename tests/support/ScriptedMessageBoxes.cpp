@@ -73,13 +73,18 @@ const char *ToString(ui::MsgAnswer answer)
 ScriptedMessageBoxes::~ScriptedMessageBoxes()
 {
     if (!m_answers.empty())
-        ADD_FAILURE() << m_answers.size()
-                      << " scripted message-box answer(s) never used; first: " << ToString(m_answers.front());
+        ADD_FAILURE() << m_answers.size() << " scripted message-box answer(s) never used; first: "
+                      << ToString(m_answers.front().first);
 }
 
 ScriptedMessageBoxes &ScriptedMessageBoxes::Answer(MsgAnswer answer)
 {
-    m_answers.push_back(answer);
+    return Answer(answer, {});
+}
+
+ScriptedMessageBoxes &ScriptedMessageBoxes::Answer(MsgAnswer answer, std::function<void()> meanwhile)
+{
+    m_answers.emplace_back(answer, std::move(meanwhile));
     return *this;
 }
 
@@ -92,8 +97,10 @@ MsgAnswer ScriptedMessageBoxes::Show(const QString &text, const QString &title, 
                       << "\" (" << ToString(icon) << " icon)";
         return Dismissed(buttons);
     }
-    const MsgAnswer answer = m_answers.front();
+    const auto [answer, meanwhile] = m_answers.front();
     m_answers.pop_front();
+    if (meanwhile)
+        meanwhile();
     if (!Fits(answer, buttons)) {
         ADD_FAILURE() << "Scripted answer " << ToString(answer) << " does not fit the buttons of box \""
                       << title.toStdString() << "\": \"" << text.toStdString() << "\"";

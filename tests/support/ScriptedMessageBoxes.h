@@ -3,6 +3,8 @@
 #include "ui/MessageBoxes.h"
 
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace vestrel::test {
@@ -25,6 +27,8 @@ public:
 
     // Queues the answer to the next box.
     ScriptedMessageBoxes &Answer(ui::MsgAnswer answer);
+    // Queues the answer to the next box and what happens while that box is shown (a user's act meanwhile).
+    ScriptedMessageBoxes &Answer(ui::MsgAnswer answer, std::function<void()> meanwhile);
     // Drops answers not used yet (a test that stops early on purpose).
     void ClearAnswers() { m_answers.clear(); }
 
@@ -37,7 +41,7 @@ public:
     std::size_t Pending() const { return m_answers.size(); }
 
 private:
-    std::deque<ui::MsgAnswer> m_answers;
+    std::deque<std::pair<ui::MsgAnswer, std::function<void()>>> m_answers;
     std::vector<Box> m_boxes;
 };
 
