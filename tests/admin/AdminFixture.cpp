@@ -6,7 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+
 #include <csignal>
+#include <random>
 
 #include <poll.h>
 #include <sys/wait.h>
@@ -82,6 +85,32 @@ bool KillDuring(const std::function<void(const std::function<void()> &begun)> &w
     close(pipeEnds[0]);
     EXPECT_TRUE(WIFSIGNALED(status)) << "the child stopped with " << WEXITSTATUS(status);
     return done;
+}
+
+void KillAcrossRuns(unsigned seed, int kills, const std::function<void()> &fresh,
+                    const std::function<void()> &work,
+                    const std::function<void(int kill, bool finished)> &left)
+{
+    const auto run = [&work](const std::function<void()> &begun) {
+        begun();
+        work();
+    };
+    fresh();
+    QElapsedTimer timer;
+    timer.start();
+    const bool whole = KillDuring(run, 60000000);
+    const double took = static_cast<double>(timer.nsecsElapsed() / 1000);
+    ASSERT_TRUE(whole);
+    left(-1, true);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> within(0.0, 1.0);
+    for (int kill = 0; kill < kills && !::testing::Test::HasFailure(); ++kill) {
+        SCOPED_TRACE(testing::Message() << "kill " << kill);
+        fresh();
+        // One moment in each of `kills` equal stretches, the last reaching a little beyond the end.
+        const double share = (kill + within(random)) / kills * 1.1;
+        left(kill, KillDuring(run, static_cast<int>(share * took)));
+    }
 }
 
 } // namespace vestrel::test

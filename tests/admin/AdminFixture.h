@@ -38,4 +38,11 @@ QString MemoryFolderBase();
 // returns into the test. Gives whether it had finished; fails the test when it ended any other way.
 bool KillDuring(const std::function<void(const std::function<void()> &begun)> &work, int delay);
 
+// Runs `work` in a child once to its end and then `kills` times killed at moments spread over its run and a
+// little beyond, the moments drawn from `seed`. `fresh` sets the files up before each run; `left` looks at
+// what each run left: its number (-1 for the whole first run) and whether the child had finished.
+void KillAcrossRuns(unsigned seed, int kills, const std::function<void()> &fresh,
+                    const std::function<void()> &work,
+                    const std::function<void(int kill, bool finished)> &left);
+
 } // namespace vestrel::test

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 using namespace vestrel;
 using namespace vestrel::admin;
@@ -235,5 +236,84 @@ TEST_F(CopyFileTest, DialogRefusesAnOpenFileAndAnUnreachableBackupFolder)
     EXPECT_EQ(services.boxes.Last().title, "Restore Error");
     EXPECT_EQ(Bytes(Data("Parishio.mdb")), original);
 }
+
+TEST_F(CopyFileTest, DialogCopiesOnceTheBackupFolderIsBack)
+{
+    BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
+    test::InsertRow(Data("Parishio.mdb"), "Parishioners", {{"ID", 2}, {"Last Name", QString("Later")}});
+    const QString away = folders.Path("away");
+    ASSERT_TRUE(QDir().rename(Usb(), away));
+    services.modal.Drive<CopyFile>([](CopyFile &dialog) {
+        dialog.findChild<QComboBox *>("Combo1")->setCurrentIndex(2);
+        test::Press(&dialog, "Combo1", Qt::Key_Return);
+        test::Click(&dialog, "SaveButton");
+    });
+    // OK with the stick still out asks again; OK once it is back goes on to the question.
+    services.boxes.Answer(ui::MsgAnswer::OK)
+        .Answer(ui::MsgAnswer::OK, [&] { ASSERT_TRUE(QDir().rename(away, Usb())); })
+        .Answer(ui::MsgAnswer::Yes)
+        .Answer(ui::MsgAnswer::OK);
+    OpenCopyFile(state, services, CopyMode::Restore);
+    const auto &boxes = services.boxes.Boxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].text, "Destination Drive is open.\rClose it and try again.");
+    EXPECT_EQ(boxes[1].text, boxes[0].text);
+    EXPECT_TRUE(boxes[3].text.startsWith("Parishio.mdb restored from ")) << boxes[3].text.toStdString();
+    EXPECT_EQ(Families(Data("Parishio.mdb")).size(), 2u);
+}
+
+// Restores killed at random moments, in a folder in memory: the data file always opens whole, as it was or
+// as the backup.
+class RestoreKillTest : public CopyFileTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    RestoreKillTest()
+    {
+        QDir().mkpath(memory.filePath("usb"));
+        BackupFile({Data("Parishio.mdb"), memory.filePath("usb/Parishio.mdb")});
+        test::InsertRow(Data("Parishio.mdb"), "Parishioners", {{"ID", 2}, {"Last Name", QString("Later")}});
+        plan = {memory.filePath("usb/Parishio.mdb"), memory.filePath("data/Parishio.mdb")};
+    }
+
+    void Fresh() const
+    {
+        QDir(memory.filePath("data")).removeRecursively();
+        QDir().mkpath(memory.filePath("data"));
+        QFile::copy(Data("Parishio.mdb"), plan.destination);
+    }
+
+    QTemporaryDir memory{test::MemoryFolderBase()};
+    CopyPlan plan;
+};
+
+TEST_P(RestoreKillTest, AKillLeavesTheDataFileWholeAsItWasOrAsTheBackup)
+{
+    const Rows current = Families(Data("Parishio.mdb"));
+    const Rows backup = Families(plan.source);
+    ASSERT_NE(current, backup);
+    const QDateTime now = services.clock.Now();
+    const auto left = [&](int, bool) {
+        const Rows rows = Families(plan.destination);
+        EXPECT_TRUE(rows == current || rows == backup);
+        EXPECT_NO_THROW(db::DBEngine::CheckDatabase(plan.destination, {"Parishioners"}));
+        // Replaced only once the file it replaces is kept whole.
+        const QString kept = memory.filePath("data/Before Restore 2026-12-14 16.05.09/Parishio.mdb");
+        if (rows == backup) {
+            EXPECT_EQ(Families(kept), current);
+        }
+        // Whatever a killed restore left behind, the next one goes through.
+        if (rows == current) {
+            QDir(memory.filePath("data/Before Restore 2026-12-14 16.05.09")).removeRecursively();
+            RestoreFile(plan, now);
+            EXPECT_EQ(Families(plan.destination), backup);
+            EXPECT_FALSE(QFileInfo::exists(plan.destination + ".partial"));
+        }
+    };
+    test::KillAcrossRuns(
+        static_cast<unsigned>(44 + GetParam()), 5, [this] { Fresh(); },
+        [this, now] { RestoreFile(plan, now); }, left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, RestoreKillTest, ::testing::Range(0, 2));
 
 } // namespace

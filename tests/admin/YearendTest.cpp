@@ -12,15 +12,12 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
-
-#include <random>
 
 using namespace vestrel;
 using namespace vestrel::admin;
@@ -255,7 +252,7 @@ TEST_F(YearendTest, ACommittedRunCountsAsRunThoughItsSettingWasNeverWritten)
 }
 
 // Runs killed at random moments, each on a fresh copy of the fixture in a folder in memory. The kills are
-// shared among a few cases, so ctest spreads them over its cores; each case's delays come from its seed.
+// shared among a few cases, so ctest spreads them over its cores.
 constexpr int kKillShards = 2;
 constexpr int kKillsPerShard = 5;
 
@@ -283,7 +280,7 @@ protected:
     // The settings as the child left them, read through a file this process never read before.
     QString CurrentYearLeft(int kill) const
     {
-        const QString copy = memory.filePath(QString("settings-%1.ini").arg(kill));
+        const QString copy = memory.filePath(QString("settings-%1.ini").arg(kill + 1));
         QFile::copy(Ini(), copy);
         return os::QtSettingsStore(copy).Read("CurrentYear", "");
     }
@@ -302,29 +299,13 @@ TEST_P(YearendKillTest, AKillLeavesTheFilesBeforeOrAfterTheCopiesWholeAndTheYear
 {
     Fresh();
     const auto before = Snapshot(place.dataDir);
-    const auto closeTheYear = [this](const std::function<void()> &begun) {
-        begun();
-        CloseTheYear();
-    };
-    // A first run left to finish gives the state after, and how long a run takes in a child.
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(test::KillDuring(closeTheYear, 60000000));
-    const double took = static_cast<double>(timer.nsecsElapsed() / 1000);
-    const auto after = Snapshot(place.dataDir);
-    ASSERT_NE(before, after);
-
-    std::mt19937 random(static_cast<unsigned>(43 + GetParam()));
-    std::uniform_real_distribution<double> within(0.0, 1.0);
-    int finished = 0;
-    for (int kill = 0; kill < kKillsPerShard; ++kill) {
-        SCOPED_TRACE(kill);
-        Fresh();
-        // Spread over the run, with the last a little beyond its end.
-        const double share = (kill + within(random)) / kKillsPerShard * 1.1;
-        finished += test::KillDuring(closeTheYear, static_cast<int>(share * took)) ? 1 : 0;
-
+    std::map<QString, std::vector<QVariantList>> after;
+    const auto left = [&](int kill, bool) {
         const auto current = Snapshot(place.dataDir);
+        if (kill < 0) {
+            after = current;
+            ASSERT_NE(after, before);
+        }
         const bool closed = current == after;
         EXPECT_TRUE(closed || current == before);
         for (const char *file : {"Parishio.mdb", "Sacramen.mdb"})
@@ -339,8 +320,8 @@ TEST_P(YearendKillTest, AKillLeavesTheFilesBeforeOrAfterTheCopiesWholeAndTheYear
                 EXPECT_FALSE(closed) << file;
         }
         // The setting never runs ahead of the files, and catches up with them.
-        const QString left = CurrentYearLeft(kill);
-        EXPECT_TRUE(left.isEmpty() || closed) << left.toStdString();
+        const QString setting = CurrentYearLeft(kill);
+        EXPECT_TRUE(setting.isEmpty() || closed) << setting.toStdString();
         os::QtSettingsStore settings(Ini());
         place.currentYearSetting = CatchUpCurrentYear(place.dataDir, settings);
         EXPECT_EQ(place.currentYearSetting, closed ? "2027" : "");
@@ -352,9 +333,10 @@ TEST_P(YearendKillTest, AKillLeavesTheFilesBeforeOrAfterTheCopiesWholeAndTheYear
             EXPECT_EQ(Snapshot(place.dataDir), after);
             EXPECT_EQ(Snapshot(steps.directory), before);
         }
-        ASSERT_FALSE(HasFailure());
-    }
-    RecordProperty("KillsBeforeTheEnd", kKillsPerShard - finished);
+    };
+    test::KillAcrossRuns(
+        static_cast<unsigned>(43 + GetParam()), kKillsPerShard, [this] { Fresh(); },
+        [this] { CloseTheYear(); }, left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, YearendKillTest, ::testing::Range(0, kKillShards));
