@@ -1,6 +1,4 @@
-#include "admin/CopyFile.h"
-#include "admin/MaintenanceCommands.h"
-#include "admin/YearendForm.h"
+#include "admin/MenuWiring.h"
 #include "donations/DelFundPledgeForm.h"
 #include "donations/DonEntriesForm.h"
 #include "donations/DonReportForm.h"
@@ -21,7 +19,6 @@
 #include "ui/Application.h"
 #include "ui/Services.h"
 
-#include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,44 +37,6 @@ bool DisplayAvailable()
 // Each module is wired into the main window's dispatcher and menus here once it exists; until then its
 // button and menu items stay closed. A module opens what belongs to a higher one through the opener it is
 // handed (the donation form's "New Parishioner" gets the family record's).
-// File > Backup or Restore Files, Rebuild Weekly Table and Recreate Lookup table, System > Yearend.
-void WireAdministration(vestrel::shell::MDIForm1 &window)
-{
-    using vestrel::admin::CopyMode;
-    window.SetCommand(QStringLiteral("SaveToBackup"), [&window] {
-        vestrel::admin::OpenCopyFile(window.State(), window.Services(), CopyMode::Backup, &window);
-    });
-    window.SetCommand(QStringLiteral("CopyToHardDisk"), [&window] {
-        vestrel::admin::OpenCopyFile(window.State(), window.Services(), CopyMode::Restore, &window);
-    });
-    window.SetCommand(QStringLiteral("RebuildWeekly"), [&window] {
-        static_cast<void>(vestrel::admin::RebuildWeeklyTable(window.State(), window.Services()));
-    });
-    const std::pair<const char *, int> pickLists[] = {
-        {"RedoFirstName", 1}, {"RedoLastName", 2}, {"RedoReligion", 3}};
-    for (const auto &[item, list] : pickLists)
-        window.SetCommand(QString::fromLatin1(item), [&window, list] {
-            static_cast<void>(vestrel::admin::RecreateLookupTable(window.State(), window.Services(), list));
-        });
-
-    const std::function<bool()> updateStatistics = [&window] {
-        return vestrel::profiles::UpdateStatisticsTable(window.State(), window.Services());
-    };
-    window.SetCommand(QStringLiteral("Yearend"), [&window, updateStatistics] {
-        static QPointer<vestrel::admin::YearendForm> open;
-        if (!open) {
-            open = new vestrel::admin::YearendForm(
-                window.State(), window.Services(), updateStatistics, [&window] { window.RestoreMainPanel(); },
-                &window);
-        }
-        window.PictureMain()->hide();
-        open->show();
-        open->raise();
-        // The form takes the keys at once, also where no window manager activates new windows.
-        open->activateWindow();
-    });
-}
-
 void WireModules(vestrel::shell::MDIForm1 &window)
 {
     const auto openReports = vestrel::parish::MakeParReportOpener(window.State(), window.Services());
@@ -161,7 +120,9 @@ void WireModules(vestrel::shell::MDIForm1 &window)
         window.SetModule(index, vestrel::sacraments::MakeRegisterOpener(kind, window.State(),
                                                                         window.Services(), registers));
 
-    WireAdministration(window);
+    vestrel::admin::WireAdministration(window, [&window] {
+        return vestrel::profiles::UpdateStatisticsTable(window.State(), window.Services());
+    });
 }
 
 constexpr const char *kNoDisplay =

@@ -1,0 +1,50 @@
+#include "admin/MenuWiring.h"
+
+#include "admin/CopyFile.h"
+#include "admin/MaintenanceCommands.h"
+#include "admin/YearendForm.h"
+
+#include "shell/MDIForm1.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace vestrel::admin {
+
+void WireAdministration(shell::MDIForm1 &window, std::function<bool()> updateStatistics)
+{
+    window.SetCommand(QStringLiteral("SaveToBackup"), [&window] {
+        OpenCopyFile(window.State(), window.Services(), CopyMode::Backup, &window);
+    });
+    window.SetCommand(QStringLiteral("CopyToHardDisk"), [&window] {
+        OpenCopyFile(window.State(), window.Services(), CopyMode::Restore, &window);
+    });
+    window.SetCommand(QStringLiteral("RebuildWeekly"), [&window] {
+        static_cast<void>(RebuildWeeklyTable(window.State(), window.Services()));
+    });
+    const std::pair<const char *, int> pickLists[] = {
+        {"RedoFirstName", 1}, {"RedoLastName", 2}, {"RedoReligion", 3}};
+    for (const auto &[item, list] : pickLists)
+        window.SetCommand(QString::fromLatin1(item), [&window, list] {
+            static_cast<void>(RecreateLookupTable(window.State(), window.Services(), list));
+        });
+
+    // One year-end window at a time: the command shows the open one again.
+    auto open = std::make_shared<QPointer<YearendForm>>();
+    window.SetCommand(QStringLiteral("Yearend"),
+                      [&window, open, updateStatistics = std::move(updateStatistics)] {
+                          if (!*open)
+                              *open = new YearendForm(
+                                  window.State(), window.Services(), updateStatistics,
+                                  [&window] { window.RestoreMainPanel(); }, &window);
+                          window.PictureMain()->hide();
+                          (*open)->show();
+                          (*open)->raise();
+                          // The form takes the keys at once, also where no window manager activates new
+                          // windows.
+                          (*open)->activateWindow();
+                      });
+}
+
+} // namespace vestrel::admin
