@@ -236,6 +236,8 @@ void CopyFile::Save()
         if (m_mode == CopyMode::Backup) {
             BackupFile(plan);
             report = SavedText(plan);
+            // A folder typed by hand is where the next restore looks, as one chosen with Browse.
+            services().settings.Write(kBackupFolderSetting, QFileInfo(plan.destination).absolutePath());
         } else {
             report = RestoredText(plan, RestoreFile(plan, services().clock.Now()));
         }

@@ -168,6 +168,21 @@ TEST_F(CopyFileTest, DialogSavesTheChosenFileAndReports)
     EXPECT_EQ(services.boxes.Last().text, "Parishio.mdb saved to " + QDir::toNativeSeparators(Usb()) + ".");
     EXPECT_EQ(services.boxes.Last().title, "Copy File");
     EXPECT_EQ(Families(Usb() + "/Parishio.mdb"), Families(Data("Parishio.mdb")));
+
+    // A folder typed by hand becomes the one a restore offers.
+    QDir().mkpath(folders.Path("stick"));
+    services.modal.Drive<CopyFile>([this](CopyFile &dialog) {
+        dialog.findChild<QComboBox *>("Combo1")->setCurrentIndex(2);
+        test::Press(&dialog, "Combo1", Qt::Key_Return);
+        dialog.findChild<QLineEdit *>("FileTarget")->setText(folders.Path("stick") + "/");
+        test::Click(&dialog, "SaveButton");
+    });
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    OpenCopyFile(state, services, CopyMode::Backup);
+    EXPECT_EQ(services.Settings().Read("BackupFolder", ""), folders.Path("stick"));
+    EXPECT_EQ(
+        CopyEntries(CopyMode::Restore, state.gDataDir, services.Settings().Read("BackupFolder", "")).at(2),
+        folders.Path("stick") + "/Parishio.mdb");
 }
 
 TEST_F(CopyFileTest, DialogRestoresAfterTheQuestionOnlyForAdministrators)
