@@ -45,8 +45,7 @@ void SetOption(QRadioButton *option, bool on)
 } // namespace
 
 DonReportForm::DonReportForm(const startup::AppState &state, const ui::Services &services, QWidget *parent)
-    : ui::FormDialog(services, parent), m_state(state),
-      m_printAction([](report::ReportControl &control) { return control.SetAction(1); })
+    : ui::FormDialog(services, parent), m_state(state)
 {
     setModal(false);
     SetHelpContextID(kHelpContext);

@@ -39,10 +39,6 @@ public:
     // moves to the new folder and resets its report. False when the file cannot be opened (shown).
     bool OpenForm(const QString &PastDir);
 
-    // What Print finally does with the control; runs it by default. Tests capture the job here.
-    using PrintAction = std::function<QString(report::ReportControl &control)>;
-    void SetPrintAction(PrintAction action) { m_printAction = std::move(action); }
-
     report::ReportControl &Report1() { return m_report; }
     int ReportNumber() const { return m_reportNumber; }
     const QString &ReportFolder() const { return m_reportFolder; }
@@ -110,7 +106,6 @@ private:
 
     const startup::AppState &m_state;
     report::ReportControl m_report;
-    PrintAction m_printAction;
     db::Database m_database;
     bool m_loaded = false;
     bool m_printing = false;

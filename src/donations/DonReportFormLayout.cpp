@@ -1,6 +1,7 @@
 #include "donations/DonReportForm.h"
 
 #include "shared/DialogParts.h"
+#include "shared/ReportFrame.h"
 #include "ui/Colours.h"
 #include "ui/Twips.h"
 
@@ -22,40 +23,29 @@ namespace {
 using shared::Caption;
 using ui::TwipsRect;
 
+using shared::Box;
+using shared::Frame;
+
+// The report dialog's lists show 16 entries when they open.
 QComboBox *DropDownList(QWidget *parent, const QString &name, const QRect &geometry)
 {
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setGeometry(geometry);
-    combo->setEditable(false);
-    combo->setMaxVisibleItems(16);
-    return combo;
-}
-
-QGroupBox *Frame(QWidget *parent, const QString &name, const QString &title, const QRect &geometry)
-{
-    auto *frame = new QGroupBox(title, parent);
-    frame->setObjectName(name);
-    frame->setGeometry(geometry);
-    return frame;
+    return shared::DropDownList(parent, name, geometry, 16);
 }
 
 // Options and boxes of a frame stand one under the other, 270 twips apart.
-template <typename Button>
-Button *Choice(QGroupBox *frame, const QString &name, const QString &caption, int row)
+QRect Row(QGroupBox *frame, int row)
 {
-    auto *button = new Button(caption, frame);
-    button->setObjectName(name);
-    button->setGeometry(TwipsRect(150, 270 + row * 270, frame->width() * 15 - 240, 255));
-    return button;
+    return TwipsRect(150, 270 + row * 270, frame->width() * 15 - 240, 255);
 }
 
-QLineEdit *Box(QWidget *parent, const QString &name, const QRect &geometry)
+QRadioButton *Option(QGroupBox *frame, const QString &name, const QString &caption, int row)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    return box;
+    return shared::Option(frame, name, caption, Row(frame, row));
+}
+
+QCheckBox *Check(QGroupBox *frame, const QString &name, const QString &caption, int row)
+{
+    return shared::Check(frame, name, caption, Row(frame, row));
 }
 
 // The teal panels shown in front of the frames.
@@ -116,39 +106,33 @@ void DonReportForm::BuildFrames()
 {
     m_nameFrame = Frame(this, QStringLiteral("Frame3D1"), QStringLiteral("Name Format"),
                         TwipsRect(120, 1380, 2900, 1140));
-    m_firstName = Choice<QRadioButton>(m_nameFrame, QStringLiteral("FirstNameOption"),
-                                       QStringLiteral("First and Last Name"), 0);
-    m_lastName = Choice<QRadioButton>(m_nameFrame, QStringLiteral("LastNameOption"),
-                                      QStringLiteral("Last,and First Name"), 1);
-    m_salutation = Choice<QRadioButton>(m_nameFrame, QStringLiteral("SalutationOption"),
-                                        QStringLiteral("Salutation"), 2);
+    m_firstName =
+        Option(m_nameFrame, QStringLiteral("FirstNameOption"), QStringLiteral("First and Last Name"), 0);
+    m_lastName =
+        Option(m_nameFrame, QStringLiteral("LastNameOption"), QStringLiteral("Last,and First Name"), 1);
+    m_salutation = Option(m_nameFrame, QStringLiteral("SalutationOption"), QStringLiteral("Salutation"), 2);
 
     m_include =
         Frame(this, QStringLiteral("Frame3D2"), QStringLiteral("Include"), TwipsRect(3120, 1380, 2900, 1140));
-    m_chkLetHead =
-        Choice<QCheckBox>(m_include, QStringLiteral("chkLetHead"), QStringLiteral("Pa&rish Letterhead"), 0);
-    m_chkPrintDate =
-        Choice<QCheckBox>(m_include, QStringLiteral("chkPrintDate"), QStringLiteral("&Date of Printing"), 1);
-    m_chkEnvel =
-        Choice<QCheckBox>(m_include, QStringLiteral("chkEnvel"), QStringLiteral("&Envelope Number"), 2);
+    m_chkLetHead = Check(m_include, QStringLiteral("chkLetHead"), QStringLiteral("Pa&rish Letterhead"), 0);
+    m_chkPrintDate = Check(m_include, QStringLiteral("chkPrintDate"), QStringLiteral("&Date of Printing"), 1);
+    m_chkEnvel = Check(m_include, QStringLiteral("chkEnvel"), QStringLiteral("&Envelope Number"), 2);
 
     m_scopeFrame =
         Frame(this, QStringLiteral("Frame3D4"), QStringLiteral("Scope"), TwipsRect(120, 2580, 2900, 1140));
-    m_allOption = Choice<QRadioButton>(m_scopeFrame, QStringLiteral("AllOption"),
-                                       QStringLiteral("All Parishioners"), 0);
-    m_envelopeOption = Choice<QRadioButton>(m_scopeFrame, QStringLiteral("EnvelopeOption"),
-                                            QStringLiteral("Envelope Users Only"), 1);
-    m_userOption = Choice<QRadioButton>(m_scopeFrame, QStringLiteral("UserDefinedOption"),
-                                        QStringLiteral("User Defined Query"), 2);
+    m_allOption = Option(m_scopeFrame, QStringLiteral("AllOption"), QStringLiteral("All Parishioners"), 0);
+    m_envelopeOption =
+        Option(m_scopeFrame, QStringLiteral("EnvelopeOption"), QStringLiteral("Envelope Users Only"), 1);
+    m_userOption =
+        Option(m_scopeFrame, QStringLiteral("UserDefinedOption"), QStringLiteral("User Defined Query"), 2);
 
     m_orderFrame = Frame(this, QStringLiteral("Frame3D5"), QStringLiteral("Order of Printing"),
                          TwipsRect(3120, 2580, 2900, 1140));
-    m_byEnvelope = Choice<QRadioButton>(m_orderFrame, QStringLiteral("ByEnvelopeOption"),
-                                        QStringLiteral("By Envelope Number"), 0);
-    m_byLastName = Choice<QRadioButton>(m_orderFrame, QStringLiteral("ByLastNameOption"),
-                                        QStringLiteral("By Last Name"), 1);
-    m_byOther = Choice<QRadioButton>(m_orderFrame, QStringLiteral("ByOtherOption"),
-                                     QStringLiteral("By Other Field"), 2);
+    m_byEnvelope =
+        Option(m_orderFrame, QStringLiteral("ByEnvelopeOption"), QStringLiteral("By Envelope Number"), 0);
+    m_byLastName =
+        Option(m_orderFrame, QStringLiteral("ByLastNameOption"), QStringLiteral("By Last Name"), 1);
+    m_byOther = Option(m_orderFrame, QStringLiteral("ByOtherOption"), QStringLiteral("By Other Field"), 2);
 
     m_rangeFrame = Frame(this, QStringLiteral("RangeFrame"), QStringLiteral(" Last Name"),
                          TwipsRect(120, 3780, 5900, 720));
@@ -166,16 +150,16 @@ void DonReportForm::BuildFrames()
                                   {"YearlyOption", "Year's Total Donations"},
                                   {"SummaryOption", "Detailed List"}};
     for (int i = 0; i < 4; ++i)
-        m_receiptOption[i] = Choice<QRadioButton>(m_receiptFrame, QString::fromLatin1(receipts[i][0]),
-                                                  QString::fromLatin1(receipts[i][1]), i);
+        m_receiptOption[i] = Option(m_receiptFrame, QString::fromLatin1(receipts[i][0]),
+                                    QString::fromLatin1(receipts[i][1]), i);
     m_receiptFrame->hide();
 
     m_pledgePaidFrame = Frame(this, QStringLiteral("PledgePaidFrame"), QStringLiteral("Amount Paid Included"),
                               TwipsRect(6120, 1680, 2760, 900));
-    m_oneYear = Choice<QRadioButton>(m_pledgePaidFrame, QStringLiteral("OneYearOption"),
-                                     QStringLiteral("Total to-date"), 0);
-    m_sixYear = Choice<QRadioButton>(m_pledgePaidFrame, QStringLiteral("SixYearOption"),
-                                     QStringLiteral("Past 6 years "), 1);
+    m_oneYear =
+        Option(m_pledgePaidFrame, QStringLiteral("OneYearOption"), QStringLiteral("Total to-date"), 0);
+    m_sixYear =
+        Option(m_pledgePaidFrame, QStringLiteral("SixYearOption"), QStringLiteral("Past 6 years "), 1);
     m_pledgePaidFrame->hide();
 }
 

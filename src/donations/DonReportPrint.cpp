@@ -7,9 +7,10 @@
 #include "donations/UpdateTotalDonations.h"
 #include "report/formula/FormulaText.h"
 #include "shared/Letterhead.h"
+#include "shared/ReportRange.h"
 #include "startup/AppState.h"
+#include "ui/BusyCursor.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -114,15 +115,12 @@ bool DonReportForm::PrintJob()
         const RangeInput input = RangeInputNow();
         const RangeResult built = BuildRange(input);
         if (built.refusal) {
-            services().boxes.Show(built.refusal->text, built.refusal->title,
-                                  built.refusal->title == QLatin1String("Error") ? ui::MsgIcon::Stop
-                                                                                 : ui::MsgIcon::Information);
+            services().boxes.Refuse(*built.refusal);
             (built.refusal->onFinish ? m_finish : m_start)->setFocus();
             return false;
         }
         if (FinishBelowStart(input)) {
-            services().boxes.Show(QStringLiteral("FROM value must be less than or equal to TO value."),
-                                  QStringLiteral("Error"), ui::MsgIcon::Information);
+            services().boxes.Refuse(shared::reportrange::OrderWarning());
             m_start->setFocus();
             return false;
         }
@@ -150,8 +148,8 @@ bool DonReportForm::PrintJob()
         WriteLetterhead();
     }
 
-    m_report.ReportFileName = m_state.programDir + QStringLiteral("/Reports/") +
-                              TemplateName(number, m_sixYear->isChecked()) + QStringLiteral(".rpt");
+    m_report.ReportFileName =
+        report::ReportFilePath(m_state.programDir, TemplateName(number, m_sixYear->isChecked()));
     const std::array<DataFile, 3> files = DataFiles(number, !m_comparisonFolder.isEmpty());
     for (size_t i = 0; i < files.size(); ++i)
         m_report.DataFiles[i] = DataFilePath(files[i]);
@@ -162,9 +160,11 @@ bool DonReportForm::PrintJob()
     m_report.SelectionFormula = selections.selection;
     m_report.GroupSelectionFormula = selections.groupSelection;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = m_printAction(m_report);
-    QApplication::restoreOverrideCursor();
+    QString error;
+    {
+        const ui::BusyCursor busy;
+        error = m_report.SetAction(1);
+    }
     if (!error.isEmpty()) {
         services().boxes.Error(error);
         m_reportNumber = -1;
@@ -176,10 +176,8 @@ bool DonReportForm::PrintJob()
 
 void DonReportForm::WriteLetterhead()
 {
-    const auto [churchName, churchAddress] =
-        shared::LetterheadFormulas(m_state, m_chkLetHead->isChecked(), shared::PostalCode::Trimmed);
-    m_report.Formulas[kSlotChurchName] = churchName;
-    m_report.Formulas[kSlotChurchAddress] = churchAddress;
+    shared::WriteLetterhead(m_report.Formulas, m_state, m_chkLetHead->isChecked(),
+                            shared::PostalCode::Trimmed);
     const int number = m_reportNumber;
     if (number == kReminders) {
         const std::array<QString, 3> parts =
@@ -190,8 +188,7 @@ void DonReportForm::WriteLetterhead()
         m_report.Formulas[kSlotEnvelTitle] = parts[2];
         return;
     }
-    m_report.Formulas[kSlotDate] = m_chkPrintDate->isChecked() ? QStringLiteral("Printing Date= PrintDate")
-                                                               : QStringLiteral("Printing Date= ''");
+    m_report.Formulas[kSlotDate] = shared::PrintDateFormula(m_chkPrintDate->isChecked());
     if (number == kIndividualList) {
         const std::array<QString, 4> parts = ComparisonSlots(!m_comparisonFolder.isEmpty(), m_pastYr->text());
         m_report.Formulas[kSlot6] = parts[0];

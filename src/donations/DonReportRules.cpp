@@ -320,7 +320,7 @@ RangeResult BuildRange(const RangeInput &input)
         return result;
     if (start.trimmed().isEmpty()) {
         result.refusal =
-            RangeRefusal{QStringLiteral("Enter a starting value."), QStringLiteral("Entry error"), false};
+            RangeRefusal{{QStringLiteral("Enter a starting value."), QStringLiteral("Entry error")}, false};
         return result;
     }
     if (IsEnvelopeRange(input)) {
@@ -328,8 +328,9 @@ RangeResult BuildRange(const RangeInput &input)
         for (QString *bound : {&start, &finish}) {
             if (bound->trimmed().size() > kEnvelopeWidth) {
                 result.refusal =
-                    RangeRefusal{QStringLiteral("An envelope number has at most six characters."),
-                                 QStringLiteral("Entry error"), bound == &finish};
+                    RangeRefusal{{QStringLiteral("An envelope number has at most six characters."),
+                                  QStringLiteral("Entry error")},
+                                 bound == &finish};
                 return result;
             }
             if (!bound->trimmed().isEmpty())
@@ -342,7 +343,7 @@ RangeResult BuildRange(const RangeInput &input)
     if (built.refusal) {
         // A refusal that From alone does not give lies in To.
         const bool onFinish = !range::LowerBound(field, start).refusal;
-        result.refusal = RangeRefusal{built.refusal->text, built.refusal->title, onFinish};
+        result.refusal = RangeRefusal{*built.refusal, onFinish};
         return result;
     }
     result.condition = built.condition;

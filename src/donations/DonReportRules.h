@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/FieldType.h"
+#include "ui/MessageBoxService.h"
 
 #include <QString>
 #include <QStringList>
@@ -154,10 +155,8 @@ struct RangeInput
     QString finish;
 };
 
-struct RangeRefusal
+struct RangeRefusal : ui::Refusal
 {
-    QString text;
-    QString title;
     bool onFinish = false; // the focus goes to To rather than From
 };
 

@@ -3,6 +3,7 @@
 #include "db/EngineError.h"
 #include "report/formula/FormulaText.h"
 #include "shared/Envelope.h"
+#include "shared/ReportRange.h"
 #include "shared/SortChoices.h"
 #include "shared/SortOrderDialog.h"
 #include "shared/UserDefinedCriterionForm.h"
@@ -235,11 +236,8 @@ bool DonReportForm::RebuildRange(bool tell)
         return true;
     const RangeResult range = BuildRange(RangeInputNow());
     if (range.refusal) {
-        if (tell) {
-            services().boxes.Show(range.refusal->text, range.refusal->title,
-                                  range.refusal->title == QLatin1String("Error") ? ui::MsgIcon::Stop
-                                                                                 : ui::MsgIcon::Information);
-        }
+        if (tell)
+            services().boxes.Refuse(*range.refusal);
         return false;
     }
     m_rangeFormula = range.condition;
@@ -265,8 +263,7 @@ bool DonReportForm::LeaveRangeBox(QLineEdit *box)
     if (!RebuildRange(true))
         return false;
     if (box == m_finish && FinishBelowStart(RangeInputNow())) {
-        services().boxes.Show(QStringLiteral("FROM value must be less than or equal to TO value."),
-                              QStringLiteral("Error"), ui::MsgIcon::Information);
+        services().boxes.Refuse(shared::reportrange::OrderWarning());
         m_start->setFocus();
     }
     return true;

@@ -223,7 +223,7 @@ void ParReportForm::SetUpReportControls()
         m_report.Formulas[0] = m_chkEnvel->isChecked() ? QStringLiteral("Envel= {Parishioners.Envelope}")
                                                        : QStringLiteral("Envel= ''");
         m_report.Formulas[1] = QStringLiteral("Other= ''");
-        m_report.Formulas[2] = QStringLiteral("Printing Date= ''");
+        m_report.Formulas[2] = shared::PrintDateFormula(false);
         m_report.Formulas[4] = QStringLiteral("StreetAddress= {Parishioners.PO Box}");
         m_report.Formulas[5].clear();
         m_jobPict->show();
@@ -266,8 +266,7 @@ void ParReportForm::ChooseLabelSize(int index)
     // The focus moves before the panel hides, so it never falls on the report list.
     m_combo[2]->setFocus();
     m_jobPict->hide();
-    m_report.ReportFileName =
-        m_state.programDir + QStringLiteral("/Reports/") + LabelTemplate(index) + QStringLiteral(".rpt");
+    m_report.ReportFileName = report::ReportFilePath(m_state.programDir, LabelTemplate(index));
     m_labelChosen = true;
 }
 
@@ -337,14 +336,10 @@ void ParReportForm::WriteEnvelopeSlots()
 
 void ParReportForm::WriteLetterhead()
 {
-    const auto [churchName, churchAddress] =
-        shared::LetterheadFormulas(m_state, m_chkLetHead->isChecked(), shared::PostalCode::Trimmed);
-    m_report.Formulas[kSlotChurchName] = churchName;
-    m_report.Formulas[kSlotChurchAddress] = churchAddress;
+    shared::WriteLetterhead(m_report.Formulas, m_state, m_chkLetHead->isChecked(),
+                            shared::PostalCode::Trimmed);
     if (m_chkPrintDate->isVisible())
-        m_report.Formulas[kSlotPrintingDate] = m_chkPrintDate->isChecked()
-                                                   ? QStringLiteral("Printing Date= PrintDate")
-                                                   : QStringLiteral("Printing Date= ''");
+        m_report.Formulas[kSlotPrintingDate] = shared::PrintDateFormula(m_chkPrintDate->isChecked());
 }
 
 QString ParReportForm::DataFile(parreport::DataFile file) const
@@ -403,13 +398,9 @@ void ParReportForm::Print()
 
 void ParReportForm::PrintReport()
 {
-    const QString reports = m_state.programDir + QStringLiteral("/Reports/");
     if (m_reportIndex == kRegistrationForm) {
-        const auto [churchName, churchAddress] =
-            shared::LetterheadFormulas(m_state, true, shared::PostalCode::Trimmed);
-        m_report.Formulas[kSlotChurchName] = churchName;
-        m_report.Formulas[kSlotChurchAddress] = churchAddress;
-        m_report.ReportFileName = reports + QStringLiteral("Parish15.rpt");
+        shared::WriteLetterhead(m_report.Formulas, m_state, true, shared::PostalCode::Trimmed);
+        m_report.ReportFileName = report::ReportFilePath(m_state.programDir, QStringLiteral("Parish15"));
         m_report.DataFiles = {};
         m_report.SelectionFormula.clear();
         (void)m_report.SetAction(1);
@@ -418,13 +409,11 @@ void ParReportForm::PrintReport()
     if (m_reportIndex != kMailingLabels)
         WriteLetterhead();
     else
-        m_report.Formulas[kSlotPrintingDate] = m_chkPrintDate->isChecked()
-                                                   ? QStringLiteral("Printing Date= PrintDate")
-                                                   : QStringLiteral("Printing Date= ''");
+        m_report.Formulas[kSlotPrintingDate] = shared::PrintDateFormula(m_chkPrintDate->isChecked());
     if (m_reportIndex == kFormLetter)
         m_report.Formulas[3] = QStringLiteral("Contents= \"\"");
     if (m_reportIndex != kMailingLabels)
-        m_report.ReportFileName = reports + TemplateName(m_reportIndex) + QStringLiteral(".rpt");
+        m_report.ReportFileName = report::ReportFilePath(m_state.programDir, TemplateName(m_reportIndex));
 
     if (m_reportIndex == kUnusedEnvelopes) {
         try {

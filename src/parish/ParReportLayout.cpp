@@ -1,6 +1,7 @@
 #include "parish/ParReportForm.h"
 
 #include "shared/DialogParts.h"
+#include "shared/ReportFrame.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -19,30 +20,18 @@ namespace {
 
 using shared::Caption;
 
+using shared::Box;
+using shared::Frame;
+
+// The report dialog's lists show 21 entries when they open.
 QComboBox *DropDownList(QWidget *parent, const QString &name, const QRect &geometry)
 {
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setGeometry(geometry);
-    combo->setEditable(false);
-    combo->setMaxVisibleItems(21);
-    return combo;
+    return shared::DropDownList(parent, name, geometry, 21);
 }
 
 QCheckBox *Check(QWidget *parent, const QString &name, const QString &caption, int topTwips)
 {
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->setGeometry(ui::TwipsRect(150, topTwips, 2000, 270));
-    return box;
-}
-
-QLineEdit *Box(QWidget *parent, const QString &name, const QRect &geometry)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    return box;
+    return shared::Check(parent, name, caption, ui::TwipsRect(150, topTwips, 2000, 270));
 }
 
 // A borderless panel with a caption and a sorted list, shown over the other controls when needed.
@@ -84,17 +73,15 @@ void ParReportForm::BuildLayout()
     m_combo[4]->hide();
     m_orderCaption->hide();
 
-    m_include = new QGroupBox(QStringLiteral("Include"), this);
-    m_include->setObjectName(QStringLiteral("Frame3D2"));
-    m_include->setGeometry(ui::TwipsRect(3780, 90, 2220, 1260));
+    m_include = Frame(this, QStringLiteral("Frame3D2"), QStringLiteral("Include"),
+                      ui::TwipsRect(3780, 90, 2220, 1260));
     m_chkLetHead = Check(m_include, QStringLiteral("chkLetHead"), QStringLiteral("Pa&rish Letterhead"), 270);
     m_chkPrintDate =
         Check(m_include, QStringLiteral("chkPrintDate"), QStringLiteral("&Date of Printing"), 600);
     m_chkEnvel = Check(m_include, QStringLiteral("chkEnvel"), QStringLiteral("&Envelope Number"), 930);
 
-    m_rangeFrame = new QGroupBox(QStringLiteral(" Last Name"), this);
-    m_rangeFrame->setObjectName(QStringLiteral("RangeFrame"));
-    m_rangeFrame->setGeometry(ui::TwipsRect(3780, 1440, 2220, 1095));
+    m_rangeFrame = Frame(this, QStringLiteral("RangeFrame"), QStringLiteral(" Last Name"),
+                         ui::TwipsRect(3780, 1440, 2220, 1095));
     m_lblFrom = Caption(m_rangeFrame, QStringLiteral("lblFrom"), QStringLiteral("From:"),
                         ui::TwipsRect(120, 330, 600, 255));
     m_start = Box(m_rangeFrame, QStringLiteral("Start"), ui::TwipsRect(720, 300, 1380, 300));
@@ -104,9 +91,8 @@ void ParReportForm::BuildLayout()
 
     BuildDateFrame();
 
-    m_selectionFrame = new QGroupBox(QStringLiteral("Records Included"), this);
-    m_selectionFrame->setObjectName(QStringLiteral("SelectionFrame"));
-    m_selectionFrame->setGeometry(ui::TwipsRect(120, 2640, 5880, 1740));
+    m_selectionFrame = Frame(this, QStringLiteral("SelectionFrame"), QStringLiteral("Records Included"),
+                             ui::TwipsRect(120, 2640, 5880, 1740));
     m_lblSQL =
         Caption(m_selectionFrame, QStringLiteral("lblSQL"), QString(), ui::TwipsRect(120, 270, 5640, 1380));
     m_lblSQL->setAlignment(Qt::AlignCenter);
@@ -179,9 +165,8 @@ void ParReportForm::BuildPanels()
 
 void ParReportForm::BuildDateFrame()
 {
-    m_dateFrame = new QGroupBox(QStringLiteral("Birthday"), this);
-    m_dateFrame->setObjectName(QStringLiteral("DateFrame"));
-    m_dateFrame->setGeometry(ui::TwipsRect(3780, 1440, 2220, 1095));
+    m_dateFrame = Frame(this, QStringLiteral("DateFrame"), QStringLiteral("Birthday"),
+                        ui::TwipsRect(3780, 1440, 2220, 1095));
     Caption(m_dateFrame, QStringLiteral("lblMonth"), QStringLiteral("Month"),
             ui::TwipsRect(660, 210, 700, 225));
     Caption(m_dateFrame, QStringLiteral("lblDay"), QStringLiteral("Day"), ui::TwipsRect(1440, 210, 500, 225));

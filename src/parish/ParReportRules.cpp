@@ -136,8 +136,7 @@ RangeBound FromShared(const shared::reportrange::Range &range)
 {
     RangeBound bound;
     if (range.refusal) {
-        bound.error = range.refusal->text;
-        bound.errorTitle = range.refusal->title;
+        bound.refusal = range.refusal;
         return bound;
     }
     bound.formula = range.condition;
@@ -379,9 +378,8 @@ QString OccupationSpouseFormula(const QString &occupation, bool lastNameFirst)
 {
     // The spouse who holds the occupation, by the spouse's own names.
     return QStringLiteral("SpouseName= If({Spouse.Occupation} = ") + InDoubleQuotes(occupation) +
-           (lastNameFirst
-                ? QStringLiteral(") then {Spouse.Last Name} + ', ' + {Spouse.First Name} else ''")
-                : QStringLiteral(") then {Spouse.First Name} + ' ' + {Spouse.Last Name} else ''"));
+           (lastNameFirst ? QStringLiteral(") then {Spouse.Last Name} + ', ' + {Spouse.First Name} else ''")
+                          : QStringLiteral(") then {Spouse.First Name} + ' ' + {Spouse.Last Name} else ''"));
 }
 
 QStringList OrderEntries(int report, bool valueBasis)
@@ -433,7 +431,7 @@ RangeBound FromBound(const RangeField &range, const QString &start)
     const bool envelope = range.order == Order::Envelope;
     RangeBound bound = FromShared(shared::reportrange::LowerBound(
         SharedField(range), envelope ? shared::FormatEnvelope(start) : start));
-    if (envelope && !bound.error)
+    if (envelope && !bound.refusal)
         bound.text = QStringLiteral(". It includes only those whose Envelope Number is from ") +
                      start.trimmed() + QStringLiteral(" on");
     return bound;
@@ -445,7 +443,7 @@ RangeBound WholeBound(const RangeField &range, const QString &start, const QStri
     RangeBound bound = FromShared(
         shared::reportrange::WholeRange(SharedField(range), envelope ? shared::FormatEnvelope(start) : start,
                                         envelope ? shared::FormatEnvelope(finish) : finish));
-    if (envelope && !bound.error)
+    if (envelope && !bound.refusal)
         bound.text = QStringLiteral(". It includes only those whose Envelope Number is between ") +
                      start.trimmed() + QStringLiteral(" and ") + finish.trimmed();
     return bound;

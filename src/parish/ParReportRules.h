@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/FieldType.h"
+#include "ui/MessageBoxService.h"
 
 #include <QDate>
 #include <QString>
@@ -154,8 +155,7 @@ struct RangeBound
     QString text; // ". It includes only those whose ..."
     QString shown;
     QString shownFinish;
-    std::optional<QString> error; // message text
-    QString errorTitle;
+    std::optional<ui::Refusal> refusal;
 };
 // Leaving From: the lower bound alone (or the one value of a Yes/No or "Sex" field).
 RangeBound FromBound(const RangeField &range, const QString &start);

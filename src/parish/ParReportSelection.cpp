@@ -281,11 +281,9 @@ void ParReportForm::ChooseRangeField(const QString &field)
 
 bool ParReportForm::ShowRefusal(const RangeBound &bound)
 {
-    if (!bound.error)
+    if (!bound.refusal)
         return false;
-    services().boxes.Show(*bound.error, bound.errorTitle,
-                          bound.errorTitle == QLatin1String("Error") ? ui::MsgIcon::Stop
-                                                                     : ui::MsgIcon::Information);
+    services().boxes.Refuse(*bound.refusal);
     return true;
 }
 
@@ -303,7 +301,7 @@ bool ParReportForm::LeaveStart()
     const bool too = m_finish->isVisibleTo(this) && !m_finish->text().trimmed().isEmpty();
     if (too)
         bound = WholeBound(m_range, m_start->text(), m_finish->text());
-    if (!too || bound.error)
+    if (!too || bound.refusal)
         bound = FromBound(m_range, m_start->text());
     if (ShowRefusal(bound))
         return false;
@@ -337,8 +335,7 @@ bool ParReportForm::LeaveFinish()
     m_rangeText = bound.text;
     ShowDescription();
     if (FinishBeforeStart(m_range, m_start->text(), m_finish->text())) {
-        services().boxes.Show(QStringLiteral("FROM value must be less than or equal to TO value."),
-                              QStringLiteral("Error"), ui::MsgIcon::Information);
+        services().boxes.Refuse(shared::reportrange::OrderWarning());
         m_start->setFocus();
     }
     return true;

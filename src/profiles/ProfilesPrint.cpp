@@ -2,7 +2,6 @@
 
 #include "profiles/ProfileChoices.h"
 #include "profiles/UpdateStatisticsTable.h"
-#include "sacraments/rules/ReportJob.h"
 #include "shared/Letterhead.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
@@ -38,12 +37,9 @@ void Profiles::Print()
 // is printed then.
 bool Profiles::PrintSteps()
 {
-    const auto [churchName, churchAddress] =
-        shared::LetterheadFormulas(m_state, m_chkLetHead->isChecked(), shared::PostalCode::WholeLineAsStored);
-    m_report.Formulas[0] = churchName;
-    m_report.Formulas[1] = churchAddress;
-    m_report.Formulas[2] = m_chkPrintDate->isChecked() ? QStringLiteral("Printing Date= PrintDate")
-                                                       : QStringLiteral("Printing Date= ''");
+    shared::WriteLetterhead(m_report.Formulas, m_state, m_chkLetHead->isChecked(),
+                            shared::PostalCode::WholeLineAsStored);
+    m_report.Formulas[2] = shared::PrintDateFormula(m_chkPrintDate->isChecked());
     if (m_profileCode >= 3) {
         if (!CheckRanges())
             return false;
@@ -57,7 +53,7 @@ bool Profiles::PrintSteps()
         if (!m_statisticsUpdated)
             return false;
     }
-    m_report.ReportFileName = sacraments::ReportFilePath(m_state.programDir, ProfileTemplate(m_profileCode));
+    m_report.ReportFileName = report::ReportFilePath(m_state.programDir, ProfileTemplate(m_profileCode));
     if (ReadsParishFile(m_profileCode)) {
         const QString parish = m_state.gDataDir + QStringLiteral("/Parishio.mdb");
         m_report.DataFiles = {parish, parish, parish};

@@ -20,6 +20,11 @@ ReportControl::PreviewHandler &Preview()
 
 } // namespace
 
+QString ReportFilePath(const QString &programDir, const QString &templateName)
+{
+    return programDir + QStringLiteral("/Reports/") + templateName + QStringLiteral(".rpt");
+}
+
 void ReportControl::SetPreviewHandler(PreviewHandler handler)
 {
     Preview() = std::move(handler);
@@ -34,6 +39,7 @@ QString ReportControl::SetAction(int action)
 {
     if (action != 1)
         return {};
+    ++m_runs;
     m_error = Run();
     return m_error;
 }

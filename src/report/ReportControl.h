@@ -16,6 +16,9 @@ namespace vestrel::report {
 // Where a run goes: the preview window (the default), the printer, a PDF file, or nowhere (tests).
 enum class ReportDestination { Preview, Printer, File, Capture };
 
+// "<program folder>/Reports/<name>.rpt": the template file name a dialog gives its control.
+QString ReportFilePath(const QString &programDir, const QString &templateName);
+
 // The report control a report dialog holds for its lifetime. The dialog sets the template, data files,
 // numbered formulas, sort fields and selection formulas, then sets Action to 1 to run the report. Every
 // slot keeps its text between runs until the dialog changes it.
@@ -49,6 +52,9 @@ public:
     const ReportResult *LastResult() const { return m_result.get(); }
     const Document *LastDocument() const { return m_document.get(); }
     const QString &LastError() const { return m_error; }
+    // How many runs Action 1 started, whatever came of them: with the Capture destination, what tells a test
+    // that a dialog printed.
+    int Runs() const { return m_runs; }
 
     // Shows a document in a preview window; installed by the widgets layer (view/). Returns the error text.
     using PreviewHandler = std::function<QString(std::shared_ptr<const Document> doc, const QString &title)>;
@@ -61,6 +67,7 @@ private:
     std::shared_ptr<const ReportResult> m_result;
     std::shared_ptr<const Document> m_document;
     QString m_error;
+    int m_runs = 0;
 };
 
 } // namespace vestrel::report

@@ -6,6 +6,7 @@
 #include "sacraments/rules/ReportJob.h"
 #include "sacraments/rules/ReportTexts.h"
 #include "shared/DialogParts.h"
+#include "shared/ReportFrame.h"
 #include "startup/AppState.h"
 #include "ui/Twips.h"
 
@@ -26,12 +27,9 @@ ApplicantReportForm::ApplicantReportForm(const startup::AppState &state, const u
 {
     shared::FixedDialog(this, QStringLiteral("ApplicantReportForm"), QStringLiteral("Sacrament Applicants"),
                         7200, 5940);
-    m_lblReport = new QLabel(QStringLiteral("School"), this);
-    m_lblReport->setObjectName(QStringLiteral("lblReport"));
-    m_lblReport->setGeometry(ui::TwipsRect(3720, 240, 3240, 285));
-    m_combo1 = new QComboBox(this);
-    m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setGeometry(ui::TwipsRect(3720, 540, 3240, 330));
+    m_lblReport = shared::Caption(this, QStringLiteral("lblReport"), QStringLiteral("School"),
+                                  ui::TwipsRect(3720, 240, 3240, 285));
+    m_combo1 = shared::DropDownList(this, QStringLiteral("Combo1"), ui::TwipsRect(3720, 540, 3240, 330), 10);
     m_combo1->installEventFilter(this);
     m_lblReport->hide();
     m_combo1->hide();

@@ -3,6 +3,8 @@
 #include "sacraments/rules/ReportJob.h"
 #include "sacraments/rules/ReportTexts.h"
 #include "shared/DialogParts.h"
+#include "shared/Letterhead.h"
+#include "shared/ReportFrame.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/Panel3D.h"
@@ -21,6 +23,10 @@ namespace vestrel::sacraments {
 namespace {
 
 // The formula slots this dialog owns.
+using shared::Check;
+using shared::Frame;
+using shared::Option;
+
 enum Slot {
     kChurchName = 0,
     kChurchAddress = 1,
@@ -32,28 +38,10 @@ enum Slot {
     kFax = 7
 };
 
-QRadioButton *Option(QWidget *frame, const QString &name, const QString &caption, int leftTwips, int topTwips)
+// The options and check boxes stand at their natural size.
+QRect At(int leftTwips, int topTwips)
 {
-    auto *option = new QRadioButton(caption, frame);
-    option->setObjectName(name);
-    option->move(ui::Px(leftTwips), ui::Px(topTwips));
-    return option;
-}
-
-QCheckBox *Check(QWidget *frame, const QString &name, const QString &caption, int topTwips)
-{
-    auto *box = new QCheckBox(caption, frame);
-    box->setObjectName(name);
-    box->move(ui::Px(180), ui::Px(topTwips));
-    return box;
-}
-
-QGroupBox *Frame(QWidget *dialog, const QString &name, const QString &caption, const QRect &geometry)
-{
-    auto *frame = new QGroupBox(caption, dialog);
-    frame->setObjectName(name);
-    frame->setGeometry(geometry);
-    return frame;
+    return {ui::Px(leftTwips), ui::Px(topTwips), 0, 0};
 }
 
 } // namespace
@@ -77,21 +65,21 @@ CertificatePrint::CertificatePrint(const startup::AppState &state, const ui::Ser
 
     auto *nameFrame = Frame(this, QStringLiteral("NameFrame"), QStringLiteral("Name Format"),
                             ui::TwipsRect(240, 840, 2550, 1035));
-    m_firstNameOption =
-        Option(nameFrame, QStringLiteral("FirstNameOption"), QStringLiteral("First and Last Name"), 180, 330);
+    m_firstNameOption = Option(nameFrame, QStringLiteral("FirstNameOption"),
+                               QStringLiteral("First and Last Name"), At(180, 330));
     m_lastNameOption =
-        Option(nameFrame, QStringLiteral("LastNameOption"), QStringLiteral("Last, First Name"), 180, 660);
+        Option(nameFrame, QStringLiteral("LastNameOption"), QStringLiteral("Last, First Name"), At(180, 660));
     auto *includeFrame = Frame(this, QStringLiteral("IncludeFrame"), QStringLiteral("Include"),
                                ui::TwipsRect(2910, 840, 2490, 1035));
     m_chkLetHead =
-        Check(includeFrame, QStringLiteral("chkLetHead"), QStringLiteral("Pa&rish Letterhead"), 330);
-    m_chkRemarks = Check(includeFrame, QStringLiteral("chkRemarks"), QStringLiteral("Remarks"), 660);
+        Check(includeFrame, QStringLiteral("chkLetHead"), QStringLiteral("Pa&rish Letterhead"), At(180, 330));
+    m_chkRemarks = Check(includeFrame, QStringLiteral("chkRemarks"), QStringLiteral("Remarks"), At(180, 660));
     m_reportFrame = Frame(this, QStringLiteral("ReportFrame"), QStringLiteral("Report"),
                           ui::TwipsRect(240, 2010, 5160, 735));
-    m_optionCertificate =
-        Option(m_reportFrame, QStringLiteral("OptionCertificate"), QStringLiteral("Certificate"), 180, 330);
+    m_optionCertificate = Option(m_reportFrame, QStringLiteral("OptionCertificate"),
+                                 QStringLiteral("Certificate"), At(180, 330));
     m_optionNotification = Option(m_reportFrame, QStringLiteral("OptionNotification"),
-                                  QStringLiteral("Notification Letter"), 2850, 330);
+                                  QStringLiteral("Notification Letter"), At(2850, 330));
     m_reportFrame->hide();
 
     auto *printButton = shared::CommandButton(this, QStringLiteral("AcceptButton"), QStringLiteral(" &Print"),
@@ -155,10 +143,7 @@ void CertificatePrint::Print()
         m_report.Formulas[kChurchAddress] = head.churchAddress;
         m_report.Formulas[kFax] = head.contact;
     } else {
-        const auto [churchName, churchAddress] =
-            LetterheadFormulas(m_state, m_chkLetHead->isChecked(), PostalCode::AsStored);
-        m_report.Formulas[kChurchName] = churchName;
-        m_report.Formulas[kChurchAddress] = churchAddress;
+        shared::WriteLetterhead(m_report.Formulas, m_state, m_chkLetHead->isChecked(), PostalCode::AsStored);
         m_report.Formulas[kFax].clear();
     }
     m_report.Formulas[kSignature] = SignatureFormula(m_state.gPastor.trimmed(), QLatin1Char('"'));
@@ -166,7 +151,7 @@ void CertificatePrint::Print()
     const QString number = notification                ? QStringLiteral("3")
                            : m_chkRemarks->isChecked() ? QStringLiteral("4")
                                                        : QStringLiteral("0");
-    m_report.ReportFileName = ReportFilePath(m_state.programDir, TemplatePrefix(m_cTable) + number);
+    m_report.ReportFileName = report::ReportFilePath(m_state.programDir, TemplatePrefix(m_cTable) + number);
     m_report.SelectionFormula = RecordSelection(m_cTable, m_idNum);
     // Every print writes the rite and state slots, so a letter after a certificate carries neither.
     m_report.Formulas[kRite] =

@@ -8,6 +8,7 @@
 #include "sacraments/rules/ReportTexts.h"
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
+#include "shared/ReportFrame.h"
 #include "shared/StateContext.h"
 #include "shared/UserDefinedCriterionForm.h"
 #include "shared/WindowHelpers.h"
@@ -28,55 +29,22 @@ namespace vestrel::sacraments {
 
 namespace {
 
+using shared::Box;
+using shared::Caption;
+using shared::Check;
+using shared::Frame;
+using shared::Option;
 using shared::reportrange::Kind;
 
-QGroupBox *Frame(QWidget *dialog, const QString &name, const QString &caption, const QRect &geometry)
+// The options and check boxes of a frame stand one under the other at the frame's left.
+QRect OptionRow(int topTwips)
 {
-    auto *frame = new QGroupBox(caption, dialog);
-    frame->setObjectName(name);
-    frame->setGeometry(geometry);
-    return frame;
+    return ui::TwipsRect(180, topTwips, 3000, 285);
 }
 
-QRadioButton *Option(QWidget *frame, const QString &name, const QString &caption, int topTwips)
+QRect CheckRow(int topTwips)
 {
-    auto *option = new QRadioButton(caption, frame);
-    option->setObjectName(name);
-    option->setGeometry(ui::TwipsRect(180, topTwips, 3000, 285));
-    return option;
-}
-
-QCheckBox *Check(QWidget *frame, const QString &name, const QString &caption, int topTwips)
-{
-    auto *box = new QCheckBox(caption, frame);
-    box->setObjectName(name);
-    box->setGeometry(ui::TwipsRect(180, topTwips, 2880, 285));
-    return box;
-}
-
-QLabel *Label(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
-
-QLineEdit *Box(QWidget *parent, const QString &name, const QRect &geometry)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    return box;
-}
-
-ui::MsgIcon IconOf(const shared::reportrange::Refusal &refusal)
-{
-    if (refusal.title == QLatin1String("Error"))
-        return ui::MsgIcon::Stop;
-    if (refusal.title == QLatin1String("Date error"))
-        return ui::MsgIcon::Exclamation;
-    return ui::MsgIcon::Information;
+    return ui::TwipsRect(180, topTwips, 2880, 285);
 }
 
 } // namespace
@@ -92,47 +60,49 @@ ReportDialog::ReportDialog(const startup::AppState &state, const ui::Services &s
     m_reportFrame = Frame(this, QStringLiteral("ReportFrame"), QStringLiteral("Report"),
                           ui::TwipsRect(240, 120, 3360, 1860));
     for (int i = 0; i < int(m_reportOptions.size()); ++i)
-        m_reportOptions[size_t(i)] =
-            Option(m_reportFrame, QStringLiteral("ReportOption%1").arg(i + 1), QString(), 300 + i * 300);
+        m_reportOptions[size_t(i)] = Option(m_reportFrame, QStringLiteral("ReportOption%1").arg(i + 1),
+                                            QString(), OptionRow(300 + i * 300));
 
     m_scopeFrame = Frame(this, QStringLiteral("ScopeFrame"), QStringLiteral("Scope"),
                          ui::TwipsRect(240, 2100, 3360, 900));
-    m_allOption = Option(m_scopeFrame, QStringLiteral("AllOption"), QStringLiteral("All Records"), 300);
-    m_userDefinedOption =
-        Option(m_scopeFrame, QStringLiteral("UserDefinedOption"), QStringLiteral("User Defined Query"), 570);
+    m_allOption =
+        Option(m_scopeFrame, QStringLiteral("AllOption"), QStringLiteral("All Records"), OptionRow(300));
+    m_userDefinedOption = Option(m_scopeFrame, QStringLiteral("UserDefinedOption"),
+                                 QStringLiteral("User Defined Query"), OptionRow(570));
 
     m_nameFrame = Frame(this, QStringLiteral("NameFrame"), QStringLiteral("Name Format"),
                         ui::TwipsRect(240, 3120, 3360, 900));
-    m_firstNameOption =
-        Option(m_nameFrame, QStringLiteral("FirstNameOption"), QStringLiteral("First and Last Name"), 300);
-    m_lastNameOption =
-        Option(m_nameFrame, QStringLiteral("LastNameOption"), QStringLiteral("Last, First Name"), 570);
+    m_firstNameOption = Option(m_nameFrame, QStringLiteral("FirstNameOption"),
+                               QStringLiteral("First and Last Name"), OptionRow(300));
+    m_lastNameOption = Option(m_nameFrame, QStringLiteral("LastNameOption"),
+                              QStringLiteral("Last, First Name"), OptionRow(570));
 
     m_rangeFrame = Frame(this, QStringLiteral("RangeFrame"), QStringLiteral(" Last Name"),
                          ui::TwipsRect(3720, 1440, 3240, 1200));
-    m_lblFrom = Label(m_rangeFrame, QStringLiteral("lblFrom"), QStringLiteral("From:"),
-                      ui::TwipsRect(180, 360, 720, 285));
+    m_lblFrom = Caption(m_rangeFrame, QStringLiteral("lblFrom"), QStringLiteral("From:"),
+                        ui::TwipsRect(180, 360, 720, 285));
     m_start = Box(m_rangeFrame, QStringLiteral("Start"), ui::TwipsRect(900, 300, 2160, 330));
-    m_lblTo = Label(m_rangeFrame, QStringLiteral("lblTo"), QStringLiteral("To:"),
-                    ui::TwipsRect(180, 780, 720, 285));
+    m_lblTo = Caption(m_rangeFrame, QStringLiteral("lblTo"), QStringLiteral("To:"),
+                      ui::TwipsRect(180, 780, 720, 285));
     m_finish = Box(m_rangeFrame, QStringLiteral("Finish"), ui::TwipsRect(900, 720, 2160, 330));
 
     m_includeFrame = Frame(this, QStringLiteral("IncludeFrame"), QStringLiteral("Include"),
                            ui::TwipsRect(3720, 2760, 3240, 900));
-    m_chkLetHead =
-        Check(m_includeFrame, QStringLiteral("chkLetHead"), QStringLiteral("Pa&rish Letterhead"), 300);
-    m_chkPrintDate =
-        Check(m_includeFrame, QStringLiteral("chkPrintDate"), QStringLiteral("&Date of Printing"), 570);
-    m_chkRef = Check(m_includeFrame, QStringLiteral("chkRef"), QStringLiteral("Baptism Reference"), 570);
+    m_chkLetHead = Check(m_includeFrame, QStringLiteral("chkLetHead"), QStringLiteral("Pa&rish Letterhead"),
+                         CheckRow(300));
+    m_chkPrintDate = Check(m_includeFrame, QStringLiteral("chkPrintDate"),
+                           QStringLiteral("&Date of Printing"), CheckRow(570));
+    m_chkRef =
+        Check(m_includeFrame, QStringLiteral("chkRef"), QStringLiteral("Baptism Reference"), CheckRow(570));
     m_chkRef->hide();
 
     m_selectionFrame = Frame(this, QStringLiteral("SelectionFrame"), QStringLiteral("Records Included"),
                              ui::TwipsRect(240, 4140, 6720, 960));
     m_lblSQL =
-        Label(m_selectionFrame, QStringLiteral("lblSQL"), QString(), ui::TwipsRect(120, 270, 6480, 630));
+        Caption(m_selectionFrame, QStringLiteral("lblSQL"), QString(), ui::TwipsRect(120, 270, 6480, 630));
     m_lblSQL->setAlignment(Qt::AlignCenter);
     m_lblSQL->setWordWrap(true);
-    m_sqlUDF = Label(this, QStringLiteral("sqlUDF"), QString(), QRect());
+    m_sqlUDF = Caption(this, QStringLiteral("sqlUDF"), QString(), QRect());
     m_sqlUDF->hide();
 
     auto *print = shared::CommandButton(this, QStringLiteral("AcceptButton"), QStringLiteral("&Print"),
@@ -360,7 +330,7 @@ void ReportDialog::ChoiceError(const QString &text)
 
 void ReportDialog::ShowRefusal(const shared::reportrange::Refusal &refusal)
 {
-    services().boxes.Show(refusal.text, refusal.title, IconOf(refusal));
+    services().boxes.Refuse(refusal);
 }
 
 void ReportDialog::LeaveStart()
@@ -527,16 +497,9 @@ bool ReportDialog::eventFilter(QObject *watched, QEvent *event)
 
 void ReportDialog::WriteLetterheadAndDate()
 {
-    const auto [churchName, churchAddress] =
-        LetterheadFormulas(m_state, m_chkLetHead->isChecked(), PostalCode::Trimmed);
-    m_report.Formulas[kChurchName] = churchName;
-    m_report.Formulas[kChurchAddress] = churchAddress;
-    if (!m_chkPrintDate->isVisibleTo(this))
-        m_report.Formulas[kPrintingDate].clear();
-    else
-        m_report.Formulas[kPrintingDate] = m_chkPrintDate->isChecked()
-                                               ? QStringLiteral("Printing Date= PrintDate")
-                                               : QStringLiteral("Printing Date= ''");
+    shared::WriteLetterhead(m_report.Formulas, m_state, m_chkLetHead->isChecked(), PostalCode::Trimmed);
+    m_report.Formulas[kPrintingDate] =
+        m_chkPrintDate->isVisibleTo(this) ? shared::PrintDateFormula(m_chkPrintDate->isChecked()) : QString();
 }
 
 void ReportDialog::Print()
@@ -555,8 +518,8 @@ void ReportDialog::Print()
         if (m_nameFrame->isVisibleTo(this))
             SetNameFormula();
         WriteLetterheadAndDate();
-        m_report.ReportFileName =
-            ReportFilePath(m_state.programDir, TemplatePrefix(m_sacTable) + QString::number(m_reportNumber));
+        m_report.ReportFileName = report::ReportFilePath(
+            m_state.programDir, TemplatePrefix(m_sacTable) + QString::number(m_reportNumber));
         m_report.DataFiles[0] = m_pastDir + m_dataFile;
         m_report.SelectionFormula = SelectionFormula(m_criterionCondition, m_rangeCondition);
         error = m_report.SetAction(1);

@@ -4,6 +4,7 @@
 #include "sacraments/rules/ReportTexts.h"
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
+#include "shared/ReportFrame.h"
 #include "startup/AppState.h"
 #include "ui/Twips.h"
 
@@ -22,10 +23,7 @@ namespace {
 
 QRadioButton *OrderOption(QWidget *frame, const QString &name, const QString &caption, int topTwips)
 {
-    auto *option = new QRadioButton(caption, frame);
-    option->setObjectName(name);
-    option->setGeometry(ui::TwipsRect(180, topTwips, 2880, 285));
-    return option;
+    return shared::Option(frame, name, caption, ui::TwipsRect(180, topTwips, 2880, 285));
 }
 
 } // namespace
@@ -38,9 +36,8 @@ SacReportForm::SacReportForm(const startup::AppState &state, const ui::Services 
                         5940);
     m_reportOptions[4]->hide();
 
-    m_orderFrame = new QGroupBox(QStringLiteral("Order of Printing"), this);
-    m_orderFrame->setObjectName(QStringLiteral("OrderFrame"));
-    m_orderFrame->setGeometry(ui::TwipsRect(3720, 120, 3240, 1200));
+    m_orderFrame = shared::Frame(this, QStringLiteral("OrderFrame"), QStringLiteral("Order of Printing"),
+                                 ui::TwipsRect(3720, 120, 3240, 1200));
     m_byLastNameOption =
         OrderOption(m_orderFrame, QStringLiteral("ByLastNameOption"), QStringLiteral("By Last Name"), 300);
     m_bySacramentDateOption = OrderOption(m_orderFrame, QStringLiteral("BySacramentDateOption"),
@@ -53,9 +50,8 @@ SacReportForm::SacReportForm(const startup::AppState &state, const ui::Services 
     m_fieldPict->setGeometry(ui::TwipsRect(3720, 2700, 3240, 1380));
     // It lies over the Include frame while a field is being chosen.
     m_fieldPict->setAutoFillBackground(true);
-    auto *fieldName = new QLabel(QStringLiteral("Field Name:"), m_fieldPict);
-    fieldName->setObjectName(QStringLiteral("lblFieldName"));
-    fieldName->setGeometry(ui::TwipsRect(60, 0, 3120, 255));
+    shared::Caption(m_fieldPict, QStringLiteral("lblFieldName"), QStringLiteral("Field Name:"),
+                    ui::TwipsRect(60, 0, 3120, 255));
     m_list1 = new QListWidget(m_fieldPict);
     m_list1->setObjectName(QStringLiteral("List1"));
     m_list1->setSortingEnabled(true);
@@ -63,12 +59,11 @@ SacReportForm::SacReportForm(const startup::AppState &state, const ui::Services 
     m_list1->installEventFilter(this);
     m_fieldPict->hide();
 
-    m_lblPageNumber = new QLabel(QStringLiteral("Starting Page Number:"), this);
-    m_lblPageNumber->setObjectName(QStringLiteral("lblPageNumber"));
-    m_lblPageNumber->setGeometry(ui::TwipsRect(3720, 3780, 2160, 285));
-    m_pageNum = new QLineEdit(QStringLiteral("1"), this);
-    m_pageNum->setObjectName(QStringLiteral("PageNum"));
-    m_pageNum->setGeometry(ui::TwipsRect(5940, 3720, 1020, 330));
+    m_lblPageNumber =
+        shared::Caption(this, QStringLiteral("lblPageNumber"), QStringLiteral("Starting Page Number:"),
+                        ui::TwipsRect(3720, 3780, 2160, 285));
+    m_pageNum = shared::Box(this, QStringLiteral("PageNum"), ui::TwipsRect(5940, 3720, 1020, 330));
+    m_pageNum->setText(QStringLiteral("1"));
     m_pageNum->installEventFilter(this);
     m_lblPageNumber->hide();
     m_pageNum->hide();

@@ -38,4 +38,15 @@ std::pair<QString, QString> LetterheadFormulas(const startup::AppState &state, b
                 report::QuoteFormulaText(ChurchAddressText(state, postalCode), quote)};
 }
 
+void WriteLetterhead(std::array<QString, 16> &formulas, const startup::AppState &state, bool letterhead,
+                     PostalCode postalCode)
+{
+    std::tie(formulas[0], formulas[1]) = LetterheadFormulas(state, letterhead, postalCode);
+}
+
+QString PrintDateFormula(bool printed)
+{
+    return printed ? QStringLiteral("Printing Date= PrintDate") : QStringLiteral("Printing Date= ''");
+}
+
 } // namespace vestrel::shared

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <utility>
 
 namespace vestrel::startup {
@@ -25,5 +26,12 @@ QString ChurchAddressText(const startup::AppState &state, PostalCode postalCode)
 // value '' for both when the letterhead is not wanted.
 std::pair<QString, QString> LetterheadFormulas(const startup::AppState &state, bool letterhead,
                                                PostalCode postalCode);
+
+// Writes the letterhead formulas into slots 0 and 1 of a job's formulas.
+void WriteLetterhead(std::array<QString, 16> &formulas, const startup::AppState &state, bool letterhead,
+                     PostalCode postalCode);
+
+// The "Printing Date" formula: the day of printing, or the empty value when the date is not wanted.
+QString PrintDateFormula(bool printed);
 
 } // namespace vestrel::shared

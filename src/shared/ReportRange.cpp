@@ -49,7 +49,7 @@ Bound IntegerBound(const Field &field, const QString &text)
     const qlonglong value = trimmed.toLongLong();
     if (!whole.match(trimmed).hasMatch() || value < -32768 || value > 32767)
         return {Refusal{QStringLiteral("Enter a whole number from -32768 to 32767 for %1.").arg(Words(field)),
-                        QStringLiteral("Error")},
+                        QStringLiteral("Error"), ui::MsgIcon::Stop},
                 {},
                 {}};
     return {std::nullopt, QString::number(value), trimmed};
@@ -59,7 +59,8 @@ Bound CurrencyBound(const Field &field, const QString &text)
 {
     const std::optional<db::Currency> amount = db::Currency::FromText(text.trimmed());
     if (!amount)
-        return {Refusal{QStringLiteral("Enter an amount for %1.").arg(Words(field)), QStringLiteral("Error")},
+        return {Refusal{QStringLiteral("Enter an amount for %1.").arg(Words(field)), QStringLiteral("Error"),
+                        ui::MsgIcon::Stop},
                 {},
                 {}};
     QString number = QString::number(amount->ToDouble(), 'f', 4);

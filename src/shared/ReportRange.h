@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/FieldType.h"
+#include "ui/MessageBoxService.h"
 
 #include <QString>
 
@@ -28,11 +29,9 @@ struct Field
     QString words; // the field as the description names it; the name when empty
 };
 
-struct Refusal
-{
-    QString text;
-    QString title;
-};
+// A refused bound: "Error" (stop icon) for a value the field cannot take, "Entry error" and "Date error"
+// (information icon) for a box to fill in again.
+using Refusal = ui::Refusal;
 
 // A range as built from the boxes: the condition and its description (". It includes only those
 // whose ..."), and the bounds as the boxes show them afterwards (a date in the program's format, a

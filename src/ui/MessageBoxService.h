@@ -9,6 +9,15 @@ enum class MsgIcon { None, Exclamation, Information, Stop, Question };
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { OK, Cancel, Yes, No };
 
+// Why a value or a step was refused: the message box that says so, with its own icon, so no caller has to
+// guess the icon from the title.
+struct Refusal
+{
+    QString text;
+    QString title;
+    MsgIcon icon = MsgIcon::Information;
+};
+
 // Every modal message box of the program goes through this service, so tests can script the answers.
 class MessageBoxes
 {
@@ -24,6 +33,8 @@ public:
     void Plain(const QString &text) { Show(text, QStringLiteral("Vestrel"), MsgIcon::None); }
     // An unexpected error: its text, titled "Error", with the stop icon.
     void Error(const QString &text) { Show(text, QStringLiteral("Error"), MsgIcon::Stop); }
+    // A refusal's box: its text, title and icon.
+    void Refuse(const Refusal &refusal) { Show(refusal.text, refusal.title, refusal.icon); }
     // A Yes/No question; true when answered Yes.
     bool AskYesNo(const QString &text, const QString &title, MsgIcon icon = MsgIcon::Question)
     {

@@ -58,7 +58,12 @@ public: // the table's steps reach the helpers through the fixture
         state.gPastor = QStringLiteral("Fr. John Doyle");
         state.gTaxNumber = QStringLiteral("1234");
         services.clock.SetToday(QDate(2026, 12, 14));
-        QDir().mkpath(folders.ProgramDir());
+        // Every print runs on the committed templates.
+        const QString reports = folders.ProgramDir() + QStringLiteral("/Reports");
+        QDir().mkpath(reports);
+        const QDir source(SourceDir() + QStringLiteral("/reports"));
+        for (const QString &name : source.entryList({QStringLiteral("*.json")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(source.filePath(name), reports + QLatin1Char('/') + name));
         CreateParishFile(folders.DataDir());
         AddFamily(Parish(), 1, QStringLiteral("O'Brien"), QStringLiteral("     1"));
         AddFamily(Parish(), 2, QStringLiteral("Adams"), QStringLiteral("    12"));
@@ -102,18 +107,8 @@ public: // the table's steps reach the helpers through the fixture
     {
         dialog = std::make_unique<DonReportForm>(state, services.Get());
         ASSERT_TRUE(dialog->OpenForm(folder));
-        dialog->SetPrintAction([this](report::ReportControl &control) {
-            Job job;
-            job.report = QFileInfo(control.ReportFileName).fileName();
-            for (const QString &file : control.DataFiles)
-                job.files << QFileInfo(file).fileName();
-            job.formulas = control.Formulas;
-            job.sort = control.SortFields;
-            job.selection = control.SelectionFormula;
-            job.group = control.GroupSelectionFormula;
-            jobs.push_back(job);
-            return QString();
-        });
+        dialog->Report1().Destination = report::ReportDestination::Capture;
+        dialog->Report1().PrintDate = QDate(2026, 12, 14);
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -145,10 +140,28 @@ public: // the table's steps reach the helpers through the fixture
         box->setText(text);
         QTest::keyClick(box, Qt::Key_Tab);
     }
+    // Clicks Print and keeps what the control was handed when it ran.
+    void ClickPrint()
+    {
+        const int runs = dialog->Report1().Runs();
+        Click(dialog.get(), QStringLiteral("AcceptButton"));
+        if (dialog->Report1().Runs() == runs)
+            return;
+        const report::ReportControl &control = dialog->Report1();
+        Job job;
+        job.report = QFileInfo(control.ReportFileName).fileName();
+        for (const QString &file : control.DataFiles)
+            job.files << QFileInfo(file).fileName();
+        job.formulas = control.Formulas;
+        job.sort = control.SortFields;
+        job.selection = control.SelectionFormula;
+        job.group = control.GroupSelectionFormula;
+        jobs.push_back(job);
+    }
     const Job &Print()
     {
         const std::size_t before = jobs.size();
-        Click(dialog.get(), QStringLiteral("AcceptButton"));
+        ClickPrint();
         EXPECT_EQ(jobs.size(), before + 1) << "nothing printed";
         if (jobs.size() == before)
             jobs.push_back({});
@@ -158,7 +171,7 @@ public: // the table's steps reach the helpers through the fixture
     {
         const std::size_t before = jobs.size();
         services.boxes.Answer(ui::MsgAnswer::OK);
-        Click(dialog.get(), QStringLiteral("AcceptButton"));
+        ClickPrint();
         EXPECT_EQ(jobs.size(), before);
         EXPECT_EQ(services.boxes.Last().text, message);
     }
@@ -526,7 +539,7 @@ TEST_F(DonReportFormTest, ReceiptsRecomputeTotalsAndRebuildTheTaxTable)
 
     QFile::remove(state.SystemDbPath());
     services.boxes.Answer(ui::MsgAnswer::OK);
-    Click(dialog.get(), QStringLiteral("AcceptButton"));
+    ClickPrint();
     EXPECT_EQ(jobs.size(), 2u);
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
     EXPECT_TRUE(dialog->isVisible());
@@ -540,7 +553,7 @@ TEST_F(DonReportFormTest, GiftsOfTwoYearsAskBeforeReceipts)
     ChooseReport(kTaxReceipts);
     Option("YearlyOption");
     services.boxes.Answer(ui::MsgAnswer::No);
-    Click(dialog.get(), QStringLiteral("AcceptButton"));
+    ClickPrint();
     EXPECT_TRUE(jobs.empty());
     EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("2026: 3 donations")));
     EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("2027: 1 donation\n")));
@@ -578,7 +591,7 @@ TEST_F(DonReportFormTest, ReceiptsByEnvelopeAskAboutTheDonorsLeftOut)
         TypeAndTab("Finish", QString::fromLatin1(c.to));
         const std::size_t before = jobs.size();
         services.boxes.Answer(c.answer);
-        Click(dialog.get(), QStringLiteral("AcceptButton"));
+        ClickPrint();
         EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Tax Receipts"));
         EXPECT_EQ(services.boxes.Last().text,
                   QString::fromLatin1(c.question) +
@@ -592,17 +605,8 @@ TEST_F(DonReportFormTest, ReceiptsByEnvelopeAskAboutTheDonorsLeftOut)
 // parish's data, so no formula the dialog writes is refused by its template.
 TEST_F(DonReportFormTest, EveryJobRunsOnItsTemplate)
 {
-    const QString reports = folders.ProgramDir() + QStringLiteral("/Reports");
-    QDir().mkpath(reports);
     const QDir source(SourceDir() + QStringLiteral("/reports"));
-    for (const QString &name : source.entryList({QStringLiteral("*.json")}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(source.filePath(name), reports + QLatin1Char('/') + name));
     Open();
-    dialog->SetPrintAction([](report::ReportControl &control) {
-        control.Destination = report::ReportDestination::Capture;
-        control.PrintDate = QDate(2026, 12, 14);
-        return control.SetAction(1);
-    });
     // Adams owes on a pledge, so a reminder goes to him.
     InsertRow(Parish(), QStringLiteral("Pledges"),
               {{QStringLiteral("Parishioner ID"), 2},
@@ -699,9 +703,9 @@ TEST_F(DonReportFormTest, TheOpenerMovesAnOpenDialogToAnotherFolder)
 TEST_F(DonReportFormTest, APrintErrorClosesTheDialog)
 {
     Open();
-    dialog->SetPrintAction(
-        [](report::ReportControl &) { return QStringLiteral("No template DonRep9.json"); });
     ChooseReport(kMonthlyTotals);
+    ASSERT_TRUE(QFile::remove(folders.ProgramDir() + QStringLiteral("/Reports/") +
+                              TemplateName(kMonthlyTotals, false) + QStringLiteral(".json")));
     services.boxes.Answer(ui::MsgAnswer::OK);
     Click(dialog.get(), QStringLiteral("AcceptButton"));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));

@@ -458,7 +458,8 @@ TEST_F(DonReportTemplatesTest, ReminderLettersGoToPledgesStillOwing)
     for (const QString &expected :
          {QStringLiteral("Luc Tremblay"), QStringLiteral("Dear Mr. and Mrs. Tremblay,"),
           QStringLiteral("Thank you for your pledge"), QStringLiteral("$300.00"), QStringLiteral("$100.00"),
-          QStringLiteral("$200.00"), QStringLiteral("Fr. John O'Neil"), db::FormatLongDate(QDate(2026, 12, 14))})
+          QStringLiteral("$200.00"), QStringLiteral("Fr. John O'Neil"),
+          db::FormatLongDate(QDate(2026, 12, 14))})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
 }
 
@@ -529,13 +530,7 @@ public:
         services.clock.SetToday(QDate(2026, 1, 11));
         dialog = std::make_unique<donations::DonReportForm>(state, services.Get());
         ASSERT_TRUE(dialog->OpenForm(QString()));
-        dialog->SetPrintAction([this](report::ReportControl &control) {
-            control.Destination = report::ReportDestination::Capture;
-            const QString error = control.SetAction(1);
-            errors << error;
-            rows = control.LastResult() ? control.LastResult()->rows.size() : 0;
-            return error;
-        });
+        dialog->Report1().Destination = report::ReportDestination::Capture;
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -557,8 +552,6 @@ public:
     FakeServices services;
     startup::AppState state;
     std::unique_ptr<donations::DonReportForm> dialog;
-    QStringList errors;
-    size_t rows = 0;
 };
 
 TEST_F(DonReportDialogJobTest, EveryDonationReportRunsTheDialogsJob)
@@ -604,11 +597,12 @@ TEST_F(DonReportDialogJobTest, EveryDonationReportRunsTheDialogsJob)
         Choose("Combo1", ReportCaptions().at(c.report));
         if (c.step)
             c.step(*this);
-        errors.clear();
+        const int runs = dialog->Report1().Runs();
         Click(dialog.get(), QStringLiteral("AcceptButton"));
-        ASSERT_EQ(errors.size(), 1) << "nothing printed";
-        EXPECT_EQ(errors.front().toStdString(), "");
-        EXPECT_EQ(rows, c.rows);
+        ASSERT_EQ(dialog->Report1().Runs(), runs + 1) << "nothing printed";
+        EXPECT_EQ(dialog->Report1().LastError().toStdString(), "");
+        ASSERT_NE(dialog->Report1().LastResult(), nullptr);
+        EXPECT_EQ(dialog->Report1().LastResult()->rows.size(), c.rows);
     }
 }
 

@@ -101,12 +101,14 @@ TEST(ParReportRulesTest, ScopesSelectWhatTheirNamesSay)
     EXPECT_EQ(OccupationScope(QStringLiteral("Nurse")),
               QStringLiteral("{Parishioners.Occupation} = \"Nurse\" Or {Spouse.Occupation} = \"Nurse\""));
     // A spouse who holds the occupation is named by the spouse's own first and last names.
-    EXPECT_EQ(OccupationSpouseFormula(QStringLiteral("Nurse"), false),
-              QStringLiteral("SpouseName= If({Spouse.Occupation} = \"Nurse\") then {Spouse.First Name} + ' ' + "
-                             "{Spouse.Last Name} else ''"));
-    EXPECT_EQ(OccupationSpouseFormula(QStringLiteral("Nurse"), true),
-              QStringLiteral("SpouseName= If({Spouse.Occupation} = \"Nurse\") then {Spouse.Last Name} + ', ' + "
-                             "{Spouse.First Name} else ''"));
+    EXPECT_EQ(
+        OccupationSpouseFormula(QStringLiteral("Nurse"), false),
+        QStringLiteral("SpouseName= If({Spouse.Occupation} = \"Nurse\") then {Spouse.First Name} + ' ' + "
+                       "{Spouse.Last Name} else ''"));
+    EXPECT_EQ(
+        OccupationSpouseFormula(QStringLiteral("Nurse"), true),
+        QStringLiteral("SpouseName= If({Spouse.Occupation} = \"Nurse\") then {Spouse.Last Name} + ', ' + "
+                       "{Spouse.First Name} else ''"));
 
     EXPECT_EQ(ScopeEntries(kCompactList).size(), 10);
     EXPECT_EQ(ScopeEntries(kChildrenRemarks), QStringList({"All Children", "User-Defined Query"}));
@@ -154,7 +156,7 @@ TEST(ParReportRulesTest, RangesWriteTheirBoundsByFieldType)
         const RangeBound from = FromBound(c.range, QString::fromLatin1(c.start));
         const RangeBound whole =
             WholeBound(c.range, QString::fromLatin1(c.start), QString::fromLatin1(c.finish));
-        ASSERT_FALSE(whole.error) << whole.error->toStdString();
+        ASSERT_FALSE(whole.refusal) << whole.refusal->text.toStdString();
         EXPECT_EQ(whole.formula, QString::fromLatin1(c.formula));
         EXPECT_EQ(whole.text, QString::fromLatin1(c.text));
         EXPECT_TRUE(whole.formula.startsWith(from.formula + QStringLiteral(" and ")))
@@ -170,18 +172,24 @@ TEST(ParReportRulesTest, RangesWriteTheirBoundsByFieldType)
     EXPECT_TRUE(baptized.SingleValue());
     EXPECT_EQ(FromBound(baptized, QStringLiteral("true")).formula,
               QStringLiteral("{Parishioners.Baptized} = True"));
-    EXPECT_EQ(FromBound(baptized, QStringLiteral("yes")).error,
+    EXPECT_EQ(FromBound(baptized, QStringLiteral("yes")).refusal.value_or(ui::Refusal{}).text,
               QStringLiteral("You can only use True or False."));
     const RangeField sex = field("Sex", db::FieldType::Text);
     EXPECT_TRUE(sex.SingleValue());
     EXPECT_EQ(FromBound(sex, QStringLiteral("Female")).formula, QStringLiteral("{Parishioners.Sex} = 'F'"));
 
     // Refusals keep anything typed out of the formula.
-    EXPECT_EQ(FromBound(field("Birth Date", db::FieldType::Date), QStringLiteral("31/4/2026")).error,
+    EXPECT_EQ(FromBound(field("Birth Date", db::FieldType::Date), QStringLiteral("31/4/2026"))
+                  .refusal.value_or(ui::Refusal{})
+                  .text,
               QStringLiteral("Enter a valid date."));
-    EXPECT_EQ(FromBound(field("Total Donations", db::FieldType::Currency), QStringLiteral("1 or 1=1")).error,
+    EXPECT_EQ(FromBound(field("Total Donations", db::FieldType::Currency), QStringLiteral("1 or 1=1"))
+                  .refusal.value_or(ui::Refusal{})
+                  .text,
               QStringLiteral("Enter an amount for Total Donations."));
-    EXPECT_EQ(FromBound(field("ID", db::FieldType::Integer), QStringLiteral("40000")).error,
+    EXPECT_EQ(FromBound(field("ID", db::FieldType::Integer), QStringLiteral("40000"))
+                  .refusal.value_or(ui::Refusal{})
+                  .text,
               QStringLiteral("Enter a whole number from -32768 to 32767 for ID."));
 }
 

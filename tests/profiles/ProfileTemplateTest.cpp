@@ -85,8 +85,7 @@ protected:
         }
         control.ProgramFolder = state.programDir;
         control.Destination = report::ReportDestination::Capture;
-        control.ReportFileName =
-            sacraments::ReportFilePath(state.programDir, profiles::ProfileTemplate(code));
+        control.ReportFileName = report::ReportFilePath(state.programDir, profiles::ProfileTemplate(code));
         control.DataFiles = {state.SystemDbPath(), QString(), QString()};
         control.Formulas[0] = QStringLiteral("ChurchName= \"St. Mary's\"");
         control.Formulas[3] = profiles::ChoiceTitleFormula(code, QStringLiteral("A Profile"), table);

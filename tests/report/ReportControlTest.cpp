@@ -101,6 +101,8 @@ TEST_F(ReportControlTest, TemplateNameIgnoresCaseAndActionOtherThanOneDoesNothin
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     ASSERT_NE(control.LastResult(), nullptr);
     EXPECT_EQ(control.LastResult()->rows.size(), 2u) << "the loose-collections row is left out";
+    EXPECT_EQ(report::ReportFilePath(QStringLiteral("/opt/vestrel"), QStringLiteral("Baptism4")),
+              QStringLiteral("/opt/vestrel/Reports/Baptism4.rpt"));
 }
 
 TEST_F(ReportControlTest, SortFieldsComeBeforeTheTemplateSortAndQuotesStayText)

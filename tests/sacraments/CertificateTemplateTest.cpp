@@ -59,7 +59,7 @@ protected:
         control.ProgramFolder = state.programDir;
         control.Destination = report::ReportDestination::Capture;
         control.PrintDate = QDate(2026, 12, 14);
-        control.ReportFileName = ReportFilePath(state.programDir, templateName);
+        control.ReportFileName = report::ReportFilePath(state.programDir, templateName);
         control.DataFiles[0] = file;
         const auto [churchName, churchAddress] = LetterheadFormulas(state, true, PostalCode::Trimmed);
         const QStringList names = NameFormulas(table, NameOrder::FirstLast);

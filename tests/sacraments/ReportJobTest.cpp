@@ -16,8 +16,6 @@ TEST(ReportJobTest, TemplatesAreNamedByRegisterFamily)
     };
     for (const auto &[table, prefix] : cases)
         EXPECT_EQ(TemplatePrefix(QString::fromLatin1(table)), QString::fromLatin1(prefix)) << table;
-    EXPECT_EQ(ReportFilePath(QStringLiteral("/opt/vestrel"), QStringLiteral("Baptism4")),
-              QStringLiteral("/opt/vestrel/Reports/Baptism4.rpt"));
 }
 
 TEST(ReportJobTest, NameFormulasFollowTheOrderAndTheRegister)

@@ -91,6 +91,7 @@ TEST(ReportRangeTest, RefusalsBuildNothing)
     {
         Field field;
         QString start, finish, message, title;
+        ui::MsgIcon icon = ui::MsgIcon::Information;
     };
     const Case cases[] = {
         {Baptism("Last Name", Kind::LastName), "  ", "M", "Enter a starting value.", "Entry error"},
@@ -98,10 +99,10 @@ TEST(ReportRangeTest, RefusalsBuildNothing)
         {Baptism("Baptism Date", Kind::Date), "31/02/1997", "1/3/1997", "Enter a valid date.", "Date error"},
         {Baptism("Baptism Date", Kind::Date), "1/1/1997", "soon", "Enter a valid date.", "Date error"},
         {Baptism("ID", Kind::Integer), "1 or 1=1", "5", "Enter a whole number from -32768 to 32767 for ID.",
-         "Error"},
+         "Error", ui::MsgIcon::Stop},
         {Baptism("ID", Kind::Integer), "1", "40000", "Enter a whole number from -32768 to 32767 for ID.",
-         "Error"},
-        {Baptism("Fee", Kind::Currency), "ten", "5", "Enter an amount for Fee.", "Error"},
+         "Error", ui::MsgIcon::Stop},
+        {Baptism("Fee", Kind::Currency), "ten", "5", "Enter an amount for Fee.", "Error", ui::MsgIcon::Stop},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.start + " / " + c.finish).toStdString());
@@ -109,9 +110,13 @@ TEST(ReportRangeTest, RefusalsBuildNothing)
         ASSERT_TRUE(range.refusal);
         EXPECT_EQ(range.refusal->text, c.message);
         EXPECT_EQ(range.refusal->title, c.title);
+        EXPECT_EQ(range.refusal->icon, c.icon);
         EXPECT_TRUE(range.condition.isEmpty());
         EXPECT_TRUE(range.text.isEmpty());
     }
+    // A range given backwards only warns: titled "Error", but with the information icon.
+    EXPECT_EQ(OrderWarning().title, "Error");
+    EXPECT_EQ(OrderWarning().icon, ui::MsgIcon::Information);
 }
 
 TEST(ReportRangeTest, LowerBoundAloneAndTheDateItShows)

@@ -52,11 +52,6 @@ QString TemplatePrefix(const QString &table)
     return table;
 }
 
-QString ReportFilePath(const QString &programDir, const QString &templateName)
-{
-    return programDir + QStringLiteral("/Reports/") + templateName + QStringLiteral(".rpt");
-}
-
 QStringList NameFormulas(const QString &table, NameOrder order, const QString &marriageLastFirstJoin)
 {
     const QString blank = QStringLiteral(" ");

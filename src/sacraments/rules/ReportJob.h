@@ -25,9 +25,6 @@ const QStringList &SacramentFormulaNames();
 // The template family of a register: "Confirmation" -> "Confirm"; any other table is its own prefix.
 QString TemplatePrefix(const QString &table);
 
-// "<program folder>/Reports/<template>.rpt", as the report control expects it.
-QString ReportFilePath(const QString &programDir, const QString &templateName);
-
 // The letterhead is the one all report dialogs share.
 using shared::ChurchAddressText;
 using shared::LetterheadFormulas;
