@@ -45,7 +45,7 @@ void SetOption(QRadioButton *option, bool on)
 } // namespace
 
 DonReportForm::DonReportForm(const startup::AppState &state, const ui::Services &services, QWidget *parent)
-    : ui::FormDialog(services, parent), m_state(state)
+    : shared::ReportFrame(services, parent), m_state(state)
 {
     setModal(false);
     SetHelpContextID(kHelpContext);
@@ -367,9 +367,14 @@ void DonReportForm::ChooseNameFormat(int option)
     m_report.Formulas[kSlotName] = NameFormula(option);
 }
 
-void DonReportForm::Exit()
+bool DonReportForm::MayEnterRange()
 {
-    Unload(QDialog::Rejected);
+    if (m_reportNumber >= 0)
+        return true;
+    services().boxes.Show(QStringLiteral("Choose a report to print."), QStringLiteral("No report"),
+                          ui::MsgIcon::Information);
+    QTimer::singleShot(0, m_combo1, [this] { m_combo1->setFocus(); });
+    return false;
 }
 
 bool DonReportForm::PreviewKey(QKeyEvent *event)
@@ -405,19 +410,6 @@ bool DonReportForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (message && ui::IsEnterKey(key->key()))
             return true;
-        if (box == m_start || box == m_finish) {
-            if (ui::IsEnterKey(key->key())) {
-                box == m_start ? StartEnter() : FinishEnter();
-                return true;
-            }
-            if (!key->text().isEmpty() && key->text().at(0).isPrint() && box->cursorPosition() == 0 &&
-                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                // A value typed from the start replaces the box and begins with a capital.
-                box->clear();
-                box->insert(key->text().toUpper());
-                return true;
-            }
-        }
         if (box == m_text2 && ui::IsEnterKey(key->key())) {
             if (db::ParseDateText(m_text2->text().trimmed()))
                 AcceptDate();
@@ -447,23 +439,9 @@ bool DonReportForm::eventFilter(QObject *watched, QEvent *event)
             AcceptPastYear();
             return true;
         }
-        if (box == m_start) {
-            StartEnter();
-            return true;
-        }
-        if (box == m_finish) {
-            FinishEnter();
-            return true;
-        }
     }
 
     if (event->type() == QEvent::FocusIn && ui::LeavesField(static_cast<QFocusEvent *>(event))) {
-        if ((box == m_start || box == m_finish) && m_reportNumber < 0) {
-            services().boxes.Show(QStringLiteral("Choose a report to print."), QStringLiteral("No report"),
-                                  ui::MsgIcon::Information);
-            QTimer::singleShot(0, m_combo1, [this] { m_combo1->setFocus(); });
-            return false;
-        }
         if (box)
             shared::gHelper.onGotFocus(this, box, QStringLiteral(" "));
         if (message)
@@ -482,16 +460,10 @@ bool DonReportForm::eventFilter(QObject *watched, QEvent *event)
             message->setStyleSheet(QString());
         if (box == m_pastYr && !ValidPastYear(m_pastYr->text()))
             m_pastYr->clear();
-        if (box == m_start || box == m_finish) {
-            if (LeaveRangeBox(box))
-                shared::gHelper.onLostFocus(box);
-            else
-                QTimer::singleShot(0, box, [box] { box->setFocus(); });
-        } else if (box) {
+        if (box)
             shared::gHelper.onLostFocus(box);
-        }
     }
-    return ui::FormDialog::eventFilter(watched, event);
+    return shared::ReportFrame::eventFilter(watched, event);
 }
 
 std::function<void(const QString &folder)> MakeDonReportOpener(const startup::AppState &state,

@@ -2,8 +2,7 @@
 
 #include "db/Database.h"
 #include "donations/DonReportRules.h"
-#include "report/ReportControl.h"
-#include "ui/FormBase.h"
+#include "shared/ReportFrame.h"
 
 #include <functional>
 
@@ -28,7 +27,7 @@ namespace vestrel::donations {
 // scope, order, range and the report's own options; each choice writes its part of the job into the one
 // report control the dialog holds, and Print adds the letterhead, template, data files and selections and
 // runs it. Modeless; it stays open for further reports until Exit.
-class DonReportForm : public ui::FormDialog
+class DonReportForm : public shared::ReportFrame
 {
     Q_OBJECT
 public:
@@ -39,7 +38,6 @@ public:
     // moves to the new folder and resets its report. False when the file cannot be opened (shown).
     bool OpenForm(const QString &PastDir);
 
-    report::ReportControl &Report1() { return m_report; }
     int ReportNumber() const { return m_reportNumber; }
     const QString &ReportFolder() const { return m_reportFolder; }
     const QString &ScopeFormula() const { return m_scopeFormula; }
@@ -48,9 +46,8 @@ public:
 
 protected:
     bool PreviewKey(QKeyEvent *event) override;
-    void EscapePressed() override { Exit(); }
-    void ExitRequested() override { Exit(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void ForgetReport() override { m_reportNumber = -1; }
 
 private:
     // Layout (DonReportFormLayout.cpp).
@@ -68,7 +65,8 @@ private:
     void FillDonors();
     void FillSchedules();
     void ChooseNameFormat(int option);
-    void Exit();
+    // The range boxes may be entered once a report is chosen.
+    bool MayEnterRange();
 
     // Scope, order and range (DonReportSelection.cpp).
     void ChooseScope(QRadioButton *option);
@@ -95,6 +93,15 @@ private:
     void ChooseReceiptForm(QRadioButton *option);
     void ChoosePledgePaid();
 
+    // The Include boxes some reports caption anew, read by what they mean there: the print date box is the
+    // receipts' "Preprinted Form" and the reminders' "Top Message"; the envelope box is "Name of Donor" on
+    // the entries by date, "Past Year" on the individual list and the reminders' "Bottom Message".
+    bool PreprintedForm() const;
+    bool TopMessage() const;
+    bool DonorNames() const;
+    bool ComparePastYear() const;
+    bool BottomMessage() const;
+
     // Printing (DonReportPrint.cpp).
     void Print();
     bool PrintJob();
@@ -105,7 +112,6 @@ private:
     QString DataFilePath(donreport::DataFile file) const;
 
     const startup::AppState &m_state;
-    report::ReportControl m_report;
     db::Database m_database;
     bool m_loaded = false;
     bool m_printing = false;

@@ -1,6 +1,7 @@
 #include "donations/DonReportForm.h"
 
 #include "shared/DialogParts.h"
+#include "shared/RangeBoxes.h"
 #include "shared/ReportFrame.h"
 #include "ui/Colours.h"
 #include "ui/Twips.h"
@@ -264,10 +265,19 @@ void DonReportForm::Connect()
     connect(m_fundList, &QListWidget::itemClicked, m_fundList, &QListWidget::itemActivated);
     connect(m_list1, &QListWidget::itemDoubleClicked, m_list1, &QListWidget::itemActivated);
 
-    for (QWidget *watched :
-         std::initializer_list<QWidget *>{m_combo1, m_combo2, m_start, m_finish, m_text2, m_pastYr, m_pastDir,
-                                          m_list1, m_fundList, m_text[0], m_text[1]})
+    for (QWidget *watched : std::initializer_list<QWidget *>{m_combo1, m_combo2, m_text2, m_pastYr, m_pastDir,
+                                                             m_list1, m_fundList, m_text[0], m_text[1]})
         watched->installEventFilter(this);
+    shared::RangeBoxes::Steps steps;
+    steps.mayEnter = [this] { return MayEnterRange(); };
+    steps.enterStart = [this] { StartEnter(); };
+    steps.enterFinish = [this] { FinishEnter(); };
+    steps.leaveStart = [this] { return LeaveRangeBox(m_start); };
+    steps.leaveFinish = [this] { return LeaveRangeBox(m_finish); };
+    steps.doubleClickStart = [this] { StartEnter(); };
+    steps.doubleClickFinish = [this] { FinishEnter(); };
+    steps.fieldKind = QStringLiteral(" ");
+    WatchRange(m_start, m_finish, std::move(steps));
 }
 
 } // namespace vestrel::donations

@@ -22,12 +22,36 @@ namespace vestrel::donations {
 
 using namespace donreport;
 
+bool DonReportForm::PreprintedForm() const
+{
+    return m_chkPrintDate->isChecked();
+}
+
+bool DonReportForm::TopMessage() const
+{
+    return m_chkPrintDate->isChecked();
+}
+
+bool DonReportForm::DonorNames() const
+{
+    return m_chkEnvel->isChecked();
+}
+
+bool DonReportForm::ComparePastYear() const
+{
+    return m_chkEnvel->isChecked();
+}
+
+bool DonReportForm::BottomMessage() const
+{
+    return m_chkEnvel->isChecked();
+}
+
 void DonReportForm::EnvelopeClicked()
 {
-    const bool on = m_chkEnvel->isChecked();
     switch (m_reportNumber) {
     case kIndividualList:
-        if (on) {
+        if (ComparePastYear()) {
             m_pastFilePict->show();
             m_pastFilePict->raise();
             m_pastYr->setFocus();
@@ -36,7 +60,7 @@ void DonReportForm::EnvelopeClicked()
         }
         return;
     case kReminders:
-        if (on) {
+        if (BottomMessage()) {
             m_commentsFrame->show();
             m_text[1]->setFocus();
         }
@@ -48,7 +72,7 @@ void DonReportForm::EnvelopeClicked()
 
 void DonReportForm::PrintDateClicked()
 {
-    if (m_reportNumber == kReminders && m_chkPrintDate->isChecked()) {
+    if (m_reportNumber == kReminders && TopMessage()) {
         m_commentsFrame->show();
         m_text[0]->setFocus();
     }

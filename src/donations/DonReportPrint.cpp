@@ -87,7 +87,7 @@ bool DonReportForm::PrintJob()
         range = m_rangeFormula; // the fund chosen
         if (m_byLastName->isChecked())
             m_report.SortFields = {};
-        number = m_chkEnvel->isChecked() ? kByEntryDateWithNames : kByEntryDate;
+        number = DonorNames() ? kByEntryDateWithNames : kByEntryDate;
         m_reportNumber = number;
         for (int slot : {kSlotEnvel, kSlotEnvelTitle, kSlot6})
             m_report.Formulas[size_t(slot)].clear();
@@ -135,7 +135,7 @@ bool DonReportForm::PrintJob()
             return false;
         if (envelopes && !IsOneDonorReceipt(number) && !AskDonorsLeftOut(*envelopes))
             return false;
-        const ReceiptSlots church = ReceiptFormulas(m_state, m_chkPrintDate->isChecked());
+        const ReceiptSlots church = ReceiptFormulas(m_state, PreprintedForm());
         m_report.Formulas[kSlotChurchName] = church.churchName;
         m_report.Formulas[kSlotChurchAddress] = church.churchAddress;
         m_report.Formulas[kSlotDate] = church.churchCity;
@@ -160,18 +160,7 @@ bool DonReportForm::PrintJob()
     m_report.SelectionFormula = selections.selection;
     m_report.GroupSelectionFormula = selections.groupSelection;
 
-    QString error;
-    {
-        const ui::BusyCursor busy;
-        error = m_report.SetAction(1);
-    }
-    if (!error.isEmpty()) {
-        services().boxes.Error(error);
-        m_reportNumber = -1;
-        Exit();
-        return false;
-    }
-    return true;
+    return RunJob();
 }
 
 void DonReportForm::WriteLetterhead()
@@ -180,9 +169,8 @@ void DonReportForm::WriteLetterhead()
                             shared::PostalCode::Trimmed);
     const int number = m_reportNumber;
     if (number == kReminders) {
-        const std::array<QString, 3> parts =
-            ReminderSlots(m_state, m_chkPrintDate->isChecked(), m_text[0]->toPlainText(),
-                          m_chkEnvel->isChecked(), m_text[1]->toPlainText());
+        const std::array<QString, 3> parts = ReminderSlots(m_state, TopMessage(), m_text[0]->toPlainText(),
+                                                           BottomMessage(), m_text[1]->toPlainText());
         m_report.Formulas[kSlotDate] = parts[0];
         m_report.Formulas[kSlotEnvel] = parts[1];
         m_report.Formulas[kSlotEnvelTitle] = parts[2];

@@ -12,8 +12,6 @@ namespace {
 
 namespace range = shared::reportrange;
 
-constexpr int kEnvelopeWidth = 6;
-
 QString Single(const QString &text)
 {
     return report::QuoteFormulaText(text);
@@ -286,7 +284,8 @@ range::Field FieldOf(const RangeInput &input)
         return {QStringLiteral("{Donations."), QStringLiteral("Amount"), range::Kind::Currency, {}};
     switch (input.order) {
     case Order::Envelope:
-        return {QStringLiteral("{Parishioners."), QStringLiteral("Envelope"), range::Kind::Text, {}};
+        return {
+            QStringLiteral("{Parishioners."), QStringLiteral("Envelope"), range::Kind::Envelope, {}, true};
     case Order::OtherField:
         return {QStringLiteral("{Parishioners."), input.field, range::KindOf(input.field, input.type), {}};
     case Order::None:
@@ -294,11 +293,6 @@ range::Field FieldOf(const RangeInput &input)
         break;
     }
     return {QStringLiteral("{Parishioners."), QStringLiteral("Last Name"), range::Kind::Text, {}};
-}
-
-bool IsEnvelopeRange(const RangeInput &input)
-{
-    return input.order == Order::Envelope && input.report != kSpecificFund && input.report != kSpecialFunds;
 }
 
 } // namespace
@@ -323,20 +317,6 @@ RangeResult BuildRange(const RangeInput &input)
             RangeRefusal{{QStringLiteral("Enter a starting value."), QStringLiteral("Entry error")}, false};
         return result;
     }
-    if (IsEnvelopeRange(input)) {
-        // Stored envelopes are six characters, right-aligned: so are the bounds, however the box was left.
-        for (QString *bound : {&start, &finish}) {
-            if (bound->trimmed().size() > kEnvelopeWidth) {
-                result.refusal =
-                    RangeRefusal{{QStringLiteral("An envelope number has at most six characters."),
-                                  QStringLiteral("Entry error")},
-                                 bound == &finish};
-                return result;
-            }
-            if (!bound->trimmed().isEmpty())
-                *bound = shared::FormatEnvelope(*bound);
-        }
-    }
     const range::Field field = FieldOf(input);
     const range::Range built = finish.trimmed().isEmpty() ? range::LowerBound(field, start)
                                                           : range::WholeRange(field, start, finish);
@@ -349,10 +329,6 @@ RangeResult BuildRange(const RangeInput &input)
     result.condition = built.condition;
     result.start = built.start;
     result.finish = finish.trimmed().isEmpty() ? finish : built.finish;
-    if (IsEnvelopeRange(input)) {
-        result.start = start;
-        result.finish = finish;
-    }
     return result;
 }
 
@@ -360,8 +336,6 @@ bool FinishBelowStart(const RangeInput &input)
 {
     if (IsSingleValue(input) || input.start.trimmed().isEmpty() || input.finish.trimmed().isEmpty())
         return false;
-    if (IsEnvelopeRange(input))
-        return shared::FormatEnvelope(input.finish) < shared::FormatEnvelope(input.start);
     return range::FinishBelowStart(FieldOf(input), input.start, input.finish);
 }
 

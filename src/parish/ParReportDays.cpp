@@ -3,6 +3,7 @@
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
 #include "shared/Envelope.h"
+#include "shared/RangeBoxes.h"
 #include "shared/ReportRange.h"
 #include "shared/WindowHelpers.h"
 
@@ -99,8 +100,16 @@ void ParReportForm::WatchLists()
         months->installEventFilter(this);
     for (QListWidget *list : {m_list1, m_list2, m_list3, m_list4})
         list->installEventFilter(this);
-    for (QLineEdit *box : {m_start, m_finish, m_bDay[0], m_bDay[1]})
+    for (QLineEdit *box : m_bDay)
         box->installEventFilter(this);
+    shared::RangeBoxes::Steps steps;
+    steps.enterStart = [this] { StartActivated(); };
+    steps.enterFinish = [this] { FinishActivated(); };
+    steps.leaveStart = [this] { return LeaveStart(); };
+    steps.leaveFinish = [this] { return LeaveFinish(); };
+    steps.doubleClickStart = [this] { StartDoubleClick(); };
+    steps.doubleClickFinish = [this] { FinishDoubleClick(); };
+    WatchRange(m_start, m_finish, std::move(steps));
 }
 
 bool ParReportForm::eventFilter(QObject *watched, QEvent *event)
@@ -116,20 +125,15 @@ bool ParReportForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (list && shared::ListChoiceKey(list, key))
             return true;
-        if (box && !key->text().isEmpty() && key->text().at(0).isPrint() && box->cursorPosition() == 0 &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            // A value typed from the start replaces the box and begins with a capital.
+        if (dayRow >= 0 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+            box->cursorPosition() == 0 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // A day typed from the start replaces the box.
             box->clear();
-            box->insert(dayRow >= 0 ? key->text() : key->text().toUpper());
+            box->insert(key->text());
             return true;
         }
         if (dayRow >= 0 && ui::IsEnterKey(key->key())) {
             emit m_bDay[dayRow]->returnPressed();
-            return true;
-        }
-        // Enter moves on from a range box; taken here, it never reaches the button it moved to.
-        if ((watched == m_start || watched == m_finish) && ui::IsEnterKey(key->key())) {
-            watched == m_start ? StartActivated() : FinishActivated();
             return true;
         }
     }
@@ -152,8 +156,6 @@ bool ParReportForm::eventFilter(QObject *watched, QEvent *event)
                 if (combo->hasFocus() && combo->window()->isActiveWindow())
                     combo->showPopup();
             });
-        if (watched == m_start || watched == m_finish)
-            shared::gHelper.onGotFocus(this, box, QStringLiteral("E"));
         if (dayRow >= 0) {
             box->setStyleSheet(QStringLiteral("QLineEdit { background: #000080; color: #00ffff; }"));
             box->setCursorPosition(0);
@@ -165,13 +167,6 @@ bool ParReportForm::eventFilter(QObject *watched, QEvent *event)
             list->parentWidget()->hide();
         if (watched == m_monthCombo[0] || watched == m_monthCombo[1])
             RebuildDayPart(watched == m_monthCombo[0] ? 0 : 1);
-        if (watched == m_start || watched == m_finish) {
-            const bool left = watched == m_start ? LeaveStart() : LeaveFinish();
-            if (left)
-                shared::gHelper.onLostFocus(box);
-            else
-                QTimer::singleShot(0, box, [box] { box->setFocus(); });
-        }
         if (dayRow >= 0) {
             if (LeaveDay(dayRow))
                 box->setStyleSheet(QString());
@@ -180,37 +175,42 @@ bool ParReportForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
 
-    if (event->type() == QEvent::MouseButtonDblClick && box) {
-        if (dayRow >= 0) {
-            emit m_bDay[dayRow]->returnPressed();
-            return true;
-        }
-        if (watched == m_start && m_range.order == Order::OtherField && m_range.type == db::FieldType::Date) {
-            shared::ShowCalendar(m_start->text(), m_start, services());
-            m_finish->setFocus();
-            return true;
-        }
-        if (watched == m_finish && m_range.order == Order::OtherField &&
-            m_range.type == db::FieldType::Date) {
-            m_finish->setText(m_start->text());
-            shared::ShowCalendar(m_finish->text(), m_finish, services());
-            return true;
-        }
-        if (watched == m_start && m_range.order == Order::OtherField &&
-            m_range.type == db::FieldType::Boolean) {
-            if (m_start->text().trimmed().isEmpty())
-                m_start->setText(QStringLiteral("True"));
-            if (LeaveStart())
-                m_accept->setFocus();
-            return true;
-        }
-        if (m_range.order == Order::Envelope)
-            box->setText(shared::FormatEnvelope(box->text()));
-        if (watched == m_finish && m_range.type != db::FieldType::Currency)
-            m_accept->setFocus();
+    if (event->type() == QEvent::MouseButtonDblClick && dayRow >= 0) {
+        emit m_bDay[dayRow]->returnPressed();
         return true;
     }
-    return ui::FormDialog::eventFilter(watched, event);
+    return shared::ReportFrame::eventFilter(watched, event);
+}
+
+void ParReportForm::StartDoubleClick()
+{
+    if (m_range.order == Order::OtherField && m_range.type == db::FieldType::Date) {
+        shared::ShowCalendar(m_start->text(), m_start, services());
+        m_finish->setFocus();
+        return;
+    }
+    if (m_range.order == Order::OtherField && m_range.type == db::FieldType::Boolean) {
+        if (m_start->text().trimmed().isEmpty())
+            m_start->setText(QStringLiteral("True"));
+        if (LeaveStart())
+            m_accept->setFocus();
+        return;
+    }
+    if (m_range.order == Order::Envelope)
+        m_start->setText(shared::FormatEnvelope(m_start->text()));
+}
+
+void ParReportForm::FinishDoubleClick()
+{
+    if (m_range.order == Order::OtherField && m_range.type == db::FieldType::Date) {
+        m_finish->setText(m_start->text());
+        shared::ShowCalendar(m_finish->text(), m_finish, services());
+        return;
+    }
+    if (m_range.order == Order::Envelope)
+        m_finish->setText(shared::FormatEnvelope(m_finish->text()));
+    if (m_range.type != db::FieldType::Currency)
+        m_accept->setFocus();
 }
 
 } // namespace vestrel::parish

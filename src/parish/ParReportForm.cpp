@@ -12,6 +12,7 @@
 #include "shared/Letterhead.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
+#include "ui/BusyCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,7 +55,7 @@ void SetItems(QComboBox *combo, const QStringList &items)
 } // namespace
 
 ParReportForm::ParReportForm(const startup::AppState &state, const ui::Services &services, QWidget *parent)
-    : ui::FormDialog(services, parent), m_state(state)
+    : shared::ReportFrame(services, parent), m_state(state)
 {
     setModal(false);
     SetHelpContextID(kHelpContext);
@@ -283,11 +284,16 @@ void ParReportForm::ChooseSubtitleField(const QString &field)
         QStringLiteral("OtherField= {Parishioners.") + field + QLatin1Char('}');
 }
 
+bool ParReportForm::WithOtherField() const
+{
+    return m_chkLetHead->isChecked();
+}
+
 void ParReportForm::OtherFieldClicked()
 {
     if (m_reportIndex != kMailingLabels)
         return;
-    if (!m_chkLetHead->isChecked()) {
+    if (!WithOtherField()) {
         m_mailFieldPict->hide();
         m_report.Formulas[1] = QStringLiteral("Other= ''");
         return;
@@ -384,16 +390,13 @@ void ParReportForm::Print()
         return;
     }
     m_printing = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    PrintReport();
-    QApplication::restoreOverrideCursor();
+    {
+        const ui::BusyCursor busy;
+        PrintReport();
+    }
     m_printing = false;
-    const QString error = m_report.LastError();
-    if (error.isEmpty())
-        return;
-    services().boxes.Error(error);
-    m_reportIndex = -1;
-    Exit();
+    if (!m_report.LastError().isEmpty())
+        JobFailed(m_report.LastError());
 }
 
 void ParReportForm::PrintReport()
@@ -450,11 +453,6 @@ void ParReportForm::PrintReport()
     (void)m_report.SetAction(1);
 }
 
-void ParReportForm::Exit()
-{
-    Unload(QDialog::Rejected);
-}
-
 void ParReportForm::OpenTagging()
 {
     TagRecordsForm::Ask(
@@ -477,15 +475,6 @@ void ParReportForm::OpenFormLetter()
         LetterSlots(m_lblDate->text(), m_lblDear->text(), m_lblSalutation->text());
     for (size_t i = 0; i < letter.size(); ++i)
         m_report.Formulas[4 + i] = letter[i];
-}
-
-bool ParReportForm::PreviewKey(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        Exit();
-        return true;
-    }
-    return false;
 }
 
 std::function<void(const QString &folder)> MakeParReportOpener(const startup::AppState &state,

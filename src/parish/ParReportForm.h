@@ -2,8 +2,7 @@
 
 #include "db/Database.h"
 #include "parish/ParReportRules.h"
-#include "report/ReportControl.h"
-#include "ui/FormBase.h"
+#include "shared/ReportFrame.h"
 
 #include <functional>
 
@@ -27,7 +26,7 @@ namespace vestrel::parish {
 // From/To range) and each step writes its settings into the one report control the dialog holds; Print
 // adds the letterhead, the data files and the selection and runs the report. Modeless; it stays open for
 // further reports until Exit.
-class ParReportForm : public ui::FormDialog
+class ParReportForm : public shared::ReportFrame
 {
     Q_OBJECT
 public:
@@ -38,17 +37,14 @@ public:
     // the dialog; false when the file cannot be opened (the error has been shown).
     bool OpenForm(const QString &PastDir);
 
-    report::ReportControl &Report1() { return m_report; }
     int ReportIndex() const { return m_reportIndex; }
     const QString &PastDir() const { return m_pastDir; }
     const QString &ScopeFormula() const { return m_scopeFormula; }
     const QString &RangeFormula() const { return m_rangeFormula; }
 
 protected:
-    bool PreviewKey(QKeyEvent *event) override;
-    void EscapePressed() override { Exit(); }
-    void ExitRequested() override { Exit(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void ForgetReport() override { m_reportIndex = -1; }
 
 private:
     // Layout (ParReportLayout.cpp).
@@ -64,6 +60,8 @@ private:
     void SetUpReportControls();
     void ChooseLabelSize(int index);
     void ChooseSubtitleField(const QString &field);
+    // The letterhead box is the mailing labels' "Other Field".
+    bool WithOtherField() const;
     void OtherFieldClicked();
     void ChooseOtherField(const QString &field);
     void EnvelopeClicked();
@@ -71,7 +69,6 @@ private:
     void Print();
     void PrintReport();
     void WriteLetterhead();
-    void Exit();
     void OpenTagging();
     void OpenFormLetter();
     QString DataFile(parreport::DataFile file) const;
@@ -90,6 +87,8 @@ private:
     bool LeaveFinish();
     void StartActivated();
     void FinishActivated();
+    void StartDoubleClick();
+    void FinishDoubleClick();
     void ShowDescription();
     void FocusAfterScope();
 
@@ -102,7 +101,6 @@ private:
     int MonthOf(int row) const;
 
     const startup::AppState &m_state;
-    report::ReportControl m_report;
     db::Database m_database;
     bool m_loaded = false;
     bool m_printing = false;

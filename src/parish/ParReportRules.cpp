@@ -124,7 +124,7 @@ shared::reportrange::Field SharedField(const RangeField &range)
     case Order::Street:
         return {QStringLiteral("{Parishioners."), QStringLiteral("Street Name"), Kind::Text, {}};
     case Order::Envelope:
-        return {QStringLiteral("{Parishioners."), QStringLiteral("Envelope"), Kind::Text,
+        return {QStringLiteral("{Parishioners."), QStringLiteral("Envelope"), Kind::Envelope,
                 QStringLiteral("Envelope Number")};
     case Order::OtherField:
         break;
@@ -427,26 +427,12 @@ bool RangeField::SingleValue() const
 
 RangeBound FromBound(const RangeField &range, const QString &start)
 {
-    // Envelope bounds are padded as the numbers are stored, and described as typed.
-    const bool envelope = range.order == Order::Envelope;
-    RangeBound bound = FromShared(shared::reportrange::LowerBound(
-        SharedField(range), envelope ? shared::FormatEnvelope(start) : start));
-    if (envelope && !bound.refusal)
-        bound.text = QStringLiteral(". It includes only those whose Envelope Number is from ") +
-                     start.trimmed() + QStringLiteral(" on");
-    return bound;
+    return FromShared(shared::reportrange::LowerBound(SharedField(range), start));
 }
 
 RangeBound WholeBound(const RangeField &range, const QString &start, const QString &finish)
 {
-    const bool envelope = range.order == Order::Envelope;
-    RangeBound bound = FromShared(
-        shared::reportrange::WholeRange(SharedField(range), envelope ? shared::FormatEnvelope(start) : start,
-                                        envelope ? shared::FormatEnvelope(finish) : finish));
-    if (envelope && !bound.refusal)
-        bound.text = QStringLiteral(". It includes only those whose Envelope Number is between ") +
-                     start.trimmed() + QStringLiteral(" and ") + finish.trimmed();
-    return bound;
+    return FromShared(shared::reportrange::WholeRange(SharedField(range), start, finish));
 }
 
 std::array<QString, 2> RangeSortFields(const RangeField &range)
@@ -467,8 +453,6 @@ std::array<QString, 2> RangeSortFields(const RangeField &range)
 
 bool FinishBeforeStart(const RangeField &range, const QString &start, const QString &finish)
 {
-    if (range.order == Order::Envelope)
-        return shared::FormatEnvelope(finish) < shared::FormatEnvelope(start);
     return shared::reportrange::FinishBelowStart(SharedField(range), start, finish);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/ReportControl.h"
+#include "sacraments/RegisterDialogs.h"
 #include "ui/FormBase.h"
 
 #include <QPixmap>
@@ -19,12 +20,6 @@ class Panel3D;
 }
 
 namespace vestrel::sacraments {
-
-// Opens the certificate dialog modally for one record of a register: its table ("Baptism",
-// "Confirmation", "First Eucharist", "Marriage" or "Death"), its ID, and the folder of the register file
-// (empty for the current data). The register forms are handed one and call it from their Certificate
-// button and F11.
-using CertificateOpener = std::function<void(const QString &cTable, qint16 IDNum, const QString &PastDir)>;
 
 // Prints the certificate of one register record, with or without its remarks, or for confirmations and
 // marriages the notification letter to the church of baptism. It stays open after a print, so another

@@ -17,4 +17,10 @@ enum class RegisterView { Register, Applicants };
 using ReportOpener =
     std::function<void(const QString &SacTable, const QString &PastDir, qint16 IDNum, RegisterView view)>;
 
+// Opens the certificate dialog modally for one record of a register: its table ("Baptism",
+// "Confirmation", "First Eucharist", "Marriage" or "Death"), its ID, and the folder of the register file
+// (empty for the current data). The register forms are handed one and call it from their Certificate
+// button and F11.
+using CertificateOpener = std::function<void(const QString &cTable, qint16 IDNum, const QString &PastDir)>;
+
 } // namespace vestrel::sacraments

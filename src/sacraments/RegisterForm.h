@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/Database.h"
-#include "sacraments/CertificatePrint.h"
 #include "sacraments/RegisterDialogs.h"
 #include "sacraments/rules/RegisterTraits.h"
 #include "shared/LookupTable.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "sacraments/CertificatePrint.h"
 #include "sacraments/RegisterDialogs.h"
 
 #include <functional>

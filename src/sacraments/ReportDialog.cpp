@@ -8,6 +8,7 @@
 #include "sacraments/rules/ReportTexts.h"
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
+#include "shared/RangeBoxes.h"
 #include "shared/ReportFrame.h"
 #include "shared/StateContext.h"
 #include "shared/UserDefinedCriterionForm.h"
@@ -51,7 +52,7 @@ QRect CheckRow(int topTwips)
 
 ReportDialog::ReportDialog(const startup::AppState &state, const ui::Services &services,
                            std::function<void()> onExit, const QString &dataFile, QWidget *parent)
-    : ui::FormDialog(services, parent), m_state(state), m_onExit(std::move(onExit)), m_dataFile(dataFile)
+    : shared::ReportFrame(services, parent), m_state(state), m_onExit(std::move(onExit)), m_dataFile(dataFile)
 {
     m_report.ProgramFolder = m_state.programDir;
     m_report.WindowTitle = QStringLiteral("Sacrament Report");
@@ -120,8 +121,15 @@ ReportDialog::ReportDialog(const startup::AppState &state, const ui::Services &s
     connect(m_userDefinedOption, &QRadioButton::clicked, this, &ReportDialog::ChooseUserDefined);
     for (QRadioButton *option : {m_firstNameOption, m_lastNameOption})
         connect(option, &QRadioButton::clicked, this, &ReportDialog::SetNameFormula);
-    for (QLineEdit *box : {m_start, m_finish})
-        box->installEventFilter(this);
+    shared::RangeBoxes::Steps steps;
+    steps.enterStart = [this] { StartEnter(); };
+    steps.enterFinish = [this] { FocusPrint(); };
+    steps.leaveStart = [this] { return LeaveStart(); };
+    steps.leaveFinish = [this] { return LeaveFinish(); };
+    steps.doubleClickStart = [this] { StartDoubleClick(); };
+    steps.doubleClickFinish = [this] { FinishDoubleClick(); };
+    steps.startKeys = [this] { return StartHasKeys(); };
+    WatchRange(m_start, m_finish, std::move(steps));
 }
 
 ReportDialog::~ReportDialog() = default;
@@ -333,20 +341,22 @@ void ReportDialog::ShowRefusal(const shared::reportrange::Refusal &refusal)
     services().boxes.Refuse(refusal);
 }
 
-void ReportDialog::LeaveStart()
+bool ReportDialog::LeaveStart()
 {
     // A choice that hid the range has already set the conditions it wants.
     if (!m_rangeFrame->isVisibleTo(this))
-        return;
+        return true;
     m_rangeCondition.clear();
     const QString finish = m_finish->isVisibleTo(this) ? m_finish->text() : QString();
     const shared::reportrange::Range range =
         shared::reportrange::StartRange(RangeSpec(), m_start->text(), finish);
     if (range.refusal) {
         ShowRefusal(*range.refusal);
-        if (!m_start->text().trimmed().isEmpty())
-            m_start->setFocus(Qt::OtherFocusReason);
-        return;
+        // An empty From lets the user go on; the range then stays empty.
+        if (m_start->text().trimmed().isEmpty())
+            return true;
+        m_start->setFocus(Qt::OtherFocusReason);
+        return false;
     }
     m_rangeCondition = range.condition;
     m_rangeText = range.text;
@@ -354,17 +364,17 @@ void ReportDialog::LeaveStart()
     if (!range.finish.isEmpty())
         m_finish->setText(range.finish);
     ShowDescription();
-    shared::gHelper.onLostFocus(m_start);
+    return true;
 }
 
-void ReportDialog::LeaveFinish()
+bool ReportDialog::LeaveFinish()
 {
     if (!m_rangeFrame->isVisibleTo(this))
-        return;
+        return true;
     if (m_start->text().trimmed().isEmpty()) {
         ShowRefusal({QStringLiteral("Enter a starting value."), QStringLiteral("Entry error")});
         m_start->setFocus(Qt::OtherFocusReason);
-        return;
+        return true;
     }
     const shared::reportrange::Field field = RangeSpec();
     const shared::reportrange::Range range =
@@ -372,53 +382,29 @@ void ReportDialog::LeaveFinish()
     if (range.refusal) {
         ShowRefusal(*range.refusal);
         m_finish->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
     m_rangeCondition = range.condition;
     m_rangeText = range.text;
     m_start->setText(range.start);
     m_finish->setText(range.finish);
     ShowDescription();
-    shared::gHelper.onLostFocus(m_finish);
     if (shared::reportrange::FinishBelowStart(field, range.start, range.finish)) {
         ShowRefusal(shared::reportrange::OrderWarning());
         m_start->setFocus(Qt::OtherFocusReason);
     }
-}
-
-bool ReportDialog::FirstKeyUpperCased(QLineEdit *box, QKeyEvent *key)
-{
-    const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint() || box->cursorPosition() != 0 ||
-        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    box->setText(text.toUpper());
-    box->setCursorPosition(box->text().size());
     return true;
 }
 
-bool ReportDialog::StartKey(QKeyEvent *key)
+void ReportDialog::StartEnter()
 {
-    if (ui::IsEnterKey(key->key())) {
-        const Kind kind = RangeSpec().kind;
-        if (kind == Kind::Boolean)
-            CheckBooleanValue();
-        else if (kind == Kind::Sex)
-            LeaveStart();
-        else if (m_finish->isVisible())
-            m_finish->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    return FirstKeyUpperCased(m_start, key);
-}
-
-bool ReportDialog::FinishKey(QKeyEvent *key)
-{
-    if (ui::IsEnterKey(key->key())) {
-        FocusPrint();
-        return true;
-    }
-    return FirstKeyUpperCased(m_finish, key);
+    const Kind kind = RangeSpec().kind;
+    if (kind == Kind::Boolean)
+        CheckBooleanValue();
+    else if (kind == Kind::Sex)
+        LeaveStart();
+    else if (m_finish->isVisible())
+        m_finish->setFocus(Qt::TabFocusReason);
 }
 
 void ReportDialog::CheckBooleanValue()
@@ -458,43 +444,6 @@ void ReportDialog::FinishDoubleClick()
     }
 }
 
-bool ReportDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool isStart = watched == m_start;
-    if (!isStart && watched != m_finish)
-        return ui::FormDialog::eventFilter(watched, event);
-    auto *box = static_cast<QLineEdit *>(watched);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (!isStart || StartHasKeys())
-            shared::gHelper.onGotFocus(this, box, QStringLiteral("E"));
-        break;
-    case QEvent::FocusOut:
-        if (ui::LeavesField(static_cast<QFocusEvent *>(event))) {
-            if (isStart)
-                LeaveStart();
-            else
-                LeaveFinish();
-        }
-        break;
-    case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (isStart && !StartHasKeys())
-            break;
-        return isStart ? StartKey(key) : FinishKey(key);
-    }
-    case QEvent::MouseButtonDblClick:
-        if (isStart)
-            StartDoubleClick();
-        else
-            FinishDoubleClick();
-        return true;
-    default:
-        break;
-    }
-    return ui::FormDialog::eventFilter(watched, event);
-}
-
 void ReportDialog::WriteLetterheadAndDate()
 {
     shared::WriteLetterhead(m_report.Formulas, m_state, m_chkLetHead->isChecked(), PostalCode::Trimmed);
@@ -511,9 +460,8 @@ void ReportDialog::Print()
     }
     if (!PrintChecks())
         return;
-    QString error;
     {
-        ui::BusyCursor busy;
+        const ui::BusyCursor busy;
         // The name slots follow the option shown, whatever an earlier choice left in them.
         if (m_nameFrame->isVisibleTo(this))
             SetNameFormula();
@@ -522,28 +470,15 @@ void ReportDialog::Print()
             m_state.programDir, TemplatePrefix(m_sacTable) + QString::number(m_reportNumber));
         m_report.DataFiles[0] = m_pastDir + m_dataFile;
         m_report.SelectionFormula = SelectionFormula(m_criterionCondition, m_rangeCondition);
-        error = m_report.SetAction(1);
     }
-    if (error.isEmpty())
-        return;
-    services().boxes.Error(error);
-    Exit();
+    RunJob();
 }
 
 void ReportDialog::Exit()
 {
-    Unload(QDialog::Rejected);
+    shared::ReportFrame::Exit();
     if (m_onExit)
         m_onExit();
-}
-
-bool ReportDialog::PreviewKey(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        Exit();
-        return true;
-    }
-    return false;
 }
 
 } // namespace vestrel::sacraments

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "db/FieldType.h"
-#include "report/ReportControl.h"
+#include "shared/ReportFrame.h"
 #include "shared/ReportRange.h"
-#include "ui/FormBase.h"
 
 #include <QMap>
 #include <QString>
@@ -27,7 +26,7 @@ namespace vestrel::sacraments {
 // selection frames, the Print, Exit and Help buttons, one report control for the dialog's life, and the
 // state the choices build (scope, range, the selection and its description). Each dialog adds its own
 // report choices and differences.
-class ReportDialog : public ui::FormDialog
+class ReportDialog : public shared::ReportFrame
 {
     Q_OBJECT
 public:
@@ -37,8 +36,6 @@ public:
     // data file, making the file in the data folder when it is missing there. False when it cannot be
     // read: the error has been shown and the caller does not show the dialog.
     bool OpenForm(const QString &SacTable, const QString &PastDir);
-
-    report::ReportControl &Report1() { return m_report; }
 
     // The dialog state, under the names the report dialogs share.
     const QString &SacTable() const { return m_sacTable; }
@@ -100,11 +97,7 @@ protected:
     void ShowRefusal(const shared::reportrange::Refusal &refusal);
 
     void Print();
-    void Exit();
-    bool PreviewKey(QKeyEvent *event) override;
-    void EscapePressed() override { Exit(); }
-    void ExitRequested() override { Exit(); }
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void Exit() override;
 
     // The range field as the range rules take it.
     shared::reportrange::Field RangeSpec() const;
@@ -112,7 +105,6 @@ protected:
 
     const startup::AppState &m_state;
     std::function<void()> m_onExit;
-    report::ReportControl m_report;
     QString m_dataFile;
     QString m_sacTable;
     QString m_pastDir;
@@ -151,15 +143,14 @@ protected:
 
 private:
     void Load();
-    void LeaveStart();
-    void LeaveFinish();
-    bool StartKey(QKeyEvent *key);
-    bool FinishKey(QKeyEvent *key);
+    // Leaving a range box; false when the box has taken the focus back.
+    bool LeaveStart();
+    bool LeaveFinish();
+    void StartEnter();
     void StartDoubleClick();
     void FinishDoubleClick();
     // A Yes/No value box: empty becomes True; True or False moves on to Print; anything else is refused.
     void CheckBooleanValue();
-    static bool FirstKeyUpperCased(QLineEdit *box, QKeyEvent *key);
 };
 
 } // namespace vestrel::sacraments

@@ -1,8 +1,12 @@
 #include "shared/ReportFrame.h"
 
+#include "ui/BusyCursor.h"
+#include "ui/Services.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -48,6 +52,48 @@ QComboBox *DropDownList(QWidget *parent, const QString &name, const QRect &geome
     combo->setEditable(false);
     combo->setMaxVisibleItems(visibleItems);
     return combo;
+}
+
+ReportFrame::ReportFrame(const ui::Services &services, QWidget *parent) : ui::FormDialog(services, parent) {}
+
+ReportFrame::~ReportFrame() = default;
+
+void ReportFrame::WatchRange(QLineEdit *start, QLineEdit *finish, RangeBoxes::Steps steps)
+{
+    m_rangeBoxes = std::make_unique<RangeBoxes>(this, start, finish, std::move(steps));
+}
+
+bool ReportFrame::RunJob()
+{
+    QString error;
+    {
+        const ui::BusyCursor busy;
+        error = m_report.SetAction(1);
+    }
+    if (error.isEmpty())
+        return true;
+    JobFailed(error);
+    return false;
+}
+
+void ReportFrame::JobFailed(const QString &error)
+{
+    services().boxes.Error(error);
+    ForgetReport();
+    Exit();
+}
+
+void ReportFrame::Exit()
+{
+    Unload(QDialog::Rejected);
+}
+
+bool ReportFrame::PreviewKey(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    Exit();
+    return true;
 }
 
 } // namespace vestrel::shared

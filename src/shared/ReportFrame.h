@@ -1,7 +1,13 @@
 #pragma once
 
+#include "report/ReportControl.h"
+#include "shared/RangeBoxes.h"
+#include "ui/FormBase.h"
+
 #include <QRect>
 #include <QString>
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -12,6 +18,9 @@ class QWidget;
 
 namespace vestrel::shared {
 
+// The report dialog frame: the controls the dialogs are built of, and the dialog class they stand on. Its
+// From/To boxes are RangeBoxes, over the range rules of ReportRange.h.
+
 // The controls the report dialogs are built of, each named by its documented name and placed. A geometry
 // of empty size places the control at its natural size.
 QGroupBox *Frame(QWidget *parent, const QString &name, const QString &title, const QRect &geometry);
@@ -20,5 +29,40 @@ QCheckBox *Check(QWidget *parent, const QString &name, const QString &caption, c
 QLineEdit *Box(QWidget *parent, const QString &name, const QRect &geometry);
 // A closed list to choose from (not editable), showing that many entries when it opens.
 QComboBox *DropDownList(QWidget *parent, const QString &name, const QRect &geometry, int visibleItems);
+
+// What every report dialog stands on: the one report control it holds for its life, the run of a job under
+// the busy cursor, and Exit, which Escape and the window's close box also give. A failed run shows its error
+// (titled "Error", stop icon), forgets the chosen report and closes the dialog: the user starts afresh.
+class ReportFrame : public ui::FormDialog
+{
+    Q_OBJECT
+public:
+    report::ReportControl &Report1() { return m_report; }
+
+protected:
+    ReportFrame(const ui::Services &services, QWidget *parent);
+    ~ReportFrame() override;
+
+    // Gives the From and To boxes their keys and the dialog's steps.
+    void WatchRange(QLineEdit *start, QLineEdit *finish, RangeBoxes::Steps steps);
+
+    // Runs the job to its destination; false after a failure, which has been dealt with.
+    bool RunJob();
+    // After a failed run: the error, then ForgetReport() and Exit().
+    void JobFailed(const QString &error);
+    // What a failed run forgets before the dialog closes.
+    virtual void ForgetReport() {}
+    virtual void Exit();
+
+    bool PreviewKey(QKeyEvent *event) override;
+    void EscapePressed() override { Exit(); }
+    void ExitRequested() override { Exit(); }
+
+    report::ReportControl m_report;
+
+private:
+    // Gone before the boxes are, so no step runs on a dialog being destroyed.
+    std::unique_ptr<RangeBoxes> m_rangeBoxes;
+};
 
 } // namespace vestrel::shared

@@ -5,6 +5,7 @@
 #include "db/Formats.h"
 #include "db/TextCollation.h"
 #include "report/formula/FormulaText.h"
+#include "shared/Envelope.h"
 
 #include <QRegularExpression>
 
@@ -28,9 +29,23 @@ QString Words(const Field &field)
 struct Bound
 {
     std::optional<Refusal> refusal;
-    QString value; // the right-hand side of the comparison
-    QString shown; // what the box shows
+    QString value;     // the right-hand side of the comparison
+    QString shown;     // what the box shows
+    QString said = {}; // what the description says; what the box shows when empty
 };
+
+QString Said(const Bound &bound)
+{
+    return bound.said.isEmpty() ? bound.shown : bound.said;
+}
+
+Bound EnvelopeBound(const Field &field, const QString &text)
+{
+    if (field.envelopeOfSixAtMost && text.trimmed().size() > 6)
+        return {EntryError(QStringLiteral("An envelope number has at most six characters.")), {}, {}, {}};
+    const QString padded = FormatEnvelope(text);
+    return {std::nullopt, report::QuoteFormulaText(padded), padded, text.trimmed()};
+}
 
 Bound DateBound(const QString &text)
 {
@@ -93,6 +108,8 @@ Bound ValueOf(const Field &field, const QString &text)
         return BooleanBound(text);
     case Kind::Sex:
         return {std::nullopt, report::QuoteFormulaText(text.trimmed().left(1).toUpper()), text};
+    case Kind::Envelope:
+        return EnvelopeBound(field, text);
     case Kind::LastName:
     case Kind::Text:
         break;
@@ -151,10 +168,10 @@ Range LowerBound(const Field &field, const QString &start)
     range.start = bound.shown;
     if (IsSingleValue(field.kind)) {
         range.condition = Reference(field) + QStringLiteral(" = ") + bound.value;
-        range.text = Opening(field) + QStringLiteral(" is ") + bound.shown;
+        range.text = Opening(field) + QStringLiteral(" is ") + Said(bound);
     } else {
         range.condition = Reference(field) + QStringLiteral(" >= ") + bound.value;
-        range.text = Opening(field) + QStringLiteral(" is from ") + bound.shown + QStringLiteral(" on");
+        range.text = Opening(field) + QStringLiteral(" is from ") + Said(bound) + QStringLiteral(" on");
     }
     return range;
 }
@@ -173,8 +190,8 @@ Range WholeRange(const Field &field, const QString &start, const QString &finish
         return {bound.refusal, {}, {}, {}, {}};
     range.finish = bound.shown;
     range.condition += QStringLiteral(" and ") + Reference(field) + QStringLiteral(" <= ") + bound.value;
-    range.text =
-        Opening(field) + QStringLiteral(" is between ") + range.start + QStringLiteral(" and ") + bound.shown;
+    range.text = Opening(field) + QStringLiteral(" is between ") + Said(ValueOf(field, start)) +
+                 QStringLiteral(" and ") + Said(bound);
     return range;
 }
 
@@ -221,6 +238,8 @@ bool FinishBelowStart(const Field &field, const QString &start, const QString &f
         const auto to = db::Currency::FromText(finish.trimmed());
         return from && to && *to < *from;
     }
+    case Kind::Envelope:
+        return FormatEnvelope(finish) < FormatEnvelope(start);
     default:
         break;
     }

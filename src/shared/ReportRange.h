@@ -13,8 +13,9 @@ namespace vestrel::shared::reportrange {
 // whose field lies between two typed bounds, and the sentence that describes it. Every bound goes
 // in checked and, for text, through the formula quoting helper, so what is typed stays a value.
 
-// How a field takes its bounds. LastName is a text range described with the words "It Includes".
-enum class Kind { LastName, Date, Boolean, Integer, Currency, Sex, Text };
+// How a field takes its bounds. LastName is a text range described with the words "It Includes". Envelope
+// bounds are compared as the numbers are stored, six characters right-aligned, and described as typed.
+enum class Kind { LastName, Date, Boolean, Integer, Currency, Sex, Text, Envelope };
 
 // The field's kind by its name and type: "Sex" takes one letter, Yes/No one of True or False.
 Kind KindOf(const QString &name, db::FieldType type);
@@ -27,6 +28,8 @@ struct Field
     QString name;   // the field, as the formula names it
     Kind kind = Kind::Text;
     QString words; // the field as the description names it; the name when empty
+    // An envelope bound longer than six characters is refused rather than compared as typed.
+    bool envelopeOfSixAtMost = false;
 };
 
 // A refused bound: "Error" (stop icon) for a value the field cannot take, "Entry error" and "Date error"
