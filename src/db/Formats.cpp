@@ -54,6 +54,52 @@ Pattern Parse(QStringView text)
 
 } // namespace
 
+bool ReadsAsNumber(const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Double:
+        return true;
+    case QMetaType::QString:
+        break;
+    default:
+        return value.metaType() == QMetaType::fromType<Currency>();
+    }
+    bool number = false;
+    value.toString().trimmed().toDouble(&number);
+    return number;
+}
+
+bool ReadsAsDate(const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return true;
+    case QMetaType::QString:
+        return ParseDateText(value.toString().trimmed()).has_value();
+    default:
+        return false;
+    }
+}
+
+bool ShowsAsNumberOrDate(const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    if (value.typeId() != QMetaType::QString)
+        return true;
+    return ReadsAsNumber(value) || ReadsAsDate(value);
+}
+
 QString GroupThousands(const QString &digits)
 {
     QString out;

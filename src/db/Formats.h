@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 
 #include <optional>
 
@@ -43,6 +44,14 @@ QString FormatLongDate(QDate date);
 // two decimals: a cent is the smallest amount anyone gives or pledges, and a third decimal would be kept
 // to the ten-thousandth but shown rounded. Nothing for what is no such amount.
 std::optional<Currency> ParseMoney(const QString &text);
+
+// Values as the system's IsNumeric and IsDate take them: a number (money included) or a date, or a text
+// that reads as one; Null is neither.
+bool ReadsAsNumber(const QVariant &value);
+bool ReadsAsDate(const QVariant &value);
+// Whether a list that shows a field's values beside a name must turn them into text first (CStr): every
+// value but text, and text that reads as a number or a date. Null is text.
+bool ShowsAsNumberOrDate(const QVariant &value);
 
 // A run of digits with a comma between thousands: "1234567" as "1,234,567".
 QString GroupThousands(const QString &digits);

@@ -249,7 +249,7 @@ private:
 
     // Find and the sort command (ParFormFind.cpp).
     void FillFindList();
-    void ResetFamilyList();
+    void ShowNameOrder();
     bool FindComboEvent(QEvent *event);
 
     // The ministry panel (ParFormMinistries.cpp).

@@ -3,10 +3,9 @@
 
 #include "parish/ParForm.h"
 
-#include "db/DateValue.h"
 #include "db/EngineError.h"
 #include "parish/SortForm.h"
-#include "shared/SortChoices.h"
+#include "shared/FieldOrder.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/DataControl.h"
@@ -22,23 +21,6 @@
 #include <QToolButton>
 
 namespace vestrel::parish {
-
-namespace {
-
-// Whether the find list shows a field's values through CStr: dates, numbers and text that reads as one.
-bool ShownAsNumberOrDate(const QVariant &value)
-{
-    if (!value.isValid())
-        return false;
-    if (value.typeId() != QMetaType::QString)
-        return true;
-    const QString text = value.toString().trimmed();
-    bool number = false;
-    text.toDouble(&number);
-    return number || db::ParseDateText(text).has_value();
-}
-
-} // namespace
 
 void ParForm::FillFindList()
 {
@@ -161,14 +143,12 @@ bool ParForm::FindComboEvent(QEvent *event)
     }
 }
 
-void ParForm::ResetFamilyList()
+void ParForm::ShowNameOrder()
 {
-    try {
-        Data(1).SetRecordSource(FamilyListSource());
-        Data(1).Refresh();
-    } catch (const db::EngineError &error) {
-        services().boxes.Error(error.Description());
-    }
+    m_sortField = QStringLiteral("Last Name");
+    Data(1).SetRecordSource(FamilyListSource());
+    Data(1).Refresh();
+    Data(3).SetRecordSource(FindListSource());
 }
 
 void ParForm::SortRecords()
@@ -186,51 +166,20 @@ void ParForm::SortRecords()
     m_sortField = field;
     if (field.isEmpty())
         return;
-    ui::DataControl &data1 = Data(1);
-    ui::DataControl &data3 = Data(3);
-    try {
-        if (field == QLatin1String("Last Name")) {
-            data1.SetRecordSource(FamilyListSource());
-            data1.Refresh();
-            data3.SetRecordSource(FindListSource());
-        } else {
-            const QString f = shared::QuotedFieldName(field);
-            if (f.isEmpty())
-                throw db::EngineError(db::ErrorNumber::InvalidName);
-            data1.SetRecordSource(QStringLiteral("Select * From Parishioners Order By ") + f +
-                                  QStringLiteral(", [Last Name]"));
-            data1.Refresh();
-            data1.MoveLast();
-            // The last family's value decides how the find list shows the field.
-            const QVariant last = data1.HasCurrent() ? data1.Field(field).Value() : QVariant();
-            const QString order = QStringLiteral(" Order By ") + f + QStringLiteral(", [Last Name]");
-            const QString where =
-                QStringLiteral(" From Parishioners where ") + f + QStringLiteral(" <> Null");
-            if (ShownAsNumberOrDate(last))
-                data3.SetRecordSource(QStringLiteral("Select CStr(") + f +
-                                      QStringLiteral(") + ' - ' + [Last Name] as Salutation, ID") + where +
-                                      order);
-            else if (field.compare(QLatin1String("Salutation"), Qt::CaseInsensitive) != 0)
-                data3.SetRecordSource(QStringLiteral("Select ") + f +
-                                      QStringLiteral(" + ' - ' + [Last Name] as Salutation, ID") + where +
-                                      order);
+    static const shared::FieldOrder kOrder{
+        QStringLiteral("Parishioners"), QStringLiteral(", [Last Name]"), QStringLiteral("Salutation"), {}};
+    const bool sorted = shared::ApplyOrder(
+        services(), busy, field,
+        [&] {
+            if (field == QLatin1String("Last Name"))
+                ShowNameOrder();
             else
-                data3.SetRecordSource(
-                    QStringLiteral("Select Salutation, ID From Parishioners where Salutation <> "
-                                   "Null Order By Salutation, [Last Name]"));
-        }
-        FillFindList();
-        if (m_findButton->isEnabled())
-            FindRecords();
-    } catch (const db::EngineError &error) {
-        busy.Restore();
-        if (error.Is(db::ErrorNumber::CannotSortMemo))
-            services().boxes.Show(QStringLiteral("You can not sort on field ") + field,
-                                  QStringLiteral("Sort"), ui::MsgIcon::Stop);
-        else
-            services().boxes.Error(error.Description());
-        ResetFamilyList();
-    }
+                shared::ShowFieldOrder(Data(1), Data(3), kOrder, field);
+            FillFindList();
+        },
+        [this] { ShowNameOrder(); });
+    if (sorted && m_findButton->isEnabled())
+        FindRecords();
 }
 
 } // namespace vestrel::parish

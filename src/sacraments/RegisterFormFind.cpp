@@ -3,11 +3,11 @@
 #include "db/EngineError.h"
 #include "sacraments/rules/RegisterServices.h"
 #include "shared/DialogParts.h"
+#include "shared/FieldOrder.h"
 #include "shared/SacSortForm.h"
 #include "shared/SortChoices.h"
 #include "ui/BusyCursor.h"
 #include "ui/DataControl.h"
-#include "ui/Formats.h"
 #include "ui/ListChoice.h"
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
@@ -27,25 +27,6 @@ namespace {
 // The list's buttons below it (twips).
 constexpr int kButtonWidth = 1140;
 constexpr int kButtonHeight = 375;
-
-// The highest value of the sort field decides how the find list shows the field: a date or a number
-// (or a text that reads as one) is converted to text first.
-bool ReadsAsDateOrNumber(const db::FieldValue &value)
-{
-    if (value.IsNull())
-        return false;
-    switch (value.Type()) {
-    case db::FieldType::Text:
-    case db::FieldType::Memo:
-        break;
-    default:
-        return true;
-    }
-    const QString text = value.ToString().trimmed();
-    bool number = false;
-    text.toDouble(&number);
-    return number || ui::ParseDate(text).has_value();
-}
 
 } // namespace
 
@@ -218,46 +199,22 @@ void RegisterForm::SortClick()
     const QString bracketed = shared::QuotedFieldName(field);
     if (choice < 0 || bracketed.isEmpty())
         return;
-    try {
-        if (field == m_traits.sortField) {
-            ShowNameOrder();
-        } else {
-            m_sortField = field;
-            const QString table = SqlTableName(m_traits.table);
-            const QString order = QStringLiteral(" Order By ") + bracketed + m_traits.sortTail;
-            m_data1->SetRecordSource(QStringLiteral("Select * From ") + table + order);
-            m_data1->Refresh();
-            db::Recordset &rows = m_data1->Recordset();
-            rows.MoveLast();
-            const db::FieldValue last = rows.Field(field);
-            const bool convert = ReadsAsDateOrNumber(last);
-            const QVariant lastValue = last.Value();
-            m_data1->ShowCurrent();
-            const QString shown =
-                convert ? QStringLiteral("CStr(") + bracketed + QLatin1Char(')') : bracketed;
-            m_data2->SetRecordSource(m_traits.sortedListSource
-                                         ? m_traits.sortedListSource(field, lastValue)
-                                         : QStringLiteral("Select ") + shown +
-                                               QStringLiteral(" + ' - ' + [Last Name] as Name, ID From ") +
-                                               table + QStringLiteral(" where ") + bracketed +
-                                               QStringLiteral(" Is Not Null") + order);
-        }
-        m_data2->Refresh();
-    } catch (const db::EngineError &e) {
-        busy.Restore();
-        if (e.Is(db::ErrorNumber::CannotSortMemo))
-            services().boxes.Show(QStringLiteral("You can not sort on field ") + field,
-                                  QStringLiteral("Sort"), ui::MsgIcon::Stop);
-        else
-            services().boxes.Error(e.Description());
-        // The records, SortField and the find list all go back to the name order.
-        try {
-            ShowNameOrder();
-        } catch (const db::EngineError &again) {
-            services().boxes.Error(again.Description());
-        }
+    const shared::FieldOrder order{SqlTableName(m_traits.table), m_traits.sortTail, QStringLiteral("Name"),
+                                   m_traits.sortedListSource};
+    const bool sorted = shared::ApplyOrder(
+        services(), busy, field,
+        [&] {
+            if (field == m_traits.sortField) {
+                ShowNameOrder();
+            } else {
+                m_sortField = field;
+                shared::ShowFieldOrder(*m_data1, *m_data2, order, field);
+            }
+            m_data2->Refresh();
+        },
+        [this] { ShowNameOrder(); });
+    if (!sorted)
         return;
-    }
     busy.Restore();
     if (m_findButton->isEnabled())
         FindClick();

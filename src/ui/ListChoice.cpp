@@ -9,25 +9,31 @@
 
 namespace vestrel::ui {
 
+int TypedEntry(const QString &typed, int count, const std::function<QString(int)> &entryText,
+               TypedMatch match)
+{
+    if (typed.isEmpty())
+        return -1;
+    for (int i = 0; i < count; ++i) {
+        if (db::TextEquals(entryText(i), typed))
+            return i;
+    }
+    if (match == TypedMatch::Prefix) {
+        for (int i = 0; i < count; ++i) {
+            const QString entry = entryText(i);
+            if (entry.size() >= typed.size() && db::TextEquals(QStringView(entry).left(typed.size()), typed))
+                return i;
+        }
+    }
+    return -1;
+}
+
 int AcceptedEntry(int chosen, const QString &shown, int count, const std::function<QString(int)> &entryText,
                   TypedMatch typed)
 {
     if (chosen >= 0 && chosen < count && entryText(chosen) == shown)
         return chosen;
-    if (shown.isEmpty())
-        return -1;
-    for (int i = 0; i < count; ++i) {
-        if (db::TextEquals(entryText(i), shown))
-            return i;
-    }
-    if (typed == TypedMatch::Prefix) {
-        for (int i = 0; i < count; ++i) {
-            const QString entry = entryText(i);
-            if (entry.size() >= shown.size() && db::TextEquals(QStringView(entry).left(shown.size()), shown))
-                return i;
-        }
-    }
-    return -1;
+    return TypedEntry(shown, count, entryText, typed);
 }
 
 int AcceptedEntry(const QComboBox &list, TypedMatch typed)
@@ -49,8 +55,8 @@ void FollowTypedText(QComboBox &list)
     if (!edit)
         return;
     QObject::connect(edit, &QLineEdit::textEdited, &list, [&list, edit](const QString &text) {
-        const int first = AcceptedEntry(
-            -1, text, list.count(), [&list](int i) { return list.itemText(i); }, TypedMatch::Prefix);
+        const int first = TypedEntry(
+            text, list.count(), [&list](int i) { return list.itemText(i); }, TypedMatch::Prefix);
         if (first < 0 || first == list.currentIndex())
             return;
         const int caret = edit->cursorPosition();

@@ -16,6 +16,11 @@ enum class TypedMatch {
     Prefix, // the first entry that reads the same, else the first that starts with the text (find lists)
 };
 
+// The entry typed text finds, without regard to case: the first that reads the same, and with Prefix else
+// the first the text starts. -1 when none does or nothing is typed.
+int TypedEntry(const QString &typed, int count, const std::function<QString(int)> &entryText,
+               TypedMatch match);
+
 // The entry a find or name list accepts. Entries can read alike (two families "Smith, John"), so a
 // chosen entry is known by its row, never looked up again by its text: it is taken while the shown text
 // is still its own. Typed text is matched only when nothing was chosen. -1 when no entry answers.

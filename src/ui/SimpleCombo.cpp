@@ -1,6 +1,7 @@
 #include "ui/SimpleCombo.h"
 
 #include "db/TextCollation.h"
+#include "ui/ListChoice.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -120,11 +121,8 @@ QVariant SimpleCombo::ItemData(int index) const
 
 int SimpleCombo::FindExact(const QString &text) const
 {
-    for (int i = 0; i < m_list->count(); ++i) {
-        if (db::TextEquals(m_list->item(i)->text(), text))
-            return i;
-    }
-    return -1;
+    return TypedEntry(
+        text, ListCount(), [this](int i) { return List(i); }, TypedMatch::Exact);
 }
 
 int SimpleCombo::ListIndex() const
@@ -186,16 +184,12 @@ void SimpleCombo::Step(int rows)
 // Typing brings the first entry that starts with the text into view without choosing it.
 void SimpleCombo::ShowFirstMatch(const QString &text)
 {
-    if (text.isEmpty())
+    const int first = TypedEntry(
+        text, ListCount(), [this](int i) { return List(i); }, TypedMatch::Prefix);
+    if (first < 0)
         return;
-    for (int i = 0; i < m_list->count(); ++i) {
-        const QString entry = m_list->item(i)->text();
-        if (db::TextEquals(QStringView(entry).left(text.size()), text)) {
-            m_list->setCurrentRow(i, QItemSelectionModel::NoUpdate);
-            m_list->scrollToItem(m_list->item(i), QAbstractItemView::PositionAtTop);
-            return;
-        }
-    }
+    m_list->setCurrentRow(first, QItemSelectionModel::NoUpdate);
+    m_list->scrollToItem(m_list->item(first), QAbstractItemView::PositionAtTop);
 }
 
 void SimpleCombo::ChooseItem(QListWidgetItem *item)

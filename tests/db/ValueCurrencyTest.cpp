@@ -1,6 +1,9 @@
 #include "db/Currency.h"
 #include "db/Formats.h"
 
+#include <QDate>
+#include <QVariant>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -123,4 +126,38 @@ TEST(Currency, OverflowThrowsInsteadOfWrapping)
     EXPECT_THROW(-Currency::FromUnits(std::numeric_limits<std::int64_t>::min()), std::overflow_error);
     EXPECT_THROW(Currency::FromDouble(1e300), std::overflow_error);
     EXPECT_THROW(Currency::FromDouble(std::numeric_limits<double>::quiet_NaN()), std::overflow_error);
+}
+
+// Sorted find lists turn a field's values into text when its highest value is no text, or text that reads
+// as a number or a date; the marriage register tells numbers from dates.
+TEST(ValueKinds, NumbersAndDatesAsTheSystemReadsThem)
+{
+    using vestrel::db::ReadsAsDate;
+    using vestrel::db::ReadsAsNumber;
+    using vestrel::db::ShowsAsNumberOrDate;
+    const struct
+    {
+        QVariant value;
+        bool number;
+        bool date;
+        bool shown;
+    } cases[] = {
+        {QVariant(), false, false, false},
+        {12, true, false, true},
+        {2.5, true, false, true},
+        {QVariant::fromValue(Currency::FromWhole(3)), true, false, true},
+        {QDate(2026, 6, 1), false, true, true},
+        {true, false, false, true},
+        {QStringLiteral("  12 "), true, false, true},
+        {QStringLiteral("1/6/2026"), false, true, true},
+        {QStringLiteral("2026-06-01"), false, true, true},
+        {QStringLiteral("LOOSE"), false, false, false},
+        {QStringLiteral("B-12"), false, false, false},
+        {QString(), false, false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ReadsAsNumber(c.value), c.number) << c.value.toString().toStdString();
+        EXPECT_EQ(ReadsAsDate(c.value), c.date) << c.value.toString().toStdString();
+        EXPECT_EQ(ShowsAsNumberOrDate(c.value), c.shown) << c.value.toString().toStdString();
+    }
 }

@@ -1,5 +1,7 @@
 #include "sacraments/rules/MarriageRules.h"
 
+#include "db/Formats.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -10,32 +12,6 @@ namespace {
 QString Text(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
-}
-
-// A value the system's IsNumeric takes as a number: a number, or a text that reads as one.
-bool IsNumeric(const QVariant &value)
-{
-    if (value.isNull())
-        return false;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        break;
-    }
-    bool number = false;
-    value.toString().trimmed().toDouble(&number);
-    return number;
-}
-
-bool IsDate(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime;
 }
 
 } // namespace
@@ -87,11 +63,11 @@ QString MarriageFindListSource(const QString &field, const QVariant &lastValue)
 {
     const QString f = QLatin1Char('[') + field + QLatin1Char(']');
     const bool asText = field == QLatin1String("ID") || field == QLatin1String("Banns") ||
-                        field == QLatin1String("License") || IsDate(lastValue);
+                        field == QLatin1String("License") || db::ReadsAsDate(lastValue);
     QString name;
     if (asText)
         name = QStringLiteral("CStr(") + f + QStringLiteral(") + ' - ' + Couple");
-    else if (IsNumeric(lastValue))
+    else if (db::ReadsAsNumber(lastValue))
         name = f;
     else
         name = f + QStringLiteral(" + ' - ' + Couple");
