@@ -5,6 +5,7 @@
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
 #include "ui/Formats.h"
+#include "ui/ListChoice.h"
 #include "ui/Panel3D.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
@@ -321,6 +322,7 @@ void DonEntriesForm::BuildEntryLine()
          std::initializer_list<QWidget *>{m_envelBox, m_amountBox, m_donName, m_combo1, m_donAddress})
         control->installEventFilter(this);
     m_combo1->lineEdit()->installEventFilter(this);
+    ui::FollowTypedText(*m_combo1);
     connect(m_combo1, &QComboBox::activated, this, [this](int index) {
         if (m_nameListMove) {
             m_nameListMove = false;

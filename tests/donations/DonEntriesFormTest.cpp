@@ -538,6 +538,15 @@ TEST_F(DonEntriesFormTest, TheNameListGivesTheChosenOfTwoLookAlikeFamilies)
         EXPECT_EQ(form->DonorId(), names->itemData(first + twin).toInt()) << "entry " << first + twin;
     }
 
+    // Typing moves the list to the first entry the text starts, so Down reaches the second look-alike.
+    Box(QStringLiteral("DonName"))->setFocus();
+    QTest::keyClicks(names->lineEdit(), QStringLiteral("Brown, A"));
+    QTest::keyClick(names->lineEdit(), Qt::Key_Down);
+    const int second = names->findText(QStringLiteral("Brown, Ann")) + 1;
+    EXPECT_EQ(names->currentIndex(), second);
+    QTest::keyClick(names->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(form->DonorId(), names->itemData(second).toInt());
+
     Box(QStringLiteral("DonName"))->setFocus();
     names->setEditText(QStringLiteral("Bro"));
     services.boxes.Answer(ui::MsgAnswer::OK);
