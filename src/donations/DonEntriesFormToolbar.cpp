@@ -1,11 +1,10 @@
 #include "donations/DonEntriesForm.h"
 
-#include "datastore/DbCreator.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "donations/FundsForm.h"
 #include "shared/CUI.h"
-#include "shared/PastYearForm.h"
+#include "shared/PastYearFlow.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/Formats.h"
@@ -92,31 +91,23 @@ void DonEntriesForm::PutPastYear(const QString &pYear, const QString &pDir)
 void DonEntriesForm::PastYearClick()
 {
     m_tips->Hide();
-    {
-        shared::PastYearForm picker(services(), m_state.gCurrentYear, m_state.gDataDir, this);
-        picker.SetPastYear([this](const QString &year, const QString &folder) { PutPastYear(year, folder); });
-        services().modal.Run(picker);
-    }
-    if (m_savedPastDir.isEmpty()) {
-        m_savedPastYear.clear();
-        return;
-    }
     // Every file of a posting is the past year's: its donations, families, pledges and weekly totals.
-    const QString path = m_savedPastDir + m_state.gParishDbFile;
+    QString path;
     db::Database past;
-    try {
+    shared::PastYearSteps steps;
+    steps.answer = [this](const QString &year, const QString &folder) { PutPastYear(year, folder); };
+    steps.open = [&] {
+        path = m_savedPastDir + m_state.gParishDbFile;
         past = db::DBEngine::Workspaces(0).OpenDatabase(path);
-    } catch (const db::EngineError &error) {
-        if (datastore::DbCreator::IsMissingFile(error) || error.Is(db::ErrorNumber::InvalidPath))
-            services().boxes.Show(m_savedPastYear + QStringLiteral(" Vestrel files do not exist in ") +
-                                      m_savedPastDir,
-                                  QStringLiteral("Past Year"), ui::MsgIcon::Information);
-        else
-            services().boxes.Show(error.Description(), QStringLiteral("Past Year"), ui::MsgIcon::Information);
-        m_savedPastYear.clear();
-        m_savedPastDir.clear();
+    };
+    steps.missingFile = [](const QString &year, const QString &folder) {
+        return year + QStringLiteral(" Vestrel files do not exist in ") + folder;
+    };
+    steps.missingIcon = ui::MsgIcon::Information;
+    steps.errorIcon = ui::MsgIcon::Information;
+    if (shared::OpenPastYear(services(), this, m_state.gCurrentYear, m_state.gDataDir, steps) !=
+        shared::PastYearOutcome::Opened)
         return;
-    }
     m_parish = past;
     m_parishPath = path;
     m_pastYearButton->hide();

@@ -3,9 +3,8 @@
 
 #include "parish/ParForm.h"
 
-#include "datastore/DbCreator.h"
 #include "db/EngineError.h"
-#include "shared/PastYearForm.h"
+#include "shared/PastYearFlow.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/DataControl.h"
@@ -162,38 +161,25 @@ void ParForm::PastYear()
     ShowTab(kParishionerTab);
     m_recordMode = ViewMode;
     m_pickField = nullptr;
-    {
-        shared::PastYearForm picker(services(), m_state.gCurrentYear, m_state.gDataDir, this);
-        picker.SetPastYear([this](const QString &year, const QString &folder) { PutPastYear(year, folder); });
-        services().modal.Run(picker);
-    }
-    if (m_pastYearDir.isEmpty()) {
-        m_pastYearText.clear();
+    shared::PastYearSteps steps;
+    steps.answer = [this](const QString &year, const QString &folder) { PutPastYear(year, folder); };
+    steps.open = [this] { OpenSources(m_pastYearDir + m_state.gParishDbFile); };
+    steps.revert = [this] { OpenSources(m_dbPath); };
+    steps.missingFile = [](const QString &, const QString &folder) {
+        return folder + QStringLiteral(" Parishio.Mdb file does not exist.");
+    };
+    switch (shared::OpenPastYear(services(), this, m_state.gCurrentYear, m_state.gDataDir, steps)) {
+    case shared::PastYearOutcome::Cancelled:
         ShowParishionerTab();
         return;
-    }
-    const QString path = m_pastYearDir + m_state.gParishDbFile;
-    try {
-        OpenSources(path);
-    } catch (const db::EngineError &error) {
-        if (datastore::DbCreator::IsMissingFile(error) || error.Is(db::ErrorNumber::InvalidPath))
-            services().boxes.Show(m_pastYearDir + QStringLiteral(" Parishio.Mdb file does not exist."),
-                                  QStringLiteral("Past Year"), ui::MsgIcon::Exclamation);
-        else
-            services().boxes.Show(error.Description(), QStringLiteral("Past Year"), ui::MsgIcon::Stop);
-        m_pastYearText.clear();
-        m_pastYearDir.clear();
-        // Every source switches or none: the form goes on with the files it had.
-        try {
-            OpenSources(m_dbPath);
-        } catch (const db::EngineError &again) {
-            services().boxes.Error(again.Description());
-        }
+    case shared::PastYearOutcome::NotOpened:
         LeaveEditMode();
         ShowParishionerTab();
         return;
+    case shared::PastYearOutcome::Opened:
+        break;
     }
-    m_dbPath = path;
+    m_dbPath = m_pastYearDir + m_state.gParishDbFile;
     LeaveEditMode();
     m_sortField = QStringLiteral("Last Name");
     ShowParishionerTab();

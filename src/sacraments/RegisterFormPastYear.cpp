@@ -1,11 +1,10 @@
 #include "sacraments/RegisterForm.h"
 
-#include "datastore/DbCreator.h"
 #include "datastore/Upgrade.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "sacraments/rules/RegisterServices.h"
-#include "shared/PastYearForm.h"
+#include "shared/PastYearFlow.h"
 #include "startup/AppState.h"
 #include "ui/DataControl.h"
 #include "ui/ToolTipController.h"
@@ -28,31 +27,22 @@ void RegisterForm::PastYearClick()
     if (m_recordMode != ViewMode || ApplicantView() || m_pastYearButton->isHidden())
         return;
     m_pickField = -1;
-    {
-        shared::PastYearForm picker(services(), m_state.gCurrentYear, m_state.gDataDir, this);
-        picker.SetPastYear([this](const QString &pYear, const QString &pDir) { PutPastYear(pYear, pDir); });
-        services().modal.Run(picker);
-    }
-    if (m_savedPastDir.isEmpty())
+    shared::PastYearSteps steps;
+    steps.answer = [this](const QString &pYear, const QString &pDir) { PutPastYear(pYear, pDir); };
+    steps.open = [this] { OpenPastYear(); };
+    // Every source switches or none: the form goes back to the current year's files and order.
+    steps.revert = [this] { OpenFiles(); };
+    steps.missingFile = [](const QString &pYear, const QString &) {
+        return pYear + QStringLiteral(" Sacramen.Mdb file does not exist.");
+    };
+    switch (shared::OpenPastYear(services(), this, m_state.gCurrentYear, m_state.gDataDir, steps)) {
+    case shared::PastYearOutcome::Cancelled:
         return;
-    try {
-        OpenPastYear();
-    } catch (const db::EngineError &e) {
-        if (datastore::DbCreator::IsMissingFile(e) || e.Is(db::ErrorNumber::InvalidPath))
-            services().boxes.Show(m_savedPastYear + QStringLiteral(" Sacramen.Mdb file does not exist."),
-                                  QStringLiteral("Past Year"), ui::MsgIcon::Exclamation);
-        else
-            services().boxes.Show(e.Description(), QStringLiteral("Past Year"), ui::MsgIcon::Stop);
-        m_savedPastDir.clear();
-        m_savedPastYear.clear();
-        // Every source switches or none: the form goes back to the current year's files and order.
-        try {
-            OpenFiles();
-        } catch (const db::EngineError &again) {
-            services().boxes.Error(again.Description());
-        }
+    case shared::PastYearOutcome::NotOpened:
         ShowViewMode();
         return;
+    case shared::PastYearOutcome::Opened:
+        break;
     }
     ShowYearButtons();
     FocusAddButton();
