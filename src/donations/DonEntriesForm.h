@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "donations/rules/DonationBatch.h"
+#include "shared/ModuleOpener.h"
 #include "ui/FormBase.h"
 
 #include <QAbstractTableModel>
@@ -71,7 +72,8 @@ private:
 // "Donations": the envelope gifts of one collection typed into a batch of one date and one fund, every
 // total kept in step. Written in files by behaviour: DonEntriesFormLayout (controls), DonEntriesFormBatch
 // (loading, posting, changing and deleting), DonEntriesFormLookup (donor by envelope or name, the address
-// panel), DonEntriesFormToolbar (toolbar commands, past year, tool tips and keys).
+// panel), DonEntriesFormToolbar (toolbar commands, past year, tool tips and keys), DonEntriesOpener (the
+// module's opener).
 class DonEntriesForm : public ui::ModuleWindow
 {
     Q_OBJECT
@@ -225,19 +227,16 @@ private:
 };
 
 // What the donation form needs of the main window it opens in.
-struct DonEntriesHost
+struct DonEntriesHost : shared::WindowHost
 {
-    std::function<void(QWidget *form)> showChild;
-    std::function<void()> restoreMainPanel;
     // The family record form's opener, for "New Parishioner".
     std::function<void()> openParForm;
     // The donation report dialog's opener, for the Report button: the past-year folder shown, or empty.
     std::function<void(const QString &PastDir)> openReports;
 };
 
-// The opener of the one donation form for the main window's dispatcher: makes and loads it when none is
-// open (a load that fails was reported and brings the main panel back), shows it maximised and puts the
-// focus in its envelope box.
+// The opener of the one donation form for the main window's dispatcher (shared::MakeModuleOpener,
+// DonEntriesOpener.cpp): an open form is brought forward as it is, with the focus in its envelope box.
 std::function<void()> MakeDonEntriesOpener(startup::AppState &state, const ui::Services &services,
                                            DonEntriesHost host);
 

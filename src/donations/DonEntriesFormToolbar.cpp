@@ -17,12 +17,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QTableView>
 #include <QToolButton>
-
-#include <memory>
 
 namespace vestrel::donations {
 
@@ -326,38 +322,6 @@ bool DonEntriesForm::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return ModuleWindow::eventFilter(watched, event);
-}
-
-std::function<void()> MakeDonEntriesOpener(startup::AppState &state, const ui::Services &services,
-                                           DonEntriesHost host)
-{
-    auto form = std::make_shared<QPointer<DonEntriesForm>>();
-    return [&state, &services, host = std::move(host), form] {
-        if (!*form) {
-            auto *made = new DonEntriesForm(state, services);
-            if (!made->Load()) {
-                delete made;
-                if (host.restoreMainPanel)
-                    host.restoreMainPanel();
-                return;
-            }
-            made->SetParFormOpener(host.openParForm);
-            made->SetReportOpener(host.openReports);
-            if (host.restoreMainPanel)
-                QObject::connect(made, &DonEntriesForm::Exited, made, host.restoreMainPanel);
-            *form = made;
-        }
-        DonEntriesForm *shown = *form;
-        host.showChild(shown);
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(shown->parentWidget()))
-            frame->showMaximized();
-        else
-            shown->showMaximized();
-        shown->raise();
-        shown->activateWindow();
-        if (auto *envelope = shown->findChild<QWidget *>(QStringLiteral("EnvelBox")))
-            envelope->setFocus();
-    };
 }
 
 } // namespace vestrel::donations

@@ -6,11 +6,6 @@
 #include "sacraments/FirstEucForm.h"
 #include "sacraments/MarriageForm.h"
 
-#include <QMdiSubWindow>
-#include <QPointer>
-
-#include <memory>
-
 namespace vestrel::sacraments {
 
 RegisterForm *MakeRegisterForm(RegisterKind kind, startup::AppState &state, const ui::Services &services)
@@ -45,39 +40,24 @@ RegisterForm *MakeRegisterForm(RegisterKind kind, startup::AppState &state, cons
 std::function<void()> MakeRegisterOpener(RegisterKind kind, startup::AppState &state,
                                          const ui::Services &services, RegisterHost host)
 {
-    auto open = std::make_shared<QPointer<RegisterForm>>();
-    return [kind, &state, &services, host = std::move(host), open] {
-        if (RegisterForm *old = *open) {
-            if (old->Traits().keepsOpenWindow && !old->isHidden()) {
-                if (host.showChild)
-                    host.showChild(old);
-                if (auto *frame = qobject_cast<QMdiSubWindow *>(old->parentWidget()))
-                    frame->showMaximized();
-                old->raise();
-                old->activateWindow();
-                return;
-            }
-            old->Unload();
-            delete old;
-        }
+    shared::ModuleWindowSpec spec;
+    spec.make = [kind, &state, &services, openReports = host.openReports,
+                 openCertificate =
+                     host.openCertificate](const shared::WindowHost &window) -> ui::ModuleWindow * {
         RegisterForm *form = MakeRegisterForm(kind, state, services);
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        if (host.restoreMainPanel)
-            QObject::connect(form, &RegisterForm::Exited, form, host.restoreMainPanel);
-        form->SetReportOpener(host.openReports);
-        form->SetCertificateOpener(host.openCertificate);
-        *open = form;
-        // A load that fails was reported; the form stays open as far as it got.
+        if (window.restoreMainPanel)
+            QObject::connect(form, &RegisterForm::Exited, form, window.restoreMainPanel);
+        form->SetReportOpener(openReports);
+        form->SetCertificateOpener(openCertificate);
         form->Load();
-        if (host.showChild)
-            host.showChild(form);
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
-            frame->showMaximized();
-        else
-            form->showMaximized();
-        form->raise();
-        form->activateWindow();
+        return form;
     };
+    spec.whenOpen = [](const ui::ModuleWindow &open) {
+        return static_cast<const RegisterForm &>(open).Traits().keepsOpenWindow
+                   ? shared::WhenOpen::BringForward
+                   : shared::WhenOpen::MakeAfresh;
+    };
+    return shared::MakeModuleOpener(std::move(host), std::move(spec));
 }
 
 } // namespace vestrel::sacraments

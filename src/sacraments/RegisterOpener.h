@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sacraments/RegisterDialogs.h"
+#include "shared/ModuleOpener.h"
 
 #include <functional>
 
@@ -24,21 +25,18 @@ enum class RegisterKind { Baptism, Confirmation, FirstEucharist, Marriage, Death
 RegisterForm *MakeRegisterForm(RegisterKind kind, startup::AppState &state, const ui::Services &services);
 
 // What a register form needs of the main window it opens in.
-struct RegisterHost
+struct RegisterHost : shared::WindowHost
 {
-    // Places the form in the main window's window area and shows it.
-    std::function<void(QWidget *form)> showChild;
-    // Brings the main panel back once no module window is visible.
-    std::function<void()> restoreMainPanel;
     // The dialogs behind the Reports and Certificate buttons; an empty one leaves its button disabled.
     ReportOpener openReports;
     CertificateOpener openCertificate;
 };
 
-// The opener of one register form for the main window's dispatcher. Each call unloads the form when it is
-// open, makes it afresh, hands it its register, loads it and shows it maximised, so every opening starts
+// The opener of one register form for the main window's dispatcher (shared::MakeModuleOpener). Each call
+// makes the form afresh, hands it its register, loads it and shows it maximised, so every opening starts
 // on the register of the current year; a form that keeps its open window (the death register) is only
-// brought forward, as it is, while it is open.
+// brought forward, as it is, while it is open. A load that fails was reported; the form stays open as far
+// as it got.
 std::function<void()> MakeRegisterOpener(RegisterKind kind, startup::AppState &state,
                                          const ui::Services &services, RegisterHost host);
 

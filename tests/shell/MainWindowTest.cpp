@@ -1,3 +1,4 @@
+#include "shared/ModuleOpener.h"
 #include "shared/WindowHelpers.h"
 #include "shell/AboutForm.h"
 #include "shell/MDIForm1.h"
@@ -372,6 +373,44 @@ TEST_F(MainWindowTest, ExitWithARecordBeingChangedNamesItsWindowAndClosesNothing
     services.boxes.Answer(ui::MsgAnswer::Yes);
     window->ExitQuestion();
     EXPECT_EQ(unloaded, 1);
+}
+
+// A module window opened through its opener lives in one frame of the window area: a second opening brings
+// it forward, one made afresh keeps a record being changed, and Exit closes and deletes it.
+TEST_F(MainWindowTest, ModuleWindowsOpenOnceAndGoAtExit)
+{
+    window->OpenWithoutLogin();
+    shared::WindowHost host;
+    host.showChild = [this](QWidget *form) { window->ShowChild(form); };
+    host.restoreMainPanel = [this] { window->RestoreMainPanel(); };
+    shared::ModuleWindowSpec spec;
+    spec.make = [this](const shared::WindowHost &) -> ui::ModuleWindow * {
+        return new RecordStub(services.Get(), QStringLiteral("Baptism"));
+    };
+    spec.whenOpen = [](const ui::ModuleWindow &) { return shared::WhenOpen::MakeAfresh; };
+    const auto open = shared::MakeModuleOpener(host, spec);
+    open();
+    ASSERT_EQ(window->MdiArea()->subWindowList().size(), 1);
+    QPointer<RecordStub> form =
+        static_cast<RecordStub *>(window->MdiArea()->subWindowList().front()->widget());
+    EXPECT_TRUE(form->parentWidget()->isMaximized());
+    EXPECT_FALSE(window->PictureMain()->isVisible());
+
+    form->pending = true;
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    open();
+    EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kPendingEditText));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
+
+    form->pending = false;
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    window->ExitQuestion();
+    EXPECT_EQ(unloaded, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
+    EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
 }
 
 // F1 opens the page of the window in use, at its context of the moment; the menu item, and F1 with no such

@@ -1,0 +1,90 @@
+#include "shared/ModuleOpener.h"
+
+#include "ui/FormBase.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
+#include <memory>
+
+namespace vestrel::shared {
+
+namespace {
+
+// A main window too small for the form grows, within the screen, so that no field is cut off.
+void MakeRoomFor(QMdiSubWindow *frame, const QWidget *form)
+{
+    QMdiArea *area = frame->mdiArea();
+    QWidget *top = area ? area->window() : nullptr;
+    if (!top || top->isMaximized() || top->isFullScreen())
+        return;
+    const QSize need = form->minimumSize() - area->viewport()->size();
+    if (need.width() <= 0 && need.height() <= 0)
+        return;
+    const QRect screen = top->screen()->availableGeometry();
+    const QSize frameExtra = top->frameGeometry().size() - top->size();
+    const QSize grown = (top->size() + need.expandedTo(QSize(0, 0))).boundedTo(screen.size() - frameExtra);
+    top->resize(grown);
+    const QRect placed = top->frameGeometry();
+    top->move(std::clamp(placed.left(), screen.left(),
+                         std::max(screen.left(), screen.right() - placed.width() + 1)),
+              std::clamp(placed.top(), screen.top(),
+                         std::max(screen.top(), screen.bottom() - placed.height() + 1)));
+}
+
+// The window as the user closes it: its frame in the main window, else itself.
+QWidget *Closable(ui::ModuleWindow *form)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        return frame;
+    return form;
+}
+
+void ShowMaximised(const WindowHost &host, ui::ModuleWindow *form, const QString &focus)
+{
+    if (host.showChild)
+        host.showChild(form);
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+        frame->showMaximized();
+        MakeRoomFor(frame, form);
+    } else {
+        form->showMaximized();
+    }
+    form->raise();
+    form->activateWindow();
+    if (focus.isEmpty())
+        return;
+    if (auto *control = form->findChild<QWidget *>(focus); control && control->isVisible())
+        control->setFocus();
+}
+
+} // namespace
+
+std::function<void()> MakeModuleOpener(WindowHost host, ModuleWindowSpec spec)
+{
+    auto open = std::make_shared<QPointer<ui::ModuleWindow>>();
+    return [host = std::move(host), spec = std::move(spec), open] {
+        // A window that has closed is on its way out, awaiting its deletion.
+        if (ui::ModuleWindow *old = *open; old && !old->isHidden()) {
+            const WhenOpen when = spec.whenOpen ? spec.whenOpen(*old) : WhenOpen::BringForward;
+            if (when == WhenOpen::BringForward || !Closable(old)->close()) {
+                ShowMaximised(host, old, spec.focus);
+                return;
+            }
+        }
+        ui::ModuleWindow *form = spec.make(host);
+        if (!form) {
+            if (host.restoreMainPanel)
+                host.restoreMainPanel();
+            return;
+        }
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        *open = form;
+        ShowMaximised(host, form, spec.focus);
+    };
+}
+
+} // namespace vestrel::shared

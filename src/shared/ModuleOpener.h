@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace vestrel::ui {
+class ModuleWindow;
+}
+
+namespace vestrel::shared {
+
+// What a module window needs of the main window it opens in.
+struct WindowHost
+{
+    // Places the window in the main window's window area and shows it.
+    std::function<void(QWidget *form)> showChild;
+    // Brings the main panel back once no module window is visible.
+    std::function<void()> restoreMainPanel;
+};
+
+// How an opening meets the module's window while it is open.
+enum class WhenOpen {
+    BringForward, // shown as it is: past year, mode and all
+    MakeAfresh,   // closed as its Exit closes it, then made anew on the current year
+};
+
+struct ModuleWindowSpec
+{
+    // Makes and loads the window and wires it to the host; null when the load failed (it was reported).
+    std::function<ui::ModuleWindow *(const WindowHost &host)> make;
+    // What an opening does with the open window; BringForward when not given.
+    std::function<WhenOpen(const ui::ModuleWindow &open)> whenOpen;
+    // The control that takes the focus at each opening when it is on show; none when empty.
+    QString focus;
+};
+
+// The opener of a module's one window, for the main window's dispatcher and for other modules, which
+// receive it as a plain function. The window deletes itself when it closes, in the main window or on its
+// own; the opener only watches it. Each call shows the window maximised, made first when none is open. A
+// window made afresh is closed first the way its Exit closes it: a record being changed keeps it open, said
+// so, and it is brought forward unchanged. A load that fails brings the main panel back.
+std::function<void()> MakeModuleOpener(WindowHost host, ModuleWindowSpec spec);
+
+} // namespace vestrel::shared
