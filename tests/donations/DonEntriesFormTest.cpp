@@ -10,6 +10,7 @@
 #include "support/TempFolders.h"
 #include "ui/ToolTipController.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -88,6 +89,9 @@ protected:
 TEST_F(DonEntriesFormTest, ASundaysEnvelopesTypedInKeepEveryTotalInStep)
 {
     Open();
+    QAbstractItemModelTester tester(
+        static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")))->model(),
+        QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(Box(QStringLiteral("DateBox"))->text(), QStringLiteral("01/03/2026"));
     EXPECT_EQ(form->BatchFund(), QStringLiteral(" "));
 

@@ -73,7 +73,7 @@ TEST_F(ParFormDonationsTest, ADonationIsAddedChangedAndDeletedWithItsTotals)
 {
     auto form = OpenPanel();
     auto *grid = Find<ui::DataGrid>(form.get(), QStringLiteral("DBGrid1"));
-    QAbstractItemModelTester tester(&grid->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&grid->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_TRUE(grid->isVisible());
     EXPECT_EQ(form->HelpContextID(), 1006);
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("DonTotal")), QStringLiteral("$0.00"));

@@ -55,7 +55,7 @@ TEST_F(ParFormPledgesTest, ThePledgeShowsItsMoneyAndTheSameBalanceHoweverReached
 {
     auto form = OpenPledges(5);
     auto *grid = Find<ui::DataGrid>(form.get(), QStringLiteral("PledgeGrid"));
-    QAbstractItemModelTester tester(&grid->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&grid->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(grid->Model().rowCount(), 2);
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("txAmount")), QStringLiteral("$500.00"));
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("txOwed")), QStringLiteral("$350.00"));

@@ -291,7 +291,7 @@ TEST_F(DataControlTest, AGridShowsTheRowsAndFollowsTheCurrentRecordBothWays)
                        {QStringLiteral("Born"), QStringLiteral("Birth Date")},
                        {QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignRight, {}, true}},
                       QStringLiteral("Grid"), &form);
-    QAbstractItemModelTester tester(&grid.Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&grid.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(grid.Model().rowCount(), 3);
     EXPECT_EQ(grid.Model().index(1, 1).data().toString(), QStringLiteral("02/01/1970"));
     EXPECT_TRUE(grid.isColumnHidden(2));
