@@ -7,6 +7,7 @@
 #include "support/FormDriver.h"
 #include "support/TempFolders.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -261,6 +262,12 @@ TEST_F(DonReportFormTest, EveryReportPrintsItsTemplateFilesAndSelection)
          QStringLiteral("{Pledges.Amount} > 0 and {Pledges.Paid} >= {Pledges.Amount}")},
     };
     Open();
+    // A report chosen, its fund list takes the focus and drops down once the choice is over.
+    ChooseReport(kSpecificFund);
+    RunDeferred();
+    auto *funds = static_cast<QComboBox *>(Widget("Combo2"));
+    EXPECT_TRUE(funds->view()->isVisible());
+    funds->hidePopup();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ChooseReport(c.report);

@@ -15,6 +15,7 @@ using namespace vestrel;
 using test::Click;
 using test::Control;
 using test::ParFormTest;
+using test::RunDeferred;
 using ui::MsgAnswer;
 
 TEST_F(ParFormTest, EnvelopesAreFormattedAndAnotherFamilysNumberIsRefused)
@@ -67,6 +68,8 @@ TEST_F(ParFormTest, InvalidDatesAreRefusedWithTheFormsMessage)
     Key(Qt::Key_F6);
     for (const QString &box : {QStringLiteral("fWedDate"), QStringLiteral("fBirthDate")}) {
         Find(form.get(), box)->setFocus();
+        RunDeferred();
+        EXPECT_EQ(FocusName(), box) << "the date left holds a valid date";
         Keys(QStringLiteral("31/02/1990"));
         services.boxes.Answer(MsgAnswer::OK);
         Key(Qt::Key_Down);
@@ -75,6 +78,17 @@ TEST_F(ParFormTest, InvalidDatesAreRefusedWithTheFormsMessage)
         EXPECT_EQ(FocusName(), box);
         EXPECT_EQ(TextOf(form.get(), box), QStringLiteral("15/06/2026"));
     }
+    // Left by a click, the box is checked once the focus has moved, and takes it back.
+    Keys(QStringLiteral("31/02/1990"));
+    const std::size_t shown = services.boxes.Boxes().size();
+    services.boxes.Answer(MsgAnswer::OK);
+    Find(form.get(), QStringLiteral("fWedDate"))->setFocus();
+    RunDeferred();
+    ASSERT_EQ(services.boxes.Boxes().size(), shown + 1);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a valid date."));
+    EXPECT_EQ(FocusName(), QStringLiteral("fBirthDate"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("fBirthDate")), QStringLiteral("15/06/2026"));
+
     // The spouse's birth date, accepted straight from the box with Page Down.
     form->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(2);
     Find(form.get(), QStringLiteral("sBirthDate"))->setFocus();

@@ -6,6 +6,7 @@ using namespace vestrel;
 using test::Click;
 using test::Control;
 using test::ParFormTest;
+using test::RunDeferred;
 
 TEST_F(ParFormTest, TheLookupSwitchSetsTheProgramsSwitchAndItsSetting)
 {
@@ -239,6 +240,8 @@ TEST_F(ParFormPickListTest, EnterTakesTheValueAndAddsANewNameOnce)
     EXPECT_EQ(Names(QStringLiteral("Religion")), (QStringList{"Catholic", "Anglican", "The \"Rock\""}));
     EXPECT_EQ(FocusName(), QStringLiteral("fBirthDate"));
     Find(form.get(), QStringLiteral("Text(15)"))->setFocus();
+    RunDeferred(); // the empty birth date left passes its check: the list keeps the focus
+    EXPECT_EQ(FocusedList(), QStringLiteral("Combo(4)"));
     ui::SimpleCombo *religions = List(form.get(), 4);
     religions->SetListIndex(religions->FindExact(QStringLiteral("the \"rock\"")));
     Click(form.get(), QStringLiteral("PLDeleteButton"));

@@ -6,6 +6,7 @@
 #include "shared/UserDefinedCriterionForm.h"
 #include "support/FormDriver.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -104,6 +105,11 @@ TEST_F(ParReportFormTest, ScopesSelectTheirFamilies)
     for (const auto &[scope, ids] : scopes) {
         SCOPED_TRACE(scope);
         Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
+        // The sort list takes the focus and drops down once the choice is over.
+        RunDeferred();
+        auto *sorts = dialog->findChild<QComboBox *>(QStringLiteral("Combo2"));
+        EXPECT_TRUE(sorts->view()->isVisible());
+        sorts->hidePopup();
         Choose(*dialog, "Combo2", QStringLiteral("Salutation"));
         Choose(*dialog, "Combo3", QString::fromLatin1(scope));
         PrintIt(*dialog);

@@ -3,6 +3,7 @@
 #include "ui/Panel3D.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QMap>
 #include <QTest>
@@ -34,6 +35,12 @@ void Click(const QObject *form, const QString &name)
         button->click();
     else
         QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void RunDeferred()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 void Type(const QObject *form, const QString &name, const QString &text)

@@ -22,6 +22,10 @@ void Type(const QObject *form, const QString &name, const QString &text);
 // Presses a key on a named control (or on the form itself when name is empty).
 void Press(QObject *form, const QString &name, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// Runs what the forms left for once the current event is over (QTimer::singleShot(0): a refused leave taking
+// the focus back, a list dropping down), as the event loop does when the user's action has ended.
+void RunDeferred();
+
 // The access keys (the letter after "&") that two controls shown on the form at once share, each with the
 // captions that take it; empty when every key belongs to one control.
 QStringList SharedAccessKeys(const QWidget *form);
