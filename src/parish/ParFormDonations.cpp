@@ -177,6 +177,8 @@ void ParForm::PostDonation()
         if (m_donationMode == EditMode && data6.Unchanged(m_donAmount) && data6.HasCurrent())
             amount = donations::ReadDonation(data6.Recordset()).amount;
     } catch (const db::EngineError &) {
+        // The stored row cannot be read: the amount as typed is used, and the change below, which reads the
+        // same row, says what failed.
     }
     if (!amount)
         amount = ui::ParseMoney(m_donAmount->text());
@@ -210,6 +212,7 @@ void ParForm::PostDonation()
             if (!current.isEmpty())
                 data6.GoTo(current);
         } catch (const db::EngineError &) {
+            // The message above says what failed; the list shows what it could read, and Cancel reads again.
         }
         m_donDate->setText(typed[0]);
         m_donAmount->setText(typed[1]);
@@ -254,6 +257,7 @@ void ParForm::DeleteDonation()
         try {
             data6.Refresh();
         } catch (const db::EngineError &) {
+            // The message above says what failed; nothing was deleted, and the list shows what it could read.
         }
     }
     if (m_tabs->currentIndex() == kPledgesTab)

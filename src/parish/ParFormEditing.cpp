@@ -183,10 +183,12 @@ void ParForm::AcceptRecord()
         if (!AcceptFamily())
             return;
         LeaveEditMode();
-        // The spouse as now stored: none when the first name was emptied.
+        // The spouse as now stored: none when the first name was emptied. The family is saved; a spouse that
+        // cannot be read back is said, so the boxes are not taken for what is stored.
         try {
             ShowSpouse();
-        } catch (const db::EngineError &) {
+        } catch (const db::EngineError &error) {
+            services().boxes.Error(error.Description());
         }
         m_addButton->setFocus();
     }
@@ -371,14 +373,20 @@ void ParForm::CancelRecord()
                 // the list is shown as it stands
             }
         } else {
-            // What is stored is shown again; a step that fails is passed over.
+            // What is stored is shown again; a step that fails does not keep the others from running, and
+            // the first failure is said once, so the boxes are not taken for what is stored.
+            std::optional<QString> failure;
             for (void (ParForm::*step)() :
                  {&ParForm::ShowSpouse, &ParForm::ShowFamilyCaption, &ParForm::ShowFamilyOptions}) {
                 try {
                     (this->*step)();
-                } catch (const db::EngineError &) {
+                } catch (const db::EngineError &error) {
+                    if (!failure)
+                        failure = error.Description();
                 }
             }
+            if (failure)
+                services().boxes.Error(*failure);
         }
     }
     m_addButton->setFocus();
