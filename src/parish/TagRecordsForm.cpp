@@ -165,7 +165,8 @@ void TagRecordsForm::ClearAllTags()
                                                      ui::MsgIcon::Question))
         return;
     try {
-        m_database.Execute(QStringLiteral("Update Parishioners Set UserTag = ' '"));
+        // Every tag goes or, with the error shown, none: a family passed over would stay tagged unseen.
+        m_database.Execute(QStringLiteral("Update Parishioners Set UserTag = ' '"), db::FailOnError);
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
     }

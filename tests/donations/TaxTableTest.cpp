@@ -185,6 +185,11 @@ TEST_F(TaxTableTest, AFailedBuildKeepsTheOldRows)
     EXPECT_THROW(Write(TaxLayout::Month, std::nullopt, &gauge), db::EngineError);
     EXPECT_EQ(TaxRows(), before) << "the first row written and the deletion were rolled back";
 
+    // A row that cannot go fails the build instead of staying beside the new rows.
+    RefuseRows(SystemPath(), QStringLiteral("Tax"), QStringLiteral("DELETE"), QStringLiteral("OLD.ID = 5"));
+    EXPECT_THROW(Write(TaxLayout::Month, std::nullopt), db::EngineError);
+    EXPECT_EQ(TaxRows(), before);
+
     QueryRows(ParishPath(), QStringLiteral("UPDATE Parishioners SET [Total Donations] = 0"));
     EXPECT_THROW(Write(TaxLayout::Week, std::nullopt), db::EngineError);
     EXPECT_EQ(TaxRows(), before) << "no donor at all";

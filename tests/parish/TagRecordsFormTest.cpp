@@ -156,6 +156,25 @@ TEST_F(TagRecordsTest, EveryWayOutButAcceptUndoesEveryChange)
     }
 }
 
+// Untagging all takes every tag or, with the error shown, none: a family passed over would stay tagged.
+TEST_F(TagRecordsTest, UntaggingAllLeavesNoFamilyTaggedUnseen)
+{
+    test::RefuseRows(folders.DataDir() + QStringLiteral("/Parishio.mdb"), QStringLiteral("Parishioners"),
+                     QStringLiteral("UPDATE"), QStringLiteral("OLD.ID = 1"));
+    std::map<int, QString> expected = StoredTags(folders.DataDir());
+    TagRecordsForm form(services, folders.DataDir());
+    Open(form);
+    ClickRow(form, 0); // Adams
+    expected[2] = QStringLiteral("X");
+    services.boxes.Answer(MsgAnswer::Yes).Answer(MsgAnswer::OK);
+    form.findChild<QPushButton *>(QStringLiteral("ClearTagButton"))->click();
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_EQ(Column(form.Model(), TagModel::TagColumn), (QStringList{"X", " ", " ", "X"}));
+    form.findChild<QPushButton *>(QStringLiteral("ExitButton"))->click();
+    form.reject();
+    EXPECT_EQ(StoredTags(folders.DataDir()), expected);
+}
+
 TEST_F(TagRecordsTest, TagsTheFileOfTheFolderItIsGiven)
 {
     const QString past = folders.Path(QStringLiteral("2025"));

@@ -167,4 +167,12 @@ std::vector<QVariantList> QueryRows(const QString &path, const QString &sql,
     return rows;
 }
 
+void RefuseRows(const QString &path, const QString &table, const QString &event, const QString &condition)
+{
+    QueryRows(path,
+              QStringLiteral("CREATE TRIGGER \"Refuse %1 %2\" BEFORE %2 ON \"%1\" WHEN %3 BEGIN SELECT CASE "
+                             "WHEN PassOver() THEN RAISE(IGNORE) ELSE RAISE(ABORT, '3200') END; END")
+                  .arg(table, event, condition));
+}
+
 } // namespace vestrel::test

@@ -33,4 +33,8 @@ void InsertRow(const QString &path, const QString &table,
 std::vector<QVariantList> QueryRows(const QString &path, const QString &sql,
                                     const std::vector<QVariant> &values = {});
 
+// Makes the rows of a table that `condition` (over OLD) picks refuse an UPDATE or DELETE as a rule of the
+// file does: an Execute without FailOnError passes them over, any other write fails with 3200.
+void RefuseRows(const QString &path, const QString &table, const QString &event, const QString &condition);
+
 } // namespace vestrel::test

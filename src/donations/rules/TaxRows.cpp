@@ -85,7 +85,8 @@ void WriteTaxRows(const db::Database &system, const db::Database &parish, TaxLay
         parish.OpenRecordset(walk + QStringLiteral(" Order by ID"), db::RecordsetType::Snapshot);
 
     db::Transaction transaction;
-    system.Execute(QStringLiteral("Delete * from Tax"));
+    // A row passed over would stay beside the new ones: a donor twice, or a former donor, on the receipts.
+    system.Execute(QStringLiteral("Delete * from Tax"), db::FailOnError);
     db::Recordset tax = system.OpenRecordset(QStringLiteral("Tax"), db::RecordsetType::Table);
     for (qsizetype i = 0; i < donors.size(); ++i) {
         if (gauge)
