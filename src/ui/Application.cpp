@@ -3,7 +3,11 @@
 #include "db/EngineError.h"
 #include "ui/MessageBoxService.h"
 
+#include <QEvent>
+#include <QObject>
+
 #include <cstdio>
+#include <cstdlib>
 
 namespace vestrel::ui {
 
@@ -14,18 +18,25 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ShowEscaped(std::current_exception());
+        ShowEscaped(std::current_exception(), receiver, event);
         return false;
     }
 }
 
-void Application::ShowEscaped(const std::exception_ptr &error)
+void Application::ShowEscaped(const std::exception_ptr &error, QObject *receiver, QEvent *event)
 {
     const QString text = EscapedErrorText(error);
+    const QString where =
+        receiver ? QStringLiteral("%1 \"%2\"")
+                       .arg(QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName())
+                 : QStringLiteral("no object");
+    std::fprintf(stderr, "Vestrel: an error escaped to the event loop from %s (event %d): %s\n",
+                 qPrintable(where), event ? static_cast<int>(event->type()) : 0, qPrintable(text));
+    std::fflush(stderr);
+    if (m_stopOnEscape)
+        std::abort();
     if (m_boxes)
         m_boxes->Error(text);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 QString EscapedErrorText(const std::exception_ptr &error)

@@ -12,7 +12,8 @@
 
 using namespace vestrel;
 
-// An error that escapes a slot reaches the message-box service, and the program goes on with the next event.
+// In a user's program an error that escapes a slot reaches the message-box service, and the program goes on
+// with the next event.
 TEST(Application, AnErrorEscapingASlotIsShownAndTheProgramGoesOn)
 {
     auto *app = dynamic_cast<ui::Application *>(QCoreApplication::instance());
@@ -20,6 +21,7 @@ TEST(Application, AnErrorEscapingASlotIsShownAndTheProgramGoesOn)
     test::ScriptedMessageBoxes boxes;
     boxes.Answer(ui::MsgAnswer::OK).Answer(ui::MsgAnswer::OK);
     ui::MessageBoxes *before = app->SetMessageBoxes(&boxes);
+    const bool stopped = app->SetStopOnEscape(false);
 
     QPushButton button;
     button.show();
@@ -32,6 +34,7 @@ TEST(Application, AnErrorEscapingASlotIsShownAndTheProgramGoesOn)
     QTimer::singleShot(0, app, [&later] { ++later; });
     QTRY_COMPARE_WITH_TIMEOUT(later, 1, 2000);
     app->SetMessageBoxes(before);
+    app->SetStopOnEscape(stopped);
 
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[0].text, "No current record.");
@@ -39,3 +42,22 @@ TEST(Application, AnErrorEscapingASlotIsShownAndTheProgramGoesOn)
     EXPECT_EQ(boxes.Boxes()[0].icon, ui::MsgIcon::Stop);
     EXPECT_EQ(boxes.Boxes()[1].text, "The disk is full.");
 }
+
+#ifndef NDEBUG
+// A debug build stops at an escaped error, saying where it came from, so a handler without its own catch
+// fails the test that reaches it.
+TEST(ApplicationDeathTest, ADebugBuildStopsAtAnEscapedError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            QPushButton button;
+            button.setObjectName(QStringLiteral("AcceptButton"));
+            button.show();
+            QObject::connect(&button, &QPushButton::clicked,
+                             [] { throw db::EngineError(db::ErrorNumber::NoCurrentRecord); });
+            QTest::mouseClick(&button, Qt::LeftButton);
+        },
+        "escaped to the event loop from QPushButton \"AcceptButton\".*No current record");
+}
+#endif
