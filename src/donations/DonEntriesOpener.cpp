@@ -5,9 +5,9 @@ namespace vestrel::donations {
 std::function<void()> MakeDonEntriesOpener(startup::AppState &state, const ui::Services &services,
                                            DonEntriesHost host)
 {
-    shared::ModuleWindowSpec spec;
-    spec.make = [&state, &services, openParForm = host.openParForm,
-                 openReports = host.openReports](const shared::WindowHost &window) -> ui::ModuleWindow * {
+    shared::ModuleWindowMaker maker;
+    maker.make = [&state, &services, openParForm = host.openParForm,
+                  openReports = host.openReports](const shared::WindowHost &window) -> ui::ModuleWindow * {
         auto *form = new DonEntriesForm(state, services);
         if (!form->Load()) {
             delete form;
@@ -19,8 +19,8 @@ std::function<void()> MakeDonEntriesOpener(startup::AppState &state, const ui::S
             QObject::connect(form, &DonEntriesForm::Exited, form, window.restoreMainPanel);
         return form;
     };
-    spec.focus = QStringLiteral("EnvelBox");
-    return shared::MakeModuleOpener(std::move(host), std::move(spec));
+    maker.focus = QStringLiteral("EnvelBox");
+    return shared::MakeModuleOpener(std::move(host), std::move(maker));
 }
 
 } // namespace vestrel::donations

@@ -7,9 +7,9 @@ namespace vestrel::parish {
 std::function<void()> MakeParFormOpener(startup::AppState &state, const ui::Services &services,
                                         ParFormHost host)
 {
-    shared::ModuleWindowSpec spec;
-    spec.make = [&state, &services,
-                 openReports = host.openReports](const shared::WindowHost &window) -> ui::ModuleWindow * {
+    shared::ModuleWindowMaker maker;
+    maker.make = [&state, &services,
+                  openReports = host.openReports](const shared::WindowHost &window) -> ui::ModuleWindow * {
         auto *form = new ParForm(state, services);
         if (!form->Loaded()) {
             delete form;
@@ -20,8 +20,8 @@ std::function<void()> MakeParFormOpener(startup::AppState &state, const ui::Serv
             QObject::connect(form, &ParForm::Exited, form, window.restoreMainPanel);
         return form;
     };
-    spec.focus = QStringLiteral("AddButton");
-    return shared::MakeModuleOpener(std::move(host), std::move(spec));
+    maker.focus = QStringLiteral("AddButton");
+    return shared::MakeModuleOpener(std::move(host), std::move(maker));
 }
 
 } // namespace vestrel::parish

@@ -40,10 +40,10 @@ RegisterForm *MakeRegisterForm(RegisterKind kind, startup::AppState &state, cons
 std::function<void()> MakeRegisterOpener(RegisterKind kind, startup::AppState &state,
                                          const ui::Services &services, RegisterHost host)
 {
-    shared::ModuleWindowSpec spec;
-    spec.make = [kind, &state, &services, openReports = host.openReports,
-                 openCertificate =
-                     host.openCertificate](const shared::WindowHost &window) -> ui::ModuleWindow * {
+    shared::ModuleWindowMaker maker;
+    maker.make = [kind, &state, &services, openReports = host.openReports,
+                  openCertificate =
+                      host.openCertificate](const shared::WindowHost &window) -> ui::ModuleWindow * {
         RegisterForm *form = MakeRegisterForm(kind, state, services);
         if (window.restoreMainPanel)
             QObject::connect(form, &RegisterForm::Exited, form, window.restoreMainPanel);
@@ -52,12 +52,12 @@ std::function<void()> MakeRegisterOpener(RegisterKind kind, startup::AppState &s
         form->Load();
         return form;
     };
-    spec.whenOpen = [](const ui::ModuleWindow &open) {
+    maker.whenOpen = [](const ui::ModuleWindow &open) {
         return static_cast<const RegisterForm &>(open).Traits().keepsOpenWindow
                    ? shared::WhenOpen::BringForward
                    : shared::WhenOpen::MakeAfresh;
     };
-    return shared::MakeModuleOpener(std::move(host), std::move(spec));
+    return shared::MakeModuleOpener(std::move(host), std::move(maker));
 }
 
 } // namespace vestrel::sacraments

@@ -63,19 +63,19 @@ void ShowMaximised(const WindowHost &host, ui::ModuleWindow *form, const QString
 
 } // namespace
 
-std::function<void()> MakeModuleOpener(WindowHost host, ModuleWindowSpec spec)
+std::function<void()> MakeModuleOpener(WindowHost host, ModuleWindowMaker maker)
 {
     auto open = std::make_shared<QPointer<ui::ModuleWindow>>();
-    return [host = std::move(host), spec = std::move(spec), open] {
+    return [host = std::move(host), maker = std::move(maker), open] {
         // A window that has closed is on its way out, awaiting its deletion.
         if (ui::ModuleWindow *old = *open; old && !old->isHidden()) {
-            const WhenOpen when = spec.whenOpen ? spec.whenOpen(*old) : WhenOpen::BringForward;
+            const WhenOpen when = maker.whenOpen ? maker.whenOpen(*old) : WhenOpen::BringForward;
             if (when == WhenOpen::BringForward || !Closable(old)->close()) {
-                ShowMaximised(host, old, spec.focus);
+                ShowMaximised(host, old, maker.focus);
                 return;
             }
         }
-        ui::ModuleWindow *form = spec.make(host);
+        ui::ModuleWindow *form = maker.make(host);
         if (!form) {
             if (host.restoreMainPanel)
                 host.restoreMainPanel();
@@ -83,7 +83,7 @@ std::function<void()> MakeModuleOpener(WindowHost host, ModuleWindowSpec spec)
         }
         form->setAttribute(Qt::WA_DeleteOnClose);
         *open = form;
-        ShowMaximised(host, form, spec.focus);
+        ShowMaximised(host, form, maker.focus);
     };
 }
 

@@ -27,7 +27,7 @@ enum class WhenOpen {
     MakeAfresh,   // closed as its Exit closes it, then made anew on the current year
 };
 
-struct ModuleWindowSpec
+struct ModuleWindowMaker
 {
     // Makes and loads the window and wires it to the host; null when the load failed (it was reported).
     std::function<ui::ModuleWindow *(const WindowHost &host)> make;
@@ -42,6 +42,6 @@ struct ModuleWindowSpec
 // own; the opener only watches it. Each call shows the window maximised, made first when none is open. A
 // window made afresh is closed first the way its Exit closes it: a record being changed keeps it open, said
 // so, and it is brought forward unchanged. A load that fails brings the main panel back.
-std::function<void()> MakeModuleOpener(WindowHost host, ModuleWindowSpec spec);
+std::function<void()> MakeModuleOpener(WindowHost host, ModuleWindowMaker maker);
 
 } // namespace vestrel::shared

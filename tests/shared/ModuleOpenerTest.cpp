@@ -66,8 +66,8 @@ struct Opening
                 area.addSubWindow(form)->setAttribute(Qt::WA_DeleteOnClose);
             };
         host.restoreMainPanel = [this] { ++restored; };
-        shared::ModuleWindowSpec spec;
-        spec.make = [this](const shared::WindowHost &) -> ui::ModuleWindow * {
+        shared::ModuleWindowMaker maker;
+        maker.make = [this](const shared::WindowHost &) -> ui::ModuleWindow * {
             if (!loads)
                 return nullptr;
             ++made;
@@ -75,9 +75,9 @@ struct Opening
             window->exits = &exits;
             return window;
         };
-        spec.whenOpen = [this](const ui::ModuleWindow &) { return whenOpen; };
-        spec.focus = QStringLiteral("AddButton");
-        open = shared::MakeModuleOpener(std::move(host), std::move(spec));
+        maker.whenOpen = [this](const ui::ModuleWindow &) { return whenOpen; };
+        maker.focus = QStringLiteral("AddButton");
+        open = shared::MakeModuleOpener(std::move(host), std::move(maker));
     }
     ~Opening() { Settle(); }
     static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -383,12 +383,12 @@ TEST_F(MainWindowTest, ModuleWindowsOpenOnceAndGoAtExit)
     shared::WindowHost host;
     host.showChild = [this](QWidget *form) { window->ShowChild(form); };
     host.restoreMainPanel = [this] { window->RestoreMainPanel(); };
-    shared::ModuleWindowSpec spec;
-    spec.make = [this](const shared::WindowHost &) -> ui::ModuleWindow * {
+    shared::ModuleWindowMaker maker;
+    maker.make = [this](const shared::WindowHost &) -> ui::ModuleWindow * {
         return new RecordStub(services.Get(), QStringLiteral("Baptism"));
     };
-    spec.whenOpen = [](const ui::ModuleWindow &) { return shared::WhenOpen::MakeAfresh; };
-    const auto open = shared::MakeModuleOpener(host, spec);
+    maker.whenOpen = [](const ui::ModuleWindow &) { return shared::WhenOpen::MakeAfresh; };
+    const auto open = shared::MakeModuleOpener(host, maker);
     open();
     ASSERT_EQ(window->MdiArea()->subWindowList().size(), 1);
     QPointer<RecordStub> form =
