@@ -270,7 +270,10 @@ private:
 std::vector<qint64> DBEngine::CheckDatabase(const QString &path, const QStringList &tables)
 {
     const ReadOnlyFile file(path);
-    const QString check = file.Text(QStringLiteral("PRAGMA integrity_check"));
+    // Every page and record is read and the row counts are the caller's to compare; the index-against-table
+    // cross-check of a full integrity check is left out: it tripled the time, and the copies checked here
+    // were written by VACUUM INTO, whose indexes are built afresh from the rows.
+    const QString check = file.Text(QStringLiteral("PRAGMA quick_check"));
     if (check != QLatin1String("ok"))
         throw file.NotOurs(check.isNull() ? QStringLiteral("unreadable") : check);
     return file.Count(tables);

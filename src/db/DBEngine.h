@@ -51,7 +51,7 @@ public:
     // Whether a handle on the file is open in the program.
     static bool IsOpenInProgram(const QString &path);
     // Opens the file read-only on a connection of its own (nothing is written, not even a journal), checks
-    // that it is one of ours and whole (SQLite's integrity check), and returns the row counts of the named
+    // that it is one of ours and whole (every page and record read), and returns the row counts of the named
     // tables, in order. A file that is not ours or not whole is 3343, a table it lacks 3078.
     static std::vector<qint64> CheckDatabase(const QString &path, const QStringList &tables);
     // The same read-only opening and row counts, without the integrity check.
