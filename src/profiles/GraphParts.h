@@ -1,0 +1,24 @@
+#pragma once
+
+#include "profiles/GraphSpec.h"
+
+#include <optional>
+#include <vector>
+
+namespace vestrel::profiles {
+
+// What the profile and statistics graphs share.
+
+// Plain decimal text: no separators, no trailing zeros ("25", "12345.67").
+QString PlainAmount(db::Currency amount);
+// The percentage labels of a pie from its point totals.
+void FinishPie(GraphSpec &spec);
+// Series by points of zeros, empty labels and totals.
+void SizeSpec(GraphSpec &spec, int series, int points);
+// The working year as a 16-bit number; nothing when its text is none.
+std::optional<int> WorkingYearNumber(const QString &workingYear);
+QString WorkingYearError(const QString &workingYear);
+// The labels of a six-year series: cy - 5 .. cy - 1, then the working year's own text.
+std::vector<QString> SixYearLabels(int cy, const QString &workingYear);
+
+} // namespace vestrel::profiles
