@@ -19,7 +19,6 @@
 #include "ui/Application.h"
 #include "ui/Services.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,9 +68,9 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     window.SetCommand(QStringLiteral("SummaryUpdate"), [&window] {
         static_cast<void>(vestrel::profiles::UpdateStatisticsTable(window.State(), window.Services()));
     });
-    window.SetModule(
-        2, vestrel::ministries::MakeMinistryOpener(
-               window.State(), window.Services(), [&window] { window.RestoreMainPanel(); }, &window));
+    window.SetModule(2, vestrel::ministries::MakeMinistryOpener(
+                            window.State(), window.Services(), [&window] { window.RestoreMainPanel(); },
+                            &window, [&window](QWidget *form) { window.ShowChild(form); }));
     window.SetModule(3, vestrel::profiles::MakeProfilesOpener(
                             window.State(), window.Services(),
                             [&window](QWidget *form) {

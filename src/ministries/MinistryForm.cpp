@@ -2,11 +2,12 @@
 
 #include "datastore/DbCreator.h"
 #include "db/EngineError.h"
+#include "ministries/MinistryOpenForm.h"
 #include "ministries/rules/StipendBook.h"
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
 #include "shared/StateContext.h"
-#include "shared/ToolTipTable.h"
+#include "shared/ToolBarParts.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
@@ -75,18 +76,7 @@ MinistryForm::~MinistryForm() = default;
 
 void MinistryForm::BuildToolbar()
 {
-    auto *tipBox = new QWidget(this);
-    tipBox->setObjectName(QStringLiteral("ToolTipBox"));
-    tipBox->setGeometry(ui::TwipsRect(0, 600, 435, 255));
-    tipBox->setAutoFillBackground(true);
-    ui::SetBackColor(tipBox, ui::kLightYellow);
-    tipBox->hide();
-    auto *tipText = new QLabel(tipBox);
-    tipText->setObjectName(QStringLiteral("txtToolTip"));
-    tipText->setAlignment(Qt::AlignCenter);
-    tipText->setGeometry(0, 0, tipBox->width(), tipBox->height());
-    m_tips = new ui::ToolTipController(this, tipBox, tipText, shared::FormToolTips());
-    connect(m_tips, &ui::ToolTipController::Hovered, this, [](int, QWidget *button) { button->setFocus(); });
+    m_tips = shared::MakeToolTips(this, this, QRect(0, 600, 435, 255), true);
 
     m_toolBar = new QWidget(this);
     m_toolBar->setObjectName(QStringLiteral("ButtonBarPict"));
@@ -108,12 +98,9 @@ void MinistryForm::BuildToolbar()
         {"ExitButton", 2340, QStyle::SP_DialogCloseButton, 7, &MinistryForm::ExitForm},
     };
     for (const auto &tool : tools) {
-        auto *button = new QToolButton(m_toolBar);
-        button->setObjectName(QString::fromLatin1(tool.name));
-        button->setGeometry(ui::TwipsRect(tool.left, 0, 375, 375));
-        button->setIcon(style()->standardIcon(tool.icon));
-        button->setFocusPolicy(Qt::StrongFocus);
-        m_tips->WatchButton(button, tool.tip);
+        QToolButton *button =
+            shared::PictureButton(m_toolBar, QString::fromLatin1(tool.name), QRect(tool.left, 0, 375, 375),
+                                  tool.icon, m_tips, tool.tip);
         if (tool.command)
             connect(button, &QToolButton::clicked, this, tool.command);
     }
@@ -528,11 +515,12 @@ bool MinistryForm::PreviewKey(QKeyEvent *event)
     }
 }
 
-std::function<void()> MakeMinistryOpener(const startup::AppState &state, const ui::Services &services,
-                                         std::function<void()> restoreMainPanel, QWidget *parent)
+std::function<void()> MakeMinistryOpener(startup::AppState &state, const ui::Services &services,
+                                         std::function<void()> restoreMainPanel, QWidget *parent,
+                                         std::function<void(QWidget *form)> showChild)
 {
     auto open = std::make_shared<QPointer<MinistryForm>>();
-    return [&state, &services, restoreMainPanel = std::move(restoreMainPanel), parent, open] {
+    const auto showTable = [&state, &services, restoreMainPanel, parent, open] {
         if (!*open) {
             auto *form = new MinistryForm(state, services, restoreMainPanel, parent);
             form->setAttribute(Qt::WA_DeleteOnClose);
@@ -540,7 +528,7 @@ std::function<void()> MakeMinistryOpener(const startup::AppState &state, const u
                 delete form;
                 if (restoreMainPanel)
                     restoreMainPanel();
-                return;
+                return static_cast<MinistryForm *>(nullptr);
             }
             *open = form;
         }
@@ -550,6 +538,19 @@ std::function<void()> MakeMinistryOpener(const startup::AppState &state, const u
         form->activateWindow();
         if (auto *add = form->findChild<QToolButton *>(QStringLiteral("AddButton")); add && add->isVisible())
             add->setFocus();
+        return form;
+    };
+    std::optional<MembersOpener> members;
+    if (showChild)
+        members = MakeMembersOpener(state, services,
+                                    MembersHost{std::move(showChild), [showTable] { showTable(); }, {}});
+    return [showTable, members] {
+        if (members && members->isOpen()) {
+            members->open(0);
+            return;
+        }
+        if (MinistryForm *form = showTable(); form && members)
+            form->SetMembersOpener(members->open);
     };
 }
 

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "db/Database.h"
+#include "ministries/rules/MemberRules.h"
+#include "shared/ModuleOpener.h"
+#include "ui/FormBase.h"
+#include "ui/RecordMode.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QKeyEvent;
+
+namespace vestrel::startup {
+struct AppState;
+}
+namespace vestrel::ui {
+class DataControl;
+class Panel3D;
+class SimpleCombo;
+class ToolTipController;
+} // namespace vestrel::ui
+
+namespace vestrel::ministries {
+
+// The members of one ministry, one at a time, with their family's address and telephones and the extra
+// fields the ministry names. A member is always a person of the parish register: an add starts from a last
+// name and the family and person pickers (FindMemberInRegister). Opened from the ministry table, which is
+// shown again when the window exits.
+//
+// Files by behaviour: MinistryOpenForm.cpp (layout, loading, the shown member), MinistryOpenFormEditing.cpp
+// (the commands, the find list, entry and keys), FindMemberInRegister.cpp (the look-up of a new member).
+class MinistryOpenForm : public ui::ModuleWindow, public ui::RecordWindow
+{
+    Q_OBJECT
+public:
+    using enum ui::RecordMode;
+
+    MinistryOpenForm(startup::AppState &state, const ui::Services &services, QWidget *parent = nullptr);
+    ~MinistryOpenForm() override;
+
+    // The ministry the window shows; set before Load.
+    void OpenForm(qint16 Num) { m_ministryId = Num; }
+    // Opens the lookup, parish and ministry files of the data folder (each made when missing), lays out the
+    // ministry's extra fields and shows its first member by last name. An error was shown; false then.
+    bool Load();
+    // The ministry report dialog for a ministry's name; until it is given, Reports is disabled.
+    void SetReportOpener(std::function<void(const QString &ministry)> open);
+
+    // The family and person pickers' answers.
+    void ParentId(qint16 nId) { m_familyNo = nId; }
+    void ChildId(qint16 nId, bool Addch, const QString &chName);
+
+    void AddMember();
+    void EditMember();
+    void AcceptMember();
+    void CancelMember();
+    void DeleteMember();
+    void FindClick();
+    void LstAcceptClick();
+    void LstCancelClick();
+    void ReportClick();
+    void ExitForm();
+    // Fills the new member's family and person from the last name typed, or cancels the add.
+    void FindMemberInRegister();
+
+    ui::RecordMode RecordMode() const { return m_recordMode; }
+    bool EditPending() const override { return ui::Editing(m_recordMode); }
+    qint16 MinistryId() const { return m_ministryId; }
+    QString MinistryName() const;
+    int CurrentBox() const { return m_currentBox; }
+    const ExtraFieldLayout &Layout() const { return m_layout; }
+    ui::DataControl &Data1() const { return *m_data1; }
+    ui::ToolTipController &ToolTips() const { return *m_tips; }
+
+signals:
+    // The window has closed by its Exit; whoever opened it shows the ministry table again.
+    void Exited();
+
+protected:
+    bool PreviewKey(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void ExitRequested() override { ExitForm(); }
+
+private:
+    // Layout (MinistryOpenForm.cpp).
+    void BuildToolbar();
+    void BuildEditBar();
+    void BuildRecord();
+    void BuildListPanel();
+    void LayOutExtraFields(const FieldLabels &labels);
+    void OpenFiles();
+    // The current member shown: the end rule, the count, the family block and the caption.
+    void Reposition();
+    void ShowFamily(int familyId, int person);
+    void ClearFamily();
+    void SetFieldsEditable(bool editable);
+
+    // Editing (MinistryOpenFormEditing.cpp).
+    void EnterEditMode();
+    void LeaveEditMode();
+    void ShowCaption();
+    void HideTip();
+    void FocusAddButton();
+    bool DatesAndAmountsValid();
+    bool CheckDate(QLineEdit *box);
+    bool CheckAmount(QLineEdit *box);
+    void FillFindList();
+    void CloseFindList();
+    // Entry in the record's boxes.
+    bool EntryEvent(QWidget *box, QEvent *event);
+    bool EntryKey(QWidget *box, QKeyEvent *key);
+    void EntryGotFocus(QWidget *box);
+    void MoveTo(const MemberBox &to);
+    MemberBox BoxOf(const QWidget *box) const;
+    QWidget *WidgetOf(const MemberBox &box) const;
+    QWidget *ExtraBox(int field) const;
+    void SpCharClick();
+    void CalendarClick();
+    void NotepadClick();
+
+    startup::AppState &m_state;
+    std::function<void(const QString &)> m_openReport;
+
+    qint16 m_ministryId = 0;
+    ui::RecordMode m_recordMode = ViewMode;
+    int m_currentBox = -1;
+    int m_calendarTarget = 1;
+    ExtraFieldLayout m_layout;
+    qint16 m_familyNo = -1;
+    qint16 m_personNo = 0;
+    bool m_cancelled = false;
+    QString m_firstName;
+    bool m_lookupRan = false;
+    // This window's copy of the pick-list switch: an edit turns the lists off for its own time only.
+    qint16 m_formLookupOn = 0;
+    // The box the special-character button serves: a name box, an extra text box or the remarks.
+    QPointer<QWidget> m_spCharTarget;
+
+    db::Database m_lookupDb;
+    db::Database m_parishDb;
+    db::Database m_ministryDb;
+
+    QWidget *m_toolBar = nullptr;
+    QWidget *m_editBar = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_findButton = nullptr;
+    QToolButton *m_reportButton = nullptr;
+    QToolButton *m_calendarButton = nullptr;
+    QToolButton *m_spCharButton = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QLabel *m_totalRecords = nullptr;
+    ui::Panel3D *m_title = nullptr;
+    ui::ToolTipController *m_tips = nullptr;
+    ui::DataControl *m_data1 = nullptr;
+    std::array<QLineEdit *, 3> m_names{};
+    QCheckBox *m_inactive = nullptr;
+    std::array<QLineEdit *, 4> m_datesAndAmounts{}; // Date1, Date2, Currency1, Currency2
+    std::array<QLineEdit *, 6> m_texts{};
+    std::array<QLabel *, kExtraFields> m_fieldLabels{};
+    std::array<QLabel *, 7> m_lblMin{};
+    QLabel *m_lblRemarks = nullptr;
+    QPlainTextEdit *m_remarks = nullptr;
+    QWidget *m_listPanel = nullptr;
+    ui::Panel3D *m_listOnOff = nullptr;
+    QLabel *m_fieldName = nullptr;
+    ui::SimpleCombo *m_findCombo = nullptr;
+    QPushButton *m_lstAccept = nullptr;
+    QPushButton *m_lstCancel = nullptr;
+    QToolButton *m_plDelete = nullptr;
+};
+
+// What the members window needs of the program: the main window it opens in, the ministry table it goes
+// back to (also when a window cannot load), and the ministry report dialog.
+struct MembersHost
+{
+    std::function<void(QWidget *form)> showChild;
+    std::function<void()> showTable;
+    std::function<void(const QString &ministry)> openReports;
+};
+
+// The opener of the one members window, for the ministry table's Open: the ministry's window made,
+// loaded and shown maximised; while a members window is open it is brought forward as it is, so a new
+// member always joins the ministry shown. The second function says whether a members window is open.
+struct MembersOpener
+{
+    std::function<void(int ministryId)> open;
+    std::function<bool()> isOpen;
+};
+MembersOpener MakeMembersOpener(startup::AppState &state, const ui::Services &services, MembersHost host);
+
+} // namespace vestrel::ministries

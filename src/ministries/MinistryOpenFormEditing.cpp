@@ -1,0 +1,656 @@
+#include "ministries/MinistryOpenForm.h"
+
+#include "datastore/DbCreator.h"
+#include "db/EngineError.h"
+#include "db/Recordset.h"
+#include "db/SqlExtensions.h"
+#include "parish/rules/FamilyStore.h"
+#include "shared/CUI.h"
+#include "shared/WindowHelpers.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+#include "ui/DataControl.h"
+#include "ui/FieldEvents.h"
+#include "ui/FirstKey.h"
+#include "ui/Formats.h"
+#include "ui/Panel3D.h"
+#include "ui/SimpleCombo.h"
+#include "ui/ToolTipController.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace vestrel::ministries {
+
+namespace {
+
+constexpr int kSalutationTyped = 40;
+
+int SelStart(const QLineEdit *box)
+{
+    return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+}
+
+// The first key typed with the caret at the start of a box, by the box's rule; true when it was typed here.
+bool TypeFirstKey(QLineEdit *box, const QKeyEvent *key, ui::FirstKey rule)
+{
+    const QString typed = key->text();
+    if (typed.size() != 1 || !typed.at(0).isPrint() ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    if (rule == ui::FirstKey::Upper && typed.at(0).unicode() >= 128)
+        box->end(false);
+    if (SelStart(box) != 0)
+        return false;
+    if (rule == ui::FirstKey::Clear) {
+        box->clear();
+        return false;
+    }
+    box->setText(typed.toUpper());
+    return true;
+}
+
+bool IsTypedCharacter(const QKeyEvent *key)
+{
+    const QString typed = key->text();
+    return !typed.isEmpty() && typed.at(0).isPrint() &&
+           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
+
+void MinistryOpenForm::HideTip()
+{
+    m_tips->Hide();
+}
+
+void MinistryOpenForm::FocusAddButton()
+{
+    if (m_addButton->isVisible() && m_addButton->isEnabled())
+        m_addButton->setFocus();
+}
+
+void MinistryOpenForm::ShowCaption()
+{
+    QString caption;
+    try {
+        if (m_data1->HasCurrent())
+            caption = m_data1->Field(QStringLiteral("Salutation")).ToString();
+    } catch (const db::EngineError &) {
+    }
+    m_data1->SetCaption(caption);
+}
+
+void MinistryOpenForm::SetFieldsEditable(bool editable)
+{
+    for (QLineEdit *box : m_names)
+        box->setReadOnly(!editable);
+    for (QLineEdit *box : m_datesAndAmounts)
+        box->setReadOnly(!editable);
+    for (QLineEdit *box : m_texts)
+        box->setReadOnly(!editable);
+    m_remarks->setReadOnly(!editable);
+    m_inactive->setEnabled(editable);
+}
+
+void MinistryOpenForm::EnterEditMode()
+{
+    m_toolBar->hide();
+    m_editBar->show();
+    m_editBar->raise();
+    m_data1->setEnabled(false);
+    SetFieldsEditable(true);
+    m_listOnOff->show();
+}
+
+void MinistryOpenForm::LeaveEditMode()
+{
+    m_editBar->hide();
+    m_toolBar->show();
+    m_recordMode = ViewMode;
+    m_listOnOff->hide();
+    m_plDelete->hide();
+    m_fieldName->hide();
+    m_currentBox = -1;
+    m_data1->setEnabled(true);
+    SetFieldsEditable(false);
+}
+
+void MinistryOpenForm::AddMember()
+{
+    HideTip();
+    if (m_recordMode != ViewMode)
+        return;
+    m_recordMode = AddMode;
+    m_familyNo = -1;
+    m_personNo = 0;
+    m_cancelled = false;
+    m_lookupRan = false;
+    try {
+        m_data1->AddNew();
+    } catch (const db::EngineError &e) {
+        m_recordMode = ViewMode;
+        services().boxes.Plain(e.Description());
+        return;
+    }
+    m_data1->SetCaption(QStringLiteral("New Record"));
+    ClearFamily();
+    EnterEditMode();
+    m_names[0]->setFocus();
+}
+
+void MinistryOpenForm::EditMember()
+{
+    HideTip();
+    if (m_recordMode != ViewMode)
+        return;
+    if (!m_data1->HasCurrent())
+        return; // no current record: nothing to edit
+    try {
+        m_data1->Edit();
+    } catch (const db::EngineError &e) {
+        services().boxes.Plain(e.Description());
+        return;
+    }
+    m_recordMode = EditMode;
+    // The lists are off while a member is edited; the window's own switch keeps the user's setting.
+    m_state.gLookupOn = 0;
+    m_listOnOff->SetBackColor(ui::kLightGrey);
+    m_data1->SetCaption(QStringLiteral("Editing Record"));
+    EnterEditMode();
+    m_names[0]->setFocus();
+}
+
+bool MinistryOpenForm::CheckDate(QLineEdit *box)
+{
+    if (!box->isVisible() || box->text().trimmed().isEmpty() || ui::ParseDate(box->text()))
+        return true;
+    services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
+                          ui::MsgIcon::Information);
+    box->setFocus();
+    return false;
+}
+
+bool MinistryOpenForm::CheckAmount(QLineEdit *box)
+{
+    if (!box->isVisible() || box->text().trimmed().isEmpty() || ui::ParseMoney(box->text()))
+        return true;
+    services().boxes.Show(QStringLiteral("Invalid currency value."), QStringLiteral("Amount"),
+                          ui::MsgIcon::Information);
+    box->setFocus();
+    return false;
+}
+
+bool MinistryOpenForm::DatesAndAmountsValid()
+{
+    return CheckDate(m_datesAndAmounts[0]) && CheckDate(m_datesAndAmounts[1]) &&
+           CheckAmount(m_datesAndAmounts[2]) && CheckAmount(m_datesAndAmounts[3]);
+}
+
+void MinistryOpenForm::AcceptMember()
+{
+    HideTip();
+    if (!ui::Editing(m_recordMode))
+        return;
+    if (m_names[0]->text().trimmed().isEmpty() || m_names[1]->text().trimmed().isEmpty()) {
+        services().boxes.Show(QStringLiteral("Record must have a name."), QStringLiteral("Missing Name"),
+                              ui::MsgIcon::Exclamation);
+        return;
+    }
+    if (!DatesAndAmountsValid())
+        return;
+    const bool adding = m_recordMode == AddMode;
+    try {
+        if (adding && m_familyNo != -1) {
+            if (const auto refusal = parish::RefuseSecondMembership(m_ministryDb, m_ministryId,
+                                                                    MinistryName(), m_familyNo, m_personNo)) {
+                services().boxes.Show(refusal->text, refusal->title, ui::MsgIcon::Exclamation);
+                return;
+            }
+        }
+        db::Recordset &row = m_data1->Recordset();
+        if (adding) {
+            row.Field(QStringLiteral("MinistryID")) = int(m_ministryId);
+            row.Field(QStringLiteral("Ministry Name")) = MinistryName();
+            // Without a look-up the person is unknown and the file refuses the member.
+            if (m_familyNo != -1) {
+                row.Field(QStringLiteral("FamilyID")) = int(m_familyNo);
+                row.Field(QStringLiteral("ID")) = int(m_personNo);
+            }
+        }
+        m_data1->UpdateRecord();
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+        return;
+    }
+    m_state.gLookupOn = m_formLookupOn;
+    m_listOnOff->SetBackColor(m_formLookupOn ? ui::kWhite : ui::kLightGrey);
+    LeaveEditMode();
+    Reposition();
+    FocusAddButton();
+}
+
+void MinistryOpenForm::CancelMember()
+{
+    HideTip();
+    if (!ui::Editing(m_recordMode))
+        return;
+    m_state.gLookupOn = m_formLookupOn;
+    m_listOnOff->SetBackColor(m_formLookupOn ? ui::kWhite : ui::kLightGrey);
+    for (QLineEdit *box : m_names)
+        shared::gHelper.onLostFocus(box);
+    m_data1->CancelUpdate();
+    LeaveEditMode();
+    if (!m_data1->HasCurrent() && m_data1->RecordCount() > 0)
+        m_data1->MoveFirst();
+    else
+        Reposition();
+    FocusAddButton();
+}
+
+void MinistryOpenForm::DeleteMember()
+{
+    HideTip();
+    if (m_recordMode != ViewMode)
+        return;
+    if (!m_data1->HasCurrent()) {
+        services().boxes.Show(QStringLiteral("Open a record first."), QStringLiteral("Record Error"),
+                              ui::MsgIcon::Exclamation);
+        return;
+    }
+    try {
+        const QString name = m_data1->Field(QStringLiteral("Salutation")).ToString();
+        if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?'),
+                                       QStringLiteral("Delete Record")))
+            return;
+        m_data1->DeleteRecord();
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+    }
+}
+
+void MinistryOpenForm::FindClick()
+{
+    HideTip();
+    if (m_recordMode != ViewMode)
+        return;
+    m_fieldName->setText(QStringLiteral("Name"));
+    m_currentBox = -1;
+    try {
+        FillFindList();
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+        return;
+    }
+    m_toolBar->hide();
+    m_listOnOff->hide();
+    m_plDelete->hide();
+    m_fieldName->show();
+    m_lstAccept->show();
+    m_lstCancel->show();
+    m_findCombo->show();
+    m_data1->setEnabled(false);
+    m_recordMode = FindMode;
+    m_findCombo->setFocus();
+}
+
+void MinistryOpenForm::FillFindList()
+{
+    ui::BusyCursor busy;
+    db::QueryDef query = datastore::StoredQuery(m_ministryDb, QStringLiteral("GetMembersQuery"));
+    query.Parameters(QStringLiteral("MinId")) = int(m_ministryId);
+    db::Recordset rows = query.OpenRecordset(db::RecordsetType::Snapshot);
+    m_findCombo->Clear();
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const db::FieldValue salutation = rows.Field(QStringLiteral("Salutation"));
+        if (!salutation.IsNull())
+            m_findCombo->AddItem(salutation.ToString());
+    }
+    m_findCombo->SetText(QString());
+}
+
+void MinistryOpenForm::CloseFindList()
+{
+    m_findCombo->hide();
+    m_fieldName->hide();
+    m_lstAccept->hide();
+    m_lstCancel->hide();
+    m_toolBar->show();
+    m_data1->setEnabled(true);
+    m_recordMode = ViewMode;
+}
+
+void MinistryOpenForm::LstAcceptClick()
+{
+    if (m_recordMode != FindMode)
+        return;
+    if (m_findCombo->ListIndex() < 0) {
+        services().boxes.Show(QStringLiteral("No item is selected."), QStringLiteral("Find Error"),
+                              ui::MsgIcon::Exclamation);
+        CloseFindList();
+        m_findButton->setFocus();
+        return;
+    }
+    const QString chosen = m_findCombo->Text();
+    CloseFindList();
+    try {
+        // The name is quoted as text: a salutation holding a quote finds its member.
+        if (m_data1->FindFirst(QStringLiteral("Salutation = ") + db::QuoteSqlText(chosen)))
+            m_findButton->setFocus();
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+    }
+}
+
+void MinistryOpenForm::LstCancelClick()
+{
+    if (m_recordMode != FindMode)
+        return;
+    CloseFindList();
+    m_findButton->setFocus();
+}
+
+void MinistryOpenForm::ReportClick()
+{
+    HideTip();
+    if (m_recordMode != ViewMode || !m_openReport)
+        return;
+    m_openReport(MinistryName());
+}
+
+void MinistryOpenForm::NotepadClick()
+{
+    HideTip();
+    shared::OpenNotepad(m_state, services());
+}
+
+void MinistryOpenForm::ExitForm()
+{
+    HideTip();
+    if (ui::Editing(m_recordMode))
+        return;
+    Unload();
+    // A title-bar close is still under way here; hidden, the window no longer counts as one on show.
+    hide();
+    emit Exited();
+}
+
+void MinistryOpenForm::SpCharClick()
+{
+    HideTip();
+    QWidget *target = m_spCharTarget;
+    if (!target)
+        return;
+    int caret = 0;
+    QString text;
+    if (auto *line = qobject_cast<QLineEdit *>(target)) {
+        caret = SelStart(line);
+        text = line->text();
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(target)) {
+        caret = plain->textCursor().selectionStart();
+        text = plain->toPlainText();
+    }
+    // A caret at the very start of a text counts as its end.
+    if (caret == 0)
+        caret = int(text.size());
+    target->setFocus();
+    shared::ShowSpecialChars(caret, target, services());
+}
+
+void MinistryOpenForm::CalendarClick()
+{
+    HideTip();
+    QLineEdit *box = m_datesAndAmounts[m_calendarTarget == 2 ? 1 : 0];
+    shared::ShowCalendar(box->text(), box, services());
+    box->setFocus();
+}
+
+MemberBox MinistryOpenForm::BoxOf(const QWidget *box) const
+{
+    for (int i = 0; i < 3; ++i)
+        if (box == m_names[static_cast<std::size_t>(i)])
+            return {MemberBox::Kind::Name, i};
+    if (box == m_inactive)
+        return {MemberBox::Kind::Inactive, 0};
+    if (box == m_remarks)
+        return {MemberBox::Kind::Remarks, 0};
+    for (int k = 0; k < kExtraFields; ++k)
+        if (box == ExtraBox(k))
+            return {MemberBox::Kind::Extra, k};
+    return {};
+}
+
+QWidget *MinistryOpenForm::WidgetOf(const MemberBox &box) const
+{
+    switch (box.kind) {
+    case MemberBox::Kind::Name:
+        return m_names[static_cast<std::size_t>(box.index)];
+    case MemberBox::Kind::Inactive:
+        return m_inactive;
+    case MemberBox::Kind::Extra:
+        return ExtraBox(box.index);
+    case MemberBox::Kind::Remarks:
+        return m_remarks;
+    case MemberBox::Kind::None:
+        break;
+    }
+    return nullptr;
+}
+
+void MinistryOpenForm::MoveTo(const MemberBox &to)
+{
+    if (QWidget *next = WidgetOf(to))
+        next->setFocus();
+}
+
+void MinistryOpenForm::EntryGotFocus(QWidget *box)
+{
+    const MemberBox member = BoxOf(box);
+    if (!ui::Editing(m_recordMode)) {
+        FocusAddButton();
+        return;
+    }
+    m_calendarButton->setEnabled(true);
+    m_spCharButton->setEnabled(true);
+    switch (member.kind) {
+    case MemberBox::Kind::Name:
+        shared::gHelper.onGotFocus(this, box, QStringLiteral("T"));
+        m_currentBox = member.index;
+        m_spCharTarget = box;
+        break;
+    case MemberBox::Kind::Remarks:
+        shared::gHelper.onGotFocus(this, box, QStringLiteral("T"));
+        m_currentBox = 10;
+        m_spCharTarget = box;
+        m_listOnOff->hide();
+        break;
+    case MemberBox::Kind::Inactive:
+        m_currentBox = -1;
+        m_spCharTarget = nullptr;
+        m_calendarButton->setEnabled(false);
+        m_spCharButton->setEnabled(false);
+        break;
+    case MemberBox::Kind::Extra:
+        m_currentBox = -1;
+        if (member.index < 2) {
+            shared::gHelper.onGotFocus(this, box, QStringLiteral("D"));
+            m_calendarTarget = member.index + 1;
+            m_spCharTarget = nullptr;
+        } else if (member.index < 4) {
+            shared::gHelper.onGotFocus(this, box, QStringLiteral("N"));
+            m_spCharTarget = nullptr;
+        } else {
+            shared::gHelper.onGotFocus(this, box, QStringLiteral("T"));
+            m_spCharTarget = box;
+        }
+        break;
+    case MemberBox::Kind::None:
+        break;
+    }
+}
+
+bool MinistryOpenForm::EntryKey(QWidget *box, QKeyEvent *key)
+{
+    const MemberBox member = BoxOf(box);
+    if (!ui::Editing(m_recordMode))
+        return !ui::IsEnterKey(key->key()) && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
+    const int code = key->key();
+    const bool down =
+        code == Qt::Key_Down || (ui::IsEnterKey(code) && member.kind != MemberBox::Kind::Remarks);
+    if (member.kind != MemberBox::Kind::Remarks && (down || code == Qt::Key_Up)) {
+        if (member.kind == MemberBox::Kind::Inactive && ui::IsEnterKey(code))
+            return true;
+        if (down && member == MemberBox{MemberBox::Kind::Name, 0}) {
+            if (m_recordMode == AddMode)
+                FindMemberInRegister();
+            if (m_recordMode == ViewMode) {
+                FocusAddButton();
+                return true;
+            }
+        }
+        // A date or an amount is checked as it is left.
+        if (auto *line = qobject_cast<QLineEdit *>(box); line && member.kind == MemberBox::Kind::Extra) {
+            if (member.index < 2 && !CheckDate(line))
+                return true;
+            if (member.index >= 2 && member.index < 4 && !CheckAmount(line))
+                return true;
+        }
+        MoveTo(down ? NextBox(member, m_layout.shownFields) : PreviousBox(member, m_layout.shownFields));
+        return true;
+    }
+    if (code == Qt::Key_F2) {
+        if (member.kind == MemberBox::Kind::Extra && member.index < 2)
+            CalendarClick();
+        else if (m_spCharTarget == box)
+            SpCharClick();
+        return true;
+    }
+    auto *line = qobject_cast<QLineEdit *>(box);
+    if (!line)
+        return false;
+    if (member == MemberBox{MemberBox::Kind::Name, 2} && IsTypedCharacter(key) && !line->hasSelectedText() &&
+        line->text().size() >= kSalutationTyped && SelStart(line) != 0)
+        return true;
+    if (member.kind == MemberBox::Kind::Name)
+        return TypeFirstKey(line, key, ui::FirstKey::Capital);
+    if (member.kind == MemberBox::Kind::Extra)
+        return TypeFirstKey(line, key, member.index < 4 ? ui::FirstKey::Clear : ui::FirstKey::Upper);
+    return false;
+}
+
+bool MinistryOpenForm::EntryEvent(QWidget *box, QEvent *event)
+{
+    const MemberBox member = BoxOf(box);
+    if (event->type() == QEvent::MouseButtonDblClick && ui::Editing(m_recordMode)) {
+        if (member.kind == MemberBox::Kind::Extra && member.index < 2)
+            CalendarClick();
+        else if (member.kind == MemberBox::Kind::Name || member.kind == MemberBox::Kind::Remarks)
+            SpCharClick();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && member.kind == MemberBox::Kind::Name &&
+        ui::Editing(m_recordMode))
+        m_currentBox = member.index;
+    return ui::RouteFieldEvent(
+        event, [this, box] { EntryGotFocus(box); },
+        [this, box, member] {
+            if (!ui::Editing(m_recordMode))
+                return;
+            auto *line = qobject_cast<QLineEdit *>(box);
+            if (line && member.kind == MemberBox::Kind::Extra && member.index < 4) {
+                if (member.index < 2 ? !CheckDate(line) : !CheckAmount(line))
+                    return;
+            }
+            if (member.kind == MemberBox::Kind::Remarks)
+                m_listOnOff->show();
+            shared::gHelper.onLostFocus(box);
+        },
+        [this, box](QKeyEvent *key) { return EntryKey(box, key); });
+}
+
+bool MinistryOpenForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_findCombo->LineEdit()) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (ui::IsEnterKey(key->key())) {
+                LstAcceptClick();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn) {
+            m_findCombo->LineEdit()->deselect();
+        }
+        return ui::ModuleWindow::eventFilter(watched, event);
+    }
+    if (auto *box = qobject_cast<QWidget *>(watched); box && BoxOf(box).kind != MemberBox::Kind::None)
+        if (EntryEvent(box, event))
+            return true;
+    return ui::ModuleWindow::eventFilter(watched, event);
+}
+
+bool MinistryOpenForm::PreviewKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (m_recordMode == ViewMode) {
+        switch (key) {
+        case Qt::Key_PageUp:
+            m_data1->Step(-1, ui::EndRule::Stay);
+            return true;
+        case Qt::Key_PageDown:
+            m_data1->Step(1, ui::EndRule::Stay);
+            return true;
+        case Qt::Key_F4:
+            AddMember();
+            return true;
+        case Qt::Key_F5:
+            DeleteMember();
+            return true;
+        case Qt::Key_F6:
+            EditMember();
+            return true;
+        case Qt::Key_F7:
+            FindClick();
+            return true;
+        case Qt::Key_F9:
+            ReportClick();
+            return true;
+        case Qt::Key_Escape:
+            ExitForm();
+            return true;
+        default:
+            return false;
+        }
+    }
+    switch (key) {
+    case Qt::Key_PageDown:
+        if (QWidget *focus = focusWidget())
+            shared::gHelper.onLostFocus(focus);
+        if (m_recordMode == FindMode)
+            LstAcceptClick();
+        else
+            AcceptMember();
+        FocusAddButton();
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+    case Qt::Key_F9:
+        return true;
+    case Qt::Key_Escape:
+        if (m_recordMode == FindMode)
+            LstCancelClick();
+        else
+            CancelMember();
+        FocusAddButton();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace vestrel::ministries

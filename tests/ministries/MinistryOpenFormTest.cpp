@@ -1,0 +1,413 @@
+#include "ministries/MinistryOpenForm.h"
+
+#include "ministries/MinistryForm.h"
+
+#include "db/DBEngine.h"
+#include "parish/ChildrenListForm.h"
+#include "parish/ParentsListForm.h"
+#include "startup/AppState.h"
+#include "support/DataFiles.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+#include "support/TempFolders.h"
+#include "ui/DataControl.h"
+#include "ui/SimpleCombo.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace vestrel::test {
+namespace {
+
+using ministries::MinistryOpenForm;
+using Row = std::vector<std::pair<QString, QVariant>>;
+
+// Three families named Walsh (the first with a spouse and a child), one O'Brien and one "Rock"; the
+// ministry "Choir" (5) uses the first date and the first text field.
+class MinistryOpenFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        state.gDataDir = folders.DataDir();
+        state.gLookupOn = 0;
+        CreateMinistryFile(folders.DataDir());
+        CreateParishFile(folders.DataDir());
+        CreateLookupFile(folders.DataDir());
+        InsertRow(Ministry(), QStringLiteral("Ministries"),
+                  Row{{QStringLiteral("ID"), 5},
+                      {QStringLiteral("Name"), QStringLiteral("Choir")},
+                      {QStringLiteral("Date Field1"), QStringLiteral("Joined")},
+                      {QStringLiteral("Text Field1"), QStringLiteral("Voice")}});
+        Family(1, QStringLiteral("Walsh"), QStringLiteral("Anne"));
+        InsertRow(Parish(), QStringLiteral("Spouse"),
+                  Row{{QStringLiteral("ID"), 1},
+                      {QStringLiteral("Last Name"), QStringLiteral("Walsh")},
+                      {QStringLiteral("First Name"), QStringLiteral("Patrick")},
+                      {QStringLiteral("Work Phone"), QStringLiteral("555-0102")}});
+        InsertRow(Parish(), QStringLiteral("Children"),
+                  Row{{QStringLiteral("FamilyID"), 1},
+                      {QStringLiteral("ID"), 1},
+                      {QStringLiteral("Last Name"), QStringLiteral("Walsh")},
+                      {QStringLiteral("First Name"), QStringLiteral("Mary")}});
+        Family(2, QStringLiteral("Walsh"), QStringLiteral("Tom"));
+        Family(3, QStringLiteral("Walsh"), QStringLiteral("Una"));
+        Family(4, QStringLiteral("O'Brien"), QStringLiteral("Kate"));
+        Family(6, QStringLiteral("the \"Rock\""), QStringLiteral("Jo"));
+    }
+
+    void Family(int id, const QString &last, const QString &first)
+    {
+        InsertRow(Parish(), QStringLiteral("Parishioners"),
+                  Row{{QStringLiteral("ID"), id},
+                      {QStringLiteral("Last Name"), last},
+                      {QStringLiteral("First Name"), first},
+                      {QStringLiteral("Street No"), QStringLiteral("12")},
+                      {QStringLiteral("Street Name"), QStringLiteral("Elm St")},
+                      {QStringLiteral("Province"), QStringLiteral("ON")},
+                      {QStringLiteral("Postal Code"), QStringLiteral("K7L 1A1")},
+                      {QStringLiteral("Telephone"), QStringLiteral("555-0101")}});
+    }
+
+    void Member(int familyId, int id, const QString &last, const QString &first, int ministry = 5)
+    {
+        InsertRow(Ministry(), QStringLiteral("Members"),
+                  Row{{QStringLiteral("ID"), id},
+                      {QStringLiteral("FamilyID"), familyId},
+                      {QStringLiteral("MinistryID"), ministry},
+                      {QStringLiteral("Ministry Name"), QStringLiteral("Choir")},
+                      {QStringLiteral("Last Name"), last},
+                      {QStringLiteral("First Name"), first},
+                      {QStringLiteral("Salutation"), last + QLatin1Char(' ') + first},
+                      {QStringLiteral("Inactive"), 0}});
+    }
+
+    QString Ministry() const { return folders.DataDir() + QStringLiteral("/Ministry.Mdb"); }
+    QString Parish() const { return folders.DataDir() + QStringLiteral("/Parishio.mdb"); }
+
+    std::unique_ptr<MinistryOpenForm> Open(int ministry = 5)
+    {
+        auto form = std::make_unique<MinistryOpenForm>(state, services.Get());
+        form->OpenForm(qint16(ministry));
+        EXPECT_TRUE(form->Load());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QApplication::processEvents();
+        return form;
+    }
+
+    // Add, the last name typed and left with Down; the pickers answer with the rows given (empty: None or
+    // Cancel).
+    void AddByKeyboard(MinistryOpenForm &form, const QString &last, const QString &family,
+                       const QString &person)
+    {
+        if (!family.isEmpty() || !person.isEmpty())
+            services.modal.Drive<parish::ParentsListForm>(
+                [family](parish::ParentsListForm &picker) { Pick(picker, family); });
+        if (!person.isEmpty())
+            services.modal.Drive<parish::ChildrenListForm>(
+                [person](parish::ChildrenListForm &picker) { Pick(picker, person); });
+        Press(&form, QString(), Qt::Key_F4);
+        Type(&form, QStringLiteral("Text(0)"), last);
+        Press(&form, QStringLiteral("Text(0)"), Qt::Key_Down);
+    }
+
+    static void Pick(parish::FamilyListPicker &picker, const QString &row)
+    {
+        if (row.isEmpty()) {
+            picker.reject();
+            return;
+        }
+        const auto items = picker.List()->findItems(row, Qt::MatchStartsWith);
+        ASSERT_FALSE(items.isEmpty()) << row.toStdString();
+        picker.List()->setCurrentItem(items.front());
+        Click(&picker, QStringLiteral("AcceptButton"));
+    }
+
+    static QString Box(const MinistryOpenForm &form, const QString &name)
+    {
+        return form.findChild<QLineEdit *>(name)->text();
+    }
+
+    std::vector<QVariantList> Members() const
+    {
+        return QueryRows(Ministry(),
+                         QStringLiteral("SELECT FamilyID, ID, MinistryID, \"Ministry Name\", "
+                                        "\"First Name\", Salutation FROM Members WHERE ID <> 0 OR "
+                                        "FamilyID <> 0 ORDER BY FamilyID, ID"));
+    }
+
+    TempFolders folders;
+    startup::AppState state;
+    FakeServices services{folders};
+};
+
+TEST_F(MinistryOpenFormTest, LaysOutTheMinistrysFieldsAndShowsItsName)
+{
+    auto form = Open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Choir"));
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("Date1"))->isVisibleTo(form.get()));
+    EXPECT_FALSE(Control(form.get(), QStringLiteral("Date2"))->isVisibleTo(form.get()));
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("mText(0)"))->isVisibleTo(form.get()));
+    EXPECT_FALSE(Control(form.get(), QStringLiteral("mText(1)"))->isVisibleTo(form.get()));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblText(4)"))->text(), QStringLiteral("Voice"));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("TotalRecords"))->text(), QStringLiteral("0"));
+}
+
+TEST_F(MinistryOpenFormTest, LookUpFillsThePersonChosen)
+{
+    struct Case
+    {
+        const char *family;
+        const char *person;
+        int id;
+        const char *first;
+    } cases[] = {
+        {"Walsh Anne", "Patrick", -1, "Patrick"},
+        {"Walsh Tom", "Tom", 0, "Tom"},
+        {"Walsh Anne", "Mary", 1, "Mary"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.person);
+        auto form = Open();
+        AddByKeyboard(*form, QStringLiteral("walsh"), QString::fromLatin1(c.family),
+                      QString::fromLatin1(c.person));
+        ASSERT_EQ(form->RecordMode(), ui::AddMode);
+        EXPECT_EQ(Box(*form, QStringLiteral("Text(1)")), QString::fromLatin1(c.first));
+        EXPECT_EQ(Box(*form, QStringLiteral("Text(2)")),
+                  QStringLiteral("Walsh ") + QString::fromLatin1(c.first));
+        EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblMin(3)"))->text(),
+                  QStringLiteral("12 Elm St  "));
+        EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblMin(4)"))->text(),
+                  QStringLiteral("ON    K7L 1A1"));
+        EXPECT_EQ(QApplication::focusWidget(), Control(form.get(), QStringLiteral("Text(1)")));
+        Press(form.get(), QStringLiteral("Text(1)"), Qt::Key_PageDown);
+        EXPECT_EQ(form->RecordMode(), ui::ViewMode);
+        const auto rows = Members();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][1].toInt(), c.id);
+        EXPECT_EQ(rows[0][2].toInt(), 5);
+        EXPECT_EQ(rows[0][3].toString(), QStringLiteral("Choir"));
+        EXPECT_EQ(form->Data1().Caption(), QStringLiteral("Walsh ") + QString::fromLatin1(c.first));
+        services.boxes.Answer(ui::MsgAnswer::Yes);
+        Press(form.get(), QString(), Qt::Key_F5);
+        EXPECT_TRUE(Members().empty());
+    }
+}
+
+TEST_F(MinistryOpenFormTest, AddIsCancelledWhenNoPersonIsFound)
+{
+    struct Case
+    {
+        const char *last;
+        const char *family;
+        const char *text; // the message, empty for none
+    } cases[] = {
+        {"Smith", "", "Smith is not in the Parishioners table."},
+        {"", "", " is not in the Parishioners table."},
+        {"Walsh", "", "Walsh is not in the Parishioners table."}, // the family picker's None
+        {"O'Brien", "O'Brien", ""},                               // the person picker closed
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.last);
+        auto form = Open();
+        if (QString::fromLatin1(c.family).isEmpty() && QString::fromLatin1(c.last) == QLatin1String("Walsh"))
+            services.modal.Drive<parish::ParentsListForm>(
+                [](parish::ParentsListForm &picker) { picker.reject(); });
+        if (!QString::fromLatin1(c.family).isEmpty()) {
+            services.modal.Drive<parish::ParentsListForm>(
+                [](parish::ParentsListForm &picker) { Pick(picker, QStringLiteral("O'Brien")); });
+            // Closed by its title bar: no choice, so no person.
+            services.modal.Drive<parish::ChildrenListForm>(
+                [](parish::ChildrenListForm &picker) { picker.close(); });
+        }
+        const std::size_t before = services.boxes.Boxes().size();
+        if (*c.text)
+            services.boxes.Answer(ui::MsgAnswer::OK);
+        Press(form.get(), QString(), Qt::Key_F4);
+        Type(form.get(), QStringLiteral("Text(0)"), QString::fromLatin1(c.last));
+        Press(form.get(), QStringLiteral("Text(0)"), Qt::Key_Down);
+        EXPECT_EQ(form->RecordMode(), ui::ViewMode);
+        if (*c.text) {
+            EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(c.text));
+            EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Not registered"));
+        } else {
+            EXPECT_EQ(services.boxes.Boxes().size(), before);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), Control(form.get(), QStringLiteral("AddButton")));
+    }
+    EXPECT_TRUE(Members().empty());
+}
+
+TEST_F(MinistryOpenFormTest, QuotedNamesAreFoundAndAMissingQueryIsMadeAgain)
+{
+    db::DBEngine::Workspaces(0).OpenDatabase(Parish()).QueryDefs().Delete(QStringLiteral("FindParentQuery"));
+    auto form = Open();
+    AddByKeyboard(*form, QStringLiteral("the \"Rock\""), QStringLiteral("the"), QStringLiteral("Jo"));
+    EXPECT_EQ(Box(*form, QStringLiteral("Text(2)")), QStringLiteral("The \"Rock\" Jo"));
+    Press(form.get(), QStringLiteral("Text(1)"), Qt::Key_PageDown);
+    AddByKeyboard(*form, QStringLiteral("O'Brien"), QStringLiteral("O'Brien"), QStringLiteral("Kate"));
+    Press(form.get(), QStringLiteral("Text(1)"), Qt::Key_PageDown);
+    ASSERT_EQ(Members().size(), 2u);
+    EXPECT_EQ(Members()[1][5].toString(), QStringLiteral("The \"Rock\" Jo"));
+}
+
+TEST_F(MinistryOpenFormTest, APersonJoinsAMinistryOnce)
+{
+    Member(1, -1, QStringLiteral("Walsh"), QStringLiteral("Patrick"));
+    auto form = Open();
+    AddByKeyboard(*form, QStringLiteral("Walsh"), QStringLiteral("Walsh Anne"), QStringLiteral("Patrick"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Press(form.get(), QStringLiteral("Text(1)"), Qt::Key_PageDown);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Already a member of Choir."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Ministries"));
+    EXPECT_EQ(form->RecordMode(), ui::AddMode);
+    Press(form.get(), QString(), Qt::Key_Escape);
+    EXPECT_EQ(Members().size(), 1u);
+}
+
+TEST_F(MinistryOpenFormTest, AcceptRefusesWhatCannotBeStored)
+{
+    auto form = Open();
+    // No name.
+    AddByKeyboard(*form, QStringLiteral("Walsh"), QStringLiteral("Walsh Tom"), QStringLiteral("Tom"));
+    form->findChild<QLineEdit *>(QStringLiteral("Text(1)"))->clear();
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Press(form.get(), QStringLiteral("Text(1)"), Qt::Key_PageDown);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Record must have a name."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Missing Name"));
+    EXPECT_EQ(form->RecordMode(), ui::AddMode);
+    // A date that is none is kept as typed, never replaced, and Accept refuses it again.
+    form->findChild<QLineEdit *>(QStringLiteral("Text(1)"))->setText(QStringLiteral("Tom"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Type(form.get(), QStringLiteral("Date1"), QStringLiteral("31/02/2026"));
+    Press(form.get(), QStringLiteral("Date1"), Qt::Key_Down);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Date error"));
+    EXPECT_EQ(Box(*form, QStringLiteral("Date1")), QStringLiteral("31/02/2026"));
+    EXPECT_EQ(QApplication::focusWidget(), Control(form.get(), QStringLiteral("Date1")));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Press(form.get(), QStringLiteral("Date1"), Qt::Key_PageDown);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a valid date."));
+    EXPECT_EQ(form->RecordMode(), ui::AddMode);
+    EXPECT_TRUE(Members().empty());
+    // Mended, it is stored once.
+    form->findChild<QLineEdit *>(QStringLiteral("Date1"))->setText(QStringLiteral("1/3/2026"));
+    Press(form.get(), QStringLiteral("Date1"), Qt::Key_PageDown);
+    EXPECT_EQ(form->RecordMode(), ui::ViewMode);
+    EXPECT_EQ(Members().size(), 1u);
+    // A member whose look-up never ran has no person: the file refuses it.
+    Press(form.get(), QString(), Qt::Key_F4);
+    Type(form.get(), QStringLiteral("Text(0)"), QStringLiteral("Nobody"));
+    form->findChild<QLineEdit *>(QStringLiteral("Text(1)"))->setText(QStringLiteral("Else"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_EQ(form->RecordMode(), ui::AddMode);
+    Click(form.get(), QStringLiteral("CancelButton"));
+    EXPECT_EQ(Members().size(), 1u);
+}
+
+TEST_F(MinistryOpenFormTest, EditShowsTheSpousesCurrentNameAndTurnsTheListsOffForItsTime)
+{
+    Member(1, -1, QStringLiteral("Walsh"), QStringLiteral("Pat"));
+    state.gLookupOn = 1;
+    auto form = Open();
+    EXPECT_EQ(Box(*form, QStringLiteral("Text(1)")), QStringLiteral("Patrick"));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblMin(6)"))->text(), QStringLiteral("555-0102"));
+    Press(form.get(), QString(), Qt::Key_F6);
+    EXPECT_EQ(state.gLookupOn, 0);
+    Press(form.get(), QString(), Qt::Key_Escape);
+    EXPECT_EQ(state.gLookupOn, 1);
+    Press(form.get(), QString(), Qt::Key_F6);
+    Press(form.get(), QString(), Qt::Key_PageDown);
+    EXPECT_EQ(state.gLookupOn, 1);
+    EXPECT_EQ(Members()[0][4].toString(), QStringLiteral("Patrick"));
+}
+
+TEST_F(MinistryOpenFormTest, FindAndDelete)
+{
+    Member(1, 0, QStringLiteral("Walsh"), QStringLiteral("Anne"));
+    Member(4, 0, QStringLiteral("O'Brien"), QStringLiteral("Kate"));
+    Member(2, 0, QStringLiteral("Walsh"), QStringLiteral("Tom"));
+    Member(3, 0, QStringLiteral("Adams"), QStringLiteral("Una"), 1); // another ministry's
+    auto form = Open();
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("TotalRecords"))->text(), QStringLiteral("3"));
+    Press(form.get(), QString(), Qt::Key_F7);
+    auto *list = form->findChild<ui::SimpleCombo *>(QStringLiteral("FindCombo"));
+    ASSERT_EQ(list->ListCount(), 3);
+    list->SetListIndex(list->FindExact(QStringLiteral("O'Brien Kate")));
+    QTest::keyClick(list->LineEdit(), Qt::Key_Return);
+    EXPECT_EQ(form->RecordMode(), ui::ViewMode);
+    EXPECT_EQ(form->Data1().Caption(), QStringLiteral("O'Brien Kate"));
+    // Escape closes the list alone.
+    Press(form.get(), QString(), Qt::Key_F7);
+    EXPECT_EQ(form->RecordMode(), ui::FindMode);
+    QTest::keyClick(list->LineEdit(), Qt::Key_Escape);
+    EXPECT_EQ(form->RecordMode(), ui::ViewMode);
+    EXPECT_TRUE(form->isVisible());
+
+    // Deleting the last by last name shows the one before.
+    form->Data1().MoveLast();
+    const QString last = form->Data1().Caption();
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    Press(form.get(), QString(), Qt::Key_F5);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Delete ") + last + QLatin1Char('?'));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("TotalRecords"))->text(), QStringLiteral("2"));
+    EXPECT_NE(form->Data1().Caption(), last);
+    EXPECT_TRUE(form->Data1().HasCurrent());
+}
+
+template <typename T> T *TopLevel(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<T *>(widget); found && found->objectName() == name && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+TEST_F(MinistryOpenFormTest, TheTableOpensTheMembersAndGetsThemBack)
+{
+    int restored = 0;
+    const auto opener = ministries::MakeMinistryOpener(
+        state, services.Get(), [&restored] { ++restored; }, nullptr, [](QWidget *) {});
+    opener();
+    auto *table = TopLevel<ministries::MinistryForm>(QStringLiteral("MinistryForm"));
+    ASSERT_NE(table, nullptr);
+    auto *list = table->findChild<QComboBox *>(QStringLiteral("Combo1"));
+    list->setCurrentIndex(list->findText(QStringLiteral("Choir")));
+    Click(table, QStringLiteral("OpenButton"));
+    QPointer<MinistryOpenForm> members = TopLevel<MinistryOpenForm>(QStringLiteral("MinistryOpenForm"));
+    ASSERT_NE(members, nullptr);
+    EXPECT_TRUE(members->isMaximized());
+    EXPECT_EQ(members->MinistryId(), 5);
+    EXPECT_FALSE(table->isVisible());
+
+    // The main button brings the members forward, as they are.
+    QApplication::setActiveWindow(members.data());
+    Press(members.data(), QString(), Qt::Key_F4);
+    opener();
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_EQ(members->RecordMode(), ui::AddMode);
+    Press(members.data(), QString(), Qt::Key_Escape);
+
+    Press(members.data(), QString(), Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(members.isNull());
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_EQ(restored, 0);
+    Press(table, QString(), Qt::Key_Escape);
+    EXPECT_EQ(restored, 1);
+}
+
+} // namespace
+} // namespace vestrel::test
