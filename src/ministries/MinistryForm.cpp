@@ -517,7 +517,8 @@ bool MinistryForm::PreviewKey(QKeyEvent *event)
 
 std::function<void()> MakeMinistryOpener(startup::AppState &state, const ui::Services &services,
                                          std::function<void()> restoreMainPanel, QWidget *parent,
-                                         std::function<void(QWidget *form)> showChild)
+                                         std::function<void(QWidget *form)> showChild,
+                                         std::function<void(const QString &ministry)> memberReports)
 {
     auto open = std::make_shared<QPointer<MinistryForm>>();
     const auto showTable = [&state, &services, restoreMainPanel, parent, open] {
@@ -542,8 +543,9 @@ std::function<void()> MakeMinistryOpener(startup::AppState &state, const ui::Ser
     };
     std::optional<MembersOpener> members;
     if (showChild)
-        members = MakeMembersOpener(state, services,
-                                    MembersHost{std::move(showChild), [showTable] { showTable(); }, {}});
+        members = MakeMembersOpener(
+            state, services,
+            MembersHost{std::move(showChild), [showTable] { showTable(); }, std::move(memberReports)});
     return [showTable, members] {
         if (members && members->isOpen()) {
             members->open(0);

@@ -19,6 +19,7 @@
 #include "ui/Twips.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -282,7 +283,8 @@ void MinistryOpenForm::BuildListPanel()
     m_tips->WatchHider(m_listPanel);
     m_listOnOff = new ui::Panel3D(QStringLiteral("Lookup Table"), m_listPanel);
     m_listOnOff->setObjectName(QStringLiteral("ListOnOff"));
-    m_listOnOff->setGeometry(ui::TwipsRect(120, 120, 735, 495));
+    // Wider than designed, so its caption shows whole in the bold face.
+    m_listOnOff->setGeometry(ui::TwipsRect(120, 120, 1680, 495));
     m_listOnOff->hide();
     m_plDelete =
         shared::PictureButton(m_listPanel, QStringLiteral("PLDeleteButton"),
@@ -359,6 +361,11 @@ void MinistryOpenForm::LayOutExtraFields(const FieldLabels &labels)
         box->setGeometry(Twips(place.box));
         label->setGeometry(Twips(place.label));
         label->setText(place.caption);
+        // A caption too wide for its place in the bold face shows whole in the plain one.
+        QFont face = font();
+        if (QFontMetrics(face).horizontalAdvance(place.caption) > label->width())
+            face.setBold(false);
+        label->setFont(face);
         box->setVisible(place.shown);
         label->setVisible(place.shown);
     }
