@@ -262,6 +262,28 @@ TEST_F(MinistryOpenFormTest, QuotedNamesAreFoundAndAMissingQueryIsMadeAgain)
     EXPECT_EQ(Members()[1][5].toString(), QStringLiteral("The \"Rock\" Jo"));
 }
 
+TEST_F(MinistryOpenFormTest, APickedSalutationOfFortyOneCharactersIsKeptWhole)
+{
+    Family(7, QStringLiteral("Abernathy-Wolfington"), QStringLiteral("Maximilian-Alexander"));
+    auto form = Open();
+    AddByKeyboard(*form, QStringLiteral("Abernathy-Wolfington"), QStringLiteral("Abernathy"),
+                  QStringLiteral("Maximilian"));
+    const QString whole = QStringLiteral("Abernathy-Wolfington Maximilian-Alexander");
+    ASSERT_EQ(whole.size(), 41);
+    EXPECT_EQ(Box(*form, QStringLiteral("Text(2)")), whole);
+    // Typing stops at 40 characters.
+    auto *salutation = form->findChild<QLineEdit *>(QStringLiteral("Text(2)"));
+    salutation->setText(whole.left(39));
+    salutation->setFocus();
+    salutation->end(false);
+    QTest::keyClicks(salutation, QStringLiteral("xyz"));
+    EXPECT_EQ(salutation->text(), whole.left(39) + QLatin1Char('x'));
+    salutation->setText(whole);
+    Press(form.get(), QStringLiteral("Text(2)"), Qt::Key_PageDown);
+    ASSERT_EQ(Members().size(), 1u);
+    EXPECT_EQ(Members()[0][5].toString(), whole);
+}
+
 TEST_F(MinistryOpenFormTest, APersonJoinsAMinistryOnce)
 {
     Member(1, -1, QStringLiteral("Walsh"), QStringLiteral("Patrick"));
@@ -370,7 +392,8 @@ TEST_F(MinistryOpenFormTest, FindAndDelete)
 template <typename T> T *TopLevel(const QString &name)
 {
     for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<T *>(widget); found && found->objectName() == name && found->isVisible())
+        if (auto *found = qobject_cast<T *>(widget);
+            found && found->objectName() == name && found->isVisible())
             return found;
     return nullptr;
 }
