@@ -3,6 +3,7 @@
 #include "donations/DonEntriesForm.h"
 #include "donations/DonReportForm.h"
 #include "donations/UpdateTotalDonations.h"
+#include "ministries/MassReportsForm.h"
 #include "ministries/MinistryForm.h"
 #include "parish/ParFormOpener.h"
 #include "parish/ParReportForm.h"
@@ -68,6 +69,12 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     window.SetCommand(QStringLiteral("SummaryUpdate"), [&window] {
         static_cast<void>(vestrel::profiles::UpdateStatisticsTable(window.State(), window.Services()));
     });
+    // Reports > Mass and Stipend: the mass and stipend reports.
+    const auto openMassReports = vestrel::ministries::MakeMassReportOpener(window.State(), window.Services());
+    window.SetCommand(QStringLiteral("MassReport"),
+                      [openMassReports] { openMassReports(QStringLiteral("Mass")); });
+    window.SetCommand(QStringLiteral("StipendReport"),
+                      [openMassReports] { openMassReports(QStringLiteral("Stipend")); });
     window.SetModule(2, vestrel::ministries::MakeMinistryOpener(
                             window.State(), window.Services(), [&window] { window.RestoreMainPanel(); },
                             &window, [&window](QWidget *form) { window.ShowChild(form); }));
