@@ -118,21 +118,11 @@ public: // the table's steps reach the helpers through the fixture
     QLineEdit *Box(const char *name) const { return static_cast<QLineEdit *>(Widget(name)); }
     void Choose(const char *combo, const QString &entry)
     {
-        auto *list = static_cast<QComboBox *>(Widget(combo));
-        const int index = list->findText(entry);
-        ASSERT_GE(index, 0) << entry.toStdString();
-        list->setCurrentIndex(index);
-        emit list->activated(index);
+        test::Choose(dialog.get(), QString::fromLatin1(combo), entry);
     }
     void ChooseReport(int report) { Choose("Combo1", ReportCaptions().at(report)); }
     void Option(const char *name) { static_cast<QAbstractButton *>(Widget(name))->click(); }
-    void PickFund(const QString &name)
-    {
-        auto *list = static_cast<QListWidget *>(Widget("FundList"));
-        const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
-        ASSERT_FALSE(found.isEmpty());
-        emit list->itemActivated(found.front());
-    }
+    void PickFund(const QString &name) { Activate(dialog.get(), QStringLiteral("FundList"), name); }
     // Types into a range box and leaves it with Tab.
     void TypeAndTab(const char *name, const QString &text)
     {

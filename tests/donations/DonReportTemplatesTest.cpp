@@ -10,7 +10,6 @@
 #include "support/TempFolders.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -538,11 +537,7 @@ public:
 
     void Choose(const char *combo, const QString &entry)
     {
-        auto *list = static_cast<QComboBox *>(Control(dialog.get(), QString::fromLatin1(combo)));
-        const int index = list->findText(entry);
-        ASSERT_GE(index, 0) << entry.toStdString();
-        list->setCurrentIndex(index);
-        emit list->activated(index);
+        test::Choose(dialog.get(), QString::fromLatin1(combo), entry);
     }
     void Option(const char *name)
     {

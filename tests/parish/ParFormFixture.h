@@ -2,6 +2,7 @@
 
 #include "parish/ParForm.h"
 #include "startup/AppState.h"
+#include "support/ChurchDefaults.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
@@ -31,10 +32,9 @@ protected:
     {
         state.programDir = folders.ProgramDir();
         state.gDataDir = folders.DataDir();
-        state.gChurchCity = QStringLiteral("Kingston");
-        state.gChurchProv = QStringLiteral("ON");
+        SetChurchDefaults(state);
+        // The family form's phone boxes start with the first five characters: "613-" and a digit here.
         state.gChurchPhone = QStringLiteral("613-555-0100");
-        state.gChurchReligion = QStringLiteral("Catholic");
         state.gDefaultLanguage = QStringLiteral("French");
         state.gEditor = QStringLiteral("Write.exe");
         CreateParishFile(folders.DataDir());

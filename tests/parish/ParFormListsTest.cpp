@@ -80,10 +80,7 @@ protected:
             names << row.front().toString();
         return names;
     }
-    static ui::SimpleCombo *List(const QObject *form, int index)
-    {
-        return qobject_cast<ui::SimpleCombo *>(Control(form, QStringLiteral("Combo(%1)").arg(index)));
-    }
+    static ui::SimpleCombo *List(const QObject *form, int index) { return test::PickList(form, index); }
     // The shown pick list's index; -1 when none is shown.
     static int Shown(const QObject *form)
     {
@@ -95,22 +92,9 @@ protected:
             }
         return shown;
     }
-    static QStringList Entries(const QObject *form, int index)
-    {
-        QStringList entries;
-        ui::SimpleCombo *combo = List(form, index);
-        for (int i = 0; i < combo->ListCount(); ++i)
-            entries << combo->List(i);
-        return entries;
-    }
+    static QStringList Entries(const QObject *form, int index) { return test::Entries(List(form, index)); }
     // The field whose list has the focus, or the focused field.
-    static QString FocusedList()
-    {
-        QWidget *focus = Focused();
-        return focus && focus->parentWidget() && qobject_cast<ui::SimpleCombo *>(focus->parentWidget())
-                   ? focus->parentWidget()->objectName()
-                   : FocusName();
-    }
+    static QString FocusedList() { return test::FocusedControl(); }
 };
 
 } // namespace

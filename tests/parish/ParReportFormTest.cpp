@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QListWidget>
 #include <QPushButton>
 
 namespace vestrel::test {
@@ -61,23 +60,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return dialog;
     }
-    static void Choose(ParReportForm &dialog, const char *combo, const QString &entry)
-    {
-        auto *list = dialog.findChild<QComboBox *>(QString::fromLatin1(combo));
-        ASSERT_NE(list, nullptr) << combo;
-        const int index = list->findText(entry);
-        ASSERT_GE(index, 0) << entry.toStdString();
-        list->setCurrentIndex(index);
-        emit list->activated(index);
-    }
-    static void Pick(ParReportForm &dialog, const char *listName, const QString &entry)
-    {
-        auto *list = dialog.findChild<QListWidget *>(QString::fromLatin1(listName));
-        ASSERT_NE(list, nullptr);
-        const QList<QListWidgetItem *> found = list->findItems(entry, Qt::MatchExactly);
-        ASSERT_FALSE(found.isEmpty()) << entry.toStdString();
-        emit list->itemActivated(found.front());
-    }
     // The families the last print held, by ID.
     static std::vector<int> Printed(ParReportForm &dialog)
     {
@@ -104,14 +86,14 @@ TEST_F(ParReportFormTest, ScopesSelectTheirFamilies)
     auto dialog = OpenDialog();
     for (const auto &[scope, ids] : scopes) {
         SCOPED_TRACE(scope);
-        Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
+        Choose(dialog.get(), "Combo1", QStringLiteral("Compact List of Parishioners"));
         // The sort list takes the focus and drops down once the choice is over.
         RunDeferred();
         auto *sorts = dialog->findChild<QComboBox *>(QStringLiteral("Combo2"));
         EXPECT_TRUE(sorts->view()->isVisible());
         sorts->hidePopup();
-        Choose(*dialog, "Combo2", QStringLiteral("Salutation"));
-        Choose(*dialog, "Combo3", QString::fromLatin1(scope));
+        Choose(dialog.get(), "Combo2", QStringLiteral("Salutation"));
+        Choose(dialog.get(), "Combo3", QString::fromLatin1(scope));
         PrintIt(*dialog);
         EXPECT_EQ(Printed(*dialog), ids);
     }
@@ -122,9 +104,9 @@ TEST_F(ParReportFormTest, ScopesSelectTheirFamilies)
 TEST_F(ParReportFormTest, AGroupValueWithAQuoteSelectsItsFamily)
 {
     auto dialog = OpenDialog();
-    Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
-    Choose(*dialog, "Combo3", QStringLiteral("Group Basis"));
-    Pick(*dialog, "List2", QStringLiteral("St. Jude's"));
+    Choose(dialog.get(), "Combo1", QStringLiteral("Compact List of Parishioners"));
+    Choose(dialog.get(), "Combo3", QStringLiteral("Group Basis"));
+    Activate(dialog.get(), "List2", QStringLiteral("St. Jude's"));
     EXPECT_EQ(dialog->ScopeFormula(), QStringLiteral("{Parishioners.Group} = \"St. Jude's\""));
     EXPECT_EQ(TextOf(dialog.get(), QStringLiteral("lblSQL")),
               QStringLiteral("It consists of those belonging to St. Jude's."));
@@ -136,9 +118,9 @@ TEST_F(ParReportFormTest, AGroupValueWithAQuoteSelectsItsFamily)
 TEST_F(ParReportFormTest, AnEnvelopeRangeKeepsTheScope)
 {
     auto dialog = OpenDialog();
-    Choose(*dialog, "Combo1", QStringLiteral("Name, Address and Phone"));
-    Choose(*dialog, "Combo3", QStringLiteral("Envelope Users"));
-    Choose(*dialog, "Combo4", QStringLiteral("By Envelope Number"));
+    Choose(dialog.get(), "Combo1", QStringLiteral("Name, Address and Phone"));
+    Choose(dialog.get(), "Combo3", QStringLiteral("Envelope Users"));
+    Choose(dialog.get(), "Combo4", QStringLiteral("By Envelope Number"));
     auto *start = Find(dialog.get(), QStringLiteral("Start"));
     auto *finish = Find(dialog.get(), QStringLiteral("Finish"));
     start->setFocus();
@@ -171,15 +153,15 @@ TEST_F(ParReportFormTest, AUserQueryTakesTheRangeAndItsSentenceAway)
     services.modal.Drive<shared::UserDefinedCriterionForm>(
         [](shared::UserDefinedCriterionForm &form) { form.reject(); });
     auto dialog = OpenDialog();
-    Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
-    Choose(*dialog, "Combo3", QStringLiteral("All Parishioners"));
-    Choose(*dialog, "Combo4", QStringLiteral("By Envelope Number"));
+    Choose(dialog.get(), "Combo1", QStringLiteral("Compact List of Parishioners"));
+    Choose(dialog.get(), "Combo3", QStringLiteral("All Parishioners"));
+    Choose(dialog.get(), "Combo4", QStringLiteral("By Envelope Number"));
     auto *start = Find(dialog.get(), QStringLiteral("Start"));
     start->setText(QStringLiteral("1"));
     QTest::keyClick(start, Qt::Key_Return);
     ASSERT_TRUE(TextOf(dialog.get(), QStringLiteral("lblSQL")).contains(QStringLiteral("between 1 and")));
     Find<QWidget>(dialog.get(), QStringLiteral("Combo3"))->setFocus();
-    Choose(*dialog, "Combo3", QStringLiteral("User-Defined Query"));
+    Choose(dialog.get(), "Combo3", QStringLiteral("User-Defined Query"));
     EXPECT_EQ(TextOf(dialog.get(), QStringLiteral("lblSQL")), QString());
     EXPECT_EQ(start->text(), QString());
     EXPECT_EQ(Find(dialog.get(), QStringLiteral("Finish"))->text(), QString());
@@ -194,7 +176,7 @@ TEST_F(ParReportFormTest, EachReportsControlsHaveTheirOwnAccessKeys)
         SCOPED_TRACE(ReportCaptions().at(report).toStdString());
         if (report == kByOccupation)
             services.boxes.Answer(ui::MsgAnswer::OK); // the fixture lists no occupation
-        Choose(*dialog, "Combo1", ReportCaptions().at(report));
+        Choose(dialog.get(), "Combo1", ReportCaptions().at(report));
         EXPECT_EQ(SharedAccessKeys(dialog.get()), QStringList());
     }
     EXPECT_EQ(dialog->findChild<QPushButton *>(QStringLiteral("AcceptButton"))->text().trimmed(),
@@ -205,8 +187,8 @@ TEST_F(ParReportFormTest, EachReportsControlsHaveTheirOwnAccessKeys)
 TEST_F(ParReportFormTest, ATickedEnvelopeBoxPrintsItsColumn)
 {
     auto dialog = OpenDialog();
-    Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
-    Choose(*dialog, "Combo3", QStringLiteral("All Parishioners"));
+    Choose(dialog.get(), "Combo1", QStringLiteral("Compact List of Parishioners"));
+    Choose(dialog.get(), "Combo3", QStringLiteral("All Parishioners"));
     PrintIt(*dialog);
     EXPECT_EQ(dialog->Report1().Formulas[4], QStringLiteral("Envel= {Parishioners.Envelope}"));
     EXPECT_EQ(dialog->Report1().Formulas[5], QStringLiteral("EnvelTitle= 'Envel.'"));
@@ -216,7 +198,7 @@ TEST_F(ParReportFormTest, ATickedEnvelopeBoxPrintsItsColumn)
 
     // Unticked, the slots carry nothing.
     Click(dialog.get(), QStringLiteral("chkEnvel"));
-    Choose(*dialog, "Combo1", QStringLiteral("Family List"));
+    Choose(dialog.get(), "Combo1", QStringLiteral("Family List"));
     EXPECT_EQ(dialog->Report1().Formulas[4], QStringLiteral("Envel= ''"));
     EXPECT_EQ(dialog->Report1().Formulas[5], QStringLiteral("EnvelTitle= ''"));
 }
@@ -227,8 +209,8 @@ TEST_F(ParReportFormTest, AUserQueryWithOrIsJoinedToTheRangeWhole)
     services.modal.Drive<shared::UserDefinedCriterionForm>(
         [](shared::UserDefinedCriterionForm &form) { form.reject(); });
     auto dialog = OpenDialog();
-    Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
-    Choose(*dialog, "Combo3", QStringLiteral("User-Defined Query"));
+    Choose(dialog.get(), "Combo1", QStringLiteral("Compact List of Parishioners"));
+    Choose(dialog.get(), "Combo3", QStringLiteral("User-Defined Query"));
     // The builder's answer as it writes it.
     dialog->findChild<QLabel *>(QStringLiteral("sqlUDF"))
         ->setText(QStringLiteral("{Parishioners.City} = \"Kingston\" or {Parishioners.ID} = 1"));
@@ -254,7 +236,7 @@ TEST_F(ParReportFormTest, PrintNeedsAReportAndALabelStock)
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("No report to print"));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Missing report"));
 
-    Choose(*dialog, "Combo1", QStringLiteral("Mailing Labels"));
+    Choose(dialog.get(), "Combo1", QStringLiteral("Mailing Labels"));
     services.boxes.Answer(ui::MsgAnswer::OK);
     PrintIt(*dialog);
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Label Size"));
@@ -267,7 +249,7 @@ TEST_F(ParReportFormTest, MinistryReportsWithoutTheMinistryFileKeepTheDialog)
     QFile::remove(Ministry());
     QFile::remove(folders.DataDir() + QStringLiteral("/Ministry.mdb"));
     auto dialog = OpenDialog();
-    Choose(*dialog, "Combo1", QStringLiteral("Parishioners with Ministries"));
+    Choose(dialog.get(), "Combo1", QStringLiteral("Parishioners with Ministries"));
     services.boxes.Answer(ui::MsgAnswer::OK);
     PrintIt(*dialog);
     EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("Ministry.mdb")));
@@ -279,7 +261,7 @@ TEST_F(ParReportFormTest, APrintErrorClosesTheDialog)
 {
     QFile::remove(folders.ProgramDir() + QStringLiteral("/Reports/Parish4.json"));
     auto dialog = OpenDialog();
-    Choose(*dialog, "Combo1", QStringLiteral("Compact List of Parishioners"));
+    Choose(dialog.get(), "Combo1", QStringLiteral("Compact List of Parishioners"));
     services.boxes.Answer(ui::MsgAnswer::OK);
     PrintIt(*dialog);
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
@@ -291,7 +273,7 @@ TEST_F(ParReportFormTest, APrintErrorClosesTheDialog)
 TEST_F(ParReportFormTest, UnusedEnvelopesOfTheDialogsFolderArePrinted)
 {
     auto dialog = OpenDialog();
-    Choose(*dialog, "Combo1", QStringLiteral("Unused Envelope Numbers"));
+    Choose(dialog.get(), "Combo1", QStringLiteral("Unused Envelope Numbers"));
     EXPECT_EQ(TextOf(dialog.get(), QStringLiteral("Start")), QStringLiteral("1"));
     EXPECT_EQ(TextOf(dialog.get(), QStringLiteral("Finish")), QStringLiteral("999999"));
     PrintIt(*dialog);
@@ -317,10 +299,10 @@ TEST_F(ParReportFormTest, TheFormLetterGreetsByTheChosenForm)
             Click(&letter, QStringLiteral("CloseButton"));
         });
         auto dialog = OpenDialog();
-        Choose(*dialog, "Combo1", QStringLiteral("Form Letter"));
+        Choose(dialog.get(), "Combo1", QStringLiteral("Form Letter"));
         EXPECT_FALSE(Control(dialog.get(), QStringLiteral("chkPrintDate"))->isVisible());
-        Choose(*dialog, "Combo2", QStringLiteral("First Name + Last Name"));
-        Choose(*dialog, "Combo3", QStringLiteral("Dormant Envelope Users"));
+        Choose(dialog.get(), "Combo2", QStringLiteral("First Name + Last Name"));
+        Choose(dialog.get(), "Combo3", QStringLiteral("Dormant Envelope Users"));
         Click(dialog.get(), QStringLiteral("FormLetButton"));
         PrintIt(*dialog);
         ASSERT_EQ(Printed(*dialog), std::vector<int>{2});
@@ -355,13 +337,13 @@ TEST_F(ParReportFormTest, EveryReportPrints)
         ASSERT_TRUE(report == kMailingLabels ||
                     QFile::exists(SourceDir() + QStringLiteral("/reports/") + TemplateName(report) +
                                   QStringLiteral(".json")));
-        Choose(*dialog, "Combo1", caption);
+        Choose(dialog.get(), "Combo1", caption);
         if (report == kMailingLabels)
-            Pick(*dialog, "List3", LabelSizes().at(0));
+            Activate(dialog.get(), "List3", LabelSizes().at(0));
         if (report == kNameAndField)
-            Pick(*dialog, "List3", QStringLiteral("Telephone"));
+            Activate(dialog.get(), "List3", QStringLiteral("Telephone"));
         if (report == kByOccupation)
-            Choose(*dialog, "Combo3", QStringLiteral("Nurse"));
+            Choose(dialog.get(), "Combo3", QStringLiteral("Nurse"));
         PrintIt(*dialog);
         ASSERT_TRUE(dialog->isVisible()) << dialog->Report1().LastError().toStdString();
         ASSERT_NE(dialog->Report1().LastDocument(), nullptr);
@@ -387,8 +369,8 @@ TEST_F(ParReportFormTest, TheThirtyFirstLabelGoesOnPageTwo)
     for (int id = 5; id <= 31; ++id)
         AddFamily(id, QStringLiteral("Family%1").arg(id, 2, 10, QLatin1Char('0')), QStringLiteral("F"));
     auto dialog = OpenDialog();
-    Choose(*dialog, "Combo1", QStringLiteral("Mailing Labels"));
-    Pick(*dialog, "List3", LabelSizes().at(0));
+    Choose(dialog.get(), "Combo1", QStringLiteral("Mailing Labels"));
+    Activate(dialog.get(), "List3", LabelSizes().at(0));
     PrintIt(*dialog);
     const report::Document *doc = dialog->Report1().LastDocument();
     ASSERT_NE(doc, nullptr) << dialog->Report1().LastError().toStdString();
@@ -408,10 +390,10 @@ TEST_F(ParReportFormTest, ABirthdaySpanCrossesTheYearEnd)
         QueryRows(Parish(), QStringLiteral("UPDATE Parishioners SET \"Birth Date\" = ? WHERE ID = ?"),
                   {double(QDate(1899, 12, 30).daysTo(date)), id});
     auto dialog = OpenDialog();
-    Choose(*dialog, "Combo1", QStringLiteral("Parishioners' or Spouses' Birthday"));
-    Choose(*dialog, "Combo2", QStringLiteral("First Name + Last Name"));
-    Choose(*dialog, "MonthCombo(0)", QStringLiteral("Dec"));
-    Choose(*dialog, "MonthCombo(1)", QStringLiteral("Jan"));
+    Choose(dialog.get(), "Combo1", QStringLiteral("Parishioners' or Spouses' Birthday"));
+    Choose(dialog.get(), "Combo2", QStringLiteral("First Name + Last Name"));
+    Choose(dialog.get(), "MonthCombo(0)", QStringLiteral("Dec"));
+    Choose(dialog.get(), "MonthCombo(1)", QStringLiteral("Jan"));
     Find(dialog.get(), QStringLiteral("bDay(1)"))->setText(QStringLiteral("31"));
     PrintIt(*dialog);
     EXPECT_EQ(Printed(*dialog), (std::vector<int>{1, 2}));

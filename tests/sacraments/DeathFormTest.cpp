@@ -81,18 +81,8 @@ protected:
     void Click(const char *name) { test::Click(form, QString::fromLatin1(name)); }
     void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
     void Keys(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
-    ui::SimpleCombo *List(int index) const
-    {
-        return form->findChild<ui::SimpleCombo *>(QStringLiteral("Combo(%1)").arg(index));
-    }
+    ui::SimpleCombo *List(int index) const { return test::PickList(form, index); }
     bool ListFocused(int index) const { return List(index)->LineEdit()->hasFocus(); }
-    QStringList Entries(const ui::SimpleCombo *list) const
-    {
-        QStringList entries;
-        for (int i = 0; i < list->ListCount(); ++i)
-            entries << list->List(i);
-        return entries;
-    }
     void DriveSort(int option, const QString &field = {}) { test::DriveSort(services.modal, option, field); }
     void DrivePastYear(const QString &year, const QString &folder)
     {
@@ -348,11 +338,11 @@ TEST_F(DeathFormTest, PickLists)
     Key(Qt::Key_Return);
     EXPECT_EQ(count(QStringLiteral("First Name"), QStringLiteral("The \"Rock\"")), 1U);
     ASSERT_TRUE(ListFocused(1));
-    EXPECT_TRUE(Entries(List(1)).contains(QStringLiteral("The \"Rock\"")));
+    EXPECT_TRUE(test::Entries(List(1)).contains(QStringLiteral("The \"Rock\"")));
     Keys(QStringLiteral("The \"Rock\""));
     Key(Qt::Key_F5);
     EXPECT_EQ(count(QStringLiteral("First Name"), QStringLiteral("The \"Rock\"")), 0U);
-    EXPECT_FALSE(Entries(List(1)).contains(QStringLiteral("The \"Rock\"")));
+    EXPECT_FALSE(test::Entries(List(1)).contains(QStringLiteral("The \"Rock\"")));
     Key(Qt::Key_Escape);
 
     Click("AddButton");
@@ -361,12 +351,12 @@ TEST_F(DeathFormTest, PickLists)
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("FieldName"))->text(),
               QStringLiteral("Burial Place:"));
     EXPECT_FALSE(Shown("PLDeleteButton"));
-    EXPECT_EQ(Entries(List(2)),
+    EXPECT_EQ(test::Entries(List(2)),
               (QStringList{QStringLiteral("Cataraqui"), QStringLiteral("St. Mary's \"Old\" Cemetery")}));
     Key(Qt::Key_F2);
     Key(Qt::Key_F5);
     EXPECT_TRUE(services.modal.Shown().empty());
-    EXPECT_EQ(Entries(List(2)).size(), 2);
+    EXPECT_EQ(test::Entries(List(2)).size(), 2);
     Keys(QStringLiteral("Pine Hill"));
     Key(Qt::Key_Return);
     EXPECT_EQ(Text("Text(5)"), QStringLiteral("Pine Hill"));
@@ -400,7 +390,7 @@ TEST_F(DeathFormTest, SortAndFind)
     Insert(13, "Adams", "Ann", {{QStringLiteral("Age"), QStringLiteral("85")}});
     Open();
     const auto find = [this] {
-        return Entries(form->findChild<ui::SimpleCombo *>(QStringLiteral("FindCombo")));
+        return test::Entries(form->findChild<ui::SimpleCombo *>(QStringLiteral("FindCombo")));
     };
 
     DriveSort(1);

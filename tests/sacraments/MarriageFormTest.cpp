@@ -9,6 +9,7 @@
 #include "shared/PastYearForm.h"
 #include "shared/SacSortForm.h"
 #include "startup/AppState.h"
+#include "support/ChurchDefaults.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
@@ -45,11 +46,7 @@ protected:
     {
         state.programDir = folders.ProgramDir();
         state.gDataDir = folders.DataDir();
-        state.gChurchName = QStringLiteral("St. Anne");
-        state.gChurchCity = QStringLiteral("Kingston");
-        state.gChurchProv = QStringLiteral("ON");
-        state.gChurchReligion = QStringLiteral("Catholic");
-        state.gChurchPhone = QStringLiteral("(613) 555-0100");
+        test::SetChurchDefaults(state);
         state.gLookupOn = 0;
         services.clock.SetToday(QDate(2026, 12, 14));
     }
@@ -108,11 +105,7 @@ protected:
     }
     QStringList FindEntries() const
     {
-        const auto *list = form->findChild<ui::SimpleCombo *>(QStringLiteral("FindCombo"));
-        QStringList entries;
-        for (int i = 0; i < list->ListCount(); ++i)
-            entries << list->List(i);
-        return entries;
+        return test::Entries(form->findChild<ui::SimpleCombo *>(QStringLiteral("FindCombo")));
     }
 
     test::TempFolders folders;

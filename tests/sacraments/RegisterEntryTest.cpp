@@ -4,6 +4,7 @@
 #include "sacraments/RegisterOpener.h"
 #include "shared/SpecialChar.h"
 #include "startup/AppState.h"
+#include "support/ChurchDefaults.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
@@ -36,10 +37,7 @@ protected:
     {
         state.programDir = folders.ProgramDir();
         state.gDataDir = folders.DataDir();
-        state.gChurchName = QStringLiteral("St. Anne");
-        state.gChurchCity = QStringLiteral("Kingston");
-        state.gChurchProv = QStringLiteral("ON");
-        state.gChurchPhone = QStringLiteral("(613) 555-0100");
+        test::SetChurchDefaults(state);
         services.clock.SetToday(QDate(2026, 12, 14));
     }
 
@@ -58,16 +56,7 @@ protected:
     }
 
     QWidget *Control(const QString &name) const { return test::Control(form.get(), name); }
-    QString Focused() const
-    {
-        const QWidget *focused = QApplication::focusWidget();
-        if (!focused)
-            return QStringLiteral("(none)");
-        // A pick list holds the focus in its edit line.
-        if (auto *list = qobject_cast<const ui::SimpleCombo *>(focused->parentWidget()))
-            return list->objectName();
-        return focused->objectName();
-    }
+    static QString Focused() { return test::FocusedControl(); }
     // Gives a control the focus as a click would, its page of the baptism form shown first.
     void Focus(const QString &name)
     {
@@ -361,10 +350,7 @@ protected:
     {
         return test::QueryRows(Lookup(), QStringLiteral("SELECT Name FROM \"%1\" ORDER BY Name").arg(table));
     }
-    ui::SimpleCombo *List(int index) const
-    {
-        return form->findChild<ui::SimpleCombo *>(QStringLiteral("Combo(%1)").arg(index));
-    }
+    ui::SimpleCombo *List(int index) const { return test::PickList(form.get(), index); }
     // The list shown, or -1.
     int Shown() const
     {

@@ -4,6 +4,7 @@
 #include "sacraments/RegisterOpener.h"
 #include "sacraments/rules/RegisterServices.h"
 #include "startup/AppState.h"
+#include "support/ChurchDefaults.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
@@ -100,10 +101,7 @@ protected:
     {
         state.programDir = folders.ProgramDir();
         state.gDataDir = folders.DataDir();
-        state.gChurchName = QStringLiteral("St. Anne");
-        state.gChurchCity = QStringLiteral("Kingston");
-        state.gChurchProv = QStringLiteral("ON");
-        state.gChurchReligion = QStringLiteral("Catholic");
+        test::SetChurchDefaults(state);
         state.gLookupOn = 1;
     }
 

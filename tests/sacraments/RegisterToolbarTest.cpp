@@ -98,11 +98,7 @@ protected:
     }
     static QStringList Entries(const RegisterForm &form)
     {
-        const auto *list = form.findChild<ui::SimpleCombo *>(QStringLiteral("FindCombo"));
-        QStringList entries;
-        for (int i = 0; i < list->ListCount(); ++i)
-            entries << list->List(i);
-        return entries;
+        return test::Entries(form.findChild<ui::SimpleCombo *>(QStringLiteral("FindCombo")));
     }
     static QString Label(const RegisterForm &form, const char *name)
     {

@@ -1,10 +1,14 @@
 #include "support/FormDriver.h"
 
 #include "ui/Panel3D.h"
+#include "ui/SimpleCombo.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QMap>
 #include <QTest>
 #include <QWidget>
@@ -35,6 +39,60 @@ void Click(const QObject *form, const QString &name)
         button->click();
     else
         QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void Choose(const QObject *form, const QString &name, const QString &entry)
+{
+    auto *list = qobject_cast<QComboBox *>(Control(form, name));
+    if (!list) {
+        ADD_FAILURE() << name.toStdString() << " is no drop-down list";
+        return;
+    }
+    const int index = list->findText(entry);
+    if (index < 0) {
+        ADD_FAILURE() << name.toStdString() << " has no entry " << entry.toStdString();
+        return;
+    }
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+void Activate(const QObject *form, const QString &name, const QString &entry)
+{
+    auto *list = qobject_cast<QListWidget *>(Control(form, name));
+    if (!list) {
+        ADD_FAILURE() << name.toStdString() << " is no list box";
+        return;
+    }
+    const QList<QListWidgetItem *> found = list->findItems(entry, Qt::MatchExactly);
+    if (found.isEmpty()) {
+        ADD_FAILURE() << name.toStdString() << " has no entry " << entry.toStdString();
+        return;
+    }
+    emit list->itemActivated(found.front());
+}
+
+ui::SimpleCombo *PickList(const QObject *form, int index)
+{
+    return qobject_cast<ui::SimpleCombo *>(Control(form, QStringLiteral("Combo(%1)").arg(index)));
+}
+
+QStringList Entries(const ui::SimpleCombo *list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->ListCount(); ++i)
+        entries << list->List(i);
+    return entries;
+}
+
+QString FocusedControl()
+{
+    const QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        return QStringLiteral("(none)");
+    if (auto *list = qobject_cast<const ui::SimpleCombo *>(focused->parentWidget()))
+        return list->objectName();
+    return focused->objectName();
 }
 
 void RunDeferred()

@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace vestrel::ui {
+class SimpleCombo;
+}
+
 namespace vestrel::test {
 
 // Finds a named control of a form (control arrays as "Text(0)"); fails the test and returns nullptr when the
@@ -21,6 +25,23 @@ void Type(const QObject *form, const QString &name, const QString &text);
 
 // Presses a key on a named control (or on the form itself when name is empty).
 void Press(QObject *form, const QString &name, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Chooses the entry of a named drop-down list that shows the given text, as a click on it does (the list's
+// activated signal runs); fails the test when the list has no such entry.
+void Choose(const QObject *form, const QString &name, const QString &entry);
+
+// Activates the entry of a named list box that shows the given text, as a double click on it does.
+void Activate(const QObject *form, const QString &name, const QString &entry);
+
+// The pick list "Combo(index)" of a form.
+ui::SimpleCombo *PickList(const QObject *form, int index);
+
+// The entries of a pick list, in the order it shows them.
+QStringList Entries(const ui::SimpleCombo *list);
+
+// The name of the control that has the focus (a pick list's own name while the focus is in its edit line);
+// "(none)" when nothing has it.
+QString FocusedControl();
 
 // Runs what the forms left for once the current event is over (QTimer::singleShot(0): a refused leave taking
 // the focus back, a list dropping down), as the event loop does when the user's action has ended.

@@ -1,4 +1,5 @@
 #include "ui/SimpleCombo.h"
+#include "support/FormDriver.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,25 +10,13 @@
 
 using namespace vestrel;
 
-namespace {
-
-QStringList Entries(const ui::SimpleCombo &combo)
-{
-    QStringList entries;
-    for (int i = 0; i < combo.ListCount(); ++i)
-        entries << combo.List(i);
-    return entries;
-}
-
-} // namespace
-
 TEST(SimpleCombo, KeepsItsEntriesInTheProgramsTextOrderWithTheirData)
 {
     ui::SimpleCombo combo;
     for (const char *name : {"smith", "Adams", "Émile", "Smith", "Eve", "10th"})
         combo.AddItem(QString::fromUtf8(name), QString::fromUtf8(name).size());
     // Case and accents do not split a name from its neighbours; equal names keep their order of coming.
-    EXPECT_EQ(Entries(combo),
+    EXPECT_EQ(test::Entries(&combo),
               (QStringList{QStringLiteral("10th"), QStringLiteral("Adams"), QStringLiteral("Émile"),
                            QStringLiteral("Eve"), QStringLiteral("smith"), QStringLiteral("Smith")}));
     EXPECT_EQ(combo.FindExact(QStringLiteral("SMITH")), 4);
