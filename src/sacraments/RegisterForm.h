@@ -67,9 +67,11 @@ public:
     void ApplicantClick();
     void AddRecord();
     void EditRecord();
-    void AcceptRecord();
-    void CancelRecord();
-    void DeleteRecord();
+    // A form whose record is saved otherwise (the mass with its stipend) has its own Accept, Cancel,
+    // Delete and Sort.
+    virtual void AcceptRecord();
+    virtual void CancelRecord();
+    virtual void DeleteRecord();
     void TransferRecords();
     void HelpClick();
     void NotepadClick();
@@ -80,7 +82,7 @@ public:
     void FindClick();
     void LstAcceptClick();
     void LstCancelClick();
-    void SortClick();
+    virtual void SortClick();
     // Past-year files (RegisterFormPastYear.cpp). PutPastYear is the past-year picker's answer.
     void PastYearClick();
     void CurrentYearClick();
@@ -223,6 +225,21 @@ protected:
     virtual QString RecordName() const;
     virtual QWidget *EditFocus() const;
     virtual void ModeShown() {}
+    // Run each time Data1 shows a row (or re-reads its rows), after the frame's own steps.
+    virtual void RecordShown() {}
+    // Opened before the form's other files (each made when missing); an error ends the load.
+    virtual void OpenFirstFiles() {}
+    // The ID a new record takes, and the control Add gives the focus.
+    virtual int NextId();
+    virtual QWidget *AddFocus() const;
+    // The label over the find list.
+    virtual QString FindListCaption() const;
+    // A value taken from the list of a field: the list's row chosen (or read as typed), null for none.
+    virtual void ListValueTaken(QWidget *field, const db::Recordset *chosen)
+    {
+        (void)field;
+        (void)chosen;
+    }
     QString CurrentText(const QString &field) const;
     QLineEdit *ArrayBox(int index) const;
     QPushButton *CancelButton() const { return m_cancelButton; }
@@ -251,6 +268,18 @@ protected:
     void EscapeKey();
     void resizeEvent(QResizeEvent *event) override;
 
+    void FocusAddButton();
+    void HideTip();
+    // True when the table holds a record beyond its placeholder row; otherwise says so.
+    bool RequireRecords();
+    // True on the empty placeholder row (or no row at all).
+    bool OnPlaceholderRow() const;
+    void NoRecord(const QString &text);
+    // The date boxes hold blank or a date; otherwise says so and puts the focus in the first that does not.
+    bool DatesValid();
+    void ShowAcceptError(const QString &text);
+    void RestoreLookupSwitch();
+
     startup::AppState &m_state;
 
 private:
@@ -272,16 +301,9 @@ private:
     void SetFieldsEditable(bool editable);
     void UpdateDependents();
     void ResetChurchBlock();
-    void FocusAddButton();
-    void HideTip();
     bool HasRecords() const;
-    // True when the table holds a record beyond its placeholder row; otherwise says so.
-    bool RequireRecords();
-    // True on the empty placeholder row (or no row at all).
-    bool OnPlaceholderRow() const;
     // The folder of the register on show: the past year's, else the data folder.
     QString ShownFolder() const;
-    void NoRecord(const QString &text);
 
     // Field entry (RegisterFormEntry.cpp).
     void ReadyEntry();
@@ -295,8 +317,6 @@ private:
     void LightChurchBlock(QWidget *line);
     // An entry control that waits for an option not chosen (the wedding's time or church) takes no focus.
     bool OptionAllows(const QWidget *control) const;
-    // The date boxes hold blank or a date; otherwise says so and puts the focus in the first that does not.
-    bool DatesValid();
     void DateError(QWidget *box, const QString &typed);
     QWidget *FieldOfCode(int code) const;
     // The box a pick list serves for that code: the one that set PickField, else the field in sight.
@@ -352,8 +372,6 @@ private:
     bool CheckAccept();
     void WriteUnboundFields(qint16 childNumber);
     void SaveFamilyStep();
-    void ShowAcceptError(const QString &text);
-    void RestoreLookupSwitch();
     QString ChildSex() const;
 
     const RegisterTraits &m_traits;

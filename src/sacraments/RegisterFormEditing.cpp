@@ -38,7 +38,7 @@ void RegisterForm::AddRecord()
 
     int id = 0;
     try {
-        id = NextRecordId(m_shownDb, m_traits.maxIdQuery);
+        id = NextId();
         if (id > kHighestRecordId) {
             services().boxes.Show(QStringLiteral("No record can be added to the ") + m_traits.table +
                                       QStringLiteral(" table: its records have used every ID up to ") +
@@ -69,8 +69,18 @@ void RegisterForm::AddRecord()
     UpdateDependents();
     ShowEditMode();
     ShowFirstPage();
-    if (QLineEdit *last = ArrayBox(m_traits.lastNameIndex))
-        last->setFocus();
+    if (QWidget *first = AddFocus())
+        first->setFocus();
+}
+
+int RegisterForm::NextId()
+{
+    return NextRecordId(m_shownDb, m_traits.maxIdQuery);
+}
+
+QWidget *RegisterForm::AddFocus() const
+{
+    return ArrayBox(m_traits.lastNameIndex);
 }
 
 void RegisterForm::EditRecord()
@@ -93,8 +103,10 @@ void RegisterForm::EditRecord()
     }
     m_recordMode = EditMode;
     // The pick lists stay closed while a record is changed, until Accept or Cancel.
-    m_state.gLookupOn = 0;
-    DrawListOnOff(false);
+    if (m_traits.editClosesLists) {
+        m_state.gLookupOn = 0;
+        DrawListOnOff(false);
+    }
     m_lookupPending = false;
     m_pendingPersons.clear();
     m_churchBlockLit = false;
@@ -226,9 +238,12 @@ void RegisterForm::AcceptRecord()
     FocusAddButton();
 }
 
-// The placeholder row has no last name; every saved record has one.
+// The placeholder row has no last name; every saved record has one. A register without names knows it by
+// its ID.
 bool RegisterForm::OnPlaceholderRow() const
 {
+    if (m_traits.inApplicantFile)
+        return !m_data1->HasCurrent() || m_data1->Field(QStringLiteral("ID")).ToInt() == 0;
     return !m_data1->HasCurrent() || CurrentText(m_traits.lastNameField).trimmed().isEmpty();
 }
 

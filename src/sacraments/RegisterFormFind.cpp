@@ -8,6 +8,7 @@
 #include "shared/SortChoices.h"
 #include "ui/BusyCursor.h"
 #include "ui/DataControl.h"
+#include "ui/Formats.h"
 #include "ui/ListChoice.h"
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
@@ -88,9 +89,9 @@ void RegisterForm::FillFindList()
     db::Recordset &rows = m_data2->Recordset();
     for (; !rows.Eof(); rows.MoveNext()) {
         const db::FieldValue name = rows.Field(QStringLiteral("Name"));
-        // The placeholder row has no name.
+        // The placeholder row has no name. A date reads in the short form.
         if (!name.IsNull())
-            m_findCombo->AppendItem(name.ToString(), rows.Field(QStringLiteral("ID")).ToInt());
+            m_findCombo->AppendItem(ui::FieldText(name), rows.Field(QStringLiteral("ID")).ToInt());
     }
 }
 
@@ -106,9 +107,7 @@ void RegisterForm::FindClick()
         services().boxes.Error(e.Description());
         return;
     }
-    // The one-person registers' name order reads "Name"; the marriage register's "Couple - Name".
-    m_fieldName->setText(m_sortField == QLatin1String("Last Name") ? QStringLiteral("Name")
-                                                                   : m_sortField + QStringLiteral(" - Name"));
+    m_fieldName->setText(FindListCaption());
     m_toolBar->hide();
     m_data1->setEnabled(false);
     m_fieldName->show();
@@ -117,6 +116,13 @@ void RegisterForm::FindClick()
     m_findCombo->show();
     m_recordMode = FindMode;
     m_findCombo->setFocus();
+}
+
+// The one-person registers' name order reads "Name"; the marriage register's "Couple - Name".
+QString RegisterForm::FindListCaption() const
+{
+    return m_sortField == QLatin1String("Last Name") ? QStringLiteral("Name")
+                                                     : m_sortField + QStringLiteral(" - Name");
 }
 
 void RegisterForm::CloseFindList()

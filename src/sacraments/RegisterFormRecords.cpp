@@ -76,7 +76,8 @@ void RegisterForm::ChangeFile()
 // data controls to the shown file in name order.
 void RegisterForm::OpenFiles()
 {
-    const bool applicants = ApplicantView();
+    OpenFirstFiles();
+    const bool applicants = ApplicantView() || m_traits.inApplicantFile;
     m_currentFile = m_state.gDataDir + (applicants ? m_state.gApplicantDbFile : m_state.gSacramentDbFile);
     const datastore::DbCreator creator(shared::ContextOf(m_state), &services().gauge);
     const auto open = [](const QString &path) { return db::DBEngine::Workspaces(0).OpenDatabase(path); };
@@ -150,6 +151,7 @@ void RegisterForm::Reposition()
     if (m_recordMode < AddMode)
         ShowRecordCaption();
     UpdateDependents();
+    RecordShown();
 }
 
 void RegisterForm::ShowApplicantFields()

@@ -32,13 +32,13 @@ constexpr int kDeleteSize = 375;
 // A list of Lookup.mdb of that kind (not one read from the register file).
 bool IsList(const PickListField *field, shared::LookupList list)
 {
-    return field && field->registerQuery.isEmpty() && field->list == list;
+    return field && !field->FromDataFile() && field->list == list;
 }
 
 // Last names and first names keep a list of their own for the form's life; every other list shares one.
 int ComboOf(const PickListField &field)
 {
-    if (!field.registerQuery.isEmpty())
+    if (field.FromDataFile())
         return 2;
     switch (field.list) {
     case shared::LookupList::LastNames:
@@ -142,11 +142,16 @@ void RegisterForm::ShowLookupList()
                                                       : field->caption);
         try {
             // A list of saved records comes from the data folder's register, also while a past year shows.
-            m_lookup = field->registerQuery.isEmpty()
-                           ? shared::LookupTable::Open(m_lookupDb, field->list)
-                           : shared::LookupTable::Open(db::DBEngine::Workspaces(0).OpenDatabase(
-                                                           m_state.gDataDir + m_state.gSacramentDbFile),
-                                                       field->registerQuery, QString());
+            if (!field->statement.isEmpty())
+                m_lookup = shared::LookupTable::OpenStatement(
+                    db::DBEngine::Workspaces(0).OpenDatabase(m_state.gDataDir + field->file),
+                    field->statement);
+            else
+                m_lookup = field->registerQuery.isEmpty()
+                               ? shared::LookupTable::Open(m_lookupDb, field->list)
+                               : shared::LookupTable::Open(db::DBEngine::Workspaces(0).OpenDatabase(
+                                                               m_state.gDataDir + m_state.gSacramentDbFile),
+                                                           field->registerQuery, QString());
             if (index == 2) {
                 combo->Clear();
                 combo->SetText(QString());
@@ -315,6 +320,17 @@ void RegisterForm::TakeLookupValue(int index)
                 ui::SetBoxText(field, text);
         } else {
             ui::SetBoxText(field, text);
+            // A list read afresh from a data file: the entry chosen, else the first that reads as typed;
+            // none when the text matches no entry.
+            if (pick->FromDataFile()) {
+                int chosen = combo->ListIndex();
+                if (chosen < 0)
+                    chosen = combo->FindExact(text);
+                ListValueTaken(field,
+                               chosen >= 0 ? &m_lookup.Row(combo->ItemData(chosen).toByteArray()) : nullptr);
+            }
+            if (pick->acceptOnTake)
+                step = AcceptStep();
             // A last name taken while the person's family look-up is pending runs it, then goes to the
             // person's first name.
             const QString name = field->objectName();

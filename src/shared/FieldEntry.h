@@ -126,6 +126,13 @@ struct PickListField
     // added to or deleted from. Its caption then names it.
     QString registerQuery{};
     QString caption{};
+    // A list read by this statement from a data file of the data folder ("\\Ministry.mdb"): read-only.
+    QString statement{};
+    QString file{};
+    // Taking a value saves the record (the last box of the record).
+    bool acceptOnTake = false;
+
+    bool FromDataFile() const { return !registerQuery.isEmpty() || !statement.isEmpty(); }
 };
 
 struct FieldEntryTables

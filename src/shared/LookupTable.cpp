@@ -45,6 +45,14 @@ LookupTable LookupTable::Open(const db::Database &database, LookupList list)
     return Open(database, traits.query, traits.table);
 }
 
+LookupTable LookupTable::OpenStatement(const db::Database &database, const QString &statement)
+{
+    LookupTable list;
+    list.m_database = database;
+    list.m_rows = database.OpenRecordset(statement, db::RecordsetType::Snapshot);
+    return list;
+}
+
 std::vector<LookupTable::Entry> LookupTable::Entries() const
 {
     std::vector<Entry> entries;

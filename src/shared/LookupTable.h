@@ -34,6 +34,8 @@ public:
     static LookupTable Open(const db::Database &database, const QString &queryName, const QString &table,
                             const QString &sql = {});
     static LookupTable Open(const db::Database &database, LookupList list);
+    // A read-only list of the rows a statement of the program's own yields.
+    static LookupTable OpenStatement(const db::Database &database, const QString &statement);
 
     // A row of the list: its name and where it stands, so choosing or deleting an entry reaches that row
     // even when two rows share a name.

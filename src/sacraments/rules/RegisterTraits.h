@@ -151,6 +151,11 @@ struct RegisterTraits
     bool hasApplicants = true;
     // The dispatcher makes the form once and afterwards brings the open window forward as it is.
     bool keepsOpenWindow = false;
+    // The register lives in the applicant file (the mass schedule) and has no last name: its placeholder row
+    // is the one with ID 0.
+    bool inApplicantFile = false;
+    // The pick lists stay closed while a record is edited (they open again on Accept or Cancel).
+    bool editClosesLists = true;
     // The panels shown only in the applicant view.
     QStringList applicantPanels = {QStringLiteral("ApplicantBox")};
 
