@@ -3,6 +3,7 @@
 #include "donations/DonEntriesForm.h"
 #include "donations/DonReportForm.h"
 #include "donations/UpdateTotalDonations.h"
+#include "ministries/MassForm.h"
 #include "ministries/MassReportsForm.h"
 #include "ministries/MinistryForm.h"
 #include "parish/ParFormOpener.h"
@@ -125,6 +126,15 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     for (const auto &[index, kind] : registerModules)
         window.SetModule(index, vestrel::sacraments::MakeRegisterOpener(kind, window.State(),
                                                                         window.Services(), registers));
+
+    // The mass schedule, its Report and its stipend window's on the mass and stipend report dialog.
+    vestrel::ministries::MassHost masses;
+    masses.showChild = [&window](QWidget *form) { window.ShowChild(form); };
+    masses.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
+    masses.openMassReport = openMassReports;
+    masses.openStipendReport = [openMassReports] { openMassReports(QStringLiteral("Stipend")); };
+    window.SetModule(
+        9, vestrel::ministries::MakeMassOpener(window.State(), window.Services(), std::move(masses)));
 
     vestrel::admin::WireAdministration(window, [&window] {
         return vestrel::profiles::UpdateStatisticsTable(window.State(), window.Services());
