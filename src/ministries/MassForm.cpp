@@ -128,6 +128,12 @@ void MassForm::BuildTabs(QWidget *panel)
     m_tabs = new QTabWidget(panel);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
     m_tabs->setGeometry(ui::TwipsRect(kCaption1, kTabsTop, 6660 - kCaption1, kTabsHeight));
+    // The five captions fit the record's width side by side, none hidden behind scroll arrows.
+    QFont tabFont = m_tabs->tabBar()->font();
+    tabFont.setPointSizeF(7.5);
+    m_tabs->tabBar()->setFont(tabFont);
+    m_tabs->tabBar()->setUsesScrollButtons(false);
+    m_tabs->tabBar()->setElideMode(Qt::ElideNone);
     const auto page = [this](const QString &title) {
         auto *widget = new QWidget;
         m_tabs->addTab(widget, title);
@@ -179,18 +185,18 @@ void MassForm::BuildIntentionPage(QWidget *page)
     // The stipend the mass fulfils, white on teal and locked.
     auto *frame = new QGroupBox(QStringLiteral("Stipend"), page);
     frame->setObjectName(QStringLiteral("StipendFrame"));
-    frame->setGeometry(ui::TwipsRect(60, 900, 3180, 1620));
+    frame->setGeometry(ui::TwipsRect(60, 840, 3240, 1800));
     frame->setAutoFillBackground(true);
     ui::SetColours(frame, ui::kWhite, ui::kTeal);
     static const char *const captions[] = {
         "Amount Paid:", "Payment Date:", "Number of Masses:", "Unscheduled Masses:"};
     for (int i = 0; i < 4; ++i) {
         const int y = 300 + i * kRowPitch;
-        QLabel *label = Caption(frame, QString::fromLatin1(captions[i]), QRect(60, y, 1740, kRowHeight));
+        QLabel *label = Caption(frame, QString::fromLatin1(captions[i]), QRect(30, y, 1920, kRowHeight));
         ui::SetForeColor(label, ui::kWhite);
         auto *box = new QLineEdit(frame);
         box->setObjectName(T(28 + i));
-        box->setGeometry(ui::TwipsRect(1860, y, 1200, kRowHeight));
+        box->setGeometry(ui::TwipsRect(2010, y, 1140, kRowHeight));
         ui::SetColours(box, ui::kWhite, ui::kTeal);
         m_stipendBoxes[i] = box;
     }
@@ -198,12 +204,12 @@ void MassForm::BuildIntentionPage(QWidget *page)
     // The masses of the stipend, under its intention; hidden until the schedule is shown.
     m_pnlIntention = new QWidget(page);
     m_pnlIntention->setObjectName(QStringLiteral("pnlIntention"));
-    m_pnlIntention->setGeometry(ui::TwipsRect(3360, 900, 3120, 360));
+    m_pnlIntention->setGeometry(ui::TwipsRect(3420, 840, 3060, 360));
     auto *massesFor = new QLabel(QStringLiteral("Masses For"), m_pnlIntention);
-    massesFor->setGeometry(ui::TwipsRect(0, 30, 900, kRowHeight));
+    massesFor->setGeometry(ui::TwipsRect(0, 30, 960, kRowHeight));
     m_intentionCaption = new QLabel(m_pnlIntention);
     m_intentionCaption->setObjectName(QStringLiteral("lblIntention"));
-    m_intentionCaption->setGeometry(ui::TwipsRect(960, 30, 2160, kRowHeight));
+    m_intentionCaption->setGeometry(ui::TwipsRect(1020, 30, 2040, kRowHeight));
     ui::SetForeColor(m_intentionCaption, ui::kNavy);
     m_data5 = new ui::DataControl(services().boxes, QStringLiteral("Data5"), page);
     m_data5->hide();
@@ -211,7 +217,7 @@ void MassForm::BuildIntentionPage(QWidget *page)
                                    {{QStringLiteral("Date"), QStringLiteral("Mass Date")},
                                     {QStringLiteral("Time"), QStringLiteral("Mass Time")}},
                                    QStringLiteral("dbgMasses"), page);
-    m_dbgMasses->setGeometry(ui::TwipsRect(3360, 1290, 3120, 1230));
+    m_dbgMasses->setGeometry(ui::TwipsRect(3420, 1230, 3060, 1410));
     m_dbgMasses->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_dbgMasses->setFocusPolicy(Qt::NoFocus);
     HideSched();
