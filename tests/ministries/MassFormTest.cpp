@@ -99,26 +99,12 @@ protected:
     }
     QWidget *Control(const QString &name) const { return test::Control(form, name); }
     QString Text(const QString &name) const { return ui::BoxText(Control(name)); }
-    QString Focused() const
-    {
-        const QWidget *focused = QApplication::focusWidget();
-        return focused ? focused->objectName() : QStringLiteral("(none)");
-    }
+    static QString Focused() { return test::FocusedControl(); }
     void Click(const char *name) { test::Click(form, QString::fromLatin1(name)); }
     void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
     void Keys(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
     QTabWidget *Tabs() const { return form->findChild<QTabWidget *>(QStringLiteral("SSTab1")); }
-    ui::SimpleCombo *List(int index) const
-    {
-        return form->findChild<ui::SimpleCombo *>(QStringLiteral("Combo(%1)").arg(index));
-    }
-    QStringList Entries(const ui::SimpleCombo *list) const
-    {
-        QStringList entries;
-        for (int i = 0; i < list->ListCount(); ++i)
-            entries << list->List(i);
-        return entries;
-    }
+    ui::SimpleCombo *List(int index) const { return test::PickList(form, index); }
     // With the lists on: the intention box's list opened, the entry of that text chosen and taken.
     void ChooseIntention(const QString &intention)
     {
@@ -434,10 +420,11 @@ TEST_F(MassFormTest, RoleListsLearnPriestsAndOfferMembers)
     Control(QStringLiteral("Text(8)"))->setFocus();
     ASSERT_TRUE(List(2)->LineEdit()->hasFocus());
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("FieldName"))->text(), QStringLiteral("Lector:"));
-    EXPECT_EQ(Entries(List(2)), (QStringList{QStringLiteral("Rose Kelly"), QStringLiteral("Tom Byrne")}));
+    EXPECT_EQ(test::Entries(List(2)),
+              (QStringList{QStringLiteral("Rose Kelly"), QStringLiteral("Tom Byrne")}));
     EXPECT_TRUE(Control(QStringLiteral("PLDeleteButton"))->isHidden());
     Key(Qt::Key_F5);
-    EXPECT_EQ(Entries(List(2)).size(), 2);
+    EXPECT_EQ(test::Entries(List(2)).size(), 2);
     // Taking a name from the last usher box's list saves the mass with it.
     Tabs()->setCurrentIndex(3);
     Control(QStringLiteral("Text(27)"))->setFocus();
@@ -478,7 +465,7 @@ TEST_F(MassFormTest, SortByCelebrantAndCancelledSort)
     Click("SortButton");
     EXPECT_EQ(form->RecordMode(), MassForm::FindMode);
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("FieldName"))->text(), QStringLiteral("Celebrant"));
-    EXPECT_EQ(Entries(find), (QStringList{QStringLiteral("Fr. Adam"), QStringLiteral("Fr. Paul")}));
+    EXPECT_EQ(test::Entries(find), (QStringList{QStringLiteral("Fr. Adam"), QStringLiteral("Fr. Paul")}));
     find->SetListIndex(1);
     Click("LstAcceptButton");
     EXPECT_EQ(form->Data1().Field(QStringLiteral("ID")).ToInt(), 1);
@@ -486,8 +473,8 @@ TEST_F(MassFormTest, SortByCelebrantAndCancelledSort)
     drive(1);
     Click("SortButton");
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("FieldName"))->text(), QStringLiteral("Mass Date"));
-    EXPECT_EQ(Entries(find), (QStringList{QStringLiteral("12/12/2026"), QStringLiteral("13/12/2026"),
-                                          QStringLiteral("14/12/2026")}));
+    EXPECT_EQ(test::Entries(find), (QStringList{QStringLiteral("12/12/2026"), QStringLiteral("13/12/2026"),
+                                                QStringLiteral("14/12/2026")}));
     Key(Qt::Key_Escape);
     EXPECT_EQ(form->RecordMode(), MassForm::ViewMode);
 }
@@ -510,3 +497,28 @@ TEST_F(MassFormTest, ScheduleGridKeepsTheModelContract)
 }
 
 } // namespace
+
+// Module 9 opens one schedule, maximised with Add focused, and brings it forward at the next opening; its
+// Report opens the mass report dialog on "Mass".
+TEST_F(MassFormTest, OpenerShowsOneScheduleAndItsReportOpensTheMassReport)
+{
+    MakeFiles();
+    Mass(1, QDate(2026, 12, 13), "09:30 AM");
+    QStringList reports;
+    ministries::MassHost host;
+    host.openMassReport = [&reports](const QString &cTable) { reports << cTable; };
+    const std::function<void()> open = ministries::MakeMassOpener(state, services, host);
+    open();
+    open();
+    std::vector<MassForm *> shown;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<MassForm *>(top); found && found->isVisible())
+            shown.push_back(found);
+    ASSERT_EQ(shown.size(), 1U);
+    form = shown.front();
+    EXPECT_TRUE(form->isMaximized());
+    QApplication::setActiveWindow(form);
+    EXPECT_EQ(Focused(), QStringLiteral("AddButton"));
+    Click("ReportButton");
+    EXPECT_EQ(reports, QStringList{QStringLiteral("Mass")});
+}
