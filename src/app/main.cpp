@@ -6,6 +6,7 @@
 #include "ministries/MassForm.h"
 #include "ministries/MassReportsForm.h"
 #include "ministries/MinistryForm.h"
+#include "ministries/MinistryReportForm.h"
 #include "parish/ParFormOpener.h"
 #include "parish/ParReportForm.h"
 #include "profiles/Profiles.h"
@@ -76,9 +77,20 @@ void WireModules(vestrel::shell::MDIForm1 &window)
                       [openMassReports] { openMassReports(QStringLiteral("Mass")); });
     window.SetCommand(QStringLiteral("StipendReport"),
                       [openMassReports] { openMassReports(QStringLiteral("Stipend")); });
-    window.SetModule(2, vestrel::ministries::MakeMinistryOpener(
-                            window.State(), window.Services(), [&window] { window.RestoreMainPanel(); },
-                            &window, [&window](QWidget *form) { window.ShowChild(form); }));
+    // Reports > Ministries and the ministry table's Report open the ministry reports on no ministry, the
+    // members window's Reports on its ministry.
+    const auto openMinReports = vestrel::ministries::MakeMinistryReportOpener(
+        window.State(), window.Services(), [&window] { window.RestoreMainPanel(); });
+    const std::function<void()> openAllMinReports = [openMinReports] { openMinReports(std::nullopt); };
+    window.SetCommand(QStringLiteral("MinReport"), openAllMinReports);
+    window.SetModule(
+        2, vestrel::ministries::MakeMinistryOpener(
+               window.State(), window.Services(), [&window] { window.RestoreMainPanel(); }, &window,
+               [&window](QWidget *form) { window.ShowChild(form); },
+               [openMinReports](const QString &ministry, int ministryId) {
+                   openMinReports(vestrel::ministries::minreport::MinistryRef{ministryId, ministry});
+               },
+               openAllMinReports));
     window.SetModule(3, vestrel::profiles::MakeProfilesOpener(
                             window.State(), window.Services(),
                             [&window](QWidget *form) {

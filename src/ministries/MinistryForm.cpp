@@ -515,16 +515,19 @@ bool MinistryForm::PreviewKey(QKeyEvent *event)
     }
 }
 
-std::function<void()> MakeMinistryOpener(startup::AppState &state, const ui::Services &services,
-                                         std::function<void()> restoreMainPanel, QWidget *parent,
-                                         std::function<void(QWidget *form)> showChild,
-                                         std::function<void(const QString &ministry)> memberReports)
+std::function<void()>
+MakeMinistryOpener(startup::AppState &state, const ui::Services &services,
+                   std::function<void()> restoreMainPanel, QWidget *parent,
+                   std::function<void(QWidget *form)> showChild,
+                   std::function<void(const QString &ministry, int ministryId)> memberReports,
+                   std::function<void()> tableReports)
 {
     auto open = std::make_shared<QPointer<MinistryForm>>();
-    const auto showTable = [&state, &services, restoreMainPanel, parent, open] {
+    const auto showTable = [&state, &services, restoreMainPanel, parent, open, tableReports] {
         if (!*open) {
             auto *form = new MinistryForm(state, services, restoreMainPanel, parent);
             form->setAttribute(Qt::WA_DeleteOnClose);
+            form->SetReportOpener(tableReports);
             if (!form->Load()) {
                 delete form;
                 if (restoreMainPanel)

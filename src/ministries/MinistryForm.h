@@ -95,10 +95,13 @@ private:
 // MainButton(2): the one ministry table, loaded at its first opening and brought forward at the next ones; a
 // table that cannot load is gone again and the main panel back. Its Open shows a ministry's members window
 // in the main window (showChild), and while that window is open an opening brings it forward instead.
-// Without showChild the table's Open stays disabled; without memberReports the members window's Reports.
-std::function<void()> MakeMinistryOpener(startup::AppState &state, const ui::Services &services,
-                                         std::function<void()> restoreMainPanel, QWidget *parent,
-                                         std::function<void(QWidget *form)> showChild = {},
-                                         std::function<void(const QString &ministry)> memberReports = {});
+// Without showChild the table's Open stays disabled; without memberReports the members window's Reports;
+// without tableReports the table's own Report.
+std::function<void()>
+MakeMinistryOpener(startup::AppState &state, const ui::Services &services,
+                   std::function<void()> restoreMainPanel, QWidget *parent,
+                   std::function<void(QWidget *form)> showChild = {},
+                   std::function<void(const QString &ministry, int ministryId)> memberReports = {},
+                   std::function<void()> tableReports = {});
 
 } // namespace vestrel::ministries

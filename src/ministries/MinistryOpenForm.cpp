@@ -310,7 +310,7 @@ void MinistryOpenForm::BuildListPanel()
     connect(m_lstCancel, &QPushButton::clicked, this, &MinistryOpenForm::LstCancelClick);
 }
 
-void MinistryOpenForm::SetReportOpener(std::function<void(const QString &)> open)
+void MinistryOpenForm::SetReportOpener(std::function<void(const QString &, int)> open)
 {
     m_openReport = std::move(open);
     m_reportButton->setEnabled(bool(m_openReport));

@@ -53,8 +53,8 @@ public:
     // Opens the lookup, parish and ministry files of the data folder (each made when missing), lays out the
     // ministry's extra fields and shows its first member by last name. An error was shown; false then.
     bool Load();
-    // The ministry report dialog for a ministry's name; until it is given, Reports is disabled.
-    void SetReportOpener(std::function<void(const QString &ministry)> open);
+    // The ministry report dialog for a ministry (its name and number); until it is given, Reports is disabled.
+    void SetReportOpener(std::function<void(const QString &ministry, int ministryId)> open);
 
     // The family and person pickers' answers.
     void ParentId(qint16 nId) { m_familyNo = nId; }
@@ -129,7 +129,7 @@ private:
     void NotepadClick();
 
     startup::AppState &m_state;
-    std::function<void(const QString &)> m_openReport;
+    std::function<void(const QString &, int)> m_openReport;
 
     qint16 m_ministryId = 0;
     ui::RecordMode m_recordMode = ViewMode;
@@ -186,7 +186,7 @@ struct MembersHost
 {
     std::function<void(QWidget *form)> showChild;
     std::function<void()> showTable;
-    std::function<void(const QString &ministry)> openReports;
+    std::function<void(const QString &ministry, int ministryId)> openReports;
 };
 
 // The opener of the one members window, for the ministry table's Open: the ministry's window made,

@@ -360,7 +360,7 @@ void MinistryOpenForm::ReportClick()
     HideTip();
     if (m_recordMode != ViewMode || !m_openReport)
         return;
-    m_openReport(MinistryName());
+    m_openReport(MinistryName(), m_ministryId);
 }
 
 void MinistryOpenForm::NotepadClick()
