@@ -1,12 +1,15 @@
 #include "shell/LoginRules.h"
 
 #include "db/EngineError.h"
-#include "shell/PasswordHash.h"
+#include "shared/PasswordHash.h"
 #include "startup/AccessLevels.h"
 
 #include <exception>
 
 namespace vestrel::shell {
+
+using shared::HashPassword;
+using shared::VerifyPassword;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "shell/FakeUsers.h"
 #include "shell/MDIForm1.h"
-#include "shell/PasswordHash.h"
+#include "shared/PasswordHash.h"
 #include "startup/AppState.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
@@ -41,8 +41,8 @@ protected:
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        users.rows["ANNE"] = {"ANNE", shell::HashPassword("ROSE"), 0};
-        window->ShowLoginPanel(users, {"QUORBEX", shell::HashPassword("ROSE")});
+        users.rows["ANNE"] = {"ANNE", shared::HashPassword("ROSE"), 0};
+        window->ShowLoginPanel(users, {"QUORBEX", shared::HashPassword("ROSE")});
     }
 
     QString Usb() const { return folders.Path("usb"); }

@@ -1,7 +1,7 @@
 #include "shell/ChurchInfoForm.h"
 #include "datastore/SystemDbMaker.h"
+#include "shared/PasswordHash.h"
 #include "shell/AppMain.h"
-#include "shell/PasswordHash.h"
 #include "startup/AppState.h"
 #include "startup/ChurchDefaults.h"
 #include "startup/SystemDb.h"
@@ -22,6 +22,7 @@
 
 using namespace vestrel;
 using namespace vestrel::shell;
+using shared::VerifyPassword;
 using test::Press;
 using test::Type;
 

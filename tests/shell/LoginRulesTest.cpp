@@ -1,5 +1,5 @@
 #include "shell/LoginRules.h"
-#include "shell/PasswordHash.h"
+#include "shared/PasswordHash.h"
 #include "shell/SystemUsers.h"
 #include "startup/AccessLevels.h"
 
@@ -16,6 +16,8 @@
 
 using namespace vestrel::shell;
 using namespace vestrel::startup;
+using vestrel::shared::HashPassword;
+using vestrel::shared::VerifyPassword;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "shared/ModuleOpener.h"
+#include "shared/PasswordHash.h"
 #include "shared/WindowHelpers.h"
 #include "shell/AboutForm.h"
 #include "shell/MDIForm1.h"
-#include "shell/PasswordHash.h"
 #include "shell/QuickKeysForm.h"
 #include "startup/AccessLevels.h"
 #include "startup/AppState.h"
@@ -31,6 +31,8 @@
 
 using namespace vestrel;
 using namespace vestrel::shell;
+using shared::HashPassword;
+using shared::VerifyPassword;
 using test::Click;
 using test::FakeUsers;
 using test::Press;

@@ -1,10 +1,10 @@
-#include "shell/PasswordHash.h"
+#include "shared/PasswordHash.h"
 
 #include <sodium.h>
 
 #include <stdexcept>
 
-namespace vestrel::shell {
+namespace vestrel::shared {
 
 namespace {
 
@@ -39,4 +39,4 @@ bool VerifyPassword(const QString &storedHash, const QString &password)
                                     static_cast<unsigned long long>(clear.size())) == 0;
 }
 
-} // namespace vestrel::shell
+} // namespace vestrel::shared

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace vestrel::shell {
+namespace vestrel::shared {
 
 // Passwords are kept only as Argon2id hashes of their upper-cased text (logins upper-case every key).
 
@@ -12,4 +12,4 @@ QString HashPassword(const QString &password);
 // Whether the typed password matches a stored hash; a malformed hash matches nothing.
 bool VerifyPassword(const QString &storedHash, const QString &password);
 
-} // namespace vestrel::shell
+} // namespace vestrel::shared
