@@ -1,0 +1,482 @@
+#include "admin/TableRules.h"
+
+#include "db/Currency.h"
+#include "db/EngineError.h"
+#include "db/SqlExtensions.h"
+#include "shared/Envelope.h"
+#include "ui/Formats.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <tuple>
+
+namespace vestrel::admin {
+
+namespace {
+
+bool Same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A kept row: each field named lies within its range (a Null never does); no field means every row.
+struct KeptRule
+{
+    const char *table;
+    std::vector<std::tuple<const char *, int, int>> fields;
+    const char *note;
+};
+
+const std::vector<KeptRule> &KeptRules()
+{
+    static const char *const placeholder = "The placeholder record is kept.";
+    static const std::vector<KeptRule> rules = {
+        {"Parishioners", {{"ID", 0, 0}}, "The loose family is kept."},
+        {"Baptism", {{"ID", 0, 0}}, placeholder},
+        {"Confirmation", {{"ID", 0, 0}}, placeholder},
+        {"First Eucharist", {{"ID", 0, 0}}, placeholder},
+        {"Marriage", {{"ID", 0, 0}}, placeholder},
+        {"Death", {{"ID", 0, 0}}, placeholder},
+        {"Mass", {{"ID", 0, 0}}, placeholder},
+        {"Stipend", {{"ID", 0, 0}}, placeholder},
+        {"Ministries", {{"ID", 0, 4}}, "The blank ministry and the four built-in ministries are kept."},
+        {"Members", {{"FamilyID", 0, 0}, {"MinistryID", 0, 0}}, placeholder},
+        {"System", {}, "The church's own record is kept."},
+    };
+    return rules;
+}
+
+const KeptRule *KeptRuleOf(const QString &table)
+{
+    for (const KeptRule &rule : KeptRules())
+        if (Same(table, QLatin1String(rule.table)))
+            return &rule;
+    return nullptr;
+}
+
+// The counts other tables keep, by table and field, with the command that counts them again.
+struct DerivedField
+{
+    const char *table;
+    const char *field;
+    const char *reason;
+};
+
+const DerivedField kDerived[] = {
+    {"Parishioners", "Total Donations",
+     "Total Donations is counted from Donations: File > Update Parishioners Total Donations."},
+    {"Members", "Ministry Name", "Ministry Name is kept from Ministries: rename the ministry there."},
+    {"Stipend", "UnScheduled", "UnScheduled is counted from the masses linked to the stipend."},
+};
+
+// Fields that link records without an index saying so.
+const std::pair<const char *, const char *> kLinkFields[] = {
+    {"Members", "FamilyID"}, {"Members", "MinistryID"}, {"Mass", "Stipend ID"}};
+
+QString KeyReason(const QString &field)
+{
+    return field + QStringLiteral(" identifies or links records; it cannot be changed here.");
+}
+
+bool WholeNumber(const QString &text, qint64 low, qint64 high, QVariant &value)
+{
+    bool ok = false;
+    const qint64 number = text.trimmed().toLongLong(&ok);
+    if (!ok || number < low || number > high)
+        return false;
+    value = high <= std::numeric_limits<int>::max() ? QVariant(static_cast<int>(number)) : QVariant(number);
+    return true;
+}
+
+QString Takes(const QString &field, const QString &kind)
+{
+    return field + QStringLiteral(" takes ") + kind + QLatin1Char('.');
+}
+
+} // namespace
+
+QStringList BrowseFileItems()
+{
+    return {QStringLiteral("VestSys.mdb"),  QStringLiteral("Applican.mdb"), QStringLiteral("Ministry.mdb"),
+            QStringLiteral("Parishio.mdb"), QStringLiteral("Lookup.mdb"),   QStringLiteral("Sacramen.mdb")};
+}
+
+QStringList BulkFileItems()
+{
+    QStringList items = BrowseFileItems();
+    items[4] = QStringLiteral("lookup.mdb");
+    return items;
+}
+
+QString DataFilePath(int index, const QString &item, const QString &programDir, const QString &dataDir)
+{
+    return (index == kSystemFileIndex ? programDir : dataDir) + QLatin1Char('/') + item;
+}
+
+QStringList BrowseTables(int fileIndex, int accessLevel)
+{
+    switch (fileIndex) {
+    case 0: {
+        QStringList tables{QStringLiteral("Profile"), QStringLiteral("Statistics")};
+        if (accessLevel == -1)
+            tables << QStringLiteral("System");
+        return tables << QStringLiteral("Users");
+    }
+    case 1:
+        return {QStringLiteral("Baptism"),  QStringLiteral("Confirmation"), QStringLiteral("First Eucharist"),
+                QStringLiteral("Marriage"), QStringLiteral("Mass"),         QStringLiteral("Stipend")};
+    case 2:
+        return {QStringLiteral("Members"), QStringLiteral("Ministries")};
+    case 3:
+        return {QStringLiteral("Children"),     QStringLiteral("Donations"), QStringLiteral("Funds"),
+                QStringLiteral("Parishioners"), QStringLiteral("Spouse"),    QStringLiteral("Pledges"),
+                QStringLiteral("Weekly")};
+    case 4:
+        return {QStringLiteral("Churches"), QStringLiteral("First Name"), QStringLiteral("Last Name"),
+                QStringLiteral("Priests"),  QStringLiteral("Religion"),   QStringLiteral("Schools")};
+    case 5:
+        return {QStringLiteral("Baptism"), QStringLiteral("Confirmation"), QStringLiteral("Death"),
+                QStringLiteral("First Eucharist"), QStringLiteral("Marriage")};
+    default:
+        return {};
+    }
+}
+
+QStringList BulkTables(const db::Database &file)
+{
+    QStringList tables;
+    const db::Collection<db::TableDef> defs = file.TableDefs();
+    for (int i = 0; i < defs.Count(); ++i) {
+        const QString name = defs[i].Name();
+        if (name.startsWith(QLatin1String("MSys"), Qt::CaseSensitive) ||
+            Same(name, QStringLiteral("System")) || Same(name, QStringLiteral("Users")) ||
+            Same(name, QStringLiteral("Weekly")))
+            continue;
+        tables << name;
+    }
+    return tables;
+}
+
+std::optional<QString> ProtectedField(const db::Database &file, const QString &table, const QString &field)
+{
+    if (Same(table, QStringLiteral("Weekly")))
+        return QStringLiteral("Weekly is counted from Donations: File > Rebuild Weekly Table.");
+    for (const DerivedField &derived : kDerived)
+        if (Same(table, QLatin1String(derived.table)) && Same(field, QLatin1String(derived.field)))
+            return QString::fromLatin1(derived.reason);
+    if (Same(field, QStringLiteral("ID")))
+        return KeyReason(field);
+    for (const auto &[linkTable, linkField] : kLinkFields)
+        if (Same(table, QLatin1String(linkTable)) && Same(field, QLatin1String(linkField)))
+            return KeyReason(field);
+
+    const db::Collection<db::TableDef> defs = file.TableDefs();
+    if (defs.Contains(table)) {
+        const db::Collection<db::Index> indexes = defs.Item(table).Indexes();
+        for (int i = 0; i < indexes.Count(); ++i) {
+            if (!indexes[i].Unique())
+                continue;
+            for (const QString &name : indexes[i].FieldNames())
+                if (Same(name, field))
+                    return KeyReason(field);
+        }
+    }
+    const db::Collection<db::Relation> relations = file.Relations();
+    for (int i = 0; i < relations.Count(); ++i) {
+        const db::Relation relation = relations[i];
+        const db::Collection<db::Field> pairs = relation.Fields();
+        for (int k = 0; k < pairs.Count(); ++k) {
+            if ((Same(relation.Table(), table) && Same(pairs[k].Name(), field)) ||
+                (Same(relation.ForeignTable(), table) && Same(pairs[k].ForeignName(), field)))
+                return KeyReason(field);
+        }
+    }
+    return std::nullopt;
+}
+
+QString KeptRows(const QString &table)
+{
+    const KeptRule *rule = KeptRuleOf(table);
+    if (!rule)
+        return {};
+    if (rule->fields.empty())
+        return QStringLiteral("True");
+    QStringList parts;
+    for (const auto &[field, low, high] : rule->fields) {
+        const QString name = db::QuoteSqlName(QLatin1String(field));
+        parts << (low == high ? QStringLiteral("%1 = %2").arg(name).arg(low)
+                              : QStringLiteral("%1 >= %2 And %1 <= %3").arg(name).arg(low).arg(high));
+    }
+    return parts.join(QStringLiteral(" And "));
+}
+
+bool IsKeptRow(const QString &table, const std::function<QVariant(const QString &)> &field)
+{
+    const KeptRule *rule = KeptRuleOf(table);
+    if (!rule)
+        return false;
+    for (const auto &[name, low, high] : rule->fields) {
+        const QVariant value = field(QLatin1String(name));
+        if (!value.isValid() || value.isNull())
+            return false;
+        bool ok = false;
+        const qint64 number = value.toLongLong(&ok);
+        if (!ok || number < low || number > high)
+            return false;
+    }
+    return true;
+}
+
+QString KeptRowsNote(const QString &table)
+{
+    const KeptRule *rule = KeptRuleOf(table);
+    return rule ? QString::fromLatin1(rule->note) : QString();
+}
+
+namespace {
+
+struct CascadeLink
+{
+    QString foreignTable;
+    QStringList fields;        // of the parent
+    QStringList foreignFields; // of the dependant
+};
+
+std::vector<CascadeLink> CascadesOf(const db::Database &file, const QString &table)
+{
+    std::vector<CascadeLink> links;
+    const db::Collection<db::Relation> relations = file.Relations();
+    for (int i = 0; i < relations.Count(); ++i) {
+        const db::Relation relation = relations[i];
+        if (!Same(relation.Table(), table) || !(relation.Attributes() & db::RelationDeleteCascade))
+            continue;
+        CascadeLink link{relation.ForeignTable(), {}, {}};
+        const db::Collection<db::Field> pairs = relation.Fields();
+        for (int k = 0; k < pairs.Count(); ++k) {
+            link.fields << pairs[k].Name();
+            link.foreignFields << pairs[k].ForeignName();
+        }
+        links.push_back(link);
+    }
+    return links;
+}
+
+QString KeyOf(const db::Recordset &rows, int first, int count)
+{
+    QStringList parts;
+    for (int k = 0; k < count; ++k) {
+        const db::FieldValue value = rows.Field(first + k);
+        parts << (value.IsNull() ? QStringLiteral("\x01") : value.ToString().toCaseFolded());
+    }
+    return parts.join(QChar(0));
+}
+
+QString SelectOf(const QStringList &fields, const QString &table, const QString &condition)
+{
+    QStringList names;
+    for (const QString &field : fields)
+        names << db::QuoteSqlName(field);
+    QString sql = QStringLiteral("Select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" From ") +
+                  db::QuoteSqlName(table);
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" Where ") + condition;
+    return sql;
+}
+
+// Counts the dependants of the rows whose keys (for the link's parent fields) are given, and goes on down.
+void CountDependants(const db::Database &file, const CascadeLink &link, const QSet<QString> &keys,
+                     TableCounts &counts, int depth)
+{
+    if (keys.isEmpty() || depth > 8)
+        return;
+    const std::vector<CascadeLink> below = CascadesOf(file, link.foreignTable);
+    QStringList fields = link.foreignFields;
+    for (const CascadeLink &next : below)
+        fields << next.fields;
+    std::vector<QSet<QString>> belowKeys(below.size());
+    int count = 0;
+    db::Recordset rows =
+        file.OpenRecordset(SelectOf(fields, link.foreignTable, {}), db::RecordsetType::Snapshot);
+    const int width = static_cast<int>(link.foreignFields.size());
+    for (; !rows.Eof(); rows.MoveNext()) {
+        if (!keys.contains(KeyOf(rows, 0, width)))
+            continue;
+        ++count;
+        int at = width;
+        for (size_t b = 0; b < below.size(); ++b) {
+            const int n = static_cast<int>(below[b].fields.size());
+            belowKeys[b].insert(KeyOf(rows, at, n));
+            at += n;
+        }
+    }
+    rows.Close();
+    if (count == 0)
+        return;
+    auto it = std::find_if(counts.begin(), counts.end(),
+                           [&](const auto &entry) { return Same(entry.first, link.foreignTable); });
+    if (it == counts.end())
+        counts.emplace_back(link.foreignTable, count);
+    else
+        it->second += count;
+    for (size_t b = 0; b < below.size(); ++b)
+        CountDependants(file, below[b], belowKeys[b], counts, depth + 1);
+}
+
+} // namespace
+
+TableCounts CascadeCounts(const db::Database &file, const QString &table, const QString &condition)
+{
+    TableCounts counts;
+    for (const CascadeLink &link : CascadesOf(file, table)) {
+        QSet<QString> keys;
+        db::Recordset rows =
+            file.OpenRecordset(SelectOf(link.fields, table, condition), db::RecordsetType::Snapshot);
+        for (; !rows.Eof(); rows.MoveNext())
+            keys.insert(KeyOf(rows, 0, static_cast<int>(link.fields.size())));
+        rows.Close();
+        CountDependants(file, link, keys, counts, 1);
+    }
+    return counts;
+}
+
+QString CountsText(const TableCounts &counts)
+{
+    QStringList parts;
+    for (const auto &[table, count] : counts)
+        parts << ui::FormatCount(count) + QLatin1Char(' ') + table;
+    if (parts.isEmpty())
+        return {};
+    QString text = parts.takeLast();
+    if (!parts.isEmpty())
+        text = parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + text;
+    return text + QStringLiteral(" records");
+}
+
+QString CascadeRowCondition(const db::Database &file, const QString &table,
+                            const std::function<QVariant(const QString &)> &field)
+{
+    QStringList fields;
+    for (const CascadeLink &link : CascadesOf(file, table))
+        for (const QString &name : link.fields)
+            if (!fields.contains(name, Qt::CaseInsensitive))
+                fields << name;
+    QStringList parts;
+    for (const QString &name : fields) {
+        const QVariant value = field(name);
+        if (!value.isValid() || value.isNull())
+            parts << db::QuoteSqlName(name) + QStringLiteral(" Is Null");
+        else if (value.typeId() == QMetaType::QString)
+            parts << db::QuoteSqlName(name) + QStringLiteral(" = ") + db::QuoteSqlText(value.toString());
+        else
+            parts << db::QuoteSqlName(name) + QStringLiteral(" = ") + QString::number(value.toLongLong());
+    }
+    return parts.join(QStringLiteral(" And "));
+}
+
+CellValue ReadCellValue(const QString &table, const db::Field &field, const QString &text, bool emptyAsNull)
+{
+    const QString name = field.Name();
+    const bool envelope = Same(name, QStringLiteral("Envelope"));
+    const bool level = Same(table, QStringLiteral("Users")) && Same(name, QStringLiteral("Level"));
+    const db::FieldType type = field.Type();
+    const bool isText = type == db::FieldType::Text || type == db::FieldType::Memo;
+
+    QString kind;
+    switch (type) {
+    case db::FieldType::Boolean:
+        kind = QStringLiteral("True or False");
+        break;
+    case db::FieldType::Byte:
+        kind = QStringLiteral("a whole number from 0 to 255");
+        break;
+    case db::FieldType::Integer:
+        kind = level ? QStringLiteral("a whole number from 0 to 6")
+                     : QStringLiteral("a whole number from -32768 to 32767");
+        break;
+    case db::FieldType::Long:
+        kind = QStringLiteral("a whole number from -2147483648 to 2147483647");
+        break;
+    case db::FieldType::Currency:
+        kind = QStringLiteral("an amount of money");
+        break;
+    case db::FieldType::Single:
+    case db::FieldType::Double:
+        kind = QStringLiteral("a number");
+        break;
+    case db::FieldType::Date:
+        kind = QStringLiteral("a date");
+        break;
+    case db::FieldType::Text:
+        kind = QStringLiteral("at most %1 characters").arg(envelope ? 6 : field.Size());
+        break;
+    case db::FieldType::Memo:
+        break;
+    }
+
+    if (text.isEmpty() || (!isText && text.trimmed().isEmpty())) {
+        if (envelope)
+            return {shared::FormatEnvelope(text), {}};
+        if (isText && field.AllowZeroLength())
+            return {QString(), {}};
+        if (emptyAsNull && !field.Required() && type != db::FieldType::Boolean)
+            return {QVariant(), {}};
+        return {{}, Takes(name, isText ? QStringLiteral("a value") : kind)};
+    }
+
+    QVariant value;
+    bool ok = true;
+    switch (type) {
+    case db::FieldType::Boolean: {
+        const QString word = text.trimmed().toUpper();
+        ok = word == QLatin1String("TRUE") || word == QLatin1String("FALSE");
+        value = word == QLatin1String("TRUE");
+        break;
+    }
+    case db::FieldType::Byte:
+        ok = WholeNumber(text, 0, 255, value);
+        break;
+    case db::FieldType::Integer:
+        ok = level ? WholeNumber(text, 0, 6, value) : WholeNumber(text, -32768, 32767, value);
+        break;
+    case db::FieldType::Long:
+        ok = WholeNumber(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), value);
+        break;
+    case db::FieldType::Currency:
+        if (const std::optional<db::Currency> amount = db::Currency::FromText(text.trimmed()))
+            value = db::CurrencyValue(*amount);
+        else
+            ok = false;
+        break;
+    case db::FieldType::Single:
+    case db::FieldType::Double: {
+        const double number = text.trimmed().toDouble(&ok);
+        value = number;
+        break;
+    }
+    case db::FieldType::Date:
+        if (const std::optional<QDate> date = ui::ParseDate(text.trimmed()))
+            value = *date;
+        else
+            ok = false;
+        break;
+    case db::FieldType::Text:
+        if (envelope) {
+            value = shared::FormatEnvelope(text);
+            ok = value.toString().size() <= 6;
+        } else {
+            value = text;
+            ok = field.Size() <= 0 || text.size() <= field.Size();
+        }
+        break;
+    case db::FieldType::Memo:
+        value = text;
+        break;
+    }
+    if (!ok)
+        return {{}, Takes(name, kind)};
+    return {value, {}};
+}
+
+} // namespace vestrel::admin
