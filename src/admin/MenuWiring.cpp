@@ -2,12 +2,15 @@
 
 #include "admin/CopyFile.h"
 #include "admin/MaintenanceCommands.h"
+#include "admin/TableBrowseForm.h"
 #include "admin/YearendForm.h"
 
 #include "shell/MDIForm1.h"
+#include "ui/MessageBoxes.h"
 
 #include <QPointer>
 
+#include <exception>
 #include <memory>
 
 namespace vestrel::admin {
@@ -29,6 +32,24 @@ void WireAdministration(shell::MDIForm1 &window, std::function<bool()> updateSta
         window.SetCommand(QString::fromLatin1(item), [&window, list] {
             static_cast<void>(RecreateLookupTable(window.State(), window.Services(), list));
         });
+
+    // One browser at a time: the command brings the open one forward.
+    auto browser = std::make_shared<QPointer<TableBrowseForm>>();
+    window.SetCommand(QStringLiteral("TableBrowse"), [&window, browser] {
+        try {
+            if (!*browser) {
+                *browser = new TableBrowseForm(window.State(), window.Services());
+                QObject::connect(*browser, &TableBrowseForm::Exited, &window,
+                                 [&window] { window.RestoreMainPanel(); });
+            }
+            window.PictureMain()->hide();
+            window.ShowChild(*browser);
+            (*browser)->parentWidget()->showMaximized();
+            (*browser)->FocusFileList();
+        } catch (const std::exception &error) {
+            window.Services().boxes.Plain(QString::fromUtf8(error.what()));
+        }
+    });
 
     // One year-end window at a time: the command shows the open one again.
     auto open = std::make_shared<QPointer<YearendForm>>();

@@ -5,8 +5,37 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace vestrel::ui {
+
+namespace {
+
+// The editors of an editable grid: a masked column's editor echoes dots.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    GridDelegate(const RecordsetModel &model, QObject *parent) : QStyledItemDelegate(parent), m_model(model)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor);
+            line && m_model.Columns()[static_cast<size_t>(index.column())].masked)
+            line->setEchoMode(QLineEdit::Password);
+        return editor;
+    }
+
+private:
+    const RecordsetModel &m_model;
+};
+
+} // namespace
 
 RecordsetModel::RecordsetModel(DataControl &control, std::vector<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), m_data(control), m_columns(std::move(columns))
@@ -29,8 +58,17 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
+    const GridColumn &column = m_columns[static_cast<size_t>(index.column())];
+    const QString &cell = m_cells[static_cast<size_t>(index.row())].at(index.column());
+    if (Editable() && column.check) {
+        if (role == Qt::CheckStateRole)
+            return cell.isEmpty() ? Qt::Unchecked : Qt::Checked;
+        return role == Qt::TextAlignmentRole ? QVariant::fromValue(Qt::AlignCenter) : QVariant();
+    }
     if (role == Qt::DisplayRole)
-        return m_cells[static_cast<size_t>(index.row())].at(index.column());
+        return cell;
+    if (role == Qt::EditRole && Editable())
+        return column.masked ? QString() : cell;
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(m_columns[static_cast<size_t>(index.column())].alignment);
     return {};
@@ -41,6 +79,67 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
         return m_columns[static_cast<size_t>(section)].header;
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (!index.isValid() || !Editable() || (m_editing.readOnly && m_editing.readOnly(index.column())))
+        return flags;
+    return flags | (m_columns[static_cast<size_t>(index.column())].check ? Qt::ItemIsUserCheckable
+                                                                         : Qt::ItemIsEditable);
+}
+
+bool RecordsetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    m_lastRefusal.clear();
+    if (!index.isValid() || !Editable() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const bool check = m_columns[static_cast<size_t>(index.column())].check;
+    if (role != (check ? Qt::CheckStateRole : Qt::EditRole))
+        return false;
+    // Typing goes on in one row at a time: the grid writes a row before it leaves it.
+    if (m_pendingRow >= 0 && m_pendingRow != index.row() && !WritePending())
+        return false;
+    const QVariant typed = check ? QVariant(value.toInt() == Qt::Checked) : QVariant(value.toString());
+    QVariant stored;
+    QString shown;
+    if (const std::optional<QString> refusal =
+            m_editing.checkCell(index.row(), index.column(), typed, stored, shown)) {
+        m_lastRefusal = *refusal;
+        return false;
+    }
+    m_pendingRow = index.row();
+    m_pending[index.column()] = stored;
+    m_cells[static_cast<size_t>(index.row())][index.column()] = shown;
+    emit dataChanged(index, index);
+    return true;
+}
+
+void RecordsetModel::SetEditing(GridEditing editing)
+{
+    beginResetModel();
+    m_editing = std::move(editing);
+    m_pending.clear();
+    m_pendingRow = -1;
+    endResetModel();
+}
+
+bool RecordsetModel::WritePending()
+{
+    if (m_pendingRow < 0)
+        return true;
+    if (!m_editing.writeRow(Bookmark(m_pendingRow), m_pending))
+        return false;
+    DropPending();
+    return true;
+}
+
+void RecordsetModel::DropPending()
+{
+    m_pending.clear();
+    m_pendingRow = -1;
+    Reload();
 }
 
 int RecordsetModel::RowOfCurrent() const
@@ -61,8 +160,9 @@ QByteArray RecordsetModel::Bookmark(int row) const
 
 void RecordsetModel::Reload()
 {
-    // Moving the cursor would drop a pending change; the rows are read once it has ended.
-    if (m_data.EditMode() != db::EditMode::None)
+    // Moving the cursor would drop a pending change; the rows are read once it has ended. Typed cells not
+    // yet written are kept the same way.
+    if (m_data.EditMode() != db::EditMode::None || m_pendingRow >= 0)
         return;
     beginResetModel();
     m_bookmarks.clear();
@@ -105,6 +205,70 @@ DataGrid::DataGrid(DataControl &control, std::vector<GridColumn> columns, const 
     ShowControlRow();
 }
 
+void DataGrid::SetEditing(GridEditing editing)
+{
+    m_model->SetEditing(std::move(editing));
+    setItemDelegate(new GridDelegate(*m_model, this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setTabKeyNavigation(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+}
+
+bool DataGrid::WriteRow()
+{
+    if (state() == QAbstractItemView::EditingState) {
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            const bool refused = m_reopen.has_value();
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (refused)
+                return false;
+        }
+    }
+    return m_model->WritePending();
+}
+
+void DataGrid::commitData(QWidget *editor)
+{
+    // An editor already closed (one losing the focus as it goes) has nothing more to give.
+    if (m_reopen || indexWidget(currentIndex()) != editor)
+        return;
+    const QModelIndex index = currentIndex();
+    QAbstractItemView::commitData(editor);
+    if (!m_model->LastRefusal().isEmpty()) {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        m_reopen.emplace(index, line ? line->text() : QString());
+    }
+}
+
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!m_reopen) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    // The refusal is said once the editor is gone and the key that closed it is over; then the cell opens
+    // again with what was typed.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const auto [index, typed] = *m_reopen;
+    const QString reason = m_model->LastRefusal();
+    QTimer::singleShot(0, this, [this, index = index, typed = typed, reason] {
+        m_reopen.reset();
+        emit CellRefused(reason);
+        if (!index.isValid())
+            return;
+        m_following = true;
+        setCurrentIndex(index);
+        m_following = false;
+        edit(index);
+        if (auto *line = qobject_cast<QLineEdit *>(indexWidget(index)))
+            line->setText(typed);
+    });
+}
+
 void DataGrid::ShowControlRow()
 {
     const int row = m_model->RowOfCurrent();
@@ -123,6 +287,15 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         return;
     if (m_data.EditMode() != db::EditMode::None)
         return;
+    // A row is written when it is left; a refused write keeps it current.
+    if (m_model->PendingRow() >= 0 && m_model->PendingRow() == previous.row()) {
+        if (!m_model->WritePending()) {
+            m_following = true;
+            setCurrentIndex(m_model->index(previous.row(), previous.column()));
+            m_following = false;
+            return;
+        }
+    }
     try {
         m_data.GoTo(m_model->Bookmark(current.row()));
     } catch (const db::EngineError &) {
@@ -133,6 +306,18 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (m_model->Editable()) {
+        const QModelIndex current = currentIndex();
+        const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (typing && current.isValid() && !(m_model->flags(current) & Qt::ItemIsEditable) &&
+            !(m_model->flags(current) & Qt::ItemIsUserCheckable)) {
+            emit ReadOnlyTyped(current.column());
+            return;
+        }
+        QTableView::keyPressEvent(event);
+        return;
+    }
     if (IsEnterKey(event->key()) && currentIndex().isValid()) {
         emit RowChosen();
         return;
@@ -143,6 +328,8 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 void DataGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     QTableView::mouseReleaseEvent(event);
+    if (m_model->Editable())
+        return;
     if (indexAt(event->position().toPoint()).isValid())
         emit RowChosen();
 }

@@ -1,0 +1,384 @@
+// The table browser as an administrator uses it: System > Browse a Table, a file, a table, then the grid.
+
+#include "AdminFixture.h"
+
+#include "admin/MenuWiring.h"
+#include "admin/TableBrowseForm.h"
+#include "shared/PasswordHash.h"
+#include "shell/MDIForm1.h"
+#include "startup/AppState.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+#include "ui/DataGrid.h"
+#include "ui/Panel3D.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace vestrel;
+using ui::MsgAnswer;
+using ui::MsgIcon;
+
+namespace {
+
+using Rows = std::vector<QVariantList>;
+
+class TableBrowseTest : public test::AdminTest
+{
+protected:
+    TableBrowseTest()
+    {
+        test::CreateSystemFile(folders.ProgramDir(), QStringLiteral("Fr. Kell"), QString());
+        state.gDataDir = folders.DataDir();
+        state.programDir = folders.ProgramDir();
+        state.gAccessLevel = 0;
+    }
+
+    QString Parish() const { return Data(QStringLiteral("Parishio.mdb")); }
+
+    void AddFamily() const
+    {
+        test::InsertRow(Parish(), "Parishioners",
+                        {{"ID", 7}, {"Last Name", "O'Brien"}, {"Envelope", "    12"}});
+        test::InsertRow(Parish(), "Parishioners",
+                        {{"ID", 8}, {"Last Name", "Byrne"}, {"Envelope", "    13"}});
+        test::InsertRow(Parish(), "Spouse", {{"ID", 7}, {"Last Name", "O'Brien"}, {"First Name", "Maeve"}});
+        const char *kids[] = {"Sean", "Aoife", "Liam"};
+        for (int k = 0; k < 3; ++k)
+            test::InsertRow(
+                Parish(), "Children",
+                {{"FamilyID", 7}, {"ID", k + 1}, {"Last Name", "O'Brien"}, {"First Name", kids[k]}});
+        test::InsertRow(Parish(), "Donations",
+                        {{"ID", 7}, {"Donation Date", QDate(2026, 3, 1)}, {"Amount", 25.0}, {"Fund", "A"}});
+        test::InsertRow(Parish(), "Donations",
+                        {{"ID", 8}, {"Donation Date", QDate(2026, 3, 1)}, {"Amount", 5.0}, {"Fund", "A"}});
+        test::InsertRow(Parish(), "Pledges", {{"Parishioner ID", 7}, {"Amount", 100.0}, {"Fund", "A"}});
+    }
+
+    std::unique_ptr<admin::TableBrowseForm> OpenBrowser()
+    {
+        auto form = std::make_unique<admin::TableBrowseForm>(state, services.Get());
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->FocusFileList();
+        return form;
+    }
+
+    // Chooses a file and a table by the keyboard, as the lists are meant to be used.
+    static void OpenTable(admin::TableBrowseForm &form, int file, const QString &table)
+    {
+        auto *files = form.findChild<QListWidget *>("List1");
+        files->setCurrentRow(file);
+        test::Press(&form, "List1", Qt::Key_Return);
+        auto *tables = form.findChild<QListWidget *>("List2");
+        const QList<QListWidgetItem *> found = tables->findItems(table, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << table.toStdString();
+        tables->setCurrentItem(found.first());
+        test::Press(&form, "List2", Qt::Key_Return);
+    }
+
+    static ui::DataGrid *Grid(const admin::TableBrowseForm &form)
+    {
+        return form.findChild<ui::DataGrid *>("DBGrid1");
+    }
+
+    static int Column(const ui::DataGrid &grid, const QString &field)
+    {
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            if (grid.model()->headerData(c, Qt::Horizontal).toString() == field)
+                return c;
+        return -1;
+    }
+
+    static int Row(const ui::DataGrid &grid, const QString &field, const QString &value)
+    {
+        const int column = Column(grid, field);
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            if (grid.model()->index(r, column).data().toString() == value)
+                return r;
+        return -1;
+    }
+
+    // Types into a cell as the keyboard does and presses Enter.
+    static void TypeCell(ui::DataGrid &grid, int row, int column, const QString &text)
+    {
+        const QModelIndex index = grid.model()->index(row, column);
+        grid.setCurrentIndex(index);
+        grid.edit(index);
+        auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(index));
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The grid takes the typing once the key is over, and says a refusal after that.
+        test::RunDeferred();
+        test::RunDeferred();
+    }
+
+    test::FakeServices services{folders};
+    startup::AppState state;
+};
+
+TEST_F(TableBrowseTest, CtrlTOpensTheChooserAndAClickOnATableShowsItsRows)
+{
+    AddFamily();
+    shell::MDIForm1 window(state, services.Get());
+    admin::WireAdministration(window, [] { return true; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.OpenWithoutLogin();
+    QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
+    auto *form = window.findChild<admin::TableBrowseForm *>("TableBrowseForm");
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(window.PictureMain()->isVisible());
+    auto *files = form->findChild<QListWidget *>("List1");
+    EXPECT_EQ(QApplication::focusWidget(), files);
+    EXPECT_EQ(files->count(), 6);
+
+    // Down only moves; Enter takes the file the arrows reached.
+    while (files->currentRow() < 3)
+        QTest::keyClick(files, Qt::Key_Down);
+    auto *tables = form->findChild<QListWidget *>("List2");
+    EXPECT_EQ(tables->count(), 0);
+    QTest::keyClick(files, Qt::Key_Return);
+    ASSERT_EQ(tables->count(), 7);
+    EXPECT_EQ(QApplication::focusWidget(), tables);
+    const QListWidgetItem *children = tables->findItems("Children", Qt::MatchExactly).first();
+    QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(children).center());
+
+    ui::DataGrid *grid = Grid(*form);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_FALSE(form->findChild<QWidget *>("Picture1")->isVisible());
+    EXPECT_EQ(form->findChild<ui::Panel3D *>("SSPanel1")->Caption(), "Children Table");
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Last Name");
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(services.boxes.Boxes().size(), 0U);
+
+    // Escape in the grid is Exit: the main panel comes back.
+    test::Press(form, "DBGrid1", Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.PictureMain()->isVisible(); }));
+}
+
+TEST_F(TableBrowseTest, SortsByAFieldAndDeletesOnlyTheFirstOfThreeSelectedRows)
+{
+    AddFamily();
+    auto form = OpenBrowser();
+    OpenTable(*form, 3, "Children");
+    ui::DataGrid *grid = Grid(*form);
+    QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    test::Press(form.get(), "DBGrid1", Qt::Key_F8);
+    auto *fields = form->findChild<QListWidget *>("lstFields");
+    EXPECT_TRUE(fields->isVisible());
+    EXPECT_EQ(fields->item(0)->text(), "Baptized"); // alphabetical, not the table's order
+    fields->setCurrentItem(fields->findItems("First Name", Qt::MatchExactly).first());
+    test::Press(form.get(), "lstFields", Qt::Key_Return);
+    EXPECT_FALSE(fields->isVisible());
+    const int first = Column(*grid, "First Name");
+    EXPECT_EQ(grid->model()->index(0, first).data().toString(), "Aoife");
+    EXPECT_EQ(grid->model()->index(2, first).data().toString(), "Sean");
+
+    for (int r = 0; r < 3; ++r)
+        grid->selectionModel()->select(grid->model()->index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    services.boxes.Answer(MsgAnswer::Yes);
+    test::Press(form.get(), "DBGrid1", Qt::Key_F5);
+    ASSERT_EQ(services.boxes.Boxes().size(), 1U);
+    EXPECT_EQ(services.boxes.Last().text, "Delete selected record?");
+    EXPECT_EQ(services.boxes.Last().title, "Delete record");
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT \"First Name\" FROM Children ORDER BY 1"),
+              (Rows{{"Liam"}, {"Sean"}}));
+    EXPECT_TRUE(grid->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+
+    // A memo cannot be sorted on: said, and the order kept.
+    test::Press(form.get(), "DBGrid1", Qt::Key_F8);
+    fields->setCurrentItem(fields->findItems("Remarks", Qt::MatchExactly).first());
+    services.boxes.Answer(MsgAnswer::OK);
+    test::Press(form.get(), "lstFields", Qt::Key_Return);
+    EXPECT_EQ(services.boxes.Last().text, "You can not sort on field Remarks.");
+    EXPECT_EQ(grid->model()->index(0, first).data().toString(), "Liam");
+
+    // No row selected.
+    test::Press(form.get(), "lstFields", Qt::Key_Escape);
+    services.boxes.Answer(MsgAnswer::OK);
+    test::Press(form.get(), "DBGrid1", Qt::Key_F5);
+    EXPECT_EQ(services.boxes.Last().text, "No record is selected for deletion.");
+}
+
+TEST_F(TableBrowseTest, DeletingAFamilyNamesWhatGoesAndTheLooseFamilyStays)
+{
+    AddFamily();
+    test::CreateMinistryFile(folders.DataDir());
+    test::InsertRow(Data("Ministry.Mdb"), "Members",
+                    {{"ID", -1},
+                     {"FamilyID", 7},
+                     {"MinistryID", 1},
+                     {"Ministry Name", "Lectors"},
+                     {"Last Name", "O'Brien"}});
+    auto form = OpenBrowser();
+    OpenTable(*form, 3, "Parishioners");
+    ui::DataGrid *grid = Grid(*form);
+    const auto selectRow = [grid](int row) {
+        grid->selectionModel()->select(grid->model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+
+    selectRow(Row(*grid, "ID", "0"));
+    services.boxes.Answer(MsgAnswer::OK);
+    test::Press(form.get(), "DBGrid1", Qt::Key_F5);
+    EXPECT_EQ(services.boxes.Last().text, "Vestrel needs this record; it cannot be deleted.");
+    EXPECT_EQ(services.boxes.Last().icon, MsgIcon::Information);
+
+    const Rows before = TableRows(Parish(), "Children");
+    selectRow(Row(*grid, "ID", "7"));
+    services.boxes.Answer(MsgAnswer::No);
+    test::Press(form.get(), "DBGrid1", Qt::Key_F5);
+    EXPECT_EQ(services.boxes.Last().text, "Delete selected record? It also deletes 1 Spouse, 3 Children, 1 "
+                                          "Donations, 1 Pledges and 1 Members records.");
+    EXPECT_EQ(TableRows(Parish(), "Children"), before);
+
+    selectRow(Row(*grid, "ID", "7"));
+    services.boxes.Answer(MsgAnswer::Yes);
+    test::Press(form.get(), "DBGrid1", Qt::Key_F5);
+    EXPECT_TRUE(TableRows(Parish(), "Children").empty());
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT Fund, Total, Entries FROM Weekly"), (Rows{{"A", 5.0, 1LL}}));
+    EXPECT_EQ(test::QueryRows(Data("Ministry.Mdb"), "SELECT count(*) FROM Members WHERE FamilyID = 7"),
+              (Rows{{0LL}}));
+}
+
+TEST_F(TableBrowseTest, AnEditedGiftIsCheckedWrittenOnLeavingAndRecounted)
+{
+    AddFamily();
+    auto form = OpenBrowser();
+    OpenTable(*form, 3, "Donations");
+    ui::DataGrid *grid = Grid(*form);
+    const int row = Row(*grid, "ID", "7");
+    const int amount = Column(*grid, "Amount");
+
+    services.boxes.Answer(MsgAnswer::OK);
+    TypeCell(*grid, row, amount, "12,50");
+    EXPECT_EQ(services.boxes.Last().text, "Amount takes an amount of money.");
+    EXPECT_EQ(services.boxes.Last().title, "Table Browse");
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(row, amount)));
+    ASSERT_NE(editor, nullptr) << "the refused cell stays open";
+    EXPECT_EQ(editor->text(), "12,50");
+    editor->setText("40");
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::RunDeferred();
+    TypeCell(*grid, row, Column(*grid, "Fund"), "B");
+    // Nothing is written while the row is being typed; leaving it writes it.
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT Amount FROM Donations WHERE ID = 7"), (Rows{{25.0}}));
+    grid->setCurrentIndex(grid->model()->index(row == 0 ? 1 : 0, 0));
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT Amount, Fund FROM Donations WHERE ID = 7"),
+              (Rows{{40.0, "B"}}));
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT \"Total Donations\" FROM Parishioners WHERE ID = 7"),
+              (Rows{{40.0}}));
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT Fund, Total, Entries FROM Weekly ORDER BY Fund"),
+              (Rows{{"A", 5.0, 1LL}, {"B", 40.0, 1LL}}));
+
+    // A protected field says why, once.
+    grid->setCurrentIndex(grid->model()->index(row, Column(*grid, "ID")));
+    services.boxes.Answer(MsgAnswer::OK);
+    QTest::keyClicks(grid, "99");
+    EXPECT_EQ(services.boxes.Last().text, "ID identifies or links records; it cannot be changed here.");
+    EXPECT_EQ(services.boxes.Boxes().size(), 2U);
+}
+
+TEST_F(TableBrowseTest, AFailedWriteKeepsWhatWasTypedAndChangesNothing)
+{
+    AddFamily();
+    RefuseWrites(Parish(), "Weekly", "INSERT");
+    auto form = OpenBrowser();
+    OpenTable(*form, 3, "Donations");
+    ui::DataGrid *grid = Grid(*form);
+    const int row = Row(*grid, "ID", "7");
+    const Rows donations = TableRows(Parish(), "Donations");
+    const Rows families = TableRows(Parish(), "Parishioners");
+    TypeCell(*grid, row, Column(*grid, "Amount"), "40");
+    services.boxes.Answer(MsgAnswer::OK);
+    test::Click(form.get(), "ExitButton");
+    EXPECT_EQ(services.boxes.Last().text, "The action was cancelled by an associated object.");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(grid->model()->index(row, Column(*grid, "Amount")).data().toString(), "40.00");
+    EXPECT_EQ(TableRows(Parish(), "Donations"), donations);
+    EXPECT_EQ(TableRows(Parish(), "Parishioners"), families);
+}
+
+TEST_F(TableBrowseTest, PasswordsAreMaskedAndStoredOnlyAsHashes)
+{
+    const QString system = folders.ProgramDir() + "/VestSys.mdb";
+    const QString hash = shared::HashPassword("ROSE");
+    test::InsertRow(system, "Users", {{"Name", "ANNE"}, {"Password", hash}, {"Level", 1}});
+    test::InsertRow(system, "Users", {{"Name", "BOB"}, {"Level", 2}});
+    auto form = OpenBrowser();
+    OpenTable(*form, 0, "Users");
+    ui::DataGrid *grid = Grid(*form);
+    const int password = Column(*grid, "Password");
+    const int anne = Row(*grid, "Name", "ANNE");
+    const int bob = Row(*grid, "Name", "BOB");
+    for (int role = 0; role < Qt::UserRole + 8; ++role)
+        for (int r : {anne, bob})
+            EXPECT_FALSE(grid->model()->index(r, password).data(role).toString().startsWith("$argon"));
+    EXPECT_EQ(grid->model()->index(anne, password).data().toString(), "********");
+    EXPECT_EQ(grid->model()->index(bob, password).data().toString(), "");
+    EXPECT_EQ(grid->model()->index(anne, password).data(Qt::EditRole).toString(), "");
+
+    TypeCell(*grid, anne, password, "secret");
+    for (int role = 0; role < Qt::UserRole + 8; ++role)
+        EXPECT_NE(grid->model()->index(anne, password).data(role).toString(), "secret");
+    services.boxes.Answer(MsgAnswer::OK);
+    TypeCell(*grid, anne, Column(*grid, "Level"), "7");
+    EXPECT_EQ(services.boxes.Last().text, "Level takes a whole number from 0 to 6.");
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape); // drops that typing only
+    grid->setCurrentIndex(grid->model()->index(bob, 0));
+    const Rows stored = test::QueryRows(system, "SELECT Password, Level FROM Users WHERE Name = 'ANNE'");
+    EXPECT_TRUE(shared::VerifyPassword(stored.at(0).at(0).toString(), "SECRET"));
+    EXPECT_EQ(stored.at(0).at(1), 1LL);
+
+    TypeCell(*grid, anne, password, "");
+    grid->setCurrentIndex(grid->model()->index(bob, 0));
+    EXPECT_FALSE(
+        test::QueryRows(system, "SELECT Password FROM Users WHERE Name = 'ANNE'").at(0).at(0).isValid());
+}
+
+TEST_F(TableBrowseTest, FilesAndTablesThatCannotBeOpenedSaySoAndLeaveTheChooser)
+{
+    auto form = OpenBrowser();
+    auto *files = form->findChild<QListWidget *>("List1");
+    files->setCurrentRow(2); // Ministry.mdb was never made
+    services.boxes.Answer(MsgAnswer::OK);
+    test::Press(form.get(), "List1", Qt::Key_Return);
+    EXPECT_EQ(services.boxes.Last().title, "Error");
+    EXPECT_EQ(services.boxes.Last().icon, MsgIcon::Stop);
+    EXPECT_EQ(form->findChild<QListWidget *>("List2")->count(), 0);
+
+    // System is offered only to the master login; Tax never.
+    OpenTable(*form, 0, "Users");
+    test::Press(form.get(), "DBGrid1", Qt::Key_F7);
+    EXPECT_TRUE(form->findChild<QWidget *>("Picture1")->isVisible());
+    EXPECT_EQ(form->findChild<QListWidget *>("List2")->findItems("System", Qt::MatchExactly).size(), 0);
+
+    // A table the file lists but no longer holds.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Data("Lookup.mdb")).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE Schools", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    services.boxes.Answer(MsgAnswer::OK);
+    OpenTable(*form, 4, "Schools");
+    EXPECT_EQ(services.boxes.Last().title, "Error");
+    EXPECT_TRUE(form->findChild<QWidget *>("Picture1")->isVisible());
+    EXPECT_EQ(form->findChild<ui::Panel3D *>("SSPanel1")->Caption(), "Users Table");
+}
+
+} // namespace
