@@ -665,10 +665,13 @@ std::vector<QVariant> ParameterValues(const TranslatedSql &translated, const Que
                 if (query->parameters[i].name.compare(parameter.name, Qt::CaseInsensitive) == 0 &&
                     query->set[i]) {
                     QVariant value = query->values[i];
-                    if (parameter.type == SqlParameter::Type::Integer && !IsNull(value))
-                        value = StorageValue(value, FieldType::Long);
-                    else if (!IsNull(value))
-                        value = QVariant(value.toString());
+                    const FieldType type = ParameterFieldType(parameter.type);
+                    if (type == FieldType::Text || type == FieldType::Memo) {
+                        if (!IsNull(value))
+                            value = QVariant(value.toString());
+                    } else if (!IsNull(value) || type == FieldType::Boolean) {
+                        value = StorageValue(value, type);
+                    }
                     values.push_back(value);
                     found = true;
                     break;

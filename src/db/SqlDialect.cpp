@@ -17,7 +17,7 @@
 #include <unordered_map>
 
 // The system's SQL dialect, translated to SQLite once per text:
-//   [PARAMETERS name INTEGER|STRING, ...;]
+//   [PARAMETERS name type, ...;]   (INTEGER, STRING or a field type: BIT, BYTE, LONG, CURRENCY, DOUBLE, ...)
 //   SELECT [DISTINCT] * | expr [AS name], ... FROM table [WHERE expr] [ORDER BY expr [ASC|DESC], ...]
 //       [UNION [ALL] SELECT ...]   (one ORDER BY for the whole union, written before or after a UNION)
 //   DELETE [ALL] [*] FROM table [WHERE expr]
@@ -29,6 +29,33 @@
 // parameters and text functions carry the text collation, so every text comparison ignores case.
 
 namespace vestrel::db {
+
+FieldType ParameterFieldType(SqlParameter::Type type)
+{
+    using T = SqlParameter::Type;
+    switch (type) {
+    case T::Integer:
+    case T::Long:
+        return FieldType::Long;
+    case T::String:
+        return FieldType::Text;
+    case T::Boolean:
+        return FieldType::Boolean;
+    case T::Byte:
+        return FieldType::Byte;
+    case T::Currency:
+        return FieldType::Currency;
+    case T::Single:
+        return FieldType::Single;
+    case T::Double:
+        return FieldType::Double;
+    case T::Date:
+        return FieldType::Date;
+    case T::Memo:
+        return FieldType::Memo;
+    }
+    return FieldType::Text;
+}
 
 namespace {
 
@@ -322,18 +349,30 @@ private:
         do {
             SqlParameter p;
             p.name = NameToken();
-            if (AcceptWord("INTEGER"))
-                p.type = SqlParameter::Type::Integer;
-            else if (AcceptWord("STRING"))
-                p.type = SqlParameter::Type::String;
-            else
-                SyntaxError();
+            p.type = ParameterType();
             if (m_parameterIndex.contains(p.name.toCaseFolded()))
                 SyntaxError();
             m_parameterIndex.insert(p.name.toCaseFolded(), m_parameters.size());
             m_parameters.push_back(p);
         } while (AcceptSymbol(","));
         ExpectSymbol(";");
+    }
+
+    SqlParameter::Type ParameterType()
+    {
+        using T = SqlParameter::Type;
+        static const std::pair<const char *, T> words[] = {
+            {"INTEGER", T::Integer},   {"STRING", T::String},     {"TEXT", T::String},
+            {"BIT", T::Boolean},       {"YESNO", T::Boolean},     {"BYTE", T::Byte},
+            {"LONG", T::Long},         {"CURRENCY", T::Currency}, {"SINGLE", T::Single},
+            {"IEEESINGLE", T::Single}, {"DOUBLE", T::Double},     {"IEEEDOUBLE", T::Double},
+            {"DATETIME", T::Date},     {"DATE", T::Date},         {"MEMO", T::Memo},
+            {"LONGTEXT", T::Memo},
+        };
+        for (const auto &[word, type] : words)
+            if (AcceptWord(word))
+                return type;
+        SyntaxError();
     }
 
     void Delete(TranslatedSql &result)
@@ -912,12 +951,9 @@ private:
         if (declared == m_parameterIndex.cend())
             throw EngineError(ErrorNumber::TooFewParameters);
         e.sql = QStringLiteral("?%1").arg(*declared + 1);
-        if (m_parameters[*declared].type == SqlParameter::Type::String) {
+        e.type = ParameterFieldType(m_parameters[*declared].type);
+        if (IsText(e.type))
             e.sql = Collated(e.sql);
-            e.type = FieldType::Text;
-        } else {
-            e.type = FieldType::Long;
-        }
         return e;
     }
 

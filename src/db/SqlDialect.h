@@ -34,13 +34,18 @@ public:
 
 enum class StatementKind { Select, Delete, Update };
 
-// A declared parameter: PARAMETERS name INTEGER|STRING.
+// A declared parameter: PARAMETERS name type, where the type is INTEGER, STRING, or one per field type (BIT
+// or YESNO, BYTE, LONG, CURRENCY, SINGLE or IEEESINGLE, DOUBLE or IEEEDOUBLE, DATETIME or DATE, MEMO or
+// LONGTEXT), so a value is bound as what its field holds.
 struct SqlParameter
 {
-    enum class Type { Integer, String };
+    enum class Type { Integer, String, Boolean, Byte, Long, Currency, Single, Double, Date, Memo };
     QString name;
     Type type = Type::String;
 };
+
+// The field type a parameter's value is stored as (an INTEGER as Long, a STRING as Text).
+FieldType ParameterFieldType(SqlParameter::Type type);
 
 // A column of a SELECT's result.
 struct SqlResultColumn

@@ -575,7 +575,7 @@ TEST_F(Dialect, AnythingUnknownIsRefusedAtOnce)
         {"Select * from Parishioners Group by City", 3075},
         {"Select ID from Parishioners where ID in (1, 2)", 3075},
         {"Select [Last Name] & [First Name] from Parishioners", 3075},
-        {"PARAMETERS x DATETIME; Select * from Funds", 3075},
+        {"PARAMETERS x WIDGET; Select * from Funds", 3075},
         {"PARAMETERS x INTEGER, X STRING; Select * from Funds", 3075},
         {"PARAMETERS x INTEGER Select * from Funds", 3075},
         {"Select * from Funds where Name = 'abc", 3075},

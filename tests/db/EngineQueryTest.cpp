@@ -217,5 +217,48 @@ TEST_F(QueryTest, RequeryReadsTheQueryParametersAgain)
     EXPECT_EQ(db.QueryDefs().Count(), 0); // a query without a name is not stored
 }
 
+TEST_F(QueryTest, TypedParametersBindValuesAsTheirFieldsHoldThem)
+{
+    db::QueryDef update = db.CreateQueryDef(
+        QString(), QStringLiteral("PARAMETERS pPaid CURRENCY, pOn DATETIME, pYes BIT, pId LONG; "
+                                  "Update Parishioners Set [Total Donations] = pPaid, [Birth Date] = pOn, "
+                                  "Baptized = pYes Where ID = pId"));
+    update.Parameters(QStringLiteral("pPaid")) = QStringLiteral("$1,234.565");
+    update.Parameters(QStringLiteral("pOn")) = QDate(2024, 2, 29);
+    update.Parameters(QStringLiteral("pYes")) = true;
+    update.Parameters(QStringLiteral("pId")) = 3;
+    update.Execute(db::FailOnError);
+    db::Recordset family = db.OpenRecordset(QStringLiteral("Select * From Parishioners Where ID = 3"));
+    EXPECT_EQ(family.Field("Total Donations").ToCurrency(), Currency::FromUnits(12345650));
+    EXPECT_EQ(family.Field("Birth Date").ToDate(), QDate(2024, 2, 29));
+    EXPECT_TRUE(family.Field("Baptized").ToBool());
+
+    // A typed parameter compares as its type: a date range, a Yes/No test, a memo as text.
+    db::QueryDef range = db.CreateQueryDef(
+        QString(), QStringLiteral("PARAMETERS pFrom DATE, pTo DATE, pYes YESNO, pName MEMO; Select ID From "
+                                  "Parishioners Where [Birth Date] Between pFrom And pTo And Baptized = pYes "
+                                  "And [Last Name] = pName"));
+    range.Parameters(QStringLiteral("pFrom")) = QDate(2024, 1, 1);
+    range.Parameters(QStringLiteral("pTo")) = QDate(2024, 12, 31);
+    range.Parameters(QStringLiteral("pYes")) = true;
+    range.Parameters(QStringLiteral("pName")) = QStringLiteral("THE \"ROCK\"");
+    EXPECT_EQ(range.OpenRecordset(RecordsetType::Snapshot).RecordCount(), 1);
+    range.Parameters(QStringLiteral("pYes")) = false;
+    EXPECT_EQ(range.OpenRecordset(RecordsetType::Snapshot).RecordCount(), 0);
+
+    // Text that is no amount is refused, nothing changed; an unknown type word is a syntax error.
+    update.Parameters(QStringLiteral("pPaid")) = QStringLiteral("twelve");
+    EXPECT_NE(ErrorOf([&] { update.Execute(db::FailOnError); }), 0);
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Select * From Parishioners Where ID = 3"))
+                  .Field("Total Donations")
+                  .ToCurrency(),
+              Currency::FromUnits(12345650));
+    EXPECT_EQ(ErrorOf([&] {
+                  db.CreateQueryDef(QString(), QStringLiteral("PARAMETERS p WIDGET; Select * From Funds"))
+                      .OpenRecordset();
+              }),
+              static_cast<int>(db::ErrorNumber::SyntaxError));
+}
+
 } // namespace
 } // namespace vestrel::test
