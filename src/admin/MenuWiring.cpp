@@ -2,6 +2,8 @@
 
 #include "admin/CopyFile.h"
 #include "admin/MaintenanceCommands.h"
+#include "admin/MassDeleteForm.h"
+#include "admin/MassEditForm.h"
 #include "admin/TableBrowseForm.h"
 #include "admin/YearendForm.h"
 
@@ -49,6 +51,16 @@ void WireAdministration(shell::MDIForm1 &window, std::function<bool()> updateSta
         } catch (const std::exception &error) {
             window.Services().boxes.Plain(QString::fromUtf8(error.what()));
         }
+    });
+
+    // Bulk delete and bulk edit: a fresh dialog each time, modal, the main panel left as it is.
+    window.SetCommand(QStringLiteral("MassDelete"), [&window] {
+        MassDeleteForm dialog(window.State(), window.Services(), &window);
+        window.Services().modal.Run(dialog);
+    });
+    window.SetCommand(QStringLiteral("MassEdit"), [&window] {
+        MassEditForm dialog(window.State(), window.Services(), &window);
+        window.Services().modal.Run(dialog);
     });
 
     // One year-end window at a time: the command shows the open one again.

@@ -212,6 +212,21 @@ QString KeptRows(const QString &table)
     return parts.join(QStringLiteral(" And "));
 }
 
+QString NotKeptRows(const QString &table)
+{
+    const KeptRule *rule = KeptRuleOf(table);
+    if (!rule)
+        return {};
+    if (rule->fields.empty())
+        return QStringLiteral("False");
+    QStringList parts;
+    for (const auto &[field, low, high] : rule->fields) {
+        const QString name = db::QuoteSqlName(QLatin1String(field));
+        parts << QStringLiteral("%1 Is Null Or %1 < %2 Or %1 > %3").arg(name).arg(low).arg(high);
+    }
+    return parts.join(QStringLiteral(" Or "));
+}
+
 bool IsKeptRow(const QString &table, const std::function<QVariant(const QString &)> &field)
 {
     const KeptRule *rule = KeptRuleOf(table);

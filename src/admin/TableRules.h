@@ -37,6 +37,9 @@ std::optional<QString> ProtectedField(const db::Database &file, const QString &t
 // The rows the program needs (the loose family, the placeholders, the built-in ministries, the church row):
 // a condition in the system's dialect, empty when the table has none.
 QString KeptRows(const QString &table);
+// The other rows: a condition in the system's dialect (a row with a Null key is no kept row), empty when the
+// table keeps none.
+QString NotKeptRows(const QString &table);
 // Whether one row is such a row; `field` gives the row's values by name.
 bool IsKeptRow(const QString &table, const std::function<QVariant(const QString &)> &field);
 // What the bulk question says when the selection held kept rows ("The loose family is kept.").

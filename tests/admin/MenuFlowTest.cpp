@@ -5,9 +5,9 @@
 #include "admin/CopyFile.h"
 #include "admin/MenuWiring.h"
 
+#include "shared/PasswordHash.h"
 #include "shell/FakeUsers.h"
 #include "shell/MDIForm1.h"
-#include "shared/PasswordHash.h"
 #include "startup/AppState.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"

@@ -1,0 +1,366 @@
+// Bulk delete and bulk edit: their rules on real files, then the dialogs as a user reaches them.
+
+#include "AdminFixture.h"
+
+#include "admin/BulkRules.h"
+#include "admin/MassDeleteForm.h"
+#include "admin/MassEditForm.h"
+#include "admin/MenuWiring.h"
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "shared/CriterionRules.h"
+#include "shell/MDIForm1.h"
+#include "startup/AppState.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace vestrel;
+using namespace vestrel::admin;
+using ui::MsgAnswer;
+
+namespace {
+
+using Rows = std::vector<QVariantList>;
+namespace criterion = shared::criterion;
+
+BulkRequest Req(const QString &file, const QString &table, bool allRecords = false)
+{
+    BulkRequest request;
+    request.fileItem = file;
+    request.table = table;
+    request.allRecords = allRecords;
+    return request;
+}
+
+class BulkTest : public test::AdminTest
+{
+protected:
+    BulkTest()
+    {
+        test::CreateMinistryFile(folders.DataDir());
+        test::CreateApplicantFile(folders.DataDir());
+        state.gDataDir = folders.DataDir();
+        state.programDir = folders.ProgramDir();
+        state.gAccessLevel = 0;
+        services.clock.Set(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    }
+
+    QString Parish() const { return Data(QStringLiteral("Parishio.mdb")); }
+    db::Database Open(const QString &file) const
+    {
+        return db::DBEngine::Workspaces(0).OpenDatabase(Data(file));
+    }
+
+    // Families 7 and 9 (O'Brien, the second one look-alike OBrien) and 8 (Byrne), each with a spouse, a
+    // child, gifts, a pledge and a membership.
+    void AddFamilies() const
+    {
+        const std::vector<std::tuple<int, const char *, const char *>> families = {
+            {7, "O'Brien", "    12"}, {8, "Byrne", "    13"}, {9, "OBrien", "    14"}};
+        for (const auto &[id, name, envelope] : families) {
+            test::InsertRow(Parish(), "Parishioners",
+                            {{"ID", id}, {"Last Name", name}, {"Envelope", envelope}, {"Baptized", id != 8}});
+            test::InsertRow(Parish(), "Spouse", {{"ID", id}, {"Last Name", name}, {"First Name", "Pat"}});
+            test::InsertRow(Parish(), "Children",
+                            {{"FamilyID", id}, {"ID", 1}, {"Last Name", name}, {"First Name", "Kim"}});
+            test::InsertRow(
+                Parish(), "Donations",
+                {{"ID", id}, {"Donation Date", QDate(2026, 3, id)}, {"Amount", 10.0 * id}, {"Fund", "A"}});
+            test::InsertRow(
+                Parish(), "Donations",
+                {{"ID", id}, {"Donation Date", QDate(2026, 4, 5)}, {"Amount", 1.0 * id}, {"Fund", " "}});
+            test::InsertRow(Parish(), "Pledges", {{"Parishioner ID", id}, {"Amount", 50.0}, {"Fund", "A"}});
+            test::InsertRow(Data("Ministry.Mdb"), "Members",
+                            {{"ID", 0},
+                             {"FamilyID", id},
+                             {"MinistryID", 1},
+                             {"Ministry Name", "Lectors"},
+                             {"Last Name", name}});
+        }
+    }
+
+    void ExpectRecounted() const
+    {
+        EXPECT_EQ(
+            test::QueryRows(Parish(),
+                            "SELECT ID, \"Total Donations\" FROM Parishioners WHERE ID > 0 ORDER BY ID"),
+            test::QueryRows(Parish(), "SELECT p.ID, (SELECT coalesce(sum(Amount), 0) FROM Donations d WHERE "
+                                      "d.ID = p.ID) FROM Parishioners p WHERE p.ID > 0 ORDER BY p.ID"));
+        EXPECT_EQ(test::QueryRows(Parish(),
+                                  "SELECT \"Donation Date\", Fund, Total, Entries FROM Weekly ORDER BY 1, 2"),
+                  test::QueryRows(Parish(),
+                                  "SELECT \"Donation Date\", Fund, sum(Amount), count(*) FROM Donations "
+                                  "GROUP BY 1, 2 ORDER BY 1, 2"));
+    }
+
+    static QString Condition(const QString &table, const QString &field, db::FieldType type, int op,
+                             const QString &start, const QString &end = QString())
+    {
+        criterion::Criterion c;
+        c.table = table;
+        c.lines[0].field = {field, type};
+        c.lines[0].op = op;
+        c.lines[0].hasStart = true;
+        c.lines[0].start = start;
+        c.lines[0].hasEnd = !end.isEmpty();
+        c.lines[0].end = end;
+        return criterion::Condition(c);
+    }
+
+    test::FakeServices services{folders};
+    startup::AppState state;
+};
+
+TEST_F(BulkTest, ACriterionDeletesOnlyItsFamiliesWithAllThatGoesAndTheRecounts)
+{
+    AddFamilies();
+    const db::Database parish = Open("Parishio.mdb");
+    const CompanionFiles files = OpenCompanionFiles(folders.DataDir());
+    BulkRequest request = Req("Parishio.mdb", "Parishioners");
+    request.criterion =
+        Condition("Parishioners", "Last Name", db::FieldType::Text, criterion::kEqual, "O'Brien");
+    const BulkPlan plan = PlanBulkDelete(files, parish, request);
+    EXPECT_EQ(DeleteQuestion(request, plan),
+              "Delete 1 record of Parishioners in Parishio.mdb? It also deletes 1 "
+              "Spouse, 1 Children, 2 Donations, 1 Pledges and 1 Members records.");
+    EXPECT_EQ(RunBulkDelete(files, parish, request, plan), 1);
+    EXPECT_EQ(DeleteDoneText(request, plan, 1),
+              "1 record deleted from Parishioners, with 1 Spouse, 1 Children, 2 "
+              "Donations, 1 Pledges and 1 Members records.");
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT ID FROM Parishioners ORDER BY ID"),
+              (Rows{{0LL}, {8LL}, {9LL}}));
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT FamilyID FROM Children ORDER BY 1"), (Rows{{8LL}, {9LL}}));
+    EXPECT_EQ(
+        test::QueryRows(Data("Ministry.Mdb"), "SELECT FamilyID FROM Members WHERE FamilyID > 0 ORDER BY 1"),
+        (Rows{{8LL}, {9LL}}));
+    ExpectRecounted();
+
+    // All records: the loose family stays, and the question says so.
+    BulkRequest all = Req("Parishio.mdb", "Parishioners", true);
+    const BulkPlan everything = PlanBulkDelete(files, parish, all);
+    EXPECT_EQ(everything.count, 2);
+    EXPECT_TRUE(DeleteQuestion(all, everything).endsWith(" The loose family is kept."));
+    EXPECT_EQ(EveryRecordQuestion("Parishioners", everything.count),
+              "That is every record of Parishioners: 2. Go ahead?");
+    RunBulkDelete(files, parish, all, everything);
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT ID FROM Parishioners"), (Rows{{0LL}}));
+    ExpectRecounted();
+}
+
+TEST_F(BulkTest, ABuilderRefusalOrCancelLeavesNoQueryAndRangesAndYesNoSelect)
+{
+    AddFamilies();
+    // The builder refuses a number that is no number, so no criterion is held; Accept then finds none.
+    const criterion::Checked checked = criterion::CheckStart(
+        {"ID", db::FieldType::Integer}, criterion::kEqual, "1 or 1=1", QDate(2026, 12, 15));
+    EXPECT_TRUE(checked.refusal.has_value());
+    BulkRequest request = Req("Parishio.mdb", "Parishioners");
+    EXPECT_EQ(NoQueryRefusal(request),
+              "No query is defined. Choose User-Defined Query again, or All Records.");
+
+    const db::Database parish = Open("Parishio.mdb");
+    request.criterion = Condition("Donations", "Donation Date", db::FieldType::Date, criterion::kRange,
+                                  "01/03/2026", "08/03/2026");
+    request.table = "Donations";
+    EXPECT_EQ(PlanBulkEdit(parish, request).count, 2);
+    request.table = "Parishioners";
+    request.criterion =
+        Condition("Parishioners", "Baptized", db::FieldType::Boolean, criterion::kEqual, "True");
+    EXPECT_EQ(PlanBulkEdit(parish, request).count, 2);
+}
+
+TEST_F(BulkTest, ValuesAreReadByTheFieldTypeAndBoundAsTyped)
+{
+    const db::Database parish = Open("Parishio.mdb");
+    const auto field = [&](const char *table, const char *name) {
+        return parish.TableDefs().Item(table).Fields().Item(name);
+    };
+    struct Case
+    {
+        const char *table;
+        const char *field;
+        const char *text;
+        QVariant value;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"Donations", "Envelope", "12", QString("    12"), ""},
+        {"Donations", "Envelope", "1234567", {}, "Envelope takes at most 6 characters."},
+        {"Parishioners", "Baptized", "true", true, ""},
+        {"Parishioners", "Baptized", "FALSE", false, ""},
+        {"Parishioners", "Baptized", "yes", {}, "Baptized takes True or False."},
+        {"Parishioners", "Birth Date", "31/02/2024", {}, "Birth Date takes a date."},
+        {"Parishioners", "Birth Date", "", {}, "Birth Date takes a date."},
+        {"Spouse", "ID", "32768", {}, "ID takes a whole number from -32768 to 32767."},
+        {"Parishioners", "Occupation", "", QString(""), ""},
+        {"Parishioners", "Remarks", "O'Brien \"the Rock\"", QString("O'Brien \"the Rock\""), ""},
+    };
+    for (const Case &c : cases) {
+        const CellValue got = BulkValue(c.table, field(c.table, c.field), c.text);
+        EXPECT_EQ(got.refusal, QString::fromUtf8(c.refusal)) << c.field << " " << c.text;
+        if (!got.Refused()) {
+            EXPECT_EQ(got.value, c.value) << c.field << " " << c.text;
+        }
+    }
+
+    // Leaving the box: envelopes padded, Yes/No and dates checked.
+    const QDate today(2026, 12, 15);
+    EXPECT_EQ(LeaveValueBox("Envelope", db::FieldType::Text, "12", today).text, "    12");
+    EXPECT_EQ(LeaveValueBox("Baptized", db::FieldType::Boolean, "maybe", today).message,
+              "You can only use True or False.");
+    const LeaveResult date = LeaveValueBox("Birth Date", db::FieldType::Date, "31/02/2024", today);
+    EXPECT_EQ(date.message, "Enter a valid date.");
+    EXPECT_EQ(date.text, "15/12/2026");
+
+    // A text with quotes is bound, never pasted: it is stored as typed.
+    test::InsertRow(Parish(), "Parishioners", {{"ID", 7}, {"Last Name", "Byrne"}});
+    BulkRequest request = Req("Parishio.mdb", "Parishioners", true);
+    request.field = "Remarks";
+    request.type = db::FieldType::Memo;
+    request.value = QString("O'Brien \"the Rock\"");
+    const CompanionFiles files = OpenCompanionFiles(folders.DataDir());
+    const BulkPlan plan = PlanBulkEdit(parish, request);
+    EXPECT_EQ(EditQuestion(request, plan),
+              "Set Remarks to O'Brien \"the Rock\" in 1 record of Parishioners in "
+              "Parishio.mdb? The loose family is kept.");
+    EXPECT_EQ(RunBulkEdit(files, parish, request, plan), 1);
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT ID, Remarks FROM Parishioners ORDER BY ID"),
+              (Rows{{0LL, QVariant()}, {7LL, "O'Brien \"the Rock\""}}));
+}
+
+TEST_F(BulkTest, AnEditOfAmountsRecountsAndAFailingRowChangesNothing)
+{
+    AddFamilies();
+    const db::Database parish = Open("Parishio.mdb");
+    const CompanionFiles files = OpenCompanionFiles(folders.DataDir());
+    BulkRequest request = Req("Parishio.mdb", "Donations");
+    request.criterion = Condition("Donations", "Fund", db::FieldType::Text, criterion::kEqual, "A");
+    request.field = "Amount";
+    request.type = db::FieldType::Currency;
+    request.value =
+        BulkValue("Donations", parish.TableDefs().Item("Donations").Fields().Item("Amount"), "40").value;
+    const BulkPlan plan = PlanBulkEdit(parish, request);
+    EXPECT_EQ(RunBulkEdit(files, parish, request, plan), 3);
+    EXPECT_EQ(EditDoneText(request, 3), "3 records of Donations changed.");
+    ExpectRecounted();
+
+    // The third family's gift refuses the change: all or nothing.
+    const Rows donations = TableRows(Parish(), "Donations");
+    const Rows families = TableRows(Parish(), "Parishioners");
+    test::RefuseRows(Parish(), "Donations", "UPDATE", "OLD.ID = 9");
+    request.value =
+        BulkValue("Donations", parish.TableDefs().Item("Donations").Fields().Item("Amount"), "50").value;
+    EXPECT_THROW(RunBulkEdit(files, parish, request, PlanBulkEdit(parish, request)), db::EngineError);
+    EXPECT_EQ(TableRows(Parish(), "Donations"), donations);
+    EXPECT_EQ(TableRows(Parish(), "Parishioners"), families);
+
+    // One envelope for two families, or another family's envelope, is refused.
+    BulkRequest envelope = Req("Parishio.mdb", "Parishioners", true);
+    envelope.field = "Envelope";
+    envelope.value = QString("    99");
+    EXPECT_TRUE(EnvelopeRefusal(parish, envelope, PlanBulkEdit(parish, envelope)).has_value());
+    envelope.allRecords = false;
+    envelope.criterion = Condition("Parishioners", "ID", db::FieldType::Integer, criterion::kEqual, "8");
+    envelope.value = QString("    12");
+    EXPECT_EQ(EnvelopeRefusal(parish, envelope, PlanBulkEdit(parish, envelope)),
+              "Envelope     12 is already in use.");
+    envelope.value = QString("    13");
+    EXPECT_FALSE(EnvelopeRefusal(parish, envelope, PlanBulkEdit(parish, envelope)).has_value());
+}
+
+TEST_F(BulkTest, ListsLeaveOutProtectedFields)
+{
+    const QStringList fields = BulkFields(Open("Parishio.mdb"), "Parishioners");
+    EXPECT_FALSE(fields.contains("ID"));
+    EXPECT_FALSE(fields.contains("Total Donations"));
+    EXPECT_TRUE(fields.contains("Envelope"));
+    EXPECT_TRUE(std::is_sorted(fields.begin(), fields.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    }));
+}
+
+// The keyboard through a dialog's lists: Down to the item, Enter to choose it.
+void PickByKeys(QDialog &dialog, const QString &list, const QString &item)
+{
+    auto *combo = dialog.findChild<QComboBox *>(list);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_GE(combo->findText(item), 0) << item.toStdString();
+    while (combo->currentText() != item)
+        test::Press(&dialog, list, Qt::Key_Down);
+    test::Press(&dialog, list, Qt::Key_Return);
+}
+
+TEST_F(BulkTest, CtrlZAsksBeforeDeletingAndNoChangesNothing)
+{
+    test::InsertRow(Data("Sacramen.mdb"), "Baptism", {{"ID", 1}, {"Last Name", "Byrne"}});
+    shell::MDIForm1 window(state, services.Get());
+    admin::WireAdministration(window, [] { return true; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.OpenWithoutLogin();
+    const Rows before = TableRows(Data("Sacramen.mdb"), "Baptism");
+
+    const auto drive = [&](MassDeleteForm &dialog) {
+        PickByKeys(dialog, "Combo1", "Sacramen.mdb");
+        PickByKeys(dialog, "Combo2", "Baptism");
+        PickByKeys(dialog, "Combo3", "All Records");
+        EXPECT_EQ(dialog.findChild<QLabel *>("lblSQL")->text(),
+                  "Removing all records from the Baptism table.");
+        test::Click(&dialog, "AcceptButton");
+    };
+    services.modal.Drive<MassDeleteForm>([&](MassDeleteForm &dialog) {
+        drive(dialog);
+        EXPECT_TRUE(dialog.isVisible()); // No keeps the choices for another go
+        test::Click(&dialog, "CancelButton");
+    });
+    services.boxes.Answer(MsgAnswer::No);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(services.boxes.Last().text,
+              "Delete 1 record of Baptism in Sacramen.mdb? The placeholder record is kept.");
+    EXPECT_EQ(services.boxes.Last().title, "Mass Deletion");
+    EXPECT_EQ(TableRows(Data("Sacramen.mdb"), "Baptism"), before);
+
+    // Both answers are needed for every record; the placeholder stays.
+    services.modal.Drive<MassDeleteForm>(drive);
+    services.boxes.Answer(MsgAnswer::Yes).Answer(MsgAnswer::Yes).Answer(MsgAnswer::OK);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(services.boxes.Last().text, "1 record deleted from Baptism.");
+    EXPECT_EQ(test::QueryRows(Data("Sacramen.mdb"), "SELECT ID FROM Baptism"), (Rows{{0LL}}));
+}
+
+TEST_F(BulkTest, CtrlJWithEnterInTheValueBoxSetsTheFieldAsRead)
+{
+    test::InsertRow(Parish(), "Parishioners", {{"ID", 7}, {"Last Name", "Byrne"}});
+    shell::MDIForm1 window(state, services.Get());
+    admin::WireAdministration(window, [] { return true; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.OpenWithoutLogin();
+
+    services.modal.Drive<MassEditForm>([&](MassEditForm &dialog) {
+        PickByKeys(dialog, "Combo1", "Parishio.mdb");
+        PickByKeys(dialog, "Combo2", "Parishioners");
+        PickByKeys(dialog, "Combo3", "Baptized");
+        PickByKeys(dialog, "Combo4", "All Records");
+        EXPECT_EQ(dialog.findChild<QLabel *>("lblSQL")->text(), "It consists of all records.");
+        auto *value = dialog.findChild<QLineEdit *>("Text1");
+        value->setText("true");
+        test::Press(&dialog, "Text1", Qt::Key_Return);
+    });
+    services.boxes.Answer(MsgAnswer::Yes).Answer(MsgAnswer::Yes).Answer(MsgAnswer::OK);
+    QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(services.boxes.Boxes().at(0).text,
+              "Set Baptized to True in 1 record of Parishioners in Parishio.mdb? The loose family is kept.");
+    EXPECT_EQ(services.boxes.Last().text, "1 record of Parishioners changed.");
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT ID, Baptized FROM Parishioners ORDER BY ID"),
+              (Rows{{0LL, 0LL}, {7LL, 1LL}}));
+}
+
+} // namespace
