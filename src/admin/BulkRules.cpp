@@ -139,7 +139,10 @@ LeaveResult LeaveValueBox(const QString &field, db::FieldType type, const QStrin
     return {text, {}, {}};
 }
 
-BulkPlan PlanBulkDelete(const CompanionFiles &files, const db::Database &file, const BulkRequest &request)
+namespace {
+
+// The rows the statement covers, whether the criterion held kept rows, and what their companions need.
+BulkPlan Counted(const db::Database &file, const BulkRequest &request)
 {
     BulkPlan plan;
     const QString condition = BulkCondition(request);
@@ -148,30 +151,29 @@ BulkPlan PlanBulkDelete(const CompanionFiles &files, const db::Database &file, c
     if (!kept.isEmpty())
         plan.keptHeld = CountOf(file, request.table,
                                 Joined(request.allRecords ? QString() : request.criterion, kept)) > 0;
-    if (plan.count > 0) {
+    if (plan.count > 0)
         plan.rows = ReadCompanionRows(file, request.table, condition);
-        plan.takes = DeletionTakes(files, file, request.table, condition, plan.rows);
-    }
+    return plan;
+}
+
+} // namespace
+
+BulkPlan PlanBulkDelete(const CompanionFiles &files, const db::Database &file, const BulkRequest &request)
+{
+    BulkPlan plan = Counted(file, request);
+    if (plan.count > 0)
+        plan.takes = DeletionTakes(files, file, request.table, BulkCondition(request), plan.rows);
     return plan;
 }
 
 BulkPlan PlanBulkEdit(const db::Database &file, const BulkRequest &request)
 {
-    BulkPlan plan;
-    const QString condition = BulkCondition(request);
-    plan.count = CountOf(file, request.table, condition);
-    const QString kept = KeptRows(request.table);
-    if (!kept.isEmpty())
-        plan.keptHeld = CountOf(file, request.table,
-                                Joined(request.allRecords ? QString() : request.criterion, kept)) > 0;
-    if (plan.count > 0) {
-        plan.rows = ReadCompanionRows(file, request.table, condition);
-        for (ChangedRow &row : plan.rows) {
-            row.after = row.before;
-            for (auto it = row.after.begin(); it != row.after.end(); ++it)
-                if (it.key().compare(request.field, Qt::CaseInsensitive) == 0)
-                    it.value() = request.value;
-        }
+    BulkPlan plan = Counted(file, request);
+    for (ChangedRow &row : plan.rows) {
+        row.after = row.before;
+        for (auto it = row.after.begin(); it != row.after.end(); ++it)
+            if (it.key().compare(request.field, Qt::CaseInsensitive) == 0)
+                it.value() = request.value;
     }
     return plan;
 }
