@@ -8,7 +8,6 @@
 #include "shared/SortChoices.h"
 #include "ui/BusyCursor.h"
 #include "ui/DataControl.h"
-#include "ui/Formats.h"
 #include "ui/ListChoice.h"
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
