@@ -45,6 +45,20 @@ QLabel *WhiteLabel(QWidget *parent, const QString &name, const QString &text, co
     return label;
 }
 
+// The lists keep a white ground on the panels' colour, and the six files fit without scrolling.
+void WhiteList(QListWidget *list)
+{
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    list->setPalette(palette);
+    list->setAutoFillBackground(true);
+    QFont small = list->font();
+    small.setPointSizeF(8.25);
+    list->setFont(small);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 bool IsArrow(int key)
 {
     return key == Qt::Key_Up || key == Qt::Key_Down;
@@ -106,6 +120,8 @@ void TableBrowseForm::BuildChooser()
     m_tables = new QListWidget(m_chooser);
     m_tables->setObjectName(QStringLiteral("List2"));
     m_tables->setGeometry(ui::TwipsRect(1980, 780, 1455, 1230));
+    WhiteList(m_files);
+    WhiteList(m_tables);
 
     QPushButton *accept =
         shared::CommandButton(m_chooser, QStringLiteral("AcceptButton"), QStringLiteral("&Accept"),
@@ -198,6 +214,7 @@ void TableBrowseForm::BuildSortBox()
     m_sortFields = new QListWidget(m_sortBox);
     m_sortFields->setObjectName(QStringLiteral("lstFields"));
     m_sortFields->setGeometry(ui::TwipsRect(120, 300, 1995, 2205));
+    WhiteList(m_sortFields);
     m_sortFields->setSortingEnabled(true);
     QPushButton *accept =
         shared::CommandButton(m_sortBox, QStringLiteral("SortAcceptButton"), QStringLiteral("&Accept"),

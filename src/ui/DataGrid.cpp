@@ -215,6 +215,10 @@ void DataGrid::SetEditing(GridEditing editing)
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setTabKeyNavigation(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Rows are chosen for deletion by their record selectors only, never by being current.
+    clearSelection();
+    ShowControlRow();
+    clearSelection();
 }
 
 bool DataGrid::WriteRow()
