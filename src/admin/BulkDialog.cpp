@@ -82,6 +82,14 @@ void BulkDialog::Build(const Layout &layout)
     shared::CentreForm(*this, services().screen);
 }
 
+void BulkDialog::showEvent(QShowEvent *event)
+{
+    ui::FormDialog::showEvent(event);
+    // The file list opens as the dialog does, as every list here opens when it gets the focus.
+    FileBox()->setFocus(Qt::OtherFocusReason);
+    Drop(FileBox());
+}
+
 BulkRequest BulkDialog::Request() const
 {
     BulkRequest request;

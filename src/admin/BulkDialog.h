@@ -86,6 +86,7 @@ protected:
     bool PreviewKey(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void EscapePressed() override { Unload(); }
+    void showEvent(QShowEvent *event) override;
 
     QLabel *m_lblSQL = nullptr;
     QLabel *m_sqlUDF = nullptr;

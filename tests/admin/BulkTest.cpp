@@ -334,6 +334,29 @@ TEST_F(BulkTest, CtrlZAsksBeforeDeletingAndNoChangesNothing)
     EXPECT_EQ(test::QueryRows(Data("Sacramen.mdb"), "SELECT ID FROM Baptism"), (Rows{{0LL}}));
 }
 
+TEST_F(BulkTest, AFailedDeletionChangesNothingAndKeepsTheDialogsChoices)
+{
+    AddFamilies();
+    test::RefuseRows(Parish(), "Spouse", "DELETE", "OLD.ID = 9");
+    const Rows families = TableRows(Parish(), "Parishioners");
+    const Rows members = TableRows(Data("Ministry.Mdb"), "Members");
+    MassDeleteForm dialog(state, services.Get());
+    dialog.show();
+    PickByKeys(dialog, "Combo1", "Parishio.mdb");
+    PickByKeys(dialog, "Combo2", "Parishioners");
+    PickByKeys(dialog, "Combo3", "All Records");
+    services.boxes.Answer(MsgAnswer::Yes).Answer(MsgAnswer::Yes).Answer(MsgAnswer::OK);
+    test::Click(&dialog, "AcceptButton");
+    EXPECT_EQ(services.boxes.Last().title, "Error");
+    EXPECT_TRUE(services.boxes.Last().text.endsWith("\nNothing was changed."))
+        << services.boxes.Last().text.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.List(1)->currentText(), "Parishioners");
+    EXPECT_EQ(dialog.List(2)->currentText(), "All Records");
+    EXPECT_EQ(TableRows(Parish(), "Parishioners"), families);
+    EXPECT_EQ(TableRows(Data("Ministry.Mdb"), "Members"), members);
+}
+
 TEST_F(BulkTest, CtrlJWithEnterInTheValueBoxSetsTheFieldAsRead)
 {
     test::InsertRow(Parish(), "Parishioners", {{"ID", 7}, {"Last Name", "Byrne"}});
