@@ -266,6 +266,10 @@ void MinistryOpenForm::BuildRecord()
     m_remarks->setTabChangesFocus(true);
     m_data1->Bind(m_remarks, QStringLiteral("Remarks"));
 
+    // Black on white in every mode, as the boxes are left after an edit.
+    for (QLineEdit *box : findChildren<QLineEdit *>())
+        ui::ShowFocus(box, false);
+    ui::ShowFocus(m_remarks, false);
     for (QWidget *box : std::initializer_list<QWidget *>{m_names[0], m_names[1], m_names[2], m_inactive})
         box->installEventFilter(this);
     for (QLineEdit *box : m_datesAndAmounts)

@@ -12,6 +12,7 @@
 #include "support/TempFolders.h"
 #include "ui/DataControl.h"
 #include "ui/SimpleCombo.h"
+#include "ui/ToolTipController.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,10 @@ TEST_F(MinistryOpenFormTest, LaysOutTheMinistrysFieldsAndShowsItsName)
     EXPECT_FALSE(Control(form.get(), QStringLiteral("mText(1)"))->isVisibleTo(form.get()));
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblText(4)"))->text(), QStringLiteral("Voice"));
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("TotalRecords"))->text(), QStringLiteral("0"));
+    // The note pad's tip finds its button under this window's name.
+    form->ToolTips().ShowTip(11);
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("ToolTipBox"))->isVisible());
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("txtToolTip"))->text(), QStringLiteral("Note Pad"));
 }
 
 TEST_F(MinistryOpenFormTest, LookUpFillsThePersonChosen)
