@@ -4,6 +4,7 @@
 #include "shared/CUI.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
+#include "ui/FirstKey.h"
 #include "ui/ToolTipController.h"
 
 #include <QComboBox>
@@ -188,15 +189,7 @@ bool DonEntriesForm::AddressKey(int index, QKeyEvent *key)
         return true;
     }
     // The first key typed at the start of a box replaces the whole field, in capitals.
-    if (box->cursorPosition() == 0 && !box->hasSelectedText() &&
-        (k == Qt::Key_Backspace || (!key->text().isEmpty() && key->text().at(0).isPrint()))) {
-        box->clear();
-        if (k == Qt::Key_Backspace)
-            return true;
-        box->insert(key->text().toUpper());
-        return true;
-    }
-    return false;
+    return ui::TypeFirstKey(box, key, ui::FirstKey::Capital, true);
 }
 
 } // namespace vestrel::donations

@@ -7,6 +7,7 @@
 #include "shared/PastYearFlow.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
+#include "ui/FirstKey.h"
 #include "ui/Formats.h"
 #include "ui/ListChoice.h"
 #include "ui/ToolTipController.h"
@@ -213,9 +214,7 @@ bool DonEntriesForm::EntryKey(QObject *watched, QKeyEvent *key)
             return true;
         }
         // The first key typed at the start of the box replaces the old amount.
-        if (m_amountBox->cursorPosition() == 0 && !m_amountBox->hasSelectedText() && !key->text().isEmpty() &&
-            key->text().at(0).isPrint())
-            m_amountBox->clear();
+        ui::TypeFirstKey(m_amountBox, key, ui::FirstKey::Clear);
     } else if (watched == m_combo1 || watched == m_combo1->lineEdit()) {
         if (k == Qt::Key_Up || k == Qt::Key_Down)
             m_nameListMove = true;

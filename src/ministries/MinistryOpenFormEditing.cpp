@@ -37,7 +37,7 @@ int SelStart(const QLineEdit *box)
 }
 
 // The first key typed with the caret at the start of a box, by the box's rule; true when it was typed here.
-bool TypeFirstKey(QLineEdit *box, const QKeyEvent *key, ui::FirstKey rule)
+bool TypeMemberKey(QLineEdit *box, const QKeyEvent *key, ui::FirstKey rule)
 {
     const QString typed = key->text();
     if (typed.size() != 1 || !typed.at(0).isPrint() ||
@@ -537,9 +537,9 @@ bool MinistryOpenForm::EntryKey(QWidget *box, QKeyEvent *key)
         line->text().size() >= kSalutationTyped && SelStart(line) != 0)
         return true;
     if (member.kind == MemberBox::Kind::Name)
-        return TypeFirstKey(line, key, ui::FirstKey::Capital);
+        return TypeMemberKey(line, key, ui::FirstKey::Capital);
     if (member.kind == MemberBox::Kind::Extra)
-        return TypeFirstKey(line, key, member.index < 4 ? ui::FirstKey::Clear : ui::FirstKey::Upper);
+        return TypeMemberKey(line, key, member.index < 4 ? ui::FirstKey::Clear : ui::FirstKey::Upper);
     return false;
 }
 

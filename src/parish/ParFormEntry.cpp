@@ -13,6 +13,7 @@
 #include "startup/AppState.h"
 #include "ui/Colours.h"
 #include "ui/DataControl.h"
+#include "ui/FirstKey.h"
 #include "ui/Formats.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
@@ -43,17 +44,6 @@ template <size_t N, class T> int IndexIn(const std::array<T *, N> &boxes, const 
         if (boxes[i] && boxes[i] == object)
             return static_cast<int>(i);
     return -1;
-}
-
-bool AtStart(const QLineEdit *box)
-{
-    return box->hasSelectedText() ? box->selectionStart() == 0 : box->cursorPosition() == 0;
-}
-
-bool Printable(const QKeyEvent *key)
-{
-    return !key->text().isEmpty() && key->text().at(0).isPrint() &&
-           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 } // namespace
@@ -190,7 +180,7 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
         if (option || check)
             return ButtonKey(static_cast<QAbstractButton *>(field), *entry, key);
         if (!editing)
-            return Printable(key) || ui::IsEnterKey(code) || code == Qt::Key_Backspace ||
+            return ui::TypesCharacter(key) || ui::IsEnterKey(code) || code == Qt::Key_Backspace ||
                    code == Qt::Key_Delete;
         if (code == Qt::Key_F2) {
             if (date)
@@ -419,17 +409,12 @@ bool ParForm::LeaveCheck(QWidget *field)
 
 bool ParForm::NameKey(QLineEdit *box, QKeyEvent *key)
 {
-    if (!Printable(key) || !AtStart(box))
-        return false;
-    shared::TypeOverFromStart(box, key);
-    return ui::TypeCapital(box, key);
+    return ui::TypeFirstKey(box, key, ui::FirstKey::Capital);
 }
 
 bool ParForm::DateKey(QLineEdit *box, QKeyEvent *key)
 {
-    if (Printable(key) && !box->text().isEmpty())
-        shared::TypeOverFromStart(box, key);
-    return false;
+    return ui::TypeFirstKey(box, key, ui::FirstKey::Clear);
 }
 
 bool ParForm::ButtonKey(QAbstractButton *button, const shared::EntryControl &entry, QKeyEvent *key)

@@ -13,6 +13,7 @@
 #include "ui/Colours.h"
 #include "ui/DataControl.h"
 #include "ui/FieldEvents.h"
+#include "ui/FirstKey.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
 
@@ -267,7 +268,7 @@ bool ParForm::PickListKey(int index, QKeyEvent *key)
         return true;
     }
     // The first letter typed at the start of the list's text is a capital.
-    if (combo->SelStart() == 0 && ui::TypeCapital(combo->LineEdit(), key)) {
+    if (ui::TypeFirstKey(combo->LineEdit(), key, ui::FirstKey::CapitalLetter)) {
         MirrorList(index);
         return true;
     }

@@ -7,6 +7,7 @@
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
 #include "startup/AppState.h"
+#include "ui/FirstKey.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -125,7 +126,7 @@ bool Profiles::FolderBoxEvent(int i, QEvent *event)
         return true;
     }
     // A folder keeps its case: the first key replaces the text as typed.
-    shared::TypeOverFromStart(box, key);
+    ui::TypeFirstKey(box, key, ui::FirstKey::Clear);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "startup/AppState.h"
 #include "ui/Colours.h"
 #include "ui/DataControl.h"
+#include "ui/FirstKey.h"
 #include "ui/FormBase.h"
 #include "ui/Formats.h"
 #include "ui/Panel3D.h"
@@ -28,16 +29,10 @@ namespace vestrel::sacraments {
 
 namespace {
 
-// The caret as the forms read it: the start of the selection when text is selected.
-int SelStart(const QLineEdit *box)
-{
-    return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-}
-
 int Caret(const QWidget *box)
 {
     if (auto *line = qobject_cast<const QLineEdit *>(box))
-        return SelStart(line);
+        return ui::SelStart(line);
     if (auto *text = qobject_cast<const QPlainTextEdit *>(box))
         return text->textCursor().selectionStart();
     return 0;
@@ -346,39 +341,9 @@ bool RegisterForm::EntryKey(QWidget *control, const EntryControl &entry, QKeyEve
         return true;
     }
 
-    auto *box = qobject_cast<QLineEdit *>(control);
-    if (!box || entry.firstKey == FirstKey::None || box->isReadOnly())
-        return false;
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
     // The first key typed at the start replaces the text: Backspace there empties the box.
-    if (code == Qt::Key_Backspace) {
-        if (SelStart(box) != 0)
-            return false;
-        box->clear();
-        return true;
-    }
-    const QString typed = key->text();
-    if (typed.isEmpty() || !typed.at(0).isPrint())
-        return false;
-    if (entry.firstKey == FirstKey::Upper && typed.at(0).unicode() >= 128) {
-        box->end(false);
-        return false;
-    }
-    if (SelStart(box) != 0)
-        return false;
-    if (entry.firstKey == FirstKey::Upper) {
-        box->insert(typed.toUpper());
-        return true;
-    }
-    if (entry.firstKey == FirstKey::Clear) {
-        if (!box->text().isEmpty())
-            box->clear();
-        return false;
-    }
-    box->clear();
-    box->insert(typed.toUpper());
-    return true;
+    auto *box = qobject_cast<QLineEdit *>(control);
+    return box && ui::TypeFirstKey(box, key, entry.firstKey, true);
 }
 
 void RegisterForm::RunStep(QWidget *from, const Step &step)

@@ -10,6 +10,7 @@
 #include "ui/ControlArray.h"
 #include "ui/DataControl.h"
 #include "ui/FieldEvents.h"
+#include "ui/FirstKey.h"
 #include "ui/FormBase.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
@@ -270,11 +271,7 @@ bool RegisterForm::PickListKey(int index, QKeyEvent *key)
         return true;
     }
     // The first letter typed at the start of the list's text is a capital.
-    const QString typed = key->text();
-    if (!typed.isEmpty() && typed.at(0).isPrint() &&
-        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && combo->SelStart() == 0 &&
-        typed.toUpper() != typed) {
-        combo->LineEdit()->insert(typed.toUpper());
+    if (ui::TypeFirstKey(combo->LineEdit(), key, ui::FirstKey::CapitalLetter)) {
         MirrorList(index);
         return true;
     }

@@ -3,6 +3,7 @@
 #include "shared/DialogParts.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
+#include "ui/FirstKey.h"
 #include "ui/Formats.h"
 #include "ui/Twips.h"
 
@@ -261,7 +262,7 @@ bool CalendarForm::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             // Typing over the year: the first key replaces it.
-            TypeOverFromStart(m_year, key);
+            ui::TypeFirstKey(m_year, key, ui::FirstKey::Clear);
         }
         return false;
     }

@@ -37,13 +37,6 @@ QLabel *Caption(QWidget *parent, const QString &name, const QString &text, const
     return label;
 }
 
-void TypeOverFromStart(QLineEdit *box, const QKeyEvent *key)
-{
-    if (!key->text().isEmpty() && key->text().at(0).isPrint() && box->cursorPosition() == 0 &&
-        !box->hasSelectedText())
-        box->clear();
-}
-
 bool ListChoiceKey(QComboBox *combo, const QKeyEvent *key)
 {
     if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {

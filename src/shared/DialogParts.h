@@ -21,10 +21,6 @@ QPushButton *CommandButton(QWidget *parent, const QString &name, const QString &
 // A label of a dialog, named, captioned and placed.
 QLabel *Caption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry);
 
-// A printable key typed with the caret at the start of a box empties the box first, so typing
-// replaces its text.
-void TypeOverFromStart(QLineEdit *box, const QKeyEvent *key);
-
 // A closed drop-down list of a report dialog: Up and Down only move the highlight, and Enter chooses it as a
 // click does, so stepping through the list never re-sets the dialog. True when the key was taken.
 bool ListChoiceKey(QComboBox *combo, const QKeyEvent *key);

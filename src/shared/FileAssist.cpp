@@ -3,6 +3,7 @@
 #include "shared/DialogParts.h"
 #include "shared/FolderPlaces.h"
 #include "ui/Colours.h"
+#include "ui/FirstKey.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
 
@@ -199,7 +200,7 @@ bool FileAssist::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             // Paths are case-sensitive here, so the typed text is kept as typed.
-            TypeOverFromStart(m_text, key);
+            ui::TypeFirstKey(m_text, key, ui::FirstKey::Clear);
         }
         return false;
     }

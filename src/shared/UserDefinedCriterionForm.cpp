@@ -7,6 +7,7 @@
 #include "shared/DialogParts.h"
 #include "shared/WindowHelpers.h"
 #include "ui/ControlArray.h"
+#include "ui/FirstKey.h"
 #include "ui/Twips.h"
 
 #include <QAbstractItemView>
@@ -482,14 +483,9 @@ bool UserDefinedCriterionForm::PreviewKey(QKeyEvent *event)
             m_acceptButton->setFocus();
             return true;
         }
-        const bool atStart =
-            c.start->hasSelectedText() ? c.start->selectionStart() == 0 : c.start->cursorPosition() == 0;
-        if (focused == c.start && atStart && !event->text().isEmpty() && event->text().at(0).isPrint()) {
-            // The first key typed at the start replaces the value and begins it in capitals.
-            TypeOverFromStart(c.start, event);
-            if (ui::TypeCapital(c.start, event))
-                return true;
-        }
+        // The first key typed at the start replaces the value and begins it in capitals.
+        if (focused == c.start && ui::TypeFirstKey(c.start, event, ui::FirstKey::Capital))
+            return true;
     }
     return false;
 }

@@ -1,10 +1,12 @@
 #include "ui/FormBase.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "ui/FirstKey.h"
 #include "ui/KeyPreview.h"
 #include "ui/MenuShortcutsFirst.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -311,6 +313,58 @@ TEST(TypeCapital, OnlySmallLettersTypedPlainlyBecomeCapitals)
         EXPECT_EQ(ui::TypeCapital(&box, &key), c.typed) << c.text.toStdString();
         EXPECT_EQ(box.text(), c.typed ? QStringLiteral("X") + c.text.toUpper() : QStringLiteral("X"));
     }
+}
+
+TEST(TypeFirstKey, EachRuleActsOnlyAtTheCaretsStart)
+{
+    using ui::FirstKey;
+    struct Case
+    {
+        FirstKey rule;
+        const char *before;
+        int caret; // -1: the whole text selected from the start
+        Qt::Key key;
+        const char *text;
+        const char *after; // the box once the key is typed (by the helper or by the box)
+    };
+    const Case cases[] = {
+        {FirstKey::Capital, "Smith", -1, Qt::Key_J, "j", "J"},
+        {FirstKey::Capital, "Smith", 0, Qt::Key_1, "1", "1"},
+        {FirstKey::Capital, "Smith", 2, Qt::Key_J, "j", "Smjith"},
+        {FirstKey::Clear, "01/02/2020", 0, Qt::Key_3, "3", "3"},
+        {FirstKey::Clear, "01/02/2020", 10, Qt::Key_3, "3", "01/02/20203"},
+        {FirstKey::Upper, "main", 0, Qt::Key_S, "s", "Smain"},
+        {FirstKey::Upper, "main", 0, Qt::Key_E, "\u00e9", "main\u00e9"},
+        {FirstKey::CapitalLetter, "ann", 0, Qt::Key_B, "b", "Bann"},
+        {FirstKey::CapitalLetter, "ann", 0, Qt::Key_1, "1", "1ann"},
+        {FirstKey::None, "ann", 0, Qt::Key_B, "b", "bann"},
+        {FirstKey::Capital, "Smith", 0, Qt::Key_Backspace, "\b", "Smith"},
+    };
+    for (const Case &c : cases) {
+        QLineEdit box(QString::fromUtf8(c.before));
+        if (c.caret < 0) {
+            box.setCursorPosition(static_cast<int>(box.text().size()));
+            box.cursorBackward(true, static_cast<int>(box.text().size()));
+        } else {
+            box.setCursorPosition(c.caret);
+        }
+        QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromUtf8(c.text));
+        if (!ui::TypeFirstKey(&box, &key, c.rule))
+            QApplication::sendEvent(&box, &key);
+        EXPECT_EQ(box.text(), QString::fromUtf8(c.after)) << c.before << " <- " << c.text;
+    }
+
+    // Backspace at the start empties the box only where asked; Ctrl held is never a first key.
+    QLineEdit box(QStringLiteral("Smith"));
+    box.setCursorPosition(0);
+    const QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_TRUE(ui::TypeFirstKey(&box, &backspace, FirstKey::Capital, true));
+    EXPECT_EQ(box.text(), QString());
+    box.setText(QStringLiteral("Smith"));
+    box.setCursorPosition(0);
+    const QKeyEvent control(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier, QStringLiteral("j"));
+    EXPECT_FALSE(ui::TypeFirstKey(&box, &control, FirstKey::Capital));
+    EXPECT_EQ(box.text(), QStringLiteral("Smith"));
 }
 
 TEST(KeyPreview, AnOuterFormDoesNotPreviewTheKeysOfAFormInsideIt)
