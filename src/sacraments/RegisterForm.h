@@ -4,6 +4,7 @@
 #include "sacraments/RegisterDialogs.h"
 #include "sacraments/rules/RegisterTraits.h"
 #include "shared/LookupTable.h"
+#include "shared/PickLists.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"
 
@@ -11,6 +12,7 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QAbstractButton;
@@ -45,7 +47,7 @@ namespace vestrel::sacraments {
 // The frame is written in files by behaviour: RegisterFormLayout (the frame's controls and the layout
 // helpers), RegisterFormRecords (loading, the views, the shown record, the two toolbar states, Exit and the
 // keys) and RegisterFormEditing (Add, Edit, Accept, Cancel, Delete and Transfer).
-class RegisterForm : public ui::ModuleWindow, public ui::RecordWindow
+class RegisterForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::PickListHost
 {
     Q_OBJECT
 public:
@@ -137,8 +139,6 @@ public:
     void SpCharClick();
     // Opens the list of the field PickField names, beside the record, and gives it the focus.
     void ShowLookupList();
-    // Ends a pick from the shown list (0 to 2) and moves on.
-    void TakeLookupValue(int index);
     // The pick-list switch (F4 while adding or editing) and the pick-list delete (F5 while it is shown).
     void ListOnOffClick();
     void PLDeleteClick();
@@ -332,11 +332,13 @@ private:
 
     // Pick lists (RegisterPickLists.cpp).
     void BuildPickLists();
-    bool PickListEvent(int index, QEvent *event);
-    bool PickListKey(int index, QKeyEvent *key);
-    void PickListGotFocus(int index);
-    void PickListLostFocus(int index);
-    void MirrorList(int index);
+    bool PickListsEditable() const override;
+    db::Database PickListDatabase(const shared::PickList &list) override;
+    void TakePickListValue(QWidget *field, ui::SimpleCombo &combo) override;
+    void HidePickLists() override;
+    void PickListSpecialChars() override;
+    void PickListFocused() override;
+    bool PickListLeaving(QWidget *field, ui::SimpleCombo &combo) override;
     int ShownList() const;
     bool IsChurchList() const;
     // The list of the field of that code (the field in sight where pages share codes).
@@ -453,8 +455,7 @@ private:
     QPushButton *m_lstAccept = nullptr;
     QPushButton *m_lstCancel = nullptr;
     QToolButton *m_plDelete = nullptr;
-    shared::LookupTable m_lookup; // the rows of the list opened last
-    int m_listOpenings = 0;
+    std::unique_ptr<shared::PickLists> m_picks;
 };
 
 } // namespace vestrel::sacraments

@@ -115,10 +115,8 @@ QWidget *RegisterForm::EntryControlOf(QObject *watched) const
 
 bool RegisterForm::EntryEvent(QObject *watched, QEvent *event)
 {
-    for (int i = 0; i < 3; ++i) {
-        if (m_combos[i] && watched == m_combos[i]->LineEdit())
-            return PickListEvent(i, event);
-    }
+    if (m_picks && m_picks->Event(watched, event))
+        return true;
     if (!m_traits.entry)
         return false;
     QWidget *control = EntryControlOf(watched);
@@ -449,7 +447,7 @@ void RegisterForm::SpCharClick()
         ui::SimpleCombo *combo = m_combos[shown];
         shared::ShowSpecialChars(insertionPoint(combo->Text(), combo->SelStart()), combo->LineEdit(),
                                  services());
-        MirrorList(shown);
+        m_picks->MirrorShown();
         combo->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -257,8 +257,8 @@ void RegisterForm::BuildPickListPanel()
     m_fieldName->setGeometry(ui::TwipsRect(0, 435, kPickListWidth, 285));
     ui::SetForeColor(m_fieldName, ui::kNavy);
     m_fieldName->hide();
+    // The find list comes with the pick lists, which hide it while they show.
     BuildPickLists();
-    BuildFindList();
 }
 
 void RegisterForm::DrawListOnOff(bool on)

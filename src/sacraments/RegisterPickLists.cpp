@@ -5,19 +5,15 @@
 #include "shared/CUI.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
-#include "ui/BusyCursor.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
 #include "ui/DataControl.h"
-#include "ui/FieldEvents.h"
-#include "ui/FirstKey.h"
 #include "ui/FormBase.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,25 +26,13 @@ namespace {
 
 constexpr int kDeleteSize = 375;
 
+// The files a register form's lists read.
+enum ListFile { LookupFile, RegisterFile, DataFile };
+
 // A list of Lookup.mdb of that kind (not one read from the register file).
 bool IsList(const PickListField *field, shared::LookupList list)
 {
     return field && !field->FromDataFile() && field->list == list;
-}
-
-// Last names and first names keep a list of their own for the form's life; every other list shares one.
-int ComboOf(const PickListField &field)
-{
-    if (field.FromDataFile())
-        return 2;
-    switch (field.list) {
-    case shared::LookupList::LastNames:
-        return 0;
-    case shared::LookupList::FirstNames:
-        return 1;
-    default:
-        return 2;
-    }
 }
 
 } // namespace
@@ -62,9 +46,6 @@ void RegisterForm::BuildPickLists()
         combo->setGeometry(0, ui::Px(kListTop), width, ui::Px(kListHeight));
         combo->hide();
         combo->LineEdit()->installEventFilter(this);
-        connect(combo->LineEdit(), &QLineEdit::textEdited, this, [this, i] { MirrorList(i); });
-        connect(combo, &ui::SimpleCombo::Clicked, this, [combo] { combo->SetSelStart(0); });
-        connect(combo, &ui::SimpleCombo::DoubleClicked, this, [this, i] { TakeLookupValue(i); });
         m_combos[i] = combo;
     }
     m_plDelete = new QToolButton(m_pickListPanel);
@@ -76,6 +57,13 @@ void RegisterForm::BuildPickLists()
     m_plDelete->hide();
     connect(m_plDelete, &QToolButton::clicked, this, &RegisterForm::PLDeleteClick);
     connect(m_listOnOff, &ui::Panel3D::Clicked, this, &RegisterForm::ListOnOffClick);
+    BuildFindList();
+    shared::PickListHost &host = *this;
+    m_picks = std::make_unique<shared::PickLists>(
+        m_state, services(), host,
+        shared::PickLists::Widgets{
+            {m_combos[0], m_combos[1], m_combos[2]}, m_fieldName, m_plDelete, m_listOnOff, m_findCombo},
+        shared::PickLists::Options{ui::kPickYellow, true, false, nullptr});
 }
 
 int RegisterForm::ShownList() const
@@ -89,7 +77,7 @@ int RegisterForm::ShownList() const
 
 bool RegisterForm::PLDeleteShown() const
 {
-    return m_plDelete && !m_plDelete->isHidden();
+    return m_picks && m_picks->DeleteShown();
 }
 
 bool RegisterForm::IsChurchList() const
@@ -125,179 +113,99 @@ void RegisterForm::ShowLookupList()
         HideLookupLists();
         return;
     }
-    ++m_listOpenings;
-    m_listOnOff->show();
-    if (QWidget *find = Named(QStringLiteral("FindCombo")))
-        find->hide();
-    m_fieldName->show();
-    const int index = ComboOf(*field);
-    ui::SimpleCombo *combo = m_combos[index];
-    // The list that served the last field may hold the focus: it goes to the new list before it hides.
-    for (ui::SimpleCombo *other : m_combos) {
-        if (other != combo && !other->hasFocus())
-            other->hide();
-    }
-    {
-        ui::BusyCursor busy;
-        m_fieldName->setText(field->caption.isEmpty() ? shared::TraitsOf(field->list).caption
-                                                      : field->caption);
-        try {
-            // A list of saved records comes from the data folder's register, also while a past year shows.
-            if (!field->statement.isEmpty())
-                m_lookup = shared::LookupTable::OpenStatement(
-                    db::DBEngine::Workspaces(0).OpenDatabase(m_state.gDataDir + field->file),
-                    field->statement);
-            else
-                m_lookup = field->registerQuery.isEmpty()
-                               ? shared::LookupTable::Open(m_lookupDb, field->list)
-                               : shared::LookupTable::Open(db::DBEngine::Workspaces(0).OpenDatabase(
-                                                               m_state.gDataDir + m_state.gSacramentDbFile),
-                                                           field->registerQuery, QString());
-            if (index == 2) {
-                combo->Clear();
-                combo->SetText(QString());
-            }
-            if (combo->ListCount() == 0) {
-                for (const shared::LookupTable::Entry &entry : m_lookup.Entries())
-                    combo->AddItem(entry.name, entry.row);
-            }
-        } catch (const db::EngineError &e) {
-            busy.Restore();
-            services().boxes.Error(e.Description());
-            return;
+    // Last names and first names keep a list of their own for the form's life; every other list shares one.
+    shared::PickList list;
+    if (field->FromDataFile()) {
+        list = shared::PickList{shared::TraitsOf(field->list).caption, field->registerQuery, QString(),
+                                QString(), field->statement};
+        list.combo = 2;
+        list.file = field->statement.isEmpty() ? RegisterFile : DataFile;
+    } else {
+        const int combo = field->list == shared::LookupList::LastNames    ? 0
+                          : field->list == shared::LookupList::FirstNames ? 1
+                                                                          : 2;
+        list = shared::PickListOf(field->list, combo, combo < 2);
+        if (field->list == shared::LookupList::Churches) {
+            // Churches join their list when a record is saved; each entry is its own row.
+            list.learns = false;
+            list.byRow = true;
+            list.deletes = m_traits.entry->deletesChurches;
         }
     }
-    if (QWidget *served = PickBoxOf(m_pickField))
-        setTabOrder(served, combo);
-    combo->show();
-    combo->setFocus(Qt::OtherFocusReason);
-    for (ui::SimpleCombo *other : m_combos) {
-        if (other != combo)
-            other->hide();
-    }
+    if (!field->caption.isEmpty())
+        list.caption = field->caption;
+    m_picks->Show(list, PickBoxOf(m_pickField));
 }
 
-bool RegisterForm::PickListEvent(int index, QEvent *event)
+db::Database RegisterForm::PickListDatabase(const shared::PickList &list)
 {
-    return ui::RouteFieldEvent(
-        event, [this, index] { PickListGotFocus(index); }, [this, index] { PickListLostFocus(index); },
-        [this, index](QKeyEvent *key) { return PickListKey(index, key); });
+    // A list of saved records comes from the data folder's register, also while a past year shows.
+    if (list.file == RegisterFile)
+        return db::DBEngine::Workspaces(0).OpenDatabase(m_state.gDataDir + m_state.gSacramentDbFile);
+    // A list of another data file names that file.
+    if (list.file == DataFile) {
+        const PickListField *field = PickListOf(m_pickField);
+        return db::DBEngine::Workspaces(0).OpenDatabase(m_state.gDataDir + (field ? field->file : QString()));
+    }
+    return m_lookupDb;
 }
 
-void RegisterForm::PickListGotFocus(int index)
+bool RegisterForm::PickListsEditable() const
 {
-    // A special character was just put into the list from the main window's Tools menu.
-    if (m_state.gSpCharInCombo) {
-        m_state.gSpCharInCombo = false;
-        return;
-    }
-    if (!Editing())
-        return;
+    return Editing();
+}
+
+void RegisterForm::PickListFocused()
+{
     m_focusField = m_pickField;
-    QWidget *field = PickBoxOf(m_focusField);
-    if (!field)
-        return;
-    ui::SetColours(field, ui::kPickYellow, ui::kNavy);
-    const bool church = IsChurchList();
-    m_plDelete->setVisible(m_lookup.CanChange() && (!church || m_traits.entry->deletesChurches));
-    // The list starts with the field's text, wholly selected and the caret at the start, so the first key
-    // typed replaces it as in the field itself.
-    ui::SimpleCombo *combo = m_combos[index];
-    combo->SetText(ui::BoxText(field));
-    combo->SelectAllFromStart();
 }
 
-void RegisterForm::PickListLostFocus(int index)
+bool RegisterForm::PickListLeaving(QWidget *field, ui::SimpleCombo &combo)
 {
-    if (!Editing())
-        return;
     if (m_spCharButton)
         m_spCharButton->show();
-    ui::SimpleCombo *combo = m_combos[index];
-    QWidget *field = PickBoxOf(m_focusField);
-    if (!field)
-        return;
-    if (!IsChurchList()) {
-        shared::gHelper.onLostFocus(field);
-        ui::SetBoxText(field, combo->Text());
-        return;
-    }
+    if (!field || !IsChurchList())
+        return false;
     if (!ServesChurchBlock(field)) {
         // The church box shows what was typed or taken.
         shared::gHelper.onLostFocus(field);
-        return;
+        return true;
     }
     // The church block: its first line takes the name; the block stays lit while the focus stays in it.
-    if (combo->ListIndex() >= 0)
+    if (combo.ListIndex() >= 0)
         ResetChurchBlock();
-    ui::SetBoxText(field, combo->Text());
+    ui::SetBoxText(field, combo.Text());
+    return true;
 }
 
-// The served field shows what is typed in the list.
-void RegisterForm::MirrorList(int index)
+void RegisterForm::PickListSpecialChars()
 {
-    if (!Editing())
-        return;
-    if (auto *field = qobject_cast<QLineEdit *>(PickBoxOf(m_focusField))) {
-        field->setText(m_combos[index]->Text());
-        field->update();
-    }
+    if (m_traits.entry->listSpecialChars)
+        SpCharClick();
 }
 
-bool RegisterForm::PickListKey(int index, QKeyEvent *key)
+void RegisterForm::HidePickLists()
 {
-    if (!Editing())
-        return false;
-    ui::SimpleCombo *combo = m_combos[index];
-    const int code = key->key();
-    const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
-    if (code == Qt::Key_F2 && plain) {
-        if (m_traits.entry->listSpecialChars)
-            SpCharClick();
-        return true;
-    }
-    if (ui::IsEnterKey(code) && plain) {
-        // A name the list lacks joins its table; churches join theirs when a record is saved.
-        try {
-            const QString text = combo->Text();
-            if (!IsChurchList() && m_lookup.Add(text))
-                combo->AddItem(text);
-        } catch (const db::EngineError &e) {
-            services().boxes.Error(e.Description());
-            combo->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-        TakeLookupValue(index);
-        return true;
-    }
-    // The first letter typed at the start of the list's text is a capital.
-    if (ui::TypeFirstKey(combo->LineEdit(), key, ui::FirstKey::CapitalLetter)) {
-        MirrorList(index);
-        return true;
-    }
-    return false;
+    HideLookupLists();
 }
 
-void RegisterForm::TakeLookupValue(int index)
+void RegisterForm::TakePickListValue(QWidget *field, ui::SimpleCombo &combo)
 {
-    ui::SimpleCombo *combo = m_combos[index];
     const PickListField *pick = PickListOf(m_focusField);
-    QWidget *field = PickBoxOf(m_focusField);
     if (!pick || !field)
         return;
-    const int openings = m_listOpenings;
     try {
-        const QString text = combo->Text();
+        const QString text = combo.Text();
         const MoveRow *row = m_traits.entry->Move(field->objectName());
         Step step = row ? row->down : Stay();
         step.accept = false; // the value is taken; the record is not saved from the list
         if (!pick->takeTo.isEmpty())
             step = Go(pick->takeTo);
         if (IsList(pick, shared::LookupList::Churches)) {
-            const int chosen = combo->ListIndex();
+            const int chosen = combo.ListIndex();
             const bool block = ServesChurchBlock(field);
             if (chosen >= 0) {
-                const db::Recordset &church = m_lookup.Row(combo->ItemData(chosen).toByteArray());
+                const db::Recordset &church = m_picks->Table().Row(combo.ItemData(chosen).toByteArray());
                 const auto value = [&church](const char *name) {
                     return church.Field(QString::fromLatin1(name)).ToString();
                 };
@@ -320,11 +228,12 @@ void RegisterForm::TakeLookupValue(int index)
             // A list read afresh from a data file: the entry chosen, else the first that reads as typed;
             // none when the text matches no entry.
             if (pick->FromDataFile()) {
-                int chosen = combo->ListIndex();
+                int chosen = combo.ListIndex();
                 if (chosen < 0)
-                    chosen = combo->FindExact(text);
-                ListValueTaken(field,
-                               chosen >= 0 ? &m_lookup.Row(combo->ItemData(chosen).toByteArray()) : nullptr);
+                    chosen = combo.FindExact(text);
+                ListValueTaken(field, chosen >= 0
+                                          ? &m_picks->Table().Row(combo.ItemData(chosen).toByteArray())
+                                          : nullptr);
             }
             if (pick->acceptOnTake)
                 step = AcceptStep();
@@ -343,48 +252,13 @@ void RegisterForm::TakeLookupValue(int index)
         RunStep(field, step);
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());
-        return;
     }
-    // The next field may have opened a list of its own; otherwise the lists close. With nowhere to go the
-    // list stays open.
-    if (m_listOpenings == openings && !combo->hasFocus())
-        HideLookupLists();
 }
 
 void RegisterForm::PLDeleteClick()
 {
     HideTip();
-    const int shown = ShownList();
-    if (shown < 0 || !PLDeleteShown())
-        return;
-    ui::SimpleCombo *combo = m_combos[shown];
-    ui::BusyCursor busy;
-    try {
-        const int chosen = combo->ListIndex();
-        if (IsChurchList()) {
-            // Each church entry stands for its own row, also where two churches share a name.
-            if (chosen >= 0)
-                m_lookup.DeleteRow(combo->ItemData(chosen).toByteArray());
-            else
-                m_lookup.Delete(combo->Text());
-            combo->SetText(QString());
-            ShowLookupList();
-            return;
-        }
-        const QString name = combo->Text();
-        const bool deleted = m_lookup.Delete(name);
-        if (chosen >= 0)
-            combo->RemoveItem(chosen);
-        else if (deleted)
-            combo->RemoveItem(combo->FindExact(name));
-        combo->update();
-    } catch (const db::EngineError &e) {
-        busy.Restore();
-        services().boxes.Error(e.Description());
-        return;
-    }
-    busy.Restore();
-    combo->setFocus(Qt::OtherFocusReason);
+    m_picks->DeleteEntry();
 }
 
 void RegisterForm::ListOnOffClick()
@@ -395,10 +269,9 @@ void RegisterForm::ListOnOffClick()
     // A field may send the focus on instead (the wedding church's name to its address).
     if (const PickListField *pick = PickListOf(m_pickField); pick && !pick->switchTo.isEmpty())
         field = Named(pick->switchTo);
-    if (m_state.gLookupOn != 0) {
-        m_state.gLookupOn = 0;
-        m_formLookupOn = 0;
-        services().settings.Write(QStringLiteral("Onlookup"), QStringLiteral("0"));
+    const bool on = m_picks->Switch();
+    m_formLookupOn = m_state.gLookupOn;
+    if (!on) {
         // The field takes the focus back before its list hides, so the focus goes nowhere else.
         if (field && ShownList() >= 0 && m_combos[ShownList()]->hasFocus())
             MoveFocus(field);
@@ -409,9 +282,6 @@ void RegisterForm::ListOnOffClick()
         return;
     }
     DrawListOnOff(true);
-    m_state.gLookupOn = 1;
-    m_formLookupOn = 1;
-    services().settings.Write(QStringLiteral("Onlookup"), QStringLiteral("1"));
     if (!field)
         return;
     // The field's own focus rules open its list.

@@ -5,6 +5,7 @@
 #include "datastore/fixdata/FixData.h"
 #include "db/DBEngine.h"
 #include "shared/FileAssist.h"
+#include "shared/PickLists.h"
 #include "shared/StateContext.h"
 #include "shared/WindowHelpers.h"
 #include "shell/ChurchInfoForm.h"
@@ -62,8 +63,7 @@ bool AppMain::Main()
                         .arg(QFileInfo(m_state.SystemDbPath()).absoluteFilePath(),
                              missing.join(QStringLiteral(", "))));
     startup::ApplyChurchDefaults(m_state, row, m_services.clock.Today());
-    m_state.gLookupOn = startup::LookupSwitchFromSetting(
-        m_services.settings.Read(QStringLiteral("Onlookup"), QStringLiteral("0")));
+    m_state.gLookupOn = shared::LookupSwitchSetting::Read(m_services.settings);
 
     m_window = std::make_unique<MDIForm1>(m_state, m_services);
     m_window->SetLifetime(m_lifetime);

@@ -36,15 +36,6 @@ void ApplyChurchDefaults(AppState &state, const SystemRowValues &row, const QDat
     state.gEditor = row.Editor.value_or(QStringLiteral("Write.exe"));
 }
 
-qint16 LookupSwitchFromSetting(const QString &text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < -32768 || value > 32767)
-        return 0;
-    return static_cast<qint16>(value);
-}
-
 const QStringList &PlaceholderChurchAddress()
 {
     // The build's defaults (tools/CMakeLists.txt) for a VestSys.mdb made without a parish's own address.

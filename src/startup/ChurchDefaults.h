@@ -38,9 +38,6 @@ QStringList MissingChurchFields(const SystemRowValues &row);
 // An empty (not Null) field is taken as it is.
 void ApplyChurchDefaults(AppState &state, const SystemRowValues &row, const QDate &today);
 
-// The setting Onlookup as the pick-list switch: anything that is not a number counts as 0.
-qint16 LookupSwitchFromSetting(const QString &text);
-
 // The church's name and address as a fresh build supplies them (name, street, city, province, postal code),
 // for the parish to replace with its own.
 const QStringList &PlaceholderChurchAddress();

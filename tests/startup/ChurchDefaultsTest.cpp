@@ -70,14 +70,6 @@ TEST(ChurchDefaults, FirstRunNeedsNoUsersAndNeitherPastorNorTelephone)
     EXPECT_FALSE(IsFirstRun(state, false));
 }
 
-TEST(ChurchDefaults, LookupSwitchReadsTheSettingAsANumber)
-{
-    EXPECT_EQ(LookupSwitchFromSetting(QStringLiteral("1")), 1);
-    EXPECT_EQ(LookupSwitchFromSetting(QStringLiteral("0")), 0);
-    EXPECT_EQ(LookupSwitchFromSetting(QString()), 0);
-    EXPECT_EQ(LookupSwitchFromSetting(QStringLiteral("on")), 0);
-}
-
 TEST(ChurchInfoRules, WorkingYearIsAWholeNumberFrom1000To3000)
 {
     struct Case
