@@ -4,6 +4,7 @@
 #include "db/Recordset.h"
 #include "parish/rules/FamilyEntry.h"
 #include "shared/LookupTable.h"
+#include "shared/PickLists.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"
 
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAbstractButton;
@@ -50,7 +52,7 @@ namespace vestrel::parish {
 // (toolbar, keys, tool tips, the year commands, help), ParFormLookup (the pick lists), ParFormFind (find and
 // sort), ParFormPanels (the rest of the side panel), ParFormMinistries (the ministry panel), ParFormDonations
 // (the donation panel) and ParFormPledges (the pledges tab).
-class ParForm : public ui::ModuleWindow, public ui::RecordWindow
+class ParForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::PickListHost
 {
     Q_OBJECT
 public:
@@ -213,12 +215,14 @@ private:
     void ShowLookupList();
     void HideLookupLists();
     QLineEdit *ListField() const;
-    bool PickListEvent(int index, QEvent *event);
-    bool PickListKey(int index, QKeyEvent *key);
-    void PickListGotFocus(int index);
-    void PickListLostFocus(int index);
-    void MirrorList(int index);
-    void TakeLookupValue(int index);
+    bool PickListsEditable() const override;
+    db::Database PickListDatabase(const shared::PickList &list) override;
+    void TakePickListValue(QWidget *served, ui::SimpleCombo &combo) override;
+    void HidePickLists() override;
+    void PickListSpecialChars() override;
+    void PickListFocused() override;
+    bool PickListLeaving(QWidget *field, ui::SimpleCombo &combo) override;
+    bool PickListFormKey(QKeyEvent *key) override;
     void PLDeleteClick();
 
     // Side panel and pledges tab (ParFormPanels.cpp); their behaviour is that of the panels themselves.
@@ -307,9 +311,7 @@ private:
     ui::RecordMode m_donationMode = ViewMode; // the donation panel's: browsing, changing or adding a gift
     bool m_pledgesReadOnly = false;           // the toolbar's New, Change and Delete are off for the pledges
     QWidget *m_leaveChecked = nullptr;        // a field whose leaving check a key already ran
-    shared::LookupTable m_lookup;             // the rows of the pick list opened last
-    QPointer<QLineEdit> m_listField;          // the field that list serves
-    int m_listOpenings = 0;                   // pick lists opened so far, to tell whether a step opened one
+    std::unique_ptr<shared::PickLists> m_picks;
 
     // Data controls Data1..Data6.
     std::array<ui::DataControl *, 6> m_data{};

@@ -567,7 +567,7 @@ void ParForm::SpCharClicked()
     // The character goes at the end of the list's text; the field shows it too.
     SpecialChars(combo->LineEdit(), static_cast<int>(combo->Text().size()));
     combo->update();
-    MirrorList(static_cast<int>(std::find(m_combo.begin(), m_combo.end(), combo) - m_combo.begin()));
+    m_picks->MirrorShown();
     combo->setFocus();
 }
 

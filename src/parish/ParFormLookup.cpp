@@ -9,11 +9,7 @@
 #include "shared/CUI.h"
 #include "shared/StateContext.h"
 #include "startup/AppState.h"
-#include "ui/BusyCursor.h"
-#include "ui/Colours.h"
 #include "ui/DataControl.h"
-#include "ui/FieldEvents.h"
-#include "ui/FirstKey.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
 
@@ -33,9 +29,12 @@ namespace vestrel::parish {
 
 namespace {
 
-// One pick list: the combo that shows it, its caption, and where its names come from. The lists of
-// Lookup.mdb name their table and can be changed; the others are the distinct values of Parishio.mdb.
-struct PickList
+// The files the lists read: the lists of Lookup.mdb name their table and can be changed; the others are the
+// distinct values of Parishio.mdb.
+enum ListFile { LookupFile, ParishFile };
+
+// One pick list: the combo that shows it, its caption, and where its names come from.
+struct ListRow
 {
     int combo;
     const char *caption;
@@ -44,7 +43,7 @@ struct PickList
     const char *sql;   // the text that makes the stored query again when the file lacks it
 };
 
-constexpr std::array<PickList, 10> kLists{{
+constexpr std::array<ListRow, 10> kLists{{
     {0, "Last Name:", "LNameLookup", "Last Name", "Select * From [Last Name] Order by Name"},
     {1, "First Name:", "FNameLookup", "First Name", "Select * From [First Name] Order by Name"},
     {2, "Occupation:", "JobLookup", "",
@@ -66,17 +65,28 @@ constexpr std::array<PickList, 10> kLists{{
 }};
 
 // The list of a field: the one its row of the field table names; null when it has none.
-const PickList *ListOf(const shared::EntryControl &entry)
+const ListRow *ListOf(const shared::EntryControl &entry)
 {
     const shared::PickListField *field = FamilyEntry().PickList(entry.code, entry.name);
     if (!field)
         return nullptr;
     const QString query =
         field->registerQuery.isEmpty() ? shared::TraitsOf(field->list).query : field->registerQuery;
-    for (const PickList &list : kLists)
+    for (const ListRow &list : kLists)
         if (query == QLatin1String(list.query))
             return &list;
     return nullptr;
+}
+
+// The name and occupation lists keep their combos for the form's life; the others share two, filled afresh.
+shared::PickList MakeList(const ListRow &row)
+{
+    shared::PickList list{QString::fromLatin1(row.caption), QString::fromLatin1(row.query),
+                          QString::fromLatin1(row.table), QString::fromLatin1(row.sql)};
+    list.combo = row.combo;
+    list.keep = row.combo < 3;
+    list.file = list.table.isEmpty() ? ParishFile : LookupFile;
+    return list;
 }
 
 } // namespace
@@ -108,176 +118,82 @@ void ParForm::ShowLookupList()
 {
     QLineEdit *served = ListField();
     const shared::EntryControl *control = EntryOf(served);
-    const PickList *list =
+    const ListRow *list =
         control && m_tabs->currentWidget()->isAncestorOf(served) ? ListOf(*control) : nullptr;
     if (!list) {
         HideLookupLists();
         return;
     }
     SetHelpContextID(13);
-    ++m_listOpenings;
-    ui::SimpleCombo *combo = m_combo[static_cast<size_t>(list->combo)];
-    // The list that served the last field may still hold the focus: it hides once the new one has it.
-    for (ui::SimpleCombo *other : m_combo)
-        if (other != combo && !other->hasFocus())
-            other->hide();
-    m_listOnOff->show();
-    m_fieldName->show();
-    m_findCombo->hide();
+    // The lists take the find list's place in the side panel.
     if (m_sidePanel == SidePanel::Find)
         m_sidePanel = SidePanel::Lists;
-    const bool changeable = *list->table != '\0';
-    m_plDeleteButton->setVisible(changeable);
-    m_fieldName->setText(QString::fromLatin1(list->caption));
-    {
-        ui::BusyCursor busy;
-        try {
-            // Both files are the data folder's, also while the form shows a past year.
-            const datastore::DbCreator creator(shared::ContextOf(m_state), &services().gauge);
-            const QString path =
-                m_state.gDataDir + (changeable ? m_state.gLookupDbFile : m_state.gParishDbFile);
-            const db::Database database = creator.CreateIfMissing(
-                changeable ? datastore::DataFile::Lookup : datastore::DataFile::Parish, QString(),
-                [&] { return db::DBEngine::Workspaces(0).OpenDatabase(path); });
-            m_lookup =
-                shared::LookupTable::Open(database, QString::fromLatin1(list->query),
-                                          QString::fromLatin1(list->table), QString::fromLatin1(list->sql));
-            // The shared lists are filled afresh for each field; the name lists once per form.
-            if (list->combo >= 3)
-                combo->Clear();
-            if (combo->ListCount() == 0)
-                for (const shared::LookupTable::Entry &entry : m_lookup.Entries())
-                    combo->AppendItem(entry.name, entry.row);
-        } catch (const db::EngineError &error) {
-            busy.Restore();
-            services().boxes.Error(error.Description());
-            HideLookupLists();
-            return;
-        }
-    }
-    m_listField = ListField();
-    if (m_listField)
-        setTabOrder(m_listField, combo);
-    combo->show();
-    combo->setFocus(Qt::OtherFocusReason);
-    for (ui::SimpleCombo *other : m_combo)
-        if (other != combo)
-            other->hide();
+    m_picks->Show(MakeList(*list), served);
 }
 
 void ParForm::HideLookupLists()
 {
-    // A list hidden with the focus would hand it to the next field in the chain, which opens its own list.
-    for (ui::SimpleCombo *combo : m_combo)
-        if (combo->hasFocus())
-            m_tabs->setFocus();
-    for (ui::SimpleCombo *combo : m_combo)
-        combo->hide();
-    m_findCombo->hide();
+    if (m_picks)
+        m_picks->Hide();
     if (m_sidePanel == SidePanel::Find)
         m_sidePanel = SidePanel::Lists;
-    m_plDeleteButton->hide();
-    m_fieldName->hide();
     SetHelpContextID(1000);
 }
 
-bool ParForm::PickListEvent(int index, QEvent *event)
+bool ParForm::PickListsEditable() const
 {
-    return ui::RouteFieldEvent(
-        event, [this, index] { PickListGotFocus(index); }, [this, index] { PickListLostFocus(index); },
-        [this, index](QKeyEvent *key) { return PickListKey(index, key); });
+    return m_recordMode != ViewMode;
 }
 
-void ParForm::PickListGotFocus(int index)
+db::Database ParForm::PickListDatabase(const shared::PickList &list)
 {
-    // A special character was just put into the list from the main window's Tools menu.
-    if (m_state.gSpCharInCombo) {
-        m_state.gSpCharInCombo = false;
-        return;
-    }
-    if (QLineEdit *field = m_listField) {
-        ui::SetColours(field, ui::kYellow, ui::kNavy);
-        // The list starts with the field's text, wholly selected with the caret at the start, so the first
-        // key typed replaces it as it would in the field.
-        ui::SimpleCombo *combo = m_combo[static_cast<size_t>(index)];
-        combo->SetText(field->text());
-        combo->SelectAllFromStart();
-    }
+    // Both files are the data folder's, also while the form shows a past year.
+    const bool lookup = list.file == LookupFile;
+    const datastore::DbCreator creator(shared::ContextOf(m_state), &services().gauge);
+    const QString path = m_state.gDataDir + (lookup ? m_state.gLookupDbFile : m_state.gParishDbFile);
+    return creator.CreateIfMissing(lookup ? datastore::DataFile::Lookup : datastore::DataFile::Parish,
+                                   QString(), [&] { return db::DBEngine::Workspaces(0).OpenDatabase(path); });
+}
+
+void ParForm::PickListFocused()
+{
     m_calendarButton->hide();
     m_spCharButton->show();
 }
 
-void ParForm::PickListLostFocus(int index)
+bool ParForm::PickListLeaving(QWidget * /*field*/, ui::SimpleCombo & /*combo*/)
 {
     m_spCharButton->show();
-    // The field the list served, even when a value taken has already moved the focus on.
-    QLineEdit *field = m_listField;
-    if (!field || m_recordMode == ViewMode)
-        return;
-    // An entry chosen with the arrow keys is the field's value too.
-    field->setText(m_combo[static_cast<size_t>(index)]->Text());
-    shared::gHelper.onLostFocus(field);
-    field->setCursorPosition(0);
-}
-
-// The field shows what is typed in its list.
-void ParForm::MirrorList(int index)
-{
-    if (m_recordMode == ViewMode)
-        return;
-    if (QLineEdit *field = m_listField) {
-        field->setText(m_combo[static_cast<size_t>(index)]->Text());
-        field->update();
-    }
-}
-
-bool ParForm::PickListKey(int index, QKeyEvent *key)
-{
-    if (m_recordMode == ViewMode)
-        return false;
-    ui::SimpleCombo *combo = m_combo[static_cast<size_t>(index)];
-    const int code = key->key();
-    if (key->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    if (ui::IsEnterKey(code)) {
-        // A name typed into a list of Lookup.mdb joins its table unless the table has it in any letter case.
-        try {
-            const QString text = combo->Text();
-            if (!m_plDeleteButton->isHidden() && m_lookup.Add(text))
-                combo->AppendItem(text);
-        } catch (const db::EngineError &error) {
-            services().boxes.Error(error.Description());
-            combo->setFocus();
-            return true;
-        }
-        TakeLookupValue(index);
-        return true;
-    }
-    if (code == Qt::Key_Escape || code == Qt::Key_PageDown) {
-        // The list stands for its field: Escape abandons the change and Page Down accepts it, as there.
-        if (QLineEdit *field = m_listField)
-            shared::gHelper.onLostFocus(field);
-        m_spCharButton->show();
-        QPushButton *button = code == Qt::Key_Escape ? m_cancelButton : m_acceptButton;
-        button->setFocus();
-        button->click();
-        return true;
-    }
-    if (code == Qt::Key_F2) {
-        SpCharClicked();
-        return true;
-    }
-    // The first letter typed at the start of the list's text is a capital.
-    if (ui::TypeFirstKey(combo->LineEdit(), key, ui::FirstKey::CapitalLetter)) {
-        MirrorList(index);
-        return true;
-    }
     return false;
 }
 
-void ParForm::TakeLookupValue(int index)
+bool ParForm::PickListFormKey(QKeyEvent *key)
 {
-    ui::SimpleCombo *combo = m_combo[static_cast<size_t>(index)];
+    const int code = key->key();
+    if ((key->modifiers() & ~Qt::KeypadModifier) || (code != Qt::Key_Escape && code != Qt::Key_PageDown))
+        return false;
+    // The list stands for its field: Escape abandons the change and Page Down accepts it, as there.
+    if (QWidget *field = m_picks->ServedBox())
+        shared::gHelper.onLostFocus(field);
+    m_spCharButton->show();
+    QPushButton *button = code == Qt::Key_Escape ? m_cancelButton : m_acceptButton;
+    button->setFocus();
+    button->click();
+    return true;
+}
+
+void ParForm::PickListSpecialChars()
+{
+    SpCharClicked();
+}
+
+void ParForm::HidePickLists()
+{
+    HideLookupLists();
+}
+
+void ParForm::TakePickListValue(QWidget * /*served*/, ui::SimpleCombo &combo)
+{
     QLineEdit *field = ListField();
     SetHelpContextID(1000);
     m_spCharButton->show();
@@ -286,7 +202,7 @@ void ParForm::TakeLookupValue(int index)
         return;
     }
     shared::gHelper.onLostFocus(field);
-    field->setText(combo->Text());
+    field->setText(combo.Text());
     field->update();
 
     // A spouse's name taken from a list shows on the Spouse tab, as when it is typed.
@@ -307,50 +223,20 @@ void ParForm::TakeLookupValue(int index)
         return;
     }
     // The next field opens its own list by its focus rules; otherwise the lists close.
-    const int openings = m_listOpenings;
     next->setFocus(Qt::OtherFocusReason);
-    if (m_listOpenings == openings)
-        HideLookupLists();
 }
 
 void ParForm::PLDeleteClick()
 {
     HideTip(true);
-    ui::SimpleCombo *combo = nullptr;
-    for (ui::SimpleCombo *candidate : m_combo)
-        if (!candidate->isHidden()) {
-            combo = candidate;
-            break;
-        }
-    if (!combo || m_plDeleteButton->isHidden())
-        return;
-    {
-        ui::BusyCursor busy;
-        try {
-            const QString name = combo->Text();
-            const int chosen = combo->ListIndex();
-            const bool deleted = m_lookup.Delete(name);
-            if (chosen >= 0)
-                combo->RemoveItem(chosen);
-            else if (deleted)
-                combo->RemoveItem(combo->FindExact(name));
-            combo->update();
-        } catch (const db::EngineError &error) {
-            busy.Restore();
-            services().boxes.Error(error.Description());
-            return;
-        }
-    }
-    combo->setFocus(Qt::OtherFocusReason);
+    m_picks->DeleteEntry();
 }
 
 void ParForm::ListOnOffClick()
 {
     HideTip(true);
-    const bool on = m_state.gLookupOn == 0;
-    m_state.gLookupOn = on ? 1 : 0;
+    const bool on = m_picks->Switch();
     m_lookupOnCopy = m_state.gLookupOn;
-    services().settings.Write(QStringLiteral("Onlookup"), on ? QStringLiteral("1") : QStringLiteral("0"));
     DrawListOnOff();
     if (on) {
         // The City box opens its list at its next focus only.

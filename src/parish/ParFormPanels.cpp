@@ -37,14 +37,14 @@ void ParForm::WireListPanel()
 {
     connect(m_listOnOff, &ui::Panel3D::Clicked, this, &ParForm::ListOnOffClick);
     connect(m_plDeleteButton, &QToolButton::clicked, this, &ParForm::PLDeleteClick);
-    for (size_t i = 0; i < m_combo.size(); ++i) {
-        ui::SimpleCombo *combo = m_combo[i];
-        const int index = static_cast<int>(i);
+    for (ui::SimpleCombo *combo : m_combo)
         combo->LineEdit()->installEventFilter(this);
-        connect(combo->LineEdit(), &QLineEdit::textEdited, this, [this, index] { MirrorList(index); });
-        connect(combo, &ui::SimpleCombo::Clicked, this, [this, index] { MirrorList(index); });
-        connect(combo, &ui::SimpleCombo::DoubleClicked, this, [this, index] { TakeLookupValue(index); });
-    }
+    shared::PickListHost &host = *this;
+    m_picks = std::make_unique<shared::PickLists>(
+        m_state, services(), host,
+        shared::PickLists::Widgets{
+            {m_combo.begin(), m_combo.end()}, m_fieldName, m_plDeleteButton, m_listOnOff, m_findCombo},
+        shared::PickLists::Options{ui::kYellow, false, true, m_tabs});
     for (QComboBox *combo : {m_dbComboFund, m_schedCombo})
         combo->installEventFilter(this);
     m_minList->installEventFilter(this);
@@ -104,10 +104,7 @@ bool ParForm::PanelFieldEvent(QWidget *field, QEvent *event)
         return MinistryListEvent(event);
     if (field == m_findCombo)
         return FindComboEvent(event);
-    for (size_t i = 0; i < m_combo.size(); ++i)
-        if (m_combo[i] && field == m_combo[i]->LineEdit())
-            return PickListEvent(static_cast<int>(i), event);
-    return false;
+    return m_picks && m_picks->Event(field, event);
 }
 
 } // namespace vestrel::parish
