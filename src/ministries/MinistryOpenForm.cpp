@@ -312,6 +312,7 @@ void MinistryOpenForm::BuildListPanel()
     m_lstCancel->hide();
     connect(m_lstAccept, &QPushButton::clicked, this, &MinistryOpenForm::LstAcceptClick);
     connect(m_lstCancel, &QPushButton::clicked, this, &MinistryOpenForm::LstCancelClick);
+    BuildPickLists();
 }
 
 void MinistryOpenForm::SetReportOpener(std::function<void(const QString &, int)> open)
@@ -328,8 +329,7 @@ QString MinistryOpenForm::MinistryName() const
 bool MinistryOpenForm::Load()
 {
     m_formLookupOn = m_state.gLookupOn;
-    m_listOnOff->SetBevelOuter(m_formLookupOn ? ui::Panel3D::Inset : ui::Panel3D::Raised);
-    m_listOnOff->SetBackColor(m_formLookupOn ? ui::kWhite : ui::kLightGrey);
+    DrawListOnOff(m_formLookupOn != 0);
     try {
         OpenFiles();
     } catch (const db::EngineError &e) {

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "ministries/rules/MemberRules.h"
 #include "shared/ModuleOpener.h"
+#include "shared/PickLists.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"
 
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -38,8 +40,9 @@ namespace vestrel::ministries {
 // shown again when the window exits.
 //
 // Files by behaviour: MinistryOpenForm.cpp (layout, loading, the shown member), MinistryOpenFormEditing.cpp
-// (the commands, the find list, entry and keys), FindMemberInRegister.cpp (the look-up of a new member).
-class MinistryOpenForm : public ui::ModuleWindow, public ui::RecordWindow
+// (the commands, the find list, entry and keys), FindMemberInRegister.cpp (the look-up of a new member),
+// MinistryOpenFormLists.cpp (the last- and first-name lists and their switch).
+class MinistryOpenForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::PickListHost
 {
     Q_OBJECT
 public:
@@ -72,6 +75,13 @@ public:
     void ExitForm();
     // Fills the new member's family and person from the last name typed, or cancels the add.
     void FindMemberInRegister();
+    // The name lists (MinistryOpenFormLists.cpp): the list of the name box CurrentBox names, opened beside
+    // the record; all of them hidden; the switch (F4 while adding or editing); the delete button (F5).
+    void ShowLookupList();
+    void HideLookupLists();
+    void ListOnOffClick();
+    void PLDeleteClick();
+    qint16 FormLookupOn() const { return m_formLookupOn; }
 
     ui::RecordMode RecordMode() const { return m_recordMode; }
     bool EditPending() const override { return ui::Editing(m_recordMode); }
@@ -128,6 +138,16 @@ private:
     void CalendarClick();
     void NotepadClick();
 
+    // The name lists (MinistryOpenFormLists.cpp).
+    void BuildPickLists();
+    void DrawListOnOff(bool on);
+    bool PickListsEditable() const override;
+    db::Database PickListDatabase(const shared::PickList &list) override;
+    void TakePickListValue(QWidget *box, ui::SimpleCombo &combo) override;
+    void HidePickLists() override { HideLookupLists(); }
+    void PickListSpecialChars() override { SpCharClick(); }
+    bool PickListLeaving(QWidget *box, ui::SimpleCombo &combo) override;
+
     startup::AppState &m_state;
     std::function<void(const QString &, int)> m_openReport;
 
@@ -178,6 +198,8 @@ private:
     QPushButton *m_lstAccept = nullptr;
     QPushButton *m_lstCancel = nullptr;
     QToolButton *m_plDelete = nullptr;
+    std::array<ui::SimpleCombo *, 2> m_combos{};
+    std::unique_ptr<shared::PickLists> m_pickLists;
 };
 
 // What the members window needs of the program: the main window it opens in, the ministry table it goes

@@ -31,37 +31,6 @@ namespace {
 
 constexpr int kSalutationTyped = 40;
 
-int SelStart(const QLineEdit *box)
-{
-    return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-}
-
-// The first key typed with the caret at the start of a box, by the box's rule; true when it was typed here.
-bool TypeMemberKey(QLineEdit *box, const QKeyEvent *key, ui::FirstKey rule)
-{
-    const QString typed = key->text();
-    if (typed.size() != 1 || !typed.at(0).isPrint() ||
-        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    if (rule == ui::FirstKey::Upper && typed.at(0).unicode() >= 128)
-        box->end(false);
-    if (SelStart(box) != 0)
-        return false;
-    if (rule == ui::FirstKey::Clear) {
-        box->clear();
-        return false;
-    }
-    box->setText(typed.toUpper());
-    return true;
-}
-
-bool IsTypedCharacter(const QKeyEvent *key)
-{
-    const QString typed = key->text();
-    return !typed.isEmpty() && typed.at(0).isPrint() &&
-           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
 } // namespace
 
 void MinistryOpenForm::HideTip()
@@ -113,9 +82,8 @@ void MinistryOpenForm::LeaveEditMode()
     m_editBar->hide();
     m_toolBar->show();
     m_recordMode = ViewMode;
+    HideLookupLists();
     m_listOnOff->hide();
-    m_plDelete->hide();
-    m_fieldName->hide();
     m_currentBox = -1;
     m_data1->setEnabled(true);
     SetFieldsEditable(false);
@@ -160,7 +128,7 @@ void MinistryOpenForm::EditMember()
     m_recordMode = EditMode;
     // The lists are off while a member is edited; the window's own switch keeps the user's setting.
     m_state.gLookupOn = 0;
-    m_listOnOff->SetBackColor(ui::kLightGrey);
+    DrawListOnOff(false);
     m_data1->SetCaption(QStringLiteral("Editing Record"));
     EnterEditMode();
     m_names[0]->setFocus();
@@ -229,7 +197,7 @@ void MinistryOpenForm::AcceptMember()
         return;
     }
     m_state.gLookupOn = m_formLookupOn;
-    m_listOnOff->SetBackColor(m_formLookupOn ? ui::kWhite : ui::kLightGrey);
+    DrawListOnOff(m_formLookupOn != 0);
     LeaveEditMode();
     Reposition();
     FocusAddButton();
@@ -241,7 +209,7 @@ void MinistryOpenForm::CancelMember()
     if (!ui::Editing(m_recordMode))
         return;
     m_state.gLookupOn = m_formLookupOn;
-    m_listOnOff->SetBackColor(m_formLookupOn ? ui::kWhite : ui::kLightGrey);
+    DrawListOnOff(m_formLookupOn != 0);
     for (QLineEdit *box : m_names)
         shared::gHelper.onLostFocus(box);
     m_data1->CancelUpdate();
@@ -289,7 +257,7 @@ void MinistryOpenForm::FindClick()
     }
     m_toolBar->hide();
     m_listOnOff->hide();
-    m_plDelete->hide();
+    HideLookupLists();
     m_fieldName->show();
     m_lstAccept->show();
     m_lstCancel->show();
@@ -386,10 +354,19 @@ void MinistryOpenForm::SpCharClick()
     QWidget *target = m_spCharTarget;
     if (!target)
         return;
+    // An open list serves the box it stands for: the character goes into the list and shows in the box.
+    if (ui::SimpleCombo *combo = m_pickLists->ShownCombo(); combo && m_pickLists->ServedBox() == target) {
+        const QString text = combo->Text();
+        const int caret = combo->SelStart();
+        shared::ShowSpecialChars(caret == 0 ? int(text.size()) : caret, combo->LineEdit(), services());
+        m_pickLists->MirrorShown();
+        combo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     int caret = 0;
     QString text;
     if (auto *line = qobject_cast<QLineEdit *>(target)) {
-        caret = SelStart(line);
+        caret = ui::SelStart(line);
         text = line->text();
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(target)) {
         caret = plain->textCursor().selectionStart();
@@ -457,12 +434,18 @@ void MinistryOpenForm::EntryGotFocus(QWidget *box)
     }
     m_calendarButton->setEnabled(true);
     m_spCharButton->setEnabled(true);
+    if (member.kind != MemberBox::Kind::Name)
+        HideLookupLists();
     switch (member.kind) {
     case MemberBox::Kind::Name:
         shared::gHelper.onGotFocus(this, box, QStringLiteral("T"));
         m_currentBox = member.index;
         m_spCharTarget = box;
-        break;
+        if (member.index < 2 && m_state.gLookupOn)
+            ShowLookupList();
+        else
+            HideLookupLists();
+        return;
     case MemberBox::Kind::Remarks:
         shared::gHelper.onGotFocus(this, box, QStringLiteral("T"));
         m_currentBox = 10;
@@ -533,13 +516,13 @@ bool MinistryOpenForm::EntryKey(QWidget *box, QKeyEvent *key)
     auto *line = qobject_cast<QLineEdit *>(box);
     if (!line)
         return false;
-    if (member == MemberBox{MemberBox::Kind::Name, 2} && IsTypedCharacter(key) && !line->hasSelectedText() &&
-        line->text().size() >= kSalutationTyped && SelStart(line) != 0)
+    if (member == MemberBox{MemberBox::Kind::Name, 2} && ui::TypesCharacter(key) &&
+        !line->hasSelectedText() && line->text().size() >= kSalutationTyped && ui::SelStart(line) != 0)
         return true;
     if (member.kind == MemberBox::Kind::Name)
-        return TypeMemberKey(line, key, ui::FirstKey::Capital);
+        return ui::TypeFirstKey(line, key, ui::FirstKey::Capital);
     if (member.kind == MemberBox::Kind::Extra)
-        return TypeMemberKey(line, key, member.index < 4 ? ui::FirstKey::Clear : ui::FirstKey::Upper);
+        return ui::TypeFirstKey(line, key, member.index < 4 ? ui::FirstKey::Clear : ui::FirstKey::Upper);
     return false;
 }
 
@@ -575,6 +558,8 @@ bool MinistryOpenForm::EntryEvent(QWidget *box, QEvent *event)
 
 bool MinistryOpenForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_pickLists->Event(watched, event))
+        return true;
     if (watched == m_findCombo->LineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
@@ -635,6 +620,13 @@ bool MinistryOpenForm::PreviewKey(QKeyEvent *event)
         else
             AcceptMember();
         FocusAddButton();
+        return true;
+    case Qt::Key_F4:
+        ListOnOffClick();
+        return true;
+    case Qt::Key_F5:
+        if (m_pickLists->DeleteShown())
+            PLDeleteClick();
         return true;
     case Qt::Key_PageUp:
     case Qt::Key_F6:

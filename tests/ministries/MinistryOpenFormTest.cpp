@@ -394,6 +394,86 @@ TEST_F(MinistryOpenFormTest, FindAndDelete)
     EXPECT_TRUE(form->Data1().HasCurrent());
 }
 
+TEST_F(MinistryOpenFormTest, NameListsLearnTakeAndForget)
+{
+    const QString lookup = folders.DataDir() + QStringLiteral("/Lookup.mdb");
+    for (const char *name : {"Walsh", "Smith"})
+        InsertRow(lookup, QStringLiteral("Last Name"),
+                  Row{{QStringLiteral("Name"), QString::fromLatin1(name)}});
+    const auto names = [&lookup](const char *table) {
+        QStringList out;
+        for (const QVariantList &row : QueryRows(
+                 lookup,
+                 QStringLiteral("SELECT Name FROM \"%1\" ORDER BY Name").arg(QString::fromLatin1(table))))
+            out << row[0].toString();
+        return out.join(QLatin1Char(','));
+    };
+    state.gLookupOn = 1;
+    auto form = Open();
+    auto *lastList = form->findChild<ui::SimpleCombo *>(QStringLiteral("Combo(0)"));
+    auto *firstList = form->findChild<ui::SimpleCombo *>(QStringLiteral("Combo(1)"));
+
+    // Add opens the last-name list; a name taken from it runs the look-up and opens the first-name list.
+    services.modal.Drive<parish::ParentsListForm>(
+        [](parish::ParentsListForm &picker) { Pick(picker, QStringLiteral("Walsh Anne")); });
+    services.modal.Drive<parish::ChildrenListForm>(
+        [](parish::ChildrenListForm &picker) { Pick(picker, QStringLiteral("Patrick")); });
+    Press(form.get(), QString(), Qt::Key_F4);
+    ASSERT_TRUE(lastList->isVisible());
+    ASSERT_EQ(lastList->ListCount(), 2);
+    QTest::keyClicks(lastList->LineEdit(), QStringLiteral("walsh"));
+    EXPECT_EQ(Box(*form, QStringLiteral("Text(0)")), QStringLiteral("Walsh"));
+    QTest::keyClick(lastList->LineEdit(), Qt::Key_Return);
+    EXPECT_EQ(names("Last Name"), QStringLiteral("Smith,Walsh"));
+    EXPECT_EQ(Box(*form, QStringLiteral("Text(2)")), QStringLiteral("Walsh Patrick"));
+    ASSERT_TRUE(firstList->isVisible());
+    EXPECT_FALSE(lastList->isVisible());
+    // Enter learns the first name the list lacks.
+    QTest::keyClick(firstList->LineEdit(), Qt::Key_Return);
+    EXPECT_EQ(names("First Name"), QStringLiteral("Patrick"));
+    EXPECT_EQ(QApplication::focusWidget(), Control(form.get(), QStringLiteral("Text(2)")));
+    EXPECT_FALSE(firstList->isVisible());
+
+    Press(form.get(), QStringLiteral("Text(2)"), Qt::Key_PageDown);
+    EXPECT_EQ(Members().size(), 1u);
+
+    // An edit turns the lists off for its time; F4 turns them on again and opens the box's list.
+    Press(form.get(), QString(), Qt::Key_F6);
+    EXPECT_EQ(state.gLookupOn, 0);
+    EXPECT_FALSE(lastList->isVisible());
+    Press(form.get(), QStringLiteral("Text(0)"), Qt::Key_F4);
+    EXPECT_EQ(state.gLookupOn, 1);
+    ASSERT_TRUE(lastList->isVisible());
+    // "smith" beside "Smith" and a blank text learn nothing; F5 forgets the entry shown, unasked.
+    lastList->LineEdit()->setText(QStringLiteral("smith"));
+    QTest::keyClick(lastList->LineEdit(), Qt::Key_Return);
+    Control(form.get(), QStringLiteral("Text(1)"))->setFocus();
+    firstList->LineEdit()->clear();
+    QTest::keyClick(firstList->LineEdit(), Qt::Key_Return);
+    EXPECT_EQ(names("Last Name"), QStringLiteral("Smith,Walsh"));
+    EXPECT_EQ(names("First Name"), QStringLiteral("Patrick"));
+    Control(form.get(), QStringLiteral("Text(0)"))->setFocus();
+    lastList->SetListIndex(lastList->FindExact(QStringLiteral("Smith")));
+    QTest::keyClick(lastList->LineEdit(), Qt::Key_F5);
+    EXPECT_EQ(names("Last Name"), QStringLiteral("Walsh"));
+    EXPECT_EQ(lastList->ListCount(), 1);
+
+    // F4 turns the lists off for every form and keeps it; again, on.
+    QTest::keyClick(lastList->LineEdit(), Qt::Key_F4);
+    EXPECT_EQ(state.gLookupOn, 0);
+    EXPECT_EQ(services.Settings().Read(QStringLiteral("Onlookup"), {}), QStringLiteral("0"));
+    EXPECT_FALSE(lastList->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), Control(form.get(), QStringLiteral("Text(0)")));
+    Press(form.get(), QStringLiteral("Text(0)"), Qt::Key_F4);
+    EXPECT_EQ(state.gLookupOn, 1);
+    EXPECT_EQ(services.Settings().Read(QStringLiteral("Onlookup"), {}), QStringLiteral("1"));
+    EXPECT_TRUE(lastList->isVisible());
+    Press(form.get(), QString(), Qt::Key_Escape);
+    EXPECT_FALSE(lastList->isVisible());
+    EXPECT_EQ(state.gLookupOn, 1);
+    EXPECT_EQ(Members()[0][5].toString(), QStringLiteral("Walsh Patrick"));
+}
+
 template <typename T> T *TopLevel(const QString &name)
 {
     for (QWidget *widget : QApplication::topLevelWidgets())
