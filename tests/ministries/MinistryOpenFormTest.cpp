@@ -410,8 +410,8 @@ TEST_F(MinistryOpenFormTest, NameListsLearnTakeAndForget)
     };
     state.gLookupOn = 1;
     auto form = Open();
-    auto *lastList = form->findChild<ui::SimpleCombo *>(QStringLiteral("Combo(0)"));
-    auto *firstList = form->findChild<ui::SimpleCombo *>(QStringLiteral("Combo(1)"));
+    auto *lastList = PickList(form.get(), 0);
+    auto *firstList = PickList(form.get(), 1);
 
     // Add opens the last-name list; a name taken from it runs the look-up and opens the first-name list.
     services.modal.Drive<parish::ParentsListForm>(
