@@ -2,6 +2,7 @@
 
 #include "report/Fonts.h"
 
+#include <QImage>
 #include <QLineF>
 #include <QRectF>
 #include <QString>
@@ -34,7 +35,8 @@ struct LineElement
 struct ImageElement
 {
     QRectF rect;
-    QString path;
+    QString path;   // where the picture was read from
+    QImage picture; // its pixels as the run read them (null when the file was missing), stretched to rect
 };
 
 using Element = std::variant<TextElement, LineElement, ImageElement>;

@@ -170,13 +170,9 @@ private:
                 out.elements.push_back(
                     LineElement{QLineF(rect.topLeft(), rect.bottomRight()), item->lineWidth});
                 break;
-            case ItemKind::Image: {
-                QString path = item->text;
-                if (QDir::isRelativePath(path))
-                    path = QDir(m_options.programFolder).filePath(path);
-                out.elements.push_back(ImageElement{rect, path});
+            case ItemKind::Image:
+                out.elements.push_back(Picture(item->text, rect));
                 break;
-            }
             case ItemKind::Text:
             case ItemKind::Field:
                 PlaceText(*item, rect, ctx, shift, out);
@@ -552,6 +548,34 @@ private:
                 }
     }
 
+    // An image item's picture, read once a run: a picture handed to the run by that name, else the file in
+    // the program folder. The pixels stay with the document, so rewriting the file later leaves it alone.
+    ImageElement Picture(const QString &name, const QRectF &rect) const
+    {
+        auto cached = m_pictures.find(name);
+        if (cached == m_pictures.end()) {
+            QString path = name;
+            bool handed = false;
+            for (const auto &[given, file] : m_options.pictures)
+                if (given.compare(name, Qt::CaseInsensitive) == 0) {
+                    path = file;
+                    handed = true;
+                }
+            if (!handed && QDir::isRelativePath(path))
+                path = QDir(m_options.programFolder).filePath(path);
+            QImage picture(path);
+            // A picture the caller handed in is part of the report; the program folder's own (the church's)
+            // may be missing and is then left out.
+            if (handed && picture.isNull())
+                throw ReportError(QStringLiteral("The picture %1 cannot be read from %2.")
+                                      .arg(name, QDir::toNativeSeparators(path)));
+            cached = m_pictures.emplace(name, ImageElement{QRectF(), path, picture}).first;
+        }
+        ImageElement element = cached->second;
+        element.rect = rect;
+        return element;
+    }
+
     static constexpr char16_t kDeferredMark = u'\x1';
     struct Deferred
     {
@@ -564,6 +588,7 @@ private:
     LayoutOptions m_options;
     FontTable m_fonts;
     mutable std::map<QString, RoleFont> m_roleFonts;
+    mutable std::map<QString, ImageElement> m_pictures;
     mutable std::vector<Deferred> m_deferred;
     Document m_doc;
     qreal m_top = 0, m_left = 0, m_bottom = 0;

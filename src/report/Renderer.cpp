@@ -53,9 +53,8 @@ void Paint(QPainter &painter, const Document &doc, const FontTable &fonts, int p
             painter.drawLine(QLineF(line->line.p1() * k, line->line.p2() * k));
             painter.setPen(QPen(Qt::black));
         } else if (const auto *image = std::get_if<ImageElement>(&element)) {
-            QImage picture(image->path);
-            if (!picture.isNull())
-                painter.drawImage(scaled(image->rect), picture);
+            if (!image->picture.isNull())
+                painter.drawImage(scaled(image->rect), image->picture);
         }
     }
 }

@@ -70,6 +70,7 @@ QString ReportControl::Run()
         m_result = result;
         LayoutOptions options;
         options.programFolder = folder;
+        options.pictures = Pictures;
         m_document = std::make_shared<const Document>(LayOut(*result, options));
     } catch (const ReportError &e) {
         return e.Message();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,9 @@ public:
     QString PrintFileName;
     // Where Reports/ and the pictures are; the executable's folder when empty.
     QString ProgramFolder;
+    // Pictures handed to the report by name, file (a graph drawn for it): an image item naming one takes it
+    // before the program folder's file of that name. A picture that cannot be read fails the run.
+    std::map<QString, QString> Pictures;
     // The date PrintDate gives; today when unset.
     std::optional<QDate> PrintDate;
 

@@ -4,6 +4,7 @@
 #include "report/Template.h"
 
 #include <QFileInfo>
+#include <QImage>
 
 namespace vestrel::test {
 namespace {
@@ -143,6 +144,17 @@ protected:
         }
     }
 
+    QString GraphPicture() const
+    {
+        const QString file = folders.Root() + QStringLiteral("/GraphPic.png");
+        if (!QFileInfo::exists(file)) {
+            QImage picture(1875, 1083, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            picture.save(file);
+        }
+        return file;
+    }
+
     // The data file of each slot the template reads: the file that holds its table.
     QString FileOf(const TemplateTable &table) const
     {
@@ -168,6 +180,8 @@ protected:
     ReportControl Job(const Template &t) const
     {
         ReportControl control = Control(QFileInfo(t.fileName).completeBaseName());
+        // The graph forms print the graph picture their window hands them.
+        control.Pictures[QStringLiteral("GraphPic")] = GraphPicture();
         for (const TemplateTable &table : t.tables)
             control.DataFiles[size_t(table.file)] = FileOf(table);
         const std::pair<const char *, const char *> defaults[] = {
