@@ -144,6 +144,11 @@ QString ProfileTemplate(int code)
     }
 }
 
+QString GraphTemplate(int code)
+{
+    return code == 20 ? QStringLiteral("Graph20") : QStringLiteral("Graph") + ProfileTemplate(code).mid(6);
+}
+
 bool ReadsParishFile(int code)
 {
     return code == 20;

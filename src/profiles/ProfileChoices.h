@@ -41,6 +41,8 @@ QString StatisticsTitleFormula();
 
 // The template of a profile's report ("Profil2", "ProfilDe", "DonRep9" ...).
 QString ProfileTemplate(int code);
+// The graph form of a profile's report ("Graph4", "GraphDe", "Graph20" ...).
+QString GraphTemplate(int code);
 // True when the report reads the data folder's parish file (three times) instead of the system database.
 bool ReadsParishFile(int code);
 

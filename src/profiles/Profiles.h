@@ -1,11 +1,15 @@
 #pragma once
 
+#include "profiles/GraphSpec.h"
 #include "profiles/ProfileBuilder.h"
 #include "report/ReportControl.h"
 #include "ui/FormBase.h"
 
+#include <QPointer>
+
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +26,8 @@ struct AppState;
 }
 
 namespace vestrel::profiles {
+
+class Graph1Form;
 
 // The profiles module: the outline of the profiles, the options of the chosen one, and its report.
 class Profiles : public ui::ModuleWindow
@@ -41,6 +47,12 @@ public:
     bool CreateProTable();
     // Fills the fund list with the named funds of the parish file and shows it.
     void SpecialFunds();
+    // Fills the statistics graph list (for the statistical profile) and shows it.
+    void FillGraphCombo();
+    // The graph window while one is open.
+    Graph1Form *GraphWindow() const;
+    // Where the graph picture of the graph reports is written (the user's picture folder by default).
+    void SetPictureFolder(const QString &folder) { m_pictureFolder = folder; }
 
 signals:
     void Exited();
@@ -75,7 +87,33 @@ private:
     void Print();
     bool PrintSteps();
     bool CheckRanges();
+    bool PrintGraphSteps();
     void Exit();
+    // graphs
+    void MakeGraphControls();
+    void GraphClicked(bool bar);
+    bool GraphOptionKey(QRadioButton *option, QEvent *event);
+    bool GraphComboEvent(QEvent *event);
+    void GraphComboClick();
+    void GraphProfile();
+    void GraphStatistics();
+    // What a drawing asked for: the profile (code and table), and the entry, kind and data amount.
+    struct GraphRequest
+    {
+        int code = -1;
+        QString table;
+        int entry = -1;
+        GraphKind kind = GraphKind::Bar;
+        bool donors = false;
+    };
+    GraphRequest CurrentGraphRequest(GraphKind kind) const;
+    // The graph of a request from the rows as they stand; an engine error is the outcome's error.
+    GraphOutcome GraphOf(const GraphRequest &request) const;
+    // Shows the outcome: the graph in the graph window, or its message. True when drawn.
+    bool ShowGraph(const GraphOutcome &outcome, const GraphRequest &request);
+    // True while the last drawing is the chosen profile's, so the graph report can print it.
+    bool GraphIsChosenProfiles() const;
+    void GraphWindowExited();
 
     const startup::AppState &m_state;
     report::ReportControl m_report;
@@ -121,6 +159,10 @@ private:
     QPushButton *m_exitButton = nullptr;
     QLabel *m_lblSQL = nullptr;
     QLabel *m_sqlUDF = nullptr;
+
+    std::optional<GraphRequest> m_lastGraph;
+    QPointer<Graph1Form> m_graphForm;
+    QString m_pictureFolder;
 };
 
 // The opener of the Profiles window for the main window's dispatcher: each call shows a fresh window in the

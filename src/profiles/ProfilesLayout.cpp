@@ -1,5 +1,7 @@
 #include "profiles/Profiles.h"
 
+#include "os/PictureFolder.h"
+#include "profiles/Graph1Form.h"
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
 #include "startup/AppState.h"
@@ -58,7 +60,9 @@ Profiles::Profiles(const startup::AppState &state, const ui::Services &services,
     m_report.ProgramFolder = m_state.programDir;
     m_report.WindowTitle = QStringLiteral("Profiles Report");
     SetHelpContextID(1300);
+    m_pictureFolder = os::PictureFolder();
     MakeControls();
+    MakeGraphControls();
     Load();
 }
 
@@ -229,6 +233,11 @@ bool Profiles::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_txtYear[size_t(i)])
             return FolderBoxEvent(i, event) || ui::ModuleWindow::eventFilter(watched, event);
     }
+    if (watched == m_optionBar || watched == m_optionPie)
+        return GraphOptionKey(static_cast<QRadioButton *>(watched), event) ||
+               ui::ModuleWindow::eventFilter(watched, event);
+    if (watched == m_graphCombo)
+        return GraphComboEvent(event) || ui::ModuleWindow::eventFilter(watched, event);
     if (watched == m_outline) {
         if (event->type() == QEvent::FocusIn)
             for (size_t slot = 0; slot <= 5; ++slot)
@@ -272,6 +281,9 @@ bool Profiles::eventFilter(QObject *watched, QEvent *event)
 
 void Profiles::Exit()
 {
+    // The graph window goes with the window, without writing its picture.
+    if (m_graphForm)
+        m_graphForm->Unload();
     Unload();
     emit Exited();
 }

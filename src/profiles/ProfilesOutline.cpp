@@ -83,6 +83,10 @@ void Profiles::Choose(int entry)
     m_fundLabel->hide();
     m_profileCode = chosen.code;
     m_table = QString::fromLatin1(chosen.table);
+    // The graph report can be chosen only while the last graph drawn is this profile's.
+    if (!GraphIsChosenProfiles())
+        m_chkGraph->setChecked(false);
+    m_chkGraph->setEnabled(GraphIsChosenProfiles());
     m_dataFile = DemographicFile(chosen.code);
     m_criterion.clear();
     m_fund.clear();
@@ -136,8 +140,8 @@ void Profiles::ChooseCode(int entry)
     case 2:
         if (!m_statisticsUpdated)
             m_statisticsUpdated = UpdateStatisticsTable(m_state, services());
-        // The graph list comes with the statistics graphs; until then Print takes the focus.
-        m_acceptButton->setFocus(Qt::OtherFocusReason);
+        FillGraphCombo();
+        m_graphCombo->setFocus(Qt::OtherFocusReason);
         break;
     case 3:
     case 14:

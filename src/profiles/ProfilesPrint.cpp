@@ -60,7 +60,7 @@ bool Profiles::PrintSteps()
     }
     if (m_profileCode == 2)
         m_report.Formulas[3] = StatisticsTitleFormula();
-    return true;
+    return PrintGraphSteps();
 }
 
 // The entry checks again over every row that counts, since the last box typed into was never left.

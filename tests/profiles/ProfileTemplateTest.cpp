@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,8 @@ protected:
                   {{"Donation Date", QDate(2024, 3, 10)}, {"Fund", "A"}, {"Total", 100.0}, {"Entries", 1}});
     }
 
-    // Builds the profile, then runs its template with the window's title formulas.
-    const report::ReportResult *Run(int code, const QString &table = {})
+    // Builds the profile, then runs its template (or the one named) with the window's title formulas.
+    const report::ReportResult *Run(int code, const QString &table = {}, const QString &templateName = {})
     {
         profiles::ProfileRequest request;
         request.code = code;
@@ -85,7 +86,8 @@ protected:
         }
         control.ProgramFolder = state.programDir;
         control.Destination = report::ReportDestination::Capture;
-        control.ReportFileName = report::ReportFilePath(state.programDir, profiles::ProfileTemplate(code));
+        control.ReportFileName = report::ReportFilePath(
+            state.programDir, templateName.isEmpty() ? profiles::ProfileTemplate(code) : templateName);
         control.DataFiles = {state.SystemDbPath(), QString(), QString()};
         control.Formulas[0] = QStringLiteral("ChurchName= \"St. Mary's\"");
         control.Formulas[3] = profiles::ChoiceTitleFormula(code, QStringLiteral("A Profile"), table);
@@ -94,6 +96,16 @@ protected:
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         EXPECT_NE(control.LastDocument(), nullptr);
         return control.LastResult();
+    }
+    // The picture the first page shows; null when it has none.
+    QImage FirstPicture() const
+    {
+        if (!control.LastDocument() || control.LastDocument()->pages.empty())
+            return {};
+        for (const report::Element &element : control.LastDocument()->pages.front().elements)
+            if (const auto *image = std::get_if<report::ImageElement>(&element))
+                return image->picture;
+        return {};
     }
     static double Figure(const report::ReportResult *result, const char *summary)
     {
@@ -137,6 +149,41 @@ TEST_F(ProfileTemplateTest, EachTemplateShowsItsRowsAndSums)
             EXPECT_DOUBLE_EQ(Figure(result, c.summary), c.value) << c.summary;
         }
     }
+}
+
+// Each graph form prints the rows of its profile under the picture handed to it; the run keeps the pixels, so
+// a picture rewritten afterwards leaves the printed one alone, and a picture that cannot be read fails.
+TEST_F(ProfileTemplateTest, GraphFormsPrintTheHandedPictureAboveTheirRows)
+{
+    const QString picture = folders.Root() + QStringLiteral("/GraphPic.png");
+    QImage red(30, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture));
+    control.Pictures[QStringLiteral("GraphPic")] = picture;
+    const std::pair<int, const char *> cases[] = {{2, ""},  {3, ""},  {4, ""},  {8, ""},  {9, "Parishioners"},
+                                                  {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""},
+                                                  {15, ""}, {18, ""}, {21, ""}};
+    for (const auto &[code, table] : cases) {
+        SCOPED_TRACE(code);
+        const report::ReportResult *profile = Run(code, QString::fromLatin1(table));
+        ASSERT_NE(profile, nullptr);
+        const size_t rows = profile->rows.size();
+        EXPECT_TRUE(FirstPicture().isNull());
+        const report::ReportResult *graph =
+            Run(code, QString::fromLatin1(table), profiles::GraphTemplate(code));
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->rows.size(), rows);
+        EXPECT_EQ(FirstPicture().pixelColor(1, 1), QColor(Qt::red));
+    }
+    QImage blue(30, 20, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(picture));
+    EXPECT_EQ(FirstPicture().pixelColor(1, 1), QColor(Qt::red));
+
+    QFile::remove(picture);
+    control.ReportFileName = report::ReportFilePath(state.programDir, QStringLiteral("Graph4"));
+    const QString error = control.SetAction(1);
+    EXPECT_TRUE(error.contains(QStringLiteral("GraphPic"))) << error.toStdString();
 }
 
 // A range without gifts prints zero amounts rather than blanks, and years print without a thousands mark.

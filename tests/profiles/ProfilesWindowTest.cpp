@@ -2,6 +2,8 @@
 
 #include "ProfilesParish.h"
 #include "db/DBEngine.h"
+#include "profiles/Graph1Form.h"
+#include "profiles/GraphChart.h"
 #include "profiles/ProfileChoices.h"
 #include "report/Template.h"
 #include "shared/UserDefinedCriterionForm.h"
@@ -41,6 +43,11 @@ TEST(ProfileChoicesTest, TemplatesAndDataFilesFollowTheCode)
                                                   {18, "Profil18"}, {20, "DonRep9"},  {21, "Profil21"}};
     for (const auto &[code, name] : cases)
         EXPECT_EQ(profiles::ProfileTemplate(code), QString::fromLatin1(name)) << code;
+    const std::pair<int, const char *> graphs[] = {{2, "Graph2"},   {4, "Graph4"},   {7, "Graph4"},
+                                                   {9, "GraphDe"},  {19, "GraphDe"}, {16, "Graph15"},
+                                                   {20, "Graph20"}, {21, "Graph21"}, {13, "Graph13"}};
+    for (const auto &[code, name] : graphs)
+        EXPECT_EQ(profiles::GraphTemplate(code), QString::fromLatin1(name)) << code;
     EXPECT_TRUE(profiles::ReadsParishFile(20));
     EXPECT_FALSE(profiles::ReadsParishFile(21));
 }
@@ -416,6 +423,132 @@ TEST_F(ProfilesWindowTest, MonthlyCollectionsPrintTheDonationsReport)
     EXPECT_EQ(control.Formulas[1], QStringLiteral("ChurchAddress= ''"));
     EXPECT_EQ(control.Formulas[2], QStringLiteral("Printing Date= ''"));
     EXPECT_TRUE(window->isVisible());
+}
+
+class ProfilesGraphTest : public ProfilesWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ProfilesWindowTest::SetUp();
+        const QString parish = state.gDataDir + QStringLiteral("/Parishio.mdb");
+        const std::tuple<int, const char *, const char *, const char *> people[] = {
+            {1, "O'Neil", "English", "Married"},
+            {2, "Tremblay", "French", "Single"},
+            {3, "Roy", "French", "Married"}};
+        for (const auto &[id, name, language, status] : people)
+            InsertRow(parish, QStringLiteral("Parishioners"),
+                      {{"ID", id}, {"Last Name", name}, {"Language", language}, {"Marital Status", status}});
+    }
+    std::unique_ptr<Profiles> OpenWithPictures()
+    {
+        auto window = Open();
+        window->SetPictureFolder(Pictures());
+        return window;
+    }
+    QString Pictures() const { return folders.Root() + QStringLiteral("/pictures"); }
+    static QCheckBox *GraphCheck(const Profiles &window)
+    {
+        return window.findChild<QCheckBox *>(QStringLiteral("chkGraph"));
+    }
+    static void BackToOutline(Profiles &window)
+    {
+        QTest::mouseClick(window.findChild<QLineEdit *>(QStringLiteral("ReportName")), Qt::LeftButton);
+    }
+};
+
+TEST_F(ProfilesGraphTest, BarAndPieDrawTheChosenProfile)
+{
+    auto window = OpenWithPictures();
+    Choose(*window, 18); // language
+    Click(window.get(), QStringLiteral("OptionBar"));
+    profiles::Graph1Form *graph = window->GraphWindow();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->isVisible());
+    EXPECT_EQ(graph->Drawn().kind, profiles::GraphKind::Bar);
+    EXPECT_EQ(graph->Drawn().labels,
+              (std::vector<QString>{QStringLiteral("French"), QStringLiteral("English")}));
+    EXPECT_TRUE(GraphCheck(*window)->isEnabled());
+    Click(window.get(), QStringLiteral("OptionPie"));
+    EXPECT_EQ(window->GraphWindow(), graph);
+    EXPECT_EQ(graph->Drawn().kind, profiles::GraphKind::Pie);
+    EXPECT_EQ(graph->Drawn().pieLabels[0], QStringLiteral("2  (66%)"));
+    // The Profiles window's Exit closes the graph window without writing its picture.
+    Click(window.get(), QStringLiteral("ExitButton"));
+    EXPECT_TRUE(window->GraphWindow() == nullptr || !window->GraphWindow()->isVisible());
+    EXPECT_FALSE(QFile::exists(Pictures() + QStringLiteral("/GraphPic.png")));
+}
+
+// The graph report prints the chosen profile's own graph, drawn again from its rows, never a picture left by
+// another profile.
+TEST_F(ProfilesGraphTest, TheGraphReportPrintsItsOwnProfilesGraph)
+{
+    auto window = OpenWithPictures();
+    Choose(*window, 18); // A: language
+    Click(window.get(), QStringLiteral("OptionBar"));
+    const profiles::GraphSpec language = window->GraphWindow()->Drawn();
+    BackToOutline(*window);
+    Choose(*window, 19); // B: marital status
+    EXPECT_FALSE(GraphCheck(*window)->isEnabled());
+    Click(window->GraphWindow(), QStringLiteral("ExitButton"));
+    EXPECT_FALSE(GraphCheck(*window)->isEnabled());
+
+    Click(window.get(), QStringLiteral("OptionBar"));
+    const profiles::GraphSpec marital = window->GraphWindow()->Drawn();
+    EXPECT_EQ(marital.title, QStringLiteral("Marital Status Profile"));
+    ASSERT_TRUE(GraphCheck(*window)->isEnabled());
+    GraphCheck(*window)->setChecked(true);
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    report::ReportControl &report = window->Report1();
+    EXPECT_TRUE(report.LastError().isEmpty()) << report.LastError().toStdString();
+    EXPECT_TRUE(report.ReportFileName.endsWith(QStringLiteral("/Graph18.rpt")));
+    ASSERT_NE(report.LastDocument(), nullptr);
+    QImage printed;
+    for (const report::Element &element : report.LastDocument()->pages.front().elements)
+        if (const auto *image = std::get_if<report::ImageElement>(&element))
+            printed = image->picture;
+    EXPECT_EQ(printed, profiles::RenderGraph(marital));
+    EXPECT_NE(printed, profiles::RenderGraph(language));
+    // Rewriting the picture afterwards leaves the printed one as it was.
+    ASSERT_TRUE(
+        profiles::WriteGraphPicture(language, Pictures() + QStringLiteral("/GraphPic.png")).isEmpty());
+    for (const report::Element &element : report.LastDocument()->pages.front().elements) {
+        if (const auto *image = std::get_if<report::ImageElement>(&element)) {
+            EXPECT_EQ(image->picture, profiles::RenderGraph(marital));
+        }
+    }
+    // Exit of the graph window unchecks the box and leaves it open for this profile's graph.
+    Click(window->GraphWindow(), QStringLiteral("ExitButton"));
+    EXPECT_FALSE(GraphCheck(*window)->isChecked());
+    EXPECT_TRUE(GraphCheck(*window)->isEnabled());
+}
+
+TEST_F(ProfilesGraphTest, StatisticsEntriesDrawFromTheList)
+{
+    auto window = OpenWithPictures();
+    Choose(*window, 0);
+    auto *list = window->findChild<QComboBox *>(QStringLiteral("GraphCombo"));
+    ASSERT_EQ(list->count(), 33);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentIndex(), -1);
+    list->hidePopup();
+    // Nothing chosen: Bar only sends the user to the list.
+    Click(window.get(), QStringLiteral("OptionBar"));
+    EXPECT_EQ(window->GraphWindow(), nullptr);
+    EXPECT_TRUE(list->hasFocus());
+    list->hidePopup();
+    list->setCurrentIndex(19); // Item 10 - Number of Families
+    emit list->activated(19);
+    ASSERT_NE(window->GraphWindow(), nullptr);
+    EXPECT_EQ(window->GraphWindow()->Drawn().labels.back(), QStringLiteral("2024"));
+    EXPECT_EQ(window->GraphWindow()->Drawn().values[0].back(), db::Currency::FromWhole(3));
+    // An arrow only moves; Enter draws what it moved to.
+    Press(window.get(), QStringLiteral("GraphCombo"), Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex(), 20);
+    EXPECT_EQ(window->GraphWindow()->Drawn().values[0].back(), db::Currency::FromWhole(3));
+    Press(window.get(), QStringLiteral("GraphCombo"), Qt::Key_Return);
+    EXPECT_EQ(window->GraphWindow()->Drawn().title.trimmed().isEmpty(), false);
+    EXPECT_EQ(window->GraphWindow()->Drawn().values[0].back(), db::Currency());
 }
 
 } // namespace

@@ -1,0 +1,320 @@
+#include "profiles/Graph1Form.h"
+
+#include "profiles/GraphChart.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+#include "support/TempFolders.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHorizontalBarSeries>
+#include <QHorizontalStackedBarSeries>
+#include <QImage>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QStackedBarSeries>
+#include <QTest>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vestrel::test {
+namespace {
+
+using db::Currency;
+using profiles::GraphKind;
+using profiles::GraphSpec;
+
+GraphSpec Spec(GraphKind kind, int style, std::vector<std::vector<int>> values, std::vector<QString> labels)
+{
+    GraphSpec spec;
+    spec.kind = kind;
+    spec.style = style;
+    for (const auto &series : values) {
+        spec.values.emplace_back();
+        for (const int value : series)
+            spec.values.back().push_back(Currency::FromWhole(value));
+    }
+    spec.labels = std::move(labels);
+    spec.totals.assign(spec.labels.size(), Currency());
+    spec.title = QStringLiteral("Language Profile");
+    spec.bottomTitle = QStringLiteral("Number of Parishioners and Spouses");
+    return spec;
+}
+
+GraphSpec TwoSeriesBar(int style)
+{
+    GraphSpec spec =
+        Spec(GraphKind::Bar, style, {{5, 7}, {1, 2}}, {QStringLiteral("English"), QStringLiteral("French")});
+    spec.legends = {QStringLiteral("Parishioners"), QStringLiteral("Spouses")};
+    return spec;
+}
+
+GraphSpec Pie()
+{
+    GraphSpec spec =
+        Spec(GraphKind::Pie, 0, {{30, 10}}, {QStringLiteral("Baptized"), QStringLiteral("Unknown")});
+    spec.pieLabels = {QStringLiteral("30  (75%)"), QStringLiteral("10  (25%)")};
+    spec.pulled = 1;
+    return spec;
+}
+
+TEST(GraphChartTest, EachStyleIsItsSeriesKind)
+{
+    const struct
+    {
+        int style;
+        const char *series;
+        bool horizontal;
+    } cases[] = {{0, "QBarSeries", false},        {1, "QHorizontalBarSeries", true},
+                 {2, "QStackedBarSeries", false}, {3, "QHorizontalStackedBarSeries", true},
+                 {6, "QBarSeries", false},        {7, "QHorizontalBarSeries", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.style);
+        GraphSpec spec = TwoSeriesBar(c.style);
+        spec.verticalGrid = c.horizontal;
+        const std::unique_ptr<QChart> chart(profiles::BuildChart(spec));
+        ASSERT_EQ(chart->series().size(), 1);
+        EXPECT_STREQ(chart->series().front()->metaObject()->className(), c.series);
+        auto *bars = qobject_cast<QAbstractBarSeries *>(chart->series().front());
+        ASSERT_EQ(bars->count(), 2);
+        EXPECT_EQ(bars->barSets()[0]->label(), QStringLiteral("Parishioners"));
+        EXPECT_EQ(bars->barSets()[0]->at(1), 7.0);
+        EXPECT_EQ(bars->barSets()[1]->at(0), 1.0);
+        EXPECT_TRUE(chart->legend()->isVisible());
+        EXPECT_EQ(chart->title(), QStringLiteral("Language Profile"));
+        // The bottom title goes under the bottom axis, whichever axis that is.
+        const QList<QAbstractAxis *> bottom = chart->axes(Qt::Horizontal);
+        ASSERT_EQ(bottom.size(), 1);
+        EXPECT_EQ(bottom.front()->titleText(), QStringLiteral("Number of Parishioners and Spouses"));
+        EXPECT_EQ(qobject_cast<QValueAxis *>(bottom.front()) != nullptr, c.horizontal);
+        EXPECT_EQ(bottom.front()->isGridLineVisible(), c.horizontal);
+        EXPECT_FALSE(chart->axes(Qt::Vertical).front()->isGridLineVisible());
+    }
+}
+
+// Repeated labels keep a place each: two "Unknown" bars, and the weekly line's sixty places.
+TEST(GraphChartTest, EveryPointKeepsItsPlace)
+{
+    GraphSpec twins =
+        Spec(GraphKind::Bar, 0, {{4, 6}}, {QStringLiteral("Unknown"), QStringLiteral("Unknown")});
+    const std::unique_ptr<QChart> bars(profiles::BuildChart(twins));
+    auto *axis = qobject_cast<QBarCategoryAxis *>(bars->axes(Qt::Horizontal).front());
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->count(), 2);
+    EXPECT_FALSE(bars->legend()->isVisible());
+
+    std::vector<int> weeks(60, 3);
+    std::vector<QString> labels(60);
+    labels[0] = QStringLiteral("J");
+    const std::unique_ptr<QChart> line(profiles::BuildChart(Spec(GraphKind::Line, 0, {weeks}, labels)));
+    auto *series = qobject_cast<QLineSeries *>(line->series().front());
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->count(), 60);
+    auto *places = qobject_cast<QCategoryAxis *>(line->axes(Qt::Horizontal).front());
+    ASSERT_NE(places, nullptr);
+    EXPECT_EQ(places->categoriesLabels(), QStringList{QStringLiteral("J")});
+    EXPECT_EQ(places->endValue(QStringLiteral("J")), 0.0);
+}
+
+TEST(GraphChartTest, PieShowsPercentagesAndNamesItsSlicesInTheLegend)
+{
+    const std::unique_ptr<QChart> chart(profiles::BuildChart(Pie()));
+    auto *pie = qobject_cast<QPieSeries *>(chart->series().front());
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 2);
+    EXPECT_EQ(pie->slices()[0]->label(), QStringLiteral("30  (75%)"));
+    EXPECT_FALSE(pie->slices()[0]->isExploded());
+    EXPECT_TRUE(pie->slices()[1]->isExploded());
+    const QList<QLegendMarker *> markers = chart->legend()->markers(pie);
+    ASSERT_EQ(markers.size(), 2);
+    EXPECT_EQ(markers[1]->label(), QStringLiteral("Unknown"));
+    EXPECT_TRUE(chart->axes().isEmpty());
+}
+
+class GraphWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QDir().mkpath(folders.DataDir()); }
+
+    std::unique_ptr<profiles::Graph1Form> Open(const GraphSpec &spec)
+    {
+        auto form =
+            std::make_unique<profiles::Graph1Form>(services.Get(), folders.DataDir(), PictureFolder());
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->Draw(spec);
+        form->show();
+        return form;
+    }
+    QString PictureFolder() const { return folders.Root() + QStringLiteral("/pictures"); }
+    QString Picture() const { return PictureFolder() + QStringLiteral("/GraphPic.png"); }
+
+    TempFolders folders;
+    FakeServices services{folders};
+};
+
+// A pie after a stacked bar graph has its one series, and nothing of the bars' grid.
+TEST_F(GraphWindowTest, EachDrawingStartsAFreshChart)
+{
+    GraphSpec stacked = TwoSeriesBar(3);
+    stacked.verticalGrid = true;
+    auto form = Open(stacked);
+    form->Draw(Pie());
+    QChart *chart = form->Graph1()->chart();
+    ASSERT_EQ(chart->series().size(), 1);
+    EXPECT_NE(qobject_cast<QPieSeries *>(chart->series().front()), nullptr);
+    EXPECT_TRUE(chart->axes().isEmpty());
+}
+
+TEST_F(GraphWindowTest, SaveWritesTheChosenPictureOrNothing)
+{
+    auto form = Open(TwoSeriesBar(0));
+    const struct
+    {
+        const char *typed;
+        const char *written;
+        const char *format;
+    } cases[] = {{"Parish graph.png", "Parish graph.png", "png"},
+                 {"Parish graph", "Parish graph.bmp", "bmp"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString proposed;
+        services.modal.Drive<QFileDialog>([&](QFileDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save Graph"));
+            EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("bmp"));
+            proposed = dialog.selectedFiles().value(0);
+            dialog.selectFile(folders.DataDir() + QLatin1Char('/') + QString::fromLatin1(c.typed));
+            static_cast<QDialog &>(dialog).done(QDialog::Accepted);
+        });
+        Click(form.get(), QStringLiteral("SaveButton"));
+        EXPECT_EQ(proposed, folders.DataDir() + QStringLiteral("/Graph.bmp"));
+        const QString written = folders.DataDir() + QLatin1Char('/') + QString::fromLatin1(c.written);
+        QImage read;
+        ASSERT_TRUE(read.load(written, c.format));
+        EXPECT_EQ(read.size(), profiles::GraphPictureSize());
+        EXPECT_EQ(read.pixelColor(2, 2), QColor(Qt::white));
+    }
+    services.modal.Drive<QFileDialog>([&](QFileDialog &dialog) {
+        dialog.selectFile(folders.DataDir() + QStringLiteral("/Cancelled.bmp"));
+        dialog.reject();
+    });
+    Click(form.get(), QStringLiteral("SaveButton"));
+    EXPECT_FALSE(QFile::exists(folders.DataDir() + QStringLiteral("/Cancelled.bmp")));
+    // A file that cannot be written says so and the window stays.
+    services.modal.Drive<QFileDialog>([&](QFileDialog &dialog) {
+        dialog.selectFile(folders.DataDir() + QStringLiteral("/no such folder/Graph.bmp"));
+        static_cast<QDialog &>(dialog).done(QDialog::Accepted);
+    });
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("SaveButton"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Save Graph"));
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(GraphWindowTest, CopyPutsThePictureOnTheClipboard)
+{
+    auto form = Open(Pie());
+    QApplication::clipboard()->clear();
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("CopyButton"));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Graph is copied to the Clipboard"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Graph Copy"));
+    EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Information);
+    EXPECT_EQ(QApplication::clipboard()->image().size(), profiles::GraphPictureSize());
+}
+
+TEST_F(GraphWindowTest, PrintPutsTheChartOnALandscapePage)
+{
+    auto form = Open(TwoSeriesBar(2));
+    const QString pdf = folders.Root() + QStringLiteral("/graph.pdf");
+    services.modal.Drive<QPrintDialog>([&](QPrintDialog &dialog) {
+        EXPECT_EQ(dialog.printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(pdf);
+        static_cast<QDialog &>(dialog).done(QDialog::Accepted);
+    });
+    Click(form.get(), QStringLiteral("PrintButton"));
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_TRUE(services.boxes.Boxes().empty());
+}
+
+// Exit and Escape write the picture (making its folder) and say so; the title-bar close writes nothing.
+TEST_F(GraphWindowTest, ExitWritesThePictureAndCloses)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        QDir(PictureFolder()).removeRecursively();
+        auto form = Open(Pie());
+        QSignalSpy exited(form.get(), &profiles::Graph1Form::Exited);
+        if (escape)
+            Press(form.get(), QStringLiteral("Graph1"), Qt::Key_Escape);
+        else
+            Click(form.get(), QStringLiteral("ExitButton"));
+        EXPECT_EQ(exited.count(), 1);
+        EXPECT_FALSE(form->isVisible());
+        QImage read;
+        ASSERT_TRUE(read.load(Picture(), "png"));
+        EXPECT_EQ(read.size(), QSize(1875, 1083));
+    }
+    QFile::remove(Picture());
+    auto form = Open(Pie());
+    QSignalSpy exited(form.get(), &profiles::Graph1Form::Exited);
+    form->close();
+    EXPECT_EQ(exited.count(), 0);
+    EXPECT_FALSE(QFile::exists(Picture()));
+}
+
+TEST_F(GraphWindowTest, ExitReportsAPictureFolderThatCannotBeMade)
+{
+    // A file stands where the folder should be.
+    QFile blocker(PictureFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto form = Open(Pie());
+    QSignalSpy exited(form.get(), &profiles::Graph1Form::Exited);
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("ExitButton"));
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("GraphPic.png")));
+    EXPECT_EQ(exited.count(), 1);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(GraphWindowTest, ToolbarTipsAndBevels)
+{
+    auto form = Open(Pie());
+    auto *copy = form->findChild<QWidget *>(QStringLiteral("CopyButton"));
+    auto *save = form->findChild<QWidget *>(QStringLiteral("SaveButton"));
+    QTest::mouseMove(copy);
+    QApplication::processEvents();
+    EXPECT_TRUE(copy->hasFocus());
+    EXPECT_EQ(copy->property("BevelWidth").toInt(), 2);
+    EXPECT_EQ(save->property("BevelWidth").toInt(), 1);
+    QTest::qWait(600);
+    auto *tip = form->findChild<QWidget *>(QStringLiteral("ToolTipBox"));
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("txtToolTip"))->text(), QStringLiteral("Clipboard"));
+    QTest::mouseMove(form->Graph1()->viewport());
+    QApplication::processEvents();
+    EXPECT_FALSE(tip->isVisible());
+}
+
+} // namespace
+} // namespace vestrel::test
