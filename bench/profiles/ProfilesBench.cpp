@@ -4,6 +4,9 @@
 // same way in one transaction. The Profiles window's Print of the statistics (code 2, chosen in a fresh
 // opening, so the rebuild runs) and of the frequency of giving (code 11) goes to a captured report: rows
 // built, stored, the report computed and laid out; they compare with the rebuild and frequency raw runs.
+// The graphs of the frequency of giving (code 11) and of the regular and special collections over six years
+// (statistics entry 8): the rows a drawing reads and the graph it makes from them, against raw SQLite reading
+// the same figures; the chart rendered to the picture is timed beside them.
 // Run with --benchmark_repetitions=5 and compare the medians.
 
 #include "ParishGenerator.h"
@@ -13,6 +16,8 @@
 #include "db/DBEngine.h"
 #include "db/SqlExtensions.h"
 #include "profiles/Ages.h"
+#include "profiles/GraphChart.h"
+#include "profiles/GraphSpec.h"
 #include "profiles/ProfileBuilder.h"
 #include "profiles/Profiles.h"
 #include "profiles/YearStatistics.h"
@@ -387,6 +392,96 @@ void PrintFrequencyWithWindow(benchmark::State &state)
     }
 }
 
+// The tables a drawing reads: code 11's rows in Profile and six years of statistics (the working year's
+// figures stored for each year).
+void PrepareGraphTables()
+{
+    Files &files = TheFiles();
+    const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(files.system);
+    const profiles::ProfileOutcome outcome = profiles::CreateProTable(system, Request(11));
+    if (!outcome.Built())
+        throw std::runtime_error(outcome.error.toStdString());
+    static const bool stored = [&] {
+        const std::vector<profiles::StatisticsRow> rows =
+            profiles::ComputeYearStatistics(system, files.dir.path(), Year);
+        for (int year = Year - 5; year <= Year; ++year)
+            profiles::StoreYearStatistics(system, year, rows);
+        return true;
+    }();
+    benchmark::DoNotOptimize(stored);
+}
+
+profiles::GraphOutcome DrawData(int which)
+{
+    const QString year = QString::number(Year);
+    const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(TheFiles().system);
+    if (which == 8)
+        return profiles::StatisticsGraph(
+            8, profiles::GraphKind::Bar, year,
+            profiles::ReadStatisticsRows(system,
+                                         profiles::StatisticsGraphQuery(8, profiles::GraphKind::Bar, year)));
+    profiles::ProfileGraphRequest request;
+    request.code = 11;
+    request.kind = profiles::GraphKind::Bar;
+    request.workingYear = year;
+    request.scope = profiles::GiftScope::Regular;
+    return profiles::ProfileGraph(
+        request, profiles::ReadProfileRows(system, profiles::ProfileGraphQuery(11, request.kind)));
+}
+
+// Rows read and the graph made, as the Profiles window's drawing does before it renders.
+void GraphDataWithService(benchmark::State &state, int which)
+{
+    PrepareGraphTables();
+    for (auto _ : state) {
+        const profiles::GraphOutcome outcome = DrawData(which);
+        if (!outcome.spec)
+            state.SkipWithError("no graph");
+        else
+            state.counters["points"] = double(outcome.spec->Points());
+    }
+}
+
+// The same figures read with raw SQLite: code 11's seven rows, or the twelve collections of six years.
+void GraphDataWithRawSqlite(benchmark::State &state, int which)
+{
+    PrepareGraphTables();
+    const QByteArray path = TheFiles().system.toUtf8();
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        bench::CheckSqlite(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+        sqlite3_stmt *stmt = nullptr;
+        const char *sql = which == 8
+                              ? "SELECT ID, Year, Amount FROM Statistics WHERE Year > ?1 AND (ID = 19 OR "
+                                "ID = 20) ORDER BY Year, ID"
+                              : "SELECT \"Count 1\", Total FROM Profile";
+        bench::CheckSqlite(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), db);
+        if (which == 8)
+            sqlite3_bind_int(stmt, 1, Year - 6);
+        std::vector<qint64> figures;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            figures.push_back(std::llround(sqlite3_column_double(stmt, which == 8 ? 2 : 1) * 10000));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        state.counters["points"] = double(figures.size());
+    }
+}
+
+// The chart built and rendered to the graph picture.
+void GraphRender(benchmark::State &state, int which)
+{
+    PrepareGraphTables();
+    const profiles::GraphOutcome outcome = DrawData(which);
+    if (!outcome.spec) {
+        state.SkipWithError("no graph");
+        return;
+    }
+    const QString picture = TheFiles().dir.filePath(QStringLiteral("GraphPic.png"));
+    for (auto _ : state)
+        if (!profiles::WriteGraphPicture(*outcome.spec, picture).isEmpty())
+            state.SkipWithError("picture not written");
+}
+
 BENCHMARK(RebuildWithService)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildWithRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ProfileWithService, Frequency11, 11)->Unit(benchmark::kMillisecond);
@@ -395,6 +490,12 @@ BENCHMARK_CAPTURE(ProfileWithService, Religion17, 17)->Unit(benchmark::kMillisec
 BENCHMARK(ReligionWithRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrintStatisticsWithWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrintFrequencyWithWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GraphDataWithService, Frequency11, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GraphDataWithRawSqlite, Frequency11, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GraphRender, Frequency11, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GraphDataWithService, Collections8, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GraphDataWithRawSqlite, Collections8, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GraphRender, Collections8, 8)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
