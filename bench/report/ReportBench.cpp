@@ -1,4 +1,5 @@
-// A 5,000-family list report to PDF, against a plain loop that paints the same rows' text with QPainter.
+// A 5,000-family list report to PDF, against a plain loop that paints the same rows' text with QPainter on
+// the same pages.
 #include "report/ReportControl.h"
 
 #include <QDir>
@@ -125,7 +126,9 @@ void ListReport(benchmark::State &state, vestrel::report::ReportDestination dest
     state.counters["bytes"] = double(QFileInfo(control.PrintFileName).size());
 }
 
-// The same rows' text, fetched with one query and painted line by line.
+// The same rows' text on the template's page (landscape Letter, 36-point margins, 9-point rows 13 points
+// apart, the column captions on top and "Page n of m" below), fetched with one query and painted line by
+// line.
 void PlainPainterToPdf(benchmark::State &state)
 {
     Parish &parish = Data();
@@ -134,34 +137,52 @@ void PlainPainterToPdf(benchmark::State &state)
         sqlite3 *db = nullptr;
         sqlite3_open_v2(parish.dataFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM Parishioners WHERE ID <> 0", -1, &stmt, nullptr);
+        sqlite3_step(stmt);
+        const int rows = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
         sqlite3_prepare_v2(
             db,
             "SELECT \"Last Name\" || ', ' || \"First Name\", \"Street No\" || ' ' || \"Street Name\" || '  ' "
             "||"
-            " City || ' ' || Province || '  ' || \"Postal Code\", Telephone, Envelope FROM Parishioners"
+            " City || ', ' || Province || '  ' || \"Postal Code\", Telephone, Envelope FROM Parishioners"
             " WHERE ID <> 0 ORDER BY \"Last Name\", \"First Name\"",
             -1, &stmt, nullptr);
         QPdfWriter writer(parish.dir.filePath(QStringLiteral("plain.pdf")));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
         QPainter painter(&writer);
         const qreal k = writer.resolution() / 72.0;
         QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(10);
+        font.setPointSizeF(9);
         painter.setFont(font);
-        qreal y = 36;
+        constexpr qreal top = 36 + 20, bottom = 612 - 36 - 16, row = 13;
+        const int perPage = int((bottom - top) / row);
+        const int total = (rows + perPage - 1) / perPage;
+        const qreal xs[] = {36, 263, 585, 703}, ws[] = {220, 315, 118, 53};
+        const QString captions[] = {QStringLiteral("Name"), QStringLiteral("Address"),
+                                    QStringLiteral("Telephone"), QString()};
+        const auto frame = [&](int page) {
+            for (int c = 0; c < 4; ++c)
+                painter.drawText(QRectF(xs[c] * k, 38 * k, ws[c] * k, row * k), Qt::AlignLeft | Qt::AlignTop,
+                                 captions[c]);
+            painter.drawText(QRectF(489 * k, (bottom + 2) * k, 267 * k, row * k),
+                             Qt::AlignRight | Qt::AlignTop,
+                             QStringLiteral("Page %1 of %2").arg(page).arg(total));
+        };
         pages = 1;
-        const qreal xs[] = {36, 211, 461, 536}, ws[] = {170, 245, 75, 40};
+        frame(pages);
+        qreal y = top;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            if (y + 14 > 792 - 52) {
+            if (y + row > bottom) {
                 writer.newPage();
-                ++pages;
-                y = 36;
+                frame(++pages);
+                y = top;
             }
             for (int c = 0; c < 4; ++c)
                 painter.drawText(
-                    QRectF(xs[c] * k, (y + 1) * k, ws[c] * k, 14 * k), Qt::AlignLeft | Qt::AlignTop,
+                    QRectF(xs[c] * k, (y + 1) * k, ws[c] * k, row * k), Qt::AlignLeft | Qt::AlignTop,
                     QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c))));
-            y += 14;
+            y += row;
         }
         painter.end();
         sqlite3_finalize(stmt);
