@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace vestrel::report {
@@ -74,6 +75,8 @@ struct ReportResult
     Value Total(const QString &name) const;
 
     QHash<QString, int> columnIndex; // "table.field" in lower case
+    // The column each field node of the compiled formulas read, found once by name.
+    mutable std::unordered_map<const FormulaNode *, int> nodeColumns;
 
     // Summaries already computed, by argument, rows covered and kind, so a total shown on every row costs
     // one pass over the rows, not one per row.

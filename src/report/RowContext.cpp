@@ -6,7 +6,22 @@ namespace vestrel::report {
 
 Value RowContext::Field(const QString &table, const QString &field) const
 {
-    const int column = m_result.ColumnIndex(table, field);
+    return ValueAt(m_result.ColumnIndex(table, field), table, field);
+}
+
+Value RowContext::FieldOf(const FormulaNode &node) const
+{
+    // Every row reads the same fields: each node is looked up by name once per run.
+    if (const auto known = m_result.nodeColumns.find(&node); known != m_result.nodeColumns.end())
+        return ValueAt(known->second, node.table, node.field);
+    const int column = m_result.ColumnIndex(node.table, node.field);
+    if (column >= 0)
+        m_result.nodeColumns.emplace(&node, column);
+    return ValueAt(column, node.table, node.field);
+}
+
+Value RowContext::ValueAt(int column, const QString &table, const QString &field) const
+{
     if (column < 0)
         throw FormulaError(
             QStringLiteral("The field {%1.%2} is not known to this report.").arg(table, field));

@@ -18,6 +18,7 @@ public:
     int pageCount = 0;
 
     Value Field(const QString &table, const QString &field) const override;
+    Value FieldOf(const FormulaNode &node) const override;
     const Formula *FindFormula(const QString &name) const override;
     QDate PrintDate() const override;
     int PageNumber() const override { return page; }
@@ -30,6 +31,7 @@ private:
     Value Summarise(Summary kind, const FormulaNode &argument) const;
     Value SummariseRuns(const std::vector<const FormulaNode *> &arguments) const;
     void NarrowToGroupOf(const FormulaNode &field);
+    Value ValueAt(int column, const QString &table, const QString &field) const;
 
     const ReportResult &m_result;
 };

@@ -12,6 +12,11 @@
 
 namespace vestrel::report {
 
+Value FormulaContext::FieldOf(const FormulaNode &node) const
+{
+    return Field(node.table, node.field);
+}
+
 const Formula *FormulaContext::FindFormula(const QString &) const
 {
     return nullptr;
@@ -99,7 +104,7 @@ public:
         case FormulaNode::Kind::Literal:
             return n.value;
         case FormulaNode::Kind::Field:
-            return m_context.Field(n.table, n.field);
+            return m_context.FieldOf(n);
         case FormulaNode::Kind::FormulaRef:
             return EvalFormulaRef(n);
         case FormulaNode::Kind::Unary:

@@ -16,6 +16,8 @@ public:
     // The field's value in the current row; a Null carries the field's kind (Value::Null(kind)).
     // Throw FormulaError for a field the report does not know.
     virtual Value Field(const QString &table, const QString &field) const = 0;
+    // The same for a field node of a parsed formula; a context may remember what the node resolved to.
+    virtual Value FieldOf(const FormulaNode &node) const;
     // The parsed formula of that name, or nullptr when there is none (an error is raised then).
     virtual const Formula *FindFormula(const QString &name) const;
     virtual QDate PrintDate() const;
