@@ -266,6 +266,23 @@ TEST_F(DonationBatchTest, ALoadSetsWeeklyToItsRowsAndAnEmptyBatchMakesNone)
     EXPECT_EQ(Weekly(QStringLiteral(" ")), (QVariantList{3LL, 35.5}));
 }
 
+TEST_F(DonationBatchTest, ABatchOpenedAgainUnchangedLeavesWeeklyUnwritten)
+{
+    InsertRow(Path(), QStringLiteral("Donations"),
+              {{QStringLiteral("ID"), 5},
+               {QStringLiteral("Donation Date"), kSunday},
+               {QStringLiteral("Amount"), 12.5},
+               {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    ASSERT_EQ(Load(kRegularFund).Count(), 1);
+    // Any later write to Weekly fails: a second load must not need one.
+    QueryRows(Path(), QStringLiteral("create trigger NoWeeklyWrite before update on Weekly begin "
+                                     "select raise(abort, 'Weekly written'); end"));
+    const Batch again = Load(kRegularFund);
+    EXPECT_EQ(again.Count(), 1);
+    EXPECT_EQ(again.lines[0].name, QStringLiteral("Brown, Ann"));
+    EXPECT_EQ(Weekly(QStringLiteral(" ")), (QVariantList{1LL, 12.5}));
+}
+
 TEST_F(DonationBatchTest, EnvelopesAreFoundInTheirStoredForm)
 {
     const struct

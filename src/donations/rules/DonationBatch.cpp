@@ -7,6 +7,8 @@
 #include "db/QueryDef.h"
 #include "shared/Envelope.h"
 
+#include <unordered_map>
+
 namespace vestrel::donations {
 
 namespace {
@@ -43,6 +45,20 @@ db::Recordset SeekFamily(const db::Database &parish, int familyId)
     if (family.NoMatch())
         throw db::EngineError(db::ErrorNumber::NoCurrentRecord);
     return family;
+}
+
+// The name and address of every family, read in one query: a Sunday's batch holds most of the parish, and
+// one look-up per row cost a query each.
+std::unordered_map<int, std::pair<QString, QString>> FamilyNames(const db::Database &parish)
+{
+    std::unordered_map<int, std::pair<QString, QString>> families;
+    for (db::Recordset family = parish.OpenRecordset(
+             QStringLiteral("Select ID, [Last Name], [First Name], [PO Box] from Parishioners"),
+             db::RecordsetType::Snapshot);
+         !family.Eof(); family.MoveNext())
+        families.emplace(family.Field("ID").ToInt(),
+                         std::pair{FamilyName(family), family.Field("PO Box").ToString()});
+    return families;
 }
 
 } // namespace
@@ -103,15 +119,15 @@ Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fu
 {
     Batch batch;
     batch.rows = OpenBatchRows(parish, date, fund);
-    db::Recordset families = FamilyTable(parish, QStringLiteral("ParID"));
+    const std::unordered_map<int, std::pair<QString, QString>> families = FamilyNames(parish);
     for (; !batch.rows.Eof(); batch.rows.MoveNext()) {
         BatchLine line;
         line.entry = ReadDonation(batch.rows);
-        families.Seek(QStringLiteral("="), line.entry.familyId);
-        line.familyFound = !families.NoMatch();
+        const auto family = families.find(line.entry.familyId);
+        line.familyFound = family != families.end();
         if (line.familyFound) {
-            line.name = FamilyName(families);
-            line.address = families.Field("PO Box").ToString();
+            line.name = family->second.first;
+            line.address = family->second.second;
         } else
             line.name = kUnknownFamily;
         batch.total += line.entry.amount;
@@ -122,15 +138,22 @@ Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fu
         db::Recordset weekly = parish.OpenRecordset(QStringLiteral("Weekly"), db::RecordsetType::Table);
         weekly.SetIndex(QStringLiteral("Weekly"));
         weekly.Seek(QStringLiteral("="), QVariantList{date, fund});
-        if (weekly.NoMatch()) {
-            weekly.AddNew();
-            weekly.Field("Donation Date") = date;
-            weekly.Field("Fund") = fund;
-        } else
-            weekly.Edit();
-        weekly.Field("Entries") = batch.Count();
-        weekly.Field("Total") = batch.total;
-        weekly.Update();
+        // A batch opened again unchanged writes nothing, so opening it costs no disk sync.
+        const bool current = !weekly.NoMatch() && !weekly.Field("Entries").IsNull() &&
+                             !weekly.Field("Total").IsNull() &&
+                             weekly.Field("Entries").ToInt() == batch.Count() &&
+                             weekly.Field("Total").ToCurrency() == batch.total;
+        if (!current) {
+            if (weekly.NoMatch()) {
+                weekly.AddNew();
+                weekly.Field("Donation Date") = date;
+                weekly.Field("Fund") = fund;
+            } else
+                weekly.Edit();
+            weekly.Field("Entries") = batch.Count();
+            weekly.Field("Total") = batch.total;
+            weekly.Update();
+        }
         transaction.Commit();
     }
 
