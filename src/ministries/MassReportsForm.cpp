@@ -9,7 +9,6 @@
 #include "shared/Letterhead.h"
 #include "shared/ProfileTable.h"
 #include "shared/StateContext.h"
-#include "shared/UserDefinedCriterionForm.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
@@ -37,13 +36,6 @@ namespace range = shared::reportrange;
 
 constexpr size_t kChurchName = 0, kPrintingDate = 2, kTitle = 3;
 
-QLabel *NavyCaption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
-{
-    QLabel *label = shared::Caption(parent, name, text, geometry);
-    label->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
-    return label;
-}
-
 } // namespace
 
 MassReportsForm::MassReportsForm(const startup::AppState &state, const ui::Services &services,
@@ -54,11 +46,11 @@ MassReportsForm::MassReportsForm(const startup::AppState &state, const ui::Servi
     m_report.ProgramFolder = m_state.programDir;
     m_report.WindowTitle = QStringLiteral("Mass Schedule Report");
 
-    m_lblReport = NavyCaption(this, QStringLiteral("lblReport"), QStringLiteral("Mass Schedule"),
-                              ui::TwipsRect(300, 60, 2535, 195));
+    m_lblReport = shared::ListCaption(this, QStringLiteral("lblReport"), QStringLiteral("Mass Schedule"),
+                                      ui::TwipsRect(300, 60, 2535, 195));
     m_combo1 = shared::DropDownList(this, QStringLiteral("Combo1"), ui::TwipsRect(300, 240, 2535, 315), 12);
-    m_lblName = NavyCaption(this, QStringLiteral("lblName"), QStringLiteral("Name"),
-                            ui::TwipsRect(300, 660, 2535, 195));
+    m_lblName = shared::ListCaption(this, QStringLiteral("lblName"), QStringLiteral("Name"),
+                                    ui::TwipsRect(300, 660, 2535, 195));
     m_combo2 = shared::DropDownList(this, QStringLiteral("Combo2"), ui::TwipsRect(300, 840, 2535, 315), 16);
     m_lblName->hide();
     m_combo2->hide();
@@ -297,17 +289,10 @@ void MassReportsForm::ChooseUserDefined()
     m_lblSQL->clear();
     m_rangeCondition.clear();
     m_rangeText.clear();
-    shared::UserDefinedCriterionForm::Ask(
-        services(), m_state.gDataDir, QString(), QStringLiteral("Mass"), QStringLiteral("Applican.mdb"),
-        shared::criterion::Form::Formula,
-        [this](const QString &description, const QString &condition) {
-            m_lblSQL->setText(description);
-            m_sqlUDF->setText(condition);
-        },
-        this);
-    m_criterionCondition = m_sqlUDF->text();
-    const QString shown = m_lblSQL->text();
-    m_scopeText = shown.isEmpty() ? QString() : shown.left(shown.size() - 1);
+    const Criterion criterion = AskCriterion(m_state.gDataDir, QString(), QStringLiteral("Mass"),
+                                             QStringLiteral("Applican.mdb"), m_lblSQL, m_sqlUDF);
+    m_criterionCondition = criterion.condition;
+    m_scopeText = criterion.scope;
     ShowDescription();
 }
 

@@ -32,13 +32,6 @@ namespace {
 
 using namespace minreport;
 
-QLabel *NavyCaption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
-{
-    QLabel *label = shared::Caption(parent, name, text, geometry);
-    label->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
-    return label;
-}
-
 } // namespace
 
 MinistryReportForm::MinistryReportForm(const startup::AppState &state, const ui::Services &services,
@@ -60,8 +53,8 @@ MinistryReportForm::MinistryReportForm(const startup::AppState &state, const ui:
                                        ui::TwipsRect(2520, 60, 735, 375));
     m_formLetButton->hide();
 
-    NavyCaption(this, QStringLiteral("Label1(0)"), QStringLiteral("Report:"),
-                ui::TwipsRect(150, 570, 690, 255));
+    shared::ListCaption(this, QStringLiteral("Label1(0)"), QStringLiteral("Report:"),
+                        ui::TwipsRect(150, 570, 690, 255));
     m_nameCombo = new QComboBox(this);
     m_nameCombo->setObjectName(QStringLiteral("NameCombo"));
     m_nameCombo->setGeometry(ui::TwipsRect(840, 510, 2475, 315));
@@ -83,8 +76,8 @@ MinistryReportForm::MinistryReportForm(const startup::AppState &state, const ui:
     for (int i = 0; i < 4; ++i) {
         const QRect place = i == 0 ? ui::TwipsRect(1320, 900, 1995, 225)
                                    : ui::TwipsRect(1320, 1170 + (i - 1) * 330, 390, 255);
-        m_fieldCaptions[size_t(i)] =
-            NavyCaption(this, QStringLiteral("Label2(%1)").arg(i), QString::fromLatin1(captions[i]), place);
+        m_fieldCaptions[size_t(i)] = shared::ListCaption(this, QStringLiteral("Label2(%1)").arg(i),
+                                                         QString::fromLatin1(captions[i]), place);
         m_fieldCaptions[size_t(i)]->hide();
     }
     for (int k = 0; k < 3; ++k) {
@@ -96,8 +89,8 @@ MinistryReportForm::MinistryReportForm(const startup::AppState &state, const ui:
         m_fieldsCombo[size_t(k)] = picker;
     }
 
-    m_labelSize = NavyCaption(this, QStringLiteral("LabelSize"), QStringLiteral("Label Size"),
-                              ui::TwipsRect(300, 2160, 2955, 225));
+    m_labelSize = shared::ListCaption(this, QStringLiteral("LabelSize"), QStringLiteral("Label Size"),
+                                      ui::TwipsRect(300, 2160, 2955, 225));
     m_labelCombo =
         shared::DropDownList(this, QStringLiteral("LabelCombo"), ui::TwipsRect(270, 2400, 2955, 315), 6);
     m_labelSize->hide();

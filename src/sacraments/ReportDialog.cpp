@@ -11,7 +11,6 @@
 #include "shared/RangeBoxes.h"
 #include "shared/ReportFrame.h"
 #include "shared/StateContext.h"
-#include "shared/UserDefinedCriterionForm.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
@@ -280,17 +279,10 @@ void ReportDialog::ChooseUserDefined()
     m_rangeText.clear();
     m_start->clear();
     m_finish->clear();
-    shared::UserDefinedCriterionForm::Ask(
-        services(), m_state.gDataDir, m_pastDir, m_sacTable, m_dataFile.mid(1),
-        shared::criterion::Form::Formula,
-        [this](const QString &description, const QString &condition) {
-            m_lblSQL->setText(description);
-            m_sqlUDF->setText(condition);
-        },
-        this);
-    m_criterionCondition = m_sqlUDF->text();
-    const QString shown = m_lblSQL->text();
-    m_scopeText = shown.isEmpty() ? QString() : shown.left(shown.size() - 1);
+    const Criterion criterion =
+        AskCriterion(m_state.gDataDir, m_pastDir, m_sacTable, m_dataFile.mid(1), m_lblSQL, m_sqlUDF);
+    m_criterionCondition = criterion.condition;
+    m_scopeText = criterion.scope;
     ShowDescription();
 }
 

@@ -1,5 +1,7 @@
 #include "shared/ReportFrame.h"
 
+#include "shared/DialogParts.h"
+#include "shared/UserDefinedCriterionForm.h"
 #include "ui/BusyCursor.h"
 #include "ui/Services.h"
 
@@ -7,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -54,6 +57,13 @@ QComboBox *DropDownList(QWidget *parent, const QString &name, const QRect &geome
     return combo;
 }
 
+QLabel *ListCaption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
+{
+    QLabel *label = Caption(parent, name, text, geometry);
+    label->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+    return label;
+}
+
 ReportFrame::ReportFrame(const ui::Services &services, QWidget *parent) : ui::FormDialog(services, parent) {}
 
 ReportFrame::~ReportFrame() = default;
@@ -61,6 +71,21 @@ ReportFrame::~ReportFrame() = default;
 void ReportFrame::WatchRange(QLineEdit *start, QLineEdit *finish, RangeBoxes::Steps steps)
 {
     m_rangeBoxes = std::make_unique<RangeBoxes>(this, start, finish, std::move(steps));
+}
+
+ReportFrame::Criterion ReportFrame::AskCriterion(const QString &dataDir, const QString &folder,
+                                                 const QString &table, const QString &file, QLabel *lblSQL,
+                                                 QLabel *sqlUDF)
+{
+    UserDefinedCriterionForm::Ask(
+        services(), dataDir, folder, table, file, criterion::Form::Formula,
+        [lblSQL, sqlUDF](const QString &description, const QString &condition) {
+            lblSQL->setText(description);
+            sqlUDF->setText(condition);
+        },
+        this);
+    const QString shown = lblSQL->text();
+    return {sqlUDF->text(), shown.isEmpty() ? QString() : shown.left(shown.size() - 1)};
 }
 
 bool ReportFrame::RunJob()

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QWidget;
@@ -29,6 +30,8 @@ QCheckBox *Check(QWidget *parent, const QString &name, const QString &caption, c
 QLineEdit *Box(QWidget *parent, const QString &name, const QRect &geometry);
 // A closed list to choose from (not editable), showing that many entries when it opens.
 QComboBox *DropDownList(QWidget *parent, const QString &name, const QRect &geometry, int visibleItems);
+// A bold navy caption over a list.
+QLabel *ListCaption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry);
 
 // What every report dialog stands on: the one report control it holds for its life, the run of a job under
 // the busy cursor, and Exit, which Escape and the window's close box also give. A failed run shows its error
@@ -45,6 +48,17 @@ protected:
 
     // Gives the From and To boxes their keys and the dialog's steps.
     void WatchRange(QLineEdit *start, QLineEdit *finish, RangeBoxes::Steps steps);
+
+    // The user-defined scope: the criterion builder on a table of a file of the folder (empty: the data
+    // folder), answering into the dialog's lblSQL and sqlUDF; then its condition and its sentence without the
+    // closing full stop, both empty when the user cancelled.
+    struct Criterion
+    {
+        QString condition;
+        QString scope;
+    };
+    Criterion AskCriterion(const QString &dataDir, const QString &folder, const QString &table,
+                           const QString &file, QLabel *lblSQL, QLabel *sqlUDF);
 
     // Runs the job to its destination; false after a failure, which has been dealt with.
     bool RunJob();
