@@ -1,8 +1,8 @@
 #include "ministries/ReportFixture.h"
 
 #include "support/DataFiles.h"
+#include "support/FormDriver.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -169,12 +169,7 @@ void MinistryReportFixture::Enter(QWidget &dialog, const char *box, const QStrin
 
 void MinistryReportFixture::Choose(QWidget &dialog, const char *list, const QString &entry)
 {
-    auto *combo = dialog.findChild<QComboBox *>(QString::fromLatin1(list));
-    ASSERT_NE(combo, nullptr) << list;
-    const int index = combo->findText(entry);
-    ASSERT_GE(index, 0) << entry.toStdString();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    test::Choose(&dialog, QString::fromLatin1(list), entry);
 }
 
 void MinistryReportFixture::Print(QWidget &dialog)
