@@ -105,7 +105,8 @@ void DonReportForm::ResetReportOptions()
     m_order = Order::None;
     m_start->clear();
     m_finish->clear();
-    m_reportNumber = -1;
+    m_chosenReport = -1;
+    m_receiptForm.reset();
     for (QWidget *hidden : std::initializer_list<QWidget *>{
              m_entryDatePict, m_pastFilePict, m_commentsFrame, m_receiptFrame, m_pledgePaidFrame, m_fundList,
              m_fieldPict, m_lblName, m_lblFund, m_txtDate, m_sqlUDF, m_combo2})
@@ -157,7 +158,7 @@ void DonReportForm::ChooseReport(int index)
     if (index < 0 || index >= kReportCount)
         return;
     ResetReportOptions();
-    m_reportNumber = index;
+    m_chosenReport = index;
     QWidget *focus = m_accept;
     switch (index) {
     case kSpecificFund:
@@ -318,7 +319,7 @@ void DonReportForm::FillSchedules()
         services().boxes.Error(e.Description());
     }
     m_combo2->addItem(QStringLiteral("All Schedules"));
-    if (m_reportNumber == kPledges)
+    if (m_chosenReport == kPledges)
         m_combo2->addItem(QStringLiteral("No Formal Pledge"));
     m_combo2->setCurrentIndex(-1);
 }
@@ -328,7 +329,7 @@ void DonReportForm::ChooseInList(int index)
     if (index < 0)
         return;
     const QString item = m_combo2->itemText(index);
-    switch (m_reportNumber) {
+    switch (m_chosenReport) {
     case kSpecificFund: {
         const FundChoice fund{QChar(m_combo2->itemData(index).toInt()), item};
         const std::array<QString, 2> parts = SpecialFundFormulas(fund);
@@ -340,7 +341,7 @@ void DonReportForm::ChooseInList(int index)
     }
     case kPledges:
     case kCompletedPledges: {
-        m_pledgeFormula = PledgeFormula(m_reportNumber, ScheduleKindOf(item), item);
+        m_pledgeFormula = PledgeFormula(m_chosenReport, ScheduleKindOf(item), item);
         m_report.Formulas[kSlot8] = SchedTitle(item);
         QString other;
         if (m_envelopeOption->isChecked())
@@ -354,7 +355,7 @@ void DonReportForm::ChooseInList(int index)
         m_scopeFormula = ReminderFormula(ScheduleKindOf(item), item);
         break;
     default:
-        if (m_reportNumber == kIndividual || IsOneDonorReceipt(m_reportNumber))
+        if (m_chosenReport == kIndividual)
             m_scopeFormula =
                 QStringLiteral("{Parishioners.ID} = ") + QString::number(m_combo2->itemData(index).toInt());
         break;
@@ -369,7 +370,7 @@ void DonReportForm::ChooseNameFormat(int option)
 
 bool DonReportForm::MayEnterRange()
 {
-    if (m_reportNumber >= 0)
+    if (m_chosenReport >= 0)
         return true;
     services().boxes.Show(QStringLiteral("Choose a report to print."), QStringLiteral("No report"),
                           ui::MsgIcon::Information);

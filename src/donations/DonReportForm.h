@@ -5,6 +5,7 @@
 #include "shared/ReportFrame.h"
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -38,7 +39,7 @@ public:
     // moves to the new folder and resets its report. False when the file cannot be opened (shown).
     bool OpenForm(const QString &PastDir);
 
-    int ReportNumber() const { return m_reportNumber; }
+    int ChosenReport() const { return m_chosenReport; }
     const QString &ReportFolder() const { return m_reportFolder; }
     const QString &ScopeFormula() const { return m_scopeFormula; }
     const QString &RangeFormula() const { return m_rangeFormula; }
@@ -47,7 +48,11 @@ public:
 protected:
     bool PreviewKey(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void ForgetReport() override { m_reportNumber = -1; }
+    void ForgetReport() override
+    {
+        m_chosenReport = -1;
+        m_receiptForm.reset();
+    }
 
 private:
     // Layout (DonReportFormLayout.cpp).
@@ -107,8 +112,11 @@ private:
     bool PrintJob();
     // All-donor receipts in an envelope range: asks whether to print when donors who gave fall outside it.
     bool AskDonorsLeftOut(const donreport::RangeResult &envelopes);
+    // The number the job is made for (template, data files, selections): the chosen report, the receipt
+    // of its chosen form for reports 3 and 8, report 2 with the donors' names when they are asked for.
+    int JobNumber() const;
     bool PrepareReceipt(int number);
-    void WriteLetterhead();
+    void WriteLetterhead(int number);
     QString DataFilePath(donreport::DataFile file) const;
 
     const startup::AppState &m_state;
@@ -118,7 +126,8 @@ private:
     bool m_resetting = false;
 
     QString m_reportFolder;
-    int m_reportNumber = -1;
+    int m_chosenReport = -1; // the position in the report list; -1 while none is chosen
+    std::optional<donreport::ReceiptForm> m_receiptForm; // the receipt form chosen for reports 3 and 8
     QString m_scopeFormula;
     QString m_rangeFormula;
     QString m_fundFormula; // report 0's fund, kept beside the scope

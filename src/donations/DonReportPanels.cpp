@@ -49,7 +49,7 @@ bool DonReportForm::BottomMessage() const
 
 void DonReportForm::EnvelopeClicked()
 {
-    switch (m_reportNumber) {
+    switch (m_chosenReport) {
     case kIndividualList:
         if (ComparePastYear()) {
             m_pastFilePict->show();
@@ -72,7 +72,7 @@ void DonReportForm::EnvelopeClicked()
 
 void DonReportForm::PrintDateClicked()
 {
-    if (m_reportNumber == kReminders && TopMessage()) {
+    if (m_chosenReport == kReminders && TopMessage()) {
         m_commentsFrame->show();
         m_text[0]->setFocus();
     }
@@ -170,11 +170,11 @@ void DonReportForm::ChooseReceiptForm(QRadioButton *option)
     m_receiptFormChosen = true;
     if (!option->isChecked())
         return;
-    const bool oneDonor = m_reportNumber == kIndividual || IsOneDonorReceipt(m_reportNumber);
+    const bool oneDonor = m_chosenReport == kIndividual;
     int form = 0;
     while (form < 4 && m_receiptOption[form] != option)
         ++form;
-    m_reportNumber = ReceiptNumber(oneDonor, ReceiptForm(form));
+    m_receiptForm = ReceiptForm(form);
     if (oneDonor) {
         m_lblName->setText(QStringLiteral("Name:"));
         m_lblName->show();

@@ -39,16 +39,16 @@ void DonReportForm::Print()
 {
     if (m_printing)
         return;
-    if (m_reportNumber == kIndividual || m_reportNumber == kTaxReceipts) {
+    if ((m_chosenReport == kIndividual || m_chosenReport == kTaxReceipts) && !m_receiptForm) {
         if (m_receiptFormChosen)
-            m_reportNumber = ReceiptNumber(m_reportNumber == kIndividual, ReceiptForm::Weekly);
+            m_receiptForm = ReceiptForm::Weekly;
         else {
             services().boxes.Show(QStringLiteral("Please select a Tax Receipt Form to use."),
                                   QStringLiteral("Tax Form"), ui::MsgIcon::Information);
             return;
         }
     }
-    if (m_reportNumber < 0) {
+    if (m_chosenReport < 0) {
         services().boxes.Show(QStringLiteral("No report to print"), QStringLiteral("Missing report"),
                               ui::MsgIcon::Exclamation);
         return;
@@ -58,9 +58,18 @@ void DonReportForm::Print()
     m_printing = false;
 }
 
+int DonReportForm::JobNumber() const
+{
+    if (m_receiptForm && (m_chosenReport == kIndividual || m_chosenReport == kTaxReceipts))
+        return ReceiptNumber(m_chosenReport == kIndividual, *m_receiptForm);
+    if (m_chosenReport == kByEntryDate && DonorNames())
+        return kByEntryDateWithNames;
+    return m_chosenReport;
+}
+
 bool DonReportForm::PrintJob()
 {
-    int number = m_reportNumber;
+    const int number = JobNumber();
     QString scope = m_scopeFormula;
     QString range;
     std::optional<RangeResult> envelopes; // the bounds of an envelope range
@@ -87,8 +96,6 @@ bool DonReportForm::PrintJob()
         range = m_rangeFormula; // the fund chosen
         if (m_byLastName->isChecked())
             m_report.SortFields = {};
-        number = DonorNames() ? kByEntryDateWithNames : kByEntryDate;
-        m_reportNumber = number;
         for (int slot : {kSlotEnvel, kSlotEnvelTitle, kSlot6})
             m_report.Formulas[size_t(slot)].clear();
     }
@@ -145,7 +152,7 @@ bool DonReportForm::PrintJob()
         if (IsOneDonorReceipt(number))
             m_report.SortFields = {QStringLiteral("+{Donations.Envelope}"), QString()};
     } else {
-        WriteLetterhead();
+        WriteLetterhead(number);
     }
 
     m_report.ReportFileName =
@@ -163,11 +170,10 @@ bool DonReportForm::PrintJob()
     return RunJob();
 }
 
-void DonReportForm::WriteLetterhead()
+void DonReportForm::WriteLetterhead(int number)
 {
     shared::WriteLetterhead(m_report.Formulas, m_state, m_chkLetHead->isChecked(),
                             shared::PostalCode::Trimmed);
-    const int number = m_reportNumber;
     if (number == kReminders) {
         const std::array<QString, 3> parts = ReminderSlots(m_state, TopMessage(), m_text[0]->toPlainText(),
                                                            BottomMessage(), m_text[1]->toPlainText());

@@ -36,7 +36,7 @@ void DonReportForm::ChooseScope(QRadioButton *option)
 {
     if (m_resetting)
         return;
-    const int report = m_reportNumber;
+    const int report = m_chosenReport;
     if (option == m_allOption) {
         m_fundList->hide();
         if (report == kByEntryDate) {
@@ -77,7 +77,7 @@ void DonReportForm::AskUserQuery()
     m_sqlUDF->hide();
     m_sqlUDF->clear();
     // The query replaces a field range, bounds and all; the amount range of the fund reports stays.
-    if (m_reportNumber != kSpecificFund && m_reportNumber != kSpecialFunds) {
+    if (m_chosenReport != kSpecificFund && m_chosenReport != kSpecialFunds) {
         m_rangeFormula.clear();
         m_start->clear();
         m_finish->clear();
@@ -91,7 +91,7 @@ void DonReportForm::AskUserQuery()
         },
         this);
     const QString condition = m_sqlUDF->text();
-    if (IsPledgeList(m_reportNumber)) {
+    if (IsPledgeList(m_chosenReport)) {
         m_pledgeFundFormula.clear();
         m_scopeFormula = Join(m_pledgeFormula, condition);
     } else {
@@ -131,16 +131,16 @@ void DonReportForm::ChooseFund(int row)
     const QString name = item->text();
     m_accept->setFocus();
     m_fundList->hide();
-    if (m_reportNumber == kByEntryDate) {
+    if (m_chosenReport == kByEntryDate) {
         m_rangeFormula = FundCondition(QStringLiteral("Donations"), code);
         m_lblFund->setText(QStringLiteral("Fund: ") + name);
         m_lblFund->show();
         return;
     }
-    if (IsPledgeList(m_reportNumber)) {
+    if (IsPledgeList(m_chosenReport)) {
         m_pledgeFundFormula = FundCondition(QStringLiteral("Pledges"), code);
         m_scopeFormula = Join(m_pledgeFormula, m_pledgeFundFormula);
-        m_report.Formulas[kSlotTitle] = PledgeTitle(m_reportNumber, name);
+        m_report.Formulas[kSlotTitle] = PledgeTitle(m_chosenReport, name);
         const std::array<QString, 2> columns = PledgeFundColumns(false, false);
         m_report.Formulas[kSlot6] = columns[0];
         m_report.Formulas[kSlot7] = columns[1];
@@ -153,7 +153,7 @@ void DonReportForm::ChooseOrder(QRadioButton *option)
 {
     if (m_resetting)
         return;
-    if (m_reportNumber == kByEntryDate) {
+    if (m_chosenReport == kByEntryDate) {
         m_report.SortFields = {};
         if (option == m_byEnvelope)
             m_report.SortFields[0] = QStringLiteral("+{Donations.Envelope}");
@@ -221,7 +221,7 @@ void DonReportForm::ChooseRangeField(const QString &field)
 RangeInput DonReportForm::RangeInputNow() const
 {
     RangeInput input;
-    input.report = m_reportNumber;
+    input.report = m_chosenReport;
     input.order = m_order;
     input.field = m_rangeField;
     input.type = m_rangeType;
@@ -232,7 +232,7 @@ RangeInput DonReportForm::RangeInputNow() const
 
 bool DonReportForm::RebuildRange(bool tell)
 {
-    if (m_reportNumber == kByEntryDate || !m_rangeFrame->isVisibleTo(this))
+    if (m_chosenReport == kByEntryDate || !m_rangeFrame->isVisibleTo(this))
         return true;
     const RangeResult range = BuildRange(RangeInputNow());
     if (range.refusal) {
@@ -250,7 +250,7 @@ bool DonReportForm::RebuildRange(bool tell)
 
 bool DonReportForm::LeaveRangeBox(QLineEdit *box)
 {
-    if (m_reportNumber < 0)
+    if (m_chosenReport < 0)
         return true;
     // A date that is not one becomes today, as the calendar would give.
     if (box == m_start && m_order == Order::OtherField && m_rangeType == db::FieldType::Date &&

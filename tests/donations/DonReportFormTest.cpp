@@ -295,6 +295,22 @@ TEST_F(DonReportFormTest, ARepeatedPrintSendsTheSameJob)
     EXPECT_EQ(second.formulas[kSlot6], QStringLiteral("TaxRegNo= \"Tax Registration No. 1234\""));
 }
 
+// A print of the entries by date with the donors' names leaves that report chosen: the fund list still
+// opens for the next print, and the fund picked there narrows it.
+TEST_F(DonReportFormTest, APrintWithNamesKeepsTheEntriesByDateChosen)
+{
+    Open();
+    ChooseReport(kByEntryDate);
+    Click(dialog.get(), QStringLiteral("DateAcceptButton"));
+    Option("chkEnvel");
+    const QString date = QStringLiteral("{Donations.Donation Date} = Date(2026,12,14)");
+    EXPECT_EQ(Print().selection, date);
+    Option("EnvelopeOption");
+    EXPECT_TRUE(Widget("FundList")->isVisible());
+    PickFund(QStringLiteral("St. Mary's"));
+    EXPECT_EQ(Print().selection, QStringLiteral("(%1) and ({Donations.Fund} = 'A')").arg(date));
+}
+
 // Typed text reaches the formulas only as values: a name with an apostrophe, a message with a quote, a
 // Yes/No value that tries to add a condition, an envelope left by Tab, amounts compared as numbers.
 TEST_F(DonReportFormTest, TypedValuesEnterTheJobOnlyAsValues)
@@ -503,7 +519,7 @@ TEST_F(DonReportFormTest, AnotherFolderReloadsTheLists)
     ChooseReport(kIndividual);
     EXPECT_GE(static_cast<QComboBox *>(Widget("Combo2"))->findText(QStringLiteral("O'Brien, Pat")), 0);
     ASSERT_TRUE(dialog->OpenForm(past));
-    EXPECT_EQ(dialog->ReportNumber(), -1);
+    EXPECT_EQ(dialog->ChosenReport(), -1);
     ChooseReport(kIndividual);
     auto *donors = static_cast<QComboBox *>(Widget("Combo2"));
     EXPECT_EQ(donors->findText(QStringLiteral("O'Brien, Pat")), -1);
@@ -707,7 +723,7 @@ TEST_F(DonReportFormTest, APrintErrorClosesTheDialog)
     Click(dialog.get(), QStringLiteral("AcceptButton"));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->ReportNumber(), -1);
+    EXPECT_EQ(dialog->ChosenReport(), -1);
 }
 
 } // namespace
