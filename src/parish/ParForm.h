@@ -99,7 +99,6 @@ public:
     qint16 LookupOnCopy() const { return m_lookupOnCopy; }
     const QString &SortField() const { return m_sortField; }
     const QString &PastYearDir() const { return m_pastYearDir; }
-    const QString &PastYearText() const { return m_pastYearText; }
     int TipCode() const;
     const db::Database &FamilyDb() const { return m_familyDb; }
     ui::DataControl &Data(int index) const;

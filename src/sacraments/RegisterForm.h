@@ -113,13 +113,10 @@ public:
     const QString &SortField() const { return m_sortField; }
     const QString &SavedPastDir() const { return m_savedPastDir; }
     const QString &SavedPastYear() const { return m_savedPastYear; }
-    qint16 FormLookupOn() const { return m_formLookupOn; }
     int PickField() const { return m_pickField; }
-    bool ChurchBlockLit() const { return m_churchBlockLit; }
     qint16 ParentNo() const { return m_parentNo; }
     qint16 ChildNo() const { return m_childNo; }
     bool NewChild() const { return m_newChild; }
-    const QString &ChildName() const { return m_childName; }
     bool LookupPending() const { return m_lookupPending; }
     // The path of the register or applicant file of the data folder the form shows (a past year leaves
     // it unchanged).
@@ -132,8 +129,6 @@ public:
 
     // Field entry (RegisterFormEntry.cpp) and the pick lists (RegisterPickLists.cpp).
     int FocusField() const { return m_focusField; }
-    int CalendarField() const { return m_calendarField; }
-    const QString &LastCourseDate() const { return m_lastCourseDate; }
     // The edit bar's calendar and special-character buttons.
     void CalendarClick();
     void SpCharClick();

@@ -40,13 +40,8 @@ public:
     // The dialog state, under the names the report dialogs share.
     const QString &SacTable() const { return m_sacTable; }
     const QString &PastDir() const { return m_pastDir; }
-    const QString &FieldPrefix() const { return m_fieldPrefix; }
-    int ReportNumber() const { return m_reportNumber; }
     const QString &RangeField() const { return m_rangeField; }
     const QString &RangeCondition() const { return m_rangeCondition; }
-    const QString &CriterionCondition() const { return m_criterionCondition; }
-    const QString &ScopeText() const { return m_scopeText; }
-    const QString &RangeText() const { return m_rangeText; }
 
 protected:
     // The formula slots of the report dialogs.
