@@ -28,6 +28,11 @@ namespace vestrel::donations {
 // scope, order, range and the report's own options; each choice writes its part of the job into the one
 // report control the dialog holds, and Print adds the letterhead, template, data files and selections and
 // runs it. Modeless; it stays open for further reports until Exit.
+//
+// The dialog is written in files by behaviour: DonReportFormLayout (its controls), DonReportForm (loading,
+// the report choice and the lists), DonReportSelection (scope, order and range), DonReportPanels (the
+// include boxes, the receipt form, the pledge years and the date, past-year and comment panels) and
+// DonReportPrint (the job); what each choice writes is in DonReportRules.
 class DonReportForm : public shared::ReportFrame
 {
     Q_OBJECT

@@ -46,7 +46,10 @@ namespace vestrel::sacraments {
 //
 // The frame is written in files by behaviour: RegisterFormLayout (the frame's controls and the layout
 // helpers), RegisterFormRecords (loading, the views, the shown record, the two toolbar states, Exit and the
-// keys) and RegisterFormEditing (Add, Edit, Accept, Cancel, Delete and Transfer).
+// keys), RegisterFormEditing (Add, Edit, Accept, Cancel, Delete and Transfer), RegisterFormEntry (the rules
+// of the entry fields), RegisterPickLists (the pick lists), RegisterFormToolbar (the toolbar and its tool
+// tips), RegisterFormFind (the find list and sort), RegisterFormPastYear (the past-year files) and
+// RegisterFormLinking (the family look-up of a new record).
 class RegisterForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::PickListHost
 {
     Q_OBJECT
