@@ -17,7 +17,7 @@
 #include "db/SqlExtensions.h"
 #include "profiles/Ages.h"
 #include "profiles/GraphChart.h"
-#include "profiles/GraphSpec.h"
+#include "profiles/GraphPlan.h"
 #include "profiles/ProfileBuilder.h"
 #include "profiles/Profiles.h"
 #include "profiles/YearStatistics.h"
@@ -435,10 +435,10 @@ void GraphDataWithService(benchmark::State &state, int which)
     PrepareGraphTables();
     for (auto _ : state) {
         const profiles::GraphOutcome outcome = DrawData(which);
-        if (!outcome.spec)
+        if (!outcome.plan)
             state.SkipWithError("no graph");
         else
-            state.counters["points"] = double(outcome.spec->Points());
+            state.counters["points"] = double(outcome.plan->Points());
     }
 }
 
@@ -472,13 +472,13 @@ void GraphRender(benchmark::State &state, int which)
 {
     PrepareGraphTables();
     const profiles::GraphOutcome outcome = DrawData(which);
-    if (!outcome.spec) {
+    if (!outcome.plan) {
         state.SkipWithError("no graph");
         return;
     }
     const QString picture = TheFiles().dir.filePath(QStringLiteral("GraphPic.png"));
     for (auto _ : state)
-        if (!profiles::WriteGraphPicture(*outcome.spec, picture).isEmpty())
+        if (!profiles::WriteGraphPicture(*outcome.plan, picture).isEmpty())
             state.SkipWithError("picture not written");
 }
 

@@ -161,11 +161,11 @@ void Graph1Form::MakeControls()
     m_tips->WatchHider(m_graph1->viewport());
 }
 
-void Graph1Form::Draw(const GraphSpec &spec)
+void Graph1Form::Draw(const GraphPlan &plan)
 {
-    m_spec = spec;
+    m_plan = plan;
     QChart *before = m_graph1->chart();
-    m_graph1->setChart(BuildChart(spec));
+    m_graph1->setChart(BuildChart(plan));
     delete before;
 }
 
@@ -190,7 +190,7 @@ void Graph1Form::Print()
     if (printed) {
         // The painter's origin is the printable area's corner.
         const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-        PaintGraph(m_spec, painter, QRectF(QPointF(0, 0), QSizeF(page.size())));
+        PaintGraph(m_plan, painter, QRectF(QPointF(0, 0), QSizeF(page.size())));
         printed = painter.end();
     }
     if (!printed)
@@ -213,7 +213,7 @@ void Graph1Form::Save()
     const QString suffix = QFileInfo(file).suffix().toLower();
     if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp"))
         file += QStringLiteral(".bmp");
-    const QString error = WriteGraphPicture(m_spec, file);
+    const QString error = WriteGraphPicture(m_plan, file);
     if (!error.isEmpty())
         services().boxes.Show(QStringLiteral("The graph could not be saved to %1: %2")
                                   .arg(QDir::toNativeSeparators(file), error),
@@ -223,7 +223,7 @@ void Graph1Form::Save()
 void Graph1Form::Copy()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    const QImage picture = RenderGraph(m_spec);
+    const QImage picture = RenderGraph(m_plan);
     clipboard->setImage(picture);
     if (clipboard->image().isNull()) {
         services().boxes.Show(QStringLiteral("The graph could not be copied to the Clipboard."),
@@ -236,7 +236,7 @@ void Graph1Form::Copy()
 
 bool Graph1Form::WritePicture(QString *error) const
 {
-    *error = WriteGraphPicture(m_spec, QDir(m_pictureFolder).filePath(kGraphPictureFile));
+    *error = WriteGraphPicture(m_plan, QDir(m_pictureFolder).filePath(kGraphPictureFile));
     return error->isEmpty();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profiles/GraphSpec.h"
+#include "profiles/GraphPlan.h"
 #include "ui/FormBase.h"
 
 class QChartView;
@@ -28,8 +28,8 @@ public:
     ~Graph1Form() override;
 
     // Shows the graph in a fresh chart; nothing of the graph before stays.
-    void Draw(const GraphSpec &spec);
-    const GraphSpec &Drawn() const { return m_spec; }
+    void Draw(const GraphPlan &plan);
+    const GraphPlan &Drawn() const { return m_plan; }
     QChartView *Graph1() const { return m_graph1; }
 
     void Print();
@@ -52,7 +52,7 @@ private:
 
     QString m_dataFolder;
     QString m_pictureFolder;
-    GraphSpec m_spec;
+    GraphPlan m_plan;
     QWidget *m_picture1 = nullptr;
     QChartView *m_graph1 = nullptr;
     ui::ToolTipController *m_tips = nullptr;

@@ -67,12 +67,12 @@ bool Horizontal(int style)
 }
 
 // The value axis from 0 (or the lowest value) to the highest bar, stacked bars counted whole.
-QValueAxis *ValueAxis(const GraphSpec &spec, bool stacked)
+QValueAxis *ValueAxis(const GraphPlan &plan, bool stacked)
 {
     double low = 0, high = 0;
-    for (int p = 0; p < spec.Points(); ++p) {
+    for (int p = 0; p < plan.Points(); ++p) {
         double up = 0, down = 0;
-        for (const std::vector<db::Currency> &series : spec.values) {
+        for (const std::vector<db::Currency> &series : plan.values) {
             const double value = series[size_t(p)].ToDouble();
             if (stacked)
                 (value < 0 ? down : up) += value;
@@ -90,64 +90,64 @@ QValueAxis *ValueAxis(const GraphSpec &spec, bool stacked)
 }
 
 void AddAxes(QChart *chart, QAbstractSeries *series, QAbstractAxis *categories, QAbstractAxis *values,
-             bool horizontal, const GraphSpec &spec)
+             bool horizontal, const GraphPlan &plan)
 {
     QAbstractAxis *bottom = horizontal ? values : categories;
     QAbstractAxis *left = horizontal ? categories : values;
-    bottom->setTitleText(spec.bottomTitle);
-    left->setTitleText(spec.leftTitle);
+    bottom->setTitleText(plan.bottomTitle);
+    left->setTitleText(plan.leftTitle);
     // No grid unless the graph asks for vertical lines.
     left->setGridLineVisible(false);
-    bottom->setGridLineVisible(spec.verticalGrid);
+    bottom->setGridLineVisible(plan.verticalGrid);
     chart->addAxis(bottom, Qt::AlignBottom);
     chart->addAxis(left, Qt::AlignLeft);
     series->attachAxis(bottom);
     series->attachAxis(left);
 }
 
-void AddBars(QChart *chart, const GraphSpec &spec)
+void AddBars(QChart *chart, const GraphPlan &plan)
 {
-    QAbstractBarSeries *series = BarSeriesFor(spec.style);
-    for (int s = 0; s < spec.Series(); ++s) {
-        auto *set = new QBarSet(s < int(spec.legends.size()) ? spec.legends[size_t(s)] : QString());
-        for (const db::Currency value : spec.values[size_t(s)])
+    QAbstractBarSeries *series = BarSeriesFor(plan.style);
+    for (int s = 0; s < plan.Series(); ++s) {
+        auto *set = new QBarSet(s < int(plan.legends.size()) ? plan.legends[size_t(s)] : QString());
+        for (const db::Currency value : plan.values[size_t(s)])
             *set << value.ToDouble();
         series->append(set);
     }
     chart->addSeries(series);
     auto *categories = new QBarCategoryAxis;
-    categories->append(DistinctLabels(spec.labels));
-    AddAxes(chart, series, categories, ValueAxis(spec, spec.style == 2 || spec.style == 3),
-            Horizontal(spec.style), spec);
+    categories->append(DistinctLabels(plan.labels));
+    AddAxes(chart, series, categories, ValueAxis(plan, plan.style == 2 || plan.style == 3),
+            Horizontal(plan.style), plan);
 }
 
 // A line's points stand at 0 .. P - 1; each label at its own point, and points without one show none (the
 // weekly line labels only each month's first week).
-void AddLines(QChart *chart, const GraphSpec &spec)
+void AddLines(QChart *chart, const GraphPlan &plan)
 {
     auto *places = new QCategoryAxis;
     places->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    places->setRange(-0.5, spec.Points() - 0.5);
+    places->setRange(-0.5, plan.Points() - 0.5);
     QStringList shown;
-    for (int p = 0; p < spec.Points(); ++p) {
-        if (spec.labels[size_t(p)].isEmpty())
+    for (int p = 0; p < plan.Points(); ++p) {
+        if (plan.labels[size_t(p)].isEmpty())
             continue;
-        QString text = spec.labels[size_t(p)];
+        QString text = plan.labels[size_t(p)];
         while (shown.contains(text))
             text += QChar(0x200B);
         shown << text;
         places->append(text, p);
     }
-    QValueAxis *values = ValueAxis(spec, false);
+    QValueAxis *values = ValueAxis(plan, false);
     bool axesAdded = false;
-    for (int s = 0; s < spec.Series(); ++s) {
+    for (int s = 0; s < plan.Series(); ++s) {
         auto *series = new QLineSeries;
-        series->setName(s < int(spec.legends.size()) ? spec.legends[size_t(s)] : QString());
-        for (int p = 0; p < spec.Points(); ++p)
-            series->append(p, spec.values[size_t(s)][size_t(p)].ToDouble());
+        series->setName(s < int(plan.legends.size()) ? plan.legends[size_t(s)] : QString());
+        for (int p = 0; p < plan.Points(); ++p)
+            series->append(p, plan.values[size_t(s)][size_t(p)].ToDouble());
         chart->addSeries(series);
         if (!axesAdded) {
-            AddAxes(chart, series, places, values, false, spec);
+            AddAxes(chart, series, places, values, false, plan);
             axesAdded = true;
         } else {
             series->attachAxis(places);
@@ -156,24 +156,24 @@ void AddLines(QChart *chart, const GraphSpec &spec)
     }
 }
 
-void AddPie(QChart *chart, const GraphSpec &spec)
+void AddPie(QChart *chart, const GraphPlan &plan)
 {
     auto *series = new QPieSeries;
     series->setPieSize(0.7);
-    for (int p = 0; p < spec.Points(); ++p) {
-        const QString label = p < int(spec.pieLabels.size()) ? spec.pieLabels[size_t(p)] : QString();
-        QPieSlice *slice = series->append(label, std::max(0.0, spec.values.front()[size_t(p)].ToDouble()));
+    for (int p = 0; p < plan.Points(); ++p) {
+        const QString label = p < int(plan.pieLabels.size()) ? plan.pieLabels[size_t(p)] : QString();
+        QPieSlice *slice = series->append(label, std::max(0.0, plan.values.front()[size_t(p)].ToDouble()));
         slice->setLabelVisible(!label.isEmpty());
-        slice->setExploded(p == spec.pulled);
+        slice->setExploded(p == plan.pulled);
     }
     chart->addSeries(series);
     chart->legend()->setAlignment(Qt::AlignRight);
     // The slices show their percentages; the legend names them by the point labels.
     const QList<QLegendMarker *> markers = chart->legend()->markers(series);
-    for (int p = 0; p < markers.size() && p < spec.Points(); ++p)
-        markers[p]->setLabel(spec.labels[size_t(p)]);
-    if (!spec.bottomTitle.isEmpty()) {
-        auto *under = new QGraphicsSimpleTextItem(spec.bottomTitle, chart);
+    for (int p = 0; p < markers.size() && p < plan.Points(); ++p)
+        markers[p]->setLabel(plan.labels[size_t(p)]);
+    if (!plan.bottomTitle.isEmpty()) {
+        auto *under = new QGraphicsSimpleTextItem(plan.bottomTitle, chart);
         QObject::connect(chart, &QChart::plotAreaChanged, chart, [under](const QRectF &area) {
             const QRectF box = under->boundingRect();
             under->setPos(area.center().x() - box.width() / 2, area.bottom() - box.height());
@@ -183,26 +183,26 @@ void AddPie(QChart *chart, const GraphSpec &spec)
 
 } // namespace
 
-QChart *BuildChart(const GraphSpec &spec)
+QChart *BuildChart(const GraphPlan &plan)
 {
     auto *chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundBrush(Qt::white);
-    chart->setTitle(spec.title);
-    if (spec.Points() > 0 && spec.Series() > 0) {
-        switch (spec.kind) {
+    chart->setTitle(plan.title);
+    if (plan.Points() > 0 && plan.Series() > 0) {
+        switch (plan.kind) {
         case GraphKind::Bar:
-            AddBars(chart, spec);
+            AddBars(chart, plan);
             break;
         case GraphKind::Line:
-            AddLines(chart, spec);
+            AddLines(chart, plan);
             break;
         case GraphKind::Pie:
-            AddPie(chart, spec);
+            AddPie(chart, plan);
             break;
         }
     }
-    chart->legend()->setVisible(spec.kind == GraphKind::Pie || spec.Series() > 1);
+    chart->legend()->setVisible(plan.kind == GraphKind::Pie || plan.Series() > 1);
     return chart;
 }
 
@@ -220,7 +220,7 @@ struct ChartScene
     QGraphicsScene scene;
     QChart *chart;
 
-    explicit ChartScene(const GraphSpec &spec) : chart(BuildChart(spec))
+    explicit ChartScene(const GraphPlan &plan) : chart(BuildChart(plan))
     {
         scene.addItem(chart);
         chart->setGeometry(QRectF(0, 0, kChartWidthTwips / 15.0, kChartHeightTwips / 15.0));
@@ -232,9 +232,9 @@ struct ChartScene
 
 } // namespace
 
-void PaintGraph(const GraphSpec &spec, QPainter &painter, const QRectF &target)
+void PaintGraph(const GraphPlan &plan, QPainter &painter, const QRectF &target)
 {
-    ChartScene made(spec);
+    ChartScene made(plan);
     const QRectF source = made.scene.sceneRect();
     // The largest rectangle of the picture's ratio that fits, centred.
     const qreal scale = std::min(target.width() / source.width(), target.height() / source.height());
@@ -247,19 +247,19 @@ void PaintGraph(const GraphSpec &spec, QPainter &painter, const QRectF &target)
     painter.restore();
 }
 
-QImage RenderGraph(const GraphSpec &spec, QSize size)
+QImage RenderGraph(const GraphPlan &plan, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    PaintGraph(spec, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    PaintGraph(plan, painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return image;
 }
 
-QString WriteGraphPicture(const GraphSpec &spec, const QString &file)
+QString WriteGraphPicture(const GraphPlan &plan, const QString &file)
 {
     QImageWriter writer(file, QFileInfo(file).suffix().toLower().toLatin1());
-    if (writer.write(RenderGraph(spec)))
+    if (writer.write(RenderGraph(plan)))
         return {};
     return writer.errorString();
 }

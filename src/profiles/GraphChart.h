@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profiles/GraphSpec.h"
+#include "profiles/GraphPlan.h"
 
 #include <QImage>
 #include <QSize>
@@ -13,7 +13,7 @@ namespace vestrel::profiles {
 
 // A fresh chart of the graph: nothing of an earlier drawing (series, grid, axes) is carried over. The caller
 // owns it (a chart view or a scene takes it).
-QChart *BuildChart(const GraphSpec &spec);
+QChart *BuildChart(const GraphPlan &plan);
 
 // The graph picture's size: the chart's 9375 x 5415-twip place at 288 pixels to the inch
 // (1875 x 1083).
@@ -21,12 +21,12 @@ QSize GraphPictureSize();
 
 // The graph drawn on white at that size. A chart that no window shows is never laid out, so it is rendered in
 // a scene of its own.
-QImage RenderGraph(const GraphSpec &spec, QSize size = GraphPictureSize());
+QImage RenderGraph(const GraphPlan &plan, QSize size = GraphPictureSize());
 // The graph drawn into target of a painter (a printed page), keeping the picture's ratio.
-void PaintGraph(const GraphSpec &spec, QPainter &painter, const QRectF &target);
+void PaintGraph(const GraphPlan &plan, QPainter &painter, const QRectF &target);
 
 // Writes the graph picture to the file; the format by its suffix ("png", "bmp"). The empty text on success,
 // else why not.
-QString WriteGraphPicture(const GraphSpec &spec, const QString &file);
+QString WriteGraphPicture(const GraphPlan &plan, const QString &file);
 
 } // namespace vestrel::profiles

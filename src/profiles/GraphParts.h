@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profiles/GraphSpec.h"
+#include "profiles/GraphPlan.h"
 
 #include <optional>
 #include <vector>
@@ -12,9 +12,9 @@ namespace vestrel::profiles {
 // Plain decimal text: no separators, no trailing zeros ("25", "12345.67").
 QString PlainAmount(db::Currency amount);
 // The percentage labels of a pie from its point totals.
-void FinishPie(GraphSpec &spec);
+void FinishPie(GraphPlan &plan);
 // Series by points of zeros, empty labels and totals.
-void SizeSpec(GraphSpec &spec, int series, int points);
+void SizePlan(GraphPlan &plan, int series, int points);
 // The working year as a 16-bit number; nothing when its text is none.
 std::optional<int> WorkingYearNumber(const QString &workingYear);
 QString WorkingYearError(const QString &workingYear);

@@ -58,79 +58,79 @@ QString ScopeText(GiftScope scope)
 
 // Ten named points, the rest added into "Others"; series(row) gives a row's value in each series.
 template <class Values>
-void TenAndOthers(GraphSpec &spec, const std::vector<ProfileRow> &rows, int series, Values values)
+void TenAndOthers(GraphPlan &plan, const std::vector<ProfileRow> &rows, int series, Values values)
 {
     const int points = std::min(int(rows.size()), 11);
-    SizeSpec(spec, series, points);
+    SizePlan(plan, series, points);
     for (size_t r = 0; r < rows.size(); ++r) {
         const size_t p = std::min<size_t>(r, 10);
-        spec.labels[p] =
+        plan.labels[p] =
             r < 10 ? (rows[r].group ? rows[r].group->left(10) : QString()) : QStringLiteral("Others");
         const std::vector<Currency> row = values(rows[r]);
         for (size_t s = 0; s < row.size(); ++s)
-            spec.values[s][p] += row[s];
+            plan.values[s][p] += row[s];
     }
 }
 
 // The six points cy - 5 .. cy, each row at the point of its own year (ID); other years are left out.
-void SixYears(GraphSpec &spec, const std::vector<ProfileRow> &rows, int cy, const QString &workingYear,
+void SixYears(GraphPlan &plan, const std::vector<ProfileRow> &rows, int cy, const QString &workingYear,
               bool nullIsZero)
 {
-    SizeSpec(spec, 1, 6);
+    SizePlan(plan, 1, 6);
     const std::vector<QString> labels = SixYearLabels(cy, workingYear);
-    std::copy(labels.begin(), labels.end(), spec.labels.begin());
+    std::copy(labels.begin(), labels.end(), plan.labels.begin());
     for (const ProfileRow &row : rows) {
         if (!row.id || *row.id < cy - 5 || *row.id > cy)
             continue;
-        spec.values[0][size_t(*row.id - (cy - 5))] =
+        plan.values[0][size_t(*row.id - (cy - 5))] =
             nullIsZero ? OrZero(row.count[0]) : Need(row.count[0], "Count 1");
     }
 }
 
 // Codes 10 and 11: the count or the amount; over 10000 every value in thousands.
-void AmountOrDonors(GraphSpec &spec, const ProfileGraphRequest &request, const std::vector<ProfileRow> &rows,
+void AmountOrDonors(GraphPlan &plan, const ProfileGraphRequest &request, const std::vector<ProfileRow> &rows,
                     size_t points)
 {
     Currency largest;
     for (size_t p = 0; p < points && p < rows.size(); ++p) {
         const Currency value =
             request.donors ? Need(rows[p].count[0], "Count 1") : Need(rows[p].total, "Total");
-        spec.values[0][p] = value;
+        plan.values[0][p] = value;
         largest = std::max(largest, value);
     }
-    spec.bottomTitle = (request.donors ? QStringLiteral("Donors - ") : QStringLiteral("Donations - ")) +
+    plan.bottomTitle = (request.donors ? QStringLiteral("Donors - ") : QStringLiteral("Donations - ")) +
                        ScopeText(request.scope);
     if (largest > Currency::FromWhole(10000)) {
         // The totals, and so a pie's slices and labels, keep the undivided values.
-        spec.totals = spec.values[0];
-        for (Currency &value : spec.values[0])
+        plan.totals = plan.values[0];
+        for (Currency &value : plan.values[0])
             value = InThousands(value);
-        spec.leftTitle = QStringLiteral("$1,000");
+        plan.leftTitle = QStringLiteral("$1,000");
     }
 }
 
-void Fill(GraphSpec &spec, const ProfileGraphRequest &request, const std::vector<ProfileRow> &rows, int cy)
+void Fill(GraphPlan &plan, const ProfileGraphRequest &request, const std::vector<ProfileRow> &rows, int cy)
 {
     const bool bar = request.kind == GraphKind::Bar;
     switch (request.code) {
     case 3:
     case 14: {
         const bool children = request.code == 3;
-        SizeSpec(spec, children ? 3 : 2, int(rows.size()));
-        spec.legends = children
+        SizePlan(plan, children ? 3 : 2, int(rows.size()));
+        plan.legends = children
                            ? std::vector<QString>{QStringLiteral("Male"), QStringLiteral("Female"),
                                                   QStringLiteral("Unspecified")}
                            : std::vector<QString>{QStringLiteral("Parishioner"), QStringLiteral("Spouse")};
         for (size_t p = 0; p < rows.size(); ++p) {
-            spec.labels[p] = RangeLabel(rows[p]);
-            for (size_t s = 0; s < spec.values.size(); ++s)
-                spec.values[s][p] = Need(rows[p].count[s], s == 0   ? "Count 1"
+            plan.labels[p] = RangeLabel(rows[p]);
+            for (size_t s = 0; s < plan.values.size(); ++s)
+                plan.values[s][p] = Need(rows[p].count[s], s == 0   ? "Count 1"
                                                            : s == 1 ? "Count 2"
                                                                     : "Count 3");
         }
-        spec.title =
+        plan.title =
             children ? QStringLiteral("Children's Age Profile") : QStringLiteral("Parishioners Age Profile");
-        spec.bottomTitle = QStringLiteral("Age Range");
+        plan.bottomTitle = QStringLiteral("Age Range");
         break;
     }
     case 4:
@@ -142,104 +142,104 @@ void Fill(GraphSpec &spec, const ProfileGraphRequest &request, const std::vector
                                                {"First Eucharist", "Rec'd. 1st Eucharist"},
                                                {"Catechism", "Rec'd. Catechism"}};
         const auto &word = words[request.code - 4];
-        SizeSpec(spec, 1, 2);
-        spec.labels = {QString::fromLatin1(word[1]), QStringLiteral("Unknown")};
-        spec.values[0] = {Need(rows[0].count[0], "Count 1"), Need(rows[0].count[1], "Count 2")};
-        spec.title =
+        SizePlan(plan, 1, 2);
+        plan.labels = {QString::fromLatin1(word[1]), QStringLiteral("Unknown")};
+        plan.values[0] = {Need(rows[0].count[0], "Count 1"), Need(rows[0].count[1], "Count 2")};
+        plan.title =
             QStringLiteral("Children's ") + QString::fromLatin1(word[0]) + QStringLiteral(" Status Profile");
         break;
     }
     case 8:
-        SizeSpec(spec, 1, 3);
-        spec.labels = {QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("Unspecified")};
-        spec.values[0] = {Need(rows[0].count[0], "Count 1"), Need(rows[0].count[1], "Count 2"),
+        SizePlan(plan, 1, 3);
+        plan.labels = {QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("Unspecified")};
+        plan.values[0] = {Need(rows[0].count[0], "Count 1"), Need(rows[0].count[1], "Count 2"),
                           Need(rows[0].count[2], "Count 3")};
-        spec.title = QStringLiteral("Children's Sex Status Profile");
+        plan.title = QStringLiteral("Children's Sex Status Profile");
         break;
     case 9:
     case 19:
-        SixYears(spec, rows, cy, request.workingYear, false);
-        spec.title = request.table + QStringLiteral(" Demographic Profile");
-        spec.bottomTitle = request.criterionText;
+        SixYears(plan, rows, cy, request.workingYear, false);
+        plan.title = request.table + QStringLiteral(" Demographic Profile");
+        plan.bottomTitle = request.criterionText;
         break;
     case 12:
         // A year without gifts to the fund has no sum: it counts 0 rather than failing the graph.
-        SixYears(spec, rows, cy, request.workingYear, true);
-        spec.title = request.fundName + QStringLiteral(" Profile");
-        spec.bottomTitle = QStringLiteral("Year");
+        SixYears(plan, rows, cy, request.workingYear, true);
+        plan.title = request.fundName + QStringLiteral(" Profile");
+        plan.bottomTitle = QStringLiteral("Year");
         break;
     case 10:
-        SizeSpec(spec, 1, int(rows.size()));
+        SizePlan(plan, 1, int(rows.size()));
         for (size_t p = 0; p < rows.size(); ++p)
-            spec.labels[p] = RangeLabel(rows[p]);
-        AmountOrDonors(spec, request, rows, rows.size());
-        spec.title = QStringLiteral("Collections Profile by Amount Given");
+            plan.labels[p] = RangeLabel(rows[p]);
+        AmountOrDonors(plan, request, rows, rows.size());
+        plan.title = QStringLiteral("Collections Profile by Amount Given");
         break;
     case 11:
-        SizeSpec(spec, 1, 7);
-        spec.labels = {QStringLiteral("Weekly"),    QStringLiteral("BiWeekly"),
+        SizePlan(plan, 1, 7);
+        plan.labels = {QStringLiteral("Weekly"),    QStringLiteral("BiWeekly"),
                        QStringLiteral("Monthly"),   QStringLiteral("BiMonthly"),
                        QStringLiteral("Quarterly"), QStringLiteral("SemiAnnually"),
                        QStringLiteral("Annually")};
-        AmountOrDonors(spec, request, rows, 7);
-        spec.title = QStringLiteral("Collections Profile by Frequency of  Giving");
+        AmountOrDonors(plan, request, rows, 7);
+        plan.title = QStringLiteral("Collections Profile by Frequency of  Giving");
         break;
     case 13:
         if (bar) {
-            TenAndOthers(spec, rows, 6, [](const ProfileRow &row) {
+            TenAndOthers(plan, rows, 6, [](const ProfileRow &row) {
                 std::vector<Currency> values{OrZero(row.total)};
                 for (size_t k = 0; k < 5; ++k)
                     values.push_back(OrZero(row.count[k]));
                 return values;
             });
             for (int k = 1; k <= 6; ++k)
-                spec.legends.push_back(QString::number(cy - k + 1));
-            spec.bottomTitle = QStringLiteral("Members");
-            spec.style = 7;
-            spec.verticalGrid = true;
+                plan.legends.push_back(QString::number(cy - k + 1));
+            plan.bottomTitle = QStringLiteral("Members");
+            plan.style = 7;
+            plan.verticalGrid = true;
         } else {
             // One slice a year, the working year first: how many ministries had members that year.
-            SizeSpec(spec, 1, 6);
+            SizePlan(plan, 1, 6);
             for (int k = 1; k <= 6; ++k)
-                spec.labels[size_t(k - 1)] = QString::number(cy - k + 1);
+                plan.labels[size_t(k - 1)] = QString::number(cy - k + 1);
             for (const ProfileRow &row : rows) {
                 if (row.total)
-                    spec.values[0][0] += Currency::FromWhole(1);
+                    plan.values[0][0] += Currency::FromWhole(1);
                 for (size_t k = 1; k < 6; ++k)
                     if (row.count[k - 1])
-                        spec.values[0][k] += Currency::FromWhole(1);
+                        plan.values[0][k] += Currency::FromWhole(1);
             }
-            spec.bottomTitle = QStringLiteral("Number of Ministries");
+            plan.bottomTitle = QStringLiteral("Number of Ministries");
         }
-        spec.title = QStringLiteral("Ministries Profile");
+        plan.title = QStringLiteral("Ministries Profile");
         break;
     case 15:
     case 16:
     case 17: {
         static const char *const titles[] = {"Language Profile", "Occupation Profile", "Religion Profile"};
         if (bar) {
-            TenAndOthers(spec, rows, 2, [](const ProfileRow &row) {
+            TenAndOthers(plan, rows, 2, [](const ProfileRow &row) {
                 return std::vector<Currency>{OrZero(row.count[0]), OrZero(row.count[1])};
             });
-            spec.legends = {QStringLiteral("Parishioners"), QStringLiteral("Spouses")};
-            spec.bottomTitle = QStringLiteral("Number of Parishioners and Spouses");
-            spec.style = 3;
-            spec.verticalGrid = true;
+            plan.legends = {QStringLiteral("Parishioners"), QStringLiteral("Spouses")};
+            plan.bottomTitle = QStringLiteral("Number of Parishioners and Spouses");
+            plan.style = 3;
+            plan.verticalGrid = true;
         } else {
-            TenAndOthers(spec, rows, 1,
+            TenAndOthers(plan, rows, 1,
                          [](const ProfileRow &row) { return std::vector<Currency>{OrZero(row.total)}; });
         }
-        spec.title = QString::fromLatin1(titles[request.code - 15]);
+        plan.title = QString::fromLatin1(titles[request.code - 15]);
         break;
     }
     case 18:
-        TenAndOthers(spec, rows, 1,
+        TenAndOthers(plan, rows, 1,
                      [](const ProfileRow &row) { return std::vector<Currency>{OrZero(row.count[0])}; });
-        spec.title = QStringLiteral("Marital Status Profile");
+        plan.title = QStringLiteral("Marital Status Profile");
         if (bar) {
-            spec.bottomTitle = QStringLiteral("Number of Parishioners");
-            spec.style = 1;
-            spec.verticalGrid = true;
+            plan.bottomTitle = QStringLiteral("Number of Parishioners");
+            plan.style = 1;
+            plan.verticalGrid = true;
         }
         break;
     case 20:
@@ -249,26 +249,26 @@ void Fill(GraphSpec &spec, const ProfileGraphRequest &request, const std::vector
         static const char initials[] = "JFMAMJJASOND";
         const bool monthly = request.code == 20;
         const size_t points = monthly ? 12 : 60;
-        SizeSpec(spec, 1, int(points));
+        SizePlan(plan, 1, int(points));
         for (size_t p = 0; p < points; ++p) {
             if (monthly)
-                spec.labels[p] = QString::fromLatin1(months[p]);
+                plan.labels[p] = QString::fromLatin1(months[p]);
             else if (p % 5 == 0)
-                spec.labels[p] = QString(QChar::fromLatin1(initials[p / 5]));
+                plan.labels[p] = QString(QChar::fromLatin1(initials[p / 5]));
             if (p < rows.size()) {
-                spec.totals[p] = OrZero(rows[p].total);
-                spec.values[0][p] = WholeThousands(spec.totals[p]);
+                plan.totals[p] = OrZero(rows[p].total);
+                plan.values[0][p] = WholeThousands(plan.totals[p]);
             }
         }
         // A month's fifth week is often empty: it repeats the fourth rather than dropping to 0.
         if (!monthly)
             for (size_t p = 4; p < points; p += 5)
-                if (spec.values[0][p] == Currency())
-                    spec.values[0][p] = spec.values[0][p - 1];
-        spec.title = monthly ? QStringLiteral("Monthly Collections Profile")
+                if (plan.values[0][p] == Currency())
+                    plan.values[0][p] = plan.values[0][p - 1];
+        plan.title = monthly ? QStringLiteral("Monthly Collections Profile")
                              : QStringLiteral("Weekly Collections Profile");
-        spec.bottomTitle = ScopeText(request.scope);
-        spec.leftTitle = QStringLiteral("$1,000");
+        plan.bottomTitle = ScopeText(request.scope);
+        plan.leftTitle = QStringLiteral("$1,000");
         break;
     }
     default:
@@ -311,39 +311,39 @@ GraphOutcome ProfileGraph(const ProfileGraphRequest &request, const std::vector<
         return outcome;
     }
     const bool collections = request.code == 20 || request.code == 21;
-    GraphSpec spec;
-    spec.kind = request.kind == GraphKind::Bar ? GraphKind::Bar
+    GraphPlan plan;
+    plan.kind = request.kind == GraphKind::Bar ? GraphKind::Bar
                 : collections                  ? GraphKind::Line
                                                : GraphKind::Pie;
     try {
-        Fill(spec, request, rows, *cy);
+        Fill(plan, request, rows, *cy);
     } catch (const MissingValue &e) {
         outcome.error = QString::fromStdString(e.what());
         return outcome;
     }
-    if (spec.Points() <= 1) {
+    if (plan.Points() <= 1) {
         outcome.nothing = QStringLiteral("There is nothing to graph.");
         return outcome;
     }
     // Unless a rule kept the undivided values, a point's total is the sum of its series.
-    if (std::all_of(spec.totals.begin(), spec.totals.end(), [](Currency t) { return t == Currency(); }))
-        for (const std::vector<Currency> &series : spec.values)
+    if (std::all_of(plan.totals.begin(), plan.totals.end(), [](Currency t) { return t == Currency(); }))
+        for (const std::vector<Currency> &series : plan.values)
             for (size_t p = 0; p < series.size(); ++p)
-                spec.totals[p] += series[p];
-    if (spec.kind != GraphKind::Bar) {
-        spec.verticalGrid = false;
-        spec.style = 0;
+                plan.totals[p] += series[p];
+    if (plan.kind != GraphKind::Bar) {
+        plan.verticalGrid = false;
+        plan.style = 0;
     }
-    if (spec.kind == GraphKind::Pie) {
+    if (plan.kind == GraphKind::Pie) {
         // A pie draws the point totals and names its slices by the point labels.
-        spec.legends.clear();
-        spec.leftTitle.clear();
-        spec.values = {spec.totals};
-        FinishPie(spec);
-        if (spec.Points() == 2 || spec.Points() == 6)
-            spec.pulled = spec.Points() - 1;
+        plan.legends.clear();
+        plan.leftTitle.clear();
+        plan.values = {plan.totals};
+        FinishPie(plan);
+        if (plan.Points() == 2 || plan.Points() == 6)
+            plan.pulled = plan.Points() - 1;
     }
-    return outcome.spec = std::move(spec), outcome;
+    return outcome.plan = std::move(plan), outcome;
 }
 
 } // namespace vestrel::profiles

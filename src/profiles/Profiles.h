@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profiles/GraphSpec.h"
+#include "profiles/GraphPlan.h"
 #include "profiles/ProfileBuilder.h"
 #include "report/ReportControl.h"
 #include "ui/FormBase.h"

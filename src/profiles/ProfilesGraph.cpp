@@ -185,13 +185,13 @@ bool Profiles::ShowGraph(const GraphOutcome &outcome, const GraphRequest &reques
         services().boxes.Show(outcome.nothing, QStringLiteral("Graph"), ui::MsgIcon::Question);
         return false;
     }
-    if (!outcome.spec)
+    if (!outcome.plan)
         return false;
     if (!m_graphForm) {
         m_graphForm = new Graph1Form(services(), m_state.gDataDir, m_pictureFolder, this);
         connect(m_graphForm, &Graph1Form::Exited, this, &Profiles::GraphWindowExited);
     }
-    m_graphForm->Draw(*outcome.spec);
+    m_graphForm->Draw(*outcome.plan);
     m_lastGraph = request;
     m_chkGraph->setEnabled(true);
     m_graphForm->show();
@@ -253,7 +253,7 @@ bool Profiles::PrintGraphSteps()
     if (!m_chkGraph->isChecked() || !m_chkGraph->isEnabled() || !GraphIsChosenProfiles())
         return true;
     const GraphOutcome outcome = GraphOf(*m_lastGraph);
-    if (!outcome.spec) {
+    if (!outcome.plan) {
         if (!outcome.error.isEmpty())
             services().boxes.Show(outcome.error, QStringLiteral("Graph Data Error"), ui::MsgIcon::Stop);
         else if (!outcome.nothing.isEmpty())
@@ -263,7 +263,7 @@ bool Profiles::PrintGraphSteps()
     const QString picture = QDir(m_pictureFolder).filePath(kGraphPictureFile);
     QString error;
     if (!os::MakeFolder(m_pictureFolder, &error) ||
-        !(error = WriteGraphPicture(*outcome.spec, picture)).isEmpty()) {
+        !(error = WriteGraphPicture(*outcome.plan, picture)).isEmpty()) {
         services().boxes.Error(QStringLiteral("The graph picture could not be written to %1: %2")
                                    .arg(QDir::toNativeSeparators(picture), error));
         return false;

@@ -244,8 +244,8 @@ GraphOutcome StatisticsGraph(int entry, GraphKind kind, const QString &workingYe
         return outcome;
     }
     const bool bar = kind == GraphKind::Bar;
-    GraphSpec spec;
-    spec.kind = bar ? GraphKind::Bar : GraphKind::Pie;
+    GraphPlan plan;
+    plan.kind = bar ? GraphKind::Bar : GraphKind::Pie;
     std::vector<int> items;
     bool sixYears = true;
     int series = 1;
@@ -253,13 +253,13 @@ GraphOutcome StatisticsGraph(int entry, GraphKind kind, const QString &workingYe
     if (entry >= 10) {
         const int item = ItemOf(entry);
         items = {item};
-        SizeSpec(spec, 1, 6);
+        SizePlan(plan, 1, 6);
         const QString name = rows.front().item;
-        spec.title = item >= 1 && item <= 4 ? QStringLiteral("Baptisms - ") + name.trimmed() : name;
-        spec.bottomTitle = QStringLiteral("Year");
+        plan.title = item >= 1 && item <= 4 ? QStringLiteral("Baptisms - ") + name.trimmed() : name;
+        plan.bottomTitle = QStringLiteral("Year");
         collections = item > 18;
         if (collections)
-            spec.leftTitle = QStringLiteral("$1,000");
+            plan.leftTitle = QStringLiteral("$1,000");
     } else {
         const Combined &combined = *CombinedEntry(entry, bar);
         items = combined.items;
@@ -271,20 +271,20 @@ GraphOutcome StatisticsGraph(int entry, GraphKind kind, const QString &workingYe
         // A working-year graph puts each item at a point; a six-year graph each item in a series, except the
         // pie of the sacraments, which adds its five series into one slice a year.
         series = sixYears && bar ? int(items.size()) : 1;
-        SizeSpec(spec, series, sixYears ? 6 : named);
+        SizePlan(plan, series, sixYears ? 6 : named);
         if (sixYears && bar)
-            spec.legends = names;
+            plan.legends = names;
         else if (!sixYears)
-            spec.labels = names;
-        spec.title = Titled(combined.title, workingYear);
-        spec.bottomTitle = QString::fromLatin1(combined.bottom);
-        spec.leftTitle = QString::fromLatin1(combined.left);
-        spec.style = combined.style;
+            plan.labels = names;
+        plan.title = Titled(combined.title, workingYear);
+        plan.bottomTitle = QString::fromLatin1(combined.bottom);
+        plan.leftTitle = QString::fromLatin1(combined.left);
+        plan.style = combined.style;
         collections = entry == 8 || entry == 9;
     }
     if (sixYears) {
         const std::vector<QString> labels = SixYearLabels(*cy, workingYear);
-        std::copy(labels.begin(), labels.end(), spec.labels.begin());
+        std::copy(labels.begin(), labels.end(), plan.labels.begin());
     }
     for (const StatisticsGraphRow &row : rows) {
         const auto at = std::find(items.begin(), items.end(), row.id);
@@ -298,7 +298,7 @@ GraphOutcome StatisticsGraph(int entry, GraphKind kind, const QString &workingYe
             if (row.year < *cy - 5 || row.year > *cy)
                 continue;
             point = size_t(row.year - (*cy - 5));
-            s = int(spec.values.size()) > 1 ? position : 0;
+            s = int(plan.values.size()) > 1 ? position : 0;
         }
         if (!row.amount) {
             outcome.error = QStringLiteral("The statistics figure \"%1\" of %2 has no amount.")
@@ -307,17 +307,17 @@ GraphOutcome StatisticsGraph(int entry, GraphKind kind, const QString &workingYe
             return outcome;
         }
         const Currency amount = *row.amount;
-        spec.values[s][point] += collections && amount != Currency() ? InThousands(amount) : amount;
-        spec.totals[point] += amount;
+        plan.values[s][point] += collections && amount != Currency() ? InThousands(amount) : amount;
+        plan.totals[point] += amount;
     }
     if (!bar) {
-        FinishPie(spec);
-        if (spec.Points() == 2)
-            spec.pulled = 1;
+        FinishPie(plan);
+        if (plan.Points() == 2)
+            plan.pulled = 1;
         else if (entry >= 10)
-            spec.pulled = 5;
+            plan.pulled = 5;
     }
-    outcome.spec = std::move(spec);
+    outcome.plan = std::move(plan);
     return outcome;
 }
 

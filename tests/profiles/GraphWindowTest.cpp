@@ -41,40 +41,40 @@ namespace {
 
 using db::Currency;
 using profiles::GraphKind;
-using profiles::GraphSpec;
+using profiles::GraphPlan;
 
-GraphSpec Spec(GraphKind kind, int style, std::vector<std::vector<int>> values, std::vector<QString> labels)
+GraphPlan Plan(GraphKind kind, int style, std::vector<std::vector<int>> values, std::vector<QString> labels)
 {
-    GraphSpec spec;
-    spec.kind = kind;
-    spec.style = style;
+    GraphPlan plan;
+    plan.kind = kind;
+    plan.style = style;
     for (const auto &series : values) {
-        spec.values.emplace_back();
+        plan.values.emplace_back();
         for (const int value : series)
-            spec.values.back().push_back(Currency::FromWhole(value));
+            plan.values.back().push_back(Currency::FromWhole(value));
     }
-    spec.labels = std::move(labels);
-    spec.totals.assign(spec.labels.size(), Currency());
-    spec.title = QStringLiteral("Language Profile");
-    spec.bottomTitle = QStringLiteral("Number of Parishioners and Spouses");
-    return spec;
+    plan.labels = std::move(labels);
+    plan.totals.assign(plan.labels.size(), Currency());
+    plan.title = QStringLiteral("Language Profile");
+    plan.bottomTitle = QStringLiteral("Number of Parishioners and Spouses");
+    return plan;
 }
 
-GraphSpec TwoSeriesBar(int style)
+GraphPlan TwoSeriesBar(int style)
 {
-    GraphSpec spec =
-        Spec(GraphKind::Bar, style, {{5, 7}, {1, 2}}, {QStringLiteral("English"), QStringLiteral("French")});
-    spec.legends = {QStringLiteral("Parishioners"), QStringLiteral("Spouses")};
-    return spec;
+    GraphPlan plan =
+        Plan(GraphKind::Bar, style, {{5, 7}, {1, 2}}, {QStringLiteral("English"), QStringLiteral("French")});
+    plan.legends = {QStringLiteral("Parishioners"), QStringLiteral("Spouses")};
+    return plan;
 }
 
-GraphSpec Pie()
+GraphPlan Pie()
 {
-    GraphSpec spec =
-        Spec(GraphKind::Pie, 0, {{30, 10}}, {QStringLiteral("Baptized"), QStringLiteral("Unknown")});
-    spec.pieLabels = {QStringLiteral("30  (75%)"), QStringLiteral("10  (25%)")};
-    spec.pulled = 1;
-    return spec;
+    GraphPlan plan =
+        Plan(GraphKind::Pie, 0, {{30, 10}}, {QStringLiteral("Baptized"), QStringLiteral("Unknown")});
+    plan.pieLabels = {QStringLiteral("30  (75%)"), QStringLiteral("10  (25%)")};
+    plan.pulled = 1;
+    return plan;
 }
 
 TEST(GraphChartTest, EachStyleIsItsSeriesKind)
@@ -89,9 +89,9 @@ TEST(GraphChartTest, EachStyleIsItsSeriesKind)
                  {6, "QBarSeries", false},        {7, "QHorizontalBarSeries", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.style);
-        GraphSpec spec = TwoSeriesBar(c.style);
-        spec.verticalGrid = c.horizontal;
-        const std::unique_ptr<QChart> chart(profiles::BuildChart(spec));
+        GraphPlan plan = TwoSeriesBar(c.style);
+        plan.verticalGrid = c.horizontal;
+        const std::unique_ptr<QChart> chart(profiles::BuildChart(plan));
         ASSERT_EQ(chart->series().size(), 1);
         EXPECT_STREQ(chart->series().front()->metaObject()->className(), c.series);
         auto *bars = qobject_cast<QAbstractBarSeries *>(chart->series().front());
@@ -114,8 +114,8 @@ TEST(GraphChartTest, EachStyleIsItsSeriesKind)
 // Repeated labels keep a place each: two "Unknown" bars, and the weekly line's sixty places.
 TEST(GraphChartTest, EveryPointKeepsItsPlace)
 {
-    GraphSpec twins =
-        Spec(GraphKind::Bar, 0, {{4, 6}}, {QStringLiteral("Unknown"), QStringLiteral("Unknown")});
+    GraphPlan twins =
+        Plan(GraphKind::Bar, 0, {{4, 6}}, {QStringLiteral("Unknown"), QStringLiteral("Unknown")});
     const std::unique_ptr<QChart> bars(profiles::BuildChart(twins));
     auto *axis = qobject_cast<QBarCategoryAxis *>(bars->axes(Qt::Horizontal).front());
     ASSERT_NE(axis, nullptr);
@@ -125,7 +125,7 @@ TEST(GraphChartTest, EveryPointKeepsItsPlace)
     std::vector<int> weeks(60, 3);
     std::vector<QString> labels(60);
     labels[0] = QStringLiteral("J");
-    const std::unique_ptr<QChart> line(profiles::BuildChart(Spec(GraphKind::Line, 0, {weeks}, labels)));
+    const std::unique_ptr<QChart> line(profiles::BuildChart(Plan(GraphKind::Line, 0, {weeks}, labels)));
     auto *series = qobject_cast<QLineSeries *>(line->series().front());
     ASSERT_NE(series, nullptr);
     EXPECT_EQ(series->count(), 60);
@@ -155,12 +155,12 @@ class GraphWindowTest : public ::testing::Test
 protected:
     void SetUp() override { QDir().mkpath(folders.DataDir()); }
 
-    std::unique_ptr<profiles::Graph1Form> Open(const GraphSpec &spec)
+    std::unique_ptr<profiles::Graph1Form> Open(const GraphPlan &plan)
     {
         auto form =
             std::make_unique<profiles::Graph1Form>(services.Get(), folders.DataDir(), PictureFolder());
         form->setAttribute(Qt::WA_DeleteOnClose, false);
-        form->Draw(spec);
+        form->Draw(plan);
         form->show();
         return form;
     }
@@ -174,7 +174,7 @@ protected:
 // A pie after a stacked bar graph has its one series, and nothing of the bars' grid.
 TEST_F(GraphWindowTest, EachDrawingStartsAFreshChart)
 {
-    GraphSpec stacked = TwoSeriesBar(3);
+    GraphPlan stacked = TwoSeriesBar(3);
     stacked.verticalGrid = true;
     auto form = Open(stacked);
     form->Draw(Pie());

@@ -486,7 +486,7 @@ TEST_F(ProfilesGraphTest, TheGraphReportPrintsItsOwnProfilesGraph)
     auto window = OpenWithPictures();
     Choose(*window, 18); // A: language
     Click(window.get(), QStringLiteral("OptionBar"));
-    const profiles::GraphSpec language = window->GraphWindow()->Drawn();
+    const profiles::GraphPlan language = window->GraphWindow()->Drawn();
     BackToOutline(*window);
     Choose(*window, 19); // B: marital status
     EXPECT_FALSE(GraphCheck(*window)->isEnabled());
@@ -494,7 +494,7 @@ TEST_F(ProfilesGraphTest, TheGraphReportPrintsItsOwnProfilesGraph)
     EXPECT_FALSE(GraphCheck(*window)->isEnabled());
 
     Click(window.get(), QStringLiteral("OptionBar"));
-    const profiles::GraphSpec marital = window->GraphWindow()->Drawn();
+    const profiles::GraphPlan marital = window->GraphWindow()->Drawn();
     EXPECT_EQ(marital.title, QStringLiteral("Marital Status Profile"));
     ASSERT_TRUE(GraphCheck(*window)->isEnabled());
     GraphCheck(*window)->setChecked(true);

@@ -1,4 +1,4 @@
-#include "profiles/GraphSpec.h"
+#include "profiles/GraphPlan.h"
 
 #include "db/DBEngine.h"
 #include "db/Recordset.h"
@@ -13,7 +13,7 @@ namespace {
 using db::Currency;
 using profiles::GraphKind;
 using profiles::GraphOutcome;
-using profiles::GraphSpec;
+using profiles::GraphPlan;
 using profiles::ProfileGraphRequest;
 using shared::ProfileRow;
 
@@ -40,11 +40,11 @@ ProfileRow Named(const QString &group, int parishioners, int spouses)
     return row;
 }
 
-GraphSpec Drawn(const ProfileGraphRequest &request, const std::vector<ProfileRow> &rows)
+GraphPlan Drawn(const ProfileGraphRequest &request, const std::vector<ProfileRow> &rows)
 {
     const GraphOutcome outcome = profiles::ProfileGraph(request, rows);
-    EXPECT_TRUE(outcome.spec) << outcome.error.toStdString() << outcome.nothing.toStdString();
-    return outcome.spec.value_or(GraphSpec());
+    EXPECT_TRUE(outcome.plan) << outcome.error.toStdString() << outcome.nothing.toStdString();
+    return outcome.plan.value_or(GraphPlan());
 }
 
 ProfileGraphRequest Request(int code, GraphKind kind)
@@ -56,7 +56,7 @@ ProfileGraphRequest Request(int code, GraphKind kind)
     return request;
 }
 
-TEST(GraphSpecTest, PieLabelsAndThousandsAreExact)
+TEST(GraphPlanTest, PieLabelsAndThousandsAreExact)
 {
     const struct
     {
@@ -88,14 +88,14 @@ TEST(GraphSpecTest, PieLabelsAndThousandsAreExact)
 }
 
 // Ten values are ten bars; from the eleventh on, the rest add into "Others"; names are cut to ten.
-TEST(GraphSpecTest, LanguagesShowTenNamedPointsAndOthers)
+TEST(GraphPlanTest, LanguagesShowTenNamedPointsAndOthers)
 {
     for (const int count : {10, 11, 25}) {
         SCOPED_TRACE(count);
         std::vector<ProfileRow> rows;
         for (int i = 0; i < count; ++i)
             rows.push_back(Named(QStringLiteral("Language number %1").arg(i), 100 - i, 50 - i));
-        const GraphSpec bar = Drawn(Request(15, GraphKind::Bar), rows);
+        const GraphPlan bar = Drawn(Request(15, GraphKind::Bar), rows);
         ASSERT_EQ(bar.Points(), std::min(count, 11));
         EXPECT_EQ(bar.labels[0], QStringLiteral("Language n"));
         EXPECT_EQ(bar.style, 3);
@@ -109,7 +109,7 @@ TEST(GraphSpecTest, LanguagesShowTenNamedPointsAndOthers)
             EXPECT_EQ(bar.labels[10], QStringLiteral("Others"));
             EXPECT_EQ(bar.values[0][10], Currency::FromWhole(others));
         }
-        const GraphSpec pie = Drawn(Request(15, GraphKind::Pie), rows);
+        const GraphPlan pie = Drawn(Request(15, GraphKind::Pie), rows);
         EXPECT_EQ(pie.Series(), 1);
         EXPECT_EQ(pie.values[0][0], Currency::FromWhole(150));
         EXPECT_FALSE(pie.verticalGrid);
@@ -120,18 +120,18 @@ TEST(GraphSpecTest, LanguagesShowTenNamedPointsAndOthers)
                   QStringLiteral("There is nothing to graph."));
     // An empty table draws nothing and says nothing.
     const GraphOutcome empty = profiles::ProfileGraph(Request(17, GraphKind::Bar), {});
-    EXPECT_FALSE(empty.spec);
+    EXPECT_FALSE(empty.plan);
     EXPECT_TRUE(empty.nothing.isEmpty() && empty.error.isEmpty());
 }
 
-TEST(GraphSpecTest, OneMinistryIsNoBarButASixYearPie)
+TEST(GraphPlanTest, OneMinistryIsNoBarButASixYearPie)
 {
     ProfileRow lectors = Named(QStringLiteral("Lectors"), 12, 11);
     lectors.total = Currency::FromWhole(14);
     lectors.count[2] = Currency::FromWhole(9);
     EXPECT_EQ(profiles::ProfileGraph(Request(13, GraphKind::Bar), {lectors}).nothing,
               QStringLiteral("There is nothing to graph."));
-    const GraphSpec pie = Drawn(Request(13, GraphKind::Pie), {lectors});
+    const GraphPlan pie = Drawn(Request(13, GraphKind::Pie), {lectors});
     EXPECT_EQ(pie.labels,
               (std::vector<QString>{QStringLiteral("2024"), QStringLiteral("2023"), QStringLiteral("2022"),
                                     QStringLiteral("2021"), QStringLiteral("2020"), QStringLiteral("2019")}));
@@ -140,7 +140,7 @@ TEST(GraphSpecTest, OneMinistryIsNoBarButASixYearPie)
     EXPECT_EQ(pie.bottomTitle, QStringLiteral("Number of Ministries"));
 
     ProfileRow ushers = Named(QStringLiteral("Ushers and greeters"), 4, 0);
-    const GraphSpec bar = Drawn(Request(13, GraphKind::Bar), {lectors, ushers});
+    const GraphPlan bar = Drawn(Request(13, GraphKind::Bar), {lectors, ushers});
     EXPECT_EQ(bar.Series(), 6);
     EXPECT_EQ(bar.legends.front(), QStringLiteral("2024"));
     EXPECT_EQ(bar.legends.back(), QStringLiteral("2019"));
@@ -149,7 +149,7 @@ TEST(GraphSpecTest, OneMinistryIsNoBarButASixYearPie)
     EXPECT_EQ(bar.style, 7);
 }
 
-TEST(GraphSpecTest, StatusPiesPullOutTheUnknownSlice)
+TEST(GraphPlanTest, StatusPiesPullOutTheUnknownSlice)
 {
     const char *const titles[] = {
         "Children's Baptism Status Profile", "Children's Confirmation Status Profile",
@@ -158,7 +158,7 @@ TEST(GraphSpecTest, StatusPiesPullOutTheUnknownSlice)
     row.count = {Currency::FromWhole(30), Currency::FromWhole(10), Currency::FromWhole(0), std::nullopt,
                  std::nullopt};
     for (int code = 4; code <= 7; ++code) {
-        const GraphSpec pie = Drawn(Request(code, GraphKind::Pie), {row});
+        const GraphPlan pie = Drawn(Request(code, GraphKind::Pie), {row});
         EXPECT_EQ(pie.title, QString::fromLatin1(titles[code - 4]));
         EXPECT_EQ(pie.labels.at(1), QStringLiteral("Unknown"));
         EXPECT_EQ(pie.pieLabels,
@@ -167,13 +167,13 @@ TEST(GraphSpecTest, StatusPiesPullOutTheUnknownSlice)
     }
     ProfileRow none;
     none.count = {Currency(), Currency(), Currency(), std::nullopt, std::nullopt};
-    const GraphSpec zero = Drawn(Request(8, GraphKind::Pie), {none});
+    const GraphPlan zero = Drawn(Request(8, GraphKind::Pie), {none});
     EXPECT_EQ(zero.pieLabels, std::vector<QString>(3));
     EXPECT_EQ(zero.pulled, -1);
 }
 
 // The parishioners' "Unknown" row keeps its counts and its name.
-TEST(GraphSpecTest, AgeRangesAndTheUnknownRow)
+TEST(GraphPlanTest, AgeRangesAndTheUnknownRow)
 {
     ProfileRow young;
     young.from = QStringLiteral(" 0 ");
@@ -182,19 +182,19 @@ TEST(GraphSpecTest, AgeRangesAndTheUnknownRow)
     ProfileRow unknown;
     unknown.from = QStringLiteral("Unknown");
     unknown.count = {Currency::FromWhole(3), Currency::FromWhole(1), Currency(), std::nullopt, std::nullopt};
-    const GraphSpec bar = Drawn(Request(14, GraphKind::Bar), {young, unknown});
+    const GraphPlan bar = Drawn(Request(14, GraphKind::Bar), {young, unknown});
     EXPECT_EQ(bar.labels, (std::vector<QString>{QStringLiteral("0 - 17"), QStringLiteral("Unknown")}));
     EXPECT_EQ(bar.values[0], Amounts({"5", "3"}));
     EXPECT_EQ(bar.values[1], Amounts({"2", "1"}));
     EXPECT_EQ(bar.title, QStringLiteral("Parishioners Age Profile"));
-    const GraphSpec pie = Drawn(Request(14, GraphKind::Pie), {young, unknown});
+    const GraphPlan pie = Drawn(Request(14, GraphKind::Pie), {young, unknown});
     EXPECT_EQ(pie.values[0], Amounts({"7", "4"}));
     // A count left Null where the graph needs it is an error, not a 0.
     young.count[1].reset();
     EXPECT_FALSE(profiles::ProfileGraph(Request(14, GraphKind::Bar), {young, unknown}).error.isEmpty());
 }
 
-TEST(GraphSpecTest, AmountsOverTenThousandAreDrawnInThousands)
+TEST(GraphPlanTest, AmountsOverTenThousandAreDrawnInThousands)
 {
     const auto rows = [](const char *largest) {
         std::vector<ProfileRow> out;
@@ -210,27 +210,27 @@ TEST(GraphSpecTest, AmountsOverTenThousandAreDrawnInThousands)
     };
     ProfileGraphRequest request = Request(10, GraphKind::Bar);
     request.scope = profiles::GiftScope::Regular;
-    const GraphSpec plain = Drawn(request, rows("10000"));
+    const GraphPlan plain = Drawn(request, rows("10000"));
     EXPECT_EQ(plain.values[0], Amounts({"2500", "10000"}));
     EXPECT_TRUE(plain.leftTitle.isEmpty());
     EXPECT_EQ(plain.bottomTitle, QStringLiteral("Donations - Includes Regular Contributions Only"));
-    const GraphSpec scaled = Drawn(request, rows("10000.01"));
+    const GraphPlan scaled = Drawn(request, rows("10000.01"));
     EXPECT_EQ(scaled.values[0], Amounts({"2.5", "10.00001"}));
     EXPECT_EQ(scaled.leftTitle, QStringLiteral("$1,000"));
     request.kind = GraphKind::Pie;
-    const GraphSpec pie = Drawn(request, rows("10000.01"));
+    const GraphPlan pie = Drawn(request, rows("10000.01"));
     EXPECT_EQ(pie.pieLabels[1], QStringLiteral("10000.01  (80%)"));
     request.donors = true;
     request.code = 11;
     request.scope = profiles::GiftScope::All;
-    const GraphSpec donors = Drawn(request, rows("10000.01"));
+    const GraphPlan donors = Drawn(request, rows("10000.01"));
     EXPECT_EQ(donors.Points(), 7);
     EXPECT_EQ(donors.values[0][6], Currency());
     EXPECT_EQ(donors.bottomTitle, QStringLiteral("Donors - Includes Regular and Special Contributions"));
     EXPECT_EQ(donors.title, QStringLiteral("Collections Profile by Frequency of  Giving"));
 }
 
-TEST(GraphSpecTest, CollectionsInWholeThousandsWithTheFifthWeekFilled)
+TEST(GraphPlanTest, CollectionsInWholeThousandsWithTheFifthWeekFilled)
 {
     std::vector<ProfileRow> weeks(60);
     for (int s = 0; s < 60; ++s) {
@@ -241,7 +241,7 @@ TEST(GraphSpecTest, CollectionsInWholeThousandsWithTheFifthWeekFilled)
     weeks[9].total.reset();       // February's, Null: the same
     for (int s = 10; s < 15; ++s) // March without any gift stays at 0
         weeks[size_t(s)].total = Currency();
-    const GraphSpec line = Drawn(Request(21, GraphKind::Pie), weeks);
+    const GraphPlan line = Drawn(Request(21, GraphKind::Pie), weeks);
     EXPECT_EQ(line.kind, GraphKind::Line);
     ASSERT_EQ(line.Points(), 60);
     EXPECT_EQ(line.values[0][4], Currency::FromWhole(4));
@@ -255,7 +255,7 @@ TEST(GraphSpecTest, CollectionsInWholeThousandsWithTheFifthWeekFilled)
     std::vector<ProfileRow> months(12);
     months[0].total = Money("999.5");
     months[1].total = Money("998.5");
-    const GraphSpec monthly = Drawn(Request(20, GraphKind::Bar), months);
+    const GraphPlan monthly = Drawn(Request(20, GraphKind::Bar), months);
     EXPECT_EQ(monthly.values[0][0], Currency::FromWhole(1));
     EXPECT_EQ(monthly.values[0][1], Currency());
     EXPECT_EQ(monthly.values[0][2], Currency());
@@ -265,7 +265,7 @@ TEST(GraphSpecTest, CollectionsInWholeThousandsWithTheFifthWeekFilled)
 }
 
 // Each row stands at its own year: the special fund's newest-first rows and a year without a folder.
-TEST(GraphSpecTest, SixYearSeriesPlaceEachRowAtItsYear)
+TEST(GraphPlanTest, SixYearSeriesPlaceEachRowAtItsYear)
 {
     const auto year = [](int id, const char *amount) {
         ProfileRow row;
@@ -277,7 +277,7 @@ TEST(GraphSpecTest, SixYearSeriesPlaceEachRowAtItsYear)
     ProfileGraphRequest fund = Request(12, GraphKind::Pie);
     fund.workingYear = QStringLiteral("1997");
     fund.fundName = QStringLiteral("St. Anne's Roof");
-    const GraphSpec pie = Drawn(fund, {year(1997, "300"), year(1996, nullptr), year(1995, "100")});
+    const GraphPlan pie = Drawn(fund, {year(1997, "300"), year(1996, nullptr), year(1995, "100")});
     EXPECT_EQ(pie.values[0], Amounts({"0", "0", "0", "100", "0", "300"}));
     EXPECT_EQ(pie.labels.front(), QStringLiteral("1992"));
     EXPECT_EQ(pie.labels.back(), QStringLiteral("1997"));
@@ -287,7 +287,7 @@ TEST(GraphSpecTest, SixYearSeriesPlaceEachRowAtItsYear)
     ProfileGraphRequest demographic = Request(9, GraphKind::Bar);
     demographic.table = QStringLiteral("Children");
     demographic.criterionText = QStringLiteral("Sex is \"F\"");
-    const GraphSpec bar = Drawn(demographic, {year(2022, "7"), year(2024, "9")});
+    const GraphPlan bar = Drawn(demographic, {year(2022, "7"), year(2024, "9")});
     EXPECT_EQ(bar.values[0], Amounts({"0", "0", "0", "7", "0", "9"}));
     EXPECT_EQ(bar.title, QStringLiteral("Children Demographic Profile"));
     EXPECT_EQ(bar.bottomTitle, QStringLiteral("Sex is \"F\""));
@@ -304,7 +304,7 @@ profiles::StatisticsGraphRow Figure(int id, int year, const char *amount, const 
     return row;
 }
 
-TEST(GraphSpecTest, GraphListHasItsThirtyThreeEntries)
+TEST(GraphPlanTest, GraphListHasItsThirtyThreeEntries)
 {
     const QStringList entries = profiles::GraphComboEntries(QStringLiteral("2024"));
     ASSERT_EQ(entries.size(), 33);
@@ -329,24 +329,24 @@ TEST(GraphSpecTest, GraphListHasItsThirtyThreeEntries)
                   "Select * from Statistics Where Year > 2018 and (Id = 21 or ID = 23) Order by Year, ID"));
 }
 
-TEST(GraphSpecTest, StatisticsSeriesStandAtTheirYears)
+TEST(GraphPlanTest, StatisticsSeriesStandAtTheirYears)
 {
     const QString cy = QStringLiteral("2024");
     // Only the working year stored: five zeros, then its figure.
     const GraphOutcome only = profiles::StatisticsGraph(10, GraphKind::Bar, cy, {Figure(0, 2024, "12")});
-    ASSERT_TRUE(only.spec);
-    EXPECT_EQ(only.spec->values[0], Amounts({"0", "0", "0", "0", "0", "12"}));
-    EXPECT_EQ(only.spec->title, QStringLiteral("Baptisms"));
+    ASSERT_TRUE(only.plan);
+    EXPECT_EQ(only.plan->values[0], Amounts({"0", "0", "0", "0", "0", "12"}));
+    EXPECT_EQ(only.plan->title, QStringLiteral("Baptisms"));
     // A year without a rebuild leaves its point at 0 and shifts no later year.
     const GraphOutcome gap =
         profiles::StatisticsGraph(5, GraphKind::Bar, cy,
                                   {Figure(9, 2021, "200"), Figure(12, 2021, "5"), Figure(9, 2023, "210"),
                                    Figure(12, 2023, "12"), Figure(9, 2024, "215"), Figure(12, 2024, "8")});
-    ASSERT_TRUE(gap.spec);
-    EXPECT_EQ(gap.spec->values[0], Amounts({"0", "0", "200", "0", "210", "215"}));
-    EXPECT_EQ(gap.spec->values[1], Amounts({"0", "0", "5", "0", "12", "8"}));
-    EXPECT_EQ(gap.spec->style, 6);
-    EXPECT_EQ(gap.spec->leftTitle, QStringLiteral("Families"));
+    ASSERT_TRUE(gap.plan);
+    EXPECT_EQ(gap.plan->values[0], Amounts({"0", "0", "200", "0", "210", "215"}));
+    EXPECT_EQ(gap.plan->values[1], Amounts({"0", "0", "5", "0", "12", "8"}));
+    EXPECT_EQ(gap.plan->style, 6);
+    EXPECT_EQ(gap.plan->leftTitle, QStringLiteral("Families"));
     // No row, or a Null figure: the error.
     EXPECT_EQ(profiles::StatisticsGraph(20, GraphKind::Pie, cy, {}).error,
               QStringLiteral("No current record."));
@@ -354,53 +354,53 @@ TEST(GraphSpecTest, StatisticsSeriesStandAtTheirYears)
         profiles::StatisticsGraph(20, GraphKind::Pie, cy, {Figure(10, 2024, nullptr)}).error.isEmpty());
 }
 
-TEST(GraphSpecTest, StatisticsCollectionsAndPies)
+TEST(GraphPlanTest, StatisticsCollectionsAndPies)
 {
     const QString cy = QStringLiteral("2024");
     const GraphOutcome item = profiles::StatisticsGraph(
         32, GraphKind::Pie, cy,
         {Figure(23, 2023, "87654.33", "Loose Collections"), Figure(23, 2024, "12345.67")});
-    ASSERT_TRUE(item.spec);
-    EXPECT_EQ(item.spec->values[0][5], Money("12.3457"));
-    EXPECT_EQ(item.spec->pieLabels[5], QStringLiteral("12345.67  (12%)"));
-    EXPECT_EQ(item.spec->title, QStringLiteral("Loose Collections"));
-    EXPECT_EQ(item.spec->leftTitle, QStringLiteral("$1,000"));
-    EXPECT_EQ(item.spec->pulled, 5);
+    ASSERT_TRUE(item.plan);
+    EXPECT_EQ(item.plan->values[0][5], Money("12.3457"));
+    EXPECT_EQ(item.plan->pieLabels[5], QStringLiteral("12345.67  (12%)"));
+    EXPECT_EQ(item.plan->title, QStringLiteral("Loose Collections"));
+    EXPECT_EQ(item.plan->leftTitle, QStringLiteral("$1,000"));
+    EXPECT_EQ(item.plan->pulled, 5);
 
     const GraphOutcome users =
         profiles::StatisticsGraph(4, GraphKind::Pie, cy, {Figure(10, 2024, "150"), Figure(11, 2024, "50")});
-    ASSERT_TRUE(users.spec);
-    EXPECT_EQ(users.spec->labels,
+    ASSERT_TRUE(users.plan);
+    EXPECT_EQ(users.plan->labels,
               (std::vector<QString>{QStringLiteral("Users"), QStringLiteral("Non-Users")}));
-    EXPECT_EQ(users.spec->pulled, 1);
-    EXPECT_EQ(users.spec->title, QStringLiteral("Current Envelope Users VS Non-Users"));
+    EXPECT_EQ(users.plan->pulled, 1);
+    EXPECT_EQ(users.plan->title, QStringLiteral("Current Envelope Users VS Non-Users"));
 
     const GraphOutcome loose =
         profiles::StatisticsGraph(9, GraphKind::Pie, cy, {Figure(21, 2024, "40000"), Figure(23, 2024, "0")});
-    ASSERT_TRUE(loose.spec);
-    EXPECT_EQ(loose.spec->values[0], Amounts({"40", "0"}));
-    EXPECT_EQ(loose.spec->title, QStringLiteral("2024 Loose Collections compared with Total Collections"));
+    ASSERT_TRUE(loose.plan);
+    EXPECT_EQ(loose.plan->values[0], Amounts({"40", "0"}));
+    EXPECT_EQ(loose.plan->title, QStringLiteral("2024 Loose Collections compared with Total Collections"));
 
     // The sacraments' pie adds the five figures of a year into one slice.
     std::vector<profiles::StatisticsGraphRow> sacraments;
     for (const int id : {0, 5, 6, 7, 8})
         sacraments.push_back(Figure(id, 2024, "2"));
     const GraphOutcome summed = profiles::StatisticsGraph(3, GraphKind::Pie, cy, sacraments);
-    ASSERT_TRUE(summed.spec);
-    EXPECT_EQ(summed.spec->values[0][5], Currency::FromWhole(10));
-    EXPECT_EQ(summed.spec->pulled, -1);
+    ASSERT_TRUE(summed.plan);
+    EXPECT_EQ(summed.plan->values[0][5], Currency::FromWhole(10));
+    EXPECT_EQ(summed.plan->pulled, -1);
 
     // A working year with no baptisms yet: drawn without labels.
     std::vector<profiles::StatisticsGraphRow> none;
     for (int id = 1; id <= 4; ++id)
         none.push_back(Figure(id, 2024, "0"));
     const GraphOutcome empty = profiles::StatisticsGraph(0, GraphKind::Pie, cy, none);
-    ASSERT_TRUE(empty.spec);
-    EXPECT_EQ(empty.spec->pieLabels, std::vector<QString>(4));
+    ASSERT_TRUE(empty.plan);
+    EXPECT_EQ(empty.plan->pieLabels, std::vector<QString>(4));
 }
 
 // Every entry's statement, as bar and as pie, runs on a real system file and reads its rows.
-TEST(GraphSpecTest, EveryStatisticsStatementRuns)
+TEST(GraphPlanTest, EveryStatisticsStatementRuns)
 {
     TempFolders folders;
     CreateSystemFile(folders.ProgramDir(), QStringLiteral("Fr. Kelly"), QString());
@@ -427,8 +427,8 @@ TEST(GraphSpecTest, EveryStatisticsStatementRuns)
             const auto rows = profiles::ReadStatisticsRows(
                 system, profiles::StatisticsGraphQuery(entry, kind, QStringLiteral("2024")));
             const GraphOutcome outcome = profiles::StatisticsGraph(entry, kind, QStringLiteral("2024"), rows);
-            ASSERT_TRUE(outcome.spec) << outcome.error.toStdString();
-            for (const auto &series : outcome.spec->values)
+            ASSERT_TRUE(outcome.plan) << outcome.error.toStdString();
+            for (const auto &series : outcome.plan->values)
                 for (const Currency value : series)
                     EXPECT_NE(value, Currency());
         }

@@ -1,4 +1,4 @@
-#include "profiles/GraphSpec.h"
+#include "profiles/GraphPlan.h"
 
 #include "db/EngineError.h"
 #include "db/Recordset.h"
@@ -55,21 +55,21 @@ db::Currency WholeThousands(db::Currency amount)
     return db::Currency::FromWhole(whole / 1000);
 }
 
-void FinishPie(GraphSpec &spec)
+void FinishPie(GraphPlan &plan)
 {
     db::Currency grand;
-    for (const db::Currency total : spec.totals)
+    for (const db::Currency total : plan.totals)
         grand += total;
-    spec.pieLabels.clear();
-    for (const db::Currency total : spec.totals)
-        spec.pieLabels.push_back(PieLabel(total, grand));
+    plan.pieLabels.clear();
+    for (const db::Currency total : plan.totals)
+        plan.pieLabels.push_back(PieLabel(total, grand));
 }
 
-void SizeSpec(GraphSpec &spec, int series, int points)
+void SizePlan(GraphPlan &plan, int series, int points)
 {
-    spec.values.assign(size_t(series), std::vector<db::Currency>(size_t(points)));
-    spec.labels.assign(size_t(points), QString());
-    spec.totals.assign(size_t(points), db::Currency());
+    plan.values.assign(size_t(series), std::vector<db::Currency>(size_t(points)));
+    plan.labels.assign(size_t(points), QString());
+    plan.totals.assign(size_t(points), db::Currency());
 }
 
 std::optional<int> WorkingYearNumber(const QString &workingYear)

@@ -18,7 +18,7 @@ namespace vestrel::profiles {
 
 enum class GraphKind { Bar, Pie, Line };
 
-struct GraphSpec
+struct GraphPlan
 {
     GraphKind kind = GraphKind::Bar;
     // Bars: 0 vertical, 1 horizontal, 2 stacked, 3 horizontal stacked, 6 and 7 clustered (drawn as 0 and 1).
@@ -47,7 +47,7 @@ struct GraphSpec
 // empty Profile table).
 struct GraphOutcome
 {
-    std::optional<GraphSpec> spec;
+    std::optional<GraphPlan> plan;
     // "There is nothing to graph." (question icon, titled "Graph").
     QString nothing;
     // The error's text (stop icon, titled "Graph Data Error").
