@@ -196,7 +196,7 @@ db::FieldType ReportDialog::TypeOf(const QString &field) const
     return m_fieldTypes.value(field.toLower(), db::FieldType::Text);
 }
 
-shared::reportrange::Field ReportDialog::RangeSpec() const
+shared::reportrange::Field ReportDialog::ChosenRangeField() const
 {
     if (OrdersByLastName())
         return LastNameRange(m_sacTable);
@@ -224,7 +224,7 @@ void ReportDialog::ResetCommon()
 
 void ReportDialog::DefaultRange()
 {
-    switch (RangeSpec().kind) {
+    switch (ChosenRangeField().kind) {
     case Kind::Date: {
         const QString year = m_state.gCurrentYear.isEmpty() ? QString::number(services().clock.Today().year())
                                                             : m_state.gCurrentYear;
@@ -290,7 +290,7 @@ void ReportDialog::SetRangeField(const QString &field, const QString &caption)
 {
     m_rangeField = field;
     m_rangeFrame->setTitle(caption);
-    ShowSingleValue(shared::reportrange::IsSingleValue(RangeSpec().kind));
+    ShowSingleValue(shared::reportrange::IsSingleValue(ChosenRangeField().kind));
 }
 
 void ReportDialog::ShowSingleValue(bool single)
@@ -341,7 +341,7 @@ bool ReportDialog::LeaveStart()
     m_rangeCondition.clear();
     const QString finish = m_finish->isVisibleTo(this) ? m_finish->text() : QString();
     const shared::reportrange::Range range =
-        shared::reportrange::StartRange(RangeSpec(), m_start->text(), finish);
+        shared::reportrange::StartRange(ChosenRangeField(), m_start->text(), finish);
     if (range.refusal) {
         ShowRefusal(*range.refusal);
         // An empty From lets the user go on; the range then stays empty.
@@ -368,7 +368,7 @@ bool ReportDialog::LeaveFinish()
         m_start->setFocus(Qt::OtherFocusReason);
         return true;
     }
-    const shared::reportrange::Field field = RangeSpec();
+    const shared::reportrange::Field field = ChosenRangeField();
     const shared::reportrange::Range range =
         shared::reportrange::WholeRange(field, m_start->text(), m_finish->text());
     if (range.refusal) {
@@ -390,7 +390,7 @@ bool ReportDialog::LeaveFinish()
 
 void ReportDialog::StartEnter()
 {
-    const Kind kind = RangeSpec().kind;
+    const Kind kind = ChosenRangeField().kind;
     if (kind == Kind::Boolean)
         CheckBooleanValue();
     else if (kind == Kind::Sex)
@@ -416,7 +416,7 @@ void ReportDialog::CheckBooleanValue()
 
 void ReportDialog::StartDoubleClick()
 {
-    const Kind kind = RangeSpec().kind;
+    const Kind kind = ChosenRangeField().kind;
     if (kind == Kind::Date) {
         shared::ShowCalendar(m_start->text(), m_start, services());
         if (m_finish->isVisible())
@@ -428,7 +428,7 @@ void ReportDialog::StartDoubleClick()
 
 void ReportDialog::FinishDoubleClick()
 {
-    if (RangeSpec().kind == Kind::Date) {
+    if (ChosenRangeField().kind == Kind::Date) {
         m_finish->setText(m_start->text());
         shared::ShowCalendar(m_finish->text(), m_finish, services());
     } else {

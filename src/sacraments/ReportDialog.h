@@ -95,7 +95,7 @@ protected:
     void Exit() override;
 
     // The range field as the range rules take it.
-    shared::reportrange::Field RangeSpec() const;
+    shared::reportrange::Field ChosenRangeField() const;
     db::FieldType TypeOf(const QString &field) const;
 
     const startup::AppState &m_state;

@@ -223,7 +223,7 @@ void SacReportForm::ChooseField()
     m_start->clear();
     m_finish->clear();
     m_rangeFrame->show();
-    if (!shared::reportrange::IsSingleValue(RangeSpec().kind))
+    if (!shared::reportrange::IsSingleValue(ChosenRangeField().kind))
         m_start->setFocus(Qt::OtherFocusReason);
 }
 
