@@ -33,7 +33,6 @@ public:
     // false when Applican.mdb cannot be opened (the error has been shown).
     bool OpenMassReport(const QString &cTable);
 
-    int ReportNumber() const { return m_reportNumber; }
     const QString &RangeCondition() const { return m_rangeCondition; }
     const QString &CriterionCondition() const { return m_criterionCondition; }
     const QString &ScopeText() const { return m_scopeText; }

@@ -81,7 +81,6 @@ public:
     void HideLookupLists();
     void ListOnOffClick();
     void PLDeleteClick();
-    qint16 FormLookupOn() const { return m_formLookupOn; }
 
     ui::RecordMode RecordMode() const { return m_recordMode; }
     bool EditPending() const override { return ui::Editing(m_recordMode); }
