@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "parish/FamilyPanels.h"
 #include "parish/rules/FamilyEntry.h"
 #include "shared/LookupTable.h"
 #include "shared/PickLists.h"
@@ -50,8 +51,11 @@ namespace vestrel::parish {
 // showing a family, tabs, record modes, closing), ParFormEditing (add, edit, accept, cancel, delete),
 // ParFormEntry (the rules of the entry fields, over the field table of rules/FamilyEntry), ParFormKeys
 // (toolbar, keys, tool tips, the year commands, help), ParFormLookup (the pick lists), ParFormFind (find and
-// sort), ParFormPanels (the rest of the side panel), ParFormMinistries (the ministry panel), ParFormDonations
-// (the donation panel) and ParFormPledges (the pledges tab).
+// sort), ParFormPanels (the side panel's switching), ParFormMinistries (the ministry panel) and
+// ParFormPledges (the pledges tab), with ParForm.h and ParFormOpener (the window's opener). The donation
+// panel is a widget of its own (FamilyDonationsPanel) that the side panel holds.
+class FamilyDonationsPanel;
+
 class ParForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::PickListHost
 {
     Q_OBJECT
@@ -235,11 +239,8 @@ private:
     void AcceptPledge();
     void CancelPledge();
     void DeletePledge();
-    // Gifts and pledges belong to Donations: a level that may not open it sees them read-only.
-    bool MayChangeDonations() const;
     void ShowPledgeRights(int tab);
     void LoadMemberships();
-    void LoadDonations();
     void DrawPanel(ui::Panel3D *panel, bool on);
     // The ministry panel is on and shows a person's list (a tab without one keeps it on, hidden).
     bool MinistriesShown() const;
@@ -273,16 +274,8 @@ private:
     bool PledgeFieldEvent(QWidget *field, QEvent *event);
     static QString PledgeMoney(const db::FieldValue &field);
 
-    // The donation panel (ParFormDonations.cpp).
-    void AddDonation();
-    void ChangeDonation();
-    void PostDonation();
-    void CancelDonation();
-    void DeleteDonation();
-    void BeginDonationChange();
-    void EndDonationChange();
-    void OpenFunds();
-    bool DonationFieldEvent(QWidget *field, QEvent *event);
+    // A side panel's entry is written, or no longer: the toolbar and the family list wait meanwhile.
+    void SidePanelWriting(bool writing);
 
     startup::AppState &m_state;
     bool m_loaded = false;
@@ -307,9 +300,8 @@ private:
     db::Database m_ministryDb;
     db::Recordset m_memberships;
     bool m_addingMinistry = false;
-    ui::RecordMode m_donationMode = ViewMode; // the donation panel's: browsing, changing or adding a gift
-    bool m_pledgesReadOnly = false;           // the toolbar's New, Change and Delete are off for the pledges
-    QWidget *m_leaveChecked = nullptr;        // a field whose leaving check a key already ran
+    bool m_pledgesReadOnly = false;    // the toolbar's New, Change and Delete are off for the pledges
+    QWidget *m_leaveChecked = nullptr; // a field whose leaving check a key already ran
     std::unique_ptr<shared::PickLists> m_picks;
 
     // Data controls Data1..Data6.
@@ -391,12 +383,7 @@ private:
     QToolButton *m_minAddButton = nullptr;
     QToolButton *m_minEditButton = nullptr;
     QToolButton *m_minDeleteButton = nullptr;
-    ui::DataGrid *m_dbGrid1 = nullptr;
-    QLineEdit *m_donDate = nullptr;
-    QLineEdit *m_donAmount = nullptr;
-    QLineEdit *m_donFund = nullptr;
-    ui::Panel3D *m_donTotalPanel = nullptr;
-    QLabel *m_donTotal = nullptr;
+    FamilyDonationsPanel *m_donations = nullptr;
 };
 
 } // namespace vestrel::parish

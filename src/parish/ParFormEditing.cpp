@@ -41,7 +41,7 @@ void ParForm::ShowError(const QString &text, const QString &title)
 void ParForm::AddRecord()
 {
     HideTip(true);
-    if (m_tabs->currentIndex() == kPledgesTab && !MayChangeDonations())
+    if (m_tabs->currentIndex() == kPledgesTab && !MayChangeDonations(m_state))
         return;
     if (m_sidePanel == SidePanel::Donations)
         DonationPanelClick();
@@ -117,7 +117,7 @@ void ParForm::EditRecord()
 {
     HideTip(true);
     const int tab = m_tabs->currentIndex();
-    if (tab == kPledgesTab && !MayChangeDonations())
+    if (tab == kPledgesTab && !MayChangeDonations(m_state))
         return;
     if (tab == kChildrenTab && Data(2).RecordCount() == 0) {
         ShowError(QStringLiteral("There is no child to edit."), kNoRecord);
@@ -395,7 +395,7 @@ void ParForm::CancelRecord()
 void ParForm::DeleteRecord()
 {
     const int tab = m_tabs->currentIndex();
-    if (tab == kPledgesTab && !MayChangeDonations())
+    if (tab == kPledgesTab && !MayChangeDonations(m_state))
         return;
     if (tab == kChildrenTab && Data(2).RecordCount() == 0) {
         ShowError(QStringLiteral("There is no child to delete."), kNoRecord);

@@ -4,6 +4,8 @@
 
 #include "parish/ParForm.h"
 
+#include "parish/FamilyDonationsPanel.h"
+
 #include "db/EngineError.h"
 #include "parish/rules/FamilyRules.h"
 #include "shared/CUI.h"
@@ -513,22 +515,17 @@ void ParForm::AcceptCancelKey(int key)
 
 void ParForm::OpenCalendar(QLineEdit *box)
 {
-    if (box == m_donDate ? m_donationMode == ViewMode : m_recordMode == ViewMode)
-        return;
-    if (box->text().trimmed().isEmpty())
-        box->setText(ui::FormatDate(services().clock.Today()));
-    shared::ShowCalendar(box->text(), box, services());
-    box->update();
-    if (!ui::ParseDate(box->text()))
-        services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
-                              ui::MsgIcon::Information);
+    if (m_donations->isAncestorOf(box))
+        m_donations->OpenCalendar();
+    else if (m_recordMode != ViewMode)
+        OpenDateCalendar(box, services());
 }
 
 void ParForm::CalendarClicked()
 {
     HideTip(true);
     QLineEdit *box = m_dateField;
-    if (box == m_donDate && !m_donDate->isVisible())
+    if (box && m_donations->isAncestorOf(box) && !box->isVisible())
         box = nullptr;
     if (!box)
         return;

@@ -3,6 +3,8 @@
 
 #include "parish/ParForm.h"
 
+#include "parish/FamilyDonationsPanel.h"
+
 #include "shared/DialogParts.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
@@ -94,12 +96,6 @@ QToolButton *PictureButton(QWidget *bar, const QString &name, int left, QStyle::
     button->setIcon(bar->style()->standardIcon(icon));
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
-}
-
-// An amount column of a grid, in the money format; empty for Null.
-QString MoneyColumn(const db::FieldValue &field)
-{
-    return field.IsNull() ? QString() : ui::FormatMoney(field.ToCurrency());
 }
 
 QGroupBox *Frame(QWidget *page, const QString &title, const QRect &rect)
@@ -680,47 +676,17 @@ void ParForm::BuildListPanel()
     m_minList->setGeometry(TwipsRect(120, 810, 2340, 3150));
     m_minList->hide();
 
-    m_dbGrid1 = new ui::DataGrid(
-        Data(6),
-        {{QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignLeft, {}, true},
-         {QStringLiteral("Envelope"), QStringLiteral("Envelope"), Qt::AlignLeft, {}, true},
-         {QStringLiteral("Date"), QStringLiteral("Donation Date")},
-         {QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter, MoneyColumn},
-         {QStringLiteral("Fnd"), QStringLiteral("Fund")}},
-        QStringLiteral("DBGrid1"), m_listPanel);
-    // Date, amount and fund fit the narrow grid: it spans the panel, with no row numbers and no sideways
-    // scrolling; the amount takes what the date and the fund leave.
-    m_dbGrid1->setGeometry(TwipsRect(45, 540, kListWidth - 90, 2280));
-    m_dbGrid1->verticalHeader()->hide();
-    m_dbGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_dbGrid1->horizontalHeader()->setMinimumSectionSize(1);
-    m_dbGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    m_dbGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    m_dbGrid1->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);
-    m_dbGrid1->hide();
-    const struct
-    {
-        QLineEdit **box;
-        const char *name;
-        int top;
-    } donation[] = {
-        {&m_donDate, "DonDate", 2910}, {&m_donAmount, "DonAmount", 3255}, {&m_donFund, "DonFund", 3600}};
-    for (const auto &box : donation) {
-        *box.box =
-            EntryBox(m_listPanel, QString::fromLatin1(box.name), -1, 0, TwipsRect(120, box.top, 1500, kRow));
-        (*box.box)->hide();
-    }
-    m_donFund->setMaxLength(1);
-    m_donTotalPanel = new ui::Panel3D(QStringLiteral("  Total:"), m_listPanel);
-    m_donTotalPanel->setObjectName(QStringLiteral("DonTotalPanel"));
-    m_donTotalPanel->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_donTotalPanel->setGeometry(TwipsRect(1680, 3255, 780, 630));
-    m_donTotalPanel->hide();
-    m_donTotal = new QLabel(m_donTotalPanel);
-    m_donTotal->setObjectName(QStringLiteral("DonTotal"));
-    m_donTotal->setGeometry(ui::Px(30), ui::Px(330), ui::Px(720), ui::Px(240));
-    m_donTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_tips->WatchHider(m_donTotalPanel);
+    m_donations = new FamilyDonationsPanel(
+        m_state, services(), Data(6), Data(1),
+        {m_minAddButton, m_minDeleteButton, m_minEditButton, m_lstAcceptButton, m_lstCancelButton},
+        m_listPanel);
+    m_tips->WatchHider(m_donations);
+    for (QWidget *hider : m_donations->TipHiders())
+        m_tips->WatchHider(hider);
+    // The panels span the side panel; its buttons, which serve them all, stay above them.
+    for (QWidget *button : std::initializer_list<QWidget *>{
+             m_minAddButton, m_minDeleteButton, m_minEditButton, m_lstAcceptButton, m_lstCancelButton})
+        button->raise();
 }
 
 void ParForm::BindFields()
@@ -761,11 +727,6 @@ void ParForm::BindFields()
     data4.Bind(m_txPaid, QStringLiteral("Paid"), &ParForm::PledgeMoney);
     data4.Bind(m_txPledge, QStringLiteral("Pledge"));
     data4.Bind(m_schedCombo, QStringLiteral("Schedule"));
-
-    ui::DataControl &data6 = Data(6);
-    data6.Bind(m_donDate, QStringLiteral("Donation Date"));
-    data6.Bind(m_donAmount, QStringLiteral("Amount"));
-    data6.Bind(m_donFund, QStringLiteral("Fund"));
 }
 
 } // namespace vestrel::parish

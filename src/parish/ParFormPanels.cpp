@@ -1,8 +1,9 @@
-// The side panel of the family record form (pick lists, find, the donation and ministry panels), the
-// pledges tab and the sort command. Their controls are laid out with the form; what each does beyond
-// opening and closing with the form's modes belongs to the panels themselves.
+// The side panel of the family record form: which of the pick lists, the find list, the ministry panel and
+// the donation panel it shows, and its buttons that serve whichever is open.
 
 #include "parish/ParForm.h"
+
+#include "parish/FamilyDonationsPanel.h"
 
 #include "db/EngineError.h"
 #include "startup/AppState.h"
@@ -56,22 +57,31 @@ void ParForm::WireListPanel()
         ShowBalance();
         m_txAmount->setFocus();
     });
+    connect(m_donations, &FamilyDonationsPanel::CommandStarted, this, [this] { HideTip(true); });
+    connect(m_donations, &FamilyDonationsPanel::ChangeBegan, this, [this] { SidePanelWriting(true); });
+    connect(m_donations, &FamilyDonationsPanel::ChangeEnded, this, [this] { SidePanelWriting(false); });
+    connect(m_donations, &FamilyDonationsPanel::DateFocused, this,
+            [this](QLineEdit *box) { m_dateField = box; });
+    connect(m_donations, &FamilyDonationsPanel::TotalsChanged, this, [this] {
+        if (m_tabs->currentIndex() == kPledgesTab)
+            LoadPledges();
+    });
     // The panel buttons serve whichever panel is open.
     connect(m_minAddButton, &QToolButton::clicked, this, [this] {
         if (m_sidePanel == SidePanel::Donations)
-            AddDonation();
+            m_donations->AddDonation();
         else
             MinistryAdd();
     });
     connect(m_minEditButton, &QToolButton::clicked, this, [this] {
         if (m_sidePanel == SidePanel::Donations)
-            ChangeDonation();
+            m_donations->ChangeDonation();
         else
             MinistryMark();
     });
     connect(m_minDeleteButton, &QToolButton::clicked, this, [this] {
         if (m_sidePanel == SidePanel::Donations)
-            DeleteDonation();
+            m_donations->DeleteDonation();
         else
             MinistryRemove();
     });
@@ -79,7 +89,7 @@ void ParForm::WireListPanel()
         if (m_sidePanel == SidePanel::Find)
             AcceptFind();
         else if (m_sidePanel == SidePanel::Donations)
-            PostDonation();
+            m_donations->PostDonation();
         else if (m_sidePanel == SidePanel::Ministries)
             MinistryAccept();
     });
@@ -87,16 +97,42 @@ void ParForm::WireListPanel()
         if (m_sidePanel == SidePanel::Find)
             CancelFind();
         else if (m_sidePanel == SidePanel::Donations)
-            CancelDonation();
+            m_donations->CancelDonation();
         else if (m_sidePanel == SidePanel::Ministries)
             MinistryCancel();
     });
 }
 
+void ParForm::SidePanelWriting(bool writing)
+{
+    m_toolBar->setVisible(!writing);
+    Data(1).setEnabled(!writing);
+}
+
+void ParForm::DonationPanelClick()
+{
+    HideTip(true);
+    if (m_sidePanel != SidePanel::Donations) {
+        SetHelpContextID(1006);
+        DrawPanel(m_donationPanel, true);
+        if (m_sidePanel == SidePanel::Ministries)
+            MinistryPanelClick();
+        m_sidePanel = SidePanel::Donations;
+        m_donations->Open(FamilyId());
+        m_listOnOff->hide();
+        LoadPledges();
+        m_addButton->setFocus();
+        return;
+    }
+    SetHelpContextID(1000);
+    DrawPanel(m_donationPanel, false);
+    m_sidePanel = SidePanel::Lists;
+    m_donations->Close();
+    m_addButton->setFocus();
+}
+
 bool ParForm::PanelFieldEvent(QWidget *field, QEvent *event)
 {
-    if (field == m_donDate || field == m_donAmount || field == m_donFund)
-        return DonationFieldEvent(field, event);
     if (field == m_txAmount || field == m_txPaid || field == m_txOwed || field == m_txPledge ||
         field == m_dbComboFund || field == m_schedCombo)
         return PledgeFieldEvent(field, event);

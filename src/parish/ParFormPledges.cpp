@@ -35,16 +35,11 @@ QString ParForm::PledgeMoney(const db::FieldValue &field)
     return field.IsNull() ? QString() : ui::FormatCurrency(field.ToCurrency(), kRowMoney);
 }
 
-bool ParForm::MayChangeDonations() const
-{
-    return startup::MayOpenModule(m_state.gAccessLevel, startup::DonationsModule);
-}
-
 // The toolbar's New, Change and Delete act on the pledges while their tab shows; a level that may not
 // change them finds the three off there, and as they were on every other tab.
 void ParForm::ShowPledgeRights(int tab)
 {
-    const bool readOnly = tab == kPledgesTab && !MayChangeDonations();
+    const bool readOnly = tab == kPledgesTab && !MayChangeDonations(m_state);
     if (readOnly == m_pledgesReadOnly)
         return;
     m_pledgesReadOnly = readOnly;

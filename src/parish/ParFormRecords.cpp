@@ -2,6 +2,8 @@
 
 #include "parish/ParForm.h"
 
+#include "parish/FamilyDonationsPanel.h"
+
 #include "datastore/DbCreator.h"
 #include "datastore/Upgrade.h"
 #include "db/DBEngine.h"
@@ -232,9 +234,8 @@ void ParForm::ShowFamily()
     if (view)
         step([this] { ShowFamilyOptions(); });
     step([this] {
-        if (m_sidePanel == SidePanel::Donations)
-            LoadDonations();
-        else if (MinistriesShown())
+        m_donations->ShowFamily(FamilyId());
+        if (MinistriesShown())
             LoadMemberships();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "db/Formats.h"
 #include "db/QueryDef.h"
 
 namespace vestrel::donations {
@@ -249,6 +250,13 @@ db::Currency DeleteDonation(const db::Database &parish, db::Recordset &rows)
     rows.Delete();
     transaction.Commit();
     return total;
+}
+
+QString DeleteQuestion(const Donation &donation)
+{
+    return QStringLiteral("Delete Date: ") + db::FormatDate(donation.date) +
+           QStringLiteral("\n       Amount: ") + db::FormatMoney(donation.amount) +
+           QStringLiteral("\n           Fund: ") + donation.fund;
 }
 
 std::optional<WeeklyTotals> ReadWeekly(const db::Database &parish, const QDate &date, const QString &fund)

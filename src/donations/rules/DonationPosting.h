@@ -51,6 +51,8 @@ db::Currency AddDonation(const db::Database &parish, db::Recordset &rows, const 
 db::Currency ChangeDonation(const db::Database &parish, db::Recordset &rows, const Donation &donation);
 // The current row of `rows` is taken out of the totals and deleted.
 db::Currency DeleteDonation(const db::Database &parish, db::Recordset &rows);
+// What the panel asks before it deletes a donation: its date, amount and fund, one to a line.
+QString DeleteQuestion(const Donation &donation);
 
 // The donation form's batch of one date and one fund. Its fund "has pledges" when it had any at the batch
 // load; then a gift also moves Year1 of the family's pledge to the fund, and a family without one is given
