@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -22,7 +23,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
 class QTabWidget;
@@ -42,20 +42,22 @@ class ToolTipController;
 
 namespace vestrel::parish {
 
+class FamilyDonationsPanel;
+class FamilyMinistriesPanel;
+
 // "Parishioner Record": one family at a time (the head's Parishioners row, the spouse, the children and
 // the pledges) over five tabs, browsed through the family list, with the side panel that serves the pick
 // lists, the find list and the donation and ministry panels. One family, child or pledge is added, edited or
 // deleted at a time.
 //
-// The form is written in several files by behaviour: ParFormLayout (its controls), ParFormRecords (loading,
-// showing a family, tabs, record modes, closing), ParFormEditing (add, edit, accept, cancel, delete),
-// ParFormEntry (the rules of the entry fields, over the field table of rules/FamilyEntry), ParFormKeys
-// (toolbar, keys, tool tips, the year commands, help), ParFormLookup (the pick lists), ParFormFind (find and
-// sort), ParFormPanels (the side panel's switching), ParFormMinistries (the ministry panel) and
-// ParFormPledges (the pledges tab), with ParForm.h and ParFormOpener (the window's opener). The donation
-// panel is a widget of its own (FamilyDonationsPanel) that the side panel holds.
-class FamilyDonationsPanel;
-
+// The form is written in several files by behaviour: ParForm.h, ParFormLayout (its controls), ParFormRecords
+// (loading, showing a family, tabs, record modes, closing), ParFormEditing (add, edit, accept, cancel,
+// delete), ParFormEntry (the rules of the entry fields, over the field table of rules/FamilyEntry),
+// ParFormKeys (toolbar, keys, tool tips, the year commands, help), ParFormLookup (the pick lists),
+// ParFormFind (find and sort), ParFormPanels (the side panel's switching and its buttons), ParFormMinistries
+// (the person the ministry panel serves), ParFormPledges (the pledges tab) and ParFormOpener (the window's
+// opener). The donation and ministry panels are widgets of their own (FamilyDonationsPanel,
+// FamilyMinistriesPanel) that the side panel holds.
 class ParForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::PickListHost
 {
     Q_OBJECT
@@ -256,17 +258,10 @@ private:
     void ShowNameOrder();
     bool FindComboEvent(QEvent *event);
 
-    // The ministry panel (ParFormMinistries.cpp).
+    // The person the ministry panel serves (ParFormMinistries.cpp): 0 the head, -1 the spouse, else the
+    // child's ID; and their last and first names.
     int PersonNumber() const;
-    void OpenMinistryDb();
-    void EndMinistryAdd();
-    bool FindMembership();
-    bool MinistryListEvent(QEvent *event);
-    void MinistryAdd();
-    void MinistryMark();
-    void MinistryRemove();
-    void MinistryAccept();
-    void MinistryCancel();
+    std::pair<QString, QString> PersonNames() const;
 
     // The pledges tab (ParFormPledges.cpp).
     void ShowPledge();
@@ -297,9 +292,6 @@ private:
     // ministries or donations.
     enum class SidePanel { Lists, Find, Ministries, Donations };
     SidePanel m_sidePanel = SidePanel::Lists;
-    db::Database m_ministryDb;
-    db::Recordset m_memberships;
-    bool m_addingMinistry = false;
     bool m_pledgesReadOnly = false;    // the toolbar's New, Change and Delete are off for the pledges
     QWidget *m_leaveChecked = nullptr; // a field whose leaving check a key already ran
     std::unique_ptr<shared::PickLists> m_picks;
@@ -379,7 +371,7 @@ private:
     QLabel *m_listName = nullptr;
     QPushButton *m_lstAcceptButton = nullptr;
     QPushButton *m_lstCancelButton = nullptr;
-    QListWidget *m_minList = nullptr;
+    FamilyMinistriesPanel *m_ministries = nullptr;
     QToolButton *m_minAddButton = nullptr;
     QToolButton *m_minEditButton = nullptr;
     QToolButton *m_minDeleteButton = nullptr;

@@ -4,6 +4,7 @@
 #include "parish/ParForm.h"
 
 #include "parish/FamilyDonationsPanel.h"
+#include "parish/FamilyMinistriesPanel.h"
 
 #include "shared/DialogParts.h"
 #include "ui/Colours.h"
@@ -671,15 +672,15 @@ void ParForm::BuildListPanel()
     m_lstAcceptButton->hide();
     m_lstCancelButton->hide();
 
-    m_minList = new QListWidget(m_listPanel);
-    m_minList->setObjectName(QStringLiteral("MinList"));
-    m_minList->setGeometry(TwipsRect(120, 810, 2340, 3150));
-    m_minList->hide();
-
-    m_donations = new FamilyDonationsPanel(
-        m_state, services(), Data(6), Data(1),
-        {m_minAddButton, m_minDeleteButton, m_minEditButton, m_lstAcceptButton, m_lstCancelButton},
-        m_listPanel);
+    const SidePanelButtons panelButtons{m_minAddButton, m_minDeleteButton, m_minEditButton, m_lstAcceptButton,
+                                        m_lstCancelButton};
+    m_ministries =
+        new FamilyMinistriesPanel(m_state, services(), panelButtons,
+                                  {[this] { return PersonNumber(); }, [this] { return PersonNames(); },
+                                   [this] { return m_pastYearDir; }},
+                                  m_listPanel);
+    m_tips->WatchHider(m_ministries);
+    m_donations = new FamilyDonationsPanel(m_state, services(), Data(6), Data(1), panelButtons, m_listPanel);
     m_tips->WatchHider(m_donations);
     for (QWidget *hider : m_donations->TipHiders())
         m_tips->WatchHider(hider);

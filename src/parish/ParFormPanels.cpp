@@ -4,6 +4,7 @@
 #include "parish/ParForm.h"
 
 #include "parish/FamilyDonationsPanel.h"
+#include "parish/FamilyMinistriesPanel.h"
 
 #include "db/EngineError.h"
 #include "startup/AppState.h"
@@ -31,7 +32,7 @@ void ParForm::DrawPanel(ui::Panel3D *panel, bool on)
 
 bool ParForm::MinistriesShown() const
 {
-    return m_sidePanel == SidePanel::Ministries && !m_minList->isHidden();
+    return m_sidePanel == SidePanel::Ministries && !m_ministries->isHidden();
 }
 
 void ParForm::WireListPanel()
@@ -48,7 +49,6 @@ void ParForm::WireListPanel()
         shared::PickLists::Options{ui::kYellow, false, true, m_tabs});
     for (QComboBox *combo : {m_dbComboFund, m_schedCombo})
         combo->installEventFilter(this);
-    m_minList->installEventFilter(this);
     m_findCombo->installEventFilter(this);
     ui::FollowTypedText(*m_findCombo);
     connect(&Data(4), &ui::DataControl::Reposition, this, &ParForm::ShowPledge);
@@ -57,6 +57,10 @@ void ParForm::WireListPanel()
         ShowBalance();
         m_txAmount->setFocus();
     });
+    connect(m_ministries, &FamilyMinistriesPanel::CommandStarted, this, [this] { HideTip(true); });
+    connect(m_ministries, &FamilyMinistriesPanel::ChangeBegan, this, [this] { SidePanelWriting(true); });
+    connect(m_ministries, &FamilyMinistriesPanel::ChangeEnded, this, [this] { SidePanelWriting(false); });
+    connect(m_ministries, &FamilyMinistriesPanel::ExitAsked, this, &ParForm::ExitForm);
     connect(m_donations, &FamilyDonationsPanel::CommandStarted, this, [this] { HideTip(true); });
     connect(m_donations, &FamilyDonationsPanel::ChangeBegan, this, [this] { SidePanelWriting(true); });
     connect(m_donations, &FamilyDonationsPanel::ChangeEnded, this, [this] { SidePanelWriting(false); });
@@ -71,19 +75,19 @@ void ParForm::WireListPanel()
         if (m_sidePanel == SidePanel::Donations)
             m_donations->AddDonation();
         else
-            MinistryAdd();
+            m_ministries->AddMinistry();
     });
     connect(m_minEditButton, &QToolButton::clicked, this, [this] {
         if (m_sidePanel == SidePanel::Donations)
             m_donations->ChangeDonation();
         else
-            MinistryMark();
+            m_ministries->MarkMinistry();
     });
     connect(m_minDeleteButton, &QToolButton::clicked, this, [this] {
         if (m_sidePanel == SidePanel::Donations)
             m_donations->DeleteDonation();
         else
-            MinistryRemove();
+            m_ministries->RemoveMinistry();
     });
     connect(m_lstAcceptButton, &QPushButton::clicked, this, [this] {
         if (m_sidePanel == SidePanel::Find)
@@ -91,7 +95,7 @@ void ParForm::WireListPanel()
         else if (m_sidePanel == SidePanel::Donations)
             m_donations->PostDonation();
         else if (m_sidePanel == SidePanel::Ministries)
-            MinistryAccept();
+            m_ministries->AcceptMinistry();
     });
     connect(m_lstCancelButton, &QPushButton::clicked, this, [this] {
         if (m_sidePanel == SidePanel::Find)
@@ -99,7 +103,7 @@ void ParForm::WireListPanel()
         else if (m_sidePanel == SidePanel::Donations)
             m_donations->CancelDonation();
         else if (m_sidePanel == SidePanel::Ministries)
-            MinistryCancel();
+            m_ministries->CancelMinistry();
     });
 }
 
@@ -136,8 +140,6 @@ bool ParForm::PanelFieldEvent(QWidget *field, QEvent *event)
     if (field == m_txAmount || field == m_txPaid || field == m_txOwed || field == m_txPledge ||
         field == m_dbComboFund || field == m_schedCombo)
         return PledgeFieldEvent(field, event);
-    if (field == m_minList)
-        return MinistryListEvent(event);
     if (field == m_findCombo)
         return FindComboEvent(event);
     return m_picks && m_picks->Event(field, event);

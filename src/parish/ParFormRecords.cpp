@@ -3,6 +3,7 @@
 #include "parish/ParForm.h"
 
 #include "parish/FamilyDonationsPanel.h"
+#include "parish/FamilyMinistriesPanel.h"
 
 #include "datastore/DbCreator.h"
 #include "datastore/Upgrade.h"
@@ -213,7 +214,7 @@ void ParForm::ShowFamily()
             m_ministryPanel->setVisible(children);
             const bool open = children && m_sidePanel == SidePanel::Ministries;
             for (QWidget *widget : std::initializer_list<QWidget *>{
-                     m_minList, m_minAddButton, m_minEditButton, m_minDeleteButton, m_listName})
+                     m_ministries, m_minAddButton, m_minEditButton, m_minDeleteButton, m_listName})
                 widget->setVisible(open);
             if (m_addButton->isVisible() && m_addButton->isEnabled())
                 m_addButton->setFocus();
@@ -235,6 +236,7 @@ void ParForm::ShowFamily()
         step([this] { ShowFamilyOptions(); });
     step([this] {
         m_donations->ShowFamily(FamilyId());
+        m_ministries->ShowFamily(FamilyId());
         if (MinistriesShown())
             LoadMemberships();
     });
@@ -376,7 +378,7 @@ void ParForm::TabClicked(int tab)
 void ParForm::ShowMinistryList(bool withRecord)
 {
     const bool open = withRecord && m_sidePanel == SidePanel::Ministries;
-    for (QWidget *widget : std::initializer_list<QWidget *>{m_minList, m_minAddButton, m_minEditButton,
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_ministries, m_minAddButton, m_minEditButton,
                                                             m_minDeleteButton, m_listName})
         widget->setVisible(open);
     if (open)

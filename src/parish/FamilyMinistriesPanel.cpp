@@ -1,0 +1,243 @@
+#include "parish/FamilyMinistriesPanel.h"
+
+#include "parish/rules/FamilyStore.h"
+#include "parish/rules/PanelTexts.h"
+
+#include "datastore/DbCreator.h"
+#include "datastore/FileNames.h"
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "shared/StateContext.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+#include "ui/FormBase.h"
+#include "ui/Twips.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QToolButton>
+
+namespace vestrel::parish {
+
+namespace {
+
+const QString kNotSelected = QStringLiteral("No item selected.");
+
+QString EntryText(const db::Recordset &member)
+{
+    return MembershipEntry(member.Field("Inactive").ToBool(), member.Field("Ministry Name").ToString());
+}
+
+} // namespace
+
+FamilyMinistriesPanel::FamilyMinistriesPanel(startup::AppState &state, const ui::Services &services,
+                                             SidePanelButtons buttons, Hooks hooks, QWidget *parent)
+    : QWidget(parent), m_state(state), m_services(services), m_buttons(buttons), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("MinistriesPanel"));
+    setGeometry(parent->rect());
+    m_minList = new QListWidget(this);
+    m_minList->setObjectName(QStringLiteral("MinList"));
+    m_minList->setGeometry(ui::TwipsRect(120, 810, 2340, 3150));
+    m_minList->installEventFilter(this);
+    hide();
+}
+
+void FamilyMinistriesPanel::ShowFamily(int familyId)
+{
+    m_familyId = familyId;
+}
+
+void FamilyMinistriesPanel::OpenMinistryDb()
+{
+    const QString pastYearDir = m_hooks.pastYearDir();
+    const QString pastFile = pastYearDir + QLatin1Char('/') + QString::fromLatin1(datastore::kMinistryDbFile);
+    if (!pastYearDir.isEmpty() && QFileInfo::exists(pastFile)) {
+        m_ministryDb = db::DBEngine::Workspaces(0).OpenDatabase(pastFile);
+        return;
+    }
+    // Start-up never makes the data folder's file; the first use does.
+    const datastore::DbCreator creator(shared::ContextOf(m_state), &m_services.gauge);
+    m_ministryDb = creator.OpenCreatingIfMissing(datastore::DataFile::Ministry);
+}
+
+void FamilyMinistriesPanel::Load()
+{
+    m_minList->clear();
+    m_memberships = db::Recordset();
+    try {
+        OpenMinistryDb();
+        db::QueryDef query = datastore::StoredQuery(m_ministryDb, QStringLiteral("ParMinQuery"));
+        query.Parameters(QStringLiteral("nFamId")) = m_familyId;
+        query.Parameters(QStringLiteral("nID")) = m_hooks.person();
+        m_memberships = query.OpenRecordset(db::RecordsetType::Dynaset);
+        ui::BusyCursor busy;
+        for (; !m_memberships.Eof(); m_memberships.MoveNext()) {
+            if (m_memberships.Field("Ministry Name").IsNull())
+                continue;
+            auto *item = new QListWidgetItem(EntryText(m_memberships), m_minList);
+            item->setData(Qt::UserRole, m_memberships.Field("MinistryID").ToInt());
+        }
+    } catch (const db::EngineError &error) {
+        // The list stays empty and the form usable.
+        m_services.boxes.Error(error.Description());
+    }
+}
+
+void FamilyMinistriesPanel::EndAdd()
+{
+    m_adding = false;
+    emit ChangeEnded();
+    m_buttons.ShowWriting(false);
+}
+
+void FamilyMinistriesPanel::AddMinistry()
+{
+    emit CommandStarted();
+    emit ChangeBegan();
+    m_buttons.ShowWriting(true);
+    m_adding = true;
+    try {
+        if (!m_ministryDb.IsOpen())
+            OpenMinistryDb();
+        db::Recordset ministries =
+            m_ministryDb.OpenRecordset(QStringLiteral("Ministries"), db::RecordsetType::Table);
+        ministries.SetIndex(QStringLiteral("MinistryID"));
+        m_minList->clear();
+        ui::BusyCursor busy;
+        // The blank ministry 0 holds no members.
+        for (ministries.MoveFirst(); !ministries.Eof(); ministries.MoveNext()) {
+            if (ministries.Field("Name").IsNull() || ministries.Field("ID").ToInt() == 0)
+                continue;
+            auto *item = new QListWidgetItem(ministries.Field("Name").ToString(), m_minList);
+            item->setData(Qt::UserRole, ministries.Field("ID").ToInt());
+        }
+        m_minList->setFocus();
+    } catch (const db::EngineError &error) {
+        m_services.boxes.Error(error.Description());
+        EndAdd();
+        Load();
+    }
+}
+
+void FamilyMinistriesPanel::AcceptMinistry()
+{
+    if (!m_adding)
+        return;
+    emit CommandStarted();
+    QListWidgetItem *chosen = m_minList->currentItem();
+    if (!chosen) {
+        m_services.boxes.Show(kNotSelected, QStringLiteral("Error"), ui::MsgIcon::Exclamation);
+        return;
+    }
+    try {
+        Membership membership;
+        membership.familyId = m_familyId;
+        membership.person = m_hooks.person();
+        membership.ministryId = chosen->data(Qt::UserRole).toInt();
+        membership.ministryName = chosen->text();
+        std::tie(membership.lastName, membership.firstName) = m_hooks.names();
+        membership.salutation = membership.firstName + QLatin1Char(' ') + membership.lastName;
+        if (const auto refusal = AddMembership(m_ministryDb, membership)) {
+            m_services.boxes.Show(refusal->text, refusal->title, ui::MsgIcon::Information);
+            return;
+        }
+    } catch (const db::EngineError &error) {
+        m_services.boxes.Error(error.Description());
+        return;
+    }
+    EndAdd();
+    Load();
+    m_buttons.add->setFocus();
+}
+
+void FamilyMinistriesPanel::CancelMinistry()
+{
+    emit CommandStarted();
+    EndAdd();
+    Load();
+}
+
+// The membership of the chosen entry, current in the membership recordset; false (and said why) when there
+// is none.
+bool FamilyMinistriesPanel::FindMembership()
+{
+    QListWidgetItem *item = m_minList->currentItem();
+    if (!item) {
+        m_services.boxes.Show(kNotSelected, QStringLiteral("Error"), ui::MsgIcon::Exclamation);
+        return false;
+    }
+    if (m_memberships.IsOpen())
+        m_memberships.FindFirst(QStringLiteral("MinistryID = %1").arg(item->data(Qt::UserRole).toInt()));
+    if (!m_memberships.IsOpen() || m_memberships.NoMatch()) {
+        m_services.boxes.Show(QStringLiteral("Failed to locate ministry record!"),
+                              QStringLiteral("Search Failed"), ui::MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+void FamilyMinistriesPanel::MarkMinistry()
+{
+    emit CommandStarted();
+    try {
+        if (!FindMembership())
+            return;
+        const bool inactive = m_memberships.Field("Inactive").ToBool();
+        m_memberships.Edit();
+        m_memberships.Field("Inactive") = !inactive;
+        m_memberships.Update();
+        m_minList->currentItem()->setText(EntryText(m_memberships));
+    } catch (const db::EngineError &error) {
+        if (m_memberships.EditMode() != db::EditMode::None)
+            m_memberships.CancelUpdate();
+        m_services.boxes.Error(error.Description());
+    }
+}
+
+void FamilyMinistriesPanel::RemoveMinistry()
+{
+    emit CommandStarted();
+    try {
+        if (!FindMembership())
+            return;
+        m_memberships.Delete();
+        Load();
+    } catch (const db::EngineError &error) {
+        if (!error.Is(db::ErrorNumber::NoCurrentRecord))
+            m_services.boxes.Error(error.Description());
+    }
+}
+
+bool FamilyMinistriesPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_minList && ListEvent(event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool FamilyMinistriesPanel::ListEvent(QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && m_adding) {
+        AcceptMinistry();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (ui::IsEnterKey(key) && m_adding) {
+        AcceptMinistry();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        if (m_adding)
+            CancelMinistry();
+        else
+            emit ExitAsked();
+        return true;
+    }
+    return false;
+}
+
+} // namespace vestrel::parish
