@@ -17,13 +17,28 @@ bool TypesCharacter(const QKeyEvent *key)
            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
-bool TypeFirstKey(QLineEdit *box, const QKeyEvent *key, FirstKey rule, bool backspaceEmpties)
+namespace {
+
+bool AtStart(const QLineEdit *box, Caret caret)
+{
+    switch (caret) {
+    case Caret::Cursor:
+        return box->cursorPosition() == 0;
+    case Caret::Unselected:
+        return !box->hasSelectedText() && box->cursorPosition() == 0;
+    case Caret::SelectionStart:
+        break;
+    }
+    return SelStart(box) == 0;
+}
+
+bool Type(QLineEdit *box, const QKeyEvent *key, FirstKey rule, bool backspaceEmpties, Caret caret)
 {
     if (rule == FirstKey::None || box->isReadOnly() ||
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     if (key->key() == Qt::Key_Backspace) {
-        if (!backspaceEmpties || SelStart(box) != 0)
+        if (!backspaceEmpties || !AtStart(box, caret))
             return false;
         box->clear();
         return true;
@@ -31,15 +46,19 @@ bool TypeFirstKey(QLineEdit *box, const QKeyEvent *key, FirstKey rule, bool back
     if (!TypesCharacter(key))
         return false;
     const QString typed = key->text();
-    // Accented letters were never capitalised in these boxes: they are added at the end.
-    if (rule == FirstKey::Upper && typed.at(0).unicode() >= 128) {
+    // Accented letters are added at the end of these boxes; only a box that is empty then still takes the
+    // capital of its rule.
+    if (typed.at(0).unicode() >= 128 &&
+        (rule == FirstKey::Upper || rule == FirstKey::AccentAtEnd || rule == FirstKey::CapitalAccentAtEnd)) {
         box->end(false);
-        return false;
+        if (rule != FirstKey::CapitalAccentAtEnd)
+            return false;
     }
-    if (SelStart(box) != 0)
+    if (!AtStart(box, caret))
         return false;
     switch (rule) {
     case FirstKey::Capital:
+    case FirstKey::CapitalAccentAtEnd:
         box->clear();
         box->insert(typed.toUpper());
         return true;
@@ -55,10 +74,23 @@ bool TypeFirstKey(QLineEdit *box, const QKeyEvent *key, FirstKey rule, bool back
             return false;
         box->insert(typed.toUpper());
         return true;
+    case FirstKey::AccentAtEnd:
     case FirstKey::None:
         break;
     }
     return false;
+}
+
+} // namespace
+
+bool TypeFirstKey(QLineEdit *box, const QKeyEvent *key, FirstKey rule, bool backspaceEmpties)
+{
+    return Type(box, key, rule, backspaceEmpties, Caret::SelectionStart);
+}
+
+bool TypeFirstKey(QLineEdit *box, const QKeyEvent *key, FirstKey rule, Caret caret)
+{
+    return Type(box, key, rule, false, caret);
 }
 
 } // namespace vestrel::ui

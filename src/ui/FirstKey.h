@@ -8,11 +8,20 @@ namespace vestrel::ui {
 
 // What the first key typed with the caret at the start of a box does.
 enum class FirstKey {
-    None,          // nothing special
-    Capital,       // the box is emptied and the key typed as a capital
-    Clear,         // a box with text is emptied; the key is typed as it is
-    Upper,         // the key is typed as a capital, the text kept; a non-ASCII key goes to the end of the text
-    CapitalLetter, // a small letter is typed as a capital, the text kept; other keys as they are
+    None,    // nothing special
+    Capital, // the box is emptied and the key typed as a capital
+    Clear,   // a box with text is emptied; the key is typed as it is
+    Upper,   // the key is typed as a capital, the text kept; a non-ASCII key goes to the end of the text
+    CapitalLetter,      // a small letter is typed as a capital, the text kept; other keys as they are
+    CapitalAccentAtEnd, // as Capital, but a non-ASCII key goes to the end of the text and is typed there
+    AccentAtEnd,        // a non-ASCII key goes to the end of the text; other keys as they are
+};
+
+// How a box reads "the caret at the start" for its first-key rule.
+enum class Caret {
+    SelectionStart, // the start of the selection when text is selected (SelStart)
+    Cursor,         // the cursor itself, wherever the selection lies
+    Unselected,     // the cursor, and only while no text is selected
 };
 
 // The caret as the forms read it: the start of the selection when text is selected.
@@ -24,5 +33,8 @@ bool TypesCharacter(const QKeyEvent *key);
 // Applies the box's first-key rule to a key pressed in it. With `backspaceEmpties`, Backspace at the start
 // empties the box. True when the key was typed here (the box must not type it again).
 bool TypeFirstKey(QLineEdit *box, const QKeyEvent *key, FirstKey rule, bool backspaceEmpties = false);
+
+// As above, for a box that reads its caret as `caret` says; Backspace is left to the box.
+bool TypeFirstKey(QLineEdit *box, const QKeyEvent *key, FirstKey rule, Caret caret);
 
 } // namespace vestrel::ui

@@ -322,10 +322,13 @@ TEST(TypeFirstKey, EachRuleActsOnlyAtTheCaretsStart)
     {
         FirstKey rule;
         const char *before;
-        int caret; // -1: the whole text selected from the start
+        int caret; // -1: the whole text selected, the cursor at its start; -2: the same, the cursor at its
+                   // end
         Qt::Key key;
         const char *text;
         const char *after; // the box once the key is typed (by the helper or by the box)
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        ui::Caret read = ui::Caret::SelectionStart;
     };
     const Case cases[] = {
         {FirstKey::Capital, "Smith", -1, Qt::Key_J, "j", "J"},
@@ -339,17 +342,37 @@ TEST(TypeFirstKey, EachRuleActsOnlyAtTheCaretsStart)
         {FirstKey::CapitalLetter, "ann", 0, Qt::Key_1, "1", "1ann"},
         {FirstKey::None, "ann", 0, Qt::Key_B, "b", "bann"},
         {FirstKey::Capital, "Smith", 0, Qt::Key_Backspace, "\b", "Smith"},
+        {FirstKey::Capital, "Smith", -2, Qt::Key_J, "j", "J"},
+        {FirstKey::CapitalAccentAtEnd, "smith", 0, Qt::Key_J, "j", "J"},
+        {FirstKey::CapitalAccentAtEnd, "Smith", 0, Qt::Key_E, "\u00e9", "Smith\u00e9"},
+        {FirstKey::CapitalAccentAtEnd, "", 0, Qt::Key_E, "\u00e9", "\u00c9"},
+        {FirstKey::CapitalAccentAtEnd, "Smith", 0, Qt::Key_1, "1", "1"},
+        {FirstKey::CapitalAccentAtEnd, "Smith", -2, Qt::Key_J, "j", "J"},
+        {FirstKey::CapitalAccentAtEnd, "Smith", 2, Qt::Key_J, "j", "Smjith"},
+        {FirstKey::CapitalAccentAtEnd, "Smith", 0, Qt::Key_J, "j", "Smith", Qt::ControlModifier},
+        {FirstKey::AccentAtEnd, "20", 0, Qt::Key_E, "\u00e9", "20\u00e9"},
+        {FirstKey::AccentAtEnd, "20", 0, Qt::Key_3, "3", "320"},
+        // Boxes that read the cursor rather than the selection's start.
+        {FirstKey::CapitalAccentAtEnd, "Smith", -2, Qt::Key_J, "j", "j", Qt::NoModifier, ui::Caret::Cursor},
+        {FirstKey::CapitalAccentAtEnd, "Smith", -1, Qt::Key_J, "j", "J", Qt::NoModifier, ui::Caret::Cursor},
+        {FirstKey::CapitalAccentAtEnd, "Smith", -1, Qt::Key_J, "j", "j", Qt::NoModifier,
+         ui::Caret::Unselected},
+        {FirstKey::CapitalAccentAtEnd, "smith", 0, Qt::Key_J, "j", "J", Qt::NoModifier,
+         ui::Caret::Unselected},
+        {FirstKey::Clear, "15", 0, Qt::Key_3, "3", "3", Qt::NoModifier, ui::Caret::Cursor},
     };
     for (const Case &c : cases) {
         QLineEdit box(QString::fromUtf8(c.before));
-        if (c.caret < 0) {
+        if (c.caret == -1) {
             box.setCursorPosition(static_cast<int>(box.text().size()));
             box.cursorBackward(true, static_cast<int>(box.text().size()));
+        } else if (c.caret == -2) {
+            box.selectAll();
         } else {
             box.setCursorPosition(c.caret);
         }
-        QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromUtf8(c.text));
-        if (!ui::TypeFirstKey(&box, &key, c.rule))
+        QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
+        if (!ui::TypeFirstKey(&box, &key, c.rule, c.read))
             QApplication::sendEvent(&box, &key);
         EXPECT_EQ(box.text(), QString::fromUtf8(c.after)) << c.before << " <- " << c.text;
     }
