@@ -13,6 +13,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
+#include "ui/FirstKey.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
 
@@ -43,19 +44,11 @@ constexpr std::array<const char *, kExtraFields> kLabelCaptions{
     "1st Date Field:", "2nd Date Field:", "1st Currency Field:", "2nd Currency Field:", "1st Text Field:",
     "2nd Text Field:", "3rd TextField:",  "4th TextField:",      "5th Text Field:",     "6th Text Field:"};
 
-// The first character typed with the caret at the start replaces the whole text, in capitals.
+// The first character typed with the caret at the start replaces the whole text, in capitals. The caret is
+// the cursor: a text selected on entry (cursor at its end) is typed over as it is.
 bool TypeOverFromStart(QLineEdit *box, const QKeyEvent *event)
 {
-    const QString text = event->text();
-    if (text.size() != 1 || !text.at(0).isPrint() ||
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    if (text.at(0).unicode() >= 128)
-        box->end(false);
-    if (box->cursorPosition() != 0)
-        return false;
-    box->setText(text.toUpper());
-    return true;
+    return ui::TypeFirstKey(box, event, ui::FirstKey::CapitalAccentAtEnd, ui::Caret::Cursor);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "ui/ControlArray.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
+#include "ui/FirstKey.h"
 #include "ui/Formats.h"
 #include "ui/Panel3D.h"
 #include "ui/ToolTipController.h"
@@ -656,19 +657,10 @@ bool StipendForm::BoxKey(int index, QKeyEvent *event)
             Calendar();
         return true;
     }
-    const QString text = event->text();
-    if (text.size() != 1 || !text.at(0).isPrint() ||
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    if (text.at(0).unicode() >= 128)
-        box->end(false);
-    if (TakesText(index) && box->cursorPosition() == 0 && !box->hasSelectedText()) {
-        // A name starts afresh, in capitals, when typed from the start.
-        box->clear();
-        box->insert(text.toUpper());
-        return true;
-    }
-    return false;
+    // A name starts afresh, in capitals, when typed from the start; a selected text is typed over as it is.
+    return ui::TypeFirstKey(box, event,
+                            TakesText(index) ? ui::FirstKey::CapitalAccentAtEnd : ui::FirstKey::AccentAtEnd,
+                            ui::Caret::Unselected);
 }
 
 bool StipendForm::eventFilter(QObject *watched, QEvent *event)

@@ -6,6 +6,7 @@
 #include "shared/RangeBoxes.h"
 #include "shared/ReportRange.h"
 #include "shared/WindowHelpers.h"
+#include "ui/FirstKey.h"
 
 #include <algorithm>
 
@@ -125,13 +126,9 @@ bool ParReportForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (list && shared::ListChoiceKey(list, key))
             return true;
-        if (dayRow >= 0 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
-            box->cursorPosition() == 0 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            // A day typed from the start replaces the box.
-            box->clear();
-            box->insert(key->text());
-            return true;
-        }
+        // A day typed from the start replaces the box; the box then types the key.
+        if (dayRow >= 0)
+            ui::TypeFirstKey(box, key, ui::FirstKey::Clear, ui::Caret::Cursor);
         if (dayRow >= 0 && ui::IsEnterKey(key->key())) {
             emit m_bDay[dayRow]->returnPressed();
             return true;
