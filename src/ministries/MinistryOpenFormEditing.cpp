@@ -522,7 +522,8 @@ bool MinistryOpenForm::EntryKey(QWidget *box, QKeyEvent *key)
     if (member.kind == MemberBox::Kind::Name)
         return ui::TypeFirstKey(line, key, ui::FirstKey::Capital);
     if (member.kind == MemberBox::Kind::Extra)
-        return ui::TypeFirstKey(line, key, member.index < 4 ? ui::FirstKey::Clear : ui::FirstKey::Upper);
+        return ui::TypeFirstKey(line, key,
+                                member.index < 4 ? ui::FirstKey::Clear : ui::FirstKey::CapitalAccentAtEnd);
     return false;
 }
 

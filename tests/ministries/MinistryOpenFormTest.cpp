@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -342,6 +343,23 @@ TEST_F(MinistryOpenFormTest, AcceptRefusesWhatCannotBeStored)
     EXPECT_EQ(form->RecordMode(), ui::AddMode);
     Click(form.get(), QStringLiteral("CancelButton"));
     EXPECT_EQ(Members().size(), 1u);
+}
+
+TEST_F(MinistryOpenFormTest, AnExtraTextTypedFromTheStartStartsAfreshInCapitals)
+{
+    auto form = Open();
+    AddByKeyboard(*form, QStringLiteral("Walsh"), QStringLiteral("Walsh Tom"), QStringLiteral("Tom"));
+    auto *voice = form->findChild<QLineEdit *>(QStringLiteral("mText(0)"));
+    Type(form.get(), QStringLiteral("mText(0)"), QStringLiteral("alto"));
+    EXPECT_EQ(voice->text(), QStringLiteral("Alto"));
+    Press(form.get(), QStringLiteral("mText(0)"), Qt::Key_Home);
+    QTest::keyClicks(voice, QStringLiteral("sop"));
+    EXPECT_EQ(voice->text(), QStringLiteral("Sop"));
+    // An accented letter goes to the end, whatever the caret.
+    voice->setCursorPosition(0);
+    QKeyEvent accent(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00e9"));
+    QApplication::sendEvent(voice, &accent);
+    EXPECT_EQ(voice->text(), QStringLiteral("Sop\u00e9"));
 }
 
 TEST_F(MinistryOpenFormTest, EditShowsTheSpousesCurrentNameAndTurnsTheListsOffForItsTime)
