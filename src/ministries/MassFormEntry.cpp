@@ -46,10 +46,10 @@ const FieldEntryTables &MassEntry()
                               FirstKey::Clear, SpecialAt::None, 1});
         // The time takes no special characters; the stipend's boxes (28 to 31) take no focus at all.
         t.controls.push_back({T(0), EntryKind::Name, 0, QStringLiteral("N"), PickRule::None,
-                              FirstKey::Capital, SpecialAt::None});
+                              FirstKey::CapitalAccentAtEnd, SpecialAt::None});
         for (int i = 1; i <= 27; ++i)
             t.controls.push_back({T(i), EntryKind::Name, i, QStringLiteral("T"), PickRule::Own,
-                                  FirstKey::Capital, SpecialAt::End});
+                                  FirstKey::CapitalAccentAtEnd, SpecialAt::End});
 
         // Head, choir and lectors, ministers, servers, ushers, then the intention.
         QStringList chain{kMassDate, T(0), T(1), T(2), T(3), T(6), T(7), T(8), T(9)};

@@ -15,6 +15,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -264,6 +265,25 @@ TEST_F(MassFormTest, InvalidDateIsNeverReplacedByToday)
     EXPECT_EQ(form->RecordMode(), MassForm::AddMode);
     EXPECT_EQ(Text(QStringLiteral("MassDate")), QStringLiteral("31/02/2026"));
     EXPECT_EQ(Text(QStringLiteral("TotalRecords")), QStringLiteral("0"));
+}
+
+// Typed from the start a box starts afresh in capitals; an accented letter goes to the end instead.
+TEST_F(MassFormTest, AnAccentedKeyGoesToTheEndOfTheText)
+{
+    MakeFiles();
+    Open();
+    Click("AddButton");
+    auto *head = form->findChild<QLineEdit *>(QStringLiteral("Text(1)"));
+    head->setFocus();
+    Keys(QStringLiteral("kelly"));
+    EXPECT_EQ(head->text(), QStringLiteral("Kelly"));
+    head->setCursorPosition(0);
+    QKeyEvent accent(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00e9"));
+    QApplication::sendEvent(head, &accent);
+    EXPECT_EQ(head->text(), QStringLiteral("Kelly\u00e9"));
+    head->setCursorPosition(0);
+    Keys(QStringLiteral("r"));
+    EXPECT_EQ(head->text(), QStringLiteral("R"));
 }
 
 // Linking through the intention list keeps each stipend's unscheduled count: a link takes one, a move
