@@ -44,6 +44,7 @@ namespace vestrel::parish {
 
 class FamilyDonationsPanel;
 class FamilyMinistriesPanel;
+class FamilyPledgesTab;
 
 // "Parishioner Record": one family at a time (the head's Parishioners row, the spouse, the children and
 // the pledges) over five tabs, browsed through the family list, with the side panel that serves the pick
@@ -55,9 +56,10 @@ class FamilyMinistriesPanel;
 // delete), ParFormEntry (the rules of the entry fields, over the field table of rules/FamilyEntry),
 // ParFormKeys (toolbar, keys, tool tips, the year commands, help), ParFormLookup (the pick lists),
 // ParFormFind (find and sort), ParFormPanels (the side panel's switching and its buttons), ParFormMinistries
-// (the person the ministry panel serves), ParFormPledges (the pledges tab) and ParFormOpener (the window's
-// opener). The donation and ministry panels are widgets of their own (FamilyDonationsPanel,
-// FamilyMinistriesPanel) that the side panel holds.
+// (the person the ministry panel serves), ParFormPledges (the pledges tab's routine and the toolbar's rights
+// there) and ParFormOpener (the window's opener). The donation panel, the ministry panel and the pledges tab
+// are widgets of their own (FamilyDonationsPanel, FamilyMinistriesPanel, FamilyPledgesTab) that the form
+// holds.
 class ParForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::PickListHost
 {
     Q_OBJECT
@@ -130,7 +132,8 @@ private:
     void BuildDetailsTab(QWidget *page);
     void BuildSpouseTab(QWidget *page);
     void BuildChildrenTab(QWidget *page);
-    void BuildPledgesTab(QWidget *page);
+    // The pledges tab, made and wired.
+    QWidget *PledgesTab();
     void BuildListPanel();
     void BindFields();
     void WireOptions(QRadioButton *male, QRadioButton *female);
@@ -230,17 +233,12 @@ private:
     bool PickListFormKey(QKeyEvent *key) override;
     void PLDeleteClick();
 
-    // Side panel and pledges tab (ParFormPanels.cpp); their behaviour is that of the panels themselves.
-    void LoadPledges();
+    // The side panel's switching (ParFormPanels.cpp, ParFormMinistries.cpp) and the toolbar's rights on the
+    // pledges tab (ParFormPledges.cpp); what the panels do is their own.
     void MinistryPanelClick();
     void DonationPanelClick();
     void FindRecords();
     void SortRecords();
-    bool AddPledge();
-    bool EditPledge();
-    void AcceptPledge();
-    void CancelPledge();
-    void DeletePledge();
     void ShowPledgeRights(int tab);
     void LoadMemberships();
     void DrawPanel(ui::Panel3D *panel, bool on);
@@ -248,7 +246,7 @@ private:
     bool MinistriesShown() const;
     void WireListPanel();
     void ListOnOffClick();
-    // The keys and focus of the panels' and the pledges tab's own fields; true consumes the event.
+    // The keys and focus of the find list and the pick lists; true consumes the event.
     bool PanelFieldEvent(QWidget *field, QEvent *event);
     void AcceptFind();
     void CancelFind();
@@ -262,12 +260,6 @@ private:
     // child's ID; and their last and first names.
     int PersonNumber() const;
     std::pair<QString, QString> PersonNames() const;
-
-    // The pledges tab (ParFormPledges.cpp).
-    void ShowPledge();
-    void ShowBalance();
-    bool PledgeFieldEvent(QWidget *field, QEvent *event);
-    static QString PledgeMoney(const db::FieldValue &field);
 
     // A side panel's entry is written, or no longer: the toolbar and the family list wait meanwhile.
     void SidePanelWriting(bool writing);
@@ -353,13 +345,7 @@ private:
     QCheckBox *m_chkSConfirmed = nullptr;
     std::array<QCheckBox *, 4> m_chkChild{};
     ui::DataGrid *m_childrenGrid = nullptr;
-    ui::DataGrid *m_pledgeGrid = nullptr;
-    QComboBox *m_dbComboFund = nullptr;
-    QComboBox *m_schedCombo = nullptr;
-    QLineEdit *m_txAmount = nullptr;
-    QLineEdit *m_txPaid = nullptr;
-    QLineEdit *m_txOwed = nullptr;
-    QLineEdit *m_txPledge = nullptr;
+    FamilyPledgesTab *m_pledges = nullptr;
 
     // The side panel.
     QWidget *m_listPanel = nullptr;

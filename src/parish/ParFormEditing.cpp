@@ -2,6 +2,8 @@
 
 #include "parish/ParForm.h"
 
+#include "parish/FamilyPledgesTab.h"
+
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "parish/rules/FamilyRules.h"
@@ -64,7 +66,7 @@ void ParForm::AddRecord()
         break;
     }
     case kPledgesTab:
-        if (!AddPledge())
+        if (!m_pledges->AddPledge())
             LeaveEditMode();
         break;
     default:
@@ -147,7 +149,7 @@ void ParForm::EditRecord()
             EnterEditMode();
             m_chText[kChildLastName]->setFocus();
         } else if (tab == kPledgesTab) {
-            if (!EditPledge())
+            if (!m_pledges->EditPledge())
                 throw db::EngineError(db::ErrorNumber::NoCurrentRecord);
         } else {
             Data(1).Edit();
@@ -177,7 +179,10 @@ void ParForm::AcceptRecord()
         AcceptChild();
         return;
     case kPledgesTab:
-        AcceptPledge();
+        if (m_pledges->AcceptPledge()) {
+            LeaveEditMode();
+            m_addButton->setFocus();
+        }
         return;
     default:
         if (!AcceptFamily())
@@ -359,7 +364,7 @@ void ParForm::CancelRecord()
     if (tab == kChildrenTab) {
         LoadChildren();
     } else if (tab == kPledgesTab) {
-        CancelPledge();
+        m_pledges->CancelPledge();
     } else {
         try {
             Data(1).CancelUpdate();
@@ -417,7 +422,7 @@ void ParForm::DeleteRecord()
     if (tab == kChildrenTab)
         DeleteChild();
     else if (tab == kPledgesTab)
-        DeletePledge();
+        m_pledges->DeletePledge();
     else
         DeleteFamily();
 }

@@ -3,6 +3,8 @@
 
 #include "parish/ParForm.h"
 
+#include "parish/FamilyPledgesTab.h"
+
 #include "db/EngineError.h"
 #include "shared/PastYearFlow.h"
 #include "shared/WindowHelpers.h"
@@ -43,7 +45,7 @@ bool ParForm::OnToolbarControl(const QWidget *focus) const
              m_addButton,     m_deleteButton,     m_editButton,       m_findButton,     m_sortButton,
              m_reportButton,  m_notepadButton[0], m_notepadButton[1], m_pastYearButton, m_currentYearButton,
              m_helpButton,    m_exitButton,       m_spCharButton,     m_calendarButton, m_minAddButton,
-             m_minEditButton, m_minDeleteButton,  m_plDeleteButton,   m_childrenGrid,   m_pledgeGrid})
+             m_minEditButton, m_minDeleteButton,  m_plDeleteButton,   m_childrenGrid,   m_pledges->Grid()})
         if (focus == control)
             return true;
     return false;
@@ -85,7 +87,7 @@ bool ParForm::DispatchFormKey(QKeyEvent *event)
     switch (key) {
     case Qt::Key_Escape:
         // Escape on the Children tab, or in the pledge grid, goes back to the family rather than out.
-        if (m_tabs->currentIndex() == kChildrenTab || focusWidget() == m_pledgeGrid)
+        if (m_tabs->currentIndex() == kChildrenTab || focusWidget() == m_pledges->Grid())
             ShowParishionerTab();
         else
             ExitForm();

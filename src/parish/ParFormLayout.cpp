@@ -5,6 +5,7 @@
 
 #include "parish/FamilyDonationsPanel.h"
 #include "parish/FamilyMinistriesPanel.h"
+#include "parish/FamilyPledgesTab.h"
 
 #include "shared/DialogParts.h"
 #include "ui/Colours.h"
@@ -167,11 +168,12 @@ void ParForm::BuildForm()
                 {"Details", "pctDetails", &ParForm::BuildDetailsTab},
                 {"Spouse", "pctSpouse", &ParForm::BuildSpouseTab},
                 {"Children", "pctChildren", &ParForm::BuildChildrenTab},
-                {"Pledges", "pctPledges", &ParForm::BuildPledgesTab}};
+                {"Pledges", "pctPledges", nullptr}};
     for (const auto &tab : tabs) {
-        auto *page = new QWidget;
+        QWidget *page = tab.build ? new QWidget : PledgesTab();
         page->setObjectName(QString::fromLatin1(tab.picture));
-        (this->*tab.build)(page);
+        if (tab.build)
+            (this->*tab.build)(page);
         m_tabs->addTab(page, QString::fromLatin1(tab.caption));
         m_tips->WatchHider(page);
     }
@@ -321,10 +323,7 @@ void ParForm::WireOptions(QRadioButton *male, QRadioButton *female)
 
 QLabel *ParForm::Caption(QWidget *page, const QString &text, const QRect &rect, bool right)
 {
-    auto *label = new QLabel(text, page);
-    label->setGeometry(rect);
-    label->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    return label;
+    return PanelCaption(page, text, rect, right);
 }
 
 QLineEdit *ParForm::EntryBox(QWidget *page, const QString &name, int index, int maxLength, const QRect &rect)
@@ -567,47 +566,16 @@ void ParForm::BuildChildrenTab(QWidget *page)
     m_chMlText = RemarksBox(page, QStringLiteral("ChmlText"), -1, TwipsRect(60, 3300, 6720, 510));
 }
 
-void ParForm::BuildPledgesTab(QWidget *page)
+QWidget *ParForm::PledgesTab()
 {
-    using ui::TwipsRect;
-    m_pledgeGrid = new ui::DataGrid(
-        Data(4),
-        {{QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter, MoneyColumn},
-         {QStringLiteral("Paid"), QStringLiteral("Paid"), Qt::AlignRight | Qt::AlignVCenter, MoneyColumn},
-         {QStringLiteral("Fund"), QStringLiteral("Fund")},
-         {QStringLiteral("Pledge"), QStringLiteral("Pledge")}},
-        QStringLiteral("PledgeGrid"), page);
-    m_pledgeGrid->setGeometry(TwipsRect(60, 60, 6720, 1800));
-    m_pledgeGrid->horizontalHeader()->setStretchLastSection(true);
-    m_pledgeGrid->installEventFilter(this);
-
-    // The captions are wide enough for "Payment Schedule:" whole; the boxes start right of them.
-    Caption(page, QStringLiteral("Fund:"), TwipsRect(60, 1980, 1740, kRow));
-    m_dbComboFund = new QComboBox(page);
-    m_dbComboFund->setObjectName(QStringLiteral("DBComboFund"));
-    m_dbComboFund->setGeometry(TwipsRect(1860, 1980, 2010, 315));
-    Caption(page, QStringLiteral("Payment Schedule:"), TwipsRect(60, 2355, 1740, kRow));
-    m_schedCombo = new QComboBox(page);
-    m_schedCombo->setObjectName(QStringLiteral("SchedCombo"));
-    m_schedCombo->setEditable(true);
-    m_schedCombo->setGeometry(TwipsRect(1860, 2355, 2010, 315));
-    const struct
-    {
-        QLineEdit **box;
-        const char *name;
-        const char *caption;
-        int top;
-    } boxes[] = {{&m_txAmount, "txAmount", "Amount:", 2730},
-                 {&m_txPaid, "txPaid", "Paid:", 3075},
-                 {&m_txOwed, "txOwed", "Balance:", 3420}};
-    for (const auto &box : boxes) {
-        Caption(page, QString::fromLatin1(box.caption), TwipsRect(60, box.top, 1740, kRow));
-        *box.box = EntryBox(page, QString::fromLatin1(box.name), -1, 0, TwipsRect(1860, box.top, 1500, kRow));
-        (*box.box)->setAlignment(Qt::AlignRight);
-    }
-    m_txOwed->setReadOnly(true);
-    Caption(page, QStringLiteral("Pledge:"), TwipsRect(3960, 1980, 900, kRow), false);
-    m_txPledge = EntryBox(page, QStringLiteral("txPledge"), -1, 0, TwipsRect(3960, 2280, 2820, kRow));
+    m_pledges =
+        new FamilyPledgesTab(services(), Data(4), Data(5), {[this] { return Editing(); }, m_addButton});
+    for (QWidget *hider : m_pledges->TipHiders())
+        m_tips->WatchHider(hider);
+    connect(m_pledges, &FamilyPledgesTab::EditBegan, this, &ParForm::EnterEditMode);
+    connect(m_pledges, &FamilyPledgesTab::AcceptAsked, this, &ParForm::AcceptRecord);
+    connect(m_pledges, &FamilyPledgesTab::CancelAsked, this, &ParForm::CancelRecord);
+    return m_pledges;
 }
 
 void ParForm::BuildListPanel()
@@ -722,12 +690,6 @@ void ParForm::BindFields()
         data2.Bind(m_chkChild[static_cast<size_t>(i)], QString::fromLatin1(sacraments[i]));
     data2.Bind(m_chSex, QStringLiteral("Sex"));
     data2.Bind(m_chMlText, QStringLiteral("Remarks"));
-
-    ui::DataControl &data4 = Data(4);
-    data4.Bind(m_txAmount, QStringLiteral("Amount"), &ParForm::PledgeMoney);
-    data4.Bind(m_txPaid, QStringLiteral("Paid"), &ParForm::PledgeMoney);
-    data4.Bind(m_txPledge, QStringLiteral("Pledge"));
-    data4.Bind(m_schedCombo, QStringLiteral("Schedule"));
 }
 
 } // namespace vestrel::parish

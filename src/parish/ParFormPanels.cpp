@@ -5,6 +5,7 @@
 
 #include "parish/FamilyDonationsPanel.h"
 #include "parish/FamilyMinistriesPanel.h"
+#include "parish/FamilyPledgesTab.h"
 
 #include "db/EngineError.h"
 #include "startup/AppState.h"
@@ -47,16 +48,9 @@ void ParForm::WireListPanel()
         shared::PickLists::Widgets{
             {m_combo.begin(), m_combo.end()}, m_fieldName, m_plDeleteButton, m_listOnOff, m_findCombo},
         shared::PickLists::Options{ui::kYellow, false, true, m_tabs});
-    for (QComboBox *combo : {m_dbComboFund, m_schedCombo})
-        combo->installEventFilter(this);
     m_findCombo->installEventFilter(this);
     ui::FollowTypedText(*m_findCombo);
-    connect(&Data(4), &ui::DataControl::Reposition, this, &ParForm::ShowPledge);
     connect(m_tabs, &QTabWidget::currentChanged, this, &ParForm::ShowPledgeRights);
-    connect(m_pledgeGrid, &ui::DataGrid::RowChosen, this, [this] {
-        ShowBalance();
-        m_txAmount->setFocus();
-    });
     connect(m_ministries, &FamilyMinistriesPanel::CommandStarted, this, [this] { HideTip(true); });
     connect(m_ministries, &FamilyMinistriesPanel::ChangeBegan, this, [this] { SidePanelWriting(true); });
     connect(m_ministries, &FamilyMinistriesPanel::ChangeEnded, this, [this] { SidePanelWriting(false); });
@@ -68,7 +62,7 @@ void ParForm::WireListPanel()
             [this](QLineEdit *box) { m_dateField = box; });
     connect(m_donations, &FamilyDonationsPanel::TotalsChanged, this, [this] {
         if (m_tabs->currentIndex() == kPledgesTab)
-            LoadPledges();
+            m_pledges->ShowFamily(FamilyId());
     });
     // The panel buttons serve whichever panel is open.
     connect(m_minAddButton, &QToolButton::clicked, this, [this] {
@@ -124,7 +118,7 @@ void ParForm::DonationPanelClick()
         m_sidePanel = SidePanel::Donations;
         m_donations->Open(FamilyId());
         m_listOnOff->hide();
-        LoadPledges();
+        m_pledges->ShowFamily(FamilyId());
         m_addButton->setFocus();
         return;
     }
@@ -137,9 +131,6 @@ void ParForm::DonationPanelClick()
 
 bool ParForm::PanelFieldEvent(QWidget *field, QEvent *event)
 {
-    if (field == m_txAmount || field == m_txPaid || field == m_txOwed || field == m_txPledge ||
-        field == m_dbComboFund || field == m_schedCombo)
-        return PledgeFieldEvent(field, event);
     if (field == m_findCombo)
         return FindComboEvent(event);
     return m_picks && m_picks->Event(field, event);

@@ -4,6 +4,7 @@
 
 #include "parish/FamilyDonationsPanel.h"
 #include "parish/FamilyMinistriesPanel.h"
+#include "parish/FamilyPledgesTab.h"
 
 #include "datastore/DbCreator.h"
 #include "datastore/Upgrade.h"
@@ -82,7 +83,14 @@ ParForm::ParForm(startup::AppState &state, const ui::Services &services, QWidget
     Load();
 }
 
-ParForm::~ParForm() = default;
+ParForm::~ParForm()
+{
+    // The panels watch their own fields and call back into the form: they go while the form is whole, not
+    // with its children once it is only a QWidget.
+    delete m_pledges;
+    delete m_donations;
+    delete m_ministries;
+}
 
 QString ParForm::FamilyListSource()
 {
@@ -224,7 +232,7 @@ void ParForm::ShowFamily()
             m_tabs->currentWidget()->update();
             break;
         case kPledgesTab:
-            LoadPledges();
+            m_pledges->ShowFamily(FamilyId());
             break;
         default:
             break;
@@ -473,7 +481,7 @@ void ParForm::EnterEditMode()
         m_childrenGrid->setEnabled(false);
         Data(2).setEnabled(false);
     } else if (tab == kPledgesTab) {
-        m_pledgeGrid->setEnabled(false);
+        m_pledges->Grid()->setEnabled(false);
         Data(4).setEnabled(false);
     }
     Data(1).setEnabled(false);
@@ -494,7 +502,7 @@ void ParForm::LeaveEditMode()
     for (int i : {1, 2, 4})
         Data(i).setEnabled(true);
     m_childrenGrid->setEnabled(m_tabs->currentIndex() == kChildrenTab);
-    m_pledgeGrid->setEnabled(m_tabs->currentIndex() == kPledgesTab);
+    m_pledges->Grid()->setEnabled(m_tabs->currentIndex() == kPledgesTab);
     m_listOnOff->hide();
     HideLookupLists();
     m_pickField = nullptr;
