@@ -6,6 +6,7 @@
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
+#include "ui/FirstKey.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
 
@@ -168,12 +169,9 @@ bool MassEditForm::eventFilter(QObject *watched, QEvent *event)
             Accept();
             return true;
         }
-        if (m_value->cursorPosition() == 0 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            // The first key at the start replaces the text, as a capital.
-            m_value->setText(key->text().toUpper());
+        // The first key at the start replaces the text, as a capital.
+        if (ui::TypeFirstKey(m_value, key, ui::FirstKey::Capital, ui::Caret::Cursor))
             return true;
-        }
         break;
     }
     case QEvent::MouseButtonDblClick:

@@ -1,6 +1,7 @@
 #include "shared/RangeBoxes.h"
 
 #include "shared/CUI.h"
+#include "ui/FirstKey.h"
 #include "ui/FormBase.h"
 
 #include <QFocusEvent>
@@ -16,18 +17,6 @@ void Run(const std::function<void()> &step)
 {
     if (step)
         step();
-}
-
-// A printable key with the caret at the start: the box takes it alone, upper-cased.
-bool TypeOverCapital(QLineEdit *box, const QKeyEvent *key)
-{
-    const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint() || box->cursorPosition() != 0 ||
-        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    box->clear();
-    box->insert(text.toUpper());
-    return true;
 }
 
 } // namespace
@@ -56,7 +45,8 @@ bool RangeBoxes::eventFilter(QObject *watched, QEvent *event)
             Run(isStart ? m_steps.enterStart : m_steps.enterFinish);
             return true;
         }
-        return TypeOverCapital(box, key);
+        // A printable key with the cursor at the start: the box takes it alone, upper-cased.
+        return ui::TypeFirstKey(box, key, ui::FirstKey::Capital, ui::Caret::Cursor);
     }
     case QEvent::FocusIn:
         if (!ui::LeavesField(static_cast<QFocusEvent *>(event)))
