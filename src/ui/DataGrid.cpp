@@ -1,6 +1,7 @@
 #include "ui/DataGrid.h"
 
 #include "db/EngineError.h"
+#include "ui/FirstKey.h"
 #include "ui/FormBase.h"
 
 #include <QHeaderView>
@@ -312,9 +313,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     if (m_model->Editable()) {
         const QModelIndex current = currentIndex();
-        const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint() &&
-                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (typing && current.isValid() && !(m_model->flags(current) & Qt::ItemIsEditable) &&
+        if (TypesCharacter(event) && current.isValid() && !(m_model->flags(current) & Qt::ItemIsEditable) &&
             !(m_model->flags(current) & Qt::ItemIsUserCheckable)) {
             emit ReadOnlyTyped(current.column());
             return;

@@ -1,5 +1,6 @@
 #include "ui/FormBase.h"
 
+#include "ui/FirstKey.h"
 #include "ui/KeyPreview.h"
 
 #include <QCloseEvent>
@@ -13,10 +14,9 @@ namespace vestrel::ui {
 
 bool TypeCapital(QLineEdit *box, const QKeyEvent *key)
 {
-    const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint() ||
-        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (!TypesCharacter(key))
         return false;
+    const QString text = key->text();
     const QString upper = text.toUpper();
     if (upper == text)
         return false;
