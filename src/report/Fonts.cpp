@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QTextLayout>
 
+#include <limits>
+
 namespace vestrel::report {
 
 namespace {
@@ -25,6 +27,13 @@ const QImage &PointDevice()
         return image;
     }();
     return device;
+}
+
+QString ChopTrailingSpace(QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
 }
 
 } // namespace
@@ -101,6 +110,10 @@ qreal PointMetrics::QuickWidth(const QString &text) const
 {
     qreal sum = 0;
     for (const QChar c : text) {
+        // Tabs, soft hyphens, combining marks and other scripts take their width from their neighbours.
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u >= 0x300)
+            return std::numeric_limits<qreal>::infinity();
         auto it = m_advances.constFind(c.unicode());
         if (it == m_advances.constEnd())
             it = m_advances.insert(c.unicode(), m_metrics.horizontalAdvance(c));
@@ -128,6 +141,11 @@ QStringList PointMetrics::Wrap(const QString &text, qreal width) const
             lines << QString();
             continue;
         }
+        // Most texts are one line well inside their width: no need to shape them.
+        if (QuickWidth(paragraph) <= width * 0.97) {
+            lines << ChopTrailingSpace(paragraph);
+            continue;
+        }
         QTextLayout layout(paragraph, m_font, const_cast<QImage *>(&PointDevice()));
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -135,10 +153,7 @@ QStringList PointMetrics::Wrap(const QString &text, qreal width) const
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            QString piece = paragraph.mid(line.textStart(), line.textLength());
-            while (!piece.isEmpty() && piece.back().isSpace())
-                piece.chop(1);
-            lines << piece;
+            lines << ChopTrailingSpace(paragraph.mid(line.textStart(), line.textLength()));
         }
         layout.endLayout();
     }

@@ -4,6 +4,8 @@
 #include "report/Layout.h"
 #include "report/LayoutCheck.h"
 
+#include <QTextLayout>
+
 namespace vestrel::test {
 namespace {
 
@@ -416,6 +418,49 @@ TEST_F(ReportLayoutTest, APageCountFilledInAtTheEndIsFittedLikeAnyText)
     EXPECT_TRUE(texts[0].endsWith(QChar(0x2026))) << texts[0].toStdString();
     const PointMetrics metrics(FontTable().Font(QStringLiteral("body")));
     EXPECT_LE(metrics.Width(texts[0]), 60.0);
+}
+
+// Wrapping takes a quicker way for texts well inside their width; near the width, and for characters whose
+// width depends on their neighbours, the lines must be those the text engine breaks.
+TEST(PointMetricsTest, WrapBreaksAsTheTextEngineDoes)
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(72 / 0.0254));
+    device.setDotsPerMeterY(qRound(72 / 0.0254));
+    const QFont font = FontTable().Font(QStringLiteral("body"));
+    const auto shaped = [&](const QString &text, qreal width) {
+        QStringList lines;
+        QTextLayout layout(text, font, &device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString piece = text.mid(line.textStart(), line.textLength());
+            while (!piece.isEmpty() && piece.back().isSpace())
+                piece.chop(1);
+            lines << piece;
+        }
+        layout.endLayout();
+        return lines;
+    };
+    const PointMetrics metrics(font);
+    const QString texts[] = {
+        QStringLiteral("12 Maple Street  Kingston, ON  K7L 1A1"),
+        QStringLiteral("  Mrs. O'Brien-Lefèvre, Élise   "),
+        QStringLiteral("Tab\there"),
+        QStringLiteral("Soft\u00ADhyphen\u00ADated"),
+        QStringLiteral("Cafe\u0301 combining"),
+        QStringLiteral("Family \U0001F600 picnic"),
+        QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWW"),
+    };
+    for (const QString &text : texts)
+        for (const qreal factor : {0.5, 0.95, 0.98, 1.0, 1.02, 1.1, 3.0}) {
+            const qreal width = metrics.Width(text) * factor;
+            SCOPED_TRACE(text.toStdString() + " at " + std::to_string(factor));
+            EXPECT_EQ(metrics.Wrap(text, width), shaped(text, width));
+        }
 }
 
 // A paragraph in a box that keeps its size shrinks to stay inside it and moves nothing below it.
