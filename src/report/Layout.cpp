@@ -288,9 +288,9 @@ private:
         for (const ReportGroup *g : m_open) {
             if (!g)
                 continue;
-            const BandOutput continued = Band(m_template.groups[size_t(g->level)].continued,
-                                              Context(m_nextRow, g->firstRow, g->lastRow));
-            Put(continued.elements, m_y);
+            BandOutput continued = Band(m_template.groups[size_t(g->level)].continued,
+                                        Context(m_nextRow, g->firstRow, g->lastRow));
+            Put(std::move(continued.elements), m_y);
             m_y += continued.height;
         }
     }
@@ -299,9 +299,8 @@ private:
     {
         if (m_template.pageHeader.Empty())
             return;
-        const BandOutput header =
-            Band(m_template.pageHeader, Context(m_nextRow, 0, int(m_result.rows.size()) - 1));
-        Put(header.elements, m_y);
+        BandOutput header = Band(m_template.pageHeader, Context(m_nextRow, 0, int(m_result.rows.size()) - 1));
+        Put(std::move(header.elements), m_y);
         m_y += header.height;
     }
 
@@ -313,15 +312,15 @@ private:
         if (m_template.pageFooter.Empty())
             return;
         const RowContext ctx = Context(m_lastRow, 0, int(m_result.rows.size()) - 1);
-        const BandOutput footer = Band(m_template.pageFooter, ctx);
-        Put(footer.elements, m_bottom - footer.height);
+        BandOutput footer = Band(m_template.pageFooter, ctx);
+        Put(std::move(footer.elements), m_bottom - footer.height);
     }
 
-    void Put(const std::vector<Element> &elements, qreal y, qreal x = -1)
+    void Put(std::vector<Element> &&elements, qreal y, qreal x = -1)
     {
         const QPointF offset(x < 0 ? m_left : x, y);
         Page &page = m_doc.pages.back();
-        for (Element e : elements) {
+        for (Element &e : elements) {
             std::visit(
                 [&offset](auto &el) {
                     using T = std::decay_t<decltype(el)>;
@@ -368,7 +367,7 @@ private:
             const qreal limitNow = m_bottom - m_footerHeight;
             if (origin + Bottom(e) > limitNow + 0.01 && origin + Top(e) > m_top + 0.01 &&
                 (m_pageHasBody || !pending.empty())) {
-                Put(pending, origin);
+                Put(std::move(pending), origin);
                 pending.clear();
                 const qreal consumed = Top(e);
                 NewPage();
@@ -376,7 +375,7 @@ private:
             }
             pending.push_back(std::move(e));
         }
-        Put(pending, origin);
+        Put(std::move(pending), origin);
         m_y = origin + band.height;
         m_pageHasBody = true;
     }
@@ -512,8 +511,8 @@ private:
             const qreal x = stock.origin.x() + column * (stock.label.width() + stock.gap.width());
             const qreal y = stock.origin.y() + row * (stock.label.height() + stock.gap.height());
             m_lastRow = r;
-            const BandOutput label = Band(m_template.detail, Context(r, r, r));
-            Put(label.elements, y, x);
+            BandOutput label = Band(m_template.detail, Context(r, r, r));
+            Put(std::move(label.elements), y, x);
         }
     }
 
