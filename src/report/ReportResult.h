@@ -77,6 +77,8 @@ struct ReportResult
     QHash<QString, int> columnIndex; // "table.field" in lower case
     // The column each field node of the compiled formulas read, found once by name.
     mutable std::unordered_map<const FormulaNode *, int> nodeColumns;
+    // The formula each {@Name} node of the compiled formulas named (nullptr: none), found once by name.
+    mutable std::unordered_map<const FormulaNode *, const Formula *> nodeFormulas;
 
     // Summaries already computed, by argument, rows covered and kind, so a total shown on every row costs
     // one pass over the rows, not one per row.

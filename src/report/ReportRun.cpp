@@ -28,13 +28,15 @@ Formula ParseFor(const QString &where, const QString &text)
     }
 }
 
-// A formula's value, its failure told as a fault of the named part of the report.
-Value EvaluateFor(const QString &where, const Formula &formula, const FormulaContext &context)
+// A formula's value, its failure told as a fault of the part of the report where() names: named only on
+// failure, as this runs for every row.
+template <typename Where>
+Value EvaluateFor(Where where, const Formula &formula, const FormulaContext &context)
 {
     try {
         return Evaluate(formula, context);
     } catch (const FormulaError &e) {
-        throw ReportError(FormulaMessage(where, e));
+        throw ReportError(FormulaMessage(where(), e));
     }
 }
 
@@ -247,7 +249,8 @@ void BuildGroups(ReportResult &result, const CompiledReport &compiled, int level
         for (const auto &[name, formula] : compiled.groupSummaries[size_t(level)])
             group.summaries.emplace_back(
                 name,
-                EvaluateFor(QStringLiteral("group %1 summary %2").arg(level + 1).arg(name), formula, scope));
+                EvaluateFor([&] { return QStringLiteral("group %1 summary %2").arg(level + 1).arg(name); },
+                            formula, scope));
         result.groups.push_back(std::move(group));
         BuildGroups(result, compiled, level + 1, start, end);
         start = end + 1;
@@ -528,13 +531,14 @@ void Summarize(const CompiledReport &compiled, ReportResult &result)
     all.last = int(result.rows.size()) - 1;
     all.row = all.last;
     for (const auto &[name, formula] : compiled.reportSummaries)
-        result.totals.emplace_back(name, EvaluateFor(QStringLiteral("report summary ") + name, formula, all));
+        result.totals.emplace_back(
+            name, EvaluateFor([&] { return QStringLiteral("report summary ") + name; }, formula, all));
     for (int r = 0; r <= all.last; ++r) {
         all.row = r;
         std::vector<Value> values;
         values.reserve(compiled.formulas.size());
         for (const auto &[name, formula] : compiled.formulas)
-            values.push_back(EvaluateFor(QStringLiteral("formula ") + name, formula, all));
+            values.push_back(EvaluateFor([&] { return QStringLiteral("formula ") + name; }, formula, all));
         result.formulaValues.push_back(std::move(values));
     }
 }

@@ -35,6 +35,15 @@ const Formula *RowContext::FindFormula(const QString &name) const
     return m_result.compiled->FindFormula(name);
 }
 
+const Formula *RowContext::FormulaOf(const FormulaNode &node) const
+{
+    // As with fields: each {@Name} node is looked up by name once per run.
+    auto known = m_result.nodeFormulas.find(&node);
+    if (known == m_result.nodeFormulas.end())
+        known = m_result.nodeFormulas.emplace(&node, FindFormula(node.name)).first;
+    return known->second;
+}
+
 QDate RowContext::PrintDate() const
 {
     return m_result.compiled->printDate;

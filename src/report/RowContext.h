@@ -20,6 +20,7 @@ public:
     Value Field(const QString &table, const QString &field) const override;
     Value FieldOf(const FormulaNode &node) const override;
     const Formula *FindFormula(const QString &name) const override;
+    const Formula *FormulaOf(const FormulaNode &node) const override;
     QDate PrintDate() const override;
     int PageNumber() const override { return page; }
     int TotalPageCount() const override { return pageCount; }

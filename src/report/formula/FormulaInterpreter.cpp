@@ -4,6 +4,7 @@
 #include "db/TextCollation.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,11 @@ Value FormulaContext::FieldOf(const FormulaNode &node) const
 const Formula *FormulaContext::FindFormula(const QString &) const
 {
     return nullptr;
+}
+
+const Formula *FormulaContext::FormulaOf(const FormulaNode &node) const
+{
+    return FindFormula(node.name);
 }
 
 QDate FormulaContext::PrintDate() const
@@ -138,10 +144,11 @@ private:
     {
         for (const QString &open : m_open)
             if (open.compare(n.name, Qt::CaseInsensitive) == 0)
-                throw FormulaError(QStringLiteral("The formula @%1 refers to itself (through %2).")
-                                       .arg(n.name, QStringLiteral("@") + m_open.join(QStringLiteral(", @"))),
-                                   n.position);
-        const Formula *f = m_context.FindFormula(n.name);
+                throw FormulaError(
+                    QStringLiteral("The formula @%1 refers to itself (through %2).")
+                        .arg(n.name, QStringLiteral("@") + OpenNames().join(QStringLiteral(", @"))),
+                    n.position);
+        const Formula *f = m_context.FormulaOf(n);
         if (!f)
             Fail(n, QStringLiteral("there is no formula named @%1").arg(n.name));
         if (f->IsEmpty())
@@ -312,7 +319,10 @@ private:
     // A chain of operators, ((a + b) - c) = d, is evaluated along its left spine with a loop.
     Value EvalBinary(const FormulaNode &n)
     {
-        const std::vector<const FormulaNode *> spine = LeftSpine(n);
+        // On the stack: every row evaluates these chains, and most are short.
+        QVarLengthArray<const FormulaNode *, 16> spine;
+        for (const FormulaNode *s = &n; s->kind == FormulaNode::Kind::Binary; s = s->children[0].get())
+            spine.append(s);
         Value value = Eval(*spine.back()->children[0]);
         for (auto node = spine.rbegin(); node != spine.rend(); ++node)
             value = Apply(**node, value);
@@ -520,8 +530,11 @@ private:
         }
     }
 
+    QStringList OpenNames() const { return QStringList(m_open.begin(), m_open.end()); }
+
     const FormulaContext &m_context;
-    QStringList m_open;
+    // The formulas being evaluated, outermost first; on the stack, as one is entered for every {@Name}.
+    QVarLengthArray<QString, 8> m_open;
 };
 
 } // namespace

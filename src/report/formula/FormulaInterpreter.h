@@ -20,6 +20,8 @@ public:
     virtual Value FieldOf(const FormulaNode &node) const;
     // The parsed formula of that name, or nullptr when there is none (an error is raised then).
     virtual const Formula *FindFormula(const QString &name) const;
+    // The same for a {@Name} node of a parsed formula; a context may remember what the node named.
+    virtual const Formula *FormulaOf(const FormulaNode &node) const;
     virtual QDate PrintDate() const;
     virtual int PageNumber() const;
     virtual int TotalPageCount() const;
