@@ -1,5 +1,7 @@
 #include "report/ReportResult.h"
 
+#include "report/RowContext.h"
+
 namespace vestrel::report {
 
 QString ColumnKey(const QString &table, const QString &field)
@@ -22,11 +24,17 @@ Value ReportResult::FieldValue(int row, const QString &table, const QString &fie
 
 Value ReportResult::FormulaValue(int row, const QString &name) const
 {
-    for (size_t i = 0; i < formulaNames.size(); ++i)
-        if (formulaNames[i].compare(name, Qt::CaseInsensitive) == 0)
-            return row >= 0 && row < int(formulaValues.size()) ? formulaValues[size_t(row)][i]
-                                                               : Value::Null();
-    return Value::Null();
+    const Formula *formula = nullptr;
+    for (const auto &[n, f] : compiled->formulas)
+        if (!formula && n.compare(name, Qt::CaseInsensitive) == 0)
+            formula = &f;
+    if (!formula || row < 0 || row >= int(rows.size()))
+        return Value::Null();
+    RowContext all(*this);
+    all.first = 0;
+    all.last = int(rows.size()) - 1;
+    all.row = row;
+    return Evaluate(*formula, all);
 }
 
 Value ReportResult::Total(const QString &name) const

@@ -60,7 +60,6 @@ struct ReportResult
     std::vector<ReportColumn> columns;
     std::vector<std::vector<Value>> rows;
     std::vector<QString> formulaNames;
-    std::vector<std::vector<Value>> formulaValues; // per row, in formulaNames order
     std::vector<ReportGroup> groups;               // outer before inner, in print order
     std::vector<std::pair<QString, Value>> totals; // report-wide summaries
     QString sql;
@@ -71,6 +70,8 @@ struct ReportResult
     // -1 when the query has no such column.
     int ColumnIndex(const QString &table, const QString &field) const;
     Value FieldValue(int row, const QString &table, const QString &field) const;
+    // A formula's value on a row, with Sum and Count over the whole report; Null for no such formula or row.
+    // Throws FormulaError as the formula's evaluation does.
     Value FormulaValue(int row, const QString &name) const;
     Value Total(const QString &name) const;
 

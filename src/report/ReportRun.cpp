@@ -461,6 +461,37 @@ void SortRows(const std::vector<SortKey> &sortKeys, RowContext &ctx, ReportResul
     Reorder(sequence, result);
 }
 
+// Whether each key of the groups from the given level on already has its rows together: one run of rows per
+// key (with the keys of the groups around it), as when the job's order keeps a family's gifts together.
+bool Gathered(const std::vector<Formula> &groupKeys, size_t from, RowContext &ctx, int n)
+{
+    const size_t levels = groupKeys.size();
+    std::vector<Value> keys(size_t(n) * levels);
+    for (int r = 0; r < n; ++r) {
+        ctx.row = r;
+        for (size_t g = 0; g < levels; ++g)
+            keys[size_t(r) * levels + g] = Evaluate(groupKeys[g], ctx);
+    }
+    const auto prefixCompare = [&](int a, int b, size_t depth) {
+        for (size_t g = 0; g <= depth; ++g)
+            if (const int c = CompareValues(keys[size_t(a) * levels + g], keys[size_t(b) * levels + g]);
+                c != 0)
+                return c;
+        return 0;
+    };
+    for (size_t depth = from; depth < levels; ++depth) {
+        std::vector<int> starts;
+        for (int r = 0; r < n; ++r)
+            if (r == 0 || prefixCompare(r - 1, r, depth) != 0)
+                starts.push_back(r);
+        std::sort(starts.begin(), starts.end(), [&](int a, int b) { return prefixCompare(a, b, depth) < 0; });
+        for (size_t i = 1; i < starts.size(); ++i)
+            if (prefixCompare(starts[i - 1], starts[i], depth) == 0)
+                return false; // a key comes back after other keys' rows
+    }
+    return true;
+}
+
 // Unsorted groups keep the job's order, yet a key's rows never split: they gather where its first row falls
 // (a family whose envelope changed in the year still prints as one family).
 void GatherUnsortedGroups(const Template &t, const CompiledReport &compiled, RowContext &ctx,
@@ -476,8 +507,10 @@ void GatherUnsortedGroups(const Template &t, const CompiledReport &compiled, Row
             a.begin(), a.end(), b.begin(), b.end(),
             [](const Value &x, const Value &y) { return CompareValues(x, y) < 0; });
     };
-    std::map<std::vector<Value>, int, decltype(less)> firstRow(less);
     const int n = int(result.rows.size());
+    if (Gathered(compiled.groupKeys, from, ctx, n))
+        return;
+    std::map<std::vector<Value>, int, decltype(less)> firstRow(less);
     std::vector<std::vector<int>> ranks(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) {
         ctx.row = r;
@@ -523,7 +556,8 @@ void SelectGroups(const std::vector<Formula> &groupKeys, const Formula &groupSel
     result.aggregates.clear(); // sums of the groups that were dropped no longer stand
 }
 
-// The report's totals, then every formula's value on each row.
+// The report's totals; and every formula on the first row, so a formula that cannot work fails the run now.
+// The layout evaluates what it prints where it prints it.
 void Summarize(const CompiledReport &compiled, ReportResult &result)
 {
     RowContext all(result);
@@ -533,14 +567,11 @@ void Summarize(const CompiledReport &compiled, ReportResult &result)
     for (const auto &[name, formula] : compiled.reportSummaries)
         result.totals.emplace_back(
             name, EvaluateFor([&] { return QStringLiteral("report summary ") + name; }, formula, all));
-    for (int r = 0; r <= all.last; ++r) {
-        all.row = r;
-        std::vector<Value> values;
-        values.reserve(compiled.formulas.size());
-        for (const auto &[name, formula] : compiled.formulas)
-            values.push_back(EvaluateFor([&] { return QStringLiteral("formula ") + name; }, formula, all));
-        result.formulaValues.push_back(std::move(values));
-    }
+    if (all.last < 0)
+        return;
+    all.row = 0;
+    for (const auto &[name, formula] : compiled.formulas)
+        EvaluateFor([&] { return QStringLiteral("formula ") + name; }, formula, all);
 }
 
 } // namespace
