@@ -2,6 +2,8 @@
 
 #include "report/DataSource.h"
 
+#include <algorithm>
+
 namespace vestrel::report {
 
 Value RowContext::Field(const QString &table, const QString &field) const
@@ -79,6 +81,16 @@ Value RowContext::Aggregate(const QString &function, const std::vector<const For
     return value;
 }
 
+namespace {
+
+// Table and field names as formulas write them: blanks around them and case do not count.
+bool SameName(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void RowContext::NarrowToGroupOf(const FormulaNode &field)
 {
     if (field.kind != FormulaNode::Kind::Field)
@@ -86,15 +98,24 @@ void RowContext::NarrowToGroupOf(const FormulaNode &field)
     const auto &keys = m_result.compiled->groupKeys;
     for (size_t level = 0; level < keys.size(); ++level) {
         const FormulaNode *root = keys[level].Root();
-        if (!root || root->kind != FormulaNode::Kind::Field ||
-            ColumnKey(root->table, root->field) != ColumnKey(field.table, field.field))
+        if (!root || root->kind != FormulaNode::Kind::Field || !SameName(root->table, field.table) ||
+            !SameName(root->field, field.field))
             continue;
-        for (const ReportGroup &g : m_result.groups)
-            if (g.level == int(level) && g.firstRow <= row && row <= g.lastRow) {
-                first = g.firstRow;
-                last = g.lastRow;
-                return;
+        // The groups are in print order, so their first rows never go down: the group of this level that
+        // holds the row is the last of its level to start at or before it. Every row of a report asks.
+        const auto &groups = m_result.groups;
+        auto it = std::upper_bound(groups.begin(), groups.end(), row,
+                                   [](int r, const ReportGroup &g) { return r < g.firstRow; });
+        while (it != groups.begin()) {
+            --it;
+            if (it->level != int(level))
+                continue;
+            if (row <= it->lastRow) {
+                first = it->firstRow;
+                last = it->lastRow;
             }
+            return;
+        }
         return; // groups not formed yet (group selection): the rows in view are that group already
     }
     throw FormulaError(QStringLiteral("The report is not grouped by {%1.%2}.").arg(field.table, field.field));
