@@ -3,6 +3,7 @@
 #include "db/Currency.h"
 #include "db/FieldType.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariantList>
 
@@ -26,6 +27,8 @@ public:
     // A money column's value; 3349 for one stored beyond the money type's range.
     Currency Money(int column) const;
     QString Text(int column) const;
+    // A text column's bytes as stored (UTF-8), good until the next row.
+    QByteArrayView TextBytes(int column) const;
 
 private:
     sqlite3_stmt *m_stmt;

@@ -6,6 +6,9 @@
 
 #include <QDir>
 
+#include <string>
+#include <string_view>
+
 namespace vestrel::report {
 
 ValueKind ValueKindOf(db::FieldType type)
@@ -94,12 +97,30 @@ void DataSource::Query(const QString &sql, const QVariantList &parameters,
                        const std::function<void(std::vector<Value> &&)> &row) const
 {
     const int count = int(types.size());
+    // Neighbouring rows often repeat a text (a family's name beside each of its gifts): they share one copy
+    // of it instead of each decoding its own.
+    std::vector<std::string> lastBytes(static_cast<size_t>(count));
+    std::vector<Value> lastText(static_cast<size_t>(count));
     try {
         m_files.Query(sql, parameters, [&](const db::ResultRow &result) {
             std::vector<Value> values;
             values.reserve(size_t(count));
-            for (int i = 0; i < count; ++i)
-                values.push_back(Decode(result, i, types[size_t(i)]));
+            for (int i = 0; i < count; ++i) {
+                const db::FieldType type = types[size_t(i)];
+                const bool text = type == db::FieldType::Text || type == db::FieldType::Memo;
+                if (!text || result.IsNull(i)) {
+                    values.push_back(Decode(result, i, type));
+                    continue;
+                }
+                const QByteArrayView bytes = result.TextBytes(i);
+                std::string &last = lastBytes[size_t(i)];
+                if (lastText[size_t(i)].IsNull() ||
+                    std::string_view(last) != std::string_view(bytes.data(), size_t(bytes.size()))) {
+                    last.assign(bytes.data(), size_t(bytes.size()));
+                    lastText[size_t(i)] = Decode(result, i, type);
+                }
+                values.push_back(lastText[size_t(i)]);
+            }
             row(std::move(values));
         });
     } catch (const db::EngineError &e) {
