@@ -15,6 +15,10 @@ namespace vestrel::report {
 
 // A laid-out report: pages of positioned text, lines and images, all in points from the page's top-left.
 
+// Starts the text of an element whose value waits for the page count while the layout is still running;
+// such a text is not drawn.
+inline constexpr char16_t kPendingText = u'\x1';
+
 struct TextElement
 {
     QRectF rect;

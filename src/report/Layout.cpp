@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace vestrel::report {
@@ -90,6 +91,9 @@ private:
     qreal m_bottom;
 };
 
+} // namespace
+
+// Lays a computed report out page by page, a few rows at a time when asked.
 class Layouter
 {
 public:
@@ -106,27 +110,31 @@ public:
         m_bottom = m_template.pageSize.height() - m_template.margins[3];
     }
 
-    Document Run()
+    // Lays out up to rows more rows, the report's start before the first and its end after the last; true
+    // once the document is whole.
+    bool Step(int rows)
     {
-        switch (m_template.layout) {
-        case LayoutKind::List:
-            List();
-            break;
-        case LayoutKind::Labels:
-            Labels();
-            break;
-        case LayoutKind::Letter:
-        case LayoutKind::Form:
-            PagePerRecord();
-            break;
+        if (m_done)
+            return true;
+        if (m_nextStep < 0) {
+            Begin();
+            m_nextStep = 0;
         }
-        if (m_doc.pages.empty())
-            m_doc.pages.emplace_back();
-        else
-            ClosePage();
-        FillPageCounts();
-        return std::move(m_doc);
+        const int end = std::min(RowCount(), m_nextStep + std::max(rows, 1));
+        for (; m_nextStep < end; ++m_nextStep)
+            Row(m_nextStep);
+        if (m_nextStep < RowCount())
+            return false;
+        Finish();
+        m_done = true;
+        return true;
     }
+
+    bool Done() const { return m_done; }
+    // Pages no later row changes: all but the one still open.
+    int FinishedPages() const { return int(m_doc.pages.size()) - (m_done || !m_pageOpen ? 0 : 1); }
+    const Document &Doc() const { return m_doc; }
+    Document TakeDocument() { return std::move(m_doc); }
 
 private:
     RowContext Context(int row, int first, int last) const
@@ -209,7 +217,7 @@ private:
             }
         } else {
             bool cut = false;
-            if (!text.startsWith(QChar(kDeferredMark))) {
+            if (!text.startsWith(QChar(kPendingText))) {
                 const QString whole = text;
                 text = OneLine(text, metrics, rect.width());
                 cut = text.endsWith(QChar(0x2026)) && !whole.endsWith(QChar(0x2026));
@@ -263,7 +271,7 @@ private:
             return item.text;
         if (!item.wrap && item.text.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive)) {
             // Known only when every page is laid out: a mark now, the value at the end.
-            QString mark = QChar(kDeferredMark) + QString::number(m_deferred.size());
+            QString mark = QChar(kPendingText) + QString::number(m_deferred.size());
             m_deferred.push_back({&item, ctx});
             return mark;
         }
@@ -380,7 +388,69 @@ private:
         m_pageHasBody = true;
     }
 
-    void List()
+    // The rows Step goes over: a form without data has none, as it prints once from Begin.
+    int RowCount() const
+    {
+        const bool once = m_template.layout != LayoutKind::List && m_template.layout != LayoutKind::Labels &&
+                          m_template.tables.empty();
+        return once ? 0 : int(m_result.rows.size());
+    }
+
+    void Begin()
+    {
+        switch (m_template.layout) {
+        case LayoutKind::List:
+            BeginList();
+            break;
+        case LayoutKind::Labels:
+            break;
+        case LayoutKind::Letter:
+        case LayoutKind::Form:
+            if (m_template.tables.empty()) {
+                // A form without data prints once.
+                m_nextRow = -1;
+                NewPage();
+                Flow(Band(m_template.detail, Context(-1, 0, -1)));
+            }
+            break;
+        }
+    }
+
+    void Row(int r)
+    {
+        switch (m_template.layout) {
+        case LayoutKind::List:
+            ListRow(r);
+            break;
+        case LayoutKind::Labels:
+            Label(r);
+            break;
+        case LayoutKind::Letter:
+        case LayoutKind::Form:
+            m_nextRow = r;
+            m_lastRow = r;
+            NewPage();
+            Flow(Band(m_template.detail, Context(r, r, r)));
+            break;
+        }
+    }
+
+    void Finish()
+    {
+        if (m_template.layout == LayoutKind::List) {
+            const int last = int(m_result.rows.size()) - 1;
+            m_open.clear();
+            Flow(Band(m_template.reportFooter, Context(last, 0, last)), m_template.reportFooter.newPage);
+        }
+        // Nothing selected for letters, forms or labels leaves no page; an empty one is shown.
+        if (m_doc.pages.empty())
+            m_doc.pages.emplace_back();
+        else
+            ClosePage();
+        FillPageCounts();
+    }
+
+    void BeginList()
     {
         const int n = int(m_result.rows.size());
         const int last = n - 1;
@@ -389,41 +459,44 @@ private:
         NewPage(false);
         Flow(Band(m_template.reportHeader, Context(m_nextRow, 0, last)));
         PageHeader();
-        std::vector<std::vector<const ReportGroup *>> starting(size_t(std::max(n, 0))),
-            ending(size_t(std::max(n, 0)));
+        m_starting.assign(size_t(std::max(n, 0)), {});
+        m_ending.assign(size_t(std::max(n, 0)), {});
         // A detail row's Sum and Count run over its innermost group, or the whole report without groups.
-        std::vector<std::pair<int, int>> scope(size_t(std::max(n, 0)), {0, last});
+        m_scope.assign(size_t(std::max(n, 0)), {0, last});
         const int innermost = int(m_template.groups.size()) - 1;
         for (const ReportGroup &g : m_result.groups) {
-            starting[size_t(g.firstRow)].push_back(&g);
-            ending[size_t(g.lastRow)].insert(ending[size_t(g.lastRow)].begin(), &g);
+            m_starting[size_t(g.firstRow)].push_back(&g);
+            m_ending[size_t(g.lastRow)].insert(m_ending[size_t(g.lastRow)].begin(), &g);
             if (g.level == innermost)
                 for (int r = g.firstRow; r <= g.lastRow; ++r)
-                    scope[size_t(r)] = {g.firstRow, g.lastRow};
+                    m_scope[size_t(r)] = {g.firstRow, g.lastRow};
         }
         m_open.assign(m_template.groups.size(), nullptr);
-        for (int r = 0; r < n; ++r) {
-            m_nextRow = r;
-            const auto [first, lastInScope] = scope[size_t(r)];
-            if (r == last)
-                KeepTheTotalWithTheLastRow(starting[size_t(r)], ending[size_t(r)], first, lastInScope);
-            if (!starting[size_t(r)].empty())
-                KeepHeadersWithFirstRow(starting[size_t(r)], r, first, lastInScope);
-            for (const ReportGroup *g : starting[size_t(r)]) {
-                const TemplateGroup &tg = m_template.groups[size_t(g->level)];
-                Flow(Band(tg.header, Context(r, g->firstRow, g->lastRow)), tg.header.newPage);
-                m_open[size_t(g->level)] = g;
-            }
-            Flow(Band(m_template.detail, Context(r, first, lastInScope)), m_template.detail.newPage);
-            m_lastRow = r;
-            for (const ReportGroup *g : ending[size_t(r)]) {
-                const TemplateGroup &tg = m_template.groups[size_t(g->level)];
-                Flow(Band(tg.footer, Context(r, g->firstRow, g->lastRow)), tg.footer.newPage);
-                m_open[size_t(g->level)] = nullptr;
-            }
+    }
+
+    void ListRow(int r)
+    {
+        const int last = int(m_result.rows.size()) - 1;
+        const std::vector<const ReportGroup *> &starting = m_starting[size_t(r)];
+        const std::vector<const ReportGroup *> &ending = m_ending[size_t(r)];
+        m_nextRow = r;
+        const auto [first, lastInScope] = m_scope[size_t(r)];
+        if (r == last)
+            KeepTheTotalWithTheLastRow(starting, ending, first, lastInScope);
+        if (!starting.empty())
+            KeepHeadersWithFirstRow(starting, r, first, lastInScope);
+        for (const ReportGroup *g : starting) {
+            const TemplateGroup &tg = m_template.groups[size_t(g->level)];
+            Flow(Band(tg.header, Context(r, g->firstRow, g->lastRow)), tg.header.newPage);
+            m_open[size_t(g->level)] = g;
         }
-        m_open.clear();
-        Flow(Band(m_template.reportFooter, Context(last, 0, last)), m_template.reportFooter.newPage);
+        Flow(Band(m_template.detail, Context(r, first, lastInScope)), m_template.detail.newPage);
+        m_lastRow = r;
+        for (const ReportGroup *g : ending) {
+            const TemplateGroup &tg = m_template.groups[size_t(g->level)];
+            Flow(Band(tg.footer, Context(r, g->firstRow, g->lastRow)), tg.footer.newPage);
+            m_open[size_t(g->level)] = nullptr;
+        }
     }
 
     // The last row, its group footers and the report footer go over to a new page together when they do not
@@ -477,43 +550,22 @@ private:
             NewPage();
     }
 
-    void PagePerRecord()
-    {
-        if (m_template.tables.empty()) {
-            // A form without data prints once.
-            m_nextRow = -1;
-            NewPage();
-            Flow(Band(m_template.detail, Context(-1, 0, -1)));
-            return;
-        }
-        // Nothing selected leaves no page; the caller shows an empty one.
-        for (int r = 0; r < int(m_result.rows.size()); ++r) {
-            m_nextRow = r;
-            m_lastRow = r;
-            NewPage();
-            Flow(Band(m_template.detail, Context(r, r, r)));
-        }
-    }
-
-    void Labels()
+    void Label(int r)
     {
         const LabelStock &stock = m_template.labels;
         const int perSheet = stock.columns * stock.rows;
-        const int n = int(m_result.rows.size());
-        for (int r = 0; r < n; ++r) {
-            if (r % perSheet == 0) {
-                ClosePage();
-                m_doc.pages.emplace_back();
-                m_pageOpen = true;
-            }
-            const int cell = r % perSheet;
-            const int row = cell / stock.columns, column = cell % stock.columns;
-            const qreal x = stock.origin.x() + column * (stock.label.width() + stock.gap.width());
-            const qreal y = stock.origin.y() + row * (stock.label.height() + stock.gap.height());
-            m_lastRow = r;
-            BandOutput label = Band(m_template.detail, Context(r, r, r));
-            Put(std::move(label.elements), y, x);
+        if (r % perSheet == 0) {
+            ClosePage();
+            m_doc.pages.emplace_back();
+            m_pageOpen = true;
         }
+        const int cell = r % perSheet;
+        const int row = cell / stock.columns, column = cell % stock.columns;
+        const qreal x = stock.origin.x() + column * (stock.label.width() + stock.gap.width());
+        const qreal y = stock.origin.y() + row * (stock.label.height() + stock.gap.height());
+        m_lastRow = r;
+        BandOutput label = Band(m_template.detail, Context(r, r, r));
+        Put(std::move(label.elements), y, x);
     }
 
     struct RoleFont
@@ -539,7 +591,7 @@ private:
         const int count = int(m_doc.pages.size());
         for (Page &page : m_doc.pages)
             for (Element &e : page.elements)
-                if (auto *t = std::get_if<TextElement>(&e); t && t->text.startsWith(QChar(kDeferredMark))) {
+                if (auto *t = std::get_if<TextElement>(&e); t && t->text.startsWith(QChar(kPendingText))) {
                     Deferred &d = m_deferred[size_t(t->text.mid(1).toInt())];
                     d.ctx.pageCount = count;
                     t->text = OneLine(FormatValue(Eval(d.item->text, d.ctx), d.item->format),
@@ -575,7 +627,6 @@ private:
         return element;
     }
 
-    static constexpr char16_t kDeferredMark = u'\x1';
     struct Deferred
     {
         const TemplateItem *item;
@@ -598,9 +649,13 @@ private:
     int m_nextRow = -1;                      // the row the next band prints (page headers show it)
     std::vector<const ReportGroup *> m_open; // by level, the groups whose rows are being laid out
     int m_lastRow = -1;                      // the last row printed (page footers show it)
+    // By row of a list: the groups starting there, those ending there (innermost first), and the rows its
+    // Sum and Count run over.
+    std::vector<std::vector<const ReportGroup *>> m_starting, m_ending;
+    std::vector<std::pair<int, int>> m_scope;
+    int m_nextStep = -1; // the next row Step lays out; -1 before the report's start
+    bool m_done = false;
 };
-
-} // namespace
 
 QString FormatValue(const Value &value, const QString &format)
 {
@@ -625,14 +680,55 @@ QString FormatValue(const Value &value, const QString &format)
     return value.Display();
 }
 
-Document LayOut(const ReportResult &result, const LayoutOptions &options)
+namespace {
+
+// A layout's formula fault, told as the report's.
+template <typename Work> auto Telling(const ReportResult &result, Work work)
 {
     try {
-        return Layouter(result, options).Run();
+        return work();
     } catch (const FormulaError &e) {
         throw ReportError(
             QStringLiteral("Error in the layout of %1: %2").arg(result.Tmpl().title, e.Message()));
     }
+}
+
+} // namespace
+
+Document LayOut(const ReportResult &result, const LayoutOptions &options)
+{
+    return Telling(result, [&] {
+        Layouter layouter(result, options);
+        layouter.Step(std::numeric_limits<int>::max());
+        return layouter.TakeDocument();
+    });
+}
+
+LayoutJob::LayoutJob(std::shared_ptr<const ReportResult> result, const LayoutOptions &options)
+    : m_result(std::move(result)), m_layouter(std::make_unique<Layouter>(*m_result, options))
+{
+}
+
+LayoutJob::~LayoutJob() = default;
+
+bool LayoutJob::Step(int rows)
+{
+    return Telling(*m_result, [&] { return m_layouter->Step(rows); });
+}
+
+bool LayoutJob::Done() const
+{
+    return m_layouter->Done();
+}
+
+int LayoutJob::FinishedPages() const
+{
+    return m_layouter->FinishedPages();
+}
+
+const Document &LayoutJob::Doc() const
+{
+    return m_layouter->Doc();
 }
 
 } // namespace vestrel::report

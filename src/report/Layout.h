@@ -4,6 +4,7 @@
 #include "report/ReportResult.h"
 
 #include <map>
+#include <memory>
 
 namespace vestrel::report {
 
@@ -17,6 +18,31 @@ struct LayoutOptions
 // Lays out a computed report into pages, by the template's layout kind. Throws ReportError when an
 // expression cannot be evaluated.
 Document LayOut(const ReportResult &result, const LayoutOptions &options = {});
+
+class Layouter;
+
+// A report laid out a few rows at a time, so its first pages can be shown before the last is laid out.
+// A finished page keeps its content, except that a text showing the page count stays pending (see
+// kPendingText) until the whole document is done.
+class LayoutJob
+{
+public:
+    LayoutJob(std::shared_ptr<const ReportResult> result, const LayoutOptions &options = {});
+    ~LayoutJob();
+    LayoutJob(const LayoutJob &) = delete;
+    LayoutJob &operator=(const LayoutJob &) = delete;
+
+    // Lays out up to rows more rows; true once the document is whole. Throws ReportError as LayOut does.
+    bool Step(int rows);
+    bool Done() const;
+    // The pages no later step changes but for their pending texts: all of them once done.
+    int FinishedPages() const;
+    const Document &Doc() const;
+
+private:
+    std::shared_ptr<const ReportResult> m_result;
+    std::unique_ptr<Layouter> m_layouter;
+};
 
 // A value as a template item shows it, by the item's format ("", "money", "count", "number", "date",
 // "longdate").

@@ -32,6 +32,8 @@ void Paint(QPainter &painter, const Document &doc, const FontTable &fonts, int p
     bool haveFont = false;
     for (const Element &element : doc.pages.at(size_t(pageIndex)).elements) {
         if (const auto *text = std::get_if<TextElement>(&element)) {
+            if (text->text.startsWith(QChar(kPendingText)))
+                continue;
             if (text->size > 0) {
                 QFont font = fonts.Font(text->font);
                 font.setPointSizeF(text->size);

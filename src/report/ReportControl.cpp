@@ -12,6 +12,9 @@ namespace vestrel::report {
 
 namespace {
 
+// Rows laid out between looks at whether the first page is done.
+constexpr int kRowsPerStep = 32;
+
 ReportControl::PreviewHandler &Preview()
 {
     static ReportControl::PreviewHandler handler;
@@ -56,6 +59,7 @@ QString ReportControl::Run()
     if (path.isEmpty())
         return QStringLiteral("The report template %1 was not found in %2.")
             .arg(name, QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("Reports"))));
+    std::shared_ptr<LayoutJob> job;
     try {
         RunRequest request;
         request.tmpl = std::make_shared<const Template>(LoadTemplate(path));
@@ -71,7 +75,15 @@ QString ReportControl::Run()
         LayoutOptions options;
         options.programFolder = folder;
         options.pictures = Pictures;
-        m_document = std::make_shared<const Document>(LayOut(*result, options));
+        if (Destination == ReportDestination::Preview) {
+            // The preview opens as soon as its first page is laid out and lays out the rest as it shows.
+            job = std::make_shared<LayoutJob>(result, options);
+            while (job->FinishedPages() < 1 && !job->Step(kRowsPerStep)) {
+            }
+            m_document = std::shared_ptr<const Document>(job, &job->Doc());
+        } else {
+            m_document = std::make_shared<const Document>(LayOut(*result, options));
+        }
     } catch (const ReportError &e) {
         return e.Message();
     } catch (const FormulaError &e) {
@@ -98,7 +110,7 @@ QString ReportControl::Run()
     case ReportDestination::Preview:
         if (!Preview())
             return QStringLiteral("No preview window is available to show the report.");
-        return Preview()(m_document, title);
+        return Preview()(std::move(job), title);
     }
     return {};
 }

@@ -14,6 +14,8 @@
 
 namespace vestrel::report {
 
+class LayoutJob;
+
 // Where a run goes: the preview window (the default), the printer, a PDF file, or nowhere (tests).
 enum class ReportDestination { Preview, Printer, File, Capture };
 
@@ -52,7 +54,8 @@ public:
     // message, or the empty text on success. Any other value does nothing.
     [[nodiscard]] QString SetAction(int action);
 
-    // After a run: what it computed and laid out (also on the other destinations), and its last error.
+    // After a run: what it computed and laid out (also on the other destinations; for the preview, as far
+    // as the preview has laid it out), and its last error.
     const ReportResult *LastResult() const { return m_result.get(); }
     const Document *LastDocument() const { return m_document.get(); }
     const QString &LastError() const { return m_error; }
@@ -60,8 +63,9 @@ public:
     // that a dialog printed.
     int Runs() const { return m_runs; }
 
-    // Shows a document in a preview window; installed by the widgets layer (view/). Returns the error text.
-    using PreviewHandler = std::function<QString(std::shared_ptr<const Document> doc, const QString &title)>;
+    // Shows a report in a preview window as it is laid out; installed by the widgets layer (view/). The job
+    // has its first page finished; the preview lays out the rest. Returns the error text.
+    using PreviewHandler = std::function<QString(std::shared_ptr<LayoutJob> job, const QString &title)>;
     static void SetPreviewHandler(PreviewHandler handler);
 
 private:

@@ -46,7 +46,8 @@ TEST_F(PreviewWindowTest, TheDefaultDestinationOpensAModelessPreviewThatPagesAnd
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Parishioners Reports"));
     auto *pageLabel = window->findChild<QLabel *>(QStringLiteral("PageLabel"));
     ASSERT_NE(pageLabel, nullptr);
-    EXPECT_EQ(pageLabel->text(), QStringLiteral("Page 1 of 2"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pageLabel->text() == QStringLiteral("Page 1 of 2"); }))
+        << pageLabel->text().toStdString();
     const QImage page = window->findChild<QLabel *>(QStringLiteral("PagePicture"))->pixmap().toImage();
     ASSERT_FALSE(page.isNull());
     int dark = 0;
@@ -138,6 +139,96 @@ TEST_F(PreviewWindowTest, APreviewOpensOverTheMainWindowAndSavesWhereTheLastPdfW
 
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&main)) << "the main window has the keys again";
+}
+
+PreviewWindow *OpenPreview()
+{
+    PreviewWindow *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<PreviewWindow *>(w); p && p->isVisible())
+            found = p;
+    return found;
+}
+
+// The preview opens on page 1 as soon as it is laid out, the rest following while it is open; the pages
+// then are those of the whole report, and closing it early is safe.
+TEST_F(PreviewWindowTest, ThePreviewOpensOnItsFirstPageAndLaysOutTheRestWhileOpen)
+{
+    for (int id = 1; id <= 400; ++id)
+        AddFamily(id, QStringLiteral("Family%1").arg(id, 3, 10, QLatin1Char('0')), QStringLiteral("F"));
+    ScriptedMessageBoxes boxes;
+    ScriptedModalHost host;
+    report::view::InstallPreviewWindow({&boxes, &host, {}});
+    report::ReportControl whole = Control(QStringLiteral("Parish4"));
+    ASSERT_EQ(whole.SetAction(1).toStdString(), "");
+    const int pages = int(whole.LastDocument()->pages.size());
+    ASSERT_GT(pages, 5);
+
+    report::ReportControl control = Control(QStringLiteral("Parish4"));
+    control.Destination = report::ReportDestination::Preview;
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    QPointer<PreviewWindow> window = OpenPreview();
+    ASSERT_TRUE(window);
+    auto *pageLabel = window->findChild<QLabel *>(QStringLiteral("PageLabel"));
+    EXPECT_EQ(pageLabel->text(), QStringLiteral("Page 1 of 1 so far"));
+    EXPECT_LT(int(control.LastDocument()->pages.size()), pages) << "page 1 shows before the last exists";
+    EXPECT_FALSE(window->findChild<QPushButton *>(QStringLiteral("NextButton"))->isEnabled());
+    // Page 1 as shown early is the final page 1, but for its page count, which is left out until known.
+    QStringList early = control.LastDocument()->pages[0].Texts();
+    ASSERT_TRUE(early.last().startsWith(QChar(report::kPendingText)));
+    early.removeLast();
+    QStringList final = whole.LastDocument()->pages[0].Texts();
+    EXPECT_EQ(final.takeLast(), QStringLiteral("Page 1 of %1").arg(pages));
+    EXPECT_EQ(early, final);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return pageLabel->text() == QStringLiteral("Page 1 of %1").arg(pages);
+    })) << pageLabel->text().toStdString();
+    ASSERT_EQ(int(control.LastDocument()->pages.size()), pages);
+    for (int p = 0; p < pages; ++p)
+        EXPECT_EQ(control.LastDocument()->pages[size_t(p)].Texts(),
+                  whole.LastDocument()->pages[size_t(p)].Texts());
+    QTest::keyClick(window, Qt::Key_End);
+    EXPECT_EQ(pageLabel->text(), QStringLiteral("Page %1 of %1").arg(pages));
+    QTest::keyClick(window, Qt::Key_Escape);
+
+    // Closed before its last page: the layout stops with the window.
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    window = OpenPreview();
+    ASSERT_TRUE(window);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    QTest::qWait(20);
+    EXPECT_LT(int(control.LastDocument()->pages.size()), pages);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A fault found after page 1 is shown is told as the report's error, and the half report goes.
+TEST_F(PreviewWindowTest, AFaultFoundAfterTheFirstPageIsToldAndClosesThePreview)
+{
+    WriteTemplate(QStringLiteral("Faulty"), R"json({
+      "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "bands": {"detail": {"height": 12, "items": [
+        {"expr": "ToText(1000 / ({Parishioners.ID} - 150), 0)", "x": 0, "w": 100}]}}
+    })json");
+    for (int id = 1; id <= 160; ++id)
+        AddFamily(id, QStringLiteral("Family%1").arg(id), QStringLiteral("F"));
+    ScriptedMessageBoxes boxes;
+    ScriptedModalHost host;
+    report::view::InstallPreviewWindow({&boxes, &host, {}});
+    report::ReportControl control = Control(QStringLiteral("Faulty"));
+    control.Destination = report::ReportDestination::Preview;
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    QPointer<PreviewWindow> window = OpenPreview();
+    ASSERT_TRUE(window);
+    boxes.Answer(ui::MsgAnswer::OK);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("division by zero")))
+        << boxes.Last().text.toStdString();
 }
 
 // Records the windows Qt blocks behind a modal dialog.

@@ -420,6 +420,42 @@ TEST_F(ReportLayoutTest, APageCountFilledInAtTheEndIsFittedLikeAnyText)
     EXPECT_LE(metrics.Width(texts[0]), 60.0);
 }
 
+// Laid out a row at a time, a report comes out as laid out whole, and a page counted finished never changes
+// after but for its page count.
+TEST_F(ReportLayoutTest, ASteppedLayoutGivesTheSamePages)
+{
+    for (int id = 1; id <= 95; ++id)
+        AddFamily(id, QStringLiteral("Family%1").arg(id), QStringLiteral("F"), QString(),
+                  id % 2 ? QStringLiteral("Chris") : QString());
+    for (const char *name : {"Parish4", "Label1", "FormLet"}) {
+        SCOPED_TRACE(name);
+        ReportControl control = Control(QString::fromLatin1(name));
+        if (QLatin1String(name) == QLatin1String("FormLet"))
+            control.DataFiles[1] = SystemFile();
+        ASSERT_EQ(control.SetAction(1).toStdString(), "");
+        const Document &whole = *control.LastDocument();
+        LayoutJob job(std::make_shared<ReportResult>(*control.LastResult()));
+        std::vector<QStringList> finished;
+        while (!job.Step(1)) {
+            for (int p = 0; p < int(finished.size()); ++p)
+                EXPECT_EQ(job.Doc().pages[size_t(p)].Texts(), finished[size_t(p)]) << "page " << p + 1;
+            while (int(finished.size()) < job.FinishedPages())
+                finished.push_back(job.Doc().pages[finished.size()].Texts());
+        }
+        ASSERT_GT(whole.pages.size(), 1u);
+        ASSERT_EQ(job.Doc().pages.size(), whole.pages.size());
+        for (size_t p = 0; p < whole.pages.size(); ++p) {
+            EXPECT_EQ(job.Doc().pages[p].Texts(), whole.pages[p].Texts()) << "page " << p + 1;
+            const QStringList before = p < finished.size() ? finished[p] : QStringList();
+            for (int t = 0; t < before.size(); ++t) {
+                if (!before[t].startsWith(QChar(kPendingText))) {
+                    EXPECT_EQ(before[t], whole.pages[p].Texts()[t]);
+                }
+            }
+        }
+    }
+}
+
 // Wrapping takes a quicker way for texts well inside their width; near the width, and for characters whose
 // width depends on their neighbours, the lines must be those the text engine breaks.
 TEST(PointMetricsTest, WrapBreaksAsTheTextEngineDoes)

@@ -2,10 +2,13 @@
 
 #include "report/Renderer.h"
 #include "report/ReportControl.h"
+#include "report/ReportError.h"
+#include "ui/BusyCursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vestrel::report::view {
@@ -33,6 +37,10 @@ QPushButton *Button(const QString &name, const QString &caption, QWidget *parent
     return button;
 }
 
+// Rows laid out between looks at the clock, and how long the window lays out before it answers again.
+constexpr int kRowsPerStep = 32;
+constexpr qint64 kSliceMilliseconds = 40;
+
 // The folder of the last PDF saved in this session; Save as PDF opens there next.
 QString &LastPdfFolder()
 {
@@ -42,9 +50,9 @@ QString &LastPdfFolder()
 
 } // namespace
 
-PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, const QString &title,
-                             PreviewServices services, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_doc(std::move(doc)), m_dataFolder(std::move(services.dataFolder)),
+PreviewWindow::PreviewWindow(std::shared_ptr<LayoutJob> job, const QString &title, PreviewServices services,
+                             QWidget *parent)
+    : QWidget(parent, Qt::Window), m_job(std::move(job)), m_dataFolder(std::move(services.dataFolder)),
       m_returnTo(QApplication::activeWindow()), m_ownBoxes(this),
       m_boxes(services.boxes ? services.boxes : &m_ownBoxes),
       m_host(services.host ? services.host : &m_ownHost)
@@ -93,25 +101,90 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, const QString 
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     // Wide enough for the whole width of a page at full size, as far as the screen allows.
-    const int pageWidth = qRound(m_doc->pageSize.width() * 96.0 / 72.0);
+    const int pageWidth = qRound(doc().pageSize.width() * 96.0 / 72.0);
     QSize wanted(pageWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * m_scroll->frameWidth() +
                      layout->contentsMargins().left() + layout->contentsMargins().right() + 8,
                  900);
     if (const QScreen *where = screen())
         wanted = wanted.boundedTo(where->availableGeometry().size() * 0.9);
     resize(wanted);
+
+    // The timer is the window's: closing the window stops the layout and lets the report go.
+    m_layoutTimer = new QTimer(this);
+    m_layoutTimer->setInterval(0);
+    connect(m_layoutTimer, &QTimer::timeout, this, &PreviewWindow::layOutMore);
+    if (!m_job->Done()) {
+        setCursor(Qt::BusyCursor);
+        m_layoutTimer->start();
+    }
     ShowPage(0);
+}
+
+QString PreviewWindow::layOut(qint64 milliseconds)
+{
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        while (!m_job->Step(kRowsPerStep) && (milliseconds < 0 || slice.elapsed() < milliseconds)) {
+        }
+    } catch (const ReportError &e) {
+        return e.Message();
+    } catch (const std::exception &e) {
+        return QStringLiteral("The report %1 could not be printed: %2")
+            .arg(windowTitle(), QString::fromUtf8(e.what()));
+    }
+    if (!m_job->Done()) {
+        showPosition();
+        return {};
+    }
+    m_layoutTimer->stop();
+    unsetCursor();
+    // The page in sight gets the page count it was waiting for.
+    ShowPage(m_page);
+    return {};
+}
+
+void PreviewWindow::layOutMore()
+{
+    const QString error = layOut(kSliceMilliseconds);
+    if (!error.isEmpty())
+        layoutFailed(error);
+}
+
+bool PreviewWindow::finishLayout()
+{
+    if (m_job->Done())
+        return true;
+    QString error;
+    {
+        const ui::BusyCursor busy;
+        error = layOut(-1);
+    }
+    if (error.isEmpty())
+        return true;
+    layoutFailed(error);
+    return false;
+}
+
+void PreviewWindow::layoutFailed(const QString &error)
+{
+    // Half a report is no report: the fault is told and the window goes.
+    m_layoutError = error;
+    m_layoutTimer->stop();
+    unsetCursor();
+    m_boxes->Error(error);
+    close();
 }
 
 void PreviewWindow::ShowPage(int index)
 {
-    const int count = int(m_doc->pages.size());
+    const int count = pageCount();
     if (count == 0)
         return;
     m_page = std::clamp(index, 0, count - 1);
     const qreal dpi = 96.0 * m_zoom;
-    const QSize size(qRound(m_doc->pageSize.width() * dpi / 72.0),
-                     qRound(m_doc->pageSize.height() * dpi / 72.0));
+    const QSize size(qRound(doc().pageSize.width() * dpi / 72.0),
+                     qRound(doc().pageSize.height() * dpi / 72.0));
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     const int dotsPerMeter = qRound(dpi / 0.0254);
@@ -121,17 +194,26 @@ void PreviewWindow::ShowPage(int index)
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        PaintPage(painter, *m_doc, m_page, dpi);
+        PaintPage(painter, doc(), m_page, dpi);
     }
     m_picture->setPixmap(QPixmap::fromImage(image));
-    m_pageLabel->setText(tr("Page %1 of %2").arg(m_page + 1).arg(count));
+    showPosition();
+}
+
+void PreviewWindow::showPosition()
+{
+    const int count = pageCount();
+    m_pageLabel->setText(m_job->Done() ? tr("Page %1 of %2").arg(m_page + 1).arg(count)
+                                       : tr("Page %1 of %2 so far").arg(m_page + 1).arg(count));
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < count);
 }
 
-QString PreviewWindow::SaveAsPdf(const QString &path) const
+QString PreviewWindow::SaveAsPdf(const QString &path)
 {
-    return WritePdf(*m_doc, path);
+    if (!finishLayout())
+        return m_layoutError;
+    return WritePdf(doc(), path);
 }
 
 void PreviewWindow::keyPressEvent(QKeyEvent *event)
@@ -150,7 +232,7 @@ void PreviewWindow::keyPressEvent(QKeyEvent *event)
         ShowPage(0);
         return;
     case Qt::Key_End:
-        ShowPage(int(m_doc->pages.size()) - 1);
+        ShowPage(pageCount() - 1);
         return;
     default:
         QWidget::keyPressEvent(event);
@@ -176,15 +258,17 @@ void PreviewWindow::printReport()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (m_host->Run(dialog) != QDialog::Accepted)
+    if (m_host->Run(dialog) != QDialog::Accepted || !finishLayout())
         return;
-    const QString error = PrintDocument(*m_doc, printer);
+    const QString error = PrintDocument(doc(), printer);
     if (!error.isEmpty())
         m_boxes->Error(error);
 }
 
 void PreviewWindow::saveReport()
 {
+    if (!finishLayout())
+        return;
     const QString name = windowTitle().isEmpty() ? QStringLiteral("Report") : windowTitle();
     const QString folder = SaveFolder();
     const QString file = name + QStringLiteral(".pdf");
@@ -242,10 +326,10 @@ void PlaceOverMainWindow(QWidget *window)
 
 void InstallPreviewWindow(PreviewServices services)
 {
-    ReportControl::SetPreviewHandler([services](std::shared_ptr<const Document> doc, const QString &title) {
+    ReportControl::SetPreviewHandler([services](std::shared_ptr<LayoutJob> job, const QString &title) {
         // A report run from a modal dialog previews in a window of that dialog: one without a parent would be
         // blocked by the dialog, and the preview closes with it.
-        auto *window = new PreviewWindow(std::move(doc), title, services, QApplication::activeModalWidget());
+        auto *window = new PreviewWindow(std::move(job), title, services, QApplication::activeModalWidget());
         PlaceOverMainWindow(window);
         window->show();
         window->raise();

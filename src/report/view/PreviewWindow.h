@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/Document.h"
+#include "report/Layout.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalHost.h"
 
@@ -14,6 +15,7 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 
 namespace vestrel::report::view {
 
@@ -26,18 +28,20 @@ struct PreviewServices
     std::function<QString()> dataFolder;
 };
 
-// The modeless window that shows a laid-out report page by page, with Print and Save as PDF.
+// The modeless window that shows a report page by page, with Print and Save as PDF. It opens on the first
+// page and lays out the rest a moment at a time while it is open; what needs the whole report (Print, Save)
+// lays out the rest first.
 class PreviewWindow : public QWidget
 {
     Q_OBJECT
 public:
-    PreviewWindow(std::shared_ptr<const Document> doc, const QString &title, PreviewServices services = {},
+    PreviewWindow(std::shared_ptr<LayoutJob> job, const QString &title, PreviewServices services = {},
                   QWidget *parent = nullptr);
 
     int CurrentPage() const { return m_page; }
     void ShowPage(int index);
     // Writes the report to a PDF file; the error text, or empty.
-    QString SaveAsPdf(const QString &path) const;
+    QString SaveAsPdf(const QString &path);
 
     // Where Save as PDF opens: the folder of the last PDF saved, else the data folder.
     QString SaveFolder() const;
@@ -51,8 +55,21 @@ private:
     void saveReport();
     void zoomIn();
     void zoomOut();
+    // Lays out the report for up to the time given (the rest when negative) and shows how far it has come;
+    // the error text, or empty.
+    QString layOut(qint64 milliseconds);
+    // Lays out more of the report for a moment, from the event loop.
+    void layOutMore();
+    // Lays out the rest at once; false (the error told, the window closing) when the layout fails.
+    bool finishLayout();
+    void layoutFailed(const QString &error);
+    void showPosition();
+    const Document &doc() const { return m_job->Doc(); }
+    int pageCount() const { return m_job->FinishedPages(); }
 
-    std::shared_ptr<const Document> m_doc;
+    std::shared_ptr<LayoutJob> m_job;
+    QTimer *m_layoutTimer = nullptr;
+    QString m_layoutError;
     std::function<QString()> m_dataFolder;
     // The window that had the keys when the preview opened; it gets them back when the preview closes.
     QPointer<QWidget> m_returnTo;
