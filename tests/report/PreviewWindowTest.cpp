@@ -192,6 +192,24 @@ TEST_F(PreviewWindowTest, ThePreviewOpensOnItsFirstPageAndLaysOutTheRestWhileOpe
     EXPECT_EQ(pageLabel->text(), QStringLiteral("Page %1 of %1").arg(pages));
     QTest::keyClick(window, Qt::Key_Escape);
 
+    // Saved before its last page: the whole report is laid out first.
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    window = OpenPreview();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(
+        window->findChild<QLabel *>(QStringLiteral("PageLabel"))->text().endsWith(QLatin1String("so far")));
+    const QString pdf = folders.Path(QStringLiteral("early.pdf"));
+    host.Drive<QFileDialog>([&pdf](QFileDialog &dialog) {
+        dialog.selectFile(pdf);
+        static_cast<QDialog &>(dialog).accept();
+    });
+    window->findChild<QPushButton *>(QStringLiteral("SaveButton"))->click();
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("PageLabel"))->text(),
+              QStringLiteral("Page 1 of %1").arg(pages));
+    EXPECT_EQ(int(control.LastDocument()->pages.size()), pages);
+    QTest::keyClick(window, Qt::Key_Escape);
+
     // Closed before its last page: the layout stops with the window.
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     window = OpenPreview();
