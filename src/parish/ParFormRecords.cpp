@@ -160,11 +160,14 @@ void ParForm::Load()
 
 void ParForm::OpenSources(const QString &path)
 {
-    // Everything is opened on the new file first, so a failure leaves the form on the file it had.
+    // Everything is opened on the new file first, so a failure leaves the form on the file it had; the family
+    // and find lists opened here are the ones shown, read once.
     db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(path);
     db::Recordset spouse = database.OpenRecordset(QStringLiteral("Spouse"), db::RecordsetType::Table);
     spouse.SetIndex(QStringLiteral("SpouseID"));
-    for (const QString &source : {kFamilyList, kFindList, ChildrenSource(0), PledgesSource(0)})
+    const db::Recordset families = database.OpenRecordset(kFamilyList, db::RecordsetType::Dynaset);
+    const db::Recordset findList = database.OpenRecordset(kFindList, db::RecordsetType::Snapshot);
+    for (const QString &source : {ChildrenSource(0), PledgesSource(0)})
         database.OpenRecordset(source, db::RecordsetType::Snapshot).Close();
     for (const QString &table : {QStringLiteral("Funds"), QStringLiteral("Donations")})
         if (!database.TableDefs().Contains(table))
@@ -175,12 +178,13 @@ void ParForm::OpenSources(const QString &path)
     for (int i = 1; i <= 6; ++i)
         Data(i).SetDatabase(database);
     Data(1).SetRecordSource(kFamilyList);
-    Data(1).Refresh();
+    Data(1).SetRecordsetType(db::RecordsetType::Dynaset);
+    Data(1).SetRecordset(families);
     Data(2).SetRecordSource(ChildrenSource(FamilyId()));
     Data(2).Refresh();
     Data(3).SetRecordSource(kFindList);
     Data(3).SetRecordsetType(db::RecordsetType::Snapshot);
-    Data(3).Refresh();
+    Data(3).SetRecordset(findList);
     Data(4).SetRecordSource(PledgesSource(FamilyId()));
     Data(4).Refresh();
     Data(5).SetRecordSource(QStringLiteral("Funds"));

@@ -140,6 +140,11 @@ void DataControl::Refresh()
         database = db::DBEngine::Workspaces(0).OpenDatabase(m_databaseName);
     db::Recordset recordset = database.OpenRecordset(m_recordSource, m_type);
     m_database = database;
+    SetRecordset(recordset);
+}
+
+void DataControl::SetRecordset(const db::Recordset &recordset)
+{
     m_recordset = recordset;
     UpdateControls();
     emit RowsChanged();

@@ -65,6 +65,9 @@ public:
     // becomes current and Reposition is raised. Throws db::EngineError; the old recordset is kept
     // then.
     void Refresh();
+    // As Refresh, with a recordset opened on the record source already (so a caller that opens it to see
+    // that it opens does not read it twice).
+    void SetRecordset(const db::Recordset &recordset);
     bool IsOpen() const { return m_recordset.IsOpen(); }
     // The recordset itself. Moving it directly shows nothing: call ShowCurrent afterwards.
     db::Recordset &Recordset() { return m_recordset; }

@@ -1,7 +1,11 @@
 #include "ParFormFixture.h"
 
 #include "db/DBEngine.h"
+#include "db/detail/Connection.h"
+#include "db/detail/Paths.h"
 #include "ui/DataGrid.h"
+
+#include <sqlite3.h>
 
 using namespace vestrel;
 using test::Click;
@@ -415,4 +419,45 @@ TEST_F(ParFormTest, LoadingAnEmptyFileAddsTheLooseCollectionsFamily)
     EXPECT_TRUE(form->Loaded());
     EXPECT_TRUE(QFile::exists(Parish()));
     EXPECT_TRUE(services.boxes.Boxes().empty());
+}
+
+TEST_F(ParFormTest, OpeningReadsTheFamilyAndFindListsOnce)
+{
+    AddFamily(1, QStringLiteral("Brown"), QStringLiteral("Peter"));
+    AddFamily(2, QStringLiteral("Adams"), QStringLiteral("Ann"));
+    // The file's connection is shared, so holding it open lets every statement of the opening be seen.
+    const db::Database held = db::DBEngine::Workspaces(0).OpenDatabase(Parish());
+    sqlite3 *handle = db::detail::Connection::Find(db::detail::ResolvePath(Parish()).path)->Handle();
+    QStringList lists;
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void *context, void *stmt, void *) {
+            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)));
+            if (sql.contains(QLatin1String("Parishioners")) &&
+                sql.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive))
+                static_cast<QStringList *>(context)->append(sql);
+            return 0;
+        },
+        &lists);
+    auto form = Open();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+
+    EXPECT_EQ(lists.size(), 2) << lists.join(u'\n').toStdString();
+    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Adams, Ann"));
+    EXPECT_EQ(form->Data(3).RecordCount(), 3);
+}
+
+TEST_F(ParFormTest, AFileThatIsNoDatabaseIsReportedAndNothingIsShown)
+{
+    QFile::remove(Parish());
+    QFile garbage(Parish());
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    services.boxes.Answer(MsgAnswer::OK);
+    auto form = Open();
+    EXPECT_FALSE(form->Loaded());
+    EXPECT_FALSE(form->FamilyDb().IsOpen());
+    ASSERT_EQ(services.boxes.Boxes().size(), 1u);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
 }
