@@ -39,6 +39,8 @@ SimpleCombo::SimpleCombo(QWidget *parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Every entry is one line of text, so a list of thousands is laid out without measuring each entry.
+    m_list->setUniformItemSizes(true);
     setFocusProxy(m_edit);
     setFocusPolicy(Qt::StrongFocus);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {

@@ -1,6 +1,7 @@
 #include "ui/SimpleCombo.h"
 #include "support/FormDriver.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -62,4 +63,27 @@ TEST(SimpleCombo, TypingChoosesNothingAndTheArrowsOrAClickChooseAnEntry)
     combo.Clear();
     EXPECT_EQ(combo.ListCount(), 0);
     EXPECT_EQ(combo.Text(), QStringLiteral("Dunn"));
+}
+
+TEST(SimpleCombo, EveryEntryOfALongListIsOneLineAcrossTheWholeList)
+{
+    ui::SimpleCombo combo;
+    combo.resize(160, 120);
+    combo.show();
+    for (int i = 0; i < 300; ++i)
+        combo.AppendItem(i % 7 ? QStringLiteral("O'Brien-Smithson, Mary Catherine Elizabeth %1").arg(i)
+                               : QStringLiteral("Li %1").arg(i));
+    combo.AppendItem(QStringLiteral("Ng"));
+    QApplication::processEvents();
+    QListWidget *list = combo.ListBox();
+    const int height = list->visualItemRect(list->item(0)).height();
+    EXPECT_GE(height, list->fontMetrics().height());
+    for (int i : {0, 1, 7, 150, 300}) {
+        list->scrollToItem(list->item(i));
+        const QRect rect = list->visualItemRect(list->item(i));
+        EXPECT_EQ(rect.height(), height) << i;
+        EXPECT_GE(rect.width(), list->viewport()->width()) << i;
+        EXPECT_EQ(list->itemAt(rect.center()), list->item(i)) << i;
+        EXPECT_EQ(list->itemAt(rect.center() + QPoint(0, height)), list->item(i + 1)) << i;
+    }
 }
