@@ -179,7 +179,23 @@ void AddYearOfGiving(const QString &parishPath, int families, int year)
     file.Commit();
 }
 
-QString GenerateSacraments(const QString &folder, int year)
+void AddSundayBatch(const QString &parishPath, int families, const QDate &sunday)
+{
+    Filler file(parishPath);
+    for (int id = 1; id <= families; ++id)
+        file.Run("INSERT INTO Donations (ID, Envelope, \"Donation Date\", Amount, Fund) VALUES (?1, ?2, ?3, "
+                 "?4, ' ')",
+                 {id, QString::number(id).rightJustified(6, u' '), DayNumber(sunday),
+                  5 + (id % 40) + 0.25 * (id % 4)});
+    file.Run(
+        "INSERT INTO Weekly (\"Donation Date\", Fund, Total, Entries) SELECT \"Donation Date\", Fund, "
+        "CurrencySum(Amount), count(*) FROM Donations WHERE \"Donation Date\" = ?1 AND Fund = ' ' GROUP BY "
+        "\"Donation Date\", Fund",
+        {DayNumber(sunday)});
+    file.Commit();
+}
+
+QString GenerateSacraments(const QString &folder, int year, int people)
 {
     datastore::DataStoreContext context;
     context.gDataDir = folder;
@@ -187,7 +203,7 @@ QString GenerateSacraments(const QString &folder, int year)
     datastore::DbCreator(context).CreateSacramentDb(folder);
     const QString path = folder + QStringLiteral("/Sacramen.mdb");
     Filler file(path);
-    for (int n = 1; n <= 3000; ++n) {
+    for (int n = 1; n <= people; ++n) {
         const QDate baptized(year - n % 10, 1 + n % 12, 1 + n % 28);
         file.Run("INSERT INTO Baptism (ID, \"Last Name\", \"First Name\", \"Baptism Date\", \"Birth Date\", "
                  "Convert) VALUES (?1, ?2, 'Ann', ?3, ?4, ?5)",

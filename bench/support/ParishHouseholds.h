@@ -25,8 +25,12 @@ void AddHouseholds(const QString &parishPath, int families, int year);
 // Weekly totals of each Sunday and fund.
 void AddYearOfGiving(const QString &parishPath, int families, int year);
 
-// Sacramen.mdb in the folder: ten years of baptisms, confirmations, first eucharists, deaths and marriages.
-QString GenerateSacraments(const QString &folder, int year);
+// One Sunday's batch: a gift from every family 1..families to the regular fund, and its Weekly total.
+void AddSundayBatch(const QString &parishPath, int families, const QDate &sunday);
+
+// Sacramen.mdb in the folder: ten years of baptisms, confirmations, first eucharists, deaths and marriages,
+// `people` of each of the first three.
+QString GenerateSacraments(const QString &folder, int year, int people = 3000);
 
 // Ministry.mdb in the folder: 20 ministries beside the built-in ones, each with members from the families.
 QString GenerateMinistries(const QString &folder, int families);
