@@ -127,12 +127,10 @@ void DonEntriesForm::NewDateAndFund()
             batch = load();
         }
         std::vector<BatchGridModel::Row> rows;
-        if (batch.Count() > 0)
-            batch.rows.MoveFirst();
-        for (int i = 0; i < batch.Count(); ++i, batch.rows.MoveNext()) {
+        rows.reserve(batch.lines.size());
+        for (int i = 0; i < batch.Count(); ++i) {
             const BatchLine &line = batch.lines[static_cast<std::size_t>(i)];
-            rows.push_back(
-                BatchGridModel::MakeRow(line.entry, line.name, line.address, i, batch.rows.Bookmark()));
+            rows.push_back(BatchGridModel::MakeRow(line.entry, line.name, line.address, i, line.bookmark));
         }
         m_grid.Reset(std::move(rows));
         m_batchRows = std::move(batch.rows);

@@ -264,6 +264,14 @@ TEST_F(DonationBatchTest, ALoadSetsWeeklyToItsRowsAndAnEmptyBatchMakesNone)
     EXPECT_EQ(batch.lines[0].address, QStringLiteral("1 Main St"));
     EXPECT_EQ(batch.lines[2].name, kUnknownFamily);
     EXPECT_EQ(Weekly(QStringLiteral(" ")), (QVariantList{3LL, 35.5}));
+    // Each line leads back to its own row, whatever row is current.
+    Batch again = Load(kRegularFund);
+    for (const BatchLine &line : again.lines) {
+        again.rows.SetBookmark(line.bookmark);
+        const Donation stored = ReadDonation(again.rows);
+        EXPECT_EQ(stored.familyId, line.entry.familyId);
+        EXPECT_EQ(stored.amount, line.entry.amount);
+    }
 }
 
 TEST_F(DonationBatchTest, ABatchOpenedAgainUnchangedLeavesWeeklyUnwritten)

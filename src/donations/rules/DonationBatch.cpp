@@ -123,6 +123,7 @@ Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fu
     for (; !batch.rows.Eof(); batch.rows.MoveNext()) {
         BatchLine line;
         line.entry = ReadDonation(batch.rows);
+        line.bookmark = batch.rows.Bookmark();
         const auto family = families.find(line.entry.familyId);
         line.familyFound = family != families.end();
         if (line.familyFound) {

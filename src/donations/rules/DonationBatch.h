@@ -5,6 +5,7 @@
 #include "db/Recordset.h"
 #include "donations/rules/DonationPosting.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,7 @@ struct BatchLine
     QString name;    // "Last, First"; a family that is missing is named as unknown
     QString address; // the family's PO Box
     bool familyFound = true;
+    QByteArray bookmark; // of its row in the batch's rows
 };
 
 struct Batch
