@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QToolButton>
 
 namespace vestrel::parish {
@@ -26,10 +27,18 @@ void ParForm::FillFindList()
 {
     ui::DataControl &data3 = Data(3);
     data3.Refresh();
-    m_findCombo->clear();
+    // The entries go into the combo's model at once, as addItem would make them one by one (the text and the
+    // ID as item data): thousands of entries then cost one insertion, not one each.
+    QList<QStandardItem *> entries;
+    entries.reserve(data3.RecordCount());
     db::Recordset &rows = data3.Recordset();
-    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
-        m_findCombo->addItem(rows.Field("Salutation").ToString(), rows.Field("ID").ToInt());
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+        auto *entry = new QStandardItem(rows.Field("Salutation").ToString());
+        entry->setData(rows.Field("ID").ToInt(), Qt::UserRole);
+        entries.append(entry);
+    }
+    m_findCombo->clear();
+    static_cast<QStandardItemModel *>(m_findCombo->model())->invisibleRootItem()->appendRows(entries);
     // Nothing is chosen until the user picks or types.
     m_findCombo->setCurrentIndex(-1);
 }

@@ -88,6 +88,26 @@ TEST_F(ParFormFindTest, FindMovesToTheChosenFamilyAQuotedNameIncluded)
     EXPECT_TRUE(Control(form.get(), QStringLiteral("ToolBarPict"))->isVisible());
 }
 
+TEST_F(ParFormFindTest, TheFindListHoldsEveryFamilyInNameOrderWithItsId)
+{
+    auto form = Open();
+    auto *combo = Find<QComboBox>(form.get(), QStringLiteral("FindCombo"));
+    for (int round = 0; round < 2; ++round) {
+        Click(form.get(), QStringLiteral("FindButton"));
+        std::vector<std::pair<QString, int>> entries;
+        for (int i = 0; i < combo->count(); ++i)
+            entries.emplace_back(combo->itemText(i), combo->itemData(i).toInt());
+        EXPECT_EQ(entries,
+                  (std::vector<std::pair<QString, int>>{{QStringLiteral("Brown, Peter"), 5},
+                                                        {QStringLiteral("Clark, Anne"), 6},
+                                                        {QStringLiteral("Collections, Loose"), 0},
+                                                        {QStringLiteral("O'Neil, Sean \"Jr\""), 7}}));
+        EXPECT_EQ(combo->currentIndex(), -1);
+        EXPECT_EQ(combo->findText(QStringLiteral("clark, anne"), Qt::MatchFixedString), 1);
+        Key(Qt::Key_Escape);
+    }
+}
+
 // Two families read alike: each entry reaches its own family; typed text takes the first entry it starts.
 TEST_F(ParFormFindTest, FindReachesEachOfTwoLookAlikeFamiliesAndTypedTextItsFirstMatch)
 {
