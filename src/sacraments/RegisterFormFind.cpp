@@ -87,10 +87,11 @@ void RegisterForm::FillFindList()
     m_findCombo->Clear();
     db::Recordset &rows = m_data2->Recordset();
     for (; !rows.Eof(); rows.MoveNext()) {
-        const db::FieldValue name = rows.Field(QStringLiteral("Name"));
+        // Literal names find their columns without folding the name again on every row.
+        const db::FieldValue name = rows.Field("Name");
         // The placeholder row has no name. A date reads in the short form.
         if (!name.IsNull())
-            m_findCombo->AppendItem(ui::FieldText(name), rows.Field(QStringLiteral("ID")).ToInt());
+            m_findCombo->AppendItem(ui::FieldText(name), rows.Field("ID").ToInt());
     }
 }
 
