@@ -1,12 +1,13 @@
 // What a secretary waits for, on a generated parish of 5,000 families with spouses and children, a year of
 // gifts, a Sunday's batch of 5,000 gifts and 5,000 baptisms: each path of the forms, driven offscreen through
-// their controls, beside the raw SQLite read of the same rows (on a connection kept open, as the program keeps
-// its own), both timed in the same repetition.
+// their controls, beside the raw SQLite read of the same rows (on a connection kept open, as the program
+// keeps its own), both timed in the same repetition.
 //
-// Counters of each path: form_ms the whole path, drawn; raw_ms the raw read (or write) of its rows; widgets_ms
-// what the widgets cost on their own (the same form opened on empty files, or the list filled and drawn from
-// entries already in memory; 0 where nothing splits off); ratio = (form_ms - widgets_ms) / raw_ms, aimed at
-// 1.5 or less. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true and read the medians.
+// Counters of each path: form_ms the whole path, drawn; raw_ms the raw read (or write) of its rows;
+// widgets_ms what the widgets cost on their own (the same form opened on empty files, or the list filled and
+// drawn from entries already in memory; 0 where nothing splits off); ratio = (form_ms - widgets_ms) / raw_ms,
+// aimed at 1.5 or less. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true and read
+// the medians.
 
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
@@ -34,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -278,8 +280,13 @@ void FamilyFindList(benchmark::State &state)
         Draw();
         QComboBox alone;
         const double widgets = Time([&] {
-            for (const auto &[text, id] : entries)
-                alone.addItem(text, id);
+            QList<QStandardItem *> items;
+            items.reserve(qsizetype(entries.size()));
+            for (const auto &[text, id] : entries) {
+                items.append(new QStandardItem(text));
+                items.back()->setData(id, Qt::UserRole);
+            }
+            static_cast<QStandardItemModel *>(alone.model())->invisibleRootItem()->appendRows(items);
             alone.setCurrentIndex(-1);
         });
         Report(state, shown, raw, widgets);
