@@ -17,6 +17,8 @@
 #include "donations/DonEntriesForm.h"
 #include "parish/ParForm.h"
 #include "parish/ParReportForm.h"
+#include "report/Layout.h"
+#include "report/Renderer.h"
 #include "report/ReportControl.h"
 #include "sacraments/RegisterForm.h"
 #include "sacraments/RegisterOpener.h"
@@ -34,7 +36,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -441,12 +445,25 @@ void BaptismFindList(benchmark::State &state)
     }
 }
 
+// Print to the first page painted as the preview paints it; the painting is the widgets' part. The preview
+// would lay out the rest after; here the job is dropped once the time is taken.
 void CompactListPreviewed(benchmark::State &state)
 {
     Parish &parish = Full();
-    int previews = 0;
-    report::ReportControl::SetPreviewHandler([&](std::shared_ptr<const report::Document>, const QString &) {
-        ++previews;
+    std::shared_ptr<report::LayoutJob> shown;
+    double painted = 0;
+    report::ReportControl::SetPreviewHandler([&](std::shared_ptr<report::LayoutJob> job, const QString &) {
+        painted = Time([&] {
+            const report::Document &doc = job->Doc();
+            QImage page(
+                QSize(qRound(doc.pageSize.width() * 96 / 72), qRound(doc.pageSize.height() * 96 / 72)),
+                QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            report::PaintPage(painter, doc, 0, 96);
+        });
+        shown = std::move(job);
         return QString();
     });
     auto dialog = std::make_unique<parish::ParReportForm>(parish.state, parish.services.Get());
@@ -460,18 +477,18 @@ void CompactListPreviewed(benchmark::State &state)
             Check(RawOn(path).Read(
                       "SELECT p.ID, p.\"Last Name\", p.\"First Name\", p.Telephone, p.\"Street No\", "
                       "p.\"Street Name\", p.\"Apt No\", p.City, p.Province, p.\"Postal Code\", s.\"First "
-                      "Name\", "
-                      "s.\"Last Name\" FROM Parishioners p LEFT JOIN Spouse s ON s.ID = p.ID WHERE p.ID <> 0 "
-                      "ORDER BY p.\"Last Name\", p.\"First Name\"") == kFamilies,
+                      "Name\", s.\"Last Name\" FROM Parishioners p LEFT JOIN Spouse s ON s.ID = p.ID WHERE "
+                      "p.ID <> 0 ORDER BY p.\"Last Name\", p.\"First Name\"") == kFamilies,
                   "raw list");
         });
-        const int before = previews;
+        shown.reset();
         const double form = Time([&] {
             test::Click(dialog.get(), QStringLiteral("AcceptButton"));
             Draw();
         });
-        Check(previews == before + 1 && dialog->Report1().LastError().isEmpty(), "preview");
-        Report(state, form, raw, 0);
+        Check(shown && dialog->Report1().LastError().isEmpty(), "preview");
+        shown.reset();
+        Report(state, form, raw, painted);
     }
     report::ReportControl::SetPreviewHandler({});
 }
