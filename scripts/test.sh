@@ -6,7 +6,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 bash "$root/scripts/install-deps.sh" --test
 build="$root/build/test"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVESTREL_SANITIZE=ON -DVESTREL_TESTS=ON -DVESTREL_BENCH=ON >/dev/null
+# Line tables are all a sanitizer's report needs; full debug info made every file's compile slower.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVESTREL_SANITIZE=ON \
+  -DVESTREL_TESTS=ON -DVESTREL_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"
