@@ -20,6 +20,9 @@ namespace vestrel::db::detail {
 
 namespace {
 
+// The most each open file's page cache may grow to.
+constexpr int PageCacheKiB = 32 * 1024;
+
 QHash<QString, std::weak_ptr<Connection>> &Registry()
 {
     static QHash<QString, std::weak_ptr<Connection>> registry;
@@ -185,8 +188,10 @@ std::shared_ptr<Session> Session::Open(const QString &realPath, bool create)
 {
     std::shared_ptr<Session> session(new Session);
     sqlite3 *&db = session->m_db;
-    const int rc = sqlite3_open_v2(FileUri(realPath, create).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    // The engine runs on one thread: SQLite's per-call locking of the connection buys nothing.
+    const int rc = sqlite3_open_v2(
+        FileUri(realPath, create).constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         db = nullptr;
@@ -382,6 +387,11 @@ void Connection::Setup()
             throw NotOurFile(m_path);
         throw EngineError(ErrorNumber::CannotOpenFile);
     }
+    // A page cache that holds a parish file's working set: a batch's gifts lie spread over a year's, and
+    // SQLite's default of 2 MB read them from the file again on every open. Pages are taken only as read.
+    sqlite3_exec(
+        db, QStringLiteral("PRAGMA %1cache_size=%2").arg(m_prefix).arg(-PageCacheKiB).toUtf8().constData(),
+        nullptr, nullptr, nullptr);
     sqlite3_stmt *check = nullptr;
     const int rc = sqlite3_prepare_v2(db,
                                       QStringLiteral("SELECT Value FROM %1MSysVestrel WHERE Key = 'Format'")
