@@ -116,6 +116,17 @@ struct Expr
     bool usesColumn = false; // refers to a field outside any aggregate
 };
 
+// An argument whose text collation means nothing to the function reading it, without it: SQLite lets a
+// collation inside a call decide the comparison around the call, and a date column's index then goes unused
+// ([Donation Date] = DateValue(pDate) read every gift of the file).
+Expr Uncollated(Expr arg)
+{
+    const QString suffix = QStringLiteral(" COLLATE ") + QLatin1String(TextCollationName);
+    if (arg.sql.endsWith(suffix))
+        arg.sql.chop(suffix.size());
+    return arg;
+}
+
 // A text literal read as a value of the field type it meets (a Yes/No, number or date field).
 Expr Coerce(const Expr &value, std::optional<FieldType> target)
 {
@@ -1009,11 +1020,11 @@ private:
             }
         }
         if (name == u"DATEVALUE")
-            return callOf(QStringLiteral("DateValue"), Arguments(1)[0], FieldType::Date);
+            return callOf(QStringLiteral("DateValue"), Uncollated(Arguments(1)[0]), FieldType::Date);
         if (name == u"TIMEVALUE")
-            return callOf(QStringLiteral("TimeValue"), Arguments(1)[0], FieldType::Date);
+            return callOf(QStringLiteral("TimeValue"), Uncollated(Arguments(1)[0]), FieldType::Date);
         if (name == u"YEAR")
-            return callOf(QStringLiteral("Year"), Arguments(1)[0], FieldType::Integer);
+            return callOf(QStringLiteral("Year"), Uncollated(Arguments(1)[0]), FieldType::Integer);
         if (name == u"COUNT") {
             Expr e;
             if (Peek(1).IsSymbol("*") && Peek(2).IsSymbol(")")) {

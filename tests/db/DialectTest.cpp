@@ -414,6 +414,33 @@ TEST_F(Dialect, TextComparesWithoutCase)
               "2;3");
 }
 
+TEST_F(Dialect, ADateColumnComparedWithADateFunctionKeepsItsIndex)
+{
+    // A batch of one Sunday is looked up among a year of gifts: by the date's index, never a scan.
+    Exec(QStringLiteral("CREATE INDEX DonDate ON Donations (\"Donation Date\")"));
+    const struct
+    {
+        const char *dialect;
+        QStringList values;
+    } cases[] = {
+        {"PARAMETERS d STRING; Select ID from Donations where [Donation Date] = DateValue(d) and Fund = 'a'",
+         {"12/12/2026"}},
+        {"Select ID from Donations where [Donation Date] = DateValue('12/12/2026') and Fund = 'a'", {}},
+    };
+    for (const auto &c : cases) {
+        const QString sql = TranslateSql(QString::fromUtf8(c.dialect), m_schema).sql;
+        EXPECT_TRUE(
+            Run(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, c.values).contains(u"USING INDEX DonDate"))
+            << sql.toStdString();
+        EXPECT_EQ(Run(sql, c.values), QStringLiteral("1;1")) << c.dialect;
+    }
+    // Text still compares without case around a call that gives text.
+    EXPECT_EQ(Translated("PARAMETERS n STRING; Select ID from Parishioners where Trim$(n) = [Last Name] and "
+                         "Year([Date Registered]) = Year('13/01/2027') order by ID",
+                         {"SMITH "}),
+              "2;3");
+}
+
 TEST_F(Dialect, QuotesInValuesStayInsideTheLiteral)
 {
     const QString values[] = {QStringLiteral("O'Brien"), QStringLiteral("the \"Rock\""),
