@@ -94,7 +94,11 @@ struct CellStore
         case Cell::Text:
             break;
         }
-        return QVariant(QString::fromUtf8(arena.data() + cell.text.offset, cell.text.length));
+        return QVariant(Text(cell));
+    }
+    QString Text(const Cell &cell) const
+    {
+        return QString::fromUtf8(arena.data() + cell.text.offset, cell.text.length);
     }
 };
 
@@ -231,6 +235,9 @@ struct RecordsetState
     qint64 CurrentRowid() const;
     // The stored form of a field of the current row (or of the copy buffer while editing).
     QVariant Stored(int column);
+    // The same for a dynaset or snapshot row, without a QVariant; nullptr where the value lives elsewhere (a
+    // table-type row, the copy buffer) or the column is no field.
+    const Cell *CurrentCell(int column);
     void RequireCurrent();
     void MoveTo(int index, int step);
     void MoveToEnd(bool last); // MoveFirst and MoveLast
@@ -645,6 +652,16 @@ QVariant RecordsetState::Stored(int column)
     return cells.Value(static_cast<size_t>(pos) * columns.size() + static_cast<size_t>(column));
 }
 
+const Cell *RecordsetState::CurrentCell(int column)
+{
+    Sync();
+    if (IsTable() || editMode != db::EditMode::None || column < 0 ||
+        column >= static_cast<int>(columns.size()))
+        return nullptr;
+    RequireCurrent();
+    return &cells.cells[static_cast<size_t>(pos) * columns.size() + static_cast<size_t>(column)];
+}
+
 namespace {
 
 bool StartsWithWord(const QString &text, const char *word)
@@ -902,12 +919,45 @@ QVariant FieldValue::Value() const
 {
     return Typed(m_state->Stored(m_column), m_state->columns[static_cast<size_t>(m_column)].type);
 }
+// The typed reads below take a dynaset's or snapshot's common stored forms straight from its cell, as
+// Typed() would type them; every other case goes through Value(). A batch or a list reads thousands of
+// fields, and the QVariant round trip was most of their cost.
+namespace {
+
+bool IsIntegerType(std::optional<FieldType> type)
+{
+    return type == FieldType::Integer || type == FieldType::Long || type == FieldType::Byte;
+}
+
+bool IsTextType(std::optional<FieldType> type)
+{
+    return !type || type == FieldType::Text || type == FieldType::Memo;
+}
+
+} // namespace
+
 bool FieldValue::IsNull() const
 {
+    if (const Cell *cell = m_state->CurrentCell(m_column)) {
+        const std::optional<FieldType> type = m_state->columns[static_cast<size_t>(m_column)].type;
+        if (cell->kind == Cell::Null)
+            return type != FieldType::Boolean;
+        // Typing these never fails, and never gives Null.
+        if (IsTextType(type) || IsIntegerType(type) || type == FieldType::Boolean ||
+            type == FieldType::Double || type == FieldType::Single)
+            return false;
+    }
     return db::IsNull(Value());
 }
 QString FieldValue::ToString() const
 {
+    if (const Cell *cell = m_state->CurrentCell(m_column)) {
+        const std::optional<FieldType> type = m_state->columns[static_cast<size_t>(m_column)].type;
+        if (cell->kind == Cell::Null && type != FieldType::Boolean)
+            return QString();
+        if (cell->kind == Cell::Text && IsTextType(type))
+            return m_state->cells.Text(*cell);
+    }
     const QVariant value = Value();
     if (db::IsNull(value))
         return QString();
@@ -925,6 +975,15 @@ int FieldValue::ToInt() const
 }
 qlonglong FieldValue::ToLongLong() const
 {
+    if (const Cell *cell = m_state->CurrentCell(m_column)) {
+        const std::optional<FieldType> type = m_state->columns[static_cast<size_t>(m_column)].type;
+        if (cell->kind == Cell::Null && type != FieldType::Boolean)
+            return 0;
+        if (cell->kind == Cell::Integer && IsIntegerType(type))
+            return static_cast<int>(cell->integer);
+        if (cell->kind == Cell::Integer && !type)
+            return cell->integer;
+    }
     const QVariant value = Value();
     if (value.userType() == qMetaTypeId<Currency>())
         return value.value<Currency>().Rounded(0).Units() / Currency::Scale;
@@ -943,6 +1002,15 @@ bool FieldValue::ToBool() const
 }
 Currency FieldValue::ToCurrency() const
 {
+    if (const Cell *cell = m_state->CurrentCell(m_column)) {
+        const std::optional<FieldType> type = m_state->columns[static_cast<size_t>(m_column)].type;
+        if (cell->kind == Cell::Null && type != FieldType::Boolean)
+            return Currency();
+        if (type == FieldType::Currency && cell->kind == Cell::Real)
+            return StoredCurrency(cell->real);
+        if (type == FieldType::Currency && cell->kind == Cell::Integer)
+            return StoredCurrency(static_cast<double>(cell->integer));
+    }
     const QVariant value = Value();
     if (db::IsNull(value))
         return Currency();
@@ -952,6 +1020,15 @@ Currency FieldValue::ToCurrency() const
 }
 QDate FieldValue::ToDate() const
 {
+    if (const Cell *cell = m_state->CurrentCell(m_column)) {
+        const std::optional<FieldType> type = m_state->columns[static_cast<size_t>(m_column)].type;
+        if (cell->kind == Cell::Null && type != FieldType::Boolean)
+            return QDate();
+        if (type == FieldType::Date && cell->kind == Cell::Real)
+            return DateValue::FromDays(cell->real).Date();
+        if (type == FieldType::Date && cell->kind == Cell::Integer)
+            return DateValue::FromDays(static_cast<double>(cell->integer)).Date();
+    }
     return ToDateTime().date();
 }
 QDateTime FieldValue::ToDateTime() const

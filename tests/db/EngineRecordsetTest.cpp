@@ -201,6 +201,68 @@ TEST_F(RecordsetTest, ValuesRoundTripByType)
     EXPECT_EQ(added.Field("Baptized").Value(), QVariant(false));
 }
 
+// Every typed read of a field, errors included, as one text to compare.
+QString TypedReads(const db::FieldValue &field)
+{
+    QStringList reads;
+    const auto read = [&](const std::function<QString()> &how) {
+        try {
+            reads << how();
+        } catch (const db::EngineError &error) {
+            reads << QStringLiteral("error %1").arg(error.Number());
+        }
+    };
+    read([&] { return field.IsNull() ? QStringLiteral("null") : QStringLiteral("value"); });
+    read([&] { return field.ToString(); });
+    read([&] { return QString::number(field.ToLongLong()); });
+    read([&] { return field.ToCurrency().ToText(4); });
+    read([&] { return field.ToDate().toString(Qt::ISODate); });
+    return reads.join(u'|');
+}
+
+TEST_F(RecordsetTest, DynasetAndSnapshotReadTheirRowsAsATableDoes)
+{
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Parishioners"));
+    rs.AddNew();
+    rs.Field("ID") = 1;
+    rs.Field("Last Name") = QStringLiteral("O'Brien-Ni\u00e9");
+    rs.Field("First Name") = QStringLiteral("");
+    rs.Field("Envelope") = QStringLiteral("   042");
+    rs.Field("Baptized") = true;
+    rs.Field("Birth Date") = QDateTime(QDate(1950, 2, 28), QTime(6, 0), Qt::UTC);
+    rs.Field("Total Donations") = Currency::FromUnits(-123457);
+    rs.Field("Remarks") = QStringLiteral("12.5");
+    rs.Update();
+    rs.AddNew(); // every field Null that may be
+    rs.Field("ID") = 2;
+    rs.Field("Last Name") = QStringLiteral("Plain");
+    rs.Update();
+    // A money value beyond the type's range, written before the field refused it, fails every way.
+    db.Execute(QStringLiteral("Update Parishioners Set [Total Donations] = 1E300 where ID = 2"));
+
+    const QString select = QStringLiteral("Select * from Parishioners order by ID");
+    for (const RecordsetType type : {RecordsetType::Dynaset, RecordsetType::Snapshot}) {
+        db::Recordset table = db.OpenRecordset(QStringLiteral("Parishioners"), RecordsetType::Table);
+        table.SetIndex(QStringLiteral("ParID"));
+        db::Recordset rows = db.OpenRecordset(select, type);
+        for (int id = 1; id <= 2; ++id, rows.MoveNext()) {
+            table.Seek(QStringLiteral("="), id);
+            for (int c = 0; c < rows.Fields().Count(); ++c)
+                EXPECT_EQ(TypedReads(rows.Field(c)).toStdString(),
+                          TypedReads(table.Field(rows.Field(c).Name())).toStdString())
+                    << "row " << id << ", " << rows.Field(c).Name().toStdString();
+        }
+    }
+    // Computed columns, typed by the dialect or not at all.
+    db::Recordset computed = db.OpenRecordset(
+        QStringLiteral("Select ID * 1000 as Big, [Last Name] + '!' as Shout, Null as Nothing "
+                       "from Parishioners where ID = 1"),
+        RecordsetType::Snapshot);
+    EXPECT_EQ(TypedReads(computed.Field("Big")).toStdString(), "value|1000|1000|1000.0000|");
+    EXPECT_EQ(TypedReads(computed.Field("Shout")).toStdString(), "value|O'Brien-Ni\u00e9!|0|0.0000|");
+    EXPECT_EQ(TypedReads(computed.Field("Nothing")).toStdString(), "null||0|0.0000|");
+}
+
 struct ConstraintCase
 {
     const char *field;
