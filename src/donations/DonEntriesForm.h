@@ -41,11 +41,15 @@ class BatchGridModel : public QAbstractTableModel
     Q_OBJECT
 public:
     static constexpr int kColumns = 6;
+    // An entry's cells are made from it when the view asks for them: a batch holds thousands of rows, and
+    // few are ever on screen.
     struct Row
     {
-        std::array<QString, kColumns> cells;
-        QByteArray bookmark;
         Donation entry;
+        QString name;
+        QString address;
+        int number = 0; // the row's place when the batch was loaded or the entry posted
+        QByteArray bookmark;
     };
 
     using QAbstractTableModel::QAbstractTableModel;

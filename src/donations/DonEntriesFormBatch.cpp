@@ -129,8 +129,9 @@ void DonEntriesForm::NewDateAndFund()
         std::vector<BatchGridModel::Row> rows;
         rows.reserve(batch.lines.size());
         for (int i = 0; i < batch.Count(); ++i) {
-            const BatchLine &line = batch.lines[static_cast<std::size_t>(i)];
-            rows.push_back(BatchGridModel::MakeRow(line.entry, line.name, line.address, i, line.bookmark));
+            BatchLine &line = batch.lines[static_cast<std::size_t>(i)];
+            rows.push_back({std::move(line.entry), std::move(line.name), std::move(line.address), i,
+                            std::move(line.bookmark)});
         }
         m_grid.Reset(std::move(rows));
         m_batchRows = std::move(batch.rows);
@@ -173,8 +174,8 @@ void DonEntriesForm::ChooseRow(int row)
         m_chosen = Chosen{row, entry->bookmark, entry->entry};
         m_amountBox->setText(entry->entry.amount.ToText(2));
         m_envelBox->setText(entry->entry.envelope.trimmed());
-        m_donName->setText(entry->cells[2]);
-        m_donAddress->setText(entry->cells[3]);
+        m_donName->setText(entry->name);
+        m_donAddress->setText(entry->address);
         m_donorId = entry->entry.familyId;
     }
     m_envelBox->setFocus();

@@ -81,16 +81,7 @@ QVariant BatchGridModel::data(const QModelIndex &index, int role) const
 BatchGridModel::Row BatchGridModel::MakeRow(const Donation &entry, const QString &name,
                                             const QString &address, int rowNumber, const QByteArray &bookmark)
 {
-    Row row;
-    row.cells = {entry.envelope,
-                 ui::FormatAmount(entry.amount) + QStringLiteral("   "),
-                 name,
-                 address,
-                 QString::number(entry.familyId),
-                 QString::number(rowNumber)};
-    row.bookmark = bookmark;
-    row.entry = entry;
-    return row;
+    return Row{entry, name, address, rowNumber, bookmark};
 }
 
 void BatchGridModel::Reset(std::vector<Row> rows)
@@ -112,7 +103,7 @@ void BatchGridModel::Replace(int row, Row value)
 {
     if (row < 0 || row >= Entries())
         return;
-    value.cells[5] = m_rows[static_cast<std::size_t>(row)].cells[5];
+    value.number = m_rows[static_cast<std::size_t>(row)].number;
     m_rows[static_cast<std::size_t>(row)] = std::move(value);
     emit dataChanged(index(row, 0), index(row, kColumns - 1));
 }
@@ -126,9 +117,25 @@ const BatchGridModel::Row *BatchGridModel::Entry(int row) const
 
 QString BatchGridModel::Cell(int row, int column) const
 {
-    if (const Row *entry = Entry(row))
-        return entry->cells[static_cast<std::size_t>(column)];
-    return QStringLiteral(" ");
+    const Row *entry = Entry(row);
+    if (!entry)
+        return QStringLiteral(" ");
+    switch (column) {
+    case 0:
+        return entry->entry.envelope;
+    case 1:
+        return ui::FormatAmount(entry->entry.amount) + QStringLiteral("   ");
+    case 2:
+        return entry->name;
+    case 3:
+        return entry->address;
+    case 4:
+        return QString::number(entry->entry.familyId);
+    case 5:
+        return QString::number(entry->number);
+    default:
+        return QString();
+    }
 }
 
 // ---- the form's controls ----

@@ -80,6 +80,15 @@ protected:
         return QueryRows(Path(), QString::fromLatin1(sql));
     }
 
+    // A grid row's cells as the view shows them, joined by '|'.
+    std::string RowCells(int row) const
+    {
+        QStringList cells;
+        for (int column = 0; column < donations::BatchGridModel::kColumns; ++column)
+            cells << form->Grid().data(form->Grid().index(row, column)).toString();
+        return cells.join(u'|').toStdString();
+    }
+
     TempFolders folders;
     FakeServices services{folders};
     startup::AppState state;
@@ -131,6 +140,8 @@ TEST_F(DonEntriesFormTest, ASundaysEnvelopesTypedInKeepEveryTotalInStep)
     EXPECT_EQ(Rows("select Amount from Donations where ID = 6"), (std::vector<QVariantList>{{12.0}}));
     EXPECT_EQ(Rows("select Entries, Total from Weekly"), (std::vector<QVariantList>{{3LL, 42.0}}));
     EXPECT_EQ(Box(QStringLiteral("EntryTotal"))->text(), QStringLiteral("42.00"));
+    // The changed entry keeps its row's number.
+    EXPECT_EQ(RowCells(1), "    14|12.00   |Clark, Ann|1 Main St|6|1");
 
     form->findChild<QWidget *>(QStringLiteral("DonGrid"))->setFocus();
     static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")))
@@ -142,6 +153,10 @@ TEST_F(DonEntriesFormTest, ASundaysEnvelopesTypedInKeepEveryTotalInStep)
     EXPECT_EQ(services.boxes.Last().text,
               QStringLiteral("Delete Envelope: 12\r            Name: Brown, Ann\r            Amount $25.00"));
     EXPECT_EQ(form->Grid().Entries(), 2);
+    // The batch loaded again, numbered afresh.
+    EXPECT_EQ(RowCells(0), "    14|12.00   |Clark, Ann|1 Main St|6|0");
+    EXPECT_EQ(RowCells(1), "    15|5.00   |Dunn, Ann|1 Main St|7|1");
+    EXPECT_EQ(RowCells(2), " | | | | | ");
     EXPECT_EQ(Rows("select Entries, Total from Weekly"), (std::vector<QVariantList>{{2LL, 17.0}}));
     EXPECT_EQ(Rows("select \"Total Donations\", \"Last Donation\" from Parishioners where ID = 5"),
               (std::vector<QVariantList>{{0.0, 25.0}}));
