@@ -1,6 +1,7 @@
 #include "report/Renderer.h"
 
 #include "report/Fonts.h"
+#include "report/TextPainter.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -22,33 +23,21 @@ FontTable FontsOf(const Document &doc)
     return fonts;
 }
 
-void Paint(QPainter &painter, const Document &doc, const FontTable &fonts, int pageIndex, qreal dotsPerInch)
+// Texts go through one painter for the whole document, so what it learnt of the fonts serves every page.
+void Paint(QPainter &painter, TextPainter &texts, const Document &doc, int pageIndex, qreal dotsPerInch)
 {
     const qreal k = dotsPerInch / 72.0;
     auto scaled = [k](const QRectF &r) {
         return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
     };
-    QString currentRole;
-    bool haveFont = false;
     for (const Element &element : doc.pages.at(size_t(pageIndex)).elements) {
         if (const auto *text = std::get_if<TextElement>(&element)) {
-            if (text->text.startsWith(QChar(kPendingText)))
-                continue;
-            if (text->size > 0) {
-                QFont font = fonts.Font(text->font);
-                font.setPointSizeF(text->size);
-                painter.setFont(font);
-                haveFont = false;
-            } else if (!haveFont || text->font != currentRole) {
-                painter.setFont(fonts.Font(text->font));
-                currentRole = text->font;
-                haveFont = true;
-            }
-            // Layout has already fitted the text; clipping would only cost time and lose a glyph to rounding.
-            painter.drawText(scaled(text->rect),
-                             int(text->align | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip,
-                             text->text);
-        } else if (const auto *line = std::get_if<LineElement>(&element)) {
+            if (!text->text.startsWith(QChar(kPendingText)))
+                texts.Draw(*text, scaled(text->rect));
+            continue;
+        }
+        texts.Flush();
+        if (const auto *line = std::get_if<LineElement>(&element)) {
             QPen pen(Qt::black);
             pen.setWidthF(line->width * k);
             painter.setPen(pen);
@@ -59,6 +48,7 @@ void Paint(QPainter &painter, const Document &doc, const FontTable &fonts, int p
                 painter.drawImage(scaled(image->rect), image->picture);
         }
     }
+    texts.Flush();
 }
 
 QPageLayout LayoutFor(const Document &doc)
@@ -74,10 +64,11 @@ QPageLayout LayoutFor(const Document &doc)
 QString PaintAll(QPainter &painter, const Document &doc, qreal dotsPerInch, QPagedPaintDevice &device)
 {
     const FontTable fonts = FontsOf(doc);
+    TextPainter texts(painter, fonts);
     for (size_t i = 0; i < doc.pages.size(); ++i) {
         if (i > 0 && !device.newPage())
             return QStringLiteral("Could not start page %1.").arg(i + 1);
-        Paint(painter, doc, fonts, int(i), dotsPerInch);
+        Paint(painter, texts, doc, int(i), dotsPerInch);
     }
     return {};
 }
@@ -86,7 +77,9 @@ QString PaintAll(QPainter &painter, const Document &doc, qreal dotsPerInch, QPag
 
 void PaintPage(QPainter &painter, const Document &doc, int pageIndex, qreal dotsPerInch)
 {
-    Paint(painter, doc, FontsOf(doc), pageIndex, dotsPerInch);
+    const FontTable fonts = FontsOf(doc);
+    TextPainter texts(painter, fonts);
+    Paint(painter, texts, doc, pageIndex, dotsPerInch);
 }
 
 QString WritePdf(const Document &doc, const QString &path)
