@@ -210,4 +210,28 @@ void AttachedFiles::Query(const QString &sql, const QVariantList &parameters,
         row(current);
 }
 
+struct AttachedFiles::Cursor::State
+{
+    State(sqlite3 *db, const QString &sql, const QVariantList &parameters) : query(db, sql, parameters) {}
+    Statement query;
+};
+
+AttachedFiles::Cursor::Cursor(std::unique_ptr<State> state)
+    : m_state(std::move(state)), m_row(m_state->query.Handle())
+{
+}
+
+AttachedFiles::Cursor::~Cursor() = default;
+
+bool AttachedFiles::Cursor::Next()
+{
+    return m_state->query.Step();
+}
+
+std::unique_ptr<AttachedFiles::Cursor> AttachedFiles::Open(const QString &sql,
+                                                           const QVariantList &parameters) const
+{
+    return std::unique_ptr<Cursor>(new Cursor(std::make_unique<Cursor::State>(m_db, sql, parameters)));
+}
+
 } // namespace vestrel::db

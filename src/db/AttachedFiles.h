@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,28 @@ public:
     // Runs a query over the attached files with its values bound in order, handing each row to the callback.
     void Query(const QString &sql, const QVariantList &parameters,
                const std::function<void(const ResultRow &)> &row) const;
+
+    // A query's rows read one at a time, for a reader that takes them as it needs them; the statement is
+    // finalized when the cursor goes, which must be before the files it reads.
+    class Cursor
+    {
+    public:
+        ~Cursor();
+        Cursor(const Cursor &) = delete;
+        Cursor &operator=(const Cursor &) = delete;
+        // Steps to the next row; false at the end. Throws EngineError as Query does.
+        bool Next();
+        const ResultRow &Row() const { return m_row; }
+
+    private:
+        friend class AttachedFiles;
+        struct State;
+        explicit Cursor(std::unique_ptr<State> state);
+        std::unique_ptr<State> m_state;
+        ResultRow m_row;
+    };
+    // Prepares a query as Query does, its rows to be stepped through.
+    std::unique_ptr<Cursor> Open(const QString &sql, const QVariantList &parameters) const;
 
 private:
     sqlite3 *m_db = nullptr;

@@ -2,6 +2,7 @@
 
 #include "db/DateValue.h"
 #include "db/EngineError.h"
+#include "db/SqlExtensions.h"
 #include "db/TextCollation.h"
 
 #include <QDir>
@@ -92,42 +93,96 @@ std::vector<DataSource::ColumnInfo> DataSource::Columns(const QString &schema, c
     }
 }
 
+namespace {
+
+// An engine failure of a query, told as the report's.
+[[noreturn]] void QueryFailed(const db::EngineError &e)
+{
+    const QString message = QStringLiteral("The report query failed: %1").arg(e.Description());
+    if (e.Is(db::ErrorNumber::TooComplex))
+        throw QueryTooComplex(message);
+    throw ReportError(message);
+}
+
+} // namespace
+
+DataSource::Rows::Rows(std::unique_ptr<db::AttachedFiles::Cursor> cursor, std::vector<db::FieldType> types)
+    : m_cursor(std::move(cursor)), m_types(std::move(types)), m_lastBytes(m_types.size()),
+      m_lastText(m_types.size())
+{
+}
+
+DataSource::Rows::~Rows() = default;
+
+bool DataSource::Rows::Next(std::vector<Value> &values)
+{
+    try {
+        if (!m_cursor->Next())
+            return false;
+    } catch (const db::EngineError &e) {
+        QueryFailed(e);
+    }
+    const db::ResultRow &result = m_cursor->Row();
+    const int count = int(m_types.size());
+    values.clear();
+    values.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const db::FieldType type = m_types[size_t(i)];
+        const bool text = type == db::FieldType::Text || type == db::FieldType::Memo;
+        if (!text || result.IsNull(i)) {
+            values.push_back(Decode(result, i, type));
+            continue;
+        }
+        const QByteArrayView bytes = result.TextBytes(i);
+        std::string &last = m_lastBytes[size_t(i)];
+        if (m_lastText[size_t(i)].IsNull() ||
+            std::string_view(last) != std::string_view(bytes.data(), size_t(bytes.size()))) {
+            last.assign(bytes.data(), size_t(bytes.size()));
+            m_lastText[size_t(i)] = Decode(result, i, type);
+        }
+        values.push_back(m_lastText[size_t(i)]);
+    }
+    return true;
+}
+
+std::unique_ptr<DataSource::Rows> DataSource::Open(const QString &sql, const QVariantList &parameters,
+                                                   std::vector<db::FieldType> types) const
+{
+    try {
+        return std::make_unique<Rows>(m_files.Open(sql, parameters), std::move(types));
+    } catch (const db::EngineError &e) {
+        QueryFailed(e);
+    }
+}
+
 void DataSource::Query(const QString &sql, const QVariantList &parameters,
                        const std::vector<db::FieldType> &types,
                        const std::function<void(std::vector<Value> &&)> &row) const
 {
-    const int count = int(types.size());
-    // Neighbouring rows often repeat a text (a family's name beside each of its gifts): they share one copy
-    // of it instead of each decoding its own.
-    std::vector<std::string> lastBytes(static_cast<size_t>(count));
-    std::vector<Value> lastText(static_cast<size_t>(count));
+    const std::unique_ptr<Rows> rows = Open(sql, parameters, types);
+    std::vector<Value> values;
+    while (rows->Next(values))
+        row(std::move(values));
+}
+
+bool DataSource::IsRowKey(const QString &schema, const QString &table, const QString &field) const
+{
+    bool unique = false;
     try {
-        m_files.Query(sql, parameters, [&](const db::ResultRow &result) {
-            std::vector<Value> values;
-            values.reserve(size_t(count));
-            for (int i = 0; i < count; ++i) {
-                const db::FieldType type = types[size_t(i)];
-                const bool text = type == db::FieldType::Text || type == db::FieldType::Memo;
-                if (!text || result.IsNull(i)) {
-                    values.push_back(Decode(result, i, type));
-                    continue;
-                }
-                const QByteArrayView bytes = result.TextBytes(i);
-                std::string &last = lastBytes[size_t(i)];
-                if (lastText[size_t(i)].IsNull() ||
-                    std::string_view(last) != std::string_view(bytes.data(), size_t(bytes.size()))) {
-                    last.assign(bytes.data(), size_t(bytes.size()));
-                    lastText[size_t(i)] = Decode(result, i, type);
-                }
-                values.push_back(lastText[size_t(i)]);
-            }
-            row(std::move(values));
-        });
-    } catch (const db::EngineError &e) {
-        const QString message = QStringLiteral("The report query failed: %1").arg(e.Description());
-        if (e.Is(db::ErrorNumber::TooComplex))
-            throw QueryTooComplex(message);
-        throw ReportError(message);
+        m_files.Query(
+            QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) AS l, pragma_index_info(l.name, ?2) "
+                           "AS i WHERE l.\"unique\" GROUP BY l.name HAVING count(*) = 1 AND "
+                           "max(i.name) = ?3 COLLATE NOCASE"),
+            {table, schema, field}, [&unique](const db::ResultRow &) { unique = true; });
+        if (!unique)
+            return false;
+        bool blank = false;
+        m_files.Query(QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3 IS NULL LIMIT 1")
+                          .arg(schema, db::QuoteName(table), db::QuoteName(field)),
+                      {}, [&blank](const db::ResultRow &) { blank = true; });
+        return !blank;
+    } catch (const db::EngineError &) {
+        return false; // the rows are then taken as they may be
     }
 }
 

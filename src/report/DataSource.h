@@ -10,7 +10,9 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vestrel::report {
@@ -34,6 +36,31 @@ public:
     // QueryTooComplex when SQLite refuses the query as nested too deep, ReportError for any other failure.
     void Query(const QString &sql, const QVariantList &parameters, const std::vector<db::FieldType> &types,
                const std::function<void(std::vector<Value> &&)> &row) const;
+
+    // A query's rows decoded as Query decodes them, read one at a time; it must go before its source.
+    class Rows
+    {
+    public:
+        Rows(std::unique_ptr<db::AttachedFiles::Cursor> cursor, std::vector<db::FieldType> types);
+        ~Rows();
+        // The next row's values; false at the end. Throws ReportError for a failure.
+        bool Next(std::vector<Value> &values);
+
+    private:
+        std::unique_ptr<db::AttachedFiles::Cursor> m_cursor;
+        std::vector<db::FieldType> m_types;
+        // Neighbouring rows often repeat a text (a family's name beside each of its gifts): they share one
+        // copy of it instead of each decoding its own.
+        std::vector<std::string> m_lastBytes;
+        std::vector<Value> m_lastText;
+    };
+    // Prepares a query whose rows are read as they are needed. Throws as Query does.
+    std::unique_ptr<Rows> Open(const QString &sql, const QVariantList &parameters,
+                               std::vector<db::FieldType> types) const;
+
+    // Whether a field of a table tells its rows apart: a unique index on that field alone, and no row
+    // without a value in it.
+    bool IsRowKey(const QString &schema, const QString &table, const QString &field) const;
 
     // The collation the data layer compares text with, for ORDER BY on expressions.
     static QString TextCollation();

@@ -1,6 +1,7 @@
 #include "report/Layout.h"
 
 #include "db/Formats.h"
+#include "report/ReportRun.h"
 #include "report/RowContext.h"
 
 #include <QDir>
@@ -97,8 +98,9 @@ private:
 class Layouter
 {
 public:
-    Layouter(const ReportResult &result, const LayoutOptions &options)
-        : m_result(result), m_template(result.Tmpl()), m_options(options)
+    // With a feed, the rows are read as the layout reaches them.
+    Layouter(const ReportResult &result, const LayoutOptions &options, RowFeed *feed = nullptr)
+        : m_result(result), m_template(result.Tmpl()), m_options(options), m_feed(feed)
     {
         for (const auto &[role, face] : m_template.fonts)
             m_fonts.Override(role, face);
@@ -120,10 +122,12 @@ public:
             Begin();
             m_nextStep = 0;
         }
-        const int end = std::min(RowCount(), m_nextStep + std::max(rows, 1));
-        for (; m_nextStep < end; ++m_nextStep)
+        for (int taken = 0; taken < std::max(rows, 1); ++taken, ++m_nextStep) {
+            if (!Have(m_nextStep))
+                break;
             Row(m_nextStep);
-        if (m_nextStep < RowCount())
+        }
+        if (Have(m_nextStep))
             return false;
         Finish();
         m_done = true;
@@ -287,17 +291,17 @@ private:
         m_pageHasBody = false;
         m_footerHeight = 0;
         if (!m_template.pageFooter.Empty())
-            m_footerHeight =
-                Band(m_template.pageFooter, Context(m_lastRow, 0, int(m_result.rows.size()) - 1)).height;
+            m_footerHeight = Band(m_template.pageFooter, Context(m_lastRow, 0, LastRow())).height;
         m_pageOpen = true;
         if (withHeader)
             PageHeader();
         // The groups still running say whose rows these are.
-        for (const ReportGroup *g : m_open) {
-            if (!g)
+        for (const int open : m_open) {
+            if (open < 0)
                 continue;
-            BandOutput continued = Band(m_template.groups[size_t(g->level)].continued,
-                                        Context(m_nextRow, g->firstRow, g->lastRow));
+            const ReportGroup &g = Group(open);
+            BandOutput continued =
+                Band(m_template.groups[size_t(g.level)].continued, Context(m_nextRow, g.firstRow, g.lastRow));
             Put(std::move(continued.elements), m_y);
             m_y += continued.height;
         }
@@ -307,7 +311,7 @@ private:
     {
         if (m_template.pageHeader.Empty())
             return;
-        BandOutput header = Band(m_template.pageHeader, Context(m_nextRow, 0, int(m_result.rows.size()) - 1));
+        BandOutput header = Band(m_template.pageHeader, Context(m_nextRow, 0, LastRow()));
         Put(std::move(header.elements), m_y);
         m_y += header.height;
     }
@@ -319,7 +323,7 @@ private:
         m_pageOpen = false;
         if (m_template.pageFooter.Empty())
             return;
-        const RowContext ctx = Context(m_lastRow, 0, int(m_result.rows.size()) - 1);
+        const RowContext ctx = Context(m_lastRow, 0, LastRow());
         BandOutput footer = Band(m_template.pageFooter, ctx);
         Put(std::move(footer.elements), m_bottom - footer.height);
     }
@@ -396,6 +400,46 @@ private:
         return once ? 0 : int(m_result.rows.size());
     }
 
+    // Whether there is such a row to lay out; with a feed, read in with its groups, which are then indexed.
+    bool Have(int row)
+    {
+        if (!m_feed)
+            return row < RowCount();
+        const bool have = m_feed->Need(row);
+        IndexGroups();
+        return have;
+    }
+
+    // The last row of the report; with a feed still reading, the last read so far (the bands that see the
+    // whole report then summarise nothing).
+    int LastRow() const { return int(m_result.rows.size()) - 1; }
+
+    bool IsLastRow(int row) const { return row == LastRow() && (!m_feed || m_feed->Done()); }
+
+    const ReportGroup &Group(int index) const { return m_result.groups[size_t(index)]; }
+
+    // Files the groups closed since the last call by the rows they start and end on; every group up to the
+    // rows the layout reaches is closed by then.
+    void IndexGroups()
+    {
+        const int n = int(m_result.rows.size());
+        if (int(m_starting.size()) < n) {
+            m_starting.resize(size_t(n));
+            m_ending.resize(size_t(n));
+            // A detail row's Sum and Count run over its innermost group, or the whole report without groups.
+            m_scope.resize(size_t(n), {0, m_feed ? -1 : n - 1});
+        }
+        const int innermost = int(m_template.groups.size()) - 1;
+        for (; m_indexed < int(m_result.groups.size()) && Group(m_indexed).lastRow >= 0; ++m_indexed) {
+            const ReportGroup &g = Group(m_indexed);
+            m_starting[size_t(g.firstRow)].push_back(m_indexed);
+            m_ending[size_t(g.lastRow)].insert(m_ending[size_t(g.lastRow)].begin(), m_indexed);
+            if (g.level == innermost)
+                for (int r = g.firstRow; r <= g.lastRow; ++r)
+                    m_scope[size_t(r)] = {g.firstRow, g.lastRow};
+        }
+    }
+
     void Begin()
     {
         switch (m_template.layout) {
@@ -438,7 +482,7 @@ private:
     void Finish()
     {
         if (m_template.layout == LayoutKind::List) {
-            const int last = int(m_result.rows.size()) - 1;
+            const int last = LastRow();
             m_open.clear();
             Flow(Band(m_template.reportFooter, Context(last, 0, last)), m_template.reportFooter.newPage);
         }
@@ -452,73 +496,66 @@ private:
 
     void BeginList()
     {
-        const int n = int(m_result.rows.size());
-        const int last = n - 1;
-        m_nextRow = n > 0 ? 0 : -1;
+        m_nextRow = Have(0) ? 0 : -1;
         // The report header opens the first page, above the page header.
         NewPage(false);
-        Flow(Band(m_template.reportHeader, Context(m_nextRow, 0, last)));
+        Flow(Band(m_template.reportHeader, Context(m_nextRow, 0, LastRow())));
         PageHeader();
-        m_starting.assign(size_t(std::max(n, 0)), {});
-        m_ending.assign(size_t(std::max(n, 0)), {});
-        // A detail row's Sum and Count run over its innermost group, or the whole report without groups.
-        m_scope.assign(size_t(std::max(n, 0)), {0, last});
-        const int innermost = int(m_template.groups.size()) - 1;
-        for (const ReportGroup &g : m_result.groups) {
-            m_starting[size_t(g.firstRow)].push_back(&g);
-            m_ending[size_t(g.lastRow)].insert(m_ending[size_t(g.lastRow)].begin(), &g);
-            if (g.level == innermost)
-                for (int r = g.firstRow; r <= g.lastRow; ++r)
-                    m_scope[size_t(r)] = {g.firstRow, g.lastRow};
-        }
-        m_open.assign(m_template.groups.size(), nullptr);
+        IndexGroups();
+        m_open.assign(m_template.groups.size(), -1);
     }
 
     void ListRow(int r)
     {
-        const int last = int(m_result.rows.size()) - 1;
-        const std::vector<const ReportGroup *> &starting = m_starting[size_t(r)];
-        const std::vector<const ReportGroup *> &ending = m_ending[size_t(r)];
+        const std::vector<int> &starting = m_starting[size_t(r)];
+        const std::vector<int> &ending = m_ending[size_t(r)];
         m_nextRow = r;
-        const auto [first, lastInScope] = m_scope[size_t(r)];
-        if (r == last)
+        auto [first, lastInScope] = m_scope[size_t(r)];
+        if (lastInScope < 0)
+            lastInScope = LastRow(); // no groups: the whole report (and it summarises nothing while read)
+        if (IsLastRow(r))
             KeepTheTotalWithTheLastRow(starting, ending, first, lastInScope);
         if (!starting.empty())
             KeepHeadersWithFirstRow(starting, r, first, lastInScope);
-        for (const ReportGroup *g : starting) {
-            const TemplateGroup &tg = m_template.groups[size_t(g->level)];
-            Flow(Band(tg.header, Context(r, g->firstRow, g->lastRow)), tg.header.newPage);
-            m_open[size_t(g->level)] = g;
+        for (const int index : starting) {
+            const ReportGroup &g = Group(index);
+            const TemplateGroup &tg = m_template.groups[size_t(g.level)];
+            Flow(Band(tg.header, Context(r, g.firstRow, g.lastRow)), tg.header.newPage);
+            m_open[size_t(g.level)] = index;
         }
         Flow(Band(m_template.detail, Context(r, first, lastInScope)), m_template.detail.newPage);
         m_lastRow = r;
-        for (const ReportGroup *g : ending) {
-            const TemplateGroup &tg = m_template.groups[size_t(g->level)];
-            Flow(Band(tg.footer, Context(r, g->firstRow, g->lastRow)), tg.footer.newPage);
-            m_open[size_t(g->level)] = nullptr;
+        for (const int index : ending) {
+            const ReportGroup &g = Group(index);
+            const TemplateGroup &tg = m_template.groups[size_t(g.level)];
+            Flow(Band(tg.footer, Context(r, g.firstRow, g.lastRow)), tg.footer.newPage);
+            m_open[size_t(g.level)] = -1;
         }
     }
 
     // The last row, its group footers and the report footer go over to a new page together when they do not
     // all fit on this one, so a grand total never stands alone on the last page.
-    void KeepTheTotalWithTheLastRow(const std::vector<const ReportGroup *> &headers,
-                                    const std::vector<const ReportGroup *> &footers, int first, int last)
+    void KeepTheTotalWithTheLastRow(const std::vector<int> &headers, const std::vector<int> &footers,
+                                    int first, int last)
     {
         if (!m_pageOpen || !m_pageHasBody || m_template.reportFooter.Empty() ||
             m_template.reportFooter.newPage)
             return;
         const int row = m_nextRow;
         qreal needed = 0;
-        for (const ReportGroup *g : headers) {
-            const TemplateBand &band = m_template.groups[size_t(g->level)].header;
+        for (const int index : headers) {
+            const ReportGroup &g = Group(index);
+            const TemplateBand &band = m_template.groups[size_t(g.level)].header;
             if (band.newPage)
                 return;
-            needed += Band(band, Context(row, g->firstRow, g->lastRow)).height;
+            needed += Band(band, Context(row, g.firstRow, g.lastRow)).height;
         }
         needed += Band(m_template.detail, Context(row, first, last)).height;
-        for (const ReportGroup *g : footers)
-            needed += Band(m_template.groups[size_t(g->level)].footer, Context(row, g->firstRow, g->lastRow))
-                          .height;
+        for (const int index : footers) {
+            const ReportGroup &g = Group(index);
+            needed +=
+                Band(m_template.groups[size_t(g.level)].footer, Context(row, g.firstRow, g.lastRow)).height;
+        }
         const BandOutput total = Band(m_template.reportFooter, Context(row, 0, row));
         const qreal limit = m_bottom - m_footerHeight;
         // Nothing to do when all fits, or when the footer alone would fit after the row anyway.
@@ -530,17 +567,17 @@ private:
 
     // Group headers that would fit at the foot of a page while their first row would not start the next page
     // with it, so no header stands alone at the bottom of a page.
-    void KeepHeadersWithFirstRow(const std::vector<const ReportGroup *> &headers, int row, int first,
-                                 int last)
+    void KeepHeadersWithFirstRow(const std::vector<int> &headers, int row, int first, int last)
     {
         if (!m_pageOpen || !m_pageHasBody)
             return;
         qreal needed = 0;
-        for (const ReportGroup *g : headers) {
-            const TemplateBand &band = m_template.groups[size_t(g->level)].header;
+        for (const int index : headers) {
+            const ReportGroup &g = Group(index);
+            const TemplateBand &band = m_template.groups[size_t(g.level)].header;
             if (band.newPage)
                 return; // it starts a page of its own anyway
-            needed += Band(band, Context(row, g->firstRow, g->lastRow)).height;
+            needed += Band(band, Context(row, g.firstRow, g.lastRow)).height;
         }
         const qreal limit = m_bottom - m_footerHeight;
         if (m_y + needed > limit)
@@ -646,13 +683,16 @@ private:
     qreal m_footerHeight = 0;
     bool m_pageOpen = false;
     bool m_pageHasBody = false;
-    int m_nextRow = -1;                      // the row the next band prints (page headers show it)
-    std::vector<const ReportGroup *> m_open; // by level, the groups whose rows are being laid out
-    int m_lastRow = -1;                      // the last row printed (page footers show it)
+    int m_nextRow = -1; // the row the next band prints (page headers show it)
+    RowFeed *m_feed;
+    std::vector<int> m_open; // by level, the groups whose rows are being laid out (into the result's), or -1
+    int m_lastRow = -1;      // the last row printed (page footers show it)
     // By row of a list: the groups starting there, those ending there (innermost first), and the rows its
     // Sum and Count run over.
-    std::vector<std::vector<const ReportGroup *>> m_starting, m_ending;
+    // A scope ending at -1 is the whole report.
+    std::vector<std::vector<int>> m_starting, m_ending;
     std::vector<std::pair<int, int>> m_scope;
+    int m_indexed = 0;   // the groups filed so far
     int m_nextStep = -1; // the next row Step lays out; -1 before the report's start
     bool m_done = false;
 };
@@ -705,7 +745,14 @@ Document LayOut(const ReportResult &result, const LayoutOptions &options)
 }
 
 LayoutJob::LayoutJob(std::shared_ptr<const ReportResult> result, const LayoutOptions &options)
-    : m_result(std::move(result)), m_layouter(std::make_unique<Layouter>(*m_result, options))
+    : LayoutJob(std::move(result), nullptr, options)
+{
+}
+
+LayoutJob::LayoutJob(std::shared_ptr<const ReportResult> result, std::unique_ptr<RowFeed> feed,
+                     const LayoutOptions &options)
+    : m_result(std::move(result)), m_feed(std::move(feed)),
+      m_layouter(std::make_unique<Layouter>(*m_result, options, m_feed.get()))
 {
 }
 

@@ -20,6 +20,7 @@ struct LayoutOptions
 Document LayOut(const ReportResult &result, const LayoutOptions &options = {});
 
 class Layouter;
+class RowFeed;
 
 // A report laid out a few rows at a time, so its first pages can be shown before the last is laid out.
 // A finished page keeps its content, except that a text showing the page count stays pending (see
@@ -28,6 +29,9 @@ class LayoutJob
 {
 public:
     LayoutJob(std::shared_ptr<const ReportResult> result, const LayoutOptions &options = {});
+    // With a feed, the result's rows are read as the layout reaches them (see StartReport).
+    LayoutJob(std::shared_ptr<const ReportResult> result, std::unique_ptr<RowFeed> feed,
+              const LayoutOptions &options = {});
     ~LayoutJob();
     LayoutJob(const LayoutJob &) = delete;
     LayoutJob &operator=(const LayoutJob &) = delete;
@@ -41,6 +45,7 @@ public:
 
 private:
     std::shared_ptr<const ReportResult> m_result;
+    std::unique_ptr<RowFeed> m_feed;
     std::unique_ptr<Layouter> m_layouter;
 };
 

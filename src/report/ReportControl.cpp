@@ -70,18 +70,21 @@ QString ReportControl::Run()
         request.selection = SelectionFormula;
         request.groupSelection = GroupSelectionFormula;
         request.printDate = PrintDate.value_or(QDate::currentDate());
-        auto result = std::make_shared<ReportResult>(RunReport(request));
-        m_result = result;
         LayoutOptions options;
         options.programFolder = folder;
         options.pictures = Pictures;
         if (Destination == ReportDestination::Preview) {
-            // The preview opens as soon as its first page is laid out and lays out the rest as it shows.
-            job = std::make_shared<LayoutJob>(result, options);
+            // The preview opens as soon as its first page is laid out and lays out (and reads) the rest as
+            // it shows.
+            StartedReport started = StartReport(request);
+            m_result = started.result;
+            job = std::make_shared<LayoutJob>(started.result, std::move(started.feed), options);
             while (job->FinishedPages() < 1 && !job->Step(kRowsPerStep)) {
             }
             m_document = std::shared_ptr<const Document>(job, &job->Doc());
         } else {
+            auto result = std::make_shared<ReportResult>(RunReport(request));
+            m_result = result;
             m_document = std::make_shared<const Document>(LayOut(*result, options));
         }
     } catch (const ReportError &e) {

@@ -55,7 +55,7 @@ public:
     [[nodiscard]] QString SetAction(int action);
 
     // After a run: what it computed and laid out (also on the other destinations; for the preview, as far
-    // as the preview has laid it out), and its last error.
+    // as the preview has read and laid it out), and its last error.
     const ReportResult *LastResult() const { return m_result.get(); }
     const Document *LastDocument() const { return m_document.get(); }
     const QString &LastError() const { return m_error; }

@@ -142,6 +142,19 @@ public:
         m_select << Sql(column);
     }
 
+    // Whether a field of the driving table tells its rows apart (see DataSource::IsRowKey).
+    bool IsRowKey(const QString &tableRef, const QString &field, const DataSource &source) const
+    {
+        if (m_tables.empty() ||
+            m_tables.front().table->RefName().compare(tableRef.trimmed(), Qt::CaseInsensitive) != 0)
+            return false;
+        const Attached &driving = m_tables.front();
+        for (const auto &c : driving.columns)
+            if (c.name.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
+                return source.IsRowKey(driving.schema, driving.table->name, c.name);
+        return false;
+    }
+
     QString From() const
     {
         QString sql;
@@ -377,9 +390,10 @@ QString OrderBy(const QueryBuilder &query, const std::vector<SortKey> &sqlOrder)
     return QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
-// Runs the query into the result's rows.
-void ReadRows(DataSource &source, const QueryBuilder &query, const QString &orderBy, Selection &selection,
-              ReportResult &result)
+// Runs the query by read(): into the result's rows, or a cursor over them.
+template <typename Read>
+void RunQuery(const QueryBuilder &query, const QString &orderBy, Selection &selection, ReportResult &result,
+              Read read)
 {
     const QString select =
         QStringLiteral("SELECT ") + query.Select() + QStringLiteral(" FROM ") + query.From();
@@ -387,14 +401,6 @@ void ReadRows(DataSource &source, const QueryBuilder &query, const QString &orde
     if (!selection.where.isEmpty())
         result.sql += QStringLiteral(" WHERE ") + selection.where.join(QStringLiteral(" AND "));
     result.sql += orderBy;
-
-    std::vector<db::FieldType> types;
-    for (const auto &c : result.columns)
-        types.push_back(c.type);
-    const auto read = [&] {
-        source.Query(result.sql, result.parameters, types,
-                     [&result](std::vector<Value> &&row) { result.rows.push_back(std::move(row)); });
-    };
     try {
         read();
     } catch (const QueryTooComplex &) {
@@ -409,6 +415,25 @@ void ReadRows(DataSource &source, const QueryBuilder &query, const QString &orde
         result.sql = select + orderBy;
         read();
     }
+}
+
+std::vector<db::FieldType> ColumnTypes(const ReportResult &result)
+{
+    std::vector<db::FieldType> types;
+    for (const auto &c : result.columns)
+        types.push_back(c.type);
+    return types;
+}
+
+// Runs the query into the result's rows.
+void ReadRows(DataSource &source, const QueryBuilder &query, const QString &orderBy, Selection &selection,
+              ReportResult &result)
+{
+    const std::vector<db::FieldType> types = ColumnTypes(result);
+    RunQuery(query, orderBy, selection, result, [&] {
+        source.Query(result.sql, result.parameters, types,
+                     [&result](std::vector<Value> &&row) { result.rows.push_back(std::move(row)); });
+    });
 }
 
 // Keeps the rows every selection left to this side satisfies.
@@ -574,7 +599,211 @@ void Summarize(const CompiledReport &compiled, ReportResult &result)
         EvaluateFor([&] { return QStringLiteral("formula ") + name; }, formula, all);
 }
 
+// Whether a formula summarises rows (Sum, Count, GroupSum...), itself or through the formulas it names.
+bool Summarises(const Formula &formula, const CompiledReport &compiled)
+{
+    static const char *const scalar[] = {"Date",       "Month",          "Day",      "Year",
+                                         "IsNull",     "Trim",           "ToText",   "PrintDate",
+                                         "PageNumber", "TotalPageCount", "TimeValue"};
+    std::vector<const FormulaNode *> pending;
+    std::vector<const Formula *> named{&formula};
+    for (size_t f = 0; f < named.size(); ++f) {
+        if (named[f]->Root())
+            pending.push_back(named[f]->Root());
+        while (!pending.empty()) {
+            const FormulaNode *node = pending.back();
+            pending.pop_back();
+            if (node->kind == FormulaNode::Kind::Call &&
+                std::none_of(std::begin(scalar), std::end(scalar), [node](const char *name) {
+                    return node->name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+                }))
+                return true;
+            if (node->kind == FormulaNode::Kind::FormulaRef)
+                if (const Formula *target = compiled.FindFormula(node->name);
+                    target && std::find(named.begin(), named.end(), target) == named.end())
+                    named.push_back(target);
+            for (const auto &child : node->children)
+                pending.push_back(child.get());
+        }
+    }
+    return false;
+}
+
+bool BandSummarises(const TemplateBand &band, const CompiledReport &compiled)
+{
+    const auto summarises = [&compiled](const QString &text) {
+        return !text.trimmed().isEmpty() && Summarises(compiled.Expression(text), compiled);
+    };
+    if (summarises(band.when))
+        return true;
+    return std::any_of(band.items.begin(), band.items.end(), [&](const TemplateItem &item) {
+        return summarises(item.when) || (item.kind == ItemKind::Field && summarises(item.text));
+    });
+}
+
+bool SameField(const FormulaNode *a, const FormulaNode *b)
+{
+    const auto same = [](const QString &x, const QString &y) {
+        return x.trimmed().compare(y.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    return a && b && a->kind == FormulaNode::Kind::Field && b->kind == FormulaNode::Kind::Field &&
+           same(a->table, b->table) && same(a->field, b->field);
+}
+
+// Whether the rows of each key of an unsorted group come together in the query's order by themselves: the
+// key names a row of the driving table, sorted on after nothing but that row's own fields (and the keys of
+// the groups around it), so no other key's rows can fall between two of its own.
+bool GatherByThemselves(const CompiledReport &compiled, size_t level, const std::vector<SortKey> &sortKeys,
+                        const QueryBuilder &query, const DataSource &source)
+{
+    const FormulaNode *key = compiled.groupKeys[level].Root();
+    if (!key || key->kind != FormulaNode::Kind::Field)
+        return false;
+    const auto at = std::find_if(sortKeys.begin(), sortKeys.end(),
+                                 [key](const SortKey &k) { return SameField(k.formula.Root(), key); });
+    if (at == sortKeys.end())
+        return false;
+    for (auto k = sortKeys.begin(); k != at; ++k)
+        if (k->formula.Root()->table.trimmed().compare(key->table.trimmed(), Qt::CaseInsensitive) != 0)
+            return false;
+    for (size_t outer = 0; outer < level; ++outer)
+        if (std::none_of(sortKeys.begin(), at, [&](const SortKey &k) {
+                return SameField(k.formula.Root(), compiled.groupKeys[outer].Root());
+            }))
+            return false;
+    return query.IsRowKey(key->table, key->field, source);
+}
+
+// Whether a run can leave its rows to a feed and still come out as the whole run would: see StartReport.
+bool CanFeed(const CompiledReport &compiled, const std::vector<SortKey> &sortKeys, bool sortInSql,
+             const QueryBuilder &query, const DataSource &source)
+{
+    const Template &t = *compiled.tmpl;
+    if (t.layout != LayoutKind::List || !sortInSql || !compiled.groupSelection.IsEmpty())
+        return false;
+    // These bands see every row of the report, read or not.
+    for (const TemplateBand *band : {&t.reportHeader, &t.pageHeader, &t.pageFooter})
+        if (BandSummarises(*band, compiled))
+            return false;
+    if (t.groups.empty() && BandSummarises(t.detail, compiled))
+        return false;
+    for (size_t g = 0; g < t.groups.size(); ++g)
+        if (!t.groups[g].sorted && !GatherByThemselves(compiled, g, sortKeys, query, source))
+            return false;
+    return true;
+}
+
+// Summarises the groups of the outermost one at the index (its own groups follow it), as BuildGroups does.
+void SummarizeGroups(const CompiledReport &compiled, size_t from, ReportResult &result)
+{
+    for (size_t i = from; i < result.groups.size(); ++i) {
+        ReportGroup &group = result.groups[i];
+        RowContext scope(result);
+        scope.first = group.firstRow;
+        scope.last = group.lastRow;
+        scope.row = group.lastRow;
+        const int level = group.level;
+        for (const auto &[name, formula] : compiled.groupSummaries[size_t(level)])
+            group.summaries.emplace_back(
+                name,
+                EvaluateFor([&] { return QStringLiteral("group %1 summary %2").arg(level + 1).arg(name); },
+                            formula, scope));
+    }
+}
+
 } // namespace
+
+struct RowFeed::State
+{
+    std::shared_ptr<ReportResult> result;
+    std::shared_ptr<const CompiledReport> compiled;
+    QString templateName;
+    std::unique_ptr<DataSource> source;
+    std::unique_ptr<DataSource::Rows> rows; // goes before the source
+    std::vector<const Formula *> filters;
+    std::vector<int> open; // by level, the group still taking rows (into result->groups), or -1
+    std::vector<Value> values;
+    bool done = false;
+
+    // Reads one row (dropped when a selection left to this side refuses it); closes groups its keys end,
+    // and summarizes the whole run after the last.
+    void ReadOne()
+    {
+        ReportResult &r = *result;
+        if (!rows->Next(values)) {
+            rows.reset();
+            source.reset();
+            CloseGroups(0, int(r.rows.size()) - 1);
+            if (r.rows.empty())
+                r.warnings << QStringLiteral("No records were selected.");
+            Summarize(*compiled, r);
+            done = true;
+            return;
+        }
+        r.rows.push_back(std::move(values));
+        const int row = int(r.rows.size()) - 1;
+        RowContext ctx(r);
+        ctx.row = row;
+        if (!filters.empty() && !std::all_of(filters.begin(), filters.end(), [&ctx](const Formula *f) {
+                return EvaluateCondition(*f, ctx);
+            })) {
+            r.rows.pop_back();
+            return;
+        }
+        const size_t levels = compiled->groupKeys.size();
+        for (size_t level = 0; level < levels; ++level) {
+            Value key = Evaluate(compiled->groupKeys[level], ctx);
+            const int current = open[level];
+            if (current >= 0 && CompareValues(r.groups[size_t(current)].key, key) == 0)
+                continue;
+            CloseGroups(level, row - 1);
+            for (size_t inner = level; inner < levels; ++inner) {
+                ReportGroup group;
+                group.level = int(inner);
+                group.key = inner == level ? std::move(key) : Evaluate(compiled->groupKeys[inner], ctx);
+                group.firstRow = row;
+                group.lastRow = -1;
+                open[inner] = int(r.groups.size());
+                r.groups.push_back(std::move(group));
+            }
+            break;
+        }
+    }
+
+    // Closes the groups from the level in, at their last row; the outermost closing is summarized.
+    void CloseGroups(size_t level, int lastRow)
+    {
+        for (size_t inner = level; inner < open.size(); ++inner)
+            if (open[inner] >= 0)
+                result->groups[size_t(open[inner])].lastRow = lastRow;
+        if (level == 0 && !open.empty() && open[0] >= 0)
+            SummarizeGroups(*compiled, size_t(open[0]), *result);
+        std::fill(open.begin() + std::ptrdiff_t(level), open.end(), -1);
+    }
+};
+
+RowFeed::RowFeed(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+RowFeed::~RowFeed() = default;
+
+bool RowFeed::Need(int row)
+{
+    State &s = *m_state;
+    const ReportResult &r = *s.result;
+    try {
+        while (!s.done && (int(r.rows.size()) <= row + 1 || (!s.open.empty() && s.open[0] >= 0 &&
+                                                             r.groups[size_t(s.open[0])].firstRow <= row)))
+            s.ReadOne();
+    } catch (const FormulaError &e) {
+        throw ReportError(FormulaMessage(QStringLiteral("the report %1").arg(s.templateName), e));
+    }
+    return row >= 0 && row < int(r.rows.size());
+}
+
+bool RowFeed::Done() const
+{
+    return m_state->done;
+}
 
 std::shared_ptr<const CompiledReport> CompileReport(const RunRequest &request)
 {
@@ -634,43 +863,71 @@ std::shared_ptr<const CompiledReport> CompileReport(const RunRequest &request)
     return compiled;
 }
 
-ReportResult RunReport(const RunRequest &request)
+namespace {
+
+StartedReport Start(const RunRequest &request, bool mayFeed)
 {
-    ReportResult result;
+    auto result = std::make_shared<ReportResult>();
     auto compiled = CompileReport(request);
-    result.compiled = compiled;
+    result->compiled = compiled;
     for (const auto &[name, formula] : compiled->formulas)
-        result.formulaNames.push_back(name);
+        result->formulaNames.push_back(name);
     const Template &t = *request.tmpl;
     const std::vector<SortKey> sortKeys = SortKeys(request, *compiled);
     if (t.tables.empty()) {
-        CheckFormulasWithoutData(request, *compiled, result);
-        return result;
+        CheckFormulasWithoutData(request, *compiled, *result);
+        return {result, nullptr};
     }
 
-    DataSource source;
-    QueryBuilder query(t, request.templateName, source, request.dataFiles);
-    UseReferencedFields(*compiled, sortKeys, query, result);
-    Selection selection = TranslateSelections(*compiled, t, query, result);
+    auto source = std::make_unique<DataSource>();
+    QueryBuilder query(t, request.templateName, *source, request.dataFiles);
+    UseReferencedFields(*compiled, sortKeys, query, *result);
+    Selection selection = TranslateSelections(*compiled, t, query, *result);
     const bool sortInSql = std::all_of(sortKeys.begin(), sortKeys.end(),
                                        [](const SortKey &k) { return IsPlainField(k.formula); });
-    ReadRows(source, query, OrderBy(query, sortInSql ? sortKeys : std::vector<SortKey>()), selection, result);
+    const QString orderBy = OrderBy(query, sortInSql ? sortKeys : std::vector<SortKey>());
+    if (mayFeed && CanFeed(*compiled, sortKeys, sortInSql, query, *source)) {
+        auto state = std::make_unique<RowFeed::State>();
+        RunQuery(query, orderBy, selection, *result,
+                 [&] { state->rows = source->Open(result->sql, result->parameters, ColumnTypes(*result)); });
+        state->result = result;
+        state->compiled = compiled;
+        state->templateName = request.templateName;
+        state->source = std::move(source);
+        state->filters = selection.filters;
+        state->open.assign(compiled->groupKeys.size(), -1);
+        return {result, std::make_unique<RowFeed>(std::move(state))};
+    }
+    ReadRows(*source, query, orderBy, selection, *result);
 
     try {
-        RowContext ctx(result);
-        FilterRows(selection.filters, ctx, result);
+        ReportResult &r = *result;
+        RowContext ctx(r);
+        FilterRows(selection.filters, ctx, r);
         if (!sortInSql)
-            SortRows(sortKeys, ctx, result);
-        GatherUnsortedGroups(t, *compiled, ctx, result);
-        SelectGroups(compiled->groupKeys, compiled->groupSelection, ctx, result);
-        if (result.rows.empty())
-            result.warnings << QStringLiteral("No records were selected.");
-        BuildGroups(result, *compiled, 0, 0, int(result.rows.size()) - 1);
-        Summarize(*compiled, result);
+            SortRows(sortKeys, ctx, r);
+        GatherUnsortedGroups(t, *compiled, ctx, r);
+        SelectGroups(compiled->groupKeys, compiled->groupSelection, ctx, r);
+        if (r.rows.empty())
+            r.warnings << QStringLiteral("No records were selected.");
+        BuildGroups(r, *compiled, 0, 0, int(r.rows.size()) - 1);
+        Summarize(*compiled, r);
     } catch (const FormulaError &e) {
         throw ReportError(FormulaMessage(QStringLiteral("the report %1").arg(request.templateName), e));
     }
-    return result;
+    return {result, nullptr};
+}
+
+} // namespace
+
+ReportResult RunReport(const RunRequest &request)
+{
+    return std::move(*Start(request, false).result);
+}
+
+StartedReport StartReport(const RunRequest &request)
+{
+    return Start(request, true);
 }
 
 } // namespace vestrel::report

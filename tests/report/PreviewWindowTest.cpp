@@ -222,7 +222,8 @@ TEST_F(PreviewWindowTest, ThePreviewOpensOnItsFirstPageAndLaysOutTheRestWhileOpe
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-// A fault found after page 1 is shown is told as the report's error, and the half report goes.
+// A fault found after page 1 is shown, in a row or in a group's total, is told as the whole report tells it,
+// and the half report goes.
 TEST_F(PreviewWindowTest, AFaultFoundAfterTheFirstPageIsToldAndClosesThePreview)
 {
     WriteTemplate(QStringLiteral("Faulty"), R"json({
@@ -231,22 +232,35 @@ TEST_F(PreviewWindowTest, AFaultFoundAfterTheFirstPageIsToldAndClosesThePreview)
       "bands": {"detail": {"height": 12, "items": [
         {"expr": "ToText(1000 / ({Parishioners.ID} - 150), 0)", "x": 0, "w": 100}]}}
     })json");
+    WriteTemplate(QStringLiteral("FaultyTotal"), R"json({
+      "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "sort": ["+{Parishioners.ID}"],
+      "groups": [{"by": "{Parishioners.ID}", "sorted": false,
+                  "summaries": [{"name": "Share", "op": "sum", "expr": "1000 / ({Parishioners.ID} - 150)"}]}],
+      "bands": {"detail": {"height": 12, "items": [{"expr": "{Parishioners.Last Name}", "x": 0, "w": 100}]}}
+    })json");
     for (int id = 1; id <= 160; ++id)
         AddFamily(id, QStringLiteral("Family%1").arg(id), QStringLiteral("F"));
     ScriptedMessageBoxes boxes;
     ScriptedModalHost host;
     report::view::InstallPreviewWindow({&boxes, &host, {}});
-    report::ReportControl control = Control(QStringLiteral("Faulty"));
-    control.Destination = report::ReportDestination::Preview;
-    ASSERT_EQ(control.SetAction(1).toStdString(), "");
-    QPointer<PreviewWindow> window = OpenPreview();
-    ASSERT_TRUE(window);
-    boxes.Answer(ui::MsgAnswer::OK);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Last().title, QStringLiteral("Error"));
-    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("division by zero")))
-        << boxes.Last().text.toStdString();
+    for (const char *name : {"Faulty", "FaultyTotal"}) {
+        SCOPED_TRACE(name);
+        const QString whole = Control(QString::fromLatin1(name)).SetAction(1);
+        EXPECT_TRUE(whole.contains(QStringLiteral("division by zero"))) << whole.toStdString();
+        report::ReportControl control = Control(QString::fromLatin1(name));
+        control.Destination = report::ReportDestination::Preview;
+        ASSERT_EQ(control.SetAction(1).toStdString(), "");
+        QPointer<PreviewWindow> window = OpenPreview();
+        ASSERT_TRUE(window);
+        boxes.Answer(ui::MsgAnswer::OK);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+        ASSERT_FALSE(boxes.Boxes().empty());
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.Last().text, whole);
+    }
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
 }
 
 // Records the windows Qt blocks behind a modal dialog.

@@ -4,6 +4,7 @@
 #include "report/Layout.h"
 #include "report/LayoutCheck.h"
 
+#include <QFile>
 #include <QTextLayout>
 
 namespace vestrel::test {
@@ -453,6 +454,109 @@ TEST_F(ReportLayoutTest, ASteppedLayoutGivesTheSamePages)
                 }
             }
         }
+    }
+}
+
+// The preview's run: its result as read when page 1 showed, and the job then laid out to its end.
+struct PreviewRun
+{
+    size_t rowsAtFirstPage = 0;
+    std::shared_ptr<LayoutJob> job;
+};
+
+PreviewRun RunToPreview(ReportControl &control)
+{
+    PreviewRun run;
+    ReportControl::SetPreviewHandler([&run](std::shared_ptr<LayoutJob> job, const QString &) {
+        run.job = std::move(job);
+        return QString();
+    });
+    control.Destination = ReportDestination::Preview;
+    EXPECT_EQ(control.SetAction(1).toStdString(), "");
+    ReportControl::SetPreviewHandler({});
+    if (run.job) {
+        run.rowsAtFirstPage = control.LastResult()->rows.size();
+        while (!run.job->Step(7)) {
+        }
+    }
+    return run;
+}
+
+// A list the preview reads as it lays it out comes out as the list read whole: same pages, groups and totals
+// to the cent. Where the job's order or the bands need every row first, the preview reads them all first.
+TEST_F(ReportLayoutTest, AListReadAsItIsLaidOutComesOutAsReadWhole)
+{
+    // Look-alike families (John Smiths), one without gifts (13), one whose envelope changed in the year (7).
+    const QString weeks =
+        QStringLiteral("(WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                       "SELECT i FROM n)");
+    QueryRows(
+        ParishFile(),
+        QStringLiteral("INSERT INTO Parishioners (ID, \"Last Name\", \"First Name\", Envelope) SELECT i, "
+                       "CASE WHEN i % 5 = 0 THEN 'Smith' ELSE 'O''Neil-' || (i % 17) END, CASE WHEN i % 10 "
+                       "= 0 THEN 'John' ELSE 'Ann' || i END, substr('      ' || i, -6) FROM ") +
+            weeks.arg(1).arg(60));
+    QueryRows(
+        ParishFile(),
+        QStringLiteral("INSERT INTO Donations (ID, Envelope, \"Donation Date\", Amount, Fund) SELECT p.ID, "
+                       "CASE WHEN p.ID = 7 AND w.i > 1 THEN '    99' ELSE p.Envelope END, ?1 + 7 * w.i, "
+                       "5 + p.ID * 0.37 + w.i, CASE w.i WHEN 3 THEN 'A' ELSE ' ' END FROM Parishioners AS "
+                       "p, ") +
+            weeks.arg(0).arg(3) + QStringLiteral(" AS w WHERE p.ID NOT IN (0, 13)"),
+        {double(QDate(1899, 12, 30).daysTo(QDate(2026, 1, 4)))});
+    // The same list with a grand total in every page's header.
+    QFile list(SourceDir() + QStringLiteral("/reports/DonRep4.json"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    QByteArray json = list.readAll();
+    const QByteArray header = R"("pageHeader": {"height": 20, "items": [)";
+    ASSERT_TRUE(json.contains(header));
+    WriteTemplate(QStringLiteral("GrandInHeader"),
+                  json.replace(header, header + R"json({"expr": "Sum({Donations.Amount})", "x": 0, "y": 2,
+                                                      "w": 90, "format": "money"}, )json"));
+
+    const struct
+    {
+        const char *name;
+        const char *templateName;
+        const char *sortField;
+        bool readAsLaidOut;
+    } cases[] = {
+        {"a family's rows come together in the job's order", "DonRep4", "", true},
+        {"the job's order splits a family's rows", "DonRep4", "+{Donations.Envelope}", false},
+        {"the page header shows a grand total", "GrandInHeader", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportControl control = Control(QString::fromLatin1(c.templateName));
+        control.DataFiles[2] = control.DataFiles[0];
+        control.Formulas[0] = QStringLiteral("EnvelTitle= 'Envelope'");
+        control.Formulas[1] = QStringLiteral("Envel= {Parishioners.Envelope}");
+        control.SortFields[0] = QString::fromLatin1(c.sortField);
+        ASSERT_EQ(control.SetAction(1).toStdString(), "");
+        const ReportResult whole = *control.LastResult();
+        const Document doc = *control.LastDocument();
+        ASSERT_GT(doc.pages.size(), 2u);
+
+        const PreviewRun preview = RunToPreview(control);
+        ASSERT_TRUE(preview.job);
+        EXPECT_EQ(preview.rowsAtFirstPage < whole.rows.size(), c.readAsLaidOut);
+        const Document &shown = preview.job->Doc();
+        ASSERT_EQ(shown.pages.size(), doc.pages.size());
+        for (size_t p = 0; p < doc.pages.size(); ++p)
+            EXPECT_EQ(shown.pages[p].Texts().join(u'|').toStdString(),
+                      doc.pages[p].Texts().join(u'|').toStdString())
+                << "page " << p + 1;
+        const ReportResult &read = *control.LastResult();
+        EXPECT_EQ(read.rows.size(), whole.rows.size());
+        ASSERT_EQ(read.groups.size(), whole.groups.size());
+        for (size_t g = 0; g < whole.groups.size(); ++g) {
+            EXPECT_EQ(read.groups[g].firstRow, whole.groups[g].firstRow);
+            EXPECT_EQ(read.groups[g].lastRow, whole.groups[g].lastRow);
+            ASSERT_EQ(read.groups[g].summaries.size(), whole.groups[g].summaries.size());
+        }
+        for (const char *total : {"AllGifts", "Gifts"})
+            EXPECT_EQ(read.Total(QString::fromLatin1(total)).Display(),
+                      whole.Total(QString::fromLatin1(total)).Display());
     }
 }
 
