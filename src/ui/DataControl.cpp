@@ -37,18 +37,20 @@ bool IsCheckBox(const QWidget *box)
 
 QString FieldText(const db::FieldValue &field)
 {
+    const db::FieldType type = field.Type();
+    // A text reads once, straight from the row: lists fill thousands of them.
+    if (type != db::FieldType::Date && type != db::FieldType::Currency && type != db::FieldType::Boolean)
+        return field.ToString();
     const QVariant value = field.Value();
     if (db::IsNull(value))
         return QString();
-    switch (field.Type()) {
+    switch (type) {
     case db::FieldType::Date:
         return FormatDate(value.toDateTime().date());
     case db::FieldType::Currency:
         return value.value<db::Currency>().ToText(2);
-    case db::FieldType::Boolean:
-        return value.toBool() ? QStringLiteral("1") : QString();
     default:
-        return field.ToString();
+        return value.toBool() ? QStringLiteral("1") : QString();
     }
 }
 
