@@ -122,12 +122,13 @@ void MoveBatchPledge(const db::Database &parish, int familyId, const QString &fu
     pledge.Update();
 }
 
-void PostInBatch(const db::Database &parish, const Donation &entry, bool fundHasPledges)
+// The Weekly row as written, so the caller need not read it again.
+WeeklyTotals PostInBatch(const db::Database &parish, const Donation &entry, bool fundHasPledges)
 {
     MoveFamily(parish, entry.familyId, entry.amount, true);
     if (fundHasPledges)
         MoveBatchPledge(parish, entry.familyId, entry.fund, entry.amount, true);
-    AddToWeekly(parish, entry.date, entry.fund, entry.amount);
+    return AddToWeekly(parish, entry.date, entry.fund, entry.amount);
 }
 
 void ReverseInBatch(const db::Database &parish, const Donation &old, bool fundHasPledges)
@@ -156,23 +157,23 @@ Donation ReadDonation(const db::Recordset &row)
     return donation;
 }
 
-void AddToWeekly(const db::Database &parish, const QDate &date, const QString &fund, db::Currency amount)
+WeeklyTotals AddToWeekly(const db::Database &parish, const QDate &date, const QString &fund,
+                         db::Currency amount)
 {
     db::Recordset weekly = SeekWeekly(parish, date, fund);
+    WeeklyTotals totals{1, amount};
     if (weekly.NoMatch()) {
         weekly.AddNew();
         weekly.Field("Donation Date") = date;
         weekly.Field("Fund") = fund;
-        weekly.Field("Total") = amount;
-        weekly.Field("Entries") = 1;
     } else {
-        const db::Currency total = MoneyOrZero(weekly.Field("Total")) + amount;
-        const int entries = weekly.Field("Entries").ToInt() + 1;
+        totals = {weekly.Field("Entries").ToInt() + 1, MoneyOrZero(weekly.Field("Total")) + amount};
         weekly.Edit();
-        weekly.Field("Total") = total;
-        weekly.Field("Entries") = entries;
     }
+    weekly.Field("Total") = totals.total;
+    weekly.Field("Entries") = totals.entries;
     weekly.Update();
+    return totals;
 }
 
 void TakeFromWeekly(const db::Database &parish, const QDate &date, const QString &fund, db::Currency amount)
@@ -273,9 +274,9 @@ WeeklyTotals PostEntry(const db::Database &parish, db::Recordset &rows, const Do
     db::Transaction transaction;
     rows.AddNew();
     WriteDonation(rows, entry);
-    PostInBatch(parish, entry, fundHasPledges);
+    const WeeklyTotals totals = PostInBatch(parish, entry, fundHasPledges);
     transaction.Commit();
-    return WeeklyAfter(parish, entry.date, entry.fund);
+    return totals;
 }
 
 WeeklyTotals ChangeEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
@@ -286,9 +287,9 @@ WeeklyTotals ChangeEntry(const db::Database &parish, db::Recordset &rows, const 
     ReverseInBatch(parish, old, fundHasPledges);
     rows.Edit();
     WriteDonation(rows, entry);
-    PostInBatch(parish, entry, fundHasPledges);
+    const WeeklyTotals totals = PostInBatch(parish, entry, fundHasPledges);
     transaction.Commit();
-    return WeeklyAfter(parish, entry.date, entry.fund);
+    return totals;
 }
 
 WeeklyTotals DeleteEntry(const db::Database &parish, db::Recordset &rows, bool fundHasPledges)

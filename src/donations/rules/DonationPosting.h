@@ -28,8 +28,17 @@ struct Donation
 // The Donations row a recordset stands on.
 Donation ReadDonation(const db::Recordset &row);
 
-// The Weekly row of a date and fund gains an amount and one entry; a missing row is made.
-void AddToWeekly(const db::Database &parish, const QDate &date, const QString &fund, db::Currency amount);
+// A Weekly row's count and total.
+struct WeeklyTotals
+{
+    int entries = 0;
+    db::Currency total;
+};
+
+// The Weekly row of a date and fund gains an amount and one entry; a missing row is made. The row as
+// written.
+WeeklyTotals AddToWeekly(const db::Database &parish, const QDate &date, const QString &fund,
+                         db::Currency amount);
 // The Weekly row of a date and fund loses an amount and one entry; a missing row is passed over.
 void TakeFromWeekly(const db::Database &parish, const QDate &date, const QString &fund, db::Currency amount);
 // Paid of the family's first pledge to the fund moves by an amount (a Null Paid counting as 0); a family
@@ -59,11 +68,6 @@ QString DeleteQuestion(const Donation &donation);
 // a pledge of 0 that the gift has paid. Each runs in one transaction of the default workspace: the Donations
 // row, the family's total (and on posting its last gift), the pledge and the Weekly row move together or, on
 // an error (thrown as db::EngineError), not at all. Each returns the batch's Weekly row afterwards.
-struct WeeklyTotals
-{
-    int entries = 0;
-    db::Currency total;
-};
 
 // The Weekly row of a date and fund; nothing when there is none.
 std::optional<WeeklyTotals> ReadWeekly(const db::Database &parish, const QDate &date, const QString &fund);
