@@ -102,6 +102,15 @@ struct CellStore
     }
 };
 
+// A table's columns as every recordset opened on it has them: made once, not for each of the many opens a
+// posting or a look-up makes.
+struct TableColumns
+{
+    std::vector<Column> columns;
+    QHash<QString, int> columnByName;
+    QString columnList;
+};
+
 struct Row
 {
     qint64 rowid = 0;
@@ -167,7 +176,8 @@ struct RecordsetState
     std::optional<TranslatedSql> translated; // the query, for FindFirst criteria over its result
     std::shared_ptr<QueryDefState> query; // the query definition opened, whose parameters Requery reads again
     std::vector<Column> columns;
-    QHash<QString, int> columnByName;                          // lower-case name -> column
+    QHash<QString, int> columnByName; // lower-case name -> column
+    QString columnList;               // the columns' fields, quoted, when made in advance
     std::vector<std::pair<const char *, int>> columnByLiteral; // names asked for as literals
 
     // Dynaset and snapshot: the query and its parameter values; rows and their values read at open.
@@ -256,6 +266,8 @@ struct RecordsetState
 
 QString RecordsetState::ColumnList() const
 {
+    if (!columnList.isEmpty())
+        return columnList;
     QStringList names;
     for (const Column &column : columns)
         names << QuoteName(column.field);
@@ -749,9 +761,21 @@ void OnTable(RecordsetState &state, const Connection &connection, const TableMet
     state.type = type == RecordsetType::Default ? RecordsetType::Table : type;
     state.table = table.name;
     state.sourceTable = table.name;
-    for (const FieldMeta &field : table.fields)
-        state.columns.push_back(
-            Column{field.name, field.type, field.type == FieldType::Text ? field.size : 0, field.name, {}});
+    if (!table.columns) {
+        auto made = std::make_shared<TableColumns>();
+        for (const FieldMeta &field : table.fields) {
+            made->columnByName.insert(field.name.toLower(), static_cast<int>(made->columns.size()));
+            made->columns.push_back(Column{field.name, field.type,
+                                           field.type == FieldType::Text ? field.size : 0, field.name,
+                                           field.name.toUtf8()});
+        }
+        state.columns = made->columns;
+        made->columnList = state.ColumnList();
+        table.columns = std::move(made);
+    }
+    state.columns = table.columns->columns;
+    state.columnByName = table.columns->columnByName;
+    state.columnList = table.columns->columnList;
     state.updatable = !readOnly && state.type != RecordsetType::Snapshot;
     if (!state.IsTable()) {
         state.hasRowid = state.updatable;
@@ -815,9 +839,11 @@ void OnQuery(RecordsetState &state, Connection &connection, const QString &sql, 
 // Column lookups, the one-row read and the data version the rows stand on; then the rows.
 void Ready(RecordsetState &state, const Connection &connection)
 {
-    for (size_t c = 0; c < state.columns.size(); ++c) {
-        state.columnByName.insert(state.columns[c].name.toLower(), static_cast<int>(c));
-        state.columns[c].utf8 = state.columns[c].name.toUtf8();
+    if (state.columnByName.isEmpty()) { // a table's come made
+        for (size_t c = 0; c < state.columns.size(); ++c) {
+            state.columnByName.insert(state.columns[c].name.toLower(), static_cast<int>(c));
+            state.columns[c].utf8 = state.columns[c].name.toUtf8();
+        }
     }
     if (!state.table.isEmpty())
         state.readSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")

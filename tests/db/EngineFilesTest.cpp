@@ -155,6 +155,11 @@ TEST_F(EngineTest, FieldsAreAddedMovedAndDeletedButNotWhileIndexed)
     EXPECT_FALSE(
         db.TableDefs()[QStringLiteral("Parishioners")].Fields().Contains(QStringLiteral("Birth Date")));
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 1);
+    // A table opened after the change has its fields as they now are.
+    const db::Recordset after = db.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
+    EXPECT_EQ(ErrorOf([&] { after.Field("Birth Date"); }), 3265);
+    EXPECT_EQ(after.Field("Last Name").ToString(), QStringLiteral("Smythe"));
+    EXPECT_EQ(after.Fields().Count(), static_cast<int>(order.size()) - 3);
 }
 
 } // namespace

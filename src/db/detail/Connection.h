@@ -38,11 +38,15 @@ struct IndexMeta
     bool unique = false;
 };
 
+struct TableColumns; // what every recordset opened on a table shares (see Recordset.cpp)
+
 struct TableMeta
 {
     QString name;
     std::vector<FieldMeta> fields;  // in field order
     std::vector<IndexMeta> indexes; // in creation order
+    // Made by the first recordset opened on the table, kept until the definitions are read again.
+    mutable std::shared_ptr<const TableColumns> columns;
 
     int FieldIndex(const QString &field) const;
     const FieldMeta *Field(const QString &field) const;

@@ -257,7 +257,7 @@ void CreateTable(Connection &connection, const QString &table, std::vector<Field
                             .arg(connection.Qualified(table), columns.join(QStringLiteral(", "))));
         for (const FieldMeta &field : fields)
             InsertFieldMeta(connection, table, field);
-        TableMeta meta{table, fields, {}};
+        TableMeta meta{table, fields, {}, {}};
         CreateRoundingTriggers(connection, meta);
     });
 }
