@@ -15,6 +15,9 @@ namespace vestrel::report {
 
 namespace {
 
+// Rows a preview reads ahead of its layout at each step after page 1.
+constexpr int kRowsReadAhead = 2048;
+
 // Money and numbers as amounts: exact for money, a number rounded to the nearest ten-thousandth first.
 db::Currency AmountOf(const Value &v)
 {
@@ -135,6 +138,12 @@ public:
     }
 
     bool Done() const { return m_done; }
+    // The job that fed it goes: nothing steps it again, and its document stays as far as it was laid out.
+    void Detach(std::shared_ptr<const ReportResult> result)
+    {
+        m_feed = nullptr;
+        m_keep = std::move(result);
+    }
     // Pages no later row changes: all but the one still open.
     int FinishedPages() const { return int(m_doc.pages.size()) - (m_done || !m_pageOpen ? 0 : 1); }
     const Document &Doc() const { return m_doc; }
@@ -685,6 +694,7 @@ private:
     bool m_pageHasBody = false;
     int m_nextRow = -1; // the row the next band prints (page headers show it)
     RowFeed *m_feed;
+    std::shared_ptr<const ReportResult> m_keep; // once detached from its job
     std::vector<int> m_open; // by level, the groups whose rows are being laid out (into the result's), or -1
     int m_lastRow = -1;      // the last row printed (page footers show it)
     // By row of a list: the groups starting there, those ending there (innermost first), and the rows its
@@ -752,15 +762,30 @@ LayoutJob::LayoutJob(std::shared_ptr<const ReportResult> result, const LayoutOpt
 LayoutJob::LayoutJob(std::shared_ptr<const ReportResult> result, std::unique_ptr<RowFeed> feed,
                      const LayoutOptions &options)
     : m_result(std::move(result)), m_feed(std::move(feed)),
-      m_layouter(std::make_unique<Layouter>(*m_result, options, m_feed.get()))
+      m_layouter(std::make_shared<Layouter>(*m_result, options, m_feed.get()))
 {
 }
 
-LayoutJob::~LayoutJob() = default;
+LayoutJob::~LayoutJob()
+{
+    // The document may outlive the job (SharedDoc); the rows still unread go with the job.
+    m_layouter->Detach(m_result);
+}
 
 bool LayoutJob::Step(int rows)
 {
-    return Telling(*m_result, [&] { return m_layouter->Step(rows); });
+    return Telling(*m_result, [&] {
+        // Once page 1 is out, the rows are read ahead of the layout, so the query (and the read lock it holds
+        // on the data files) ends about as soon as a plain read of them would.
+        if (m_feed && !m_feed->Done() && m_layouter->FinishedPages() > 0)
+            m_feed->ReadAhead(kRowsReadAhead);
+        return m_layouter->Step(rows);
+    });
+}
+
+std::shared_ptr<const Document> LayoutJob::SharedDoc() const
+{
+    return std::shared_ptr<const Document>(m_layouter, &m_layouter->Doc());
 }
 
 bool LayoutJob::Done() const

@@ -42,11 +42,13 @@ public:
     // The pages no later step changes but for their pending texts: all of them once done.
     int FinishedPages() const;
     const Document &Doc() const;
+    // The document, kept as far as it was laid out after the job goes (with the rows it had not read yet).
+    std::shared_ptr<const Document> SharedDoc() const;
 
 private:
     std::shared_ptr<const ReportResult> m_result;
     std::unique_ptr<RowFeed> m_feed;
-    std::unique_ptr<Layouter> m_layouter;
+    std::shared_ptr<Layouter> m_layouter;
 };
 
 // A value as a template item shows it, by the item's format ("", "money", "count", "number", "date",

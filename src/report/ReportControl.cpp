@@ -81,7 +81,8 @@ QString ReportControl::Run()
             job = std::make_shared<LayoutJob>(started.result, std::move(started.feed), options);
             while (job->FinishedPages() < 1 && !job->Step(kRowsPerStep)) {
             }
-            m_document = std::shared_ptr<const Document>(job, &job->Doc());
+            // Not the job: closing the preview ends the job and whatever reading it still had to do.
+            m_document = job->SharedDoc();
         } else {
             auto result = std::make_shared<ReportResult>(RunReport(request));
             m_result = result;

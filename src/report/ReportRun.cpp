@@ -770,6 +770,16 @@ struct RowFeed::State
         }
     }
 
+    // Runs the reading, a formula's fault told as the whole run tells it.
+    template <typename Work> void Reading(Work work)
+    {
+        try {
+            work();
+        } catch (const FormulaError &e) {
+            throw ReportError(FormulaMessage(QStringLiteral("the report %1").arg(templateName), e));
+        }
+    }
+
     // Closes the groups from the level in, at their last row; the outermost closing is summarized.
     void CloseGroups(size_t level, int lastRow)
     {
@@ -790,14 +800,21 @@ bool RowFeed::Need(int row)
 {
     State &s = *m_state;
     const ReportResult &r = *s.result;
-    try {
+    s.Reading([&] {
         while (!s.done && (int(r.rows.size()) <= row + 1 || (!s.open.empty() && s.open[0] >= 0 &&
                                                              r.groups[size_t(s.open[0])].firstRow <= row)))
             s.ReadOne();
-    } catch (const FormulaError &e) {
-        throw ReportError(FormulaMessage(QStringLiteral("the report %1").arg(s.templateName), e));
-    }
+    });
     return row >= 0 && row < int(r.rows.size());
+}
+
+void RowFeed::ReadAhead(int rows)
+{
+    State &s = *m_state;
+    s.Reading([&] {
+        for (int i = 0; i < rows && !s.done; ++i)
+            s.ReadOne();
+    });
 }
 
 bool RowFeed::Done() const

@@ -43,6 +43,8 @@ public:
     // Reads on until the row is in the result with every group holding it closed, and whether it is the last
     // is known; false when there is no such row. Throws ReportError as RunReport does.
     bool Need(int row);
+    // Reads up to that many rows more, whatever the layout needs yet. Throws as Need does.
+    void ReadAhead(int rows);
     // Every row is read and the run summarized.
     bool Done() const;
 

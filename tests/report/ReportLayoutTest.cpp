@@ -558,6 +558,25 @@ TEST_F(ReportLayoutTest, AListReadAsItIsLaidOutComesOutAsReadWhole)
             EXPECT_EQ(read.Total(QString::fromLatin1(total)).Display(),
                       whole.Total(QString::fromLatin1(total)).Display());
     }
+
+    // While the preview still reads, its query holds the data files against writers; closed before the end,
+    // it lets go of them at once, its first pages still at hand.
+    ReportControl control = Control(QStringLiteral("DonRep4"));
+    control.DataFiles[2] = control.DataFiles[0];
+    control.Destination = ReportDestination::Preview;
+    std::shared_ptr<LayoutJob> job;
+    ReportControl::SetPreviewHandler([&job](std::shared_ptr<LayoutJob> shown, const QString &) {
+        job = std::move(shown);
+        return QString();
+    });
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    ReportControl::SetPreviewHandler({});
+    const QString write = QStringLiteral("UPDATE Parishioners SET City = 'Napanee' WHERE ID = 1");
+    EXPECT_THROW(QueryRows(ParishFile(), write), std::runtime_error);
+    job.reset();
+    EXPECT_NO_THROW(QueryRows(ParishFile(), write));
+    ASSERT_TRUE(control.LastDocument());
+    EXPECT_TRUE(control.LastDocument()->pages[0].Texts().contains(QStringLiteral("Total for Ann1 O'Neil-1")));
 }
 
 // Wrapping takes a quicker way for texts well inside their width; near the width, and for characters whose
