@@ -1,7 +1,8 @@
 // The donation report dialog's List of Individual Donations over a generated parish of 5,000 families with a
 // year of weekly gifts (255,000 gifts): from Print, with the control set as the dialog sets it, to its first
 // page painted in the preview, against the raw SQLite read of the same rows in the same order. Run with
-// --benchmark_repetitions=5 and compare the medians.
+// --benchmark_repetitions=5 and compare the medians. The preview reads the rows as it lays them out: its
+// counter says how many it had read when page 1 was painted.
 
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
@@ -144,7 +145,7 @@ void PrintToFirstPreviewPage(benchmark::State &state)
         state.ResumeTiming();
     }
     report::ReportControl::SetPreviewHandler({});
-    state.counters["rows"] = double(control.LastResult() ? control.LastResult()->rows.size() : 0);
+    state.counters["rowsReadForPage1"] = double(control.LastResult() ? control.LastResult()->rows.size() : 0);
 }
 
 // The same rows, joined, selected and ordered as the report reads them, each column read once.
