@@ -1,9 +1,12 @@
 #pragma once
 
 #include "db/Engine.h"
+#include "db/SqlExtensions.h"
 #include "support/TempFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -108,6 +111,20 @@ protected:
     {
         if (db::DBEngine::Workspaces(0).InTransaction())
             db::DBEngine::Workspaces(0).Rollback();
+    }
+
+    // Writes past the engine's rules, as an older program or another tool could have.
+    void WriteRaw(const char *sql)
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        db::RegisterSqlExtensions(raw); // the functions the file's triggers call
+        char *error = nullptr;
+        const QByteArray text = QByteArrayLiteral("PRAGMA ignore_check_constraints = 1; ") + sql;
+        EXPECT_EQ(sqlite3_exec(raw, text.constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(raw);
     }
 
     void AddFamily(int id, const QString &lastName, const QString &envelope = QString())

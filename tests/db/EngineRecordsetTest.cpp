@@ -238,7 +238,7 @@ TEST_F(RecordsetTest, DynasetAndSnapshotReadTheirRowsAsATableDoes)
     rs.Field("Last Name") = QStringLiteral("Plain");
     rs.Update();
     // A money value beyond the type's range, written before the field refused it, fails every way.
-    db.Execute(QStringLiteral("Update Parishioners Set [Total Donations] = 1E300 where ID = 2"));
+    WriteRaw("UPDATE Parishioners SET \"Total Donations\" = 1e300 WHERE ID = 2");
 
     const QString select = QStringLiteral("Select * from Parishioners order by ID");
     for (const RecordsetType type : {RecordsetType::Dynaset, RecordsetType::Snapshot}) {
@@ -253,6 +253,10 @@ TEST_F(RecordsetTest, DynasetAndSnapshotReadTheirRowsAsATableDoes)
                     << "row " << id << ", " << rows.Field(c).Name().toStdString();
         }
     }
+    db::Recordset second = db.OpenRecordset(select, RecordsetType::Snapshot);
+    second.MoveLast();
+    EXPECT_EQ(TypedReads(second.Field("Total Donations")).toStdString(),
+              "error 3349|error 3349|error 3349|error 3349|error 3349");
     // Computed columns, typed by the dialect or not at all.
     db::Recordset computed = db.OpenRecordset(
         QStringLiteral("Select ID * 1000 as Big, [Last Name] + '!' as Shout, Null as Nothing "

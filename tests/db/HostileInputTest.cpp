@@ -50,19 +50,6 @@ protected:
         }
     }
 
-    // Writes past the engine's rules, as an older program or another tool could have.
-    void WriteRaw(const char *sql)
-    {
-        sqlite3 *raw = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
-        char *error = nullptr;
-        const QByteArray text = QByteArrayLiteral("PRAGMA ignore_check_constraints = 1; ") + sql;
-        EXPECT_EQ(sqlite3_exec(raw, text.constData(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(raw);
-    }
-
     // The families of the donations a dialect condition selects, as a query, as FindFirst and as an Execute
     // sees them ("1,3"); the error number when it fails, the same on every path.
     QString Selected(const QString &condition)
