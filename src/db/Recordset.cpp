@@ -970,8 +970,17 @@ bool FieldValue::IsNull() const
             return type != FieldType::Boolean;
         // Typing these never fails, and never gives Null.
         if (IsTextType(type) || IsIntegerType(type) || type == FieldType::Boolean ||
-            type == FieldType::Double || type == FieldType::Single)
+            type == FieldType::Double || type == FieldType::Single || type == FieldType::Date)
             return false;
+        // Money beyond the type's range fails here as its typing does.
+        if (type == FieldType::Currency && cell->kind == Cell::Real) {
+            StoredCurrency(cell->real);
+            return false;
+        }
+        if (type == FieldType::Currency && cell->kind == Cell::Integer) {
+            StoredCurrency(static_cast<double>(cell->integer));
+            return false;
+        }
     }
     return db::IsNull(Value());
 }
