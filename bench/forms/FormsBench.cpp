@@ -45,6 +45,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -361,27 +362,40 @@ double RawPosting(const QString &path, int family)
     return Time([&] { file.Exec(sql.constData()); });
 }
 
+double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// A posting's time is mostly its disk sync, which swings from one to the next: each pass posts several gifts,
+// each beside its raw twin, and reports the middle of each side.
 void DonationPosted(benchmark::State &state)
 {
+    constexpr int kPostings = 9;
     auto form = OpenDonations(Full());
     const QString path = Full().File(QStringLiteral("Parishio.mdb"));
+    QLineEdit *envelope = Box(form.get(), "EnvelBox");
+    QLineEdit *amount = Box(form.get(), "AmountBox");
     int family = 1;
     for (auto _ : state) {
-        ++family;
-        const double raw = RawPosting(path, family);
-        const int before = form->Grid().Entries();
-        QLineEdit *envelope = Box(form.get(), "EnvelBox");
-        QLineEdit *amount = Box(form.get(), "AmountBox");
-        envelope->setFocus();
-        QTest::keyClicks(envelope, QString::number(family));
-        QTest::keyClick(envelope, Qt::Key_Return);
-        QTest::keyClicks(amount, QStringLiteral("1"));
-        const double form_ms = Time([&] {
-            QTest::keyClick(amount, Qt::Key_Return);
-            Draw();
-        });
-        Check(form->Grid().Entries() == before + 1, "posting");
-        Report(state, form_ms, raw, 0);
+        std::vector<double> forms, raws, widgets;
+        for (int i = 0; i < kPostings; ++i) {
+            ++family;
+            raws.push_back(RawPosting(path, family));
+            const int before = form->Grid().Entries();
+            envelope->setFocus();
+            QTest::keyClicks(envelope, QString::number(family));
+            QTest::keyClick(envelope, Qt::Key_Return);
+            QTest::keyClicks(amount, QStringLiteral("1"));
+            // The handler writes the rows and updates the grid and boxes; drawing them is the widgets' part.
+            const double handled = Time([&] { QTest::keyClick(amount, Qt::Key_Return); });
+            const double drawn = Time(Draw);
+            Check(form->Grid().Entries() == before + 1, "posting");
+            forms.push_back(handled + drawn);
+            widgets.push_back(drawn);
+        }
+        Report(state, Median(forms), Median(raws), Median(widgets));
     }
 }
 
