@@ -108,16 +108,19 @@ qreal PointMetrics::Width(const QString &text) const
 
 qreal PointMetrics::QuickWidth(const QString &text) const
 {
+    constexpr char16_t kEnd = 0x300;
+    if (m_advances.empty())
+        m_advances.assign(kEnd, -1);
     qreal sum = 0;
     for (const QChar c : text) {
         // Tabs, soft hyphens, combining marks and other scripts take their width from their neighbours.
         const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u >= 0x300)
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u >= kEnd)
             return std::numeric_limits<qreal>::infinity();
-        auto it = m_advances.constFind(c.unicode());
-        if (it == m_advances.constEnd())
-            it = m_advances.insert(c.unicode(), m_metrics.horizontalAdvance(c));
-        sum += it.value();
+        qreal &advance = m_advances[u];
+        if (advance < 0)
+            advance = m_metrics.horizontalAdvance(c);
+        sum += advance;
     }
     return sum;
 }

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QString>
 
 #include <utility>
@@ -53,7 +52,8 @@ private:
 
     QFont m_font;
     QFontMetricsF m_metrics;
-    mutable QHash<char16_t, qreal> m_advances;
+    // The advance of each character QuickWidth takes, by its code; negative until measured.
+    mutable std::vector<qreal> m_advances;
 };
 
 } // namespace vestrel::report
