@@ -57,7 +57,6 @@ Shaped Shape(const QFont &font, const QString &text)
 struct TextPainter::Face
 {
     QString role;
-    qreal size = 0;
     QFont font;   // as the painter holds it for its device
     QRawFont raw; // invalid: each text of the face is shaped
     qreal ascent = 0;
@@ -128,9 +127,7 @@ TextPainter::~TextPainter() = default;
 
 TextPainter::Face &TextPainter::FaceOf(const TextElement &text)
 {
-    const auto matches = [&text](const Face &face) {
-        return face.role == text.font && face.size == text.size;
-    };
+    const auto matches = [&text](const Face &face) { return face.role == text.font; };
     if (m_last && matches(*m_last))
         return *m_last;
     for (const auto &face : m_faces)
@@ -138,10 +135,7 @@ TextPainter::Face &TextPainter::FaceOf(const TextElement &text)
             return *(m_last = face.get());
     auto face = std::make_unique<Face>();
     face->role = text.font;
-    face->size = text.size;
     face->font = m_fonts.Font(text.font);
-    if (text.size > 0)
-        face->font.setPointSizeF(text.size);
     if (m_glyphs) {
         // Shape with the font as the painter resolves it for the device, as drawText does.
         m_painter.setFont(face->font);
@@ -202,13 +196,22 @@ bool TextPainter::Gather(Face &face, const TextElement &text, const QRectF &rect
 
 void TextPainter::Draw(const TextElement &text, const QRectF &rect)
 {
-    Face &face = FaceOf(text);
-    if (m_glyphs && Gather(face, text, rect))
-        return;
-    Flush();
-    if (m_painterFont != &face) {
-        m_painter.setFont(face.font);
-        m_painterFont = &face;
+    if (text.size > 0) {
+        // A text shrunk to its box mostly has a size of its own, too rare a font to be worth learning.
+        Flush();
+        QFont font = m_fonts.Font(text.font);
+        font.setPointSizeF(text.size);
+        m_painter.setFont(font);
+        m_painterFont = nullptr;
+    } else {
+        Face &face = FaceOf(text);
+        if (m_glyphs && Gather(face, text, rect))
+            return;
+        Flush();
+        if (m_painterFont != &face) {
+            m_painter.setFont(face.font);
+            m_painterFont = &face;
+        }
     }
     // Layout has already fitted the text; clipping would only cost time and lose a glyph to rounding.
     m_painter.drawText(rect, int(text.align | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip,
