@@ -7,8 +7,8 @@
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
 
-#include "admin/Rebuilds.h"
-#include "admin/YearendRules.h"
+#include "admin/rules/Rebuilds.h"
+#include "admin/rules/YearendRules.h"
 #include "db/DBEngine.h"
 #include "db/SqlExtensions.h"
 

@@ -7,7 +7,7 @@
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
 
-#include "admin/BulkRules.h"
+#include "admin/rules/BulkRules.h"
 #include "db/DBEngine.h"
 #include "db/SqlExtensions.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/BulkRules.h"
+#include "admin/rules/BulkRules.h"
 #include "db/Database.h"
 #include "ui/FormBase.h"
 #include "ui/MessageBoxService.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/CopyFileRules.h"
+#include "admin/rules/CopyFileRules.h"
 
 #include "ui/FormBase.h"
 

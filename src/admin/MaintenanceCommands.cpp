@@ -1,6 +1,6 @@
 #include "admin/MaintenanceCommands.h"
 
-#include "admin/Rebuilds.h"
+#include "admin/rules/Rebuilds.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

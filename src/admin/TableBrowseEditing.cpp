@@ -1,7 +1,7 @@
 // The table browser's writes: typed cells, rows and deletions.
-#include "admin/Companions.h"
 #include "admin/TableBrowseForm.h"
-#include "admin/TableRules.h"
+#include "admin/rules/Companions.h"
+#include "admin/rules/TableRules.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "parish/rules/FamilyRules.h"

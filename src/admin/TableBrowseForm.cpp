@@ -1,6 +1,6 @@
 #include "admin/TableBrowseForm.h"
 
-#include "admin/TableRules.h"
+#include "admin/rules/TableRules.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "db/SqlExtensions.h"

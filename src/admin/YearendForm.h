@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/YearendRules.h"
+#include "admin/rules/YearendRules.h"
 
 #include "ui/FormBase.h"
 

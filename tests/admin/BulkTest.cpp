@@ -2,10 +2,10 @@
 
 #include "AdminFixture.h"
 
-#include "admin/BulkRules.h"
 #include "admin/MassDeleteForm.h"
 #include "admin/MassEditForm.h"
 #include "admin/MenuWiring.h"
+#include "admin/rules/BulkRules.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "shared/CriterionRules.h"

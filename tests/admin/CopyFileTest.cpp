@@ -1,7 +1,7 @@
 #include "AdminFixture.h"
 
 #include "admin/CopyFile.h"
-#include "admin/CopyFileRules.h"
+#include "admin/rules/CopyFileRules.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

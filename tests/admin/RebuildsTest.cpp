@@ -1,6 +1,6 @@
 #include "AdminFixture.h"
 
-#include "admin/Rebuilds.h"
+#include "admin/rules/Rebuilds.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

@@ -1,7 +1,7 @@
 #include "AdminFixture.h"
 
-#include "admin/Companions.h"
-#include "admin/TableRules.h"
+#include "admin/rules/Companions.h"
+#include "admin/rules/TableRules.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 

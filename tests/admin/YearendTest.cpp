@@ -1,7 +1,7 @@
 #include "AdminFixture.h"
 
 #include "admin/YearendForm.h"
-#include "admin/YearendRules.h"
+#include "admin/rules/YearendRules.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

@@ -1,4 +1,4 @@
-#include "admin/Rebuilds.h"
+#include "admin/rules/Rebuilds.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

@@ -1,4 +1,4 @@
-#include "admin/YearendRules.h"
+#include "admin/rules/YearendRules.h"
 
 #include "datastore/DataStoreContext.h"
 #include "datastore/FileNames.h"

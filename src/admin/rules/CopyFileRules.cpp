@@ -1,4 +1,4 @@
-#include "admin/CopyFileRules.h"
+#include "admin/rules/CopyFileRules.h"
 
 #include "datastore/FileNames.h"
 #include "datastore/Repair.h"

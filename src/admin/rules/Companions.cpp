@@ -1,4 +1,4 @@
-#include "admin/Companions.h"
+#include "admin/rules/Companions.h"
 
 #include "datastore/DbCreator.h"
 #include "datastore/Schema.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "admin/Companions.h"
-#include "admin/TableRules.h"
+#include "admin/rules/Companions.h"
+#include "admin/rules/TableRules.h"
 #include "db/Database.h"
 
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "admin/BulkRules.h"
+#include "admin/rules/BulkRules.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

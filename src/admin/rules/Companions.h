@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/TableRules.h"
+#include "admin/rules/TableRules.h"
 #include "db/Database.h"
 
 #include <QString>

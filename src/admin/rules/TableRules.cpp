@@ -1,4 +1,4 @@
-#include "admin/TableRules.h"
+#include "admin/rules/TableRules.h"
 
 #include "db/Currency.h"
 #include "db/EngineError.h"
