@@ -58,7 +58,8 @@ db::Currency Whole(qint64 count);
 std::optional<db::Currency> PerCent(double part, double whole);
 
 // The collections branches (codes 10, 11, 12, 20, 21).
-Rows AmountGiven(const BuildContext &context);
+// The amount-given profile also tells what fell in no range.
+Rows AmountGiven(const BuildContext &context, OutsideRanges &outside);
 Rows FrequencyOfGiving(const BuildContext &context);
 Rows SpecialFund(const BuildContext &context);
 Rows MonthlyCollections(const BuildContext &context);

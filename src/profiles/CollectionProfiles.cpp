@@ -3,12 +3,16 @@
 #include "profiles/Queries.h"
 
 #include <map>
+#include <unordered_set>
 
 namespace vestrel::profiles::detail {
 
 namespace {
 
 const QString kParish = QStringLiteral("Parishio.mdb");
+
+// The family the loose collection is posted to: its gifts count, but it is no donor.
+constexpr int kLooseCollections = 0;
 
 // The gifts of a scope, as a condition on Donations.
 QString DonationScope(GiftScope scope)
@@ -83,25 +87,37 @@ std::vector<WeeklyTotal> ReadWeekly(const BuildContext &context)
 
 } // namespace
 
-Rows AmountGiven(const BuildContext &context)
+Rows AmountGiven(const BuildContext &context, OutsideRanges &outside)
 {
     const db::Database parish = context.OpenCurrent(kParish);
     const AllGiving all = ReadAllGiving(parish);
     const std::vector<Range> ranges = context.Ranges();
     std::vector<qint64> entries(ranges.size());
     std::vector<db::Currency> sums(ranges.size());
-    // One read of the amounts in scope, each compared exactly with the bounds as typed.
-    for (db::Recordset gifts = OpenBound(parish, QStringLiteral("Select Amount from Donations") +
+    std::vector<std::unordered_set<int>> donors(ranges.size());
+    outside = {};
+    // One read of the gifts in scope, each amount compared exactly with the bounds as typed; a gift that
+    // falls between two ranges is counted as outside them rather than lost.
+    for (db::Recordset gifts = OpenBound(parish, QStringLiteral("Select ID, Amount from Donations") +
                                                      DonationScope(context.request.scope));
          !gifts.Eof(); gifts.MoveNext()) {
-        if (gifts.Field(0).IsNull())
+        if (gifts.Field(1).IsNull())
             continue;
-        const db::Currency amount = gifts.Field(0).ToCurrency();
+        const int id = gifts.Field(0).ToInt();
+        const db::Currency amount = gifts.Field(1).ToCurrency();
+        bool ranged = false;
         for (size_t i = 0; i < ranges.size(); ++i) {
             if (amount >= ranges[i].low && amount <= ranges[i].high) {
                 ++entries[i];
                 sums[i] += amount;
+                if (id != kLooseCollections)
+                    donors[i].insert(id);
+                ranged = true;
             }
+        }
+        if (!ranged) {
+            ++outside.entries;
+            outside.amount += amount;
         }
     }
     Rows rows;
@@ -112,6 +128,7 @@ Rows AmountGiven(const BuildContext &context)
         if (entries[i] > 0)
             row.total = sums[i];
         SetGivingShares(row, entries[i], sums[i], all);
+        row.count[2] = Whole(qint64(donors[i].size()));
         rows.push_back(row);
     }
     return rows;
@@ -144,15 +161,18 @@ Rows FrequencyOfGiving(const BuildContext &context)
         thresholds[c] = static_cast<float>(sundays / 52.0 * factors[c]);
 
     qint64 entries[7] = {};
+    qint64 donors[7] = {};
     db::Currency sums[7];
     bool touched[7] = {};
     bool anyDonor = false;
-    const auto place = [&](qint64 count, db::Currency sum) {
+    const auto place = [&](int id, qint64 count, db::Currency sum) {
         int c = 0;
         while (c < 6 && !(static_cast<float>(count) >= thresholds[c]))
             ++c;
         entries[c] += count;
         sums[c] += sum;
+        if (id != kLooseCollections)
+            ++donors[c];
         touched[c] = true;
     };
     // One read of the gifts in scope in donor order, each donor's entries and sum taken as the rows pass.
@@ -165,7 +185,7 @@ Rows FrequencyOfGiving(const BuildContext &context)
          !gifts.Eof(); gifts.MoveNext()) {
         const int id = gifts.Field(0).ToInt();
         if (donor && *donor != id) {
-            place(count, sum);
+            place(*donor, count, sum);
             count = 0;
             sum = {};
         }
@@ -176,7 +196,7 @@ Rows FrequencyOfGiving(const BuildContext &context)
     }
     if (!anyDonor)
         return {};
-    place(count, sum);
+    place(*donor, count, sum);
 
     Rows rows;
     for (int c = 0; c < 7; ++c) {
@@ -188,6 +208,7 @@ Rows FrequencyOfGiving(const BuildContext &context)
         row.total = sums[c];
         if (touched[c])
             SetGivingShares(row, entries[c], sums[c], all);
+        row.count[2] = Whole(donors[c]);
         rows.push_back(row);
     }
     return rows;

@@ -363,7 +363,7 @@ Rows ParishionersAttribute(const BuildContext &context)
     return rows;
 }
 
-Rows Compute(const BuildContext &context)
+Rows Compute(const BuildContext &context, ProfileOutcome &outcome)
 {
     switch (context.request.code) {
     case 3:
@@ -378,7 +378,7 @@ Rows Compute(const BuildContext &context)
     case 19:
         return Demographic(context);
     case 10:
-        return AmountGiven(context);
+        return AmountGiven(context, outcome.outside.emplace());
     case 11:
         return FrequencyOfGiving(context);
     case 12:
@@ -413,7 +413,7 @@ ProfileOutcome BuildProfile(const ProfileRequest &request)
         return outcome;
     }
     try {
-        outcome.rows = Compute(BuildContext(request, *year));
+        outcome.rows = Compute(BuildContext(request, *year), outcome);
     } catch (const NoProfile &none) {
         outcome.information = none.message;
     } catch (const db::EngineError &error) {
@@ -421,8 +421,10 @@ ProfileOutcome BuildProfile(const ProfileRequest &request)
     } catch (const std::exception &error) {
         outcome.error = QString::fromLocal8Bit(error.what());
     }
-    if (!outcome.Built())
+    if (!outcome.Built()) {
         outcome.rows.clear();
+        outcome.outside.reset();
+    }
     return outcome;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace vestrel::profiles {
@@ -36,12 +37,25 @@ struct ProfileRequest
     QString dataFolder;
 };
 
+// The gifts in scope that fell in no range of the amount-given profile, so the page can say what its ranges
+// left out.
+struct OutsideRanges
+{
+    qint64 entries = 0;
+    db::Currency amount;
+
+    friend bool operator==(const OutsideRanges &, const OutsideRanges &) = default;
+};
+
 // The rows of a profile, or why there are none: an information message (no parish ministries) or an error
 // (a past-year folder without its file, a table or criterion the engine refuses). Only built rows are
-// printed or drawn.
+// printed or drawn. The amount-given and frequency profiles also write, in Count 3, the distinct donors of a
+// row (the loose collection is no donor), which their graphs draw as "Donors".
 struct ProfileOutcome
 {
     std::vector<shared::ProfileRow> rows;
+    // The amount-given profile only.
+    std::optional<OutsideRanges> outside;
     QString information;
     QString error;
 

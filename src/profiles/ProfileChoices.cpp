@@ -1,5 +1,6 @@
 #include "profiles/ProfileChoices.h"
 
+#include "db/Currency.h"
 #include "report/formula/FormulaText.h"
 
 namespace vestrel::profiles {
@@ -154,6 +155,12 @@ bool ReadsParishFile(int code)
     return code == 20;
 }
 
+std::vector<QString> OutsideRangesFormulas(const OutsideRanges &outside)
+{
+    return {QStringLiteral("NoRangeEntries= ") + QString::number(outside.entries),
+            QStringLiteral("NoRangeAmount= ") + outside.amount.ToText(4)};
+}
+
 std::optional<QString> CheckRowAbove(const QString &fromAbove, const QString &toAbove)
 {
     if (!toAbove.isEmpty() && !IsNumeric(toAbove))
@@ -172,12 +179,17 @@ std::optional<QString> CheckFrom(const QString &from, const std::optional<QStrin
     return std::nullopt;
 }
 
-QString NextFrom(const QString &to)
+QString NextFrom(const QString &to, RangeUnit unit)
 {
     double value = 0.0;
     if (!IsNumeric(to, &value))
         return {};
-    return QString::number(value + 1, 'g', 15);
+    if (unit == RangeUnit::Years)
+        return QString::number(value + 1, 'g', 15);
+    // Money steps by a cent, reckoned exactly: 49.99 is followed by 50.00.
+    const std::optional<db::Currency> amount = db::Currency::FromText(to.trimmed());
+    const db::Currency cent = db::Currency::FromUnits(db::Currency::Scale / 100);
+    return ((amount ? *amount : db::Currency::FromDouble(value)) + cent).ToText(2);
 }
 
 int PastYear(const QString &workingYear, int todayYear, int i)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace vestrel::profiles {
 
@@ -46,13 +47,21 @@ QString GraphTemplate(int code);
 // True when the report reads the data folder's parish file (three times) instead of the system database.
 bool ReadsParishFile(int code);
 
+// The report slots from which a profile's own further formulas are set at each print.
+inline constexpr size_t kFirstOwnFormulaSlot = 5;
+// The amount-given page's formulas for the gifts in scope that fell in no range.
+std::vector<QString> OutsideRangesFormulas(const OutsideRanges &outside);
+
 // The checks made when the focus enters a range box. Each gives the message to show, or nothing.
 // Entering FromRange(i), i > 0: the row above.
 std::optional<QString> CheckRowAbove(const QString &fromAbove, const QString &toAbove);
 // Entering ToRange(i): its own row's From, against the To above it for i > 0 (toAbove is then given).
 std::optional<QString> CheckFrom(const QString &from, const std::optional<QString> &toAbove);
-// Enter in ToRange(i): the next row's From, the value plus one; empty when the value is no number.
-QString NextFrom(const QString &to);
+// What the range boxes hold: ages in whole years, or amounts of money.
+enum class RangeUnit { Years, Dollars };
+// Enter in ToRange(i): the next row's From, the value plus one year, or plus one cent for money so that no
+// gift falls between two ranges; empty when the value is no number.
+QString NextFrom(const QString &to, RangeUnit unit);
 
 // The year a past-year folder box stands for: the working year less (i + 1); this calendar year's when
 // the working year is not a number.

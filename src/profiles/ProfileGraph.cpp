@@ -87,14 +87,14 @@ void SixYears(GraphPlan &plan, const std::vector<ProfileRow> &rows, int cy, cons
     }
 }
 
-// Codes 10 and 11: the count or the amount; over 10000 every value in thousands.
+// Codes 10 and 11: the distinct donors or the amount; over 10000 every value in thousands. A range or class
+// without gifts has no amount: it is drawn as 0, as its page shows it.
 void AmountOrDonors(GraphPlan &plan, const ProfileGraphRequest &request, const std::vector<ProfileRow> &rows,
                     size_t points)
 {
     Currency largest;
     for (size_t p = 0; p < points && p < rows.size(); ++p) {
-        const Currency value =
-            request.donors ? Need(rows[p].count[0], "Count 1") : Need(rows[p].total, "Total");
+        const Currency value = request.donors ? Need(rows[p].count[2], "Count 3") : OrZero(rows[p].total);
         plan.values[0][p] = value;
         largest = std::max(largest, value);
     }

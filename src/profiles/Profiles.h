@@ -82,11 +82,14 @@ private:
     void ShowPastYears();
     void ScopeClicked();
     void FundLeft();
+    // The code of the fund chosen in the fund list; empty when none is.
+    QString ChosenFund() const;
     ProfileRequest Request() const;
     // print
     void Print();
     bool PrintSteps();
     bool CheckRanges();
+    void SetOwnFormulas();
     bool PrintGraphSteps();
     void Exit();
     // graphs
@@ -124,7 +127,8 @@ private:
     QString m_table;
     QString m_dataFile;
     QString m_criterion;
-    QString m_fund;
+    // What the last amount-given build left outside its ranges.
+    std::optional<OutsideRanges> m_outside;
 
     QLabel *m_reportLabel = nullptr;
     QTreeWidget *m_outline = nullptr;

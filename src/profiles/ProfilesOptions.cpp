@@ -69,7 +69,8 @@ bool Profiles::RangeBoxEvent(int row, bool isTo, QEvent *event)
         if (!isTo) {
             m_toRange[i]->setFocus(Qt::TabFocusReason);
         } else if (row < 4) {
-            m_fromRange[i + 1]->setText(NextFrom(m_toRange[i]->text()));
+            m_fromRange[i + 1]->setText(
+                NextFrom(m_toRange[i]->text(), m_profileCode == 10 ? RangeUnit::Dollars : RangeUnit::Years));
             m_fromRange[i + 1]->setFocus(Qt::TabFocusReason);
         } else {
             m_acceptButton->setFocus(Qt::TabFocusReason);
@@ -164,10 +165,17 @@ void Profiles::SpecialFunds()
 
 void Profiles::FundLeft()
 {
+    if (m_combo1->currentIndex() >= 0)
+        m_report.Formulas[3] = SpecialFundTitle(m_combo1->currentText());
+}
+
+QString Profiles::ChosenFund() const
+{
+    // Read from the list itself, so a fund chosen by the arrow keys counts even while the list keeps the
+    // focus.
     if (m_combo1->currentIndex() < 0)
-        return;
-    m_fund = QString(QChar(char16_t(m_combo1->currentData().toInt())));
-    m_report.Formulas[3] = SpecialFundTitle(m_combo1->currentText());
+        return {};
+    return QString(QChar(char16_t(m_combo1->currentData().toInt())));
 }
 
 void Profiles::ScopeClicked()
@@ -195,7 +203,7 @@ ProfileRequest Profiles::Request() const
     }
     request.table = m_table;
     request.criterion = m_criterion;
-    request.fund = m_fund;
+    request.fund = m_profileCode == 12 ? ChosenFund() : QString();
     request.scope = m_regularOption->isChecked()   ? GiftScope::Regular
                     : m_specialOption->isChecked() ? GiftScope::Special
                                                    : GiftScope::All;
@@ -208,6 +216,13 @@ ProfileRequest Profiles::Request() const
 bool Profiles::CreateProTable()
 {
     const ProfileRequest request = Request();
+    m_outside.reset();
+    if (m_profileCode == 12 && request.fund.isEmpty()) {
+        services().boxes.Show(QStringLiteral("Choose a fund."), QStringLiteral("Missing fund"),
+                              ui::MsgIcon::Information);
+        m_combo1->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     ProfileOutcome outcome;
     try {
         const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(m_state.SystemDbPath());
@@ -233,6 +248,7 @@ bool Profiles::CreateProTable()
     default:
         break;
     }
+    m_outside = outcome.outside;
     if (!outcome.error.isEmpty())
         services().boxes.Error(outcome.error);
     else if (!outcome.information.isEmpty())

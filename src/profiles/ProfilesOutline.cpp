@@ -89,7 +89,7 @@ void Profiles::Choose(int entry)
     m_chkGraph->setEnabled(GraphIsChosenProfiles());
     m_dataFile = DemographicFile(chosen.code);
     m_criterion.clear();
-    m_fund.clear();
+    m_outside.reset();
     const QString name = ProfileName(chosen);
     {
         const ui::BusyCursor busy;

@@ -60,7 +60,21 @@ bool Profiles::PrintSteps()
     }
     if (m_profileCode == 2)
         m_report.Formulas[3] = StatisticsTitleFormula();
+    SetOwnFormulas();
     return PrintGraphSteps();
+}
+
+// The formulas of the chosen profile's page beyond the title slots; the slots of another profile's are
+// emptied, so its template never meets names it does not know.
+void Profiles::SetOwnFormulas()
+{
+    for (size_t slot = kFirstOwnFormulaSlot; slot < m_report.Formulas.size(); ++slot)
+        m_report.Formulas[slot].clear();
+    std::vector<QString> own;
+    if (m_profileCode == 10 && m_outside)
+        own = OutsideRangesFormulas(*m_outside);
+    for (size_t i = 0; i < own.size(); ++i)
+        m_report.Formulas[kFirstOwnFormulaSlot + i] = own[i];
 }
 
 // The entry checks again over every row that counts, since the last box typed into was never left.

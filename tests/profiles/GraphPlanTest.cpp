@@ -203,6 +203,7 @@ TEST(GraphPlanTest, AmountsOverTenThousandAreDrawnInThousands)
             row.from = QStringLiteral("1");
             row.to = QStringLiteral("500");
             row.count[0] = Currency::FromWhole(3);
+            row.count[2] = Currency::FromWhole(2);
             row.total = Money(amount);
             out.push_back(row);
         }
@@ -220,14 +221,34 @@ TEST(GraphPlanTest, AmountsOverTenThousandAreDrawnInThousands)
     request.kind = GraphKind::Pie;
     const GraphPlan pie = Drawn(request, rows("10000.01"));
     EXPECT_EQ(pie.pieLabels[1], QStringLiteral("10000.01  (80%)"));
+    // "Donors" draws the distinct donors of a class, not its gifts.
     request.donors = true;
     request.code = 11;
+    request.kind = GraphKind::Bar;
     request.scope = profiles::GiftScope::All;
     const GraphPlan donors = Drawn(request, rows("10000.01"));
     EXPECT_EQ(donors.Points(), 7);
-    EXPECT_EQ(donors.values[0][6], Currency());
+    EXPECT_EQ(donors.values[0], Amounts({"2", "2", "0", "0", "0", "0", "0"}));
+    EXPECT_TRUE(donors.leftTitle.isEmpty());
     EXPECT_EQ(donors.bottomTitle, QStringLiteral("Donors - Includes Regular and Special Contributions"));
     EXPECT_EQ(donors.title, QStringLiteral("Collections Profile by Frequency of  Giving"));
+}
+
+// A range without gifts has no amount: it is drawn at 0, as its page prints it, and the graph is drawn.
+TEST(GraphPlanTest, ARangeWithoutGiftsIsDrawnAsZero)
+{
+    ProfileRow given, empty;
+    for (ProfileRow *row : {&given, &empty}) {
+        row->from = QStringLiteral("0");
+        row->to = QStringLiteral("49.99");
+        row->count[0] = row->count[2] = Currency();
+    }
+    given.count[0] = Currency::FromWhole(2);
+    given.total = Money("60");
+    for (const GraphKind kind : {GraphKind::Bar, GraphKind::Pie}) {
+        const GraphPlan plan = Drawn(Request(10, kind), {given, empty});
+        EXPECT_EQ(plan.values[0], Amounts({"60", "0"}));
+    }
 }
 
 TEST(GraphPlanTest, CollectionsInWholeThousandsWithTheFifthWeekFilled)

@@ -237,8 +237,64 @@ TEST_F(ProfileBuilderTest, AmountGivenComparesEveryEntryExactlyWithTheBounds)
     request.toRange = {"49.99", "99.99", "", "", ""};
     const ProfileOutcome outcome = Build(10);
     ASSERT_EQ(outcome.rows.size(), 2u);
-    ExpectFigures(outcome.rows[0], {"2", "29.995", nullptr, "40", "21.4261", "59.99"});
-    ExpectFigures(outcome.rows[1], {"1", "50", nullptr, "20", "17.8581", "50"});
+    ExpectFigures(outcome.rows[0], {"2", "29.995", "1", "40", "21.4261", "59.99"});
+    ExpectFigures(outcome.rows[1], {"1", "50", "1", "20", "17.8581", "50"});
+    EXPECT_EQ(outcome.outside, (profiles::OutsideRanges{2, Money("169.995")}));
+}
+
+// Whatever ranges are typed, every gift in scope is in a range or in what the page states fell outside them:
+// ranges a cent apart leave nothing between them, whole-dollar ones leave the cents, overlapping ones count a
+// gift once outside. A range counts its distinct donors; the loose collection is none.
+TEST_F(ProfileBuilderTest, GiftsBetweenTheRangesAreCountedNotLost)
+{
+    const char *const amounts[] = {"0.01", "25", "25.50", "26", "49.99", "50", "99.99", "100", "120", "500"};
+    for (size_t i = 0; i < std::size(amounts); ++i)
+        Gift(folders.DataDir(), int(i % 3) + 1, Money(amounts[i]).ToDouble());
+    Gift(folders.DataDir(), 0, 10);
+    const qint64 allEntries = 11;
+    const db::Currency allAmount = Money("1006.49");
+    struct Case
+    {
+        const char *name;
+        std::array<QString, 5> from;
+        std::array<QString, 5> to;
+        bool overlapping;
+        profiles::OutsideRanges outside;
+    };
+    const Case cases[] = {
+        {"cents",
+         {"0", "50.00", "100.00", "", ""},
+         {"49.99", "99.99", "499.99", "", ""},
+         false,
+         {1, Money("500")}},
+        {"dollars", {"0", "26", "51", "", ""}, {"25", "50", "100", "", ""}, false, {3, Money("645.50")}},
+        {"overlapping", {"0", "50", "", "", ""}, {"100", "200", "", "", ""}, true, {1, Money("500")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        request.fromRange = c.from;
+        request.toRange = c.to;
+        const ProfileOutcome outcome = Build(10);
+        ASSERT_TRUE(outcome.Built()) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.outside, c.outside);
+        if (c.overlapping)
+            continue;
+        qint64 entries = outcome.outside->entries;
+        db::Currency amount = outcome.outside->amount;
+        for (const ProfileRow &row : outcome.rows) {
+            entries += row.count[0]->Units() / db::Currency::Scale;
+            amount += row.total.value_or(db::Currency());
+        }
+        EXPECT_EQ(entries, allEntries);
+        EXPECT_EQ(amount, allAmount);
+    }
+    // 0 to 49.99: six gifts, the loose one among them, from three donors.
+    request.fromRange = cases[0].from;
+    request.toRange = cases[0].to;
+    const ProfileOutcome first = Build(10);
+    EXPECT_EQ(first.rows[0].count[0], Money("6"));
+    EXPECT_EQ(first.rows[0].count[2], Money("3"));
+    EXPECT_FALSE(Build(11).outside);
 }
 
 TEST_F(ProfileBuilderTest, FrequencyClassesCountTheWorkingYearsSundays)
@@ -272,9 +328,10 @@ TEST_F(ProfileBuilderTest, FrequencyClassesCountTheWorkingYearsSundays)
             EXPECT_EQ(outcome.rows[size_t(k)].group, QString::fromLatin1(groups[k]));
             EXPECT_EQ(outcome.rows[size_t(k)].from, QString::number(k + 1));
         }
-        ExpectFigures(outcome.rows[0], {"0", "0", nullptr, nullptr, nullptr, "0"});
-        ExpectFigures(outcome.rows[size_t(c.classOf12)], {"12", "10", nullptr, "66.6667", "88.8823", "120"});
-        ExpectFigures(outcome.rows[size_t(c.classOf4)], {"4", "2.5", nullptr, "22.2222", "7.4069", "10"});
+        // Count 3: the class's donors, one each here.
+        ExpectFigures(outcome.rows[0], {"0", "0", "0", nullptr, nullptr, "0"});
+        ExpectFigures(outcome.rows[size_t(c.classOf12)], {"12", "10", "1", "66.6667", "88.8823", "120"});
+        ExpectFigures(outcome.rows[size_t(c.classOf4)], {"4", "2.5", "1", "22.2222", "7.4069", "10"});
         EXPECT_EQ(outcome.rows[size_t(c.classOf1)].count[0], Money("1"));
     }
 

@@ -76,8 +76,16 @@ TEST(ProfileChoicesTest, RangeChecksGiveTheEntryMessages)
     EXPECT_EQ(profiles::CheckRowAbove(QStringLiteral("7"), QStringLiteral("6")),
               QStringLiteral("Enter a value greater than or equal to 7"));
     EXPECT_EQ(profiles::CheckRowAbove(QString(), QString()), std::nullopt);
-    EXPECT_EQ(profiles::NextFrom(QStringLiteral("5")), QStringLiteral("6"));
-    EXPECT_EQ(profiles::NextFrom(QStringLiteral("99.5")), QStringLiteral("100.5"));
+    using profiles::RangeUnit;
+    const std::tuple<const char *, RangeUnit, const char *> next[] = {
+        {"5", RangeUnit::Years, "6"},
+        {"99.5", RangeUnit::Years, "100.5"},
+        {"49.99", RangeUnit::Dollars, "50.00"},
+        {"50", RangeUnit::Dollars, "50.01"},
+        {" 99.999 ", RangeUnit::Dollars, "100.01"},
+        {"abc", RangeUnit::Dollars, ""}};
+    for (const auto &[to, unit, from] : next)
+        EXPECT_EQ(profiles::NextFrom(QString::fromLatin1(to), unit), QString::fromLatin1(from)) << to;
 }
 
 // The working year, not this calendar year, names the past years: 2024 still open on 15 January 2025.
@@ -267,6 +275,74 @@ TEST_F(ProfilesWindowTest, EveryPrintBuildsTheRowsAfresh)
     Click(window.get(), QStringLiteral("AcceptButton"));
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a value greater than 100"));
     EXPECT_EQ(ProfileRows().size(), 2u);
+}
+
+// Money ranges typed by the keyboard follow each other by a cent; the page states what fell in no range, and
+// says nothing of it when every gift is in one.
+TEST_F(ProfilesWindowTest, AmountRangesFollowByACentAndThePageStatesWhatFellOutside)
+{
+    const QString parish = state.gDataDir + QStringLiteral("/Parishio.mdb");
+    InsertRow(parish, QStringLiteral("Parishioners"), {{"ID", 1}, {"Last Name", "O'Neil"}});
+    for (const double amount : {49.99, 50.0, 120.0})
+        InsertRow(parish, QStringLiteral("Donations"),
+                  {{"ID", 1}, {"Donation Date", QDate(2024, 3, 3)}, {"Amount", amount}, {"Fund", " "}});
+    auto window = Open();
+    Choose(*window, 10);
+    Press(window.get(), QStringLiteral("FromRange(0)"), Qt::Key_Return);
+    Type(window.get(), QStringLiteral("ToRange(0)"), QStringLiteral("49.99"));
+    Press(window.get(), QStringLiteral("ToRange(0)"), Qt::Key_Return);
+    EXPECT_EQ(Box(*window, QStringLiteral("FromRange(1)"))->text(), QStringLiteral("50.00"));
+    Press(window.get(), QStringLiteral("FromRange(1)"), Qt::Key_Return);
+    Type(window.get(), QStringLiteral("ToRange(1)"), QStringLiteral("99.99"));
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    const report::ReportControl &control = window->Report1();
+    ASSERT_TRUE(control.LastError().isEmpty()) << control.LastError().toStdString();
+    EXPECT_EQ(control.Formulas[5], QStringLiteral("NoRangeEntries= 1"));
+    EXPECT_EQ(control.Formulas[6], QStringLiteral("NoRangeAmount= 120.0000"));
+    const auto printed = [&control](const QString &text) {
+        for (const report::Page &page : control.LastDocument()->pages)
+            for (const report::Element &element : page.elements)
+                if (const auto *shown = std::get_if<report::TextElement>(&element);
+                    shown && shown->text == text)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(printed(QStringLiteral("Outside the ranges")));
+    EXPECT_TRUE(printed(QStringLiteral("$120.00")));
+
+    Box(*window, QStringLiteral("ToRange(1)"))->setText(QStringLiteral("999"));
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(control.Formulas[5], QStringLiteral("NoRangeEntries= 0"));
+    EXPECT_FALSE(printed(QStringLiteral("Outside the ranges")));
+}
+
+// The fund is read from the list when the profile is built: chosen with the arrow keys and printed while the
+// list keeps the focus (as its access key prints). With none chosen, nothing is printed.
+TEST_F(ProfilesWindowTest, TheSpecialFundIsReadFromTheListAtPrint)
+{
+    const QString parish = state.gDataDir + QStringLiteral("/Parishio.mdb");
+    QueryRows(parish, QStringLiteral("UPDATE Funds SET Name = 'O''Brien''s Fund' WHERE Code = 'B'"), {});
+    InsertRow(parish, QStringLiteral("Parishioners"), {{"ID", 1}, {"Last Name", "O'Neil"}});
+    InsertRow(parish, QStringLiteral("Donations"),
+              {{"ID", 1}, {"Donation Date", QDate(2024, 3, 3)}, {"Amount", 75.0}, {"Fund", "B"}});
+    auto window = Open();
+    Choose(*window, 12);
+    auto *funds = window->findChild<QComboBox *>(QStringLiteral("Combo1"));
+    ASSERT_TRUE(funds->hasFocus());
+    auto *print = window->findChild<QPushButton *>(QStringLiteral("AcceptButton"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    print->click();
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Choose a fund."));
+    EXPECT_EQ(window->Report1().Runs(), 0);
+
+    for (int i = 0; i < funds->count() && funds->currentText() != QStringLiteral("O'Brien's Fund"); ++i)
+        Press(window.get(), QStringLiteral("Combo1"), Qt::Key_Down);
+    print->click();
+    ASSERT_TRUE(funds->hasFocus());
+    EXPECT_EQ(window->Report1().Runs(), 1);
+    EXPECT_EQ(window->Report1().Formulas[3], QStringLiteral("Title= \"O'Brien's Fund Profile\""));
+    EXPECT_EQ(QueryRows(state.SystemDbPath(), QStringLiteral("SELECT ID, [Count 1] FROM Profile"), {}),
+              (std::vector<QVariantList>{{2024, 75.0}}));
 }
 
 // The builder's answer "Last Name is equal to O'Hara" (the first last-name field of the table), accepted.
