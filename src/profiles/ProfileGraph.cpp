@@ -137,13 +137,15 @@ void Fill(GraphPlan &plan, const ProfileGraphRequest &request, const std::vector
     case 5:
     case 6:
     case 7: {
-        static const char *const words[][2] = {{"Baptism", "Baptized"},
-                                               {"Confirmation", "Confirmed"},
-                                               {"First Eucharist", "Rec'd. 1st Eucharist"},
-                                               {"Catechism", "Rec'd. Catechism"}};
+        // The second slice holds the children whose flag is clear: it says so, as the printed page does.
+        static const char *const words[][3] = {
+            {"Baptism", "Baptized", "Not baptized"},
+            {"Confirmation", "Confirmed", "Not confirmed"},
+            {"First Eucharist", "Rec'd. 1st Eucharist", "No 1st Eucharist"},
+            {"Catechism", "Rec'd. Catechism", "No catechism"}};
         const auto &word = words[request.code - 4];
         SizePlan(plan, 1, 2);
-        plan.labels = {QString::fromLatin1(word[1]), QStringLiteral("Unknown")};
+        plan.labels = {QString::fromLatin1(word[1]), QString::fromLatin1(word[2])};
         plan.values[0] = {Need(rows[0].count[0], "Count 1"), Need(rows[0].count[1], "Count 2")};
         plan.title =
             QStringLiteral("Children's ") + QString::fromLatin1(word[0]) + QStringLiteral(" Status Profile");

@@ -112,11 +112,10 @@ void Profiles::GraphClicked(bool bar)
         return;
     }
     if (m_profileCode == 20 && !m_scopeFrame->isVisibleTo(this)) {
-        // The monthly collections are drawn for a scope the user picks first.
+        // The monthly collections offer their scope with the first drawing, which draws at once with the
+        // scope marked; another scope counts from the next drawing.
         m_scopeFrame->setTitle(QStringLiteral("Graph Scope"));
         m_scopeFrame->show();
-        Unmark(m_optionBar);
-        return;
     }
     if (m_profileCode == 2) {
         if (m_graphCombo->count() == 0) {

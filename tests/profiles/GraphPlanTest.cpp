@@ -149,18 +149,20 @@ TEST(GraphPlanTest, OneMinistryIsNoBarButASixYearPie)
     EXPECT_EQ(bar.style, 7);
 }
 
-TEST(GraphPlanTest, StatusPiesPullOutTheUnknownSlice)
+// The second slice holds the children whose flag is clear, and says so; it is the one pulled out.
+TEST(GraphPlanTest, StatusPiesNameThePulledOutSliceByWhatItHolds)
 {
-    const char *const titles[] = {
-        "Children's Baptism Status Profile", "Children's Confirmation Status Profile",
-        "Children's First Eucharist Status Profile", "Children's Catechism Status Profile"};
+    const char *const titles[][2] = {{"Children's Baptism Status Profile", "Not baptized"},
+                                     {"Children's Confirmation Status Profile", "Not confirmed"},
+                                     {"Children's First Eucharist Status Profile", "No 1st Eucharist"},
+                                     {"Children's Catechism Status Profile", "No catechism"}};
     ProfileRow row;
     row.count = {Currency::FromWhole(30), Currency::FromWhole(10), Currency::FromWhole(0), std::nullopt,
                  std::nullopt};
     for (int code = 4; code <= 7; ++code) {
         const GraphPlan pie = Drawn(Request(code, GraphKind::Pie), {row});
-        EXPECT_EQ(pie.title, QString::fromLatin1(titles[code - 4]));
-        EXPECT_EQ(pie.labels.at(1), QStringLiteral("Unknown"));
+        EXPECT_EQ(pie.title, QString::fromLatin1(titles[code - 4][0]));
+        EXPECT_EQ(pie.labels.at(1), QString::fromLatin1(titles[code - 4][1]));
         EXPECT_EQ(pie.pieLabels,
                   (std::vector<QString>{QStringLiteral("30  (75%)"), QStringLiteral("10  (25%)")}));
         EXPECT_EQ(pie.pulled, 1);

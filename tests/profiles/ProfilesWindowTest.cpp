@@ -599,6 +599,17 @@ TEST_F(ProfilesGraphTest, TheGraphReportPrintsItsOwnProfilesGraph)
     EXPECT_TRUE(GraphCheck(*window)->isEnabled());
 }
 
+// The first Bar click on the monthly collections draws them, and offers the scope for the next drawing.
+TEST_F(ProfilesGraphTest, MonthlyCollectionsDrawAtTheFirstClick)
+{
+    auto window = OpenWithPictures();
+    Choose(*window, 13);
+    Click(window.get(), QStringLiteral("OptionBar"));
+    ASSERT_NE(window->GraphWindow(), nullptr);
+    EXPECT_EQ(window->GraphWindow()->Drawn().title, QStringLiteral("Monthly Collections Profile"));
+    EXPECT_TRUE(window->findChild<QWidget *>(QStringLiteral("ScopeFrame"))->isVisible());
+}
+
 TEST_F(ProfilesGraphTest, StatisticsEntriesDrawFromTheList)
 {
     auto window = OpenWithPictures();
