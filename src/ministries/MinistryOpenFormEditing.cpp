@@ -3,7 +3,6 @@
 #include "datastore/DbCreator.h"
 #include "db/EngineError.h"
 #include "db/Recordset.h"
-#include "db/SqlExtensions.h"
 #include "parish/rules/FamilyStore.h"
 #include "shared/CUI.h"
 #include "shared/WindowHelpers.h"
@@ -13,6 +12,7 @@
 #include "ui/FieldEvents.h"
 #include "ui/FirstKey.h"
 #include "ui/Formats.h"
+#include "ui/ListChoice.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
@@ -276,8 +276,11 @@ void MinistryOpenForm::FillFindList()
     m_findCombo->Clear();
     for (; !rows.Eof(); rows.MoveNext()) {
         const db::FieldValue salutation = rows.Field(QStringLiteral("Salutation"));
+        // An entry carries its person: two members may read alike ("Smith John" the father and the son).
         if (!salutation.IsNull())
-            m_findCombo->AddItem(salutation.ToString());
+            m_findCombo->AddItem(salutation.ToString(),
+                                 QVariantList{rows.Field(QStringLiteral("FamilyID")).ToInt(),
+                                              rows.Field(QStringLiteral("ID")).ToInt()});
     }
     m_findCombo->SetText(QString());
 }
@@ -297,18 +300,20 @@ void MinistryOpenForm::LstAcceptClick()
 {
     if (m_recordMode != FindMode)
         return;
-    if (m_findCombo->ListIndex() < 0) {
+    const int chosen = ui::AcceptedEntry(*m_findCombo, ui::TypedMatch::Prefix);
+    if (chosen < 0) {
         services().boxes.Show(QStringLiteral("No item is selected."), QStringLiteral("Find Error"),
                               ui::MsgIcon::Exclamation);
         CloseFindList();
         m_findButton->setFocus();
         return;
     }
-    const QString chosen = m_findCombo->Text();
+    const QVariantList person = m_findCombo->ItemData(chosen).toList();
     CloseFindList();
     try {
-        // The name is quoted as text: a salutation holding a quote finds its member.
-        if (m_data1->FindFirst(QStringLiteral("Salutation = ") + db::QuoteSqlText(chosen)))
+        if (m_data1->FindFirst(QStringLiteral("FamilyID = %1 And ID = %2")
+                                   .arg(person.value(0).toInt())
+                                   .arg(person.value(1).toInt())))
             m_findButton->setFocus();
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());

@@ -412,6 +412,42 @@ TEST_F(MinistryOpenFormTest, FindAndDelete)
     EXPECT_TRUE(form->Data1().HasCurrent());
 }
 
+TEST_F(MinistryOpenFormTest, MembersWhoReadAlikeAreFoundEachByTheirOwnEntry)
+{
+    // Father and son of one family, and the father again in another family: three "O'Neil John".
+    Family(8, QStringLiteral("O'Neil"), QStringLiteral("John"));
+    Family(9, QStringLiteral("O'Neil"), QStringLiteral("John"));
+    InsertRow(Parish(), QStringLiteral("Children"),
+              Row{{QStringLiteral("FamilyID"), 8},
+                  {QStringLiteral("ID"), 2},
+                  {QStringLiteral("Last Name"), QStringLiteral("O'Neil")},
+                  {QStringLiteral("First Name"), QStringLiteral("John")}});
+    Member(1, 0, QStringLiteral("Walsh"), QStringLiteral("Anne"));
+    Member(8, 0, QStringLiteral("O'Neil"), QStringLiteral("John"));
+    Member(8, 2, QStringLiteral("O'Neil"), QStringLiteral("John"));
+    Member(9, 0, QStringLiteral("O'Neil"), QStringLiteral("John"));
+    auto form = Open();
+    auto *list = form->findChild<ui::SimpleCombo *>(QStringLiteral("FindCombo"));
+    QStringList opened;
+    for (int entry = 0; entry < 3; ++entry) {
+        Press(form.get(), QString(), Qt::Key_F7);
+        ASSERT_EQ(list->ListCount(), 4);
+        list->SetListIndex(list->FindExact(QStringLiteral("O'Neil John")) + entry);
+        ASSERT_EQ(list->Text(), QStringLiteral("O'Neil John"));
+        QTest::keyClick(list->LineEdit(), Qt::Key_Return);
+        opened << QStringLiteral("%1/%2")
+                      .arg(form->Data1().Field(QStringLiteral("FamilyID")).ToInt())
+                      .arg(form->Data1().Field(QStringLiteral("ID")).ToInt());
+    }
+    opened.sort();
+    EXPECT_EQ(opened.join(u' '), QStringLiteral("8/0 8/2 9/0"));
+    // Typed text that no entry was chosen for finds the first it starts.
+    Press(form.get(), QString(), Qt::Key_F7);
+    QTest::keyClicks(list->LineEdit(), QStringLiteral("wal"));
+    QTest::keyClick(list->LineEdit(), Qt::Key_Return);
+    EXPECT_EQ(form->Data1().Caption(), QStringLiteral("Walsh Anne"));
+}
+
 TEST_F(MinistryOpenFormTest, NameListsLearnTakeAndForget)
 {
     const QString lookup = folders.DataDir() + QStringLiteral("/Lookup.mdb");
