@@ -464,21 +464,13 @@ void StipendForm::AcceptStipend()
         return;
     const bool adding = m_mode == ui::AddMode;
     // What the fields cannot hold is refused before anything is written, the row kept open.
-    const QString paidText = m_boxes[kPaid]->text().trimmed();
-    const QString dateText = m_boxes[kPaymentDate]->text().trimmed();
-    bool massesOk = false;
-    const int masses = m_boxes[kMasses]->text().trimmed().toInt(&massesOk);
-    QString refusal;
-    if (!massesOk || masses < -32768 || masses > 32767)
-        refusal = QStringLiteral("Masses must be a whole number.");
-    else if (!paidText.isEmpty() && !db::Currency::FromText(paidText))
-        refusal = QStringLiteral("Stipend must be an amount of money.");
-    else if (!dateText.isEmpty() && !ui::ParseDate(dateText))
-        refusal = QStringLiteral("Payment Date must be a date.");
-    if (!refusal.isEmpty()) {
-        services().boxes.Error(refusal);
-        return;
+    for (const int index : {kMasses, kPaid, kPaymentDate}) {
+        if (const QString refusal = BoxRefusal(index); !refusal.isEmpty()) {
+            services().boxes.Error(refusal);
+            return;
+        }
     }
+    const int masses = m_boxes[kMasses]->text().trimmed().toInt();
     const std::optional<int> editedId =
         adding ? std::nullopt : std::optional<int>(m_data1->Field(QStringLiteral("ID")).ToInt());
     const QByteArray before = adding ? QByteArray() : m_data1->Recordset().Bookmark();
@@ -591,6 +583,40 @@ void StipendForm::ExitForm()
     Unload();
 }
 
+QString StipendForm::BoxRefusal(int index) const
+{
+    const QString text = m_boxes[index]->text().trimmed();
+    switch (index) {
+    case kMasses: {
+        bool whole = false;
+        const int masses = text.toInt(&whole);
+        return whole && masses >= -32768 && masses <= 32767 ? QString()
+                                                            : QStringLiteral("Masses must be a whole number.");
+    }
+    case kPaid:
+        // A cent is the smallest stipend: "12.345" is no amount, as in every money box.
+        return text.isEmpty() || db::ParseMoney(text) ? QString()
+                                                      : QStringLiteral("Stipend must be an amount of money.");
+    case kPaymentDate:
+        return text.isEmpty() || ui::ParseDate(text) ? QString()
+                                                     : QStringLiteral("Payment Date must be a date.");
+    default:
+        return QString();
+    }
+}
+
+bool StipendForm::LeaveBox(int index)
+{
+    if (index != kPaid && index != kPaymentDate)
+        return true;
+    const QString refusal = BoxRefusal(index);
+    if (refusal.isEmpty())
+        return true;
+    services().boxes.Error(refusal);
+    m_boxes[index]->setFocus();
+    return false;
+}
+
 int StipendForm::IndexOf(const QObject *box) const
 {
     for (int i = 0; i < kBoxes; ++i)
@@ -640,13 +666,13 @@ bool StipendForm::BoxKey(int index, QKeyEvent *event)
         if (index == kMasses) {
             shared::gHelper.onLostFocus(box);
             AcceptStipend();
-        } else {
+        } else if (LeaveBox(index)) {
             m_boxes[index + 1]->setFocus();
         }
         return true;
     }
     if (key == Qt::Key_Up) {
-        if (index > 0)
+        if (index > 0 && LeaveBox(index))
             m_boxes[index - 1]->setFocus();
         return true;
     }

@@ -188,6 +188,29 @@ TEST_F(StipendFormTest, WhatTheFieldsCannotHoldIsRefusedWithTheRowOpen)
     }
 }
 
+TEST_F(StipendFormTest, AStipendOfThreeDecimalsIsRefusedAtItsBox)
+{
+    auto form = Open();
+    form->AddStipend();
+    TypeInto(*form, 2, QStringLiteral("12.345"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    test::Press(form.get(), QStringLiteral("txtStipend(2)"), Qt::Key_Return);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Stipend must be an amount of money."));
+    EXPECT_EQ(QApplication::focusWidget(), form->findChild<QLineEdit *>(QStringLiteral("txtStipend(2)")));
+    // Mended, the box is left and the stipend saved to the cent.
+    TypeInto(*form, 2, QStringLiteral("12.35"));
+    test::Press(form.get(), QStringLiteral("txtStipend(2)"), Qt::Key_Return);
+    TypeInto(*form, 0, QStringLiteral("Thanksgiving"));
+    TypeInto(*form, 4, QStringLiteral("1"));
+    form->AcceptStipend();
+    EXPECT_EQ(services.boxes.Boxes().size(), 1u);
+    EXPECT_EQ(test::QueryRows(Path(), QStringLiteral("SELECT \"Stipend Paid\" FROM Stipend WHERE ID = 1"))
+                  .front()
+                  .front()
+                  .toDouble(),
+              12.35);
+}
+
 TEST_F(StipendFormTest, EditMovesUnscheduledAndDeleteLetsGoOfTheMasses)
 {
     AddStipends();
