@@ -207,10 +207,9 @@ void MinistryOpenForm::BuildRecord()
         ui::SetBackColor(caption, ui::kTeal);
         QLineEdit *box = ui::NameMember(new QLineEdit(this), QStringLiteral("Text"), i);
         box->setGeometry(ui::TwipsRect(name.box.x(), name.box.y(), name.box.width(), name.box.height()));
-        // The salutation holds 41 characters (a last and a first name of 20 and a blank); typing stops at 40
-        // (EntryKey), so a picked name is kept whole.
-        if (i < 2)
-            box->setMaxLength(20);
+        // Each box holds what its field holds. The salutation's 41 characters (a last and a first name of 20
+        // and a blank) keep a picked name whole; typing stops at 40 (EntryKey).
+        box->setMaxLength(i < 2 ? 20 : 41);
         m_data1->Bind(box, QString::fromLatin1(name.field));
         m_names[static_cast<std::size_t>(i)] = box;
     }

@@ -61,7 +61,7 @@ struct BoxDef
     int maxLength;
 };
 constexpr std::array<BoxDef, StipendForm::kBoxes> kBoxDefs{{
-    {"Intention", "Intention:", 255},
+    {"Intention", "Intention:", 30},
     {"Requested By", "Requested By:", 30},
     {"Stipend Paid", "Stipend:", 0},
     {"Payment Date", "Payment Date:", 0},
@@ -474,7 +474,6 @@ void StipendForm::AcceptStipend()
     const std::optional<int> editedId =
         adding ? std::nullopt : std::optional<int>(m_data1->Field(QStringLiteral("ID")).ToInt());
     const QByteArray before = adding ? QByteArray() : m_data1->Recordset().Bookmark();
-    bool saved = false;
     try {
         StipendBook(m_db).AcceptStipend(editedId, masses, [&](const StipendBook::StipendRow &row) {
             db::Recordset &rows = m_data1->Recordset();
@@ -482,11 +481,11 @@ void StipendForm::AcceptStipend()
                 rows.Field(QStringLiteral("ID")) = row.id;
             rows.Field(QStringLiteral("UnScheduled")) = row.unscheduled;
             m_data1->UpdateRecord();
-            saved = true;
         });
     } catch (const db::EngineError &e) {
-        if (saved)
-            m_data1->ResumeChange(adding ? db::EditMode::Add : db::EditMode::InProgress, before);
+        // The book's rollback ended the change; it is begun again on what the boxes hold, so a corrected
+        // Accept saves it.
+        m_data1->ResumeChange(adding ? db::EditMode::Add : db::EditMode::InProgress, before);
         services().boxes.Error(e.Description());
         return;
     }

@@ -211,6 +211,35 @@ TEST_F(StipendFormTest, AStipendOfThreeDecimalsIsRefusedAtItsBox)
               12.35);
 }
 
+TEST_F(StipendFormTest, AnAcceptTheFileRefusesKeepsTheRowOpenForACorrectedOne)
+{
+    AddStipends();
+    auto form = Open();
+    auto *intention = form->findChild<QLineEdit *>(QStringLiteral("txtStipend(0)"));
+    EXPECT_EQ(intention->maxLength(), 30);
+    // A box that takes more than its field holds: the file refuses the row.
+    intention->setMaxLength(255);
+    for (const bool adding : {true, false}) {
+        SCOPED_TRACE(adding ? "adding" : "editing");
+        if (adding)
+            form->AddStipend();
+        else
+            form->EditStipend();
+        TypeInto(*form, 0, QString(31, u'A'));
+        TypeInto(*form, 4, QStringLiteral("2"));
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        form->AcceptStipend();
+        EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+        EXPECT_EQ(form->RecordMode(), adding ? ui::AddMode : ui::EditMode);
+        TypeInto(*form, 0, QStringLiteral("Corrected"));
+        const std::size_t shown = services.boxes.Boxes().size();
+        form->AcceptStipend();
+        EXPECT_EQ(services.boxes.Boxes().size(), shown);
+        EXPECT_EQ(form->RecordMode(), ui::ViewMode);
+    }
+    EXPECT_EQ(Stored(), QStringLiteral("1:For the O'Brien family:3/1 2:Anna Kowalski:1/1 3:Corrected:2/2"));
+}
+
 TEST_F(StipendFormTest, EditMovesUnscheduledAndDeleteLetsGoOfTheMasses)
 {
     AddStipends();
