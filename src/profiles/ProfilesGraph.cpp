@@ -42,7 +42,8 @@ void Profiles::MakeGraphControls()
     connect(m_optionBar, &QRadioButton::clicked, this, [this] { GraphClicked(true); });
     connect(m_optionPie, &QRadioButton::clicked, this, [this] { GraphClicked(false); });
     connect(m_graphCombo, &QComboBox::activated, this, &Profiles::GraphComboClick);
-    for (QWidget *watched : std::initializer_list<QWidget *>{m_optionBar, m_optionPie, m_graphCombo})
+    for (QWidget *watched :
+         std::initializer_list<QWidget *>{m_optionBar, m_optionPie, m_graphCombo, m_graphCombo->view()})
         watched->installEventFilter(this);
 }
 

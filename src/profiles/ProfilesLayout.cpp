@@ -7,6 +7,8 @@
 #include "startup/AppState.h"
 #include "ui/Twips.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <utility>
 
 namespace vestrel::profiles {
 
@@ -51,6 +54,9 @@ QLineEdit *Box(QWidget *parent, const QString &name, const QRect &geometry)
 }
 
 constexpr int kGraphFrameWide = 2475, kGraphFrameNarrow = 1095;
+
+// Back from a chosen profile to the outline without the mouse (a click on the profile's name does it too).
+constexpr int kBackToOutlineKey = Qt::Key_F4;
 
 } // namespace
 
@@ -87,6 +93,7 @@ void Profiles::MakeControls()
     m_reportName = Box(this, QStringLiteral("ReportName"), TwipsRect(240, 400, 3840, 330));
     m_reportName->setReadOnly(true);
     m_reportName->setCursor(Qt::PointingHandCursor);
+    m_reportName->setToolTip(QStringLiteral("Click here or press F4 to choose another profile"));
     m_reportName->hide();
 
     m_fundLabel = shared::Caption(this, QStringLiteral("Fund"), QStringLiteral("Fund:"),
@@ -198,6 +205,8 @@ void Profiles::MakeControls()
             m_optionBar->setAutoExclusive(true);
             m_optionPie->setAutoExclusive(true);
         });
+    // The open lists, to know an Escape meant for them.
+    m_combo1->view()->installEventFilter(this);
     for (QWidget *watched : std::initializer_list<QWidget *>{
              m_outline, m_reportName, m_combo1, m_chkLetHead, m_chkPrintDate, m_chkGraph, m_allOption,
              m_regularOption, m_specialOption, m_optionNumber, m_optionDollar})
@@ -216,8 +225,19 @@ void Profiles::Load()
 
 bool Profiles::PreviewKey(QKeyEvent *event)
 {
+    const bool closedAList = std::exchange(m_escapeClosesList, false);
     if (event->key() == Qt::Key_Escape) {
+        // Escape on an open list closes the list only; the window and its settings stay. The list may have
+        // closed already, as the key was announced to it.
+        if (QApplication::activePopupWidget())
+            return false;
+        if (closedAList)
+            return true;
         Exit();
+        return true;
+    }
+    if (event->key() == kBackToOutlineKey && event->modifiers() == Qt::NoModifier && m_profileCode != -1) {
+        ReturnToOutline();
         return true;
     }
     return false;
@@ -225,6 +245,9 @@ bool Profiles::PreviewKey(QKeyEvent *event)
 
 bool Profiles::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == m_graphCombo->view() || watched == m_combo1->view()) &&
+        event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        m_escapeClosesList = static_cast<QWidget *>(watched)->isVisible();
     for (int i = 0; i < 5; ++i) {
         if (watched == m_fromRange[size_t(i)])
             return RangeBoxEvent(i, false, event) || ui::ModuleWindow::eventFilter(watched, event);

@@ -14,6 +14,7 @@
 #include "support/FormDriver.h"
 #include "support/TempFolders.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -231,6 +232,37 @@ TEST_F(ProfilesWindowTest, EscapeClosesAndReportsTheExit)
     Press(window.get(), QStringLiteral("FromRange(0)"), Qt::Key_Escape);
     EXPECT_EQ(exited.count(), 1);
     EXPECT_FALSE(window->isVisible());
+}
+
+// Escape on a list that is open closes the list only; once a profile is chosen, F4 (as the name's tip says)
+// goes back to the outline without the mouse.
+TEST_F(ProfilesWindowTest, EscapeClosesAnOpenListAndF4GoesBackToTheOutline)
+{
+    auto window = Open();
+    QSignalSpy exited(window.get(), &Profiles::Exited);
+    Choose(*window, 0);
+    auto *list = window->findChild<QComboBox *>(QStringLiteral("GraphCombo"));
+    ASSERT_TRUE(list->view()->isVisible());
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    EXPECT_FALSE(list->view()->isVisible());
+    EXPECT_EQ(exited.count(), 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->ProfileCode(), 2);
+
+    auto *name = Box(*window, QStringLiteral("ReportName"));
+    EXPECT_TRUE(name->toolTip().contains(QStringLiteral("F4")));
+    Press(window.get(), QStringLiteral("GraphCombo"), Qt::Key_F4);
+    EXPECT_EQ(window->ProfileCode(), -1);
+    auto *outline = window->findChild<QTreeWidget *>(QStringLiteral("Outline1"));
+    EXPECT_TRUE(outline->isVisible());
+    EXPECT_TRUE(outline->hasFocus());
+    EXPECT_FALSE(name->isVisible());
+    Choose(*window, 2);
+    Press(window.get(), QStringLiteral("FromRange(0)"), Qt::Key_F4);
+    EXPECT_EQ(window->ProfileCode(), -1);
+    Press(window.get(), QStringLiteral("Outline1"), Qt::Key_Escape);
+    EXPECT_EQ(exited.count(), 1);
 }
 
 // The module opens whole inside the main window at the size the program starts with.
