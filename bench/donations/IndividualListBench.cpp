@@ -8,7 +8,7 @@
 #include "ParishHouseholds.h"
 
 #include "db/SqlExtensions.h"
-#include "donations/DonReportRules.h"
+#include "donations/rules/DonReportRules.h"
 #include "report/DataSource.h"
 #include "report/Layout.h"
 #include "report/Renderer.h"

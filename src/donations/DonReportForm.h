@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "donations/DonReportRules.h"
+#include "donations/rules/DonReportRules.h"
 #include "shared/ReportFrame.h"
 
 #include <functional>

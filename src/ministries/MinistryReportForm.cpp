@@ -4,7 +4,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "parish/FormLetter.h"
-#include "parish/ParReportRules.h"
+#include "parish/rules/ParReportRules.h"
 #include "shared/DialogParts.h"
 #include "shared/Letterhead.h"
 #include "shared/StateContext.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "parish/ParReportRules.h"
+#include "parish/rules/ParReportRules.h"
 #include "shared/ReportFrame.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "parish/ParReportData.h"
+#include "parish/rules/ParReportData.h"
 #include "shared/ReportRange.h"
 #include "shared/UserDefinedCriterionForm.h"
 #include "startup/AppState.h"

@@ -1,4 +1,4 @@
-#include "donations/DonReportRules.h"
+#include "donations/rules/DonReportRules.h"
 #include "startup/AppState.h"
 
 #include <gtest/gtest.h>

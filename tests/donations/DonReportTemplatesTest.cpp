@@ -1,6 +1,6 @@
 #include "db/Formats.h"
 #include "donations/DonReportForm.h"
-#include "donations/DonReportRules.h"
+#include "donations/rules/DonReportRules.h"
 #include "report/ReportControl.h"
 #include "report/Template.h"
 #include "startup/AppState.h"

@@ -1,4 +1,4 @@
-#include "parish/ParReportRules.h"
+#include "parish/rules/ParReportRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "parish/ParReportData.h"
+#include "parish/rules/ParReportData.h"
 
 #include "datastore/DbCreator.h"
 #include "db/DBEngine.h"
 #include "db/Database.h"
-#include "parish/ParReportRules.h"
+#include "parish/rules/ParReportRules.h"
 #include "shared/ProfileTable.h"
 
 namespace vestrel::parish::parreport {

@@ -1,4 +1,4 @@
-#include "parish/ParReportRules.h"
+#include "parish/rules/ParReportRules.h"
 
 #include "report/formula/FormulaText.h"
 #include "shared/Envelope.h"

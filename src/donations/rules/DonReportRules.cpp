@@ -1,4 +1,4 @@
-#include "donations/DonReportRules.h"
+#include "donations/rules/DonReportRules.h"
 
 #include "db/DateValue.h"
 #include "report/formula/FormulaText.h"
