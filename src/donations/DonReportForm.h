@@ -114,7 +114,11 @@ private:
 
     // Printing (DonReportPrint.cpp).
     void Print();
-    bool PrintJob();
+    // What the job needs chosen, then SetUpJob; false when something is missing, having said so.
+    bool BuildJob();
+    // Sets the control for the chosen report (and the tables the receipts read); false when the user or a
+    // check stopped it, having said why.
+    bool SetUpJob();
     // All-donor receipts in an envelope range: asks whether to print when donors who gave fall outside it.
     bool AskDonorsLeftOut(const donreport::RangeResult &envelopes);
     // The number the job is made for (template, data files, selections): the chosen report, the receipt
@@ -127,7 +131,6 @@ private:
     const startup::AppState &m_state;
     db::Database m_database;
     bool m_loaded = false;
-    bool m_printing = false;
     bool m_resetting = false;
 
     QString m_reportFolder;

@@ -37,25 +37,26 @@ bool UsesRange(int number)
 
 void DonReportForm::Print()
 {
-    if (m_printing)
-        return;
+    RunJob([this] { return BuildJob(); });
+}
+
+bool DonReportForm::BuildJob()
+{
     if ((m_chosenReport == kIndividual || m_chosenReport == kTaxReceipts) && !m_receiptForm) {
         if (m_receiptFormChosen)
             m_receiptForm = ReceiptForm::Weekly;
         else {
             services().boxes.Show(QStringLiteral("Please select a Tax Receipt Form to use."),
                                   QStringLiteral("Tax Form"), ui::MsgIcon::Information);
-            return;
+            return false;
         }
     }
     if (m_chosenReport < 0) {
         services().boxes.Show(QStringLiteral("No report to print"), QStringLiteral("Missing report"),
                               ui::MsgIcon::Exclamation);
-        return;
+        return false;
     }
-    m_printing = true;
-    PrintJob();
-    m_printing = false;
+    return SetUpJob();
 }
 
 int DonReportForm::JobNumber() const
@@ -67,7 +68,7 @@ int DonReportForm::JobNumber() const
     return m_chosenReport;
 }
 
-bool DonReportForm::PrintJob()
+bool DonReportForm::SetUpJob()
 {
     const int number = JobNumber();
     QString scope = m_scopeFormula;
@@ -166,8 +167,7 @@ bool DonReportForm::PrintJob()
     const Selections selections = JoinSelections({number, m_fundFormula, scope, range});
     m_report.SelectionFormula = selections.selection;
     m_report.GroupSelectionFormula = selections.groupSelection;
-
-    return RunJob();
+    return true;
 }
 
 void DonReportForm::WriteLetterhead(int number)

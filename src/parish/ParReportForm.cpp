@@ -370,16 +370,23 @@ void ParReportForm::Print()
                               ui::MsgIcon::Information);
         return;
     }
-    // A refusal of the range boxes keeps the print back, as leaving them by hand would.
-    if (m_printing)
-        return;
+    RunJob([this] {
+        if (!ReadyToPrint())
+            return false;
+        BuildJob();
+        return true;
+    });
+}
+
+bool ParReportForm::ReadyToPrint()
+{
     if (m_reportIndex == kMailingLabels && !m_labelChosen) {
         services().boxes.Show(QStringLiteral("Choose a label size before printing the mailing labels."),
                               QStringLiteral("Label Size"), ui::MsgIcon::Information);
         m_jobPict->show();
         m_jobPict->raise();
         m_list3->setFocus();
-        return;
+        return false;
     }
     if (NeedsMinistryFile(m_reportIndex) &&
         datastore::FindFileNoCase(m_pastDir, QStringLiteral("Ministry.mdb")).isEmpty()) {
@@ -387,26 +394,18 @@ void ParReportForm::Print()
             QStringLiteral("This report needs the ministry file Ministry.mdb, which is not in ") + m_pastDir +
                 QStringLiteral(". Open the Ministries module once to create it."),
             QStringLiteral("Missing file"), ui::MsgIcon::Information);
-        return;
+        return false;
     }
-    m_printing = true;
-    {
-        const ui::BusyCursor busy;
-        PrintReport();
-    }
-    m_printing = false;
-    if (!m_report.LastError().isEmpty())
-        JobFailed(m_report.LastError());
+    return true;
 }
 
-void ParReportForm::PrintReport()
+void ParReportForm::BuildJob()
 {
     if (m_reportIndex == kRegistrationForm) {
         shared::WriteLetterhead(m_report.Formulas, m_state, true, shared::PostalCode::Trimmed);
         m_report.ReportFileName = report::ReportFilePath(m_state.programDir, QStringLiteral("Parish15"));
         m_report.DataFiles = {};
         m_report.SelectionFormula.clear();
-        (void)m_report.SetAction(1);
         return;
     }
     if (m_reportIndex != kMailingLabels)
@@ -419,15 +418,12 @@ void ParReportForm::PrintReport()
         m_report.ReportFileName = report::ReportFilePath(m_state.programDir, TemplateName(m_reportIndex));
 
     if (m_reportIndex == kUnusedEnvelopes) {
-        try {
-            ListUnusedEnvelopes(m_state.SystemDbPath(), m_pastDir + m_state.gParishDbFile, m_start->text(),
-                                m_finish->text());
-        } catch (const db::EngineError &e) {
-            services().boxes.Plain(e.Description());
-        }
+        // The list prints what this build wrote: a build that fails prints nothing.
+        const ui::BusyCursor busy;
+        ListUnusedEnvelopes(m_state.SystemDbPath(), m_pastDir + m_state.gParishDbFile, m_start->text(),
+                            m_finish->text());
         m_report.DataFiles = {m_state.SystemDbPath(), QString(), QString()};
         m_report.SelectionFormula.clear();
-        (void)m_report.SetAction(1);
         return;
     }
     const CatalogueEntry &entry = Catalogue(m_reportIndex);
@@ -450,7 +446,6 @@ void ParReportForm::PrintReport()
     } else {
         m_report.SelectionFormula = Selection(m_scopeFormula, m_rangeFormula);
     }
-    (void)m_report.SetAction(1);
 }
 
 void ParReportForm::OpenTagging()

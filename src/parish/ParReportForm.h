@@ -67,7 +67,11 @@ private:
     void EnvelopeClicked();
     void WriteEnvelopeSlots();
     void Print();
-    void PrintReport();
+    // What the chosen report needs before it prints (a label size, the ministry file); false when it lacks
+    // it, having said so.
+    bool ReadyToPrint();
+    // Sets the control for the chosen report and writes the data it reads (throws db::EngineError).
+    void BuildJob();
     void WriteLetterhead();
     void OpenTagging();
     void OpenFormLetter();
@@ -103,7 +107,6 @@ private:
     const startup::AppState &m_state;
     db::Database m_database;
     bool m_loaded = false;
-    bool m_printing = false;
 
     QString m_pastDir;
     int m_reportIndex = -1;

@@ -48,7 +48,7 @@ QRect At(int leftTwips, int topTwips)
 
 CertificatePrint::CertificatePrint(const startup::AppState &state, const ui::Services &services,
                                    std::function<void()> restoreMainPanel, QWidget *parent)
-    : ui::FormDialog(services, parent), m_state(state), m_restoreMainPanel(std::move(restoreMainPanel))
+    : shared::ReportFrame(services, parent), m_state(state), m_restoreMainPanel(std::move(restoreMainPanel))
 {
     shared::FixedDialog(this, QStringLiteral("CertificatePrint"), QStringLiteral("Print a Certificate"), 5640,
                         3780);
@@ -161,11 +161,12 @@ void CertificatePrint::Print()
                                     : QString();
     m_report.DataFiles[0] = m_pastDir + m_state.gSacramentDbFile;
 
-    const QString error = m_report.SetAction(1);
-    if (error.isEmpty())
-        return;
+    RunJob();
+}
+
+void CertificatePrint::ShowJobError(const QString &error)
+{
     services().boxes.Plain(error);
-    Exit();
 }
 
 void CertificatePrint::Exit()

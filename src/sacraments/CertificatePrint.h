@@ -1,8 +1,7 @@
 #pragma once
 
-#include "report/ReportControl.h"
 #include "sacraments/RegisterDialogs.h"
-#include "ui/FormBase.h"
+#include "shared/ReportFrame.h"
 
 #include <QPixmap>
 
@@ -24,7 +23,7 @@ namespace vestrel::sacraments {
 // Prints the certificate of one register record, with or without its remarks, or for confirmations and
 // marriages the notification letter to the church of baptism. It stays open after a print, so another
 // can follow; Exit and Escape close it and bring back the main panel.
-class CertificatePrint : public ui::FormDialog
+class CertificatePrint : public shared::ReportFrame
 {
     Q_OBJECT
 public:
@@ -34,27 +33,25 @@ public:
     // Takes the record to print (an empty folder is the data folder) and readies the dialog for it.
     void OpenCertificate(const QString &cTable, qint16 IDNum, const QString &PastDir);
 
-    report::ReportControl &Report1() { return m_report; }
     const QString &Table() const { return m_cTable; }
     qint16 RecordId() const { return m_idNum; }
     const QString &Folder() const { return m_pastDir; }
 
 protected:
     bool PreviewKey(QKeyEvent *event) override;
-    void EscapePressed() override { Exit(); }
-    void ExitRequested() override { Exit(); }
     void paintEvent(QPaintEvent *event) override;
+    // A failed print says what failed in a plain box; the dialog then closes.
+    void ShowJobError(const QString &error) override;
+    void Exit() override;
 
 private:
     void Load();
     void SetNameFormulas();
     void Print();
-    void Exit();
     bool HasNotification() const;
 
     const startup::AppState &m_state;
     std::function<void()> m_restoreMainPanel;
-    report::ReportControl m_report;
     QString m_cTable;
     qint16 m_idNum = 0;
     QString m_pastDir;

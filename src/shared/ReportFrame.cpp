@@ -1,5 +1,6 @@
 #include "shared/ReportFrame.h"
 
+#include "db/EngineError.h"
 #include "shared/DialogParts.h"
 #include "shared/UserDefinedCriterionForm.h"
 #include "ui/BusyCursor.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace vestrel::shared {
 
@@ -88,12 +90,22 @@ ReportFrame::Criterion ReportFrame::AskCriterion(const QString &dataDir, const Q
     return {sqlUDF->text(), shown.isEmpty() ? QString() : shown.left(shown.size() - 1)};
 }
 
-bool ReportFrame::RunJob()
+bool ReportFrame::RunJob(const std::function<bool()> &build)
 {
+    if (m_jobRunning)
+        return false;
     QString error;
     {
-        const ui::BusyCursor busy;
-        error = m_report.SetAction(1);
+        m_jobRunning = true;
+        const auto done = qScopeGuard([this] { m_jobRunning = false; });
+        try {
+            if (build && !build())
+                return false;
+            const ui::BusyCursor busy;
+            error = m_report.SetAction(1);
+        } catch (const db::EngineError &failure) {
+            error = failure.Description();
+        }
     }
     if (error.isEmpty())
         return true;
@@ -103,9 +115,14 @@ bool ReportFrame::RunJob()
 
 void ReportFrame::JobFailed(const QString &error)
 {
-    services().boxes.Error(error);
+    ShowJobError(error);
     ForgetReport();
     Exit();
+}
+
+void ReportFrame::ShowJobError(const QString &error)
+{
+    services().boxes.Error(error);
 }
 
 void ReportFrame::Exit()

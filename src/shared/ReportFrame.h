@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -60,10 +61,16 @@ protected:
     Criterion AskCriterion(const QString &dataDir, const QString &folder, const QString &table,
                            const QString &file, QLabel *lblSQL, QLabel *sqlUDF);
 
-    // Runs the job to its destination; false after a failure, which has been dealt with.
-    bool RunJob();
+    // Runs a job: `build` first sets the control and the data the job reads, then the job runs to its
+    // destination under the busy cursor. `build` may refuse, having said why (false); an engine error it
+    // throws is a failure of the run. Nothing runs after a refusal or a failure, and a job asked for while
+    // one is being built (a message box of its build lets clicks through) is not started. False unless the
+    // job ran; a failure has been dealt with (JobFailed).
+    bool RunJob(const std::function<bool()> &build = {});
     // After a failed run: the error, then ForgetReport() and Exit().
     void JobFailed(const QString &error);
+    // How a failed run's error is shown: titled "Error" with the stop icon unless a dialog says otherwise.
+    virtual void ShowJobError(const QString &error);
     // What a failed run forgets before the dialog closes.
     virtual void ForgetReport() {}
     virtual void Exit();
@@ -77,6 +84,7 @@ protected:
 private:
     // Gone before the boxes are, so no step runs on a dialog being destroyed.
     std::unique_ptr<RangeBoxes> m_rangeBoxes;
+    bool m_jobRunning = false;
 };
 
 } // namespace vestrel::shared

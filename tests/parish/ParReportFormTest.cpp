@@ -284,6 +284,22 @@ TEST_F(ParReportFormTest, UnusedEnvelopesOfTheDialogsFolderArePrinted)
     EXPECT_EQ(rows[1][0].toInt(), 4);
 }
 
+// The list prints what its build wrote: when the build fails (here the old list cannot be emptied), nothing
+// prints, not even the list left from before, and the failure is dealt with as a failed print.
+TEST_F(ParReportFormTest, UnusedEnvelopesPrintNothingWhenTheirListCannotBeWritten)
+{
+    InsertRow(state.SystemDbPath(), QStringLiteral("Profile"), {{QStringLiteral("Count 1"), 77.0}});
+    RefuseRows(state.SystemDbPath(), QStringLiteral("Profile"), QStringLiteral("DELETE"), QStringLiteral("1"));
+    auto dialog = OpenDialog();
+    Choose(dialog.get(), "Combo1", QStringLiteral("Unused Envelope Numbers"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    PrintIt(*dialog);
+    EXPECT_EQ(dialog->Report1().Runs(), 0);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Stop);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 // The letter's greeting follows the salutation choice; the body comes from the system database.
 TEST_F(ParReportFormTest, TheFormLetterGreetsByTheChosenForm)
 {
