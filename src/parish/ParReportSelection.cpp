@@ -6,8 +6,8 @@
 #include "shared/ReportRange.h"
 #include "shared/UserDefinedCriterionForm.h"
 #include "startup/AppState.h"
+#include "ui/BusyCursor.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -64,14 +64,13 @@ void ParReportForm::FillScopeList()
         m_scopeCaption->setText(QStringLiteral("Occupation"));
         QStringList occupations;
         try {
-            // The occupations of the current data, also while a past year is read.
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            // The occupations of the current data, also while a past year is read. The pointer is back
+            // before a message: the busy cursor ends with the try block.
+            const ui::BusyCursor busy;
             const db::Database current =
                 db::DBEngine::Workspaces(0).OpenDatabase(m_state.gDataDir + m_state.gParishDbFile);
             occupations = LookupValues(current, QStringLiteral("JobLookup"));
-            QApplication::restoreOverrideCursor();
         } catch (const db::EngineError &e) {
-            QApplication::restoreOverrideCursor();
             services().boxes.Error(e.Description());
         }
         occupations.removeAll(QString());
@@ -119,11 +118,9 @@ void ParReportForm::ChooseScope(int index)
         m_lblGroup->setText(m_scope.basis);
         QStringList values;
         try {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const ui::BusyCursor busy;
             values = LookupValues(m_database, m_scope.query);
-            QApplication::restoreOverrideCursor();
         } catch (const db::EngineError &e) {
-            QApplication::restoreOverrideCursor();
             services().boxes.Error(e.Description());
             return;
         }
