@@ -23,11 +23,8 @@ namespace vestrel::parish {
 namespace {
 
 const QString kNotSelected = QStringLiteral("No item selected.");
-
-QString EntryText(const db::Recordset &member)
-{
-    return MembershipEntry(member.Field("Inactive").ToBool(), member.Field("Ministry Name").ToString());
-}
+// A membership entry's ministry name, beside its ID, so a switch can write the entry again.
+constexpr int kMinistryNameRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -65,19 +62,21 @@ void FamilyMinistriesPanel::OpenMinistryDb()
 void FamilyMinistriesPanel::Load()
 {
     m_minList->clear();
-    m_memberships = db::Recordset();
     try {
         OpenMinistryDb();
         db::QueryDef query = datastore::StoredQuery(m_ministryDb, QStringLiteral("ParMinQuery"));
         query.Parameters(QStringLiteral("nFamId")) = m_familyId;
         query.Parameters(QStringLiteral("nID")) = m_hooks.person();
-        m_memberships = query.OpenRecordset(db::RecordsetType::Dynaset);
         ui::BusyCursor busy;
-        for (; !m_memberships.Eof(); m_memberships.MoveNext()) {
-            if (m_memberships.Field("Ministry Name").IsNull())
+        for (db::Recordset memberships = query.OpenRecordset(db::RecordsetType::Snapshot); !memberships.Eof();
+             memberships.MoveNext()) {
+            if (memberships.Field("Ministry Name").IsNull())
                 continue;
-            auto *item = new QListWidgetItem(EntryText(m_memberships), m_minList);
-            item->setData(Qt::UserRole, m_memberships.Field("MinistryID").ToInt());
+            const QString name = memberships.Field("Ministry Name").ToString();
+            auto *item =
+                new QListWidgetItem(MembershipEntry(memberships.Field("Inactive").ToBool(), name), m_minList);
+            item->setData(Qt::UserRole, memberships.Field("MinistryID").ToInt());
+            item->setData(kMinistryNameRole, name);
         }
     } catch (const db::EngineError &error) {
         // The list stays empty and the form usable.
@@ -159,39 +158,42 @@ void FamilyMinistriesPanel::CancelMinistry()
     Load();
 }
 
-// The membership of the chosen entry, current in the membership recordset; false (and said why) when there
-// is none.
-bool FamilyMinistriesPanel::FindMembership()
+// The membership the chosen entry stands for: its ministry's ID, or nothing (and said why) when no entry is
+// chosen.
+std::optional<int> FamilyMinistriesPanel::ChosenMinistry()
 {
     QListWidgetItem *item = m_minList->currentItem();
     if (!item) {
         m_services.boxes.Show(kNotSelected, QStringLiteral("Error"), ui::MsgIcon::Exclamation);
-        return false;
+        return std::nullopt;
     }
-    if (m_memberships.IsOpen())
-        m_memberships.FindFirst(QStringLiteral("MinistryID = %1").arg(item->data(Qt::UserRole).toInt()));
-    if (!m_memberships.IsOpen() || m_memberships.NoMatch()) {
-        m_services.boxes.Show(QStringLiteral("Failed to locate ministry record!"),
-                              QStringLiteral("Search Failed"), ui::MsgIcon::Exclamation);
-        return false;
-    }
-    return true;
+    return item->data(Qt::UserRole).toInt();
+}
+
+void FamilyMinistriesPanel::MembershipNotFound()
+{
+    m_services.boxes.Show(QStringLiteral("Failed to locate ministry record!"),
+                          QStringLiteral("Search Failed"), ui::MsgIcon::Exclamation);
 }
 
 void FamilyMinistriesPanel::MarkMinistry()
 {
     emit CommandStarted();
+    const std::optional<int> ministryId = ChosenMinistry();
+    if (!ministryId)
+        return;
     try {
-        if (!FindMembership())
+        const std::optional<bool> inactive =
+            m_ministryDb.IsOpen()
+                ? SwitchMembershipActive(m_ministryDb, m_familyId, m_hooks.person(), *ministryId)
+                : std::nullopt;
+        if (!inactive) {
+            MembershipNotFound();
             return;
-        const bool inactive = m_memberships.Field("Inactive").ToBool();
-        m_memberships.Edit();
-        m_memberships.Field("Inactive") = !inactive;
-        m_memberships.Update();
-        m_minList->currentItem()->setText(EntryText(m_memberships));
+        }
+        QListWidgetItem *item = m_minList->currentItem();
+        item->setText(MembershipEntry(*inactive, item->data(kMinistryNameRole).toString()));
     } catch (const db::EngineError &error) {
-        if (m_memberships.EditMode() != db::EditMode::None)
-            m_memberships.CancelUpdate();
         m_services.boxes.Error(error.Description());
     }
 }
@@ -199,15 +201,20 @@ void FamilyMinistriesPanel::MarkMinistry()
 void FamilyMinistriesPanel::RemoveMinistry()
 {
     emit CommandStarted();
+    const std::optional<int> ministryId = ChosenMinistry();
+    if (!ministryId)
+        return;
     try {
-        if (!FindMembership())
+        if (!m_ministryDb.IsOpen() ||
+            !RemoveMembership(m_ministryDb, m_familyId, m_hooks.person(), *ministryId)) {
+            MembershipNotFound();
             return;
-        m_memberships.Delete();
-        Load();
+        }
     } catch (const db::EngineError &error) {
-        if (!error.Is(db::ErrorNumber::NoCurrentRecord))
-            m_services.boxes.Error(error.Description());
+        m_services.boxes.Error(error.Description());
+        return;
     }
+    Load();
 }
 
 bool FamilyMinistriesPanel::eventFilter(QObject *watched, QEvent *event)

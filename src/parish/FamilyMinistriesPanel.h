@@ -1,12 +1,12 @@
 #pragma once
 
 #include "db/Database.h"
-#include "db/Recordset.h"
 #include "parish/FamilyPanels.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QListWidget;
@@ -68,7 +68,8 @@ protected:
 private:
     void OpenMinistryDb();
     void EndAdd();
-    bool FindMembership();
+    std::optional<int> ChosenMinistry();
+    void MembershipNotFound();
     bool ListEvent(QEvent *event);
 
     startup::AppState &m_state;
@@ -77,7 +78,6 @@ private:
     Hooks m_hooks;
     int m_familyId = -1;
     db::Database m_ministryDb;
-    db::Recordset m_memberships;
     bool m_adding = false;
 
     QListWidget *m_minList = nullptr;

@@ -2,6 +2,7 @@
 
 #include "db/EngineError.h"
 #include "parish/TagModel.h"
+#include "parish/rules/FamilyStore.h"
 #include "shared/DialogParts.h"
 #include "shared/WindowHelpers.h"
 #include "ui/BusyCursor.h"
@@ -17,6 +18,7 @@
 #include <QTableView>
 
 #include <array>
+#include <unordered_map>
 
 namespace vestrel::parish {
 
@@ -116,8 +118,6 @@ bool TagRecordsForm::OpenForm(const QString &folder, Answer ReturnForm)
                             families.Field("ID").ToInt()});
         families.Close();
         m_model->SetRows(std::move(rows));
-        m_table = m_database.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
-        m_table.SetIndex(QStringLiteral("ParID"));
         m_transaction = std::make_unique<db::Transaction>();
     } catch (const db::EngineError &error) {
         busy.Restore();
@@ -145,12 +145,7 @@ void TagRecordsForm::SwitchTag(int row)
         return;
     const QString tag = SwitchedTag(m_model->At(row).tag);
     try {
-        m_table.Seek(QStringLiteral("="), m_model->At(row).id);
-        if (!m_table.NoMatch()) {
-            m_table.Edit();
-            m_table.Field("UserTag") = tag;
-            m_table.Update();
-        }
+        TagFamily(m_database, m_model->At(row).id, tag);
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
         return;
@@ -166,7 +161,7 @@ void TagRecordsForm::ClearAllTags()
         return;
     try {
         // Every tag goes or, with the error shown, none: a family passed over would stay tagged unseen.
-        m_database.Execute(QStringLiteral("Update Parishioners Set UserTag = ' '"), db::FailOnError);
+        parish::ClearAllTags(m_database);
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
     }
@@ -176,19 +171,20 @@ void TagRecordsForm::ClearAllTags()
 // The tag column read again from the families, which this window's own changes already show.
 void TagRecordsForm::RepaintTags()
 {
-    ui::BusyCursor busy;
+    std::unordered_map<int, QVariant> tags;
     try {
-        for (int row = 0; row < m_model->rowCount(); ++row) {
-            m_table.Seek(QStringLiteral("="), m_model->At(row).id);
-            if (m_table.NoMatch())
-                continue;
-            const QVariant tag = m_table.Field("UserTag").Value();
-            const bool blank = tag.isNull() || tag.toString() == QLatin1String(" ");
-            m_model->SetTag(row, blank ? QStringLiteral(" ") : QStringLiteral("X"));
-        }
+        const ui::BusyCursor busy;
+        tags = FamilyTags(m_database);
     } catch (const db::EngineError &error) {
-        busy.Restore();
         services().boxes.Error(error.Description());
+        return;
+    }
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const auto tag = tags.find(m_model->At(row).id);
+        if (tag == tags.end())
+            continue;
+        const bool blank = tag->second.isNull() || tag->second.toString() == QLatin1String(" ");
+        m_model->SetTag(row, blank ? QStringLiteral(" ") : QStringLiteral("X"));
     }
 }
 

@@ -54,9 +54,8 @@ private:
     Answer m_answer;
     TagModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
-    // The transaction goes before the handles it was opened with.
+    // The transaction goes before the handle it was opened with.
     db::Database m_database;
-    db::Recordset m_table;
     std::unique_ptr<db::Transaction> m_transaction;
 };
 

@@ -197,6 +197,59 @@ TEST_F(FamilyStoreTest, AMembershipIsAddedOnceWithTheMinistrysOwnFields)
                      1LL}}));
 }
 
+// The panel's switch and removal act on one person's membership of one ministry, never the family's others.
+TEST_F(FamilyStoreTest, AMembershipIsSwitchedAndRemovedForItsPersonOnly)
+{
+    const auto inactive = [&](int person) {
+        return QueryRows(MinistryPath(),
+                         QStringLiteral("SELECT Inactive FROM Members WHERE FamilyID = 1 AND ID = ?"),
+                         {person});
+    };
+    EXPECT_EQ(parish::SwitchMembershipActive(ministry, 1, 0, 1), true);
+    EXPECT_EQ(inactive(0), (Rows{{1LL}}));
+    EXPECT_EQ(inactive(-1), (Rows{{0LL}}));
+    EXPECT_EQ(parish::SwitchMembershipActive(ministry, 1, 0, 1), false);
+    EXPECT_EQ(inactive(0), (Rows{{0LL}}));
+    // A ministry the person is not in, or a person without memberships: nothing is found or written.
+    EXPECT_EQ(parish::SwitchMembershipActive(ministry, 1, 0, 7), std::nullopt);
+    EXPECT_EQ(parish::SwitchMembershipActive(ministry, 2, 0, 1), std::nullopt);
+    EXPECT_FALSE(parish::RemoveMembership(ministry, 2, 0, 1));
+    EXPECT_EQ(MemberRows().size(), 2u);
+
+    EXPECT_TRUE(parish::RemoveMembership(ministry, 1, -1, 1));
+    EXPECT_FALSE(parish::RemoveMembership(ministry, 1, -1, 1));
+    EXPECT_EQ(QueryRows(MinistryPath(), QStringLiteral("SELECT ID FROM Members WHERE FamilyID = 1")),
+              (Rows{{0LL}}));
+}
+
+// Tags are written inside the tagging window's transaction: its rollback undoes them, clearing included.
+TEST_F(FamilyStoreTest, TagsAreSetClearedAndReadInsideTheCallersTransaction)
+{
+    const auto stored = [&] {
+        return QueryRows(ParishPath(),
+                         QStringLiteral("SELECT ID, UserTag FROM Parishioners WHERE ID > 0 ORDER BY ID"));
+    };
+    {
+        db::Transaction window;
+        EXPECT_TRUE(parish::TagFamily(parish, 2, QStringLiteral("X")));
+        EXPECT_FALSE(parish::TagFamily(parish, 9, QStringLiteral("X")));
+        const std::unordered_map<int, QVariant> read = parish::FamilyTags(parish);
+        EXPECT_EQ(read.size(), 3u); // the loose collections too
+        EXPECT_TRUE(read.at(1).isNull());
+        EXPECT_EQ(read.at(2).toString(), QStringLiteral("X"));
+        window.Commit();
+    }
+    EXPECT_EQ(stored(), (Rows{{1LL, {}}, {2LL, "X"}}));
+    {
+        db::Transaction window;
+        parish::ClearAllTags(parish);
+        for (const auto &[id, tag] : parish::FamilyTags(parish))
+            EXPECT_EQ(tag.toString(), QStringLiteral(" ")) << id;
+        // Cancel: left without Commit.
+    }
+    EXPECT_EQ(stored(), (Rows{{1LL, {}}, {2LL, "X"}}));
+}
+
 // Each save is one transaction: a refused row leaves everything as it was. Inside a transaction of the
 // caller's (the family row saved with its spouse) it is part of that one.
 TEST_F(FamilyStoreTest, ARefusedSaveWritesNothingAndASaveJoinsTheCallersTransaction)

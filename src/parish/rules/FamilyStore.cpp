@@ -227,6 +227,72 @@ std::optional<MembershipRefusal> AddMembership(const db::Database &ministry, con
     return std::nullopt;
 }
 
+namespace {
+
+// The person's first membership of the ministry, current in an updatable recordset; false when there is none.
+bool SeekMembership(db::Recordset &memberships, int ministryId)
+{
+    for (; !memberships.Eof(); memberships.MoveNext())
+        if (memberships.Field(QStringLiteral("MinistryID")).ToInt() == ministryId)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::optional<bool> SwitchMembershipActive(const db::Database &ministry, int familyId, int person,
+                                           int ministryId)
+{
+    SaveTransaction transaction;
+    db::Recordset memberships = MembershipsOf(ministry, familyId, person, db::RecordsetType::Dynaset);
+    if (!SeekMembership(memberships, ministryId))
+        return std::nullopt;
+    const bool inactive = !memberships.Field(QStringLiteral("Inactive")).ToBool();
+    memberships.Edit();
+    WriteRow(memberships, [&](db::Recordset &row) { row.Field("Inactive") = inactive; });
+    transaction.Commit();
+    return inactive;
+}
+
+bool RemoveMembership(const db::Database &ministry, int familyId, int person, int ministryId)
+{
+    SaveTransaction transaction;
+    db::Recordset memberships = MembershipsOf(ministry, familyId, person, db::RecordsetType::Dynaset);
+    if (!SeekMembership(memberships, ministryId))
+        return false;
+    memberships.Delete();
+    transaction.Commit();
+    return true;
+}
+
+bool TagFamily(const db::Database &parish, int familyId, const QString &tag)
+{
+    db::Recordset family = parish.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
+    family.SetIndex(QStringLiteral("ParID"));
+    family.Seek(QStringLiteral("="), familyId);
+    if (family.NoMatch())
+        return false;
+    family.Edit();
+    WriteRow(family, [&](db::Recordset &row) { row.Field("UserTag") = tag; });
+    return true;
+}
+
+void ClearAllTags(const db::Database &parish)
+{
+    parish.Execute(QStringLiteral("Update Parishioners Set UserTag = ' '"), db::FailOnError);
+}
+
+std::unordered_map<int, QVariant> FamilyTags(const db::Database &parish)
+{
+    std::unordered_map<int, QVariant> tags;
+    for (db::Recordset families = parish.OpenRecordset(QStringLiteral("Select ID, UserTag from Parishioners"),
+                                                       db::RecordsetType::Snapshot);
+         !families.Eof(); families.MoveNext())
+        tags.emplace(families.Field(QStringLiteral("ID")).ToInt(),
+                     families.Field(QStringLiteral("UserTag")).Value());
+    return tags;
+}
+
 void TakeDonationsOutOfWeekly(const db::Database &parish, int familyId)
 {
     db::Recordset donations = parish.OpenRecordset(

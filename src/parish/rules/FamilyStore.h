@@ -5,9 +5,11 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <optional>
+#include <unordered_map>
 
 namespace vestrel::parish {
 
@@ -102,6 +104,22 @@ struct Membership
 // Adds the membership unless the person already belongs to the ministry: then nothing is written and the
 // refusal of RefuseSecondMembership comes back. An error is thrown as db::EngineError with nothing written.
 std::optional<MembershipRefusal> AddMembership(const db::Database &ministry, const Membership &membership);
+
+// A person's membership of a ministry marked inactive, or active again: what it is now; nothing (and no
+// write) when the person is not a member of that ministry.
+std::optional<bool> SwitchMembershipActive(const db::Database &ministry, int familyId, int person,
+                                           int ministryId);
+// Removes a person's membership of a ministry; false (and no write) when there is none.
+bool RemoveMembership(const db::Database &ministry, int familyId, int person, int ministryId);
+
+// The tag the parishioner reports print by ("Tagged Records"): "X" tagged, one blank not. Both run inside the
+// caller's transaction (the tagging window holds one from opening to closing).
+// Sets the family's tag; false when there is no family with that ID.
+bool TagFamily(const db::Database &parish, int familyId, const QString &tag);
+// Takes the tag off every family, all or (on an error, thrown as db::EngineError) none.
+void ClearAllTags(const db::Database &parish);
+// Every family's stored tag by family ID (an invalid QVariant for Null).
+std::unordered_map<int, QVariant> FamilyTags(const db::Database &parish);
 
 // Takes each of a family's donations out of the `Weekly` row of its date and fund (total and entries), as
 // deleting the donation itself would; a missing row is passed over.
