@@ -3,6 +3,7 @@
 #include "parish/rules/PanelTexts.h"
 
 #include "db/EngineError.h"
+#include "donations/rules/PledgeStore.h"
 #include "shared/CUI.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
@@ -188,24 +189,51 @@ bool FamilyPledgesTab::AcceptPledge()
         m_txAmount->setText(QStringLiteral("0"));
     if (m_txPaid->text().trimmed().isEmpty())
         m_txPaid->setText(QStringLiteral("0"));
-    // Typed money has at most two decimals; a box left as shown keeps the stored amount.
+    // What a change leaves as shown stays as stored (money kept to the ten-thousandth); typed money has at
+    // most two decimals.
+    const auto typed = [&](QWidget *box) { return adding || !m_pledges.Unchanged(box); };
     for (QLineEdit *box : {m_txAmount, m_txPaid}) {
-        if ((adding || !m_pledges.Unchanged(box)) && !ui::ParseMoney(box->text())) {
+        if (typed(box) && !ui::ParseMoney(box->text())) {
             m_services.boxes.Show(QStringLiteral("Invalid currency value."), QStringLiteral("Amount"),
                                   ui::MsgIcon::Information);
             box->setFocus();
             return false;
         }
     }
+    donations::Pledge pledge;
+    pledge.familyId = m_familyId;
+    if (m_dbComboFund->currentIndex() >= 0)
+        pledge.fund = m_dbComboFund->currentData().toString();
+    if (typed(m_schedCombo))
+        pledge.schedule = m_schedCombo->currentText();
+    if (typed(m_txAmount))
+        pledge.amount = ui::ParseMoney(m_txAmount->text());
+    if (typed(m_txPaid))
+        pledge.paid = ui::ParseMoney(m_txPaid->text());
+    if (typed(m_txPledge))
+        pledge.note = m_txPledge->text();
+    // The store writes the row; the tab's pending change only held the boxes.
+    const db::EditMode mode = m_pledges.EditMode();
+    db::Recordset &rows = m_pledges.Recordset();
+    const QByteArray before = adding || !m_pledges.HasCurrent() ? QByteArray() : rows.Bookmark();
+    QByteArray written;
     try {
-        db::Recordset &pledge = m_pledges.Recordset();
-        pledge.Field("Parishioner ID") = m_familyId;
-        if (m_dbComboFund->currentIndex() >= 0)
-            pledge.Field("Fund") = m_dbComboFund->currentData().toString();
-        m_pledges.UpdateRecord();
+        rows.CancelUpdate();
+        written = adding ? donations::AddPledge(rows, pledge) : donations::ChangePledge(rows, pledge);
     } catch (const db::EngineError &error) {
+        try {
+            m_pledges.ResumeChange(mode, before);
+        } catch (const db::EngineError &) {
+            // the message below says what failed; Cancel still ends the change
+        }
         m_services.boxes.Error(error.Description());
         return false;
+    }
+    try {
+        m_pledges.Refresh();
+        m_pledges.GoTo(written);
+    } catch (const db::EngineError &error) {
+        m_services.boxes.Error(error.Description());
     }
     ShowBalance();
     return true;
@@ -223,7 +251,7 @@ void FamilyPledgesTab::DeletePledge()
                                                       m_pledges.Field(QStringLiteral("Fund")).ToString());
         if (!m_services.boxes.AskYesNo(question, QStringLiteral("Delete Pledge")))
             return;
-        m_pledges.DeleteRecord();
+        donations::DeletePledge(m_pledges.Recordset());
     } catch (const db::EngineError &error) {
         m_services.boxes.Error(error.Description());
     }
