@@ -101,11 +101,14 @@ void Profiles::MakeControls()
     m_combo1 = new QComboBox(this);
     m_combo1->setObjectName(QStringLiteral("Combo1"));
     m_combo1->setGeometry(TwipsRect(1320, 840, 2760, 330));
+    // The statistics graph list runs across the window below the graph options, so that its longest entry
+    // ("Item 12 - Number of Non-Users of Envelopes") shows whole when the list is closed; nothing else of the
+    // statistical profile stands there.
     m_lblGraphData = shared::Caption(this, QStringLiteral("lblGraphData"), QStringLiteral("Graph Data:"),
-                                     TwipsRect(240, 900, 1200, 255));
+                                     TwipsRect(240, 2640, 1200, 255));
     m_graphCombo = new QComboBox(this);
     m_graphCombo->setObjectName(QStringLiteral("GraphCombo"));
-    m_graphCombo->setGeometry(TwipsRect(1320, 840, 2760, 330));
+    m_graphCombo->setGeometry(TwipsRect(240, 2900, 7320, 330));
     for (QWidget *hidden :
          std::initializer_list<QWidget *>{m_fundLabel, m_combo1, m_lblGraphData, m_graphCombo})
         hidden->hide();

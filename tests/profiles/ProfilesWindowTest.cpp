@@ -26,6 +26,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -263,6 +265,30 @@ TEST_F(ProfilesWindowTest, EscapeClosesAnOpenListAndF4GoesBackToTheOutline)
     EXPECT_EQ(window->ProfileCode(), -1);
     Press(window.get(), QStringLiteral("Outline1"), Qt::Key_Escape);
     EXPECT_EQ(exited.count(), 1);
+}
+
+// Every entry of the statistics graph list shows whole in the closed list.
+TEST_F(ProfilesWindowTest, EveryGraphDataEntryShowsWholeWhenTheListIsClosed)
+{
+    auto window = Open();
+    Choose(*window, 0);
+    auto *list = window->findChild<QComboBox *>(QStringLiteral("GraphCombo"));
+    list->hidePopup();
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = false;
+    const QRect field =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), field.width())
+            << list->itemText(i).toStdString();
+    // The list stays inside the window, clear of the frames beside it.
+    const QRect inWindow(list->mapTo(window.get(), QPoint(0, 0)), list->size());
+    EXPECT_TRUE(window->rect().contains(inWindow));
+    for (const char *frame : {"IncludeFrame", "GraphFrame"}) {
+        const QWidget *other = window->findChild<QWidget *>(QString::fromLatin1(frame));
+        EXPECT_FALSE(inWindow.intersects(other->geometry())) << frame;
+    }
 }
 
 // The module opens whole inside the main window at the size the program starts with.
