@@ -51,7 +51,7 @@ const std::array<OutlineEntry, 30> &OutlineEntries()
         {"Weekly Collections", 2, 21, "", "Weekly Collections"},
         {"Ministries Profile", 1, 13, "", "Ministries Profile"},
         {"Parishioners Profile", 1, 0, "", ""},
-        {"Age Profile", 2, 14, "", "Parishioners's Age Profile"},
+        {"Age Profile", 2, 14, "", "Parishioners' Age Profile"},
         {"Language Profile", 2, 15, "", "Parishioners Language Profile"},
         {"Marital Status Profile", 2, 18, "", "Marital Status Profile"},
         {"Occupation Profile", 2, 16, "", "Parishioners Occupation Profile"},
@@ -159,6 +159,11 @@ std::vector<QString> OutsideRangesFormulas(const OutsideRanges &outside)
 {
     return {QStringLiteral("NoRangeEntries= ") + QString::number(outside.entries),
             QStringLiteral("NoRangeAmount= ") + outside.amount.ToText(4)};
+}
+
+QString MinistryYearsFormula(int currentYear)
+{
+    return QStringLiteral("WorkingYear= ") + QString::number(currentYear);
 }
 
 std::optional<QString> CheckRowAbove(const QString &fromAbove, const QString &toAbove)

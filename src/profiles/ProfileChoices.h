@@ -51,6 +51,9 @@ bool ReadsParishFile(int code);
 inline constexpr size_t kFirstOwnFormulaSlot = 5;
 // The amount-given page's formulas for the gifts in scope that fell in no range.
 std::vector<QString> OutsideRangesFormulas(const OutsideRanges &outside);
+// The ministries page names its columns by the years the window names: the current files' year, then the
+// five before it.
+QString MinistryYearsFormula(int currentYear);
 
 // The checks made when the focus enters a range box. Each gives the message to show, or nothing.
 // Entering FromRange(i), i > 0: the row above.

@@ -73,6 +73,8 @@ void Profiles::SetOwnFormulas()
     std::vector<QString> own;
     if (m_profileCode == 10 && m_outside)
         own = OutsideRangesFormulas(*m_outside);
+    if (m_profileCode == 13)
+        own = {MinistryYearsFormula(m_years[0] + 1)};
     for (size_t i = 0; i < own.size(); ++i)
         m_report.Formulas[kFirstOwnFormulaSlot + i] = own[i];
 }

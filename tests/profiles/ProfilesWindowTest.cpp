@@ -142,6 +142,16 @@ protected:
     {
         return window.findChild<QLineEdit *>(name);
     }
+    // True when the last run's pages show that text whole.
+    static bool Printed(const report::ReportControl &control, const QString &text)
+    {
+        for (const report::Page &page : control.LastDocument()->pages)
+            for (const report::Element &element : page.elements)
+                if (const auto *shown = std::get_if<report::TextElement>(&element);
+                    shown && shown->text == text)
+                    return true;
+        return false;
+    }
     std::vector<QVariantList> ProfileRows() const
     {
         return QueryRows(state.SystemDbPath(),
@@ -357,14 +367,7 @@ TEST_F(ProfilesWindowTest, AmountRangesFollowByACentAndThePageStatesWhatFellOuts
     ASSERT_TRUE(control.LastError().isEmpty()) << control.LastError().toStdString();
     EXPECT_EQ(control.Formulas[5], QStringLiteral("NoRangeEntries= 1"));
     EXPECT_EQ(control.Formulas[6], QStringLiteral("NoRangeAmount= 120.0000"));
-    const auto printed = [&control](const QString &text) {
-        for (const report::Page &page : control.LastDocument()->pages)
-            for (const report::Element &element : page.elements)
-                if (const auto *shown = std::get_if<report::TextElement>(&element);
-                    shown && shown->text == text)
-                    return true;
-        return false;
-    };
+    const auto printed = [&control](const QString &text) { return Printed(control, text); };
     EXPECT_TRUE(printed(QStringLiteral("Outside the ranges")));
     EXPECT_TRUE(printed(QStringLiteral("$120.00")));
 
@@ -372,6 +375,31 @@ TEST_F(ProfilesWindowTest, AmountRangesFollowByACentAndThePageStatesWhatFellOuts
     Click(window.get(), QStringLiteral("AcceptButton"));
     EXPECT_EQ(control.Formulas[5], QStringLiteral("NoRangeEntries= 0"));
     EXPECT_FALSE(printed(QStringLiteral("Outside the ranges")));
+}
+
+// The amount-given and frequency pages name their profile above the scope; the ministries page names its
+// columns by the years the window names.
+TEST_F(ProfilesWindowTest, CollectionsAndMinistriesPagesSayWhatTheyShow)
+{
+    const std::pair<int, std::vector<const char *>> pages[] = {
+        {10, {"Collections Profile by Amount Given", "Includes Regular and Special Contributions"}},
+        {11, {"Frequency of Giving Profile", "Includes Regular and Special Contributions"}},
+        {15, {"Ministry", "2024", "2023", "2022", "2021", "2020", "2019"}},
+    };
+    for (const auto &[entry, texts] : pages) {
+        SCOPED_TRACE(entry);
+        auto window = Open();
+        Choose(*window, entry);
+        if (entry == 10)
+            Box(*window, QStringLiteral("ToRange(0)"))->setText(QStringLiteral("99"));
+        for (int i = 0; i < 5; ++i)
+            Box(*window, QStringLiteral("txtYear(%1)").arg(i))->clear();
+        Click(window.get(), QStringLiteral("AcceptButton"));
+        const report::ReportControl &control = window->Report1();
+        ASSERT_TRUE(control.LastError().isEmpty()) << control.LastError().toStdString();
+        for (const char *text : texts)
+            EXPECT_TRUE(Printed(control, QString::fromLatin1(text))) << text;
+    }
 }
 
 // The fund is read from the list when the profile is built: chosen with the arrow keys and printed while the
