@@ -201,18 +201,26 @@ void Graph1Form::Print()
 
 void Graph1Form::Save()
 {
+    const QString bitmaps = QStringLiteral("Bitmap pictures (*.bmp)");
+    const QString pngs = QStringLiteral("PNG pictures (*.png)");
     QFileDialog dialog(this, QStringLiteral("Save Graph"), m_dataFolder + QStringLiteral("/Graph"),
-                       QStringLiteral("Bitmap pictures (*.bmp);;PNG pictures (*.png)"));
+                       bitmaps + QStringLiteral(";;") + pngs);
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    // The suffix follows the type chosen, so a name typed without one is written as that type.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, pngs](const QString &filter) {
+        dialog.setDefaultSuffix(filter == pngs ? QStringLiteral("png") : QStringLiteral("bmp"));
+    });
     if (services().modal.Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString file = dialog.selectedFiles().constFirst();
-    // A bitmap unless a PNG was asked for by name.
+    // A name of another type gets the chosen type's suffix; a picture type named in full is kept.
+    const QString chosen =
+        dialog.selectedNameFilter() == pngs ? QStringLiteral("png") : QStringLiteral("bmp");
     const QString suffix = QFileInfo(file).suffix().toLower();
     if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp"))
-        file += QStringLiteral(".bmp");
+        file += QLatin1Char('.') + chosen;
     const QString error = WriteGraphPicture(m_plan, file);
     if (!error.isEmpty())
         services().boxes.Show(QStringLiteral("The graph could not be saved to %1: %2")

@@ -187,13 +187,16 @@ TEST_F(GraphWindowTest, EachDrawingStartsAFreshChart)
 TEST_F(GraphWindowTest, SaveWritesTheChosenPictureOrNothing)
 {
     auto form = Open(TwoSeriesBar(0));
+    // The type chosen decides the format and the suffix of a name typed without one.
     const struct
     {
         const char *typed;
+        const char *type;
         const char *written;
         const char *format;
-    } cases[] = {{"Parish graph.png", "Parish graph.png", "png"},
-                 {"Parish graph", "Parish graph.bmp", "bmp"}};
+    } cases[] = {{"Parish graph.png", nullptr, "Parish graph.png", "png"},
+                 {"Parish graph", nullptr, "Parish graph.bmp", "bmp"},
+                 {"Parish graph 2", "PNG pictures (*.png)", "Parish graph 2.png", "png"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         QString proposed;
@@ -201,6 +204,11 @@ TEST_F(GraphWindowTest, SaveWritesTheChosenPictureOrNothing)
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save Graph"));
             EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("bmp"));
             proposed = dialog.selectedFiles().value(0);
+            if (c.type) {
+                // As the user's choice of the type does.
+                dialog.selectNameFilter(QString::fromLatin1(c.type));
+                emit dialog.filterSelected(QString::fromLatin1(c.type));
+            }
             dialog.selectFile(folders.DataDir() + QLatin1Char('/') + QString::fromLatin1(c.typed));
             static_cast<QDialog &>(dialog).done(QDialog::Accepted);
         });
