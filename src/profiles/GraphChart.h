@@ -2,6 +2,7 @@
 
 #include "profiles/GraphPlan.h"
 
+#include <QGraphicsScene>
 #include <QImage>
 #include <QSize>
 
@@ -19,8 +20,20 @@ QChart *BuildChart(const GraphPlan &plan);
 // (1875 x 1083).
 QSize GraphPictureSize();
 
-// The graph drawn on white at that size. A chart that no window shows is never laid out, so it is rendered in
-// a scene of its own.
+// The size at which a chart is laid out, in the window and for a picture or a page alike (15 twips a pixel):
+// a picture or a page scales it whole, so its texts keep their share of the graph.
+QSizeF GraphLayoutSize();
+
+// A chart that no window shows is never laid out: this one is, in a scene of its own, at the layout size.
+struct LaidOutGraph
+{
+    explicit LaidOutGraph(const GraphPlan &plan);
+
+    QGraphicsScene scene;
+    QChart *chart;
+};
+
+// The graph drawn on white at that size.
 QImage RenderGraph(const GraphPlan &plan, QSize size = GraphPictureSize());
 // The graph drawn into target of a painter (a printed page), keeping the picture's ratio.
 void PaintGraph(const GraphPlan &plan, QPainter &painter, const QRectF &target);

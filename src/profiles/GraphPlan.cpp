@@ -4,6 +4,7 @@
 #include "db/Recordset.h"
 #include "profiles/GraphParts.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vestrel::profiles {
@@ -32,16 +33,43 @@ QString PlainAmount(db::Currency amount)
     return text;
 }
 
-QString PieLabel(db::Currency total, db::Currency grandTotal)
+std::vector<QString> PieLabels(const std::vector<db::Currency> &totals)
 {
-    if (total <= db::Currency() || grandTotal <= db::Currency())
-        return {};
-    // Exact in ten-thousandths: total / grand >= 1% and the whole per cent, without a double between.
-    const __int128 hundredfold = static_cast<__int128>(total.Units()) * 100;
-    if (hundredfold < grandTotal.Units())
-        return {};
-    const auto perCent = static_cast<long long>(hundredfold / grandTotal.Units());
-    return PlainAmount(total) + QStringLiteral("  (") + QString::number(perCent) + QStringLiteral("%)");
+    // Shares in tenths of a per cent, exact in ten-thousandths: each positive slice takes the whole part of
+    // its share, and the tenths still missing from 100% go to the largest remainders.
+    __int128 grand = 0;
+    bool anyNegative = false;
+    for (const db::Currency total : totals) {
+        grand += total.Units();
+        anyNegative = anyNegative || total < db::Currency();
+    }
+    std::vector<QString> labels(totals.size());
+    if (grand <= 0)
+        return labels;
+    std::vector<long long> tenths(totals.size());
+    std::vector<std::pair<__int128, size_t>> remainders;
+    long long given = 0;
+    for (size_t i = 0; i < totals.size(); ++i) {
+        if (totals[i] <= db::Currency())
+            continue;
+        const __int128 scaled = static_cast<__int128>(totals[i].Units()) * 1000;
+        tenths[i] = static_cast<long long>(scaled / grand);
+        given += tenths[i];
+        remainders.emplace_back(scaled % grand, i);
+    }
+    if (!anyNegative) {
+        std::stable_sort(remainders.begin(), remainders.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (size_t k = 0; given < 1000 && k < remainders.size(); ++k, ++given)
+            ++tenths[remainders[k].second];
+    }
+    for (size_t i = 0; i < totals.size(); ++i) {
+        if (totals[i] <= db::Currency() || static_cast<__int128>(totals[i].Units()) * 100 < grand)
+            continue;
+        labels[i] = PlainAmount(totals[i]) + QStringLiteral("  (") + QString::number(tenths[i] / 10) +
+                    QLatin1Char('.') + QString::number(tenths[i] % 10) + QStringLiteral("%)");
+    }
+    return labels;
 }
 
 db::Currency InThousands(db::Currency amount)
@@ -57,12 +85,7 @@ db::Currency WholeThousands(db::Currency amount)
 
 void FinishPie(GraphPlan &plan)
 {
-    db::Currency grand;
-    for (const db::Currency total : plan.totals)
-        grand += total;
-    plan.pieLabels.clear();
-    for (const db::Currency total : plan.totals)
-        plan.pieLabels.push_back(PieLabel(total, grand));
+    plan.pieLabels = PieLabels(plan.totals);
 }
 
 void SizePlan(GraphPlan &plan, int series, int points)

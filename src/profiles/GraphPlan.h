@@ -54,9 +54,10 @@ struct GraphOutcome
     QString error;
 };
 
-// A pie slice's label: its total as plain decimals, two blanks and its whole share of the grand total in per
-// cent ("25  (12%)"); empty unless the total is above 0 and at least 1% of the grand total.
-QString PieLabel(db::Currency total, db::Currency grandTotal);
+// The labels of a pie's slices from their totals: a total as plain decimals, two blanks and its share of the
+// grand total in per cent to one decimal ("25  (12.5%)"); empty unless the total is above 0 and at least 1%
+// of the grand total. The shares are rounded together so that they add up to 100.
+std::vector<QString> PieLabels(const std::vector<db::Currency> &totals);
 // Divided by 1000, kept to four decimals (a half to even).
 db::Currency InThousands(db::Currency amount);
 // Taken to the nearest whole number (a half to even), then divided by 1000 without the remainder.

@@ -56,7 +56,8 @@ QString ScopeText(GiftScope scope)
     return QStringLiteral("Includes Regular and Special Contributions");
 }
 
-// Ten named points, the rest added into "Others"; series(row) gives a row's value in each series.
+// Ten named points, the rest added into "Others"; series(row) gives a row's value in each series. A point
+// carries its whole name: the chart shows it whole.
 template <class Values>
 void TenAndOthers(GraphPlan &plan, const std::vector<ProfileRow> &rows, int series, Values values)
 {
@@ -64,8 +65,7 @@ void TenAndOthers(GraphPlan &plan, const std::vector<ProfileRow> &rows, int seri
     SizePlan(plan, series, points);
     for (size_t r = 0; r < rows.size(); ++r) {
         const size_t p = std::min<size_t>(r, 10);
-        plan.labels[p] =
-            r < 10 ? (rows[r].group ? rows[r].group->left(10) : QString()) : QStringLiteral("Others");
+        plan.labels[p] = r < 10 ? rows[r].group.value_or(QString()) : QStringLiteral("Others");
         const std::vector<Currency> row = values(rows[r]);
         for (size_t s = 0; s < row.size(); ++s)
             plan.values[s][p] += row[s];
@@ -196,6 +196,16 @@ void Fill(GraphPlan &plan, const ProfileGraphRequest &request, const std::vector
             });
             for (int k = 1; k <= 6; ++k)
                 plan.legends.push_back(QString::number(cy - k + 1));
+            // A past year whose folder was left blank has no figure for any ministry: it takes no bars.
+            for (size_t k = 6; k-- > 1;) {
+                const bool blank = std::none_of(rows.begin(), rows.end(), [k](const ProfileRow &row) {
+                    return row.count[k - 1].has_value();
+                });
+                if (blank) {
+                    plan.values.erase(plan.values.begin() + std::ptrdiff_t(k));
+                    plan.legends.erase(plan.legends.begin() + std::ptrdiff_t(k));
+                }
+            }
             plan.bottomTitle = QStringLiteral("Members");
             plan.style = 7;
             plan.verticalGrid = true;

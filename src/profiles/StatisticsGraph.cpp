@@ -311,6 +311,9 @@ GraphOutcome StatisticsGraph(int entry, GraphKind kind, const QString &workingYe
         plan.totals[point] += amount;
     }
     if (!bar) {
+        // A pie has no axes, so no bottom or left title.
+        plan.bottomTitle.clear();
+        plan.leftTitle.clear();
         FinishPie(plan);
         if (plan.Points() == 2)
             plan.pulled = 1;

@@ -58,23 +58,31 @@ ProfileGraphRequest Request(int code, GraphKind kind)
 
 TEST(GraphPlanTest, PieLabelsAndThousandsAreExact)
 {
+    // Shares to one decimal that add up to 100; nothing under 1% or at 0 or below.
     const struct
     {
-        const char *total;
-        const char *grand;
-        const char *label;
-    } labels[] = {
-        {"25", "200", "25  (12%)"},
-        {"12345.67", "100000", "12345.67  (12%)"},
-        {"0.9", "100", ""},
-        {"1", "100", "1  (1%)"},
-        {"0", "0", ""},
-        {"-5", "100", ""},
-        {"33.3333", "99.9999", "33.3333  (33%)"},
+        std::vector<const char *> totals;
+        std::vector<const char *> labels;
+    } pies[] = {
+        {{"25", "175"}, {"25  (12.5%)", "175  (87.5%)"}},
+        {{"26", "212.4"}, {"26  (10.9%)", "212.4  (89.1%)"}},
+        {{"1", "1", "1"}, {"1  (33.4%)", "1  (33.3%)", "1  (33.3%)"}},
+        {{"12345.67", "87654.33"}, {"12345.67  (12.3%)", "87654.33  (87.7%)"}},
+        {{"0.9", "99.1"}, {"", "99.1  (99.1%)"}},
+        {{"1", "99"}, {"1  (1.0%)", "99  (99.0%)"}},
+        {{"0", "0"}, {"", ""}},
+        {{"-5", "105"}, {"", "105  (105.0%)"}},
+        {{"33.3333", "66.6666"}, {"33.3333  (33.3%)", "66.6666  (66.7%)"}},
     };
-    for (const auto &c : labels)
-        EXPECT_EQ(profiles::PieLabel(Money(c.total), Money(c.grand)), QString::fromLatin1(c.label))
-            << c.total;
+    for (const auto &pie : pies) {
+        std::vector<Currency> totals;
+        for (const char *total : pie.totals)
+            totals.push_back(Money(total));
+        std::vector<QString> labels;
+        for (const char *label : pie.labels)
+            labels.push_back(QString::fromLatin1(label));
+        EXPECT_EQ(profiles::PieLabels(totals), labels) << pie.totals.front();
+    }
 
     const std::pair<const char *, const char *> thousands[] = {{"12345.67", "12.3457"}, {"0.5", "0.0005"},
                                                                {"1.5", "0.0015"},       {"0.0005", "0"},
@@ -97,7 +105,7 @@ TEST(GraphPlanTest, LanguagesShowTenNamedPointsAndOthers)
             rows.push_back(Named(QStringLiteral("Language number %1").arg(i), 100 - i, 50 - i));
         const GraphPlan bar = Drawn(Request(15, GraphKind::Bar), rows);
         ASSERT_EQ(bar.Points(), std::min(count, 11));
-        EXPECT_EQ(bar.labels[0], QStringLiteral("Language n"));
+        EXPECT_EQ(bar.labels[0], QStringLiteral("Language number 0"));
         EXPECT_EQ(bar.style, 3);
         EXPECT_TRUE(bar.verticalGrid);
         EXPECT_EQ(bar.legends,
@@ -139,13 +147,16 @@ TEST(GraphPlanTest, OneMinistryIsNoBarButASixYearPie)
     EXPECT_EQ(pie.pulled, 5);
     EXPECT_EQ(pie.bottomTitle, QStringLiteral("Number of Ministries"));
 
+    // The years whose folder was left blank (2020, 2019: no figure in any row) take no bars; a year with a
+    // figure for one ministry keeps its bars, the others at 0.
     ProfileRow ushers = Named(QStringLiteral("Ushers and greeters"), 4, 0);
     const GraphPlan bar = Drawn(Request(13, GraphKind::Bar), {lectors, ushers});
-    EXPECT_EQ(bar.Series(), 6);
-    EXPECT_EQ(bar.legends.front(), QStringLiteral("2024"));
-    EXPECT_EQ(bar.legends.back(), QStringLiteral("2019"));
+    EXPECT_EQ(bar.legends, (std::vector<QString>{QStringLiteral("2024"), QStringLiteral("2023"),
+                                                 QStringLiteral("2022"), QStringLiteral("2021")}));
+    ASSERT_EQ(bar.Series(), 4);
     EXPECT_EQ(bar.values[0], Amounts({"14", "4"}));
-    EXPECT_EQ(bar.values[4], Amounts({"0", "0"}));
+    EXPECT_EQ(bar.values[3], Amounts({"9", "0"}));
+    EXPECT_EQ(bar.labels[1], QStringLiteral("Ushers and greeters"));
     EXPECT_EQ(bar.style, 7);
 }
 
@@ -164,7 +175,7 @@ TEST(GraphPlanTest, StatusPiesNameThePulledOutSliceByWhatItHolds)
         EXPECT_EQ(pie.title, QString::fromLatin1(titles[code - 4][0]));
         EXPECT_EQ(pie.labels.at(1), QString::fromLatin1(titles[code - 4][1]));
         EXPECT_EQ(pie.pieLabels,
-                  (std::vector<QString>{QStringLiteral("30  (75%)"), QStringLiteral("10  (25%)")}));
+                  (std::vector<QString>{QStringLiteral("30  (75.0%)"), QStringLiteral("10  (25.0%)")}));
         EXPECT_EQ(pie.pulled, 1);
     }
     ProfileRow none;
@@ -222,7 +233,7 @@ TEST(GraphPlanTest, AmountsOverTenThousandAreDrawnInThousands)
     EXPECT_EQ(scaled.leftTitle, QStringLiteral("$1,000"));
     request.kind = GraphKind::Pie;
     const GraphPlan pie = Drawn(request, rows("10000.01"));
-    EXPECT_EQ(pie.pieLabels[1], QStringLiteral("10000.01  (80%)"));
+    EXPECT_EQ(pie.pieLabels[1], QStringLiteral("10000.01  (80.0%)"));
     // "Donors" draws the distinct donors of a class, not its gifts.
     request.donors = true;
     request.code = 11;
@@ -385,9 +396,11 @@ TEST(GraphPlanTest, StatisticsCollectionsAndPies)
         {Figure(23, 2023, "87654.33", "Loose Collections"), Figure(23, 2024, "12345.67")});
     ASSERT_TRUE(item.plan);
     EXPECT_EQ(item.plan->values[0][5], Money("12.3457"));
-    EXPECT_EQ(item.plan->pieLabels[5], QStringLiteral("12345.67  (12%)"));
+    EXPECT_EQ(item.plan->pieLabels[5], QStringLiteral("12345.67  (12.3%)"));
     EXPECT_EQ(item.plan->title, QStringLiteral("Loose Collections"));
-    EXPECT_EQ(item.plan->leftTitle, QStringLiteral("$1,000"));
+    // A pie has no axes to title.
+    EXPECT_TRUE(item.plan->leftTitle.isEmpty());
+    EXPECT_TRUE(item.plan->bottomTitle.isEmpty());
     EXPECT_EQ(item.plan->pulled, 5);
 
     const GraphOutcome users =

@@ -1,6 +1,7 @@
 #include "profiles/Graph1Form.h"
 
 #include "profiles/GraphChart.h"
+#include "shared/ProfileTable.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "support/TempFolders.h"
@@ -17,6 +18,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
 #include <QImage>
@@ -34,7 +38,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace vestrel::test {
 namespace {
@@ -101,10 +107,13 @@ TEST(GraphChartTest, EachStyleIsItsSeriesKind)
         EXPECT_EQ(bars->barSets()[1]->at(0), 1.0);
         EXPECT_TRUE(chart->legend()->isVisible());
         EXPECT_EQ(chart->title(), QStringLiteral("Language Profile"));
-        // The bottom title goes under the bottom axis, whichever axis that is.
+        EXPECT_NE(bars->barSets()[0]->color(), bars->barSets()[1]->color());
+        // The bottom title goes under the bottom axis, whichever axis that is; under vertical bars the chart
+        // sets it below the labels it lays out itself.
         const QList<QAbstractAxis *> bottom = chart->axes(Qt::Horizontal);
         ASSERT_EQ(bottom.size(), 1);
-        EXPECT_EQ(bottom.front()->titleText(), QStringLiteral("Number of Parishioners and Spouses"));
+        EXPECT_EQ(bottom.front()->titleText(),
+                  c.horizontal ? QStringLiteral("Number of Parishioners and Spouses") : QString());
         EXPECT_EQ(qobject_cast<QValueAxis *>(bottom.front()) != nullptr, c.horizontal);
         EXPECT_EQ(bottom.front()->isGridLineVisible(), c.horizontal);
         EXPECT_FALSE(chart->axes(Qt::Vertical).front()->isGridLineVisible());
@@ -141,7 +150,8 @@ TEST(GraphChartTest, PieShowsPercentagesAndNamesItsSlicesInTheLegend)
     auto *pie = qobject_cast<QPieSeries *>(chart->series().front());
     ASSERT_NE(pie, nullptr);
     ASSERT_EQ(pie->count(), 2);
-    EXPECT_EQ(pie->slices()[0]->label(), QStringLiteral("30  (75%)"));
+    // Each slice its own colour, which its legend marker shows.
+    EXPECT_NE(pie->slices()[0]->color(), pie->slices()[1]->color());
     EXPECT_FALSE(pie->slices()[0]->isExploded());
     EXPECT_TRUE(pie->slices()[1]->isExploded());
     const QList<QLegendMarker *> markers = chart->legend()->markers(pie);
@@ -170,6 +180,196 @@ protected:
     TempFolders folders;
     FakeServices services{folders};
 };
+
+// A text a laid-out chart shows: lines joined, and the zero-width blanks that keep places apart left out.
+struct Shown
+{
+    QString text;
+    QRectF box;
+};
+
+QString Plain(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QChar(0x200B));
+    return text.simplified();
+}
+
+std::vector<Shown> ShownTexts(const QGraphicsScene &scene)
+{
+    std::vector<Shown> shown;
+    for (const QGraphicsItem *item : scene.items()) {
+        if (!item->isVisible())
+            continue;
+        if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item))
+            shown.push_back({Plain(text->toPlainText()), text->sceneBoundingRect()});
+        else if (const auto *simple = dynamic_cast<const QGraphicsSimpleTextItem *>(item))
+            shown.push_back({Plain(simple->text()), simple->sceneBoundingRect()});
+    }
+    return shown;
+}
+
+// Every text of a plan (titles, point and slice labels, legends) is shown whole, inside the chart; no two
+// slice labels of a pie cover each other.
+void ExpectEveryLabelWhole(const GraphPlan &plan, const QGraphicsScene &scene, const QRectF &chart)
+{
+    const std::vector<Shown> shown = ShownTexts(scene);
+    std::vector<QString> wanted{plan.title, plan.bottomTitle, plan.leftTitle};
+    wanted.insert(wanted.end(), plan.labels.begin(), plan.labels.end());
+    wanted.insert(wanted.end(), plan.pieLabels.begin(), plan.pieLabels.end());
+    if (plan.Series() > 1)
+        wanted.insert(wanted.end(), plan.legends.begin(), plan.legends.end());
+    for (const QString &text : wanted) {
+        if (Plain(text).isEmpty())
+            continue;
+        const auto whole = std::find_if(shown.begin(), shown.end(), [&](const Shown &s) {
+            return s.text == Plain(text) && chart.adjusted(-0.5, -0.5, 0.5, 0.5).contains(s.box);
+        });
+        EXPECT_NE(whole, shown.end()) << "\"" << text.toStdString() << "\" of " << plan.title.toStdString();
+    }
+    std::vector<QRectF> slices;
+    for (const Shown &s : shown)
+        if (std::any_of(plan.pieLabels.begin(), plan.pieLabels.end(),
+                        [&](const QString &label) { return !label.isEmpty() && s.text == Plain(label); }))
+            slices.push_back(s.box);
+    for (size_t i = 0; i < slices.size(); ++i)
+        for (size_t j = i + 1; j < slices.size(); ++j)
+            EXPECT_FALSE(slices[i].intersects(slices[j])) << plan.title.toStdString();
+}
+
+// Graphs of the sizes a parish gives, with the longest names its fields allow.
+std::vector<GraphPlan> ParishGraphs()
+{
+    using profiles::ProfileGraphRequest;
+    using shared::ProfileRow;
+    const auto drawn = [](int code, GraphKind kind, const std::vector<ProfileRow> &rows,
+                          bool donors = false) {
+        ProfileGraphRequest request;
+        request.code = code;
+        request.kind = kind;
+        request.workingYear = QStringLiteral("2024");
+        request.donors = donors;
+        request.fundName = QStringLiteral("St. Anne's Roof Fund");
+        const profiles::GraphOutcome outcome = profiles::ProfileGraph(request, rows);
+        EXPECT_TRUE(outcome.plan) << code;
+        return outcome.plan.value_or(GraphPlan());
+    };
+    const auto whole = [](int n) { return std::optional(Currency::FromWhole(n)); };
+    std::vector<GraphPlan> plans;
+
+    std::vector<ProfileRow> ranges;
+    const char *const bounds[][2] = {{"0", "49.99"},
+                                     {"50.00", "99.99"},
+                                     {"100.00", "499.99"},
+                                     {"500.00", "999.99"},
+                                     {"1000.00", "99999.99"}};
+    for (int k = 0; k < 5; ++k) {
+        ProfileRow row;
+        row.from = QString::fromLatin1(bounds[k][0]);
+        row.to = QString::fromLatin1(bounds[k][1]);
+        row.count = {whole(900 - 150 * k), std::nullopt, whole(120 - 20 * k), std::nullopt, std::nullopt};
+        row.total = Currency::FromText(QStringLiteral("%1.57").arg(31000 - 6000 * k));
+        ranges.push_back(row);
+    }
+    for (const GraphKind kind : {GraphKind::Bar, GraphKind::Pie})
+        plans.push_back(drawn(10, kind, ranges));
+
+    std::vector<ProfileRow> classes(7);
+    for (int c = 0; c < 7; ++c) {
+        classes[size_t(c)].count = {whole(3799 - 500 * c), std::nullopt, whole(83 - 10 * c), std::nullopt,
+                                    std::nullopt};
+        classes[size_t(c)].total = Currency::FromWhole(c == 6 ? 40 : 120000 - 15000 * c);
+    }
+    plans.push_back(drawn(11, GraphKind::Bar, classes, true));
+    plans.push_back(drawn(11, GraphKind::Pie, classes));
+
+    // Eleven ministries under 20-letter names; three past years without a folder.
+    std::vector<ProfileRow> ministries;
+    for (int i = 0; i < 11; ++i) {
+        ProfileRow row;
+        row.group = QStringLiteral("Catholic Women's L%1").arg(QChar(u'a' + i));
+        row.total = Currency::FromWhole(40 - i);
+        row.count[0] = Currency::FromWhole(38 - i);
+        row.count[1] = Currency::FromWhole(30 - i);
+        ministries.push_back(row);
+    }
+    plans.push_back(drawn(13, GraphKind::Bar, ministries));
+    plans.push_back(drawn(13, GraphKind::Pie, ministries));
+
+    // Eleven languages, the last ones small.
+    std::vector<ProfileRow> languages;
+    const int people[] = {412, 233, 98, 40, 22, 12, 9, 6, 4, 3, 2, 1};
+    for (int i = 0; i < 12; ++i) {
+        ProfileRow row;
+        row.group = QStringLiteral("Language Number %1").arg(i + 10);
+        row.count[0] = Currency::FromWhole(people[i]);
+        row.count[1] = Currency::FromWhole(people[i] / 2);
+        row.total = Currency::FromWhole(people[i] + people[i] / 2);
+        languages.push_back(row);
+    }
+    plans.push_back(drawn(15, GraphKind::Bar, languages));
+    plans.push_back(drawn(15, GraphKind::Pie, languages));
+    plans.push_back(drawn(18, GraphKind::Bar, languages));
+
+    // A small slice pulled out: children not baptized, parishioners of unknown age.
+    ProfileRow status;
+    status.count = {whole(240), whole(5), whole(0), std::nullopt, std::nullopt};
+    for (int code = 4; code <= 7; ++code)
+        plans.push_back(drawn(code, GraphKind::Pie, {status}));
+    std::vector<ProfileRow> ages;
+    const char *const years[][2] = {{"0", "17"}, {"18", "34"}, {"35", "49"}, {"50", "64"}, {"65", "120"}};
+    for (const auto &range : years) {
+        ProfileRow row;
+        row.from = QString::fromLatin1(range[0]);
+        row.to = QString::fromLatin1(range[1]);
+        row.count = {whole(60), whole(45), whole(0), std::nullopt, std::nullopt};
+        ages.push_back(row);
+    }
+    ProfileRow unknown;
+    unknown.from = QStringLiteral("Unknown");
+    unknown.count = {whole(3), whole(1), whole(0), std::nullopt, std::nullopt};
+    ages.push_back(unknown);
+    plans.push_back(drawn(14, GraphKind::Bar, ages));
+    plans.push_back(drawn(14, GraphKind::Pie, ages));
+
+    std::vector<ProfileRow> weeks(60);
+    for (int s = 0; s < 60; ++s) {
+        weeks[size_t(s)].id = s + 1;
+        weeks[size_t(s)].total = Currency::FromWhole(99999);
+    }
+    plans.push_back(drawn(21, GraphKind::Pie, weeks));
+    weeks.resize(12);
+    plans.push_back(drawn(20, GraphKind::Bar, weeks));
+
+    // The statistics of the working year and of six years.
+    std::vector<profiles::StatisticsGraphRow> sacraments;
+    for (const int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 21, 23})
+        for (int year = 2019; year <= 2024; ++year)
+            sacraments.push_back({id, year, QStringLiteral("Baptisms"), Currency::FromWhole(12 + id)});
+    for (const int entry : {0, 1, 3, 9, 10})
+        for (const GraphKind kind : {GraphKind::Bar, GraphKind::Pie}) {
+            const profiles::GraphOutcome outcome =
+                profiles::StatisticsGraph(entry, kind, QStringLiteral("2024"), sacraments);
+            EXPECT_TRUE(outcome.plan) << entry;
+            plans.push_back(outcome.plan.value_or(GraphPlan()));
+        }
+    return plans;
+}
+
+// Every label of every graph shows whole inside the chart, in the window and in the picture that prints.
+TEST_F(GraphWindowTest, EveryLabelIsDrawnWholeInsideTheChart)
+{
+    auto form = Open(Pie());
+    for (const GraphPlan &plan : ParishGraphs()) {
+        SCOPED_TRACE(plan.title.toStdString());
+        form->Draw(plan);
+        QApplication::processEvents();
+        QChart *shown = form->Graph1()->chart();
+        ASSERT_EQ(shown->size(), profiles::GraphLayoutSize());
+        ExpectEveryLabelWhole(plan, *form->Graph1()->scene(), shown->sceneBoundingRect());
+        const profiles::LaidOutGraph printed(plan);
+        ExpectEveryLabelWhole(plan, printed.scene, printed.chart->sceneBoundingRect());
+    }
+}
 
 // A pie after a stacked bar graph has its one series, and nothing of the bars' grid.
 TEST_F(GraphWindowTest, EachDrawingStartsAFreshChart)

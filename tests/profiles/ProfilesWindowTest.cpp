@@ -634,7 +634,7 @@ TEST_F(ProfilesGraphTest, BarAndPieDrawTheChosenProfile)
     Click(window.get(), QStringLiteral("OptionPie"));
     EXPECT_EQ(window->GraphWindow(), graph);
     EXPECT_EQ(graph->Drawn().kind, profiles::GraphKind::Pie);
-    EXPECT_EQ(graph->Drawn().pieLabels[0], QStringLiteral("2  (66%)"));
+    EXPECT_EQ(graph->Drawn().pieLabels[0], QStringLiteral("2  (66.7%)"));
     // The Profiles window's Exit closes the graph window without writing its picture.
     Click(window.get(), QStringLiteral("ExitButton"));
     EXPECT_TRUE(window->GraphWindow() == nullptr || !window->GraphWindow()->isVisible());
