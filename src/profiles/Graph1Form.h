@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profiles/GraphPlan.h"
+#include "profiles/rules/GraphPlan.h"
 #include "ui/FormBase.h"
 
 class QChartView;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profiles/GraphPlan.h"
+#include "profiles/rules/GraphPlan.h"
 
 #include <QGraphicsScene>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "profiles/GraphPlan.h"
-#include "profiles/ProfileBuilder.h"
+#include "profiles/rules/GraphPlan.h"
+#include "profiles/rules/ProfileBuilder.h"
 #include "report/ReportControl.h"
 #include "ui/FormBase.h"
 

@@ -5,7 +5,7 @@
 #include "os/Files.h"
 #include "profiles/Graph1Form.h"
 #include "profiles/GraphChart.h"
-#include "profiles/ProfileChoices.h"
+#include "profiles/rules/ProfileChoices.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 

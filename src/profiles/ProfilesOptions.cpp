@@ -2,8 +2,8 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "profiles/ProfileChoices.h"
-#include "profiles/ProfileTitles.h"
+#include "profiles/rules/ProfileChoices.h"
+#include "profiles/rules/ProfileTitles.h"
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
 #include "startup/AppState.h"

@@ -1,7 +1,7 @@
 #include "profiles/Profiles.h"
 
-#include "profiles/ProfileChoices.h"
 #include "profiles/UpdateStatisticsTable.h"
+#include "profiles/rules/ProfileChoices.h"
 #include "shared/Letterhead.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"

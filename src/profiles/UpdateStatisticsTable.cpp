@@ -2,7 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "profiles/YearStatistics.h"
+#include "profiles/rules/YearStatistics.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Services.h"

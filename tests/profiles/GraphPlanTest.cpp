@@ -1,4 +1,4 @@
-#include "profiles/GraphPlan.h"
+#include "profiles/rules/GraphPlan.h"
 
 #include "db/DBEngine.h"
 #include "db/Recordset.h"

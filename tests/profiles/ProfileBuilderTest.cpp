@@ -1,7 +1,7 @@
-#include "profiles/ProfileBuilder.h"
+#include "profiles/rules/ProfileBuilder.h"
 
 #include "db/DBEngine.h"
-#include "profiles/ProfileTitles.h"
+#include "profiles/rules/ProfileTitles.h"
 #include "support/DataFiles.h"
 #include "support/TempFolders.h"
 

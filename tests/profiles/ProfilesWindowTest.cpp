@@ -4,7 +4,7 @@
 #include "db/DBEngine.h"
 #include "profiles/Graph1Form.h"
 #include "profiles/GraphChart.h"
-#include "profiles/ProfileChoices.h"
+#include "profiles/rules/ProfileChoices.h"
 #include "report/Template.h"
 #include "shared/UserDefinedCriterionForm.h"
 #include "shell/MDIForm1.h"

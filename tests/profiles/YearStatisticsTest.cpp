@@ -1,9 +1,9 @@
-#include "profiles/YearStatistics.h"
+#include "profiles/rules/YearStatistics.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "profiles/Ages.h"
 #include "profiles/UpdateStatisticsTable.h"
+#include "profiles/rules/Ages.h"
 #include "startup/AppState.h"
 #include "support/DataFiles.h"
 #include "support/FailingDataGauge.h"

@@ -1,4 +1,4 @@
-#include "profiles/Queries.h"
+#include "profiles/rules/Queries.h"
 
 #include "db/DateValue.h"
 #include "db/QueryDef.h"

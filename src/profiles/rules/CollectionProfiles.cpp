@@ -1,6 +1,6 @@
 #include "db/Recordset.h"
-#include "profiles/BuilderParts.h"
-#include "profiles/Queries.h"
+#include "profiles/rules/BuilderParts.h"
+#include "profiles/rules/Queries.h"
 
 #include <map>
 #include <unordered_set>

@@ -1,5 +1,5 @@
 #include "db/EngineError.h"
-#include "profiles/GraphParts.h"
+#include "profiles/rules/GraphParts.h"
 
 #include <algorithm>
 

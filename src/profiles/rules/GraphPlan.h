@@ -2,7 +2,7 @@
 
 #include "db/Currency.h"
 #include "db/Database.h"
-#include "profiles/ProfileBuilder.h"
+#include "profiles/rules/ProfileBuilder.h"
 #include "shared/ProfileTable.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "profiles/ProfileChoices.h"
+#include "profiles/rules/ProfileChoices.h"
 
 #include "db/Currency.h"
 #include "report/formula/FormulaText.h"

@@ -2,7 +2,7 @@
 
 #include "db/Currency.h"
 #include "db/DBEngine.h"
-#include "profiles/ProfileBuilder.h"
+#include "profiles/rules/ProfileBuilder.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profiles/ProfileBuilder.h"
+#include "profiles/rules/ProfileBuilder.h"
 
 #include <QString>
 

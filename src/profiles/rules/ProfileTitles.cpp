@@ -1,4 +1,4 @@
-#include "profiles/ProfileTitles.h"
+#include "profiles/rules/ProfileTitles.h"
 
 #include "report/formula/FormulaText.h"
 

@@ -1,4 +1,4 @@
-#include "profiles/GraphParts.h"
+#include "profiles/rules/GraphParts.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "profiles/GraphPlan.h"
+#include "profiles/rules/GraphPlan.h"
 
 #include "db/EngineError.h"
 #include "db/Recordset.h"
-#include "profiles/GraphParts.h"
+#include "profiles/rules/GraphParts.h"
 
 #include <algorithm>
 #include <cstdint>

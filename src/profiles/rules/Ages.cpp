@@ -1,4 +1,4 @@
-#include "profiles/Ages.h"
+#include "profiles/rules/Ages.h"
 
 #include <algorithm>
 

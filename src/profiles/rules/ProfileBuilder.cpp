@@ -1,13 +1,13 @@
-#include "profiles/ProfileBuilder.h"
+#include "profiles/rules/ProfileBuilder.h"
 
 #include "datastore/FileNames.h"
 #include "db/EngineError.h"
 #include "db/Recordset.h"
 #include "db/SqlExtensions.h"
-#include "profiles/Ages.h"
-#include "profiles/BuilderParts.h"
-#include "profiles/Queries.h"
-#include "profiles/YearStatistics.h"
+#include "profiles/rules/Ages.h"
+#include "profiles/rules/BuilderParts.h"
+#include "profiles/rules/Queries.h"
+#include "profiles/rules/YearStatistics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "profiles/YearStatistics.h"
+#include "profiles/rules/YearStatistics.h"
 
 #include "datastore/FileNames.h"
 #include "db/DBEngine.h"
 #include "db/QueryDef.h"
 #include "db/Recordset.h"
-#include "profiles/Ages.h"
-#include "profiles/Queries.h"
+#include "profiles/rules/Ages.h"
+#include "profiles/rules/Queries.h"
 
 namespace vestrel::profiles {
 
