@@ -227,10 +227,10 @@ void RebuildWithRawSqlite(benchmark::State &state)
     }
 }
 
-profiles::ProfileRequest Request(int code)
+profiles::ProfileRequest Request(profiles::ProfileKind profile)
 {
     profiles::ProfileRequest request;
-    request.code = code;
+    request.profile = profile;
     request.dataFolder = TheFiles().dir.path();
     request.workingYear = QString::number(Year);
     request.today = QDate(Year, 7, 2);
@@ -238,10 +238,10 @@ profiles::ProfileRequest Request(int code)
     return request;
 }
 
-void ProfileWithService(benchmark::State &state, int code)
+void ProfileWithService(benchmark::State &state, profiles::ProfileKind profile)
 {
     Files &files = TheFiles();
-    const profiles::ProfileRequest request = Request(code);
+    const profiles::ProfileRequest request = Request(profile);
     for (auto _ : state) {
         const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(files.system);
         const profiles::ProfileOutcome outcome = profiles::CreateProTable(system, request);
@@ -398,7 +398,8 @@ void PrepareGraphTables()
 {
     Files &files = TheFiles();
     const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(files.system);
-    const profiles::ProfileOutcome outcome = profiles::CreateProTable(system, Request(11));
+    const profiles::ProfileOutcome outcome =
+        profiles::CreateProTable(system, Request(profiles::ProfileKind::FrequencyOfGiving));
     if (!outcome.Built())
         throw std::runtime_error(outcome.error.toStdString());
     static const bool stored = [&] {
@@ -421,12 +422,13 @@ profiles::GraphOutcome DrawData(int which)
             profiles::ReadStatisticsRows(system,
                                          profiles::StatisticsGraphQuery(8, profiles::GraphKind::Bar, year)));
     profiles::ProfileGraphRequest request;
-    request.code = 11;
+    request.profile = profiles::ProfileKind::FrequencyOfGiving;
     request.kind = profiles::GraphKind::Bar;
     request.workingYear = year;
     request.scope = profiles::GiftScope::Regular;
     return profiles::ProfileGraph(
-        request, profiles::ReadProfileRows(system, profiles::ProfileGraphQuery(11, request.kind)));
+        request,
+        profiles::ReadProfileRows(system, profiles::ProfileGraphQuery(request.profile, request.kind)));
 }
 
 // Rows read and the graph made, as the Profiles window's drawing does before it renders.
@@ -484,9 +486,11 @@ void GraphRender(benchmark::State &state, int which)
 
 BENCHMARK(RebuildWithService)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildWithRawSqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ProfileWithService, Frequency11, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ProfileWithService, Frequency11, profiles::ProfileKind::FrequencyOfGiving)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FrequencyWithRawSqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ProfileWithService, Religion17, 17)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ProfileWithService, Religion17, profiles::ProfileKind::Religion)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ReligionWithRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrintStatisticsWithWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrintFrequencyWithWindow)->Unit(benchmark::kMillisecond);

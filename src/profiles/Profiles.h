@@ -2,6 +2,8 @@
 
 #include "profiles/rules/GraphPlan.h"
 #include "profiles/rules/ProfileBuilder.h"
+#include "profiles/rules/ProfileChoices.h"
+#include "profiles/rules/ProfileKinds.h"
 #include "report/ReportControl.h"
 #include "ui/FormBase.h"
 
@@ -38,7 +40,8 @@ public:
     ~Profiles() override;
 
     report::ReportControl &Report1() { return m_report; }
-    int ProfileCode() const { return m_profileCode; }
+    // The chosen profile; none while the outline is shown.
+    std::optional<ProfileKind> Profile() const { return m_profile; }
     bool ProfileBuilt() const { return m_profileBuilt; }
     bool StatisticsUpdated() const { return m_statisticsUpdated; }
 
@@ -71,7 +74,7 @@ private:
     void FillOutline();
     void OutlineChosen(QTreeWidgetItem *item);
     void Choose(int entry);
-    void ChooseCode(int entry);
+    void ShowOptions(const OutlineEntry &chosen);
     void ReturnToOutline();
     // options
     bool RangeBoxEvent(int row, bool isTo, QEvent *event);
@@ -100,10 +103,10 @@ private:
     void GraphComboClick();
     void GraphProfile();
     void GraphStatistics();
-    // What a drawing asked for: the profile (code and table), and the entry, kind and data amount.
+    // What a drawing asked for: the profile (and its table), and the entry, kind and data amount.
     struct GraphRequest
     {
-        int code = -1;
+        ProfileKind profile = ProfileKind::Statistics;
         QString table;
         int entry = -1;
         GraphKind kind = GraphKind::Bar;
@@ -120,7 +123,7 @@ private:
 
     const startup::AppState &m_state;
     report::ReportControl m_report;
-    int m_profileCode = -1;
+    std::optional<ProfileKind> m_profile;
     bool m_profileBuilt = false;
     bool m_statisticsUpdated = false;
     bool m_arrowMove = false;

@@ -98,7 +98,7 @@ void Profiles::GraphComboClick()
 void Profiles::FillGraphCombo()
 {
     m_graphCombo->clear();
-    if (m_profileCode == 2)
+    if (m_profile == ProfileKind::Statistics)
         m_graphCombo->addItems(GraphComboEntries(m_state.gCurrentYear));
     m_graphCombo->setCurrentIndex(-1);
     m_graphCombo->show();
@@ -107,18 +107,18 @@ void Profiles::FillGraphCombo()
 
 void Profiles::GraphClicked(bool bar)
 {
-    if (m_profileCode == -1) {
+    if (!m_profile) {
         services().boxes.Show(QStringLiteral("No report selected."), QStringLiteral("Graph"),
                               ui::MsgIcon::Question);
         return;
     }
-    if (m_profileCode == 20 && !m_scopeFrame->isVisibleTo(this)) {
+    if (TraitsOf(*m_profile).scope == ScopeBoxes::AtFirstGraph && !m_scopeFrame->isVisibleTo(this)) {
         // The monthly collections offer their scope with the first drawing, which draws at once with the
         // scope marked; another scope counts from the next drawing.
         m_scopeFrame->setTitle(QStringLiteral("Graph Scope"));
         m_scopeFrame->show();
     }
-    if (m_profileCode == 2) {
+    if (m_profile == ProfileKind::Statistics) {
         if (m_graphCombo->count() == 0) {
             FillGraphCombo();
             m_graphCombo->setFocus(Qt::OtherFocusReason);
@@ -137,9 +137,9 @@ void Profiles::GraphClicked(bool bar)
 Profiles::GraphRequest Profiles::CurrentGraphRequest(GraphKind kind) const
 {
     GraphRequest request;
-    request.code = m_profileCode;
+    request.profile = *m_profile;
     request.table = m_table;
-    request.entry = m_profileCode == 2 ? m_graphCombo->currentIndex() : -1;
+    request.entry = request.profile == ProfileKind::Statistics ? m_graphCombo->currentIndex() : -1;
     request.kind = kind;
     request.donors = m_optionNumber->isChecked();
     return request;
@@ -149,25 +149,25 @@ GraphOutcome Profiles::GraphOf(const GraphRequest &request) const
 {
     try {
         const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(m_state.SystemDbPath());
-        if (request.code == 2) {
+        if (request.profile == ProfileKind::Statistics) {
             const QString sql = StatisticsGraphQuery(request.entry, request.kind, m_state.gCurrentYear);
             if (sql.isEmpty())
                 return StatisticsGraph(request.entry, request.kind, m_state.gCurrentYear, {});
             return StatisticsGraph(request.entry, request.kind, m_state.gCurrentYear,
                                    ReadStatisticsRows(system, sql));
         }
-        ProfileGraphRequest profile;
-        profile.code = request.code;
-        profile.kind = request.kind;
-        profile.workingYear = m_state.gCurrentYear;
-        profile.donors = request.donors;
-        profile.scope = m_regularOption->isChecked()   ? GiftScope::Regular
-                        : m_specialOption->isChecked() ? GiftScope::Special
-                                                       : GiftScope::All;
-        profile.table = request.table;
-        profile.criterionText = m_lblSQL->text();
-        profile.fundName = m_combo1->currentText();
-        return ProfileGraph(profile, ReadProfileRows(system, ProfileGraphQuery(request.code, request.kind)));
+        ProfileGraphRequest graph;
+        graph.profile = request.profile;
+        graph.kind = request.kind;
+        graph.workingYear = m_state.gCurrentYear;
+        graph.donors = request.donors;
+        graph.scope = m_regularOption->isChecked()   ? GiftScope::Regular
+                      : m_specialOption->isChecked() ? GiftScope::Special
+                                                     : GiftScope::All;
+        graph.table = request.table;
+        graph.criterionText = m_lblSQL->text();
+        graph.fundName = m_combo1->currentText();
+        return ProfileGraph(graph, ReadProfileRows(system, ProfileGraphQuery(request.profile, request.kind)));
     } catch (const db::EngineError &e) {
         GraphOutcome failed;
         failed.error = e.Description();
@@ -233,8 +233,7 @@ void Profiles::GraphStatistics()
 
 bool Profiles::GraphIsChosenProfiles() const
 {
-    return m_lastGraph && m_profileCode != -1 && m_lastGraph->code == m_profileCode &&
-           m_lastGraph->table == m_table;
+    return m_lastGraph && m_profile && m_lastGraph->profile == *m_profile && m_lastGraph->table == m_table;
 }
 
 // The graph window's Exit wrote its picture: the graph report may be chosen, while the graph is this
@@ -269,7 +268,8 @@ bool Profiles::PrintGraphSteps()
         return false;
     }
     m_report.Pictures[kGraphPictureName] = picture;
-    m_report.ReportFileName = report::ReportFilePath(m_state.programDir, GraphTemplate(m_profileCode));
+    m_report.ReportFileName =
+        report::ReportFilePath(m_state.programDir, QString::fromLatin1(TraitsOf(*m_profile).graphTemplate));
     return true;
 }
 

@@ -223,7 +223,7 @@ void Profiles::Load()
     m_chkPrintDate->setChecked(true);
     m_allOption->setChecked(true);
     m_statisticsUpdated = false;
-    m_profileCode = -1;
+    m_profile.reset();
 }
 
 bool Profiles::PreviewKey(QKeyEvent *event)
@@ -239,7 +239,7 @@ bool Profiles::PreviewKey(QKeyEvent *event)
         Exit();
         return true;
     }
-    if (event->key() == kBackToOutlineKey && event->modifiers() == Qt::NoModifier && m_profileCode != -1) {
+    if (event->key() == kBackToOutlineKey && event->modifiers() == Qt::NoModifier && m_profile) {
         ReturnToOutline();
         return true;
     }

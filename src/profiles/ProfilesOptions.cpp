@@ -69,8 +69,9 @@ bool Profiles::RangeBoxEvent(int row, bool isTo, QEvent *event)
         if (!isTo) {
             m_toRange[i]->setFocus(Qt::TabFocusReason);
         } else if (row < 4) {
-            m_fromRange[i + 1]->setText(
-                NextFrom(m_toRange[i]->text(), m_profileCode == 10 ? RangeUnit::Dollars : RangeUnit::Years));
+            m_fromRange[i + 1]->setText(NextFrom(
+                m_toRange[i]->text(),
+                TraitsOf(*m_profile).ranges == Ranges::Dollars ? RangeUnit::Dollars : RangeUnit::Years));
             m_fromRange[i + 1]->setFocus(Qt::TabFocusReason);
         } else {
             m_acceptButton->setFocus(Qt::TabFocusReason);
@@ -195,7 +196,7 @@ void Profiles::ScopeClicked()
 ProfileRequest Profiles::Request() const
 {
     ProfileRequest request;
-    request.code = m_profileCode;
+    request.profile = *m_profile;
     for (size_t i = 0; i < 5; ++i) {
         request.fromRange[i] = m_fromRange[i]->text();
         request.toRange[i] = m_toRange[i]->text();
@@ -203,7 +204,7 @@ ProfileRequest Profiles::Request() const
     }
     request.table = m_table;
     request.criterion = m_criterion;
-    request.fund = m_profileCode == 12 ? ChosenFund() : QString();
+    request.fund = TraitsOf(*m_profile).fundList ? ChosenFund() : QString();
     request.scope = m_regularOption->isChecked()   ? GiftScope::Regular
                     : m_specialOption->isChecked() ? GiftScope::Special
                                                    : GiftScope::All;
@@ -217,7 +218,8 @@ bool Profiles::CreateProTable()
 {
     const ProfileRequest request = Request();
     m_outside.reset();
-    if (m_profileCode == 12 && request.fund.isEmpty()) {
+    const ProfileTraits &traits = TraitsOf(request.profile);
+    if (traits.fundList && request.fund.isEmpty()) {
         services().boxes.Show(QStringLiteral("Choose a fund."), QStringLiteral("Missing fund"),
                               ui::MsgIcon::Information);
         m_combo1->setFocus(Qt::OtherFocusReason);
@@ -230,22 +232,20 @@ bool Profiles::CreateProTable()
     } catch (const db::EngineError &e) {
         outcome.error = e.Description();
     }
-    switch (m_profileCode) {
-    case 10:
-    case 11:
+    switch (traits.buildTitle) {
+    case BuildTitle::ContributionsScope:
         m_report.Formulas[3] = ContributionsScopeTitle(request.scope);
         break;
-    case 12:
-        if (m_combo1->currentIndex() >= 0)
-            m_report.Formulas[3] = SpecialFundTitle(m_combo1->currentText());
+    case BuildTitle::FundName:
+        m_report.Formulas[3] = SpecialFundTitle(m_combo1->currentText());
         break;
-    case 20:
+    case BuildTitle::MonthlyTotal:
         m_report.Formulas[3] = MonthlyCollectionsTitle();
         break;
-    case 21:
+    case BuildTitle::CollectionsScope:
         m_report.Formulas[3] = CollectionsScopeTitle(request.scope);
         break;
-    default:
+    case BuildTitle::None:
         break;
     }
     m_outside = outcome.outside;

@@ -76,18 +76,19 @@ void Profiles::OutlineChosen(QTreeWidgetItem *item)
 void Profiles::Choose(int entry)
 {
     const OutlineEntry &chosen = OutlineEntries()[size_t(entry)];
+    const ProfileTraits &traits = TraitsOf(*chosen.profile);
     m_scopeFrame->hide();
     ClearOptions({m_optionBar, m_optionPie});
     m_lblGraphData->hide();
     m_combo1->hide();
     m_fundLabel->hide();
-    m_profileCode = chosen.code;
+    m_profile = chosen.profile;
     m_table = QString::fromLatin1(chosen.table);
     // The graph report can be chosen only while the last graph drawn is this profile's.
     if (!GraphIsChosenProfiles())
         m_chkGraph->setChecked(false);
     m_chkGraph->setEnabled(GraphIsChosenProfiles());
-    m_dataFile = DemographicFile(chosen.code);
+    m_dataFile = QString::fromLatin1(traits.dataFile);
     m_criterion.clear();
     m_outside.reset();
     const QString name = ProfileName(chosen);
@@ -98,57 +99,32 @@ void Profiles::Choose(int entry)
         m_optionPie->setEnabled(true);
         m_reportName->setText(name);
         m_reportName->show();
-        switch (m_profileCode) {
-        case 2:
-            break;
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 15:
-        case 16:
-        case 17:
-        case 18:
+        // Rows that no option changes are built at once; the others when they are printed or drawn.
+        if (traits.buildTime == BuildTime::AtChoice)
             m_profileBuilt = CreateProTable();
-            break;
-        default:
+        else if (traits.buildTime == BuildTime::WhenUsed)
             m_profileBuilt = false;
-            if (m_profileCode == 10 || m_profileCode == 11) {
-                SetGraphFrameWide(false);
-                m_dataAmountFrame->show();
-            }
-            break;
+        if (traits.dataAmount) {
+            SetGraphFrameWide(false);
+            m_dataAmountFrame->show();
         }
     }
-    ChooseCode(entry);
+    ShowOptions(chosen);
 }
 
-void Profiles::ChooseCode(int entry)
+void Profiles::ShowOptions(const OutlineEntry &chosen)
 {
-    const OutlineEntry &chosen = OutlineEntries()[size_t(entry)];
-    const int code = m_profileCode;
-    m_report.Formulas[3] = ChoiceTitleFormula(code, m_reportName->text(), m_table);
-    m_report.Formulas[4] = ChoiceItemFormula(code);
-    const auto showRange = [this](const char *caption) {
-        m_rangeFrame->setTitle(QString::fromLatin1(caption));
-        m_rangeFrame->show();
-        m_fromRange[0]->setText(QStringLiteral("0"));
-        m_fromRange[0]->setFocus(Qt::OtherFocusReason);
-    };
-    switch (code) {
-    case 2:
+    const ProfileTraits &traits = TraitsOf(*m_profile);
+    m_report.Formulas[3] = ChoiceTitleFormula(traits.kind, m_reportName->text(), m_table);
+    m_report.Formulas[4] = ChoiceItemFormula(traits.kind);
+    if (traits.kind == ProfileKind::Statistics) {
         if (!m_statisticsUpdated)
             m_statisticsUpdated = UpdateStatisticsTable(m_state, services());
         FillGraphCombo();
         m_graphCombo->setFocus(Qt::OtherFocusReason);
-        break;
-    case 3:
-    case 14:
-        showRange("Age Range");
-        break;
-    case 9:
-    case 19: {
+        return;
+    }
+    if (traits.criterion) {
         QString description;
         QString condition;
         shared::UserDefinedCriterionForm::Ask(
@@ -162,62 +138,48 @@ void Profiles::ChooseCode(int entry)
         m_lblSQL->setText(description);
         m_sqlUDF->setText(condition);
         m_criterion = condition;
+        // A cancelled criterion closes the window.
         if (m_criterion.isEmpty()) {
             Exit();
             return;
         }
         m_report.Formulas[4] = CriterionSubTitle(m_lblSQL->text());
-        ShowPastYears();
-        m_txtYear[0]->setFocus(Qt::OtherFocusReason);
-        break;
     }
-    case 10:
-        m_scopeFrame->setTitle(QStringLiteral("Scope"));
-        m_scopeFrame->show();
-        showRange("Donations Range");
-        break;
-    case 11:
-        m_rangeFrame->hide();
-        m_scopeFrame->setTitle(QStringLiteral("Scope"));
-        m_scopeFrame->show();
-        m_allOption->setFocus(Qt::OtherFocusReason);
-        break;
-    case 12:
-        m_scopeFrame->hide();
-        m_rangeFrame->hide();
-        ShowPastYears();
-        SpecialFunds();
-        m_combo1->setFocus(Qt::OtherFocusReason);
-        break;
-    case 13:
-        m_rangeFrame->hide();
-        m_scopeFrame->hide();
-        ShowPastYears();
-        m_txtYear[0]->setFocus(Qt::OtherFocusReason);
-        break;
-    case 20:
-    case 21:
-        if (code == 20) {
-            m_scopeFrame->hide();
-        } else {
-            m_optionBar->hide();
-            m_scopeFrame->setTitle(QStringLiteral("Graph Scope"));
-            m_scopeFrame->show();
-        }
+    m_rangeFrame->setVisible(traits.ranges != Ranges::None);
+    if (traits.ranges != Ranges::None) {
+        m_rangeFrame->setTitle(traits.ranges == Ranges::Dollars ? QStringLiteral("Donations Range")
+                                                                : QStringLiteral("Age Range"));
+        m_fromRange[0]->setText(QStringLiteral("0"));
+    }
+    m_scopeFrame->setVisible(traits.scope == ScopeBoxes::AtChoice ||
+                             traits.scope == ScopeBoxes::GraphAtChoice);
+    m_scopeFrame->setTitle(traits.scope == ScopeBoxes::GraphAtChoice ? QStringLiteral("Graph Scope")
+                                                                     : QStringLiteral("Scope"));
+    if (traits.graphs != Graphs::BarAndPie)
         m_optionPie->setText(QStringLiteral("Line"));
-        m_rangeFrame->hide();
+    if (traits.graphs == Graphs::LineOnly)
+        m_optionBar->hide();
+    if (traits.pastYears)
+        ShowPastYears();
+    else
         m_pastYearFrame->hide();
-        m_acceptButton->setFocus(Qt::OtherFocusReason);
-        break;
-    default:
-        m_acceptButton->setFocus(Qt::OtherFocusReason);
-        break;
-    }
+    if (traits.fundList)
+        SpecialFunds();
+    QWidget *first = m_acceptButton;
+    if (traits.ranges != Ranges::None)
+        first = m_fromRange[0];
+    else if (traits.fundList)
+        first = m_combo1;
+    else if (traits.pastYears)
+        first = m_txtYear[0];
+    else if (m_scopeFrame->isVisibleTo(this))
+        first = m_allOption;
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void Profiles::ReturnToOutline()
 {
-    m_profileCode = -1;
+    m_profile.reset();
     m_reportName->hide();
     m_rangeFrame->hide();
     m_pastYearFrame->hide();

@@ -15,7 +15,7 @@ namespace vestrel::profiles {
 void Profiles::Print()
 {
     m_report.DataFiles = {m_state.SystemDbPath(), QString(), QString()};
-    if (m_profileCode == -1) {
+    if (!m_profile) {
         services().boxes.Show(QStringLiteral("No report to print,") + QChar(13) +
                                   QStringLiteral("To select an item double click on  a report name."),
                               QStringLiteral("Missing report"), ui::MsgIcon::Information);
@@ -40,7 +40,8 @@ bool Profiles::PrintSteps()
     shared::WriteLetterhead(m_report.Formulas, m_state, m_chkLetHead->isChecked(),
                             shared::PostalCode::WholeLineAsStored);
     m_report.Formulas[2] = shared::PrintDateFormula(m_chkPrintDate->isChecked());
-    if (m_profileCode >= 3) {
+    const ProfileTraits &traits = TraitsOf(*m_profile);
+    if (traits.buildTime != BuildTime::Never) {
         if (!CheckRanges())
             return false;
         // Every print builds from what the window shows now, so edited ranges, folders or fund count and
@@ -53,12 +54,13 @@ bool Profiles::PrintSteps()
         if (!m_statisticsUpdated)
             return false;
     }
-    m_report.ReportFileName = report::ReportFilePath(m_state.programDir, ProfileTemplate(m_profileCode));
-    if (ReadsParishFile(m_profileCode)) {
+    m_report.ReportFileName =
+        report::ReportFilePath(m_state.programDir, QString::fromLatin1(traits.reportTemplate));
+    if (traits.readsParishFile) {
         const QString parish = m_state.gDataDir + QStringLiteral("/Parishio.mdb");
         m_report.DataFiles = {parish, parish, parish};
     }
-    if (m_profileCode == 2)
+    if (traits.kind == ProfileKind::Statistics)
         m_report.Formulas[3] = StatisticsTitleFormula();
     SetOwnFormulas();
     return PrintGraphSteps();
@@ -71,10 +73,17 @@ void Profiles::SetOwnFormulas()
     for (size_t slot = kFirstOwnFormulaSlot; slot < m_report.Formulas.size(); ++slot)
         m_report.Formulas[slot].clear();
     std::vector<QString> own;
-    if (m_profileCode == 10 && m_outside)
-        own = OutsideRangesFormulas(*m_outside);
-    if (m_profileCode == 13)
+    switch (TraitsOf(*m_profile).pageFormulas) {
+    case PageFormulas::OutsideRanges:
+        if (m_outside)
+            own = OutsideRangesFormulas(*m_outside);
+        break;
+    case PageFormulas::MinistryYears:
         own = {MinistryYearsFormula(m_years[0] + 1)};
+        break;
+    case PageFormulas::None:
+        break;
+    }
     for (size_t i = 0; i < own.size(); ++i)
         m_report.Formulas[kFirstOwnFormulaSlot + i] = own[i];
 }

@@ -15,6 +15,7 @@ using profiles::GraphKind;
 using profiles::GraphOutcome;
 using profiles::GraphPlan;
 using profiles::ProfileGraphRequest;
+using profiles::ProfileKind;
 using shared::ProfileRow;
 
 Currency Money(const char *text)
@@ -47,10 +48,10 @@ GraphPlan Drawn(const ProfileGraphRequest &request, const std::vector<ProfileRow
     return outcome.plan.value_or(GraphPlan());
 }
 
-ProfileGraphRequest Request(int code, GraphKind kind)
+ProfileGraphRequest Request(ProfileKind profile, GraphKind kind)
 {
     ProfileGraphRequest request;
-    request.code = code;
+    request.profile = profile;
     request.kind = kind;
     request.workingYear = QStringLiteral("2024");
     return request;
@@ -103,7 +104,7 @@ TEST(GraphPlanTest, LanguagesShowTenNamedPointsAndOthers)
         std::vector<ProfileRow> rows;
         for (int i = 0; i < count; ++i)
             rows.push_back(Named(QStringLiteral("Language number %1").arg(i), 100 - i, 50 - i));
-        const GraphPlan bar = Drawn(Request(15, GraphKind::Bar), rows);
+        const GraphPlan bar = Drawn(Request(ProfileKind::Language, GraphKind::Bar), rows);
         ASSERT_EQ(bar.Points(), std::min(count, 11));
         EXPECT_EQ(bar.labels[0], QStringLiteral("Language number 0"));
         EXPECT_EQ(bar.style, 3);
@@ -117,17 +118,19 @@ TEST(GraphPlanTest, LanguagesShowTenNamedPointsAndOthers)
             EXPECT_EQ(bar.labels[10], QStringLiteral("Others"));
             EXPECT_EQ(bar.values[0][10], Currency::FromWhole(others));
         }
-        const GraphPlan pie = Drawn(Request(15, GraphKind::Pie), rows);
+        const GraphPlan pie = Drawn(Request(ProfileKind::Language, GraphKind::Pie), rows);
         EXPECT_EQ(pie.Series(), 1);
         EXPECT_EQ(pie.values[0][0], Currency::FromWhole(150));
         EXPECT_FALSE(pie.verticalGrid);
         EXPECT_EQ(pie.pulled, -1);
     }
     for (const GraphKind kind : {GraphKind::Bar, GraphKind::Pie})
-        EXPECT_EQ(profiles::ProfileGraph(Request(16, kind), {Named(QStringLiteral("Nurse"), 3, 1)}).nothing,
+        EXPECT_EQ(profiles::ProfileGraph(Request(ProfileKind::Occupation, kind),
+                                         {Named(QStringLiteral("Nurse"), 3, 1)})
+                      .nothing,
                   QStringLiteral("There is nothing to graph."));
     // An empty table draws nothing and says nothing.
-    const GraphOutcome empty = profiles::ProfileGraph(Request(17, GraphKind::Bar), {});
+    const GraphOutcome empty = profiles::ProfileGraph(Request(ProfileKind::Religion, GraphKind::Bar), {});
     EXPECT_FALSE(empty.plan);
     EXPECT_TRUE(empty.nothing.isEmpty() && empty.error.isEmpty());
 }
@@ -137,9 +140,9 @@ TEST(GraphPlanTest, OneMinistryIsNoBarButASixYearPie)
     ProfileRow lectors = Named(QStringLiteral("Lectors"), 12, 11);
     lectors.total = Currency::FromWhole(14);
     lectors.count[2] = Currency::FromWhole(9);
-    EXPECT_EQ(profiles::ProfileGraph(Request(13, GraphKind::Bar), {lectors}).nothing,
+    EXPECT_EQ(profiles::ProfileGraph(Request(ProfileKind::Ministries, GraphKind::Bar), {lectors}).nothing,
               QStringLiteral("There is nothing to graph."));
-    const GraphPlan pie = Drawn(Request(13, GraphKind::Pie), {lectors});
+    const GraphPlan pie = Drawn(Request(ProfileKind::Ministries, GraphKind::Pie), {lectors});
     EXPECT_EQ(pie.labels,
               (std::vector<QString>{QStringLiteral("2024"), QStringLiteral("2023"), QStringLiteral("2022"),
                                     QStringLiteral("2021"), QStringLiteral("2020"), QStringLiteral("2019")}));
@@ -150,7 +153,7 @@ TEST(GraphPlanTest, OneMinistryIsNoBarButASixYearPie)
     // The years whose folder was left blank (2020, 2019: no figure in any row) take no bars; a year with a
     // figure for one ministry keeps its bars, the others at 0.
     ProfileRow ushers = Named(QStringLiteral("Ushers and greeters"), 4, 0);
-    const GraphPlan bar = Drawn(Request(13, GraphKind::Bar), {lectors, ushers});
+    const GraphPlan bar = Drawn(Request(ProfileKind::Ministries, GraphKind::Bar), {lectors, ushers});
     EXPECT_EQ(bar.legends, (std::vector<QString>{QStringLiteral("2024"), QStringLiteral("2023"),
                                                  QStringLiteral("2022"), QStringLiteral("2021")}));
     ASSERT_EQ(bar.Series(), 4);
@@ -163,24 +166,25 @@ TEST(GraphPlanTest, OneMinistryIsNoBarButASixYearPie)
 // The second slice holds the children whose flag is clear, and says so; it is the one pulled out.
 TEST(GraphPlanTest, StatusPiesNameThePulledOutSliceByWhatItHolds)
 {
-    const char *const titles[][2] = {{"Children's Baptism Status Profile", "Not baptized"},
-                                     {"Children's Confirmation Status Profile", "Not confirmed"},
-                                     {"Children's First Eucharist Status Profile", "No 1st Eucharist"},
-                                     {"Children's Catechism Status Profile", "No catechism"}};
+    const std::tuple<ProfileKind, const char *, const char *> statuses[] = {
+        {ProfileKind::BaptismStatus, "Children's Baptism Status Profile", "Not baptized"},
+        {ProfileKind::ConfirmationStatus, "Children's Confirmation Status Profile", "Not confirmed"},
+        {ProfileKind::FirstEucharistStatus, "Children's First Eucharist Status Profile", "No 1st Eucharist"},
+        {ProfileKind::CatechismStatus, "Children's Catechism Status Profile", "No catechism"}};
     ProfileRow row;
     row.count = {Currency::FromWhole(30), Currency::FromWhole(10), Currency::FromWhole(0), std::nullopt,
                  std::nullopt};
-    for (int code = 4; code <= 7; ++code) {
-        const GraphPlan pie = Drawn(Request(code, GraphKind::Pie), {row});
-        EXPECT_EQ(pie.title, QString::fromLatin1(titles[code - 4][0]));
-        EXPECT_EQ(pie.labels.at(1), QString::fromLatin1(titles[code - 4][1]));
+    for (const auto &[profile, title, clear] : statuses) {
+        const GraphPlan pie = Drawn(Request(profile, GraphKind::Pie), {row});
+        EXPECT_EQ(pie.title, QString::fromLatin1(title));
+        EXPECT_EQ(pie.labels.at(1), QString::fromLatin1(clear));
         EXPECT_EQ(pie.pieLabels,
                   (std::vector<QString>{QStringLiteral("30  (75.0%)"), QStringLiteral("10  (25.0%)")}));
         EXPECT_EQ(pie.pulled, 1);
     }
     ProfileRow none;
     none.count = {Currency(), Currency(), Currency(), std::nullopt, std::nullopt};
-    const GraphPlan zero = Drawn(Request(8, GraphKind::Pie), {none});
+    const GraphPlan zero = Drawn(Request(ProfileKind::ChildrensSex, GraphKind::Pie), {none});
     EXPECT_EQ(zero.pieLabels, std::vector<QString>(3));
     EXPECT_EQ(zero.pulled, -1);
 }
@@ -195,16 +199,18 @@ TEST(GraphPlanTest, AgeRangesAndTheUnknownRow)
     ProfileRow unknown;
     unknown.from = QStringLiteral("Unknown");
     unknown.count = {Currency::FromWhole(3), Currency::FromWhole(1), Currency(), std::nullopt, std::nullopt};
-    const GraphPlan bar = Drawn(Request(14, GraphKind::Bar), {young, unknown});
+    const GraphPlan bar = Drawn(Request(ProfileKind::ParishionersAge, GraphKind::Bar), {young, unknown});
     EXPECT_EQ(bar.labels, (std::vector<QString>{QStringLiteral("0 - 17"), QStringLiteral("Unknown")}));
     EXPECT_EQ(bar.values[0], Amounts({"5", "3"}));
     EXPECT_EQ(bar.values[1], Amounts({"2", "1"}));
     EXPECT_EQ(bar.title, QStringLiteral("Parishioners Age Profile"));
-    const GraphPlan pie = Drawn(Request(14, GraphKind::Pie), {young, unknown});
+    const GraphPlan pie = Drawn(Request(ProfileKind::ParishionersAge, GraphKind::Pie), {young, unknown});
     EXPECT_EQ(pie.values[0], Amounts({"7", "4"}));
     // A count left Null where the graph needs it is an error, not a 0.
     young.count[1].reset();
-    EXPECT_FALSE(profiles::ProfileGraph(Request(14, GraphKind::Bar), {young, unknown}).error.isEmpty());
+    EXPECT_FALSE(
+        profiles::ProfileGraph(Request(ProfileKind::ParishionersAge, GraphKind::Bar), {young, unknown})
+            .error.isEmpty());
 }
 
 TEST(GraphPlanTest, AmountsOverTenThousandAreDrawnInThousands)
@@ -222,7 +228,7 @@ TEST(GraphPlanTest, AmountsOverTenThousandAreDrawnInThousands)
         }
         return out;
     };
-    ProfileGraphRequest request = Request(10, GraphKind::Bar);
+    ProfileGraphRequest request = Request(ProfileKind::AmountGiven, GraphKind::Bar);
     request.scope = profiles::GiftScope::Regular;
     const GraphPlan plain = Drawn(request, rows("10000"));
     EXPECT_EQ(plain.values[0], Amounts({"2500", "10000"}));
@@ -236,7 +242,7 @@ TEST(GraphPlanTest, AmountsOverTenThousandAreDrawnInThousands)
     EXPECT_EQ(pie.pieLabels[1], QStringLiteral("10000.01  (80.0%)"));
     // "Donors" draws the distinct donors of a class, not its gifts.
     request.donors = true;
-    request.code = 11;
+    request.profile = ProfileKind::FrequencyOfGiving;
     request.kind = GraphKind::Bar;
     request.scope = profiles::GiftScope::All;
     const GraphPlan donors = Drawn(request, rows("10000.01"));
@@ -259,7 +265,7 @@ TEST(GraphPlanTest, ARangeWithoutGiftsIsDrawnAsZero)
     given.count[0] = Currency::FromWhole(2);
     given.total = Money("60");
     for (const GraphKind kind : {GraphKind::Bar, GraphKind::Pie}) {
-        const GraphPlan plan = Drawn(Request(10, kind), {given, empty});
+        const GraphPlan plan = Drawn(Request(ProfileKind::AmountGiven, kind), {given, empty});
         EXPECT_EQ(plan.values[0], Amounts({"60", "0"}));
     }
 }
@@ -275,7 +281,7 @@ TEST(GraphPlanTest, CollectionsInWholeThousandsWithTheFifthWeekFilled)
     weeks[9].total.reset();       // February's, Null: the same
     for (int s = 10; s < 15; ++s) // March without any gift stays at 0
         weeks[size_t(s)].total = Currency();
-    const GraphPlan line = Drawn(Request(21, GraphKind::Pie), weeks);
+    const GraphPlan line = Drawn(Request(ProfileKind::WeeklyCollections, GraphKind::Pie), weeks);
     EXPECT_EQ(line.kind, GraphKind::Line);
     ASSERT_EQ(line.Points(), 60);
     EXPECT_EQ(line.values[0][4], Currency::FromWhole(4));
@@ -289,7 +295,7 @@ TEST(GraphPlanTest, CollectionsInWholeThousandsWithTheFifthWeekFilled)
     std::vector<ProfileRow> months(12);
     months[0].total = Money("999.5");
     months[1].total = Money("998.5");
-    const GraphPlan monthly = Drawn(Request(20, GraphKind::Bar), months);
+    const GraphPlan monthly = Drawn(Request(ProfileKind::MonthlyCollections, GraphKind::Bar), months);
     EXPECT_EQ(monthly.values[0][0], Currency::FromWhole(1));
     EXPECT_EQ(monthly.values[0][1], Currency());
     EXPECT_EQ(monthly.values[0][2], Currency());
@@ -308,7 +314,7 @@ TEST(GraphPlanTest, SixYearSeriesPlaceEachRowAtItsYear)
             row.count[0] = Money(amount);
         return row;
     };
-    ProfileGraphRequest fund = Request(12, GraphKind::Pie);
+    ProfileGraphRequest fund = Request(ProfileKind::SpecialFund, GraphKind::Pie);
     fund.workingYear = QStringLiteral("1997");
     fund.fundName = QStringLiteral("St. Anne's Roof");
     const GraphPlan pie = Drawn(fund, {year(1997, "300"), year(1996, nullptr), year(1995, "100")});
@@ -318,7 +324,7 @@ TEST(GraphPlanTest, SixYearSeriesPlaceEachRowAtItsYear)
     EXPECT_EQ(pie.title, QStringLiteral("St. Anne's Roof Profile"));
     EXPECT_EQ(pie.pulled, 5);
 
-    ProfileGraphRequest demographic = Request(9, GraphKind::Bar);
+    ProfileGraphRequest demographic = Request(ProfileKind::Demographic, GraphKind::Bar);
     demographic.table = QStringLiteral("Children");
     demographic.criterionText = QStringLiteral("Sex is \"F\"");
     const GraphPlan bar = Drawn(demographic, {year(2022, "7"), year(2024, "9")});

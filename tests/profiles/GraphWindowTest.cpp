@@ -240,17 +240,18 @@ void ExpectEveryLabelWhole(const GraphPlan &plan, const QGraphicsScene &scene, c
 std::vector<GraphPlan> ParishGraphs()
 {
     using profiles::ProfileGraphRequest;
+    using profiles::ProfileKind;
     using shared::ProfileRow;
-    const auto drawn = [](int code, GraphKind kind, const std::vector<ProfileRow> &rows,
+    const auto drawn = [](ProfileKind profile, GraphKind kind, const std::vector<ProfileRow> &rows,
                           bool donors = false) {
         ProfileGraphRequest request;
-        request.code = code;
+        request.profile = profile;
         request.kind = kind;
         request.workingYear = QStringLiteral("2024");
         request.donors = donors;
         request.fundName = QStringLiteral("St. Anne's Roof Fund");
         const profiles::GraphOutcome outcome = profiles::ProfileGraph(request, rows);
-        EXPECT_TRUE(outcome.plan) << code;
+        EXPECT_TRUE(outcome.plan) << profiles::CodeOf(profile);
         return outcome.plan.value_or(GraphPlan());
     };
     const auto whole = [](int n) { return std::optional(Currency::FromWhole(n)); };
@@ -271,7 +272,7 @@ std::vector<GraphPlan> ParishGraphs()
         ranges.push_back(row);
     }
     for (const GraphKind kind : {GraphKind::Bar, GraphKind::Pie})
-        plans.push_back(drawn(10, kind, ranges));
+        plans.push_back(drawn(ProfileKind::AmountGiven, kind, ranges));
 
     std::vector<ProfileRow> classes(7);
     for (int c = 0; c < 7; ++c) {
@@ -279,8 +280,8 @@ std::vector<GraphPlan> ParishGraphs()
                                     std::nullopt};
         classes[size_t(c)].total = Currency::FromWhole(c == 6 ? 40 : 120000 - 15000 * c);
     }
-    plans.push_back(drawn(11, GraphKind::Bar, classes, true));
-    plans.push_back(drawn(11, GraphKind::Pie, classes));
+    plans.push_back(drawn(ProfileKind::FrequencyOfGiving, GraphKind::Bar, classes, true));
+    plans.push_back(drawn(ProfileKind::FrequencyOfGiving, GraphKind::Pie, classes));
 
     // Eleven ministries under 20-letter names; three past years without a folder.
     std::vector<ProfileRow> ministries;
@@ -292,8 +293,8 @@ std::vector<GraphPlan> ParishGraphs()
         row.count[1] = Currency::FromWhole(30 - i);
         ministries.push_back(row);
     }
-    plans.push_back(drawn(13, GraphKind::Bar, ministries));
-    plans.push_back(drawn(13, GraphKind::Pie, ministries));
+    plans.push_back(drawn(ProfileKind::Ministries, GraphKind::Bar, ministries));
+    plans.push_back(drawn(ProfileKind::Ministries, GraphKind::Pie, ministries));
 
     // Eleven languages, the last ones small.
     std::vector<ProfileRow> languages;
@@ -306,15 +307,16 @@ std::vector<GraphPlan> ParishGraphs()
         row.total = Currency::FromWhole(people[i] + people[i] / 2);
         languages.push_back(row);
     }
-    plans.push_back(drawn(15, GraphKind::Bar, languages));
-    plans.push_back(drawn(15, GraphKind::Pie, languages));
-    plans.push_back(drawn(18, GraphKind::Bar, languages));
+    plans.push_back(drawn(ProfileKind::Language, GraphKind::Bar, languages));
+    plans.push_back(drawn(ProfileKind::Language, GraphKind::Pie, languages));
+    plans.push_back(drawn(ProfileKind::MaritalStatus, GraphKind::Bar, languages));
 
     // A small slice pulled out: children not baptized, parishioners of unknown age.
     ProfileRow status;
     status.count = {whole(240), whole(5), whole(0), std::nullopt, std::nullopt};
-    for (int code = 4; code <= 7; ++code)
-        plans.push_back(drawn(code, GraphKind::Pie, {status}));
+    for (const ProfileKind profile : {ProfileKind::BaptismStatus, ProfileKind::ConfirmationStatus,
+                                      ProfileKind::FirstEucharistStatus, ProfileKind::CatechismStatus})
+        plans.push_back(drawn(profile, GraphKind::Pie, {status}));
     std::vector<ProfileRow> ages;
     const char *const years[][2] = {{"0", "17"}, {"18", "34"}, {"35", "49"}, {"50", "64"}, {"65", "120"}};
     for (const auto &range : years) {
@@ -328,17 +330,17 @@ std::vector<GraphPlan> ParishGraphs()
     unknown.from = QStringLiteral("Unknown");
     unknown.count = {whole(3), whole(1), whole(0), std::nullopt, std::nullopt};
     ages.push_back(unknown);
-    plans.push_back(drawn(14, GraphKind::Bar, ages));
-    plans.push_back(drawn(14, GraphKind::Pie, ages));
+    plans.push_back(drawn(ProfileKind::ParishionersAge, GraphKind::Bar, ages));
+    plans.push_back(drawn(ProfileKind::ParishionersAge, GraphKind::Pie, ages));
 
     std::vector<ProfileRow> weeks(60);
     for (int s = 0; s < 60; ++s) {
         weeks[size_t(s)].id = s + 1;
         weeks[size_t(s)].total = Currency::FromWhole(99999);
     }
-    plans.push_back(drawn(21, GraphKind::Pie, weeks));
+    plans.push_back(drawn(ProfileKind::WeeklyCollections, GraphKind::Pie, weeks));
     weeks.resize(12);
-    plans.push_back(drawn(20, GraphKind::Bar, weeks));
+    plans.push_back(drawn(ProfileKind::MonthlyCollections, GraphKind::Bar, weeks));
 
     // The statistics of the working year and of six years.
     std::vector<profiles::StatisticsGraphRow> sacraments;

@@ -13,6 +13,7 @@ namespace vestrel::test {
 namespace {
 
 using profiles::GiftScope;
+using profiles::ProfileKind;
 using profiles::ProfileOutcome;
 using profiles::ProfileRequest;
 using shared::ProfileRow;
@@ -80,9 +81,9 @@ protected:
         InsertRow(Parish(folder), QStringLiteral("Donations"),
                   {{"ID", id}, {"Donation Date", date}, {"Amount", amount}, {"Fund", fund}});
     }
-    ProfileOutcome Build(int code)
+    ProfileOutcome Build(ProfileKind profile)
     {
-        request.code = code;
+        request.profile = profile;
         return profiles::BuildProfile(request);
     }
 
@@ -108,7 +109,7 @@ TEST_F(ProfileBuilderTest, ChildrensAgeCountsCompletedYearsBySex)
     child(4, {1991, 6, 15}, "M");
     request.fromRange = {"0", "6", "11", "20", ""};
     request.toRange = {"5", "10 years", "  ", "30", "40"};
-    const ProfileOutcome outcome = Build(3);
+    const ProfileOutcome outcome = Build(ProfileKind::ChildrensAge);
     ASSERT_TRUE(outcome.Built()) << outcome.error.toStdString();
     ASSERT_EQ(outcome.rows.size(), 3u);
     EXPECT_EQ(outcome.rows[0].from, QStringLiteral("0"));
@@ -135,7 +136,7 @@ TEST_F(ProfileBuilderTest, DemographicRowsRunOldestFirstWithTheirChange)
     request.criterion = QStringLiteral("[City] = 'Kingston'");
     request.pastFolders = {y1996 + QStringLiteral("  "),
                            QStringLiteral(" ") + folders.Root() + QStringLiteral("\\1995"), "", "", ""};
-    const ProfileOutcome outcome = Build(9);
+    const ProfileOutcome outcome = Build(ProfileKind::Demographic);
     ASSERT_TRUE(outcome.Built()) << outcome.error.toStdString();
     ASSERT_EQ(outcome.rows.size(), 3u);
     const int years[] = {1995, 1996, 1997};
@@ -148,10 +149,10 @@ TEST_F(ProfileBuilderTest, DemographicRowsRunOldestFirstWithTheirChange)
 
     // A refused criterion and a folder without its file are errors, with no rows.
     request.criterion = QStringLiteral("[No Such Field] = 1");
-    EXPECT_FALSE(Build(9).error.isEmpty());
+    EXPECT_FALSE(Build(ProfileKind::Demographic).error.isEmpty());
     request.criterion = QStringLiteral("[City] = 'Kingston'");
     request.pastFolders[2] = PastFolder("1994");
-    const ProfileOutcome missing = Build(9);
+    const ProfileOutcome missing = Build(ProfileKind::Demographic);
     EXPECT_TRUE(missing.error.contains(QStringLiteral("1994/Parishio.mdb"))) << missing.error.toStdString();
     EXPECT_TRUE(missing.rows.empty());
 }
@@ -166,7 +167,7 @@ TEST_F(ProfileBuilderTest, ReligionCountsHeadsAndSpousesWithUnknownLast)
     for (int id : {1, 2})
         InsertRow(Parish(folders.DataDir()), QStringLiteral("Spouse"),
                   {{"ID", id}, {"Last Name", "O'Neil"}, {"First Name", "Jo"}, {"Religion", "Catholic"}});
-    const ProfileOutcome outcome = Build(17);
+    const ProfileOutcome outcome = Build(ProfileKind::Religion);
     ASSERT_TRUE(outcome.Built()) << outcome.error.toStdString();
     ASSERT_EQ(outcome.rows.size(), 2u);
     EXPECT_EQ(outcome.rows[0].group->compare(QStringLiteral("Catholic"), Qt::CaseInsensitive), 0);
@@ -178,7 +179,7 @@ TEST_F(ProfileBuilderTest, ReligionCountsHeadsAndSpousesWithUnknownLast)
     // Marital status counts heads only; every head has one, so no "Unknown".
     QueryRows(Parish(folders.DataDir()),
               QStringLiteral("UPDATE Parishioners SET \"Marital Status\" = 'Married'"));
-    const ProfileOutcome marital = Build(18);
+    const ProfileOutcome marital = Build(ProfileKind::MaritalStatus);
     ASSERT_EQ(marital.rows.size(), 1u);
     ExpectFigures(marital.rows[0], {"4", nullptr, "100", nullptr, nullptr, nullptr});
 }
@@ -200,7 +201,7 @@ TEST_F(ProfileBuilderTest, MinistriesNeedEveryFolderTheirFileAndWriteNothingOthe
         y1996 + QStringLiteral("/Ministry.Mdb"), QStringLiteral("Members"),
         {{"ID", 0}, {"FamilyID", 9}, {"MinistryID", 1}, {"Ministry Name", "Lectors"}, {"Last Name", "X"}});
     request.pastFolders[0] = y1996;
-    const ProfileOutcome outcome = Build(13);
+    const ProfileOutcome outcome = Build(ProfileKind::Ministries);
     ASSERT_TRUE(outcome.Built()) << outcome.error.toStdString();
     // The four built-in ministries in name order; not the blank one.
     ASSERT_EQ(outcome.rows.size(), 4u);
@@ -213,8 +214,9 @@ TEST_F(ProfileBuilderTest, MinistriesNeedEveryFolderTheirFileAndWriteNothingOthe
     const QString system = folders.ProgramDir() + QStringLiteral("/VestSys.mdb");
     InsertRow(system, QStringLiteral("Profile"), {{"Group", "Earlier profile"}});
     request.pastFolders[1] = PastFolder("1995");
-    const ProfileOutcome missing = profiles::CreateProTable(db::DBEngine::Workspaces(0).OpenDatabase(system),
-                                                            (request.code = 13, request));
+    const ProfileOutcome missing =
+        profiles::CreateProTable(db::DBEngine::Workspaces(0).OpenDatabase(system),
+                                 (request.profile = ProfileKind::Ministries, request));
     EXPECT_TRUE(missing.error.contains(QStringLiteral("1995/Ministry.mdb"))) << missing.error.toStdString();
     EXPECT_EQ(QueryRows(system, QStringLiteral("SELECT \"Group\" FROM Profile")),
               (std::vector<QVariantList>{{QStringLiteral("Earlier profile")}}));
@@ -235,7 +237,7 @@ TEST_F(ProfileBuilderTest, AmountGivenComparesEveryEntryExactlyWithTheBounds)
         Gift(folders.DataDir(), 1, amount);
     request.fromRange = {"0", "50", "", "", ""};
     request.toRange = {"49.99", "99.99", "", "", ""};
-    const ProfileOutcome outcome = Build(10);
+    const ProfileOutcome outcome = Build(ProfileKind::AmountGiven);
     ASSERT_EQ(outcome.rows.size(), 2u);
     ExpectFigures(outcome.rows[0], {"2", "29.995", "1", "40", "21.4261", "59.99"});
     ExpectFigures(outcome.rows[1], {"1", "50", "1", "20", "17.8581", "50"});
@@ -274,7 +276,7 @@ TEST_F(ProfileBuilderTest, GiftsBetweenTheRangesAreCountedNotLost)
         SCOPED_TRACE(c.name);
         request.fromRange = c.from;
         request.toRange = c.to;
-        const ProfileOutcome outcome = Build(10);
+        const ProfileOutcome outcome = Build(ProfileKind::AmountGiven);
         ASSERT_TRUE(outcome.Built()) << outcome.error.toStdString();
         EXPECT_EQ(outcome.outside, c.outside);
         if (c.overlapping)
@@ -291,10 +293,10 @@ TEST_F(ProfileBuilderTest, GiftsBetweenTheRangesAreCountedNotLost)
     // 0 to 49.99: six gifts, the loose one among them, from three donors.
     request.fromRange = cases[0].from;
     request.toRange = cases[0].to;
-    const ProfileOutcome first = Build(10);
+    const ProfileOutcome first = Build(ProfileKind::AmountGiven);
     EXPECT_EQ(first.rows[0].count[0], Money("6"));
     EXPECT_EQ(first.rows[0].count[2], Money("3"));
-    EXPECT_FALSE(Build(11).outside);
+    EXPECT_FALSE(Build(ProfileKind::FrequencyOfGiving).outside);
 }
 
 TEST_F(ProfileBuilderTest, FrequencyClassesCountTheWorkingYearsSundays)
@@ -320,7 +322,7 @@ TEST_F(ProfileBuilderTest, FrequencyClassesCountTheWorkingYearsSundays)
         SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
         request.today = c.today;
         request.workingYear = QString::fromLatin1(c.year);
-        const ProfileOutcome outcome = Build(11);
+        const ProfileOutcome outcome = Build(ProfileKind::FrequencyOfGiving);
         ASSERT_EQ(outcome.rows.size(), 7u);
         const char *groups[] = {"Weekly",    "BiWeekly",     "Monthly", "BiMonthly",
                                 "Quarterly", "SemiAnnually", "Annually"};
@@ -337,7 +339,7 @@ TEST_F(ProfileBuilderTest, FrequencyClassesCountTheWorkingYearsSundays)
 
     request.scope = GiftScope::Special;
     QueryRows(Parish(folders.DataDir()), QStringLiteral("DELETE FROM Donations WHERE Fund = 'A'"));
-    EXPECT_TRUE(Build(11).rows.empty());
+    EXPECT_TRUE(Build(ProfileKind::FrequencyOfGiving).rows.empty());
 }
 
 TEST_F(ProfileBuilderTest, SpecialFundRunsNewestFirstWithTheChangeFromTheRowBefore)
@@ -351,7 +353,7 @@ TEST_F(ProfileBuilderTest, SpecialFundRunsNewestFirstWithTheChangeFromTheRowBefo
     Gift(y1995, 1, 90, "B");
     request.fund = QStringLiteral("B");
     request.pastFolders = {y1996, y1995, "", "", ""};
-    const ProfileOutcome outcome = Build(12);
+    const ProfileOutcome outcome = Build(ProfileKind::SpecialFund);
     ASSERT_EQ(outcome.rows.size(), 3u);
     const int years[] = {1997, 1996, 1995};
     const Figures figures[] = {{"100.25"}, {"80.10", "-20.15"}, {"90", "9.90"}};
@@ -373,7 +375,7 @@ TEST_F(ProfileBuilderTest, CollectionsGoToTheirMonthAndWeekSlot)
     weekly({1996, 5, 7}, "A", 1000);
     weekly({1997, 1, 5}, " ", 1.01); // a January typed before the year end
     request.scope = GiftScope::Regular;
-    const ProfileOutcome weeks = Build(21);
+    const ProfileOutcome weeks = Build(ProfileKind::WeeklyCollections);
     ASSERT_EQ(weeks.rows.size(), 60u);
     for (const auto &[slot, total] : {std::pair{10, "10"}, {15, "15"}, {21, "21"}, {1, "1.01"}, {2, "0"}})
         EXPECT_EQ(weeks.rows[size_t(slot - 1)].total, Money(total)) << slot;
@@ -382,7 +384,7 @@ TEST_F(ProfileBuilderTest, CollectionsGoToTheirMonthAndWeekSlot)
     EXPECT_EQ(weeks.rows[40].to, QStringLiteral("J"));
     EXPECT_EQ(weeks.rows[9].count[0], Money("5"));
 
-    const ProfileOutcome months = Build(20);
+    const ProfileOutcome months = Build(ProfileKind::MonthlyCollections);
     ASSERT_EQ(months.rows.size(), 12u);
     EXPECT_EQ(months.rows[4].total, Money("21"));
     EXPECT_EQ(months.rows[5].total, std::nullopt);
@@ -401,7 +403,7 @@ TEST_F(ProfileBuilderTest, PlaceholdersAreNoPeopleAndAgesAreCompletedYears)
               {{"ID", 1}, {"Last Name", "O'Neil"}, {"First Name", "Jo"}, {"Birth Date", QDate(1967, 1, 1)}});
     request.fromRange = {"30", "40", "", "", ""};
     request.toRange = {"39", "49", "", "", ""};
-    const ProfileOutcome ages = Build(14);
+    const ProfileOutcome ages = Build(ProfileKind::ParishionersAge);
     ASSERT_EQ(ages.rows.size(), 3u);
     ExpectFigures(ages.rows[0], {"1", "1", "50", nullptr, nullptr, "2"});
     ExpectFigures(ages.rows[1], {"1", "0", "25", nullptr, nullptr, "1"});
@@ -414,7 +416,7 @@ TEST_F(ProfileBuilderTest, PlaceholdersAreNoPeopleAndAgesAreCompletedYears)
               {{"ID", 1}, {"Last Name", "Roe"}, {"First Name", "Al"}});
     request.table = QStringLiteral("First Eucharist");
     request.criterion = QStringLiteral("IsNull([First Eucharist Date])");
-    const ProfileOutcome register_ = Build(19);
+    const ProfileOutcome register_ = Build(ProfileKind::SacramentDemographic);
     ASSERT_EQ(register_.rows.size(), 1u);
     ExpectFigures(register_.rows[0], {"1", "0"});
 
@@ -422,7 +424,7 @@ TEST_F(ProfileBuilderTest, PlaceholdersAreNoPeopleAndAgesAreCompletedYears)
     for (const auto &[id, sex] : {std::pair{1, "M"}, {2, "F"}, {3, ""}})
         InsertRow(Parish(folders.DataDir()), QStringLiteral("Children"),
                   {{"FamilyID", 1}, {"ID", id}, {"Last Name", "Roe"}, {"First Name", "Al"}, {"Sex", sex}});
-    const ProfileOutcome sexes = Build(8);
+    const ProfileOutcome sexes = Build(ProfileKind::ChildrensSex);
     ASSERT_EQ(sexes.rows.size(), 1u);
     EXPECT_EQ(sexes.rows[0].group, QStringLiteral("Sex"));
     ExpectFigures(sexes.rows[0], {"1", "1", "1", nullptr, nullptr, "3"});

@@ -19,6 +19,9 @@
 namespace vestrel::test {
 namespace {
 
+using profiles::ProfileKind;
+using K = ProfileKind;
+
 // Every profile template run on the rows the builder writes for a small parish of 2024: the row count and
 // one figure that must add up.
 class ProfileTemplateTest : public ::testing::Test
@@ -65,10 +68,11 @@ protected:
     }
 
     // Builds the profile, then runs its template (or the one named) with the window's title formulas.
-    const report::ReportResult *Run(int code, const QString &table = {}, const QString &templateName = {})
+    const report::ReportResult *Run(ProfileKind profile, const QString &table = {},
+                                    const QString &templateName = {})
     {
         profiles::ProfileRequest request;
-        request.code = code;
+        request.profile = profile;
         request.fromRange = {"0", "10", "", "", ""};
         request.toRange = {"9", "200", "", "", ""};
         request.table = table;
@@ -77,7 +81,7 @@ protected:
         request.today = services.clock.Today();
         request.workingYear = state.gCurrentYear;
         request.dataFolder = state.gDataDir;
-        if (code == 2) {
+        if (profile == ProfileKind::Statistics) {
             EXPECT_TRUE(profiles::UpdateStatisticsTable(state, services));
         } else {
             const profiles::ProfileOutcome outcome = profiles::CreateProTable(
@@ -87,11 +91,13 @@ protected:
         control.ProgramFolder = state.programDir;
         control.Destination = report::ReportDestination::Capture;
         control.ReportFileName = report::ReportFilePath(
-            state.programDir, templateName.isEmpty() ? profiles::ProfileTemplate(code) : templateName);
+            state.programDir, templateName.isEmpty()
+                                  ? QString::fromLatin1(profiles::TraitsOf(profile).reportTemplate)
+                                  : templateName);
         control.DataFiles = {state.SystemDbPath(), QString(), QString()};
         control.Formulas[0] = QStringLiteral("ChurchName= \"St. Mary's\"");
-        control.Formulas[3] = profiles::ChoiceTitleFormula(code, QStringLiteral("A Profile"), table);
-        control.Formulas[4] = profiles::ChoiceItemFormula(code);
+        control.Formulas[3] = profiles::ChoiceTitleFormula(profile, QStringLiteral("A Profile"), table);
+        control.Formulas[4] = profiles::ChoiceItemFormula(profile);
         const QString error = control.SetAction(1);
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         EXPECT_NE(control.LastDocument(), nullptr);
@@ -122,27 +128,29 @@ TEST_F(ProfileTemplateTest, EachTemplateShowsItsRowsAndSums)
 {
     struct Case
     {
-        int code;
+        ProfileKind profile;
         const char *table;
         size_t rows;
         const char *summary;
         double value;
     };
     const Case cases[] = {
-        {3, "", 2, "Sum5", 2},      // children 0-9 and 10-200: both children counted
-        {4, "", 1, nullptr, 0},     // baptized, yes/no
-        {8, "", 1, nullptr, 0},     // boys and girls
-        {10, "", 2, "Sum3", 125.5}, // the two gifts, to the cent
-        {11, "", 7, "Sum2", 125.5}, // seven frequency classes, both gifts
-        {12, "", 1, nullptr, 0},    // the fund in the working year
-        {14, "", 3, "Sum4", 2},     // two ranges and "Unknown": head and spouse
-        {15, "", 2, "Sum3", 2},     // "English" for the head, "Unknown" for the spouse
-        {18, "", 1, "Sum1", 1},     // "Married"
-        {21, "", 60, "Sum1", 125.5}, {9, "Parishioners", 1, nullptr, 0}, {2, "", 24, nullptr, 0},
+        {K::ChildrensAge, "", 2, "Sum5", 2},          // children 0-9 and 10-200: both children counted
+        {K::BaptismStatus, "", 1, nullptr, 0},        // baptized, yes/no
+        {K::ChildrensSex, "", 1, nullptr, 0},         // boys and girls
+        {K::AmountGiven, "", 2, "Sum3", 125.5},       // the two gifts, to the cent
+        {K::FrequencyOfGiving, "", 7, "Sum2", 125.5}, // seven frequency classes, both gifts
+        {K::SpecialFund, "", 1, nullptr, 0},          // the fund in the working year
+        {K::ParishionersAge, "", 3, "Sum4", 2},       // two ranges and "Unknown": head and spouse
+        {K::Language, "", 2, "Sum3", 2},              // "English" for the head, "Unknown" for the spouse
+        {K::MaritalStatus, "", 1, "Sum1", 1},         // "Married"
+        {K::WeeklyCollections, "", 60, "Sum1", 125.5},
+        {K::Demographic, "Parishioners", 1, nullptr, 0},
+        {K::Statistics, "", 24, nullptr, 0},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.code);
-        const report::ReportResult *result = Run(c.code, QString::fromLatin1(c.table));
+        SCOPED_TRACE(profiles::CodeOf(c.profile));
+        const report::ReportResult *result = Run(c.profile, QString::fromLatin1(c.table));
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->rows.size(), c.rows);
         if (c.summary) {
@@ -160,17 +168,27 @@ TEST_F(ProfileTemplateTest, GraphFormsPrintTheHandedPictureAboveTheirRows)
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(picture));
     control.Pictures[QStringLiteral("GraphPic")] = picture;
-    const std::pair<int, const char *> cases[] = {{2, ""},  {3, ""},  {4, ""},  {8, ""},  {9, "Parishioners"},
-                                                  {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""},
-                                                  {15, ""}, {18, ""}, {21, ""}};
-    for (const auto &[code, table] : cases) {
-        SCOPED_TRACE(code);
-        const report::ReportResult *profile = Run(code, QString::fromLatin1(table));
+    const std::pair<ProfileKind, const char *> cases[] = {{K::Statistics, ""},
+                                                          {K::ChildrensAge, ""},
+                                                          {K::BaptismStatus, ""},
+                                                          {K::ChildrensSex, ""},
+                                                          {K::Demographic, "Parishioners"},
+                                                          {K::AmountGiven, ""},
+                                                          {K::FrequencyOfGiving, ""},
+                                                          {K::SpecialFund, ""},
+                                                          {K::Ministries, ""},
+                                                          {K::ParishionersAge, ""},
+                                                          {K::Language, ""},
+                                                          {K::MaritalStatus, ""},
+                                                          {K::WeeklyCollections, ""}};
+    for (const auto &[kind, table] : cases) {
+        SCOPED_TRACE(profiles::CodeOf(kind));
+        const report::ReportResult *profile = Run(kind, QString::fromLatin1(table));
         ASSERT_NE(profile, nullptr);
         const size_t rows = profile->rows.size();
         EXPECT_TRUE(FirstPicture().isNull());
-        const report::ReportResult *graph =
-            Run(code, QString::fromLatin1(table), profiles::GraphTemplate(code));
+        const report::ReportResult *graph = Run(kind, QString::fromLatin1(table),
+                                                QString::fromLatin1(profiles::TraitsOf(kind).graphTemplate));
         ASSERT_NE(graph, nullptr);
         EXPECT_EQ(graph->rows.size(), rows);
         EXPECT_EQ(FirstPicture().pixelColor(1, 1), QColor(Qt::red));
@@ -195,11 +213,11 @@ TEST_F(ProfileTemplateTest, EmptyAmountsPrintZeroAndYearsPlainly)
             all += page.Texts();
         return all;
     };
-    ASSERT_NE(Run(10), nullptr); // nothing between 0 and 9 dollars
+    ASSERT_NE(Run(ProfileKind::AmountGiven), nullptr); // nothing between 0 and 9 dollars
     EXPECT_EQ(texts().count(QStringLiteral("$0.00")), 2);
-    ASSERT_NE(Run(12), nullptr);
+    ASSERT_NE(Run(ProfileKind::SpecialFund), nullptr);
     EXPECT_TRUE(texts().contains(QStringLiteral("2024")));
-    ASSERT_NE(Run(2), nullptr);
+    ASSERT_NE(Run(ProfileKind::Statistics), nullptr);
     EXPECT_TRUE(texts().contains(QStringLiteral("Year 2024")));
 }
 

@@ -36,35 +36,56 @@
 namespace vestrel::test {
 namespace {
 
+using profiles::ProfileKind;
 using profiles::Profiles;
+using K = ProfileKind;
 
-TEST(ProfileChoicesTest, TemplatesAndDataFilesFollowTheCode)
+TEST(ProfileChoicesTest, TemplatesAndDataFilesFollowTheProfile)
 {
-    const std::pair<int, const char *> cases[] = {{2, "Profil2"},   {3, "Profil3"},   {4, "Profil4"},
-                                                  {7, "Profil4"},   {8, "Profil8"},   {9, "ProfilDe"},
-                                                  {19, "ProfilDe"}, {15, "Profil15"}, {17, "Profil15"},
-                                                  {18, "Profil18"}, {20, "DonRep9"},  {21, "Profil21"}};
-    for (const auto &[code, name] : cases)
-        EXPECT_EQ(profiles::ProfileTemplate(code), QString::fromLatin1(name)) << code;
-    const std::pair<int, const char *> graphs[] = {{2, "Graph2"},   {4, "Graph4"},   {7, "Graph4"},
-                                                   {9, "GraphDe"},  {19, "GraphDe"}, {16, "Graph15"},
-                                                   {20, "Graph20"}, {21, "Graph21"}, {13, "Graph13"}};
-    for (const auto &[code, name] : graphs)
-        EXPECT_EQ(profiles::GraphTemplate(code), QString::fromLatin1(name)) << code;
-    EXPECT_TRUE(profiles::ReadsParishFile(20));
-    EXPECT_FALSE(profiles::ReadsParishFile(21));
+    const std::pair<ProfileKind, const char *> cases[] = {{K::Statistics, "Profil2"},
+                                                          {K::ChildrensAge, "Profil3"},
+                                                          {K::BaptismStatus, "Profil4"},
+                                                          {K::CatechismStatus, "Profil4"},
+                                                          {K::ChildrensSex, "Profil8"},
+                                                          {K::Demographic, "ProfilDe"},
+                                                          {K::SacramentDemographic, "ProfilDe"},
+                                                          {K::Language, "Profil15"},
+                                                          {K::Religion, "Profil15"},
+                                                          {K::MaritalStatus, "Profil18"},
+                                                          {K::MonthlyCollections, "DonRep9"},
+                                                          {K::WeeklyCollections, "Profil21"}};
+    for (const auto &[kind, name] : cases)
+        EXPECT_STREQ(profiles::TraitsOf(kind).reportTemplate, name) << profiles::CodeOf(kind);
+    const std::pair<ProfileKind, const char *> graphs[] = {{K::Statistics, "Graph2"},
+                                                           {K::BaptismStatus, "Graph4"},
+                                                           {K::CatechismStatus, "Graph4"},
+                                                           {K::Demographic, "GraphDe"},
+                                                           {K::SacramentDemographic, "GraphDe"},
+                                                           {K::Occupation, "Graph15"},
+                                                           {K::MonthlyCollections, "Graph20"},
+                                                           {K::WeeklyCollections, "Graph21"},
+                                                           {K::Ministries, "Graph13"}};
+    for (const auto &[kind, name] : graphs)
+        EXPECT_STREQ(profiles::TraitsOf(kind).graphTemplate, name) << profiles::CodeOf(kind);
+    // Each profile stands at its own code in the table.
+    for (int code = 2; code <= 21; ++code)
+        EXPECT_EQ(profiles::CodeOf(profiles::TraitsOf(ProfileKind(code)).kind), code);
+    EXPECT_TRUE(profiles::TraitsOf(K::MonthlyCollections).readsParishFile);
+    EXPECT_FALSE(profiles::TraitsOf(K::WeeklyCollections).readsParishFile);
 }
 
 TEST(ProfileChoicesTest, FormulasQuoteWhatTheUserOrChurchTyped)
 {
-    EXPECT_EQ(profiles::ChoiceTitleFormula(4, QStringLiteral("Children's Baptismal Status Profile"), {}),
+    EXPECT_EQ(profiles::ChoiceTitleFormula(K::BaptismStatus,
+                                           QStringLiteral("Children's Baptismal Status Profile"), {}),
               QStringLiteral("Title= \"Children's Baptismal Status Profile\""));
-    EXPECT_EQ(profiles::ChoiceTitleFormula(19, {}, QStringLiteral("First Eucharist")),
+    EXPECT_EQ(profiles::ChoiceTitleFormula(K::SacramentDemographic, {}, QStringLiteral("First Eucharist")),
               QStringLiteral("Title = 'First Eucharist Demographic Profile'"));
     EXPECT_EQ(profiles::CriterionSubTitle(QStringLiteral(" Last Name is \"O'Hara\". ")),
               QStringLiteral("SubTitle = \"Last Name is \"\"O'Hara\"\".\""));
-    EXPECT_EQ(profiles::ChoiceItemFormula(16), QStringLiteral("ItemTitle= 'Occupation'"));
-    EXPECT_TRUE(profiles::ChoiceTitleFormula(13, QStringLiteral("Ministries Profile"), {}).isEmpty());
+    EXPECT_EQ(profiles::ChoiceItemFormula(K::Occupation), QStringLiteral("ItemTitle= 'Occupation'"));
+    EXPECT_TRUE(
+        profiles::ChoiceTitleFormula(K::Ministries, QStringLiteral("Ministries Profile"), {}).isEmpty());
 }
 
 TEST(ProfileChoicesTest, RangeChecksGiveTheEntryMessages)
@@ -179,7 +200,7 @@ TEST_F(ProfilesWindowTest, RangeBoxesFillCheckAndRefuse)
 {
     auto window = Open();
     Choose(*window, 2); // children's age
-    EXPECT_EQ(window->ProfileCode(), 3);
+    EXPECT_EQ(window->Profile(), K::ChildrensAge);
     QLineEdit *from0 = Box(*window, QStringLiteral("FromRange(0)"));
     EXPECT_EQ(from0->text(), QStringLiteral("0"));
     EXPECT_TRUE(from0->hasFocus());
@@ -231,7 +252,7 @@ TEST_F(ProfilesWindowTest, StatisticsAreRebuiltOncePerOpening)
     EXPECT_TRUE(window->StatisticsUpdated());
     EXPECT_EQ(services.gauge.showCount, 1);
     QTest::mouseClick(Box(*window, QStringLiteral("ReportName")), Qt::LeftButton);
-    EXPECT_EQ(window->ProfileCode(), -1);
+    EXPECT_EQ(window->Profile(), std::nullopt);
     Choose(*window, 0);
     EXPECT_EQ(services.gauge.showCount, 1);
 }
@@ -260,19 +281,19 @@ TEST_F(ProfilesWindowTest, EscapeClosesAnOpenListAndF4GoesBackToTheOutline)
     EXPECT_FALSE(list->view()->isVisible());
     EXPECT_EQ(exited.count(), 0);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->ProfileCode(), 2);
+    EXPECT_EQ(window->Profile(), K::Statistics);
 
     auto *name = Box(*window, QStringLiteral("ReportName"));
     EXPECT_TRUE(name->toolTip().contains(QStringLiteral("F4")));
     Press(window.get(), QStringLiteral("GraphCombo"), Qt::Key_F4);
-    EXPECT_EQ(window->ProfileCode(), -1);
+    EXPECT_EQ(window->Profile(), std::nullopt);
     auto *outline = window->findChild<QTreeWidget *>(QStringLiteral("Outline1"));
     EXPECT_TRUE(outline->isVisible());
     EXPECT_TRUE(outline->hasFocus());
     EXPECT_FALSE(name->isVisible());
     Choose(*window, 2);
     Press(window.get(), QStringLiteral("FromRange(0)"), Qt::Key_F4);
-    EXPECT_EQ(window->ProfileCode(), -1);
+    EXPECT_EQ(window->Profile(), std::nullopt);
     Press(window.get(), QStringLiteral("Outline1"), Qt::Key_Escape);
     EXPECT_EQ(exited.count(), 1);
 }
@@ -322,7 +343,7 @@ TEST_F(ProfilesWindowTest, EveryPrintBuildsTheRowsAfresh)
 {
     auto window = Open();
     Choose(*window, 10); // amount given
-    EXPECT_EQ(window->ProfileCode(), 10);
+    EXPECT_EQ(window->Profile(), K::AmountGiven);
     Box(*window, QStringLiteral("ToRange(0)"))->setText(QStringLiteral("100"));
     Click(window.get(), QStringLiteral("AcceptButton"));
     EXPECT_EQ(ProfileRows().size(), 1u);
@@ -506,16 +527,17 @@ TEST_F(ProfilesWindowTest, EachEntryPrintsItsJob)
     const QString parish = state.gDataDir + QStringLiteral("/Parishio.mdb");
     for (const Job &job : jobs) {
         SCOPED_TRACE(job.entry);
-        const int code = profiles::OutlineEntries().at(size_t(job.entry)).code;
-        if (code == 9 || code == 19)
+        const ProfileKind profile = *profiles::OutlineEntries().at(size_t(job.entry)).profile;
+        const profiles::ProfileTraits &traits = profiles::TraitsOf(profile);
+        if (traits.criterion)
             AnswerOHara(services.modal);
         auto window = Open();
         Click(window.get(), QStringLiteral("chkPrintDate"));
         Choose(*window, job.entry);
-        ASSERT_EQ(window->ProfileCode(), code);
-        if (code == 3 || code == 10 || code == 14)
+        ASSERT_EQ(window->Profile(), profile);
+        if (traits.ranges != profiles::Ranges::None)
             Box(*window, QStringLiteral("ToRange(0)"))->setText(QStringLiteral("99"));
-        if (code == 12) {
+        if (traits.fundList) {
             auto *funds = window->findChild<QComboBox *>(QStringLiteral("Combo1"));
             funds->setCurrentIndex(funds->findText(QStringLiteral("O'Brien's Fund")));
             Box(*window, QStringLiteral("txtYear(0)"))->setFocus();
@@ -530,7 +552,7 @@ TEST_F(ProfilesWindowTest, EachEntryPrintsItsJob)
         EXPECT_TRUE(control.LastError().isEmpty()) << control.LastError().toStdString();
         EXPECT_NE(control.LastResult(), nullptr);
         EXPECT_EQ(report::TemplateName(control.ReportFileName), QString::fromLatin1(job.templateName));
-        EXPECT_EQ(control.DataFiles[0], code == 20 ? parish : state.SystemDbPath());
+        EXPECT_EQ(control.DataFiles[0], traits.readsParishFile ? parish : state.SystemDbPath());
         EXPECT_EQ(control.Formulas[0], QStringLiteral("ChurchName= \"St. Mary's\""));
         EXPECT_EQ(
             control.Formulas[1],
@@ -565,7 +587,7 @@ TEST_F(ProfilesWindowTest, MonthlyCollectionsPrintTheDonationsReport)
 {
     auto window = Open();
     Choose(*window, 13);
-    EXPECT_EQ(window->ProfileCode(), 20);
+    EXPECT_EQ(window->Profile(), K::MonthlyCollections);
     Click(window.get(), QStringLiteral("AcceptButton"));
     const report::ReportControl &control = window->Report1();
     EXPECT_TRUE(control.LastError().isEmpty()) << control.LastError().toStdString();

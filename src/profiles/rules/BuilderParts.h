@@ -40,6 +40,7 @@ public:
     }
 
     std::vector<Range> Ranges() const;
+    const ProfileTraits &Traits() const { return TraitsOf(request.profile); }
     bool PastUsed(int i) const { return !request.pastFolders[size_t(i)].trimmed().isEmpty(); }
     // A file of the data folder, and one of past-year folder i (opened read-only). A missing file is an
     // error that names it.
@@ -57,13 +58,19 @@ private:
 db::Currency Whole(qint64 count);
 std::optional<db::Currency> PerCent(double part, double whole);
 
-// The collections branches (codes 10, 11, 12, 20, 21).
-// The amount-given profile also tells what fell in no range.
-Rows AmountGiven(const BuildContext &context, OutsideRanges &outside);
-Rows FrequencyOfGiving(const BuildContext &context);
-Rows SpecialFund(const BuildContext &context);
-Rows MonthlyCollections(const BuildContext &context);
-Rows WeeklyCollections(const BuildContext &context);
+// The builders of the profiles, one a profile or a family of alike ones (ProfileTraits::build); each reads
+// what its profile's traits say. The amount-given profile also tells what fell in no range.
+Rows ChildrenAge(const BuildContext &context, ProfileOutcome &outcome);
+Rows ChildrenStatus(const BuildContext &context, ProfileOutcome &outcome);
+Rows Demographic(const BuildContext &context, ProfileOutcome &outcome);
+Rows Ministries(const BuildContext &context, ProfileOutcome &outcome);
+Rows ParishionersAge(const BuildContext &context, ProfileOutcome &outcome);
+Rows ParishionersAttribute(const BuildContext &context, ProfileOutcome &outcome);
+Rows AmountGiven(const BuildContext &context, ProfileOutcome &outcome);
+Rows FrequencyOfGiving(const BuildContext &context, ProfileOutcome &outcome);
+Rows SpecialFund(const BuildContext &context, ProfileOutcome &outcome);
+Rows MonthlyCollections(const BuildContext &context, ProfileOutcome &outcome);
+Rows WeeklyCollections(const BuildContext &context, ProfileOutcome &outcome);
 
 // The Sundays of the working year counted by the frequency classes: those after 1 January up to today, or
 // all of them once the year is past.

@@ -87,15 +87,15 @@ std::vector<WeeklyTotal> ReadWeekly(const BuildContext &context)
 
 } // namespace
 
-Rows AmountGiven(const BuildContext &context, OutsideRanges &outside)
+Rows AmountGiven(const BuildContext &context, ProfileOutcome &outcome)
 {
+    OutsideRanges &outside = outcome.outside.emplace();
     const db::Database parish = context.OpenCurrent(kParish);
     const AllGiving all = ReadAllGiving(parish);
     const std::vector<Range> ranges = context.Ranges();
     std::vector<qint64> entries(ranges.size());
     std::vector<db::Currency> sums(ranges.size());
     std::vector<std::unordered_set<int>> donors(ranges.size());
-    outside = {};
     // One read of the gifts in scope, each amount compared exactly with the bounds as typed; a gift that
     // falls between two ranges is counted as outside them rather than lost.
     for (db::Recordset gifts = OpenBound(parish, QStringLiteral("Select ID, Amount from Donations") +
@@ -148,7 +148,7 @@ int SundaysSoFar(int year, const QDate &today)
     return static_cast<int>(sunday.daysTo(last) / 7 + 1);
 }
 
-Rows FrequencyOfGiving(const BuildContext &context)
+Rows FrequencyOfGiving(const BuildContext &context, ProfileOutcome &)
 {
     static const char *const classes[] = {"Weekly",    "BiWeekly",     "Monthly", "BiMonthly",
                                           "Quarterly", "SemiAnnually", "Annually"};
@@ -214,7 +214,7 @@ Rows FrequencyOfGiving(const BuildContext &context)
     return rows;
 }
 
-Rows SpecialFund(const BuildContext &context)
+Rows SpecialFund(const BuildContext &context, ProfileOutcome &)
 {
     const QString sql = QStringLiteral(
         "PARAMETERS pFund STRING; Select Sum(Amount) as TotAmount from Donations Where Fund = pFund");
@@ -242,7 +242,7 @@ Rows SpecialFund(const BuildContext &context)
     return rows;
 }
 
-Rows MonthlyCollections(const BuildContext &context)
+Rows MonthlyCollections(const BuildContext &context, ProfileOutcome &)
 {
     std::map<int, db::Currency> months;
     for (const WeeklyTotal &week : ReadWeekly(context))
@@ -258,7 +258,7 @@ Rows MonthlyCollections(const BuildContext &context)
     return rows;
 }
 
-Rows WeeklyCollections(const BuildContext &context)
+Rows WeeklyCollections(const BuildContext &context, ProfileOutcome &)
 {
     static const char *const months[] = {"January",   "February", "March",    "April",
                                          "May",       "June",     "July",     "August",

@@ -21,4 +21,22 @@ QString WorkingYearError(const QString &workingYear);
 // The labels of a six-year series: cy - 5 .. cy - 1, then the working year's own text.
 std::vector<QString> SixYearLabels(int cy, const QString &workingYear);
 
+namespace detail {
+
+// How the graph of each profile is filled from its rows (ProfileTraits::fill); each reads what its profile's
+// traits say.
+void FillAges(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy);
+void FillStatus(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy);
+void FillSex(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy);
+void FillDemographic(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy);
+void FillSpecialFund(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy);
+void FillAmounts(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy);
+void FillFrequencies(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy);
+void FillMinistries(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy);
+void FillAttribute(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy);
+void FillMaritalStatus(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy);
+void FillCollections(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy);
+
+} // namespace detail
+
 } // namespace vestrel::profiles

@@ -3,6 +3,7 @@
 #include "db/Currency.h"
 #include "db/Database.h"
 #include "profiles/rules/ProfileBuilder.h"
+#include "profiles/rules/ProfileKinds.h"
 #include "shared/ProfileTable.h"
 
 #include <QString>
@@ -66,7 +67,7 @@ db::Currency WholeThousands(db::Currency amount);
 // What the Profiles window holds for a profile graph.
 struct ProfileGraphRequest
 {
-    int code = -1;
+    ProfileKind profile = ProfileKind::Statistics;
     // Bar, or Pie (drawn as a line for the monthly and weekly collections).
     GraphKind kind = GraphKind::Bar;
     QString workingYear;
@@ -80,7 +81,7 @@ struct ProfileGraphRequest
 };
 
 // The statement that reads the profile's rows for its graph, in the order the graph takes them.
-QString ProfileGraphQuery(int code, GraphKind kind);
+QString ProfileGraphQuery(ProfileKind profile, GraphKind kind);
 // Reads Profile rows by that statement (db::EngineError on a failure).
 std::vector<shared::ProfileRow> ReadProfileRows(const db::Database &system, const QString &sql);
 // The graph of a profile from its rows in the statement's order.

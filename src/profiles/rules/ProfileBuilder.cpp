@@ -87,14 +87,9 @@ std::optional<db::Currency> PerCent(double part, double whole)
     return db::Currency::FromDouble(part / whole * 100.0);
 }
 
-} // namespace detail
-
 namespace {
 
-using namespace detail;
-
 const QString kParish = QStringLiteral("Parishio.mdb");
-const QString kSacraments = QStringLiteral("Sacramen.mdb");
 const QString kMinistries = QStringLiteral("Ministry.mdb");
 
 // Rows whose birth-date field falls in the birth window of an age range, as a condition on bound day numbers
@@ -135,7 +130,9 @@ qint64 CountInWindow(const db::Database &file, const QString &table, const char 
         {{"pFirst", window.first}, {"pAfter", window.after}});
 }
 
-Rows ChildrenAge(const BuildContext &context)
+} // namespace
+
+Rows ChildrenAge(const BuildContext &context, ProfileOutcome &)
 {
     const db::Database parish = context.OpenCurrent(kParish);
     const qint64 all = CountOf(parish, QStringLiteral("Select Count(*) as Kount from Children"));
@@ -161,25 +158,15 @@ Rows ChildrenAge(const BuildContext &context)
     return rows;
 }
 
-Rows ChildrenStatus(const BuildContext &context)
+Rows ChildrenStatus(const BuildContext &context, ProfileOutcome &)
 {
-    struct Status
-    {
-        const char *group;
-        const char *set;
-        const char *clear;
-    };
-    static const Status statuses[] = {
-        {"Baptized", "Baptized = True", "Baptized = False"},
-        {"Confirmed", "Confirmed = True", "Confirmed = False"},
-        {"First Eucharist", "[First Eucharist] = True", "[First Eucharist] = False"},
-        {"Catechism", "Catechism = True", "Catechism = False"},
-        {"Sex", "Sex = 'M'", "Sex = 'F'"}};
-    const Status &status = statuses[context.request.code - 4];
+    const ProfileTraits &status = context.Traits();
     const db::Database parish = context.OpenCurrent(kParish);
     const QString count = QStringLiteral("Select Count(*) as Kount from Children");
-    const qint64 set = CountOf(parish, count + QStringLiteral(" where ") + QLatin1String(status.set));
-    const qint64 clear = CountOf(parish, count + QStringLiteral(" where ") + QLatin1String(status.clear));
+    const qint64 set =
+        CountOf(parish, count + QStringLiteral(" where ") + QLatin1String(status.setCondition));
+    const qint64 clear =
+        CountOf(parish, count + QStringLiteral(" where ") + QLatin1String(status.clearCondition));
     const qint64 total = CountOf(parish, count);
     shared::ProfileRow row;
     row.group = QString::fromLatin1(status.group);
@@ -189,6 +176,8 @@ Rows ChildrenStatus(const BuildContext &context)
     row.total = Whole(total);
     return {row};
 }
+
+namespace {
 
 // The rows of a table that stand for real records: the placeholder family, its spouse and its children, and
 // the placeholder row of every register, are none.
@@ -205,10 +194,12 @@ QString RealRecords(const QString &table)
     return QString();
 }
 
-Rows Demographic(const BuildContext &context)
+} // namespace
+
+Rows Demographic(const BuildContext &context, ProfileOutcome &)
 {
     const ProfileRequest &request = context.request;
-    const QString &fileName = request.code == 9 ? kParish : kSacraments;
+    const QString fileName = QString::fromLatin1(context.Traits().dataFile);
     QStringList conditions;
     const QString real = RealRecords(request.table);
     if (!real.isEmpty())
@@ -238,7 +229,7 @@ Rows Demographic(const BuildContext &context)
     return rows;
 }
 
-Rows Ministries(const BuildContext &context)
+Rows Ministries(const BuildContext &context, ProfileOutcome &)
 {
     const db::Database current = context.OpenCurrent(kMinistries);
     std::array<std::optional<db::Database>, 5> past;
@@ -270,7 +261,7 @@ Rows Ministries(const BuildContext &context)
     return rows;
 }
 
-Rows ParishionersAge(const BuildContext &context)
+Rows ParishionersAge(const BuildContext &context, ProfileOutcome &)
 {
     const db::Database parish = context.OpenCurrent(kParish);
     const QString heads = QStringLiteral("Parishioners");
@@ -304,11 +295,11 @@ Rows ParishionersAge(const BuildContext &context)
     return rows;
 }
 
-Rows ParishionersAttribute(const BuildContext &context)
+Rows ParishionersAttribute(const BuildContext &context, ProfileOutcome &)
 {
-    static const char *const fields[] = {"Language", "Occupation", "Religion", "Marital Status"};
-    const QString field = db::QuoteSqlName(QLatin1String(fields[context.request.code - 15]));
-    const bool withSpouses = context.request.code != 18;
+    const QString field = db::QuoteSqlName(QLatin1String(context.Traits().field));
+    // The marital status is counted over the heads of family only.
+    const bool withSpouses = context.request.profile != ProfileKind::MaritalStatus;
     const db::Database parish = context.OpenCurrent(kParish);
     const qint64 people =
         CountOf(parish, QStringLiteral("Select Count(*) from Parishioners where ID <> 0")) +
@@ -363,45 +354,7 @@ Rows ParishionersAttribute(const BuildContext &context)
     return rows;
 }
 
-Rows Compute(const BuildContext &context, ProfileOutcome &outcome)
-{
-    switch (context.request.code) {
-    case 3:
-        return ChildrenAge(context);
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-        return ChildrenStatus(context);
-    case 9:
-    case 19:
-        return Demographic(context);
-    case 10:
-        return AmountGiven(context, outcome.outside.emplace());
-    case 11:
-        return FrequencyOfGiving(context);
-    case 12:
-        return SpecialFund(context);
-    case 13:
-        return Ministries(context);
-    case 14:
-        return ParishionersAge(context);
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-        return ParishionersAttribute(context);
-    case 20:
-        return MonthlyCollections(context);
-    case 21:
-        return WeeklyCollections(context);
-    default:
-        return {};
-    }
-}
-
-} // namespace
+} // namespace detail
 
 ProfileOutcome BuildProfile(const ProfileRequest &request)
 {
@@ -413,8 +366,10 @@ ProfileOutcome BuildProfile(const ProfileRequest &request)
         return outcome;
     }
     try {
-        outcome.rows = Compute(BuildContext(request, *year), outcome);
-    } catch (const NoProfile &none) {
+        const ProfileTraits &traits = TraitsOf(request.profile);
+        if (traits.build)
+            outcome.rows = traits.build(detail::BuildContext(request, *year), outcome);
+    } catch (const detail::NoProfile &none) {
         outcome.information = none.message;
     } catch (const db::EngineError &error) {
         outcome.error = error.Description();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "profiles/rules/ProfileKinds.h"
 #include "shared/ProfileTable.h"
 
 #include <QDate>
@@ -19,17 +20,17 @@ enum class GiftScope { All, Regular, Special };
 // What the Profiles window holds when a profile is computed.
 struct ProfileRequest
 {
-    int code = -1;
+    ProfileKind profile = ProfileKind::Statistics;
     // The range boxes as typed; a row takes part when both of its boxes hold more than blanks.
     std::array<QString, 5> fromRange;
     std::array<QString, 5> toRange;
     // The past-year folder boxes as typed: box i holds the files of the working year less (i + 1); a blank
     // box means no folder for that year.
     std::array<QString, 5> pastFolders;
-    // The demographic profiles (codes 9 and 19): the table counted and the criterion builder's SQL condition.
+    // The demographic profiles: the table counted and the criterion builder's SQL condition.
     QString table;
     QString criterion;
-    // The special fund profile (code 12): the chosen fund's code.
+    // The special fund profile: the chosen fund's code.
     QString fund;
     GiftScope scope = GiftScope::All;
     QDate today;
@@ -63,7 +64,7 @@ struct ProfileOutcome
 };
 
 // Computes the rows of a profile from the current files of the data folder and the past-year folders given.
-// A code without rows of its own (2, the statistics) gives none. Nothing is written.
+// A profile without rows of its own (the statistics) gives none. Nothing is written.
 ProfileOutcome BuildProfile(const ProfileRequest &request);
 
 // Computes the profile and writes its rows into Profile of the system database. An error writes nothing, so

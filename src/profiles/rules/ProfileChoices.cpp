@@ -33,84 +33,73 @@ QString NumericOnly()
 
 const std::array<OutlineEntry, 30> &OutlineEntries()
 {
+    using K = ProfileKind;
+    constexpr std::nullopt_t heading = std::nullopt;
     static const std::array<OutlineEntry, 30> entries{{
-        {"Statistical Profile", 1, 2, "", "Overall Statistical Profile"},
-        {"Children Profile", 1, 0, "", ""},
-        {"Age Profile", 2, 3, "", "Children's Age Profile"},
-        {"Baptism Status Profile", 2, 4, "", "Children's Baptismal Status Profile"},
-        {"Confirmation Status Profile", 2, 5, "", "Children's Confirmation Status Profile"},
-        {"First Eucharist Status Profile", 2, 6, "", "Children's First Eucharist Status Profile"},
-        {"Catechism Status Profile", 2, 7, "", "Children's Catechetical Instructions Status Profile"},
-        {"Sex Profile", 2, 8, "", "Children's Sex Profile"},
-        {"Demographic Profile", 2, 9, "Children", ""},
-        {"Collections Profile", 1, 0, "", ""},
-        {"Amount Given Profile", 2, 10, "", "Collections Profile by Amount Given"},
-        {"Frequency of Giving Profile", 2, 11, "", "Frequency of Giving Profile"},
-        {"Special Fund Profile", 2, 12, "", "Special Fund Profile"},
-        {"Monthly Collections", 2, 20, "", "Monthly Collections"},
-        {"Weekly Collections", 2, 21, "", "Weekly Collections"},
-        {"Ministries Profile", 1, 13, "", "Ministries Profile"},
-        {"Parishioners Profile", 1, 0, "", ""},
-        {"Age Profile", 2, 14, "", "Parishioners' Age Profile"},
-        {"Language Profile", 2, 15, "", "Parishioners Language Profile"},
-        {"Marital Status Profile", 2, 18, "", "Marital Status Profile"},
-        {"Occupation Profile", 2, 16, "", "Parishioners Occupation Profile"},
-        {"Religion Profile", 2, 17, "", "Religion Profile"},
-        {"Demographic Profile", 2, 9, "Parishioners", ""},
-        {"Spouses Demographic Profile", 1, 9, "Spouse", ""},
-        {"Sacraments Demographic Profile", 1, 0, "", ""},
-        {"Baptism Profile", 2, 19, "Baptism", ""},
-        {"Confirmation Profile", 2, 19, "Confirmation", ""},
-        {"Death Profile", 2, 19, "Death", ""},
-        {"First Eucharist Profile", 2, 19, "First Eucharist", ""},
-        {"Marriage Profile", 2, 19, "Marriage", ""},
+        {"Statistical Profile", 1, K::Statistics, "", "Overall Statistical Profile"},
+        {"Children Profile", 1, heading, "", ""},
+        {"Age Profile", 2, K::ChildrensAge, "", "Children's Age Profile"},
+        {"Baptism Status Profile", 2, K::BaptismStatus, "", "Children's Baptismal Status Profile"},
+        {"Confirmation Status Profile", 2, K::ConfirmationStatus, "",
+         "Children's Confirmation Status Profile"},
+        {"First Eucharist Status Profile", 2, K::FirstEucharistStatus, "",
+         "Children's First Eucharist Status Profile"},
+        {"Catechism Status Profile", 2, K::CatechismStatus, "",
+         "Children's Catechetical Instructions Status Profile"},
+        {"Sex Profile", 2, K::ChildrensSex, "", "Children's Sex Profile"},
+        {"Demographic Profile", 2, K::Demographic, "Children", ""},
+        {"Collections Profile", 1, heading, "", ""},
+        {"Amount Given Profile", 2, K::AmountGiven, "", "Collections Profile by Amount Given"},
+        {"Frequency of Giving Profile", 2, K::FrequencyOfGiving, "", "Frequency of Giving Profile"},
+        {"Special Fund Profile", 2, K::SpecialFund, "", "Special Fund Profile"},
+        {"Monthly Collections", 2, K::MonthlyCollections, "", "Monthly Collections"},
+        {"Weekly Collections", 2, K::WeeklyCollections, "", "Weekly Collections"},
+        {"Ministries Profile", 1, K::Ministries, "", "Ministries Profile"},
+        {"Parishioners Profile", 1, heading, "", ""},
+        {"Age Profile", 2, K::ParishionersAge, "", "Parishioners' Age Profile"},
+        {"Language Profile", 2, K::Language, "", "Parishioners Language Profile"},
+        {"Marital Status Profile", 2, K::MaritalStatus, "", "Marital Status Profile"},
+        {"Occupation Profile", 2, K::Occupation, "", "Parishioners Occupation Profile"},
+        {"Religion Profile", 2, K::Religion, "", "Religion Profile"},
+        {"Demographic Profile", 2, K::Demographic, "Parishioners", ""},
+        {"Spouses Demographic Profile", 1, K::Demographic, "Spouse", ""},
+        {"Sacraments Demographic Profile", 1, heading, "", ""},
+        {"Baptism Profile", 2, K::SacramentDemographic, "Baptism", ""},
+        {"Confirmation Profile", 2, K::SacramentDemographic, "Confirmation", ""},
+        {"Death Profile", 2, K::SacramentDemographic, "Death", ""},
+        {"First Eucharist Profile", 2, K::SacramentDemographic, "First Eucharist", ""},
+        {"Marriage Profile", 2, K::SacramentDemographic, "Marriage", ""},
     }};
     return entries;
 }
 
 QString ProfileName(const OutlineEntry &entry)
 {
-    if (entry.code == 9 || entry.code == 19)
+    if (entry.profile && TraitsOf(*entry.profile).choiceTitle == ChoiceTitle::TableName)
         return QString::fromLatin1(entry.table) + QStringLiteral(" Demographic Profile");
     return QString::fromLatin1(entry.name);
 }
 
-QString DemographicFile(int code)
+QString ChoiceTitleFormula(ProfileKind profile, const QString &name, const QString &table)
 {
-    return code == 19 ? QStringLiteral("Sacramen.mdb") : QStringLiteral("Parishio.mdb");
-}
-
-QString ChoiceTitleFormula(int code, const QString &name, const QString &table)
-{
-    if (code >= 4 && code <= 8)
+    const ProfileTraits &traits = TraitsOf(profile);
+    switch (traits.choiceTitle) {
+    case ChoiceTitle::ShownName:
         return QStringLiteral("Title= ") + report::QuoteFormulaText(name, u'"');
-    if (code == 9 || code == 19)
+    case ChoiceTitle::TableName:
         return QStringLiteral("Title = ") +
                report::QuoteFormulaText(table + QStringLiteral(" Demographic Profile"));
-    switch (code) {
-    case 15:
-        return QStringLiteral("Title= 'Parishioners Language Profile'");
-    case 16:
-        return QStringLiteral("Title= 'Parishioners Occupation Profile'");
-    case 17:
-        return QStringLiteral("Title= 'Parishioners Religion Profile'");
-    default:
-        return {};
+    case ChoiceTitle::Fixed:
+        return QString::fromLatin1(traits.fixedTitle);
+    case ChoiceTitle::None:
+        break;
     }
+    return {};
 }
 
-QString ChoiceItemFormula(int code)
+QString ChoiceItemFormula(ProfileKind profile)
 {
-    switch (code) {
-    case 15:
-        return QStringLiteral("ItemTitle= 'Language'");
-    case 16:
-        return QStringLiteral("ItemTitle= 'Occupation'");
-    case 17:
-        return QStringLiteral("ItemTitle= 'Religion'");
-    default:
-        return {};
-    }
+    return QString::fromLatin1(TraitsOf(profile).itemTitle);
 }
 
 QString CriterionSubTitle(const QString &description)
@@ -121,38 +110,6 @@ QString CriterionSubTitle(const QString &description)
 QString StatisticsTitleFormula()
 {
     return QStringLiteral("Title= 'Overall Statistical Profile'");
-}
-
-QString ProfileTemplate(int code)
-{
-    switch (code) {
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        return QStringLiteral("Profil4");
-    case 9:
-    case 19:
-        return QStringLiteral("ProfilDe");
-    case 15:
-    case 16:
-    case 17:
-        return QStringLiteral("Profil15");
-    case 20:
-        return QStringLiteral("DonRep9");
-    default:
-        return QStringLiteral("Profil") + QString::number(code);
-    }
-}
-
-QString GraphTemplate(int code)
-{
-    return code == 20 ? QStringLiteral("Graph20") : QStringLiteral("Graph") + ProfileTemplate(code).mid(6);
-}
-
-bool ReadsParishFile(int code)
-{
-    return code == 20;
 }
 
 std::vector<QString> OutsideRangesFormulas(const OutsideRanges &outside)

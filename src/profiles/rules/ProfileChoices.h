@@ -1,6 +1,7 @@
 #pragma once
 
 #include "profiles/rules/ProfileBuilder.h"
+#include "profiles/rules/ProfileKinds.h"
 
 #include <QString>
 
@@ -13,39 +14,31 @@ namespace vestrel::profiles {
 // The rules of the Profiles window that need no widgets: its outline, the formulas and templates of each
 // profile, the checks of the range boxes and the defaults of the past-year folder boxes.
 
-// One entry of the outline. A group heading has code 0; the demographic profiles (9, 19) name their table.
+// One entry of the outline: a profile, or a group heading (no profile). The demographic profiles name their
+// table.
 struct OutlineEntry
 {
     const char *text;
     int indent;
-    int code;
+    std::optional<ProfileKind> profile;
     const char *table;
     const char *name;
 
-    bool IsHeading() const { return code == 0; }
+    bool IsHeading() const { return !profile; }
 };
 
 const std::array<OutlineEntry, 30> &OutlineEntries();
 
 // The name the window shows for a chosen entry: the demographic profiles are named by their table.
 QString ProfileName(const OutlineEntry &entry);
-// The data file counted by a demographic profile: code 9 the parish file, code 19 the sacrament file.
-QString DemographicFile(int code);
 
 // Formula 3 set when a profile is chosen (empty: none at the choice), and formula 4.
-QString ChoiceTitleFormula(int code, const QString &name, const QString &table);
-QString ChoiceItemFormula(int code);
+QString ChoiceTitleFormula(ProfileKind profile, const QString &name, const QString &table);
+QString ChoiceItemFormula(ProfileKind profile);
 // Formula 4 of the demographic profiles: the criterion's description, trimmed.
 QString CriterionSubTitle(const QString &description);
 // Formula 3 of the overall statistical profile, set at each print.
 QString StatisticsTitleFormula();
-
-// The template of a profile's report ("Profil2", "ProfilDe", "DonRep9" ...).
-QString ProfileTemplate(int code);
-// The graph form of a profile's report ("Graph4", "GraphDe", "Graph20" ...).
-QString GraphTemplate(int code);
-// True when the report reads the data folder's parish file (three times) instead of the system database.
-bool ReadsParishFile(int code);
 
 // The report slots from which a profile's own further formulas are set at each print.
 inline constexpr size_t kFirstOwnFormulaSlot = 5;

@@ -1,4 +1,5 @@
 #include "profiles/rules/GraphParts.h"
+#include "profiles/rules/ProfileTitles.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -41,19 +42,6 @@ QString RangeLabel(const ProfileRow &row)
     if (row.from && row.to)
         return Trimmed(row.from) + QStringLiteral(" - ") + Trimmed(row.to);
     return row.from ? Trimmed(row.from) : Trimmed(row.to);
-}
-
-QString ScopeText(GiftScope scope)
-{
-    switch (scope) {
-    case GiftScope::Regular:
-        return QStringLiteral("Includes Regular Contributions Only");
-    case GiftScope::Special:
-        return QStringLiteral("Includes Special Contributions Only");
-    case GiftScope::All:
-        break;
-    }
-    return QStringLiteral("Includes Regular and Special Contributions");
 }
 
 // Ten named points, the rest added into "Others"; series(row) gives a row's value in each series. A point
@@ -99,7 +87,7 @@ void AmountOrDonors(GraphPlan &plan, const ProfileGraphRequest &request, const s
         largest = std::max(largest, value);
     }
     plan.bottomTitle = (request.donors ? QStringLiteral("Donors - ") : QStringLiteral("Donations - ")) +
-                       ScopeText(request.scope);
+                       ContributionsScopeText(request.scope);
     if (largest > Currency::FromWhole(10000)) {
         // The totals, and so a pie's slices and labels, keep the undivided values.
         plan.totals = plan.values[0];
@@ -109,207 +97,184 @@ void AmountOrDonors(GraphPlan &plan, const ProfileGraphRequest &request, const s
     }
 }
 
-void Fill(GraphPlan &plan, const ProfileGraphRequest &request, const std::vector<ProfileRow> &rows, int cy)
+} // namespace
+
+namespace detail {
+
+void FillAges(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int)
 {
-    const bool bar = request.kind == GraphKind::Bar;
-    switch (request.code) {
-    case 3:
-    case 14: {
-        const bool children = request.code == 3;
-        SizePlan(plan, children ? 3 : 2, int(rows.size()));
-        plan.legends = children
-                           ? std::vector<QString>{QStringLiteral("Male"), QStringLiteral("Female"),
-                                                  QStringLiteral("Unspecified")}
-                           : std::vector<QString>{QStringLiteral("Parishioner"), QStringLiteral("Spouse")};
-        for (size_t p = 0; p < rows.size(); ++p) {
-            plan.labels[p] = RangeLabel(rows[p]);
-            for (size_t s = 0; s < plan.values.size(); ++s)
-                plan.values[s][p] = Need(rows[p].count[s], s == 0   ? "Count 1"
-                                                           : s == 1 ? "Count 2"
-                                                                    : "Count 3");
-        }
-        plan.title =
-            children ? QStringLiteral("Children's Age Profile") : QStringLiteral("Parishioners Age Profile");
-        plan.bottomTitle = QStringLiteral("Age Range");
-        break;
+    const bool children = request.profile == ProfileKind::ChildrensAge;
+    SizePlan(plan, children ? 3 : 2, int(rows.size()));
+    plan.legends = children ? std::vector<QString>{QStringLiteral("Male"), QStringLiteral("Female"),
+                                                   QStringLiteral("Unspecified")}
+                            : std::vector<QString>{QStringLiteral("Parishioner"), QStringLiteral("Spouse")};
+    static const char *const counts[] = {"Count 1", "Count 2", "Count 3"};
+    for (size_t p = 0; p < rows.size(); ++p) {
+        plan.labels[p] = RangeLabel(rows[p]);
+        for (size_t s = 0; s < plan.values.size(); ++s)
+            plan.values[s][p] = Need(rows[p].count[s], counts[s]);
     }
-    case 4:
-    case 5:
-    case 6:
-    case 7: {
-        // The second slice holds the children whose flag is clear: it says so, as the printed page does.
-        static const char *const words[][3] = {
-            {"Baptism", "Baptized", "Not baptized"},
-            {"Confirmation", "Confirmed", "Not confirmed"},
-            {"First Eucharist", "Rec'd. 1st Eucharist", "No 1st Eucharist"},
-            {"Catechism", "Rec'd. Catechism", "No catechism"}};
-        const auto &word = words[request.code - 4];
-        SizePlan(plan, 1, 2);
-        plan.labels = {QString::fromLatin1(word[1]), QString::fromLatin1(word[2])};
-        plan.values[0] = {Need(rows[0].count[0], "Count 1"), Need(rows[0].count[1], "Count 2")};
-        plan.title =
-            QStringLiteral("Children's ") + QString::fromLatin1(word[0]) + QStringLiteral(" Status Profile");
-        break;
-    }
-    case 8:
-        SizePlan(plan, 1, 3);
-        plan.labels = {QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("Unspecified")};
-        plan.values[0] = {Need(rows[0].count[0], "Count 1"), Need(rows[0].count[1], "Count 2"),
-                          Need(rows[0].count[2], "Count 3")};
-        plan.title = QStringLiteral("Children's Sex Status Profile");
-        break;
-    case 9:
-    case 19:
-        SixYears(plan, rows, cy, request.workingYear, false);
-        plan.title = request.table + QStringLiteral(" Demographic Profile");
-        plan.bottomTitle = request.criterionText;
-        break;
-    case 12:
-        // A year without gifts to the fund has no sum: it counts 0 rather than failing the graph.
-        SixYears(plan, rows, cy, request.workingYear, true);
-        plan.title = request.fundName + QStringLiteral(" Profile");
-        plan.bottomTitle = QStringLiteral("Year");
-        break;
-    case 10:
-        SizePlan(plan, 1, int(rows.size()));
-        for (size_t p = 0; p < rows.size(); ++p)
-            plan.labels[p] = RangeLabel(rows[p]);
-        AmountOrDonors(plan, request, rows, rows.size());
-        plan.title = QStringLiteral("Collections Profile by Amount Given");
-        break;
-    case 11:
-        SizePlan(plan, 1, 7);
-        plan.labels = {QStringLiteral("Weekly"),    QStringLiteral("BiWeekly"),
-                       QStringLiteral("Monthly"),   QStringLiteral("BiMonthly"),
-                       QStringLiteral("Quarterly"), QStringLiteral("SemiAnnually"),
-                       QStringLiteral("Annually")};
-        AmountOrDonors(plan, request, rows, 7);
-        plan.title = QStringLiteral("Collections Profile by Frequency of  Giving");
-        break;
-    case 13:
-        if (bar) {
-            TenAndOthers(plan, rows, 6, [](const ProfileRow &row) {
-                std::vector<Currency> values{OrZero(row.total)};
-                for (size_t k = 0; k < 5; ++k)
-                    values.push_back(OrZero(row.count[k]));
-                return values;
+    plan.title = QString::fromLatin1(TraitsOf(request.profile).graphTitle);
+    plan.bottomTitle = QStringLiteral("Age Range");
+}
+
+// The second slice holds the children whose flag is clear: it says so, as the printed page does.
+void FillStatus(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int)
+{
+    const ProfileTraits &traits = TraitsOf(request.profile);
+    SizePlan(plan, 1, 2);
+    plan.labels = {QString::fromLatin1(traits.setLabel), QString::fromLatin1(traits.clearLabel)};
+    plan.values[0] = {Need(rows[0].count[0], "Count 1"), Need(rows[0].count[1], "Count 2")};
+    plan.title = QString::fromLatin1(traits.graphTitle);
+}
+
+void FillSex(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int)
+{
+    SizePlan(plan, 1, 3);
+    plan.labels = {QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("Unspecified")};
+    plan.values[0] = {Need(rows[0].count[0], "Count 1"), Need(rows[0].count[1], "Count 2"),
+                      Need(rows[0].count[2], "Count 3")};
+    plan.title = QString::fromLatin1(TraitsOf(request.profile).graphTitle);
+}
+
+void FillDemographic(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy)
+{
+    SixYears(plan, rows, cy, request.workingYear, false);
+    plan.title = request.table + QStringLiteral(" Demographic Profile");
+    plan.bottomTitle = request.criterionText;
+}
+
+void FillSpecialFund(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy)
+{
+    // A year without gifts to the fund has no sum: it counts 0 rather than failing the graph.
+    SixYears(plan, rows, cy, request.workingYear, true);
+    plan.title = request.fundName + QStringLiteral(" Profile");
+    plan.bottomTitle = QStringLiteral("Year");
+}
+
+void FillAmounts(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int)
+{
+    SizePlan(plan, 1, int(rows.size()));
+    for (size_t p = 0; p < rows.size(); ++p)
+        plan.labels[p] = RangeLabel(rows[p]);
+    AmountOrDonors(plan, request, rows, rows.size());
+    plan.title = QString::fromLatin1(TraitsOf(request.profile).graphTitle);
+}
+
+void FillFrequencies(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int)
+{
+    SizePlan(plan, 1, 7);
+    plan.labels = {QStringLiteral("Weekly"),    QStringLiteral("BiWeekly"),  QStringLiteral("Monthly"),
+                   QStringLiteral("BiMonthly"), QStringLiteral("Quarterly"), QStringLiteral("SemiAnnually"),
+                   QStringLiteral("Annually")};
+    AmountOrDonors(plan, request, rows, 7);
+    plan.title = QString::fromLatin1(TraitsOf(request.profile).graphTitle);
+}
+
+void FillMinistries(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int cy)
+{
+    if (request.kind == GraphKind::Bar) {
+        TenAndOthers(plan, rows, 6, [](const ProfileRow &row) {
+            std::vector<Currency> values{OrZero(row.total)};
+            for (size_t k = 0; k < 5; ++k)
+                values.push_back(OrZero(row.count[k]));
+            return values;
+        });
+        for (int k = 1; k <= 6; ++k)
+            plan.legends.push_back(QString::number(cy - k + 1));
+        // A past year whose folder was left blank has no figure for any ministry: it takes no bars.
+        for (size_t k = 6; k-- > 1;) {
+            const bool blank = std::none_of(rows.begin(), rows.end(), [k](const ProfileRow &row) {
+                return row.count[k - 1].has_value();
             });
-            for (int k = 1; k <= 6; ++k)
-                plan.legends.push_back(QString::number(cy - k + 1));
-            // A past year whose folder was left blank has no figure for any ministry: it takes no bars.
-            for (size_t k = 6; k-- > 1;) {
-                const bool blank = std::none_of(rows.begin(), rows.end(), [k](const ProfileRow &row) {
-                    return row.count[k - 1].has_value();
-                });
-                if (blank) {
-                    plan.values.erase(plan.values.begin() + std::ptrdiff_t(k));
-                    plan.legends.erase(plan.legends.begin() + std::ptrdiff_t(k));
-                }
+            if (blank) {
+                plan.values.erase(plan.values.begin() + std::ptrdiff_t(k));
+                plan.legends.erase(plan.legends.begin() + std::ptrdiff_t(k));
             }
-            plan.bottomTitle = QStringLiteral("Members");
-            plan.style = 7;
-            plan.verticalGrid = true;
-        } else {
-            // One slice a year, the working year first: how many ministries had members that year.
-            SizePlan(plan, 1, 6);
-            for (int k = 1; k <= 6; ++k)
-                plan.labels[size_t(k - 1)] = QString::number(cy - k + 1);
-            for (const ProfileRow &row : rows) {
-                if (row.total)
-                    plan.values[0][0] += Currency::FromWhole(1);
-                for (size_t k = 1; k < 6; ++k)
-                    if (row.count[k - 1])
-                        plan.values[0][k] += Currency::FromWhole(1);
-            }
-            plan.bottomTitle = QStringLiteral("Number of Ministries");
         }
-        plan.title = QStringLiteral("Ministries Profile");
-        break;
-    case 15:
-    case 16:
-    case 17: {
-        static const char *const titles[] = {"Language Profile", "Occupation Profile", "Religion Profile"};
-        if (bar) {
-            TenAndOthers(plan, rows, 2, [](const ProfileRow &row) {
-                return std::vector<Currency>{OrZero(row.count[0]), OrZero(row.count[1])};
-            });
-            plan.legends = {QStringLiteral("Parishioners"), QStringLiteral("Spouses")};
-            plan.bottomTitle = QStringLiteral("Number of Parishioners and Spouses");
-            plan.style = 3;
-            plan.verticalGrid = true;
-        } else {
-            TenAndOthers(plan, rows, 1,
-                         [](const ProfileRow &row) { return std::vector<Currency>{OrZero(row.total)}; });
+        plan.bottomTitle = QStringLiteral("Members");
+        plan.style = 7;
+        plan.verticalGrid = true;
+    } else {
+        // One slice a year, the working year first: how many ministries had members that year.
+        SizePlan(plan, 1, 6);
+        for (int k = 1; k <= 6; ++k)
+            plan.labels[size_t(k - 1)] = QString::number(cy - k + 1);
+        for (const ProfileRow &row : rows) {
+            if (row.total)
+                plan.values[0][0] += Currency::FromWhole(1);
+            for (size_t k = 1; k < 6; ++k)
+                if (row.count[k - 1])
+                    plan.values[0][k] += Currency::FromWhole(1);
         }
-        plan.title = QString::fromLatin1(titles[request.code - 15]);
-        break;
+        plan.bottomTitle = QStringLiteral("Number of Ministries");
     }
-    case 18:
+    plan.title = QString::fromLatin1(TraitsOf(request.profile).graphTitle);
+}
+
+void FillAttribute(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int)
+{
+    if (request.kind == GraphKind::Bar) {
+        TenAndOthers(plan, rows, 2, [](const ProfileRow &row) {
+            return std::vector<Currency>{OrZero(row.count[0]), OrZero(row.count[1])};
+        });
+        plan.legends = {QStringLiteral("Parishioners"), QStringLiteral("Spouses")};
+        plan.bottomTitle = QStringLiteral("Number of Parishioners and Spouses");
+        plan.style = 3;
+        plan.verticalGrid = true;
+    } else {
         TenAndOthers(plan, rows, 1,
-                     [](const ProfileRow &row) { return std::vector<Currency>{OrZero(row.count[0])}; });
-        plan.title = QStringLiteral("Marital Status Profile");
-        if (bar) {
-            plan.bottomTitle = QStringLiteral("Number of Parishioners");
-            plan.style = 1;
-            plan.verticalGrid = true;
-        }
-        break;
-    case 20:
-    case 21: {
-        static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        static const char initials[] = "JFMAMJJASOND";
-        const bool monthly = request.code == 20;
-        const size_t points = monthly ? 12 : 60;
-        SizePlan(plan, 1, int(points));
-        for (size_t p = 0; p < points; ++p) {
-            if (monthly)
-                plan.labels[p] = QString::fromLatin1(months[p]);
-            else if (p % 5 == 0)
-                plan.labels[p] = QString(QChar::fromLatin1(initials[p / 5]));
-            if (p < rows.size()) {
-                plan.totals[p] = OrZero(rows[p].total);
-                plan.values[0][p] = WholeThousands(plan.totals[p]);
-            }
-        }
-        // A month's fifth week is often empty: it repeats the fourth rather than dropping to 0.
-        if (!monthly)
-            for (size_t p = 4; p < points; p += 5)
-                if (plan.values[0][p] == Currency())
-                    plan.values[0][p] = plan.values[0][p - 1];
-        plan.title = monthly ? QStringLiteral("Monthly Collections Profile")
-                             : QStringLiteral("Weekly Collections Profile");
-        plan.bottomTitle = ScopeText(request.scope);
-        plan.leftTitle = QStringLiteral("$1,000");
-        break;
+                     [](const ProfileRow &row) { return std::vector<Currency>{OrZero(row.total)}; });
     }
-    default:
-        break;
+    plan.title = QString::fromLatin1(TraitsOf(request.profile).graphTitle);
+}
+
+void FillMaritalStatus(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int)
+{
+    TenAndOthers(plan, rows, 1,
+                 [](const ProfileRow &row) { return std::vector<Currency>{OrZero(row.count[0])}; });
+    plan.title = QString::fromLatin1(TraitsOf(request.profile).graphTitle);
+    if (request.kind == GraphKind::Bar) {
+        plan.bottomTitle = QStringLiteral("Number of Parishioners");
+        plan.style = 1;
+        plan.verticalGrid = true;
     }
 }
 
-} // namespace
-
-QString ProfileGraphQuery(int code, GraphKind kind)
+void FillCollections(GraphPlan &plan, const ProfileGraphRequest &request, const ProfileRows &rows, int)
 {
-    switch (code) {
-    case 13:
-        if (kind == GraphKind::Bar)
-            return QStringLiteral("Select * from Profile order by Total DESC");
-        break;
-    case 15:
-    case 16:
-    case 17:
-        return QStringLiteral("Select * from Profile order by Total DESC");
-    case 18:
-        return QStringLiteral("Select * from Profile order by [Count 1] DESC");
-    case 20:
-    case 21:
-        return QStringLiteral("Select * from Profile order by ID");
-    default:
-        break;
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char initials[] = "JFMAMJJASOND";
+    const bool monthly = request.profile == ProfileKind::MonthlyCollections;
+    const size_t points = monthly ? 12 : 60;
+    SizePlan(plan, 1, int(points));
+    for (size_t p = 0; p < points; ++p) {
+        if (monthly)
+            plan.labels[p] = QString::fromLatin1(months[p]);
+        else if (p % 5 == 0)
+            plan.labels[p] = QString(QChar::fromLatin1(initials[p / 5]));
+        if (p < rows.size()) {
+            plan.totals[p] = OrZero(rows[p].total);
+            plan.values[0][p] = WholeThousands(plan.totals[p]);
+        }
     }
-    return QStringLiteral("Select * from Profile");
+    // A month's fifth week is often empty: it repeats the fourth rather than dropping to 0.
+    if (!monthly)
+        for (size_t p = 4; p < points; p += 5)
+            if (plan.values[0][p] == Currency())
+                plan.values[0][p] = plan.values[0][p - 1];
+    plan.title = QString::fromLatin1(TraitsOf(request.profile).graphTitle);
+    plan.bottomTitle = ContributionsScopeText(request.scope);
+    plan.leftTitle = QStringLiteral("$1,000");
+}
+
+} // namespace detail
+
+QString ProfileGraphQuery(ProfileKind profile, GraphKind kind)
+{
+    const ProfileTraits &traits = TraitsOf(profile);
+    return QString::fromLatin1(kind == GraphKind::Bar ? traits.barQuery : traits.pieQuery);
 }
 
 GraphOutcome ProfileGraph(const ProfileGraphRequest &request, const std::vector<ProfileRow> &rows)
@@ -322,13 +287,15 @@ GraphOutcome ProfileGraph(const ProfileGraphRequest &request, const std::vector<
         outcome.error = WorkingYearError(request.workingYear);
         return outcome;
     }
-    const bool collections = request.code == 20 || request.code == 21;
+    const ProfileTraits &traits = TraitsOf(request.profile);
+    if (!traits.fill)
+        return outcome;
     GraphPlan plan;
-    plan.kind = request.kind == GraphKind::Bar ? GraphKind::Bar
-                : collections                  ? GraphKind::Line
-                                               : GraphKind::Pie;
+    plan.kind = request.kind == GraphKind::Bar       ? GraphKind::Bar
+                : traits.graphs == Graphs::BarAndPie ? GraphKind::Pie
+                                                     : GraphKind::Line;
     try {
-        Fill(plan, request, rows, *cy);
+        traits.fill(plan, request, rows, *cy);
     } catch (const MissingValue &e) {
         outcome.error = QString::fromStdString(e.what());
         return outcome;

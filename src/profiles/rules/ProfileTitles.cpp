@@ -4,17 +4,22 @@
 
 namespace vestrel::profiles {
 
-QString ContributionsScopeTitle(GiftScope scope)
+QString ContributionsScopeText(GiftScope scope)
 {
     switch (scope) {
     case GiftScope::Regular:
-        return QStringLiteral("Title= 'Includes Regular Contributions Only'");
+        return QStringLiteral("Includes Regular Contributions Only");
     case GiftScope::Special:
-        return QStringLiteral("Title= 'Includes Special Contributions Only'");
+        return QStringLiteral("Includes Special Contributions Only");
     case GiftScope::All:
         break;
     }
-    return QStringLiteral("Title= 'Includes Regular and Special Contributions'");
+    return QStringLiteral("Includes Regular and Special Contributions");
+}
+
+QString ContributionsScopeTitle(GiftScope scope)
+{
+    return QStringLiteral("Title= '") + ContributionsScopeText(scope) + QLatin1Char('\'');
 }
 
 QString CollectionsScopeTitle(GiftScope scope)

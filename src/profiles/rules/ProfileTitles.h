@@ -8,7 +8,9 @@ namespace vestrel::profiles {
 
 // The title formulas (report formula 3) of the collections profiles.
 
-// The amount and frequency profiles: which contributions the scope takes.
+// The amount and frequency profiles: which contributions the scope takes, as a sentence (the graphs' bottom
+// title) and as the title formula.
+QString ContributionsScopeText(GiftScope scope);
 QString ContributionsScopeTitle(GiftScope scope);
 // The weekly collections profile: which collections the scope takes.
 QString CollectionsScopeTitle(GiftScope scope);
