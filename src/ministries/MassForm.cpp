@@ -323,13 +323,13 @@ void MassForm::RecordShown()
         ShowSched();
 }
 
-void MassForm::ShowStipend(std::optional<int> id)
+bool MassForm::ShowStipend(std::optional<int> id)
 {
     m_shownStipend.reset();
     for (QLineEdit *box : m_stipendBoxes)
         box->clear();
     if (!id || *id == 0)
-        return;
+        return true;
     try {
         const db::Recordset stipend = ShownDb().OpenRecordset(
             QStringLiteral(
@@ -338,13 +338,15 @@ void MassForm::ShowStipend(std::optional<int> id)
             db::RecordsetType::Snapshot);
         // A stipend deleted meanwhile shows as none.
         if (stipend.Eof())
-            return;
+            return true;
         for (int i = 0; i < 4; ++i)
             m_stipendBoxes[i]->setText(ui::FieldText(stipend.Field(i)));
         m_shownStipend = id;
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());
+        return false;
     }
+    return true;
 }
 
 void MassForm::HideSched()
@@ -418,6 +420,9 @@ void MassForm::AcceptRecord()
     if (auto *time = qobject_cast<QLineEdit *>(Named(T(0))))
         time->setText(db::FormatMediumTime(time->text()));
     if (!DatesValid())
+        return;
+    // A stipend deleted in the stipend window since it was shown counts as none: the mass saves without it.
+    if (m_shownStipend && !ShowStipend(m_shownStipend))
         return;
     const bool adding = RecordMode() == AddMode;
     ui::DataControl &masses = Data1();

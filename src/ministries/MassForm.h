@@ -62,8 +62,9 @@ private:
     void BuildHead(QWidget *panel);
     void BuildTabs(QWidget *panel);
     void BuildIntentionPage(QWidget *page);
-    // Shows the stipend of that ID in the frame "Stipend" (none when it is gone or nothing is given).
-    void ShowStipend(std::optional<int> id);
+    // Shows the stipend of that ID in the frame "Stipend" (none when it is gone or nothing is given);
+    // false when it could not be read (said).
+    bool ShowStipend(std::optional<int> id);
     void HideSched();
     void ShowScheduleOrder();
 

@@ -2,7 +2,9 @@
 
 #include "ministries/StipendForm.h"
 
+#include "db/DBEngine.h"
 #include "db/Formats.h"
+#include "ministries/rules/StipendBook.h"
 #include "shared/SacSortForm.h"
 #include "startup/AppState.h"
 #include "support/DataFiles.h"
@@ -350,6 +352,35 @@ TEST_F(MassFormTest, IntentionLinksKeepTheUnscheduledCounts)
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("DELETE 13/12/2026  09:30 AM schedule?"));
     EXPECT_EQ(Counts(), QStringLiteral("1:3 2:1"));
     EXPECT_EQ(Links(), QString());
+}
+
+// A stipend deleted in the stipend window while its mass is being edited counts as none: the edit saves,
+// whether the stipend was the mass's own or one just chosen, and the mass keeps no link to it.
+TEST_F(MassFormTest, StipendDeletedDuringTheEditCountsAsNone)
+{
+    MakeFiles();
+    Stipend(1, "For the O'Brien family", 3, 2);
+    Stipend(2, "Anna Kowalski", 1, 1);
+    Mass(1, QDate(2026, 12, 13), "09:30 AM", {{QStringLiteral("Stipend ID"), 1}});
+    state.gLookupOn = 1;
+    Open();
+    form->Data1().MoveLast();
+    ASSERT_EQ(form->ShownStipend(), 1);
+
+    Click("EditButton");
+    ministries::StipendBook(db::DBEngine::Workspaces(0).OpenDatabase(Applicant())).DeleteStipend(1);
+    Click("AcceptButton");
+    EXPECT_EQ(form->RecordMode(), MassForm::ViewMode);
+    EXPECT_EQ(Links(), QStringLiteral("1:-"));
+    EXPECT_EQ(form->ShownStipend(), std::nullopt);
+
+    Click("EditButton");
+    ChooseIntention(QStringLiteral("Anna Kowalski"));
+    ministries::StipendBook(db::DBEngine::Workspaces(0).OpenDatabase(Applicant())).DeleteStipend(2);
+    Click("AcceptButton");
+    EXPECT_EQ(form->RecordMode(), MassForm::ViewMode);
+    EXPECT_EQ(Links(), QStringLiteral("1:-"));
+    EXPECT_EQ(Text(QStringLiteral("Text(30)")), QString());
 }
 
 // A stipend added in the stipend window while the schedule stays open is in the intention list at its next
