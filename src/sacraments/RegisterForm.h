@@ -289,6 +289,7 @@ private:
     void BuildPickListPanel();
     QToolButton *PictureButton(QWidget *bar, const QString &name, int left, int icon);
     void Register(QWidget *control);
+    bool IsRecordControl(const QObject *control) const;
     void DrawListOnOff(bool on);
 
     // Loading, views, the shown record (RegisterFormRecords.cpp).

@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace vestrel::sacraments {
 
 namespace {
@@ -285,6 +287,12 @@ void RegisterForm::Register(QWidget *control)
     control->installEventFilter(this);
 }
 
+bool RegisterForm::IsRecordControl(const QObject *control) const
+{
+    return std::any_of(m_recordControls.begin(), m_recordControls.end(),
+                       [control](const QPointer<QWidget> &own) { return own == control; });
+}
+
 QLineEdit *RegisterForm::Box(QWidget *parent, const QString &name, const QString &field, const QRect &twips,
                              int maxLength)
 {
@@ -483,9 +491,11 @@ bool RegisterForm::eventFilter(QObject *watched, QEvent *event)
     // Focus, keys and double-clicks of the record's fields and the pick lists (RegisterFormEntry.cpp).
     if (EntryEvent(watched, event))
         return true;
-    // A shown record takes no changes: check boxes and options ignore the mouse and the space bar until
-    // a record is added or edited (text boxes are read-only meanwhile).
-    if (m_recordMode != EditMode && m_recordMode != AddMode && qobject_cast<QAbstractButton *>(watched)) {
+    // A shown record takes no changes: its check boxes and options ignore the mouse and the space bar until
+    // a record is added or edited (text boxes are read-only meanwhile). The toolbar's buttons, watched for
+    // their focus mark, keep their clicks.
+    if (m_recordMode != EditMode && m_recordMode != AddMode && qobject_cast<QAbstractButton *>(watched) &&
+        IsRecordControl(watched)) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

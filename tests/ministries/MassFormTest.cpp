@@ -10,6 +10,7 @@
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/ToolbarClicks.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/SimpleCombo.h"
@@ -381,6 +382,63 @@ TEST_F(MassFormTest, StipendDeletedDuringTheEditCountsAsNone)
     EXPECT_EQ(form->RecordMode(), MassForm::ViewMode);
     EXPECT_EQ(Links(), QStringLiteral("1:-"));
     EXPECT_EQ(Text(QStringLiteral("Text(30)")), QString());
+}
+
+// Every button of the toolbar and the edit bar, clicked where it shows, does what its key does; the buttons
+// without a key do their own command.
+TEST_F(MassFormTest, EveryToolbarButtonDoesOnAClickWhatItsKeyDoes)
+{
+    MakeFiles();
+    Mass(1, QDate(2026, 12, 13), "09:30 AM");
+    int reports = 0;
+    std::vector<std::unique_ptr<QWidget>> stipendWindows;
+    const test::ToolbarWindow window{
+        [&] {
+            reports = 0;
+            stipendWindows.clear();
+            auto mass = std::make_unique<MassForm>(state, services);
+            mass->SetReportOpener([&](const QString &, const QString &, qint16, auto) { ++reports; });
+            mass->SetStipendHost([&](QWidget *stipends) { stipendWindows.emplace_back(stipends); }, {});
+            EXPECT_TRUE(mass->Load());
+            return std::unique_ptr<QWidget>(std::move(mass));
+        },
+        [&](QWidget &shown) {
+            return QStringLiteral("mode %1, reports %2, stipend windows %3")
+                .arg(static_cast<int>(static_cast<MassForm &>(shown).RecordMode()))
+                .arg(reports)
+                .arg(stipendWindows.size());
+        }};
+    const auto onMass = [](QWidget &shown) { static_cast<MassForm &>(shown).Data1().MoveLast(); };
+    const auto editing = [](QWidget &shown) {
+        auto &mass = static_cast<MassForm &>(shown);
+        mass.Data1().MoveLast();
+        mass.EditRecord();
+    };
+    const auto sortCancelled = [](test::FakeServices &s) {
+        s.modal.Drive<shared::SacSortForm>([](shared::SacSortForm &dialog) {
+            test::Click(&dialog, QStringLiteral("CancelButton"));
+        });
+    };
+    const auto answerNo = [](test::FakeServices &s) { s.boxes.Answer(MsgAnswer::No); };
+    test::CheckToolbarClicks(services, window,
+                             {
+                                 {QStringLiteral("AddButton"), Qt::Key_F4},
+                                 {QStringLiteral("DeleteButton"), Qt::Key_F5, onMass, answerNo},
+                                 {QStringLiteral("EditButton"), Qt::Key_F6, onMass},
+                                 {QStringLiteral("FindButton"), Qt::Key_F7},
+                                 {QStringLiteral("SortButton"), Qt::Key_F8, {}, sortCancelled},
+                                 {QStringLiteral("ReportButton"), Qt::Key_F9, onMass},
+                                 {QStringLiteral("ExitButton"), Qt::Key_Escape},
+                                 {QStringLiteral("AcceptButton"), Qt::Key_PageDown, editing},
+                                 {QStringLiteral("CancelButton"), Qt::Key_Escape, editing},
+                                 {QStringLiteral("HelpButton"), Qt::Key_unknown, {}, {}, QStringLiteral("help 1900")},
+                                 {QStringLiteral("NotePadButton(0)"), Qt::Key_unknown, {}, {},
+                                  QStringLiteral("started")},
+                                 {QStringLiteral("NotePadButton(1)"), Qt::Key_unknown, editing, {},
+                                  QStringLiteral("started")},
+                                 {QStringLiteral("StipendButton"), Qt::Key_unknown, {}, {},
+                                  QStringLiteral("stipend windows 1")},
+                             });
 }
 
 // A stipend added in the stipend window while the schedule stays open is in the intention list at its next
