@@ -9,6 +9,7 @@
 #include "startup/AppState.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/ToolbarClicks.h"
 #include "ui/DataGrid.h"
 #include "ui/Panel3D.h"
 
@@ -379,6 +380,14 @@ TEST_F(TableBrowseTest, FilesAndTablesThatCannotBeOpenedSaySoAndLeaveTheChooser)
     EXPECT_EQ(services.boxes.Last().title, "Error");
     EXPECT_TRUE(form->findChild<QWidget *>("Picture1")->isVisible());
     EXPECT_EQ(form->findChild<ui::Panel3D *>("SSPanel1")->Caption(), "Users Table");
+}
+
+// Each button of the toolbar takes the mouse where it shows.
+TEST_F(TableBrowseTest, ToolbarButtonsTakeTheMouse)
+{
+    auto form = OpenBrowser();
+    OpenTable(*form, 3, "Parishioners");
+    test::ExpectToolbarTakesMouse(test::Control(form.get(), QStringLiteral("ToolBarPict")));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/ToolbarClicks.h"
 #include "support/TempFolders.h"
 #include "ui/ToolTipController.h"
 
@@ -609,6 +610,13 @@ TEST_F(DonEntriesFormTest, RestingOnFundsShowsItsTipWithoutMovingTheFocusAndAKey
     EXPECT_TRUE(Box(QStringLiteral("EnvelBox"))->hasFocus());
     QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Shift);
     EXPECT_FALSE(Control(form.get(), QStringLiteral("ToolTipBox"))->isVisible());
+}
+
+// Each button of the toolbar takes the mouse where it shows.
+TEST_F(DonEntriesFormTest, ToolbarButtonsTakeTheMouse)
+{
+    Open();
+    ExpectToolbarTakesMouse(Control(form.get(), QStringLiteral("ToolBarPict")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/ToolbarClicks.h"
 #include "support/TempFolders.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,14 @@ TEST_F(MinistryFormTest, TheOpenerKeepsOneTable)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.findChildren<MinistryForm *>().isEmpty());
     EXPECT_EQ(restored, 1);
+}
+
+// Each button of the toolbar takes the mouse where it shows.
+TEST_F(MinistryFormTest, ToolbarButtonsTakeTheMouse)
+{
+    auto form = Open();
+    QApplication::setActiveWindow(form.get());
+    test::ExpectToolbarTakesMouse(test::Control(form.get(), QStringLiteral("ButtonBarPict")));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/ToolbarClicks.h"
 #include "support/TempFolders.h"
 #include "ui/DataControl.h"
 #include "ui/SimpleCombo.h"
@@ -569,6 +570,14 @@ TEST_F(MinistryOpenFormTest, TheTableOpensTheMembersAndGetsThemBack)
     EXPECT_EQ(restored, 0);
     Press(table, QString(), Qt::Key_Escape);
     EXPECT_EQ(restored, 1);
+}
+
+// Each button of the toolbar takes the mouse where it shows.
+TEST_F(MinistryOpenFormTest, ToolbarButtonsTakeTheMouse)
+{
+    auto form = Open();
+    QApplication::setActiveWindow(form.get());
+    ExpectToolbarTakesMouse(Control(form.get(), QStringLiteral("ToolBarPict")));
 }
 
 } // namespace

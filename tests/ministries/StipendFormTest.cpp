@@ -5,6 +5,7 @@
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/ToolbarClicks.h"
 #include "support/TempFolders.h"
 #include "ui/DataGrid.h"
 
@@ -315,6 +316,14 @@ TEST_F(StipendFormTest, GridModelsKeepTheirContract)
         form->AcceptStipend();
     }
     EXPECT_EQ(Stored(), QStringLiteral("1:For the O'Brien family:4/2 2:Anna Kowalski:1/1"));
+}
+
+// Each button of the toolbar takes the mouse where it shows.
+TEST_F(StipendFormTest, ToolbarButtonsTakeTheMouse)
+{
+    auto form = Open();
+    QApplication::setActiveWindow(form.get());
+    test::ExpectToolbarTakesMouse(test::Control(form.get(), QStringLiteral("ToolBarPict")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "shared/ProfileTable.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/ToolbarClicks.h"
 #include "support/TempFolders.h"
 
 #include <QApplication>
@@ -524,6 +525,14 @@ TEST_F(GraphWindowTest, ToolbarTipsAndBevels)
     QTest::mouseMove(form->Graph1()->viewport());
     QApplication::processEvents();
     EXPECT_FALSE(tip->isVisible());
+}
+
+// Each button of the graph window's bar takes the mouse where it shows.
+TEST_F(GraphWindowTest, ToolbarButtonsTakeTheMouse)
+{
+    auto form = Open(TwoSeriesBar(0));
+    QApplication::setActiveWindow(form.get());
+    ExpectToolbarTakesMouse(Control(form.get(), QStringLiteral("Picture1")));
 }
 
 } // namespace

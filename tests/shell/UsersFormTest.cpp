@@ -3,6 +3,7 @@
 #include "db/DBEngine.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/ToolbarClicks.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -225,4 +226,12 @@ TEST_F(UsersFormTest, BrowseBoxesTakeNoKeysAndEscapeExits)
     test::Press(form.get(), QStringLiteral("AddButton"), Qt::Key_Escape);
     EXPECT_TRUE(exited);
     EXPECT_FALSE(form->isVisible());
+}
+
+// Each button of the users window takes the mouse where it shows.
+TEST_F(UsersFormTest, ToolbarButtonsTakeTheMouse)
+{
+    Make({{QStringLiteral("ANNE"), hash, 0}});
+    auto form = Open();
+    test::ExpectToolbarTakesMouse(form.get());
 }

@@ -1,5 +1,6 @@
 #include "support/ToolbarClicks.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
@@ -68,6 +69,35 @@ void MouseClick(QWidget *control)
     const QPoint at = control->mapTo(top, control->rect().center());
     QTest::mouseMove(handle, at);
     QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void ExpectToolbarTakesMouse(QWidget *toolbar)
+{
+    if (!toolbar || !toolbar->isVisible()) {
+        ADD_FAILURE() << "no toolbar in sight";
+        return;
+    }
+    QWidget *top = toolbar->window();
+    QWindow *handle = top->windowHandle();
+    int pressed = 0;
+    for (QAbstractButton *button : toolbar->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || !button->isEnabled())
+            continue;
+        bool reached = false;
+        const QMetaObject::Connection seen =
+            QObject::connect(button, &QAbstractButton::pressed, [&reached] { reached = true; });
+        const QPoint at = button->mapTo(top, button->rect().center());
+        QTest::mouseMove(handle, at);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+        // Released at the window's corner, off every button.
+        const QPoint away(top->width() - 1, top->height() - 1);
+        QTest::mouseMove(handle, away);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, away);
+        QObject::disconnect(seen);
+        EXPECT_TRUE(reached) << button->objectName().toStdString() << " ignores the mouse";
+        ++pressed;
+    }
+    EXPECT_GT(pressed, 0) << "no button on " << toolbar->objectName().toStdString();
 }
 
 void CheckToolbarClicks(FakeServices &services, const ToolbarWindow &window,

@@ -37,6 +37,10 @@ struct ToolbarWindow
 // Clicks a control where it shows in its window, with the mouse moved there first.
 void MouseClick(QWidget *control);
 
+// Every shown, enabled button on a toolbar (or any panel of buttons) takes the mouse: a press where it shows
+// in its window reaches it (the release lands off the button, so no command runs).
+void ExpectToolbarTakesMouse(QWidget *toolbar);
+
 // Checks every row: the click changes what the key changes, the same way.
 void CheckToolbarClicks(FakeServices &services, const ToolbarWindow &window,
                         const std::vector<ToolbarButton> &buttons);
