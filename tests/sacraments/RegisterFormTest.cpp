@@ -1,5 +1,6 @@
 #include "sacraments/RegisterForm.h"
 #include "db/Formats.h"
+#include "os/Help.h"
 
 #include "sacraments/RegisterOpener.h"
 #include "sacraments/rules/RegisterServices.h"
@@ -8,10 +9,12 @@
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/TempFolders.h"
 #include "ui/DataControl.h"
 #include "ui/Panel3D.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -449,6 +452,44 @@ TEST_P(RegisterFormTest, EscapeStepsBackAndExitLeavesNoWindowOnShow)
     frame->close();
     EXPECT_FALSE(shownAtExit);
     static_cast<void>(form.release()); // the frame owns it now
+}
+
+// Help (the button, and F1 in the window) opens the register's own page: one that holds its topic and the
+// topic of no other register, titled by the register.
+TEST(RegisterHelp, EachRegisterOpensItsOwnPage)
+{
+    test::TempFolders folders;
+    startup::AppState state;
+    state.programDir = folders.ProgramDir();
+    state.gDataDir = folders.DataDir();
+    test::FakeServices services{folders};
+    const os::HtmlHelp help(test::SourceDir() + QStringLiteral("/resources/help"));
+    const struct
+    {
+        RegisterKind kind;
+        const char *title;
+    } registers[] = {{RegisterKind::Baptism, "Baptisms"},
+                     {RegisterKind::Confirmation, "Confirmations"},
+                     {RegisterKind::FirstEucharist, "First Eucharists"},
+                     {RegisterKind::Marriage, "Marriages"},
+                     {RegisterKind::Death, "Deaths"}};
+    std::vector<int> contexts;
+    for (const auto &r : registers) {
+        std::unique_ptr<RegisterForm> form(sacraments::MakeRegisterForm(r.kind, state, services));
+        contexts.push_back(form->HelpContextID());
+    }
+    for (std::size_t i = 0; i < std::size(registers); ++i) {
+        SCOPED_TRACE(registers[i].title);
+        QFile page(help.PageFor(contexts[i]));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << contexts[i];
+        const QString html = QString::fromUtf8(page.readAll());
+        EXPECT_TRUE(html.contains(QStringLiteral("<title>%1</title>").arg(QString::fromLatin1(registers[i].title))));
+        for (const int other : contexts) {
+            if (other != contexts[i]) {
+                EXPECT_FALSE(html.contains(QStringLiteral("name=\"%1\"").arg(other))) << other;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
