@@ -44,15 +44,13 @@ void MinistryOpenForm::FocusAddButton()
         m_addButton->setFocus();
 }
 
+// The caption is cleared first: a salutation that cannot be read leaves none, and its error ends the showing
+// of the member in Reposition, as an unreadable family does.
 void MinistryOpenForm::ShowCaption()
 {
-    QString caption;
-    try {
-        if (m_data1->HasCurrent())
-            caption = m_data1->Field(QStringLiteral("Salutation")).ToString();
-    } catch (const db::EngineError &) {
-    }
-    m_data1->SetCaption(caption);
+    m_data1->SetCaption(QString());
+    if (m_data1->HasCurrent())
+        m_data1->SetCaption(m_data1->Field(QStringLiteral("Salutation")).ToString());
 }
 
 void MinistryOpenForm::SetFieldsEditable(bool editable)
