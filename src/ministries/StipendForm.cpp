@@ -7,6 +7,7 @@
 #include "ministries/rules/StipendBook.h"
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
+#include "shared/FieldOrder.h"
 #include "shared/SacSortForm.h"
 #include "shared/ToolTipTable.h"
 #include "shared/WindowHelpers.h"
@@ -550,23 +551,16 @@ void StipendForm::SortStipends()
                                         : picked;
     if (choice < 0 || field.isEmpty())
         return;
-    try {
-        if (field == QLatin1String("Payment Date"))
-            ReadStipends(QStringLiteral("Select * From Stipend Order By [Payment Date], Intention"));
-        else
-            ReadStipends(QStringLiteral("Select * From Stipend Order By ") + shared::QuotedFieldName(field));
-    } catch (const db::EngineError &e) {
-        if (e.Number() == 3117)
-            services().boxes.Show(QStringLiteral("You can not sort on field ") + field,
-                                  QStringLiteral("Sort"), ui::MsgIcon::Stop);
-        else
-            services().boxes.Error(e.Description());
-        try {
-            ReadStipends(QStringLiteral("Select * From Stipend Order By ID"));
-        } catch (const db::EngineError &again) {
-            services().boxes.Error(again.Description());
-        }
-    }
+    shared::ApplyOrder(
+        services(), busy, field,
+        [&] {
+            if (field == QLatin1String("Payment Date"))
+                ReadStipends(QStringLiteral("Select * From Stipend Order By [Payment Date], Intention"));
+            else
+                ReadStipends(QStringLiteral("Select * From Stipend Order By ") +
+                             shared::QuotedFieldName(field));
+        },
+        [this] { ReadStipends(kIdOrder); });
     m_sortButton->setFocus();
 }
 
