@@ -54,16 +54,10 @@ std::vector<ui::ToolTipEntry> MemberTips()
 QLabel *Label(QWidget *parent, const QString &name, const QString &text, const QRect &twips,
               bool right = false)
 {
-    QLabel *label = shared::Caption(parent, name, text,
-                                    ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QLabel *label = shared::Caption(parent, name, text, ui::TwipsRect(twips));
     if (right)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
-}
-
-QRect Twips(const TwipRect &place)
-{
-    return ui::TwipsRect(place.left, place.top, place.width, place.height);
 }
 
 } // namespace
@@ -206,7 +200,7 @@ void MinistryOpenForm::BuildRecord()
         ui::SetForeColor(caption, ui::kWhite);
         ui::SetBackColor(caption, ui::kTeal);
         QLineEdit *box = ui::NameMember(new QLineEdit(this), QStringLiteral("Text"), i);
-        box->setGeometry(ui::TwipsRect(name.box.x(), name.box.y(), name.box.width(), name.box.height()));
+        box->setGeometry(ui::TwipsRect(name.box));
         // Each box holds what its field holds. The salutation's 41 characters (a last and a first name of 20
         // and a blank) keep a picked name whole; typing stops at 40 (EntryKey).
         box->setMaxLength(i < 2 ? 20 : 41);
@@ -361,8 +355,8 @@ void MinistryOpenForm::LayOutExtraFields(const FieldLabels &labels)
         const ExtraFieldPlace &place = m_layout.fields[static_cast<std::size_t>(k)];
         QWidget *box = ExtraBox(k);
         QLabel *label = m_fieldLabels[static_cast<std::size_t>(k)];
-        box->setGeometry(Twips(place.box));
-        label->setGeometry(Twips(place.label));
+        box->setGeometry(ui::TwipsRect(place.box));
+        label->setGeometry(ui::TwipsRect(place.label));
         label->setText(place.caption);
         // A caption too wide for its place in the bold face shows whole in the plain one.
         QFont face = font();
@@ -372,8 +366,8 @@ void MinistryOpenForm::LayOutExtraFields(const FieldLabels &labels)
         box->setVisible(place.shown);
         label->setVisible(place.shown);
     }
-    m_lblRemarks->move(ui::Px(m_layout.remarksLabel.left), ui::Px(m_layout.remarksLabel.top));
-    m_remarks->setGeometry(Twips(m_layout.remarks));
+    m_lblRemarks->move(ui::TwipsRect(m_layout.remarksLabel).topLeft());
+    m_remarks->setGeometry(ui::TwipsRect(m_layout.remarks));
 }
 
 QWidget *MinistryOpenForm::ExtraBox(int field) const

@@ -15,7 +15,7 @@ ui::ToolTipController *MakeToolTips(QWidget *form, QWidget *parent, const QRect 
 {
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("ToolTipBox"));
-    box->setGeometry(ui::TwipsRect(twips.left(), twips.top(), twips.width(), twips.height()));
+    box->setGeometry(ui::TwipsRect(twips));
     box->setAutoFillBackground(true);
     ui::SetBackColor(box, ui::kLightYellow);
     box->hide();
@@ -37,7 +37,7 @@ QToolButton *PictureButton(QWidget *bar, const QString &name, const QRect &twips
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(name);
-    button->setGeometry(ui::TwipsRect(twips.left(), twips.top(), twips.width(), twips.height()));
+    button->setGeometry(ui::TwipsRect(twips));
     button->setIcon(bar->style()->standardIcon(icon));
     button->setFocusPolicy(Qt::StrongFocus);
     if (tips)

@@ -20,5 +20,9 @@ constexpr QRect TwipsRect(int left, int top, int width, int height)
 {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
+constexpr QRect TwipsRect(const QRect &twips)
+{
+    return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
 
 } // namespace vestrel::ui

@@ -92,8 +92,8 @@ TEST(MemberRules, ExtraFieldsAreStackedBelowTheShownDatesAndAmounts)
             if (top == c.labelTops.end())
                 continue;
             EXPECT_EQ(place.caption, QStringLiteral("Label")) << k;
-            EXPECT_EQ(place.label.top, top->second) << k;
-            EXPECT_EQ(place.box.top, top->second - 60) << k;
+            EXPECT_EQ(place.label.top(), top->second) << k;
+            EXPECT_EQ(place.box.top(), top->second - 60) << k;
         }
     }
 }
@@ -101,15 +101,15 @@ TEST(MemberRules, ExtraFieldsAreStackedBelowTheShownDatesAndAmounts)
 TEST(MemberRules, TheRemarksMoveAcrossTheWindowBelowAShortStack)
 {
     const auto below = ministries::LayOutExtraFields(Labels({4}));
-    EXPECT_EQ(below.remarksLabel, (ministries::TwipRect{315, 4320, 0, 0}));
-    EXPECT_EQ(below.remarks, (ministries::TwipRect{210, 4560, 6840, 1215}));
+    EXPECT_EQ(below.remarksLabel, (QRect(315, 4320, 0, 0)));
+    EXPECT_EQ(below.remarks, (QRect(210, 4560, 6840, 1215)));
     const auto right = ministries::LayOutExtraFields(Labels({4, 5, 6, 7}));
-    EXPECT_EQ(right.remarksLabel, (ministries::TwipRect{4200, 3720, 0, 0}));
-    EXPECT_EQ(right.remarks, (ministries::TwipRect{4200, 3960, 2850, 1875}));
+    EXPECT_EQ(right.remarksLabel, (QRect(4200, 3720, 0, 0)));
+    EXPECT_EQ(right.remarks, (QRect(4200, 3960, 2850, 1875)));
     // The dates and amounts stay at their design places.
-    EXPECT_EQ(right.fields[1].box, (ministries::TwipRect{5340, 3120, 1695, 285}));
-    EXPECT_EQ(right.fields[1].label.left, 3600);
-    EXPECT_EQ(right.fields[3].box, (ministries::TwipRect{5355, 3420, 1695, 285}));
+    EXPECT_EQ(right.fields[1].box, (QRect(5340, 3120, 1695, 285)));
+    EXPECT_EQ(right.fields[1].label.left(), 3600);
+    EXPECT_EQ(right.fields[3].box, (QRect(5355, 3420, 1695, 285)));
 }
 
 TEST(MemberRules, UpAndDownGoOverTheShownFieldsOnly)

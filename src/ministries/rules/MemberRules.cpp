@@ -20,17 +20,17 @@ constexpr int kStackBelowAmounts = 3720;
 constexpr int kRemarksBelowLimit = 4320;
 
 // The design places of the boxes and their labels' lefts, in field order.
-constexpr std::array<TwipRect, kExtraFields> kDesignBoxes{{
-    {1800, kDateTop, 1635, kFieldHeight},
-    {5340, kDateTop, 1695, kFieldHeight},
-    {1800, kAmountTop, 1635, kFieldHeight},
-    {5355, kAmountTop, 1695, kFieldHeight},
-    {1800, 3720, 2220, kFieldHeight},
-    {1800, 4020, 2220, kFieldHeight},
-    {1800, 4320, 2220, kFieldHeight},
-    {1800, 4620, 2220, kFieldHeight},
-    {1800, 4920, 2220, kFieldHeight},
-    {1800, 5220, 2220, kFieldHeight},
+constexpr std::array<QRect, kExtraFields> kDesignBoxes{{
+    QRect(1800, kDateTop, 1635, kFieldHeight),
+    QRect(5340, kDateTop, 1695, kFieldHeight),
+    QRect(1800, kAmountTop, 1635, kFieldHeight),
+    QRect(5355, kAmountTop, 1695, kFieldHeight),
+    QRect(1800, 3720, 2220, kFieldHeight),
+    QRect(1800, 4020, 2220, kFieldHeight),
+    QRect(1800, 4320, 2220, kFieldHeight),
+    QRect(1800, 4620, 2220, kFieldHeight),
+    QRect(1800, 4920, 2220, kFieldHeight),
+    QRect(1800, 5220, 2220, kFieldHeight),
 }};
 constexpr std::array<int, kExtraFields> kLabelLefts{0, 3600, 0, 3570, 0, 0, 0, 0, 0, 0};
 
@@ -39,9 +39,9 @@ bool IsText(int field)
     return field >= 4;
 }
 
-TwipRect LabelAt(int field, int top)
+QRect LabelAt(int field, int top)
 {
-    return {kLabelLefts[static_cast<std::size_t>(field)], top, kLabelWidth, kFieldHeight};
+    return QRect(kLabelLefts[static_cast<std::size_t>(field)], top, kLabelWidth, kFieldHeight);
 }
 
 QString Text(const QVariant &value)
@@ -59,7 +59,7 @@ ExtraFieldLayout LayOutExtraFields(const FieldLabels &labels)
         const auto index = static_cast<std::size_t>(k);
         ExtraFieldPlace &place = layout.fields[index];
         place.box = kDesignBoxes[index];
-        place.label = LabelAt(k, place.box.top + kLabelBelowBox);
+        place.label = LabelAt(k, place.box.top() + kLabelBelowBox);
         place.caption = labels[index].trimmed();
         if (place.caption.isEmpty())
             continue;
@@ -71,18 +71,18 @@ ExtraFieldLayout LayOutExtraFields(const FieldLabels &labels)
             top = k < 2 ? kStackTop : kStackBelowAmounts;
             continue;
         }
-        place.label.top = top;
-        place.box.top = top - kLabelBelowBox;
+        place.label.moveTop(top);
+        place.box.moveTop(top - kLabelBelowBox);
         top += kTextStep;
     }
     layout.endTop = top;
     layout.remarksBelow = top <= kRemarksBelowLimit;
     if (layout.remarksBelow) {
-        layout.remarksLabel = {315, 4320, 0, 0};
-        layout.remarks = {210, 4560, 6840, 1215};
+        layout.remarksLabel = QRect(315, 4320, 0, 0);
+        layout.remarks = QRect(210, 4560, 6840, 1215);
     } else {
-        layout.remarksLabel = {4200, 3720, 0, 0};
-        layout.remarks = {4200, 3960, 2850, 1875};
+        layout.remarksLabel = QRect(4200, 3720, 0, 0);
+        layout.remarks = QRect(4200, 3960, 2850, 1875);
     }
     return layout;
 }

@@ -2,6 +2,7 @@
 
 #include "ministries/rules/MinistryStore.h"
 
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
@@ -12,23 +13,13 @@ namespace vestrel::ministries {
 
 // The extra fields of the members window: 0 and 1 the dates, 2 and 3 the amounts, 4 to 9 the texts.
 
-// A place in twips.
-struct TwipRect
-{
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const TwipRect &) const = default;
-};
-
-// Where one extra field and its label go, and the label's text.
+// Where one extra field and its label go (in twips), and the label's text.
 struct ExtraFieldPlace
 {
     bool shown = false;
     QString caption; // the label trimmed
-    TwipRect box;
-    TwipRect label;
+    QRect box;
+    QRect label;
 };
 
 // The members window laid out for a ministry's labels. A field is used when its label holds more than
@@ -42,8 +33,8 @@ struct ExtraFieldLayout
     int firstShown = -1;          // -1 when none is shown
     int endTop = 0;               // where the stack ends
     bool remarksBelow = false;
-    TwipRect remarksLabel; // `lblRemarks`: only its left and top move (width and height 0)
-    TwipRect remarks;      // `mlText`
+    QRect remarksLabel; // `lblRemarks`: only its left and top move (width and height 0)
+    QRect remarks;      // `mlText`
 };
 ExtraFieldLayout LayOutExtraFields(const FieldLabels &labels);
 
