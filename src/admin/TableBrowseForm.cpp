@@ -5,6 +5,7 @@
 #include "db/EngineError.h"
 #include "db/SqlExtensions.h"
 #include "shared/DialogParts.h"
+#include "shared/ToolBarParts.h"
 #include "shared/ToolTipTable.h"
 #include "startup/AppState.h"
 #include "ui/Colours.h"
@@ -154,19 +155,8 @@ void TableBrowseForm::BuildToolbar()
     m_toolBar->setStyleSheet(QString::fromLatin1(kButtonBevel));
     m_toolBar->hide();
 
-    auto *tipBox = new QWidget(this);
-    tipBox->setObjectName(QStringLiteral("ToolTipBox"));
-    tipBox->setGeometry(ui::TwipsRect(30, 480, 475, 255));
-    tipBox->setAutoFillBackground(true);
-    ui::SetBackColor(tipBox, ui::kLightYellow);
-    tipBox->hide();
-    auto *tipText = new QLabel(tipBox);
-    tipText->setObjectName(QStringLiteral("txtToolTip"));
-    tipText->setAlignment(Qt::AlignCenter);
-    tipText->setFrameShape(QFrame::Box);
-    tipText->setGeometry(0, 0, tipBox->width(), tipBox->height());
-    m_tips = new ui::ToolTipController(this, tipBox, tipText, shared::FormToolTips());
-    connect(m_tips, &ui::ToolTipController::Hovered, this, [](int, QWidget *button) { button->setFocus(); });
+    m_tips = shared::MakeToolTips(this, this, QRect(30, 480, 475, 255), true);
+    findChild<QLabel *>(QStringLiteral("txtToolTip"))->setFrameShape(QFrame::Box);
 
     const struct
     {

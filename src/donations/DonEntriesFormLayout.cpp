@@ -1,6 +1,7 @@
 #include "donations/DonEntriesForm.h"
 
 #include "shared/DialogParts.h"
+#include "shared/ToolBarParts.h"
 #include "shared/ToolTipTable.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
@@ -244,18 +245,9 @@ void DonEntriesForm::BuildToolbar()
         {"HelpButton", 6, QStyle::SP_MessageBoxQuestion, &DonEntriesForm::HelpClick},
         {"ExitButton", 7, QStyle::SP_DialogCloseButton, &DonEntriesForm::ExitForm},
     };
-    m_tipBox = new QWidget(this);
-    m_tipBox->setObjectName(QStringLiteral("ToolTipBox"));
-    m_tipBox->setAutoFillBackground(true);
-    ui::SetBackColor(m_tipBox, ui::kLightYellow);
-    m_tipBox->setGeometry(0, ui::Px(kToolBarHeight), ui::Px(435), ui::Px(255));
-    auto *tipText = new QLabel(m_tipBox);
-    tipText->setObjectName(QStringLiteral("txtToolTip"));
-    tipText->setAlignment(Qt::AlignCenter);
-    tipText->setGeometry(0, 0, m_tipBox->width(), m_tipBox->height());
-    m_tipBox->hide();
     const std::vector<ui::ToolTipEntry> tips = shared::FormToolTips();
-    m_tips = new ui::ToolTipController(this, m_tipBox, tipText, tips);
+    m_tips = shared::MakeToolTips(this, this, QRect(0, kToolBarHeight, 435, 255), false, tips);
+    m_tipBox = findChild<QWidget *>(QStringLiteral("ToolTipBox"));
     for (const auto &tool : tools) {
         QToolButton *button = ToolButton(QString::fromLatin1(tool.name), tool.slot, tool.icon, tool.command);
         m_toolButtons.push_back({button, tool.slot});

@@ -313,7 +313,6 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QToolButton *m_calendarButton = nullptr;
     QToolButton *m_spCharButton = nullptr;
-    QWidget *m_toolTipBox = nullptr;
     ui::ToolTipController *m_tips = nullptr;
 
     // Tabs and their fields.

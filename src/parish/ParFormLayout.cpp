@@ -8,6 +8,7 @@
 #include "parish/FamilyPledgesTab.h"
 
 #include "shared/DialogParts.h"
+#include "shared/ToolBarParts.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
 #include "ui/DataControl.h"
@@ -137,18 +138,7 @@ void ParForm::BuildForm()
     bold.setBold(true);
     m_title->setFont(bold);
 
-    m_toolTipBox = new QWidget(this);
-    m_toolTipBox->setObjectName(QStringLiteral("ToolTipBox"));
-    m_toolTipBox->setGeometry(ui::TwipsRect(0, kTipTop, 435, 255));
-    m_toolTipBox->setAutoFillBackground(true);
-    ui::SetBackColor(m_toolTipBox, ui::kLightYellow);
-    m_toolTipBox->hide();
-    auto *tipLabel = new QLabel(m_toolTipBox);
-    tipLabel->setObjectName(QStringLiteral("txtToolTip"));
-    tipLabel->setAlignment(Qt::AlignCenter);
-    tipLabel->setGeometry(0, 0, m_toolTipBox->width(), m_toolTipBox->height());
-    m_tips = new ui::ToolTipController(this, m_toolTipBox, tipLabel, ParFormTips());
-    connect(m_tips, &ui::ToolTipController::Hovered, this, [](int, QWidget *button) { button->setFocus(); });
+    m_tips = shared::MakeToolTips(this, this, QRect(0, kTipTop, 435, 255), true, ParFormTips());
     m_tips->WatchHider(m_title);
 
     BuildToolbar();

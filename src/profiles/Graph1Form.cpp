@@ -2,6 +2,7 @@
 
 #include "os/Files.h"
 #include "profiles/GraphChart.h"
+#include "shared/ToolBarParts.h"
 #include "shared/ToolTipTable.h"
 #include "shared/WindowHelpers.h"
 #include "ui/Colours.h"
@@ -109,18 +110,9 @@ void Graph1Form::MakeControls()
     m_picture1->setAutoFillBackground(true);
     ui::SetBackColor(m_picture1, ui::kWhite);
 
-    auto *tipBox = new QWidget(this);
-    tipBox->setObjectName(QStringLiteral("ToolTipBox"));
-    tipBox->setGeometry(ui::TwipsRect(150, 510, 1035, 255));
-    tipBox->setAutoFillBackground(true);
-    ui::SetBackColor(tipBox, 0x0080FFFF);
-    tipBox->hide();
-    auto *tipText = new QLabel(tipBox);
-    tipText->setObjectName(QStringLiteral("txtToolTip"));
-    tipText->setAlignment(Qt::AlignCenter);
-    tipText->setGeometry(ui::TwipsRect(0, 0, 855, 255));
-    m_tips = new ui::ToolTipController(this, tipBox, tipText, shared::FormToolTips());
-    connect(m_tips, &ui::ToolTipController::Hovered, this, [](int, QWidget *button) { button->setFocus(); });
+    m_tips = shared::MakeToolTips(this, this, QRect(150, 510, 1035, 255), true);
+    ui::SetBackColor(findChild<QWidget *>(QStringLiteral("ToolTipBox")), 0x0080FFFF);
+    findChild<QLabel *>(QStringLiteral("txtToolTip"))->setGeometry(ui::TwipsRect(0, 0, 855, 255));
 
     const struct
     {

@@ -3,6 +3,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "shared/DialogParts.h"
+#include "shared/ToolBarParts.h"
 #include "shared/ToolTipTable.h"
 #include "ui/CaptionLabel.h"
 #include "ui/Colours.h"
@@ -71,17 +72,7 @@ void UsersForm::BuildToolbar()
         {&m_exit, "ExitButton", 3540, QStyle::SP_DialogCloseButton, 7},
     };
 
-    auto *box = new QWidget(this);
-    box->setObjectName(QStringLiteral("ToolTipBox"));
-    box->setGeometry(ui::TwipsRect(0, 720, 435, 255));
-    ui::SetBackColor(box, ui::kLightYellow);
-    box->hide();
-    auto *label = new QLabel(box);
-    label->setObjectName(QStringLiteral("txtToolTip"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(0, 0, box->width(), box->height());
-    m_tips = new ui::ToolTipController(this, box, label, shared::FormToolTips());
-    connect(m_tips, &ui::ToolTipController::Hovered, this, [](int, QWidget *button) { button->setFocus(); });
+    m_tips = shared::MakeToolTips(this, this, QRect(0, 720, 435, 255), true);
 
     for (const ToolDef &tool : tools) {
         auto *button = new QToolButton(this);
