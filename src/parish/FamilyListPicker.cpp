@@ -3,16 +3,40 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "shared/DialogParts.h"
+#include "shared/FamilyChoice.h"
 #include "shared/WindowHelpers.h"
 #include "ui/Panel3D.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace vestrel::parish {
 
 namespace {
+
+// A row's family place, shown beside its text.
+constexpr int kPlaceRole = Qt::UserRole + 1;
+
+QString RowText(const QModelIndex &row)
+{
+    return shared::FamilyChoiceText(row.data(Qt::DisplayRole).toString(), row.data(kPlaceRole).toString());
+}
+
+// Draws each row as RowText: the name with the family's place beside it.
+class PlaceBesideName : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = RowText(index);
+    }
+};
 
 bool IsOkayKey(const QEvent *event)
 {
@@ -56,6 +80,7 @@ void FamilyListPicker::Build(const QRect &panel, const QRect &list, const QRect 
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setGeometry(list);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setItemDelegate(new PlaceBesideName(m_list));
     m_list->installEventFilter(this);
     // Whatever makes a row current (focus, arrows, a click) also chooses it: no row is highlighted
     // without being the one Okay takes.
@@ -82,10 +107,17 @@ void FamilyListPicker::OkayTakesPageDown()
     m_okay->installEventFilter(this);
 }
 
-void FamilyListPicker::AddRow(const QString &text, int number)
+void FamilyListPicker::AddRow(const QString &text, int number, const QString &place)
 {
     auto *item = new QListWidgetItem(text, m_list);
     item->setData(Qt::UserRole, number);
+    if (!place.isEmpty())
+        item->setData(kPlaceRole, place);
+}
+
+QString FamilyListPicker::ShownRow(int row) const
+{
+    return RowText(m_list->model()->index(row, 0));
 }
 
 void FamilyListPicker::accept()

@@ -27,6 +27,9 @@ public:
     FamilyListPicker(const ui::Services &services, const QString &dataDir, QWidget *parent = nullptr);
 
     QListWidget *List() const { return m_list; }
+    // What a row shows: its text, and beside it the family's place when the row has one (the row's text
+    // stays the name, which a person's row answers).
+    QString ShownRow(int row) const;
 
     // Okay: answers the chosen row; with none chosen says so and stays open.
     void accept() override;
@@ -40,8 +43,9 @@ protected:
     // Fills the list from the data folder's Parishio.mdb; false when it cannot be read (the error
     // has been shown).
     bool Fill(const std::function<void(const db::Database &parish)> &fill);
-    // One row of the list, its item data the number answered.
-    void AddRow(const QString &text, int number);
+    // One row of the list, its item data the number answered; a family's row also shows its place (envelope,
+    // street and city), as families of one name read alike.
+    void AddRow(const QString &text, int number, const QString &place = {});
     void SetPanelCaption(const QString &caption);
     // Page Down on the Okay button acts as Okay too.
     void OkayTakesPageDown();

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "shared/DialogParts.h"
+#include "shared/FamilyChoice.h"
 #include "ui/Twips.h"
 
 namespace vestrel::parish {
@@ -11,7 +12,7 @@ namespace {
 // The name is a value of the query, never part of its text, so any name is found as stored.
 const QString kFamiliesOfName =
     QStringLiteral("PARAMETERS cName STRING; Select ID, [Last Name], [First Name], salutation, Religion, "
-                   "Sex, City, Province "
+                   "Sex, Envelope, [Street No], [Street Name], City, Province "
                    "From Parishioners Where [Last Name] = cName Order by [Last Name], [First Name]");
 
 } // namespace
@@ -19,9 +20,10 @@ const QString kFamiliesOfName =
 ParentsListForm::ParentsListForm(const ui::Services &services, const QString &dataDir, QWidget *parent)
     : FamilyListPicker(services, dataDir, parent)
 {
-    shared::FixedDialog(this, QStringLiteral("ParentsListForm"), QStringLiteral("Family List"), 4680, 4035);
-    Build(ui::TwipsRect(525, 180, 3165, 435), ui::TwipsRect(540, 660, 3135, 3180),
-          ui::TwipsRect(3900, 180, 675, 375), ui::TwipsRect(3900, 660, 675, 375),
+    // Wide enough for a family's envelope, street and city beside its name: families of one name read alike.
+    shared::FixedDialog(this, QStringLiteral("ParentsListForm"), QStringLiteral("Family List"), 8745, 4035);
+    Build(ui::TwipsRect(525, 180, 3165, 435), ui::TwipsRect(540, 660, 7200, 3180),
+          ui::TwipsRect(7965, 180, 675, 375), ui::TwipsRect(7965, 660, 675, 375),
           QStringLiteral("NoneButton"));
 }
 
@@ -41,7 +43,8 @@ bool ParentsListForm::OpenForm(const QString &cName, PickerFor caller, Answer cF
                                       ? families.Field("Last Name").ToString() + QLatin1Char(' ') +
                                             families.Field("First Name").ToString()
                                       : salutation;
-            AddRow(shown, families.Field("ID").ToInt());
+            AddRow(shown, families.Field("ID").ToInt(),
+                   shared::FamilyPlaceText(shared::FamilyPlaceOf(families)));
         }
     });
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -138,6 +139,60 @@ TEST_F(FamilyPickersTest, ParentsFindsANameWithAQuoteAndAnswersNothingOnNone)
     });
     AskParents(QStringLiteral("Jones"), PickerFor::Register);
     EXPECT_EQ(families, (std::vector<std::optional<qint16>>{3, std::nullopt, std::nullopt}));
+}
+
+// Families that read alike by name are told apart by the envelope, street and city each row shows beside
+// the name; the row chosen is the family answered, whatever its text.
+TEST_F(FamilyPickersTest, ParentsShowsLookAlikeFamiliesApartAndAnswersTheChosenRow)
+{
+    const struct
+    {
+        int id;
+        const char *last;
+        const char *envelope;
+        const char *street;
+        const char *city;
+    } lookAlikes[] = {{11, "O'Brien", "    20", "Elm Street", "Ottawa"},
+                      {12, "O'Brien", "    21", "Elm Street", "Kingston"},
+                      {13, "O'Brien", "      ", "Oak Avenue", "Ottawa"},
+                      {14, "D'Arcy", "    30", "Pine Road", ""}};
+    for (const auto &f : lookAlikes)
+        test::InsertRow(
+            Parish(), QStringLiteral("Parishioners"),
+            {{QStringLiteral("ID"), f.id},
+             {QStringLiteral("Last Name"), QString::fromLatin1(f.last)},
+             {QStringLiteral("First Name"), QStringLiteral("John")},
+             {QStringLiteral("Salutation"), QStringLiteral("Mr. & Mrs. John ") + QString::fromLatin1(f.last)},
+             {QStringLiteral("Envelope"), QString::fromLatin1(f.envelope)},
+             {QStringLiteral("Street No"), QStringLiteral("14")},
+             {QStringLiteral("Street Name"), QString::fromLatin1(f.street)},
+             {QStringLiteral("City"), QString::fromLatin1(f.city)}});
+    std::map<int, QString> shown;
+    int chosen = -1;
+    services.modal.Drive<ParentsListForm>([&](ParentsListForm &picker) {
+        ASSERT_EQ(picker.List()->count(), 3);
+        for (int row = 0; row < 3; ++row) {
+            // The row's own text stays the family's name; the place is shown beside it.
+            EXPECT_EQ(picker.List()->item(row)->text(), QStringLiteral("Mr. & Mrs. John O'Brien"));
+            shown[picker.List()->item(row)->data(Qt::UserRole).toInt()] = picker.ShownRow(row);
+        }
+        chosen = picker.List()->item(1)->data(Qt::UserRole).toInt();
+        ClickRow(picker.List(), 1);
+    });
+    AskParents(QStringLiteral("O'Brien"), PickerFor::Register);
+    EXPECT_EQ(shown,
+              (std::map<int, QString>{
+                  {11, QStringLiteral("Mr. & Mrs. John O'Brien \u2014 Env. 20, 14 Elm Street, Ottawa")},
+                  {12, QStringLiteral("Mr. & Mrs. John O'Brien \u2014 Env. 21, 14 Elm Street, Kingston")},
+                  {13, QStringLiteral("Mr. & Mrs. John O'Brien \u2014 14 Oak Avenue, Ottawa")}}));
+
+    services.modal.Drive<ParentsListForm>([](ParentsListForm &picker) {
+        ASSERT_EQ(picker.List()->count(), 1);
+        EXPECT_EQ(picker.ShownRow(0), QStringLiteral("Mr. & Mrs. John D'Arcy \u2014 Env. 30, 14 Pine Road"));
+        QTest::keyClick(picker.List(), Qt::Key_Return);
+    });
+    AskParents(QStringLiteral("D'Arcy"), PickerFor::MinistryMember);
+    EXPECT_EQ(families, (std::vector<std::optional<qint16>>{qint16(chosen), 14}));
 }
 
 TEST_F(FamilyPickersTest, ChildrenListsTheChildrenOrTheWholeFamilyForAMinistry)
