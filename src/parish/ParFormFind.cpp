@@ -5,6 +5,8 @@
 
 #include "db/EngineError.h"
 #include "parish/SortForm.h"
+#include "shared/DialogParts.h"
+#include "shared/FamilyChoice.h"
 #include "shared/FieldOrder.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
@@ -27,18 +29,23 @@ void ParForm::FillFindList()
 {
     ui::DataControl &data3 = Data(3);
     data3.Refresh();
+    // Each entry shows its family's place beside the find text, so families of one name are told apart.
+    const std::unordered_map<int, shared::FamilyPlace> places = shared::FamilyPlaces(m_familyDb);
     // The entries go into the combo's model at once, as addItem would make them one by one (the text and the
     // ID as item data): thousands of entries then cost one insertion, not one each.
     QList<QStandardItem *> entries;
     entries.reserve(data3.RecordCount());
     db::Recordset &rows = data3.Recordset();
     for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
-        auto *entry = new QStandardItem(rows.Field("Salutation").ToString());
-        entry->setData(rows.Field("ID").ToInt(), Qt::UserRole);
+        const int id = rows.Field("ID").ToInt();
+        auto *entry =
+            new QStandardItem(shared::FamilyChoiceText(rows.Field("Salutation").ToString(), places, id));
+        entry->setData(id, Qt::UserRole);
         entries.append(entry);
     }
     m_findCombo->clear();
     static_cast<QStandardItemModel *>(m_findCombo->model())->invisibleRootItem()->appendRows(entries);
+    shared::FitDropDownToEntries(*m_findCombo);
     // Nothing is chosen until the user picks or types.
     m_findCombo->setCurrentIndex(-1);
 }

@@ -10,6 +10,7 @@
 #include "datastore/Upgrade.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "shared/FamilyChoice.h"
 #include "shared/StateContext.h"
 #include "startup/AppState.h"
 #include "ui/Colours.h"
@@ -307,10 +308,14 @@ void ParForm::ShowFamilyCaption()
     if (data1.HasCurrent() && data1.EditMode() != db::EditMode::Add) {
         const db::FieldValue last = data1.Field(QStringLiteral("Last Name"));
         const db::FieldValue first = data1.Field(QStringLiteral("First Name"));
+        // The place beside the name, so two families of one name are told apart while browsing.
         if (!last.IsNull() && !first.IsNull())
-            caption = last.ToString() + QStringLiteral(", ") + first.ToString();
+            caption = shared::FamilyChoiceText(last.ToString() + QStringLiteral(", ") + first.ToString(),
+                                               shared::FamilyPlaceOf(data1.Recordset()));
     }
     data1.SetCaption(caption);
+    // A long name and place is cut at the bar's end; the whole of it shows over the bar.
+    data1.setToolTip(caption);
 }
 
 void ParForm::LoadChildren()

@@ -5,6 +5,7 @@
 #include "ui/TitleWidth.h"
 #include "ui/Twips.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -61,6 +63,19 @@ bool ListChoiceKey(QListWidget *list, const QKeyEvent *key)
     if (QListWidgetItem *item = list->currentItem())
         emit list->itemActivated(item);
     return true;
+}
+
+void FitDropDownToEntries(QComboBox &list)
+{
+    QAbstractItemView *view = list.view();
+    const QFontMetrics metrics(view->font());
+    int widest = 0;
+    for (int i = 0; i < list.count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(list.itemText(i)));
+    // The text's own margins, the frame and the scroll bar beside it.
+    const int around = 2 * metrics.averageCharWidth() + 2 * view->frameWidth() +
+                       view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumWidth(std::max(list.width(), widest + around));
 }
 
 void GreyFace(QWidget *form)

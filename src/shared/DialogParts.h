@@ -27,6 +27,10 @@ bool ListChoiceKey(QComboBox *combo, const QKeyEvent *key);
 // An open list of a report dialog: Enter chooses the highlighted line as a double-click does.
 bool ListChoiceKey(QListWidget *list, const QKeyEvent *key);
 
+// Lets a list's drop-down grow past the box to the width of its widest entry, so entries that tell families
+// apart by what follows the name are read whole; call it once the list is filled.
+void FitDropDownToEntries(QComboBox &list);
+
 // A grey face and grey buttons; text boxes and lists keep their white ground.
 void GreyFace(QWidget *form);
 

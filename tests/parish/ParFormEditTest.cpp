@@ -50,7 +50,7 @@ TEST_F(ParFormTest, AFamilyWithSpouseAndChildIsAddedByKeyboardAndStored)
 
     EXPECT_EQ(form->RecordMode(), 0);
     EXPECT_EQ(FocusName(), QStringLiteral("AddButton"));
-    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Brown, Peter"));
+    EXPECT_EQ(CaptionName(*form), QStringLiteral("Brown, Peter"));
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("TotalRecords")), QStringLiteral("1"));
     const auto family =
         Rows(Parish(), QStringLiteral("SELECT \"Last Name\", \"First Name\", Salutation, Envelope, "
@@ -121,7 +121,7 @@ TEST_F(ParFormTest, EditThenCancelShowsWhatIsStoredAndCancelledAddShowsTheFirstF
     state.gLookupOn = 1;
     auto form = Open();
     ASSERT_TRUE(form->Data(1).FindFirst(QStringLiteral("ID = 2")));
-    ASSERT_EQ(form->Data(1).Caption(), QStringLiteral("Brown, Peter"));
+    ASSERT_EQ(CaptionName(*form), QStringLiteral("Brown, Peter"));
     EXPECT_TRUE(Find<QTabWidget>(form.get(), QStringLiteral("SSTab1"))->isTabEnabled(2));
 
     Key(Qt::Key_F6);
@@ -144,7 +144,7 @@ TEST_F(ParFormTest, EditThenCancelShowsWhatIsStoredAndCancelledAddShowsTheFirstF
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(3)")), QStringLiteral("Anne"));
     EXPECT_FALSE(Find<QRadioButton>(form.get(), QStringLiteral("OptionFemale"))->isChecked());
     EXPECT_FALSE(Find<QCheckBox>(form.get(), QStringLiteral("CheckBaptized"))->isChecked());
-    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Brown, Peter"));
+    EXPECT_EQ(CaptionName(*form), QStringLiteral("Brown, Peter"));
     EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT \"Last Name\" FROM Parishioners WHERE ID = 2"))[0][0]
                   .toString(),
               QStringLiteral("Brown"));
@@ -155,7 +155,7 @@ TEST_F(ParFormTest, EditThenCancelShowsWhatIsStoredAndCancelledAddShowsTheFirstF
     Key(Qt::Key_F4);
     Keys(QStringLiteral("Zed"));
     Click(form.get(), QStringLiteral("CancelButton"));
-    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Adams, Ann"));
+    EXPECT_EQ(CaptionName(*form), QStringLiteral("Adams, Ann"));
     EXPECT_TRUE(Find<QRadioButton>(form.get(), QStringLiteral("OptionFemale"))->isChecked());
     EXPECT_FALSE(Find<QTabWidget>(form.get(), QStringLiteral("SSTab1"))->isTabEnabled(2));
     EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Parishioners")), 3);
@@ -217,7 +217,7 @@ TEST_F(ParFormTest, AFailedAcceptSavesNothingAndKeepsTheChangeOpen)
                   .toString(),
               QStringLiteral("Paul"));
     EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Parishioners")), 2);
-    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Brown, Paul"));
+    EXPECT_EQ(CaptionName(*form), QStringLiteral("Brown, Paul"));
 
     // The same for a new family: nothing stays behind and Accept can be tried again.
     Key(Qt::Key_F4);
@@ -291,7 +291,7 @@ TEST_F(ParFormTest, DeletingAFamilyTakesItsGiftsOutOfTheWeeklyTotalsAndEndsItsMe
     AddMember(2, 0);
 
     auto form = Open();
-    ASSERT_EQ(form->Data(1).Caption(), QStringLiteral("Brown, Peter"));
+    ASSERT_EQ(CaptionName(*form), QStringLiteral("Brown, Peter"));
     services.boxes.Answer(MsgAnswer::No);
     Key(Qt::Key_F5);
     EXPECT_EQ(
@@ -321,7 +321,7 @@ TEST_F(ParFormTest, DeletingAFamilyTakesItsGiftsOutOfTheWeeklyTotalsAndEndsItsMe
         Rows(Ministry(), QStringLiteral("SELECT FamilyID, ID FROM Members WHERE FamilyID <> 0"));
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0][0].toInt(), 2);
-    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Clark, Carl"));
+    EXPECT_EQ(CaptionName(*form), QStringLiteral("Clark, Carl"));
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("TotalRecords")), QStringLiteral("1"));
 
     services.boxes.Answer(MsgAnswer::No);
@@ -407,7 +407,7 @@ TEST_F(ParFormTest, LoadingAnEmptyFileAddsTheLooseCollectionsFamily)
     {
         auto form = Open();
         EXPECT_EQ(TextOf(form.get(), QStringLiteral("TotalRecords")), QStringLiteral("0"));
-        EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Collections, Loose"));
+        EXPECT_EQ(CaptionName(*form), QStringLiteral("Collections, Loose"));
     }
     const auto loose = Rows(Parish(), QStringLiteral("SELECT ID, Envelope FROM Parishioners"));
     ASSERT_EQ(loose.size(), 1u);
@@ -443,7 +443,7 @@ TEST_F(ParFormTest, OpeningReadsTheFamilyAndFindListsOnce)
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
 
     EXPECT_EQ(lists.size(), 2) << lists.join(u'\n').toStdString();
-    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Adams, Ann"));
+    EXPECT_EQ(CaptionName(*form), QStringLiteral("Adams, Ann"));
     EXPECT_EQ(form->Data(3).RecordCount(), 3);
 }
 

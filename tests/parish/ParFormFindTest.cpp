@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include <map>
+
 using namespace vestrel;
 using test::Click;
 using test::Control;
@@ -66,7 +68,7 @@ TEST_F(ParFormFindTest, FindMovesToTheChosenFamilyAQuotedNameIncluded)
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("ListName")), QStringLiteral("Last Name, First Name"));
     EXPECT_FALSE(Control(form.get(), QStringLiteral("ToolBarPict"))->isVisible());
     EXPECT_EQ(FocusName(), QStringLiteral("FindCombo"));
-    EXPECT_TRUE(FindEntries(form.get()).contains(QStringLiteral("O'Neil, Sean \"Jr\"")));
+    EXPECT_TRUE(FindEntries(form.get()).contains(QStringLiteral("O'Neil, Sean \"Jr\" \u2014 Ottawa")));
 
     // Nothing chosen: said so, and the list stays open.
     services.boxes.Answer(MsgAnswer::OK);
@@ -97,29 +99,55 @@ TEST_F(ParFormFindTest, TheFindListHoldsEveryFamilyInNameOrderWithItsId)
         std::vector<std::pair<QString, int>> entries;
         for (int i = 0; i < combo->count(); ++i)
             entries.emplace_back(combo->itemText(i), combo->itemData(i).toInt());
-        EXPECT_EQ(entries,
-                  (std::vector<std::pair<QString, int>>{{QStringLiteral("Brown, Peter"), 5},
-                                                        {QStringLiteral("Clark, Anne"), 6},
-                                                        {QStringLiteral("Collections, Loose"), 0},
-                                                        {QStringLiteral("O'Neil, Sean \"Jr\""), 7}}));
+        // Each entry names its family's envelope and city beside the name, as far as it has them.
+        EXPECT_EQ(entries, (std::vector<std::pair<QString, int>>{
+                               {QStringLiteral("Brown, Peter \u2014 Env. 12, Kingston"), 5},
+                               {QStringLiteral("Clark, Anne \u2014 Env. 3"), 6},
+                               {QStringLiteral("Collections, Loose \u2014 Env. LOOSE"), 0},
+                               {QStringLiteral("O'Neil, Sean \"Jr\" \u2014 Ottawa"), 7}}));
         EXPECT_EQ(combo->currentIndex(), -1);
-        EXPECT_EQ(combo->findText(QStringLiteral("clark, anne"), Qt::MatchFixedString), 1);
+        EXPECT_EQ(combo->findText(QStringLiteral("clark, anne"), Qt::MatchStartsWith), 1);
         Key(Qt::Key_Escape);
     }
 }
 
-// Two families read alike: each entry reaches its own family; typed text takes the first entry it starts.
-TEST_F(ParFormFindTest, FindReachesEachOfTwoLookAlikeFamiliesAndTypedTextItsFirstMatch)
+// Three families read alike by name: each entry shows its own envelope, street and city, and reaches its own
+// family; typed text takes the first entry it starts.
+TEST_F(ParFormFindTest, FindTellsLookAlikeFamiliesApartAndReachesEachOne)
 {
-    AddFamily(8, QStringLiteral("Smith"), QStringLiteral("John"), QStringLiteral("    20"));
-    AddFamily(9, QStringLiteral("Smith"), QStringLiteral("John"), QStringLiteral("    21"));
+    const struct
+    {
+        int id;
+        const char *envelope;
+        const char *street;
+        const char *city;
+    } smiths[] = {{8, "    20", "Elm Street", "Ottawa"},
+                  {9, "    21", "Elm Street", "Kingston"},
+                  {10, "      ", "Oak Avenue", "Ottawa"}};
+    for (const auto &smith : smiths)
+        AddFamily(smith.id, QStringLiteral("Smith"), QStringLiteral("John"),
+                  QString::fromLatin1(smith.envelope),
+                  {{QStringLiteral("Street No"), QStringLiteral("14")},
+                   {QStringLiteral("Street Name"), QString::fromLatin1(smith.street)},
+                   {QStringLiteral("City"), QString::fromLatin1(smith.city)}});
+    AddFamily(11, QStringLiteral("D'Arcy"), QStringLiteral("Ann"), QStringLiteral("    30"));
     auto form = Open();
     auto *combo = Find<QComboBox>(form.get(), QStringLiteral("FindCombo"));
-    for (int twin = 0; twin < 2; ++twin) {
+    Click(form.get(), QStringLiteral("FindButton"));
+    const int first = combo->findText(QStringLiteral("Smith, John"), Qt::MatchStartsWith);
+    ASSERT_GE(first, 0);
+    std::map<int, QString> shown;
+    for (int i = first; i < first + 3; ++i)
+        shown[combo->itemData(i).toInt()] = combo->itemText(i);
+    EXPECT_EQ(shown, (std::map<int, QString>{
+                         {8, QStringLiteral("Smith, John \u2014 Env. 20, 14 Elm Street, Ottawa")},
+                         {9, QStringLiteral("Smith, John \u2014 Env. 21, 14 Elm Street, Kingston")},
+                         {10, QStringLiteral("Smith, John \u2014 14 Oak Avenue, Ottawa")}}));
+    const int firstSmith = combo->itemData(first).toInt();
+    Key(Qt::Key_Escape);
+
+    for (int twin = 0; twin < 3; ++twin) {
         Click(form.get(), QStringLiteral("FindButton"));
-        const int first = combo->findText(QStringLiteral("Smith, John"));
-        ASSERT_GE(first, 0);
-        ASSERT_EQ(combo->itemText(first + 1), QStringLiteral("Smith, John"));
         // Down to the entry from the one before the first look-alike.
         combo->setCurrentIndex(first - 1);
         for (int step = 0; step <= twin; ++step)
@@ -127,24 +155,23 @@ TEST_F(ParFormFindTest, FindReachesEachOfTwoLookAlikeFamiliesAndTypedTextItsFirs
         const int expected = combo->itemData(first + twin).toInt();
         Key(Qt::Key_Return);
         EXPECT_EQ(FamilyShown(form.get()), expected) << "entry " << first + twin;
+        // The navigation bar names the family the same way.
+        EXPECT_EQ(form->Data(1).Caption(), shown[expected]);
     }
-    EXPECT_NE(FamilyShown(form.get()), 0);
 
     // Typing moves the list to the first entry the text starts, so Down reaches the second look-alike.
     Click(form.get(), QStringLiteral("FindButton"));
     Keys(QStringLiteral("Smith, J"));
     Key(Qt::Key_Down);
-    const int second = combo->findText(QStringLiteral("Smith, John")) + 1;
-    EXPECT_EQ(combo->currentIndex(), second);
-    const int expectedSecond = combo->itemData(second).toInt();
+    EXPECT_EQ(combo->currentIndex(), first + 1);
     Key(Qt::Key_Return);
-    EXPECT_EQ(FamilyShown(form.get()), expectedSecond);
+    EXPECT_EQ(FamilyShown(form.get()), combo->itemData(first + 1).toInt());
 
     const struct
     {
         const char *typed;
         int family;
-    } typed[] = {{"Smi", 8}, {"cla", 6}, {"Brown, Peter", 5}, {"O'N", 7}};
+    } typed[] = {{"Smi", firstSmith}, {"cla", 6}, {"Brown, Peter", 5}, {"O'N", 7}, {"D'Arcy, Ann", 11}};
     for (const auto &c : typed) {
         Click(form.get(), QStringLiteral("FindButton"));
         combo->setEditText(QString::fromUtf8(c.typed));
@@ -163,15 +190,18 @@ TEST_F(ParFormFindTest, SortingOrdersTheFamiliesAndOpensTheFindListInThatOrder)
     EXPECT_EQ(FamilyShown(form.get()), 0);
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("ListName")), QStringLiteral("Envelope - Name"));
     EXPECT_EQ(FindEntries(form.get()),
-              (QStringList{QStringLiteral("       - O'Neil"), QStringLiteral("     3 - Clark"),
-                           QStringLiteral("    12 - Brown"), QStringLiteral(" LOOSE - Collections")}));
+              (QStringList{QStringLiteral("       - O'Neil \u2014 Ottawa"),
+                           QStringLiteral("     3 - Clark \u2014 Env. 3"),
+                           QStringLiteral("    12 - Brown \u2014 Env. 12, Kingston"),
+                           QStringLiteral(" LOOSE - Collections \u2014 Env. LOOSE")}));
     Click(form.get(), QStringLiteral("LstCancelButton"));
 
     // A field with Null values: those families are browsed but not in the find list.
     Sort(form.get(), 4, QStringLiteral("City"));
     EXPECT_EQ(form->SortField(), QStringLiteral("City"));
     EXPECT_EQ(FindEntries(form.get()),
-              (QStringList{QStringLiteral("Kingston - Brown"), QStringLiteral("Ottawa - O'Neil")}));
+              (QStringList{QStringLiteral("Kingston - Brown \u2014 Env. 12, Kingston"),
+                           QStringLiteral("Ottawa - O'Neil \u2014 Ottawa")}));
     EXPECT_EQ(form->Data(1).RecordCount(), 4);
     Click(form.get(), QStringLiteral("LstCancelButton"));
 

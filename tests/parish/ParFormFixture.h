@@ -42,6 +42,11 @@ protected:
     }
 
     QString Parish() const { return folders.DataDir() + QStringLiteral("/Parishio.mdb"); }
+    // The family the navigation bar names: its caption before the family's place.
+    static QString CaptionName(const parish::ParForm &form)
+    {
+        return form.Data(1).Caption().section(QStringLiteral(" \u2014 "), 0, 0);
+    }
     QString Ministry() const { return folders.DataDir() + QStringLiteral("/Ministry.Mdb"); }
 
     void AddFamily(int id, const QString &last, const QString &first,

@@ -111,18 +111,18 @@ TEST_F(ParFormTest, ToolbarKeysBrowseSwitchTabsAndLeave)
     AddFamily(2, QStringLiteral("Brown"), QStringLiteral("Peter"));
     auto form = Open();
     QSignalSpy exited(form.get(), &parish::ParForm::Exited);
-    ASSERT_EQ(form->Data(1).Caption(), QStringLiteral("Adams, Ann"));
+    ASSERT_EQ(CaptionName(*form), QStringLiteral("Adams, Ann"));
     // Page Up on the first family and Page Down on the last keep it shown; the bar's arrows wrap.
     Key(Qt::Key_PageUp);
-    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Adams, Ann"));
+    EXPECT_EQ(CaptionName(*form), QStringLiteral("Adams, Ann"));
     Key(Qt::Key_PageDown);
     Key(Qt::Key_PageDown);
     Key(Qt::Key_PageDown);
-    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Collections, Loose"));
+    EXPECT_EQ(CaptionName(*form), QStringLiteral("Collections, Loose"));
     Click(form.get(), QStringLiteral("Data1Next"));
-    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Adams, Ann"));
+    EXPECT_EQ(CaptionName(*form), QStringLiteral("Adams, Ann"));
     Click(form.get(), QStringLiteral("Data1Previous"));
-    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Collections, Loose"));
+    EXPECT_EQ(CaptionName(*form), QStringLiteral("Collections, Loose"));
 
     // F2 shows the next enabled tab; Escape on the Children tab goes back to the first one.
     auto *tabs = Find<QTabWidget>(form.get(), QStringLiteral("SSTab1"));
@@ -226,7 +226,7 @@ TEST_F(ParFormTest, PastYearSwitchesEveryFileOrNone)
     Key(Qt::Key_F10);
     EXPECT_EQ(form->PastYearDir(), past);
     EXPECT_EQ(form->FamilyDb().Name(), past + QStringLiteral("/Parishio.mdb"));
-    EXPECT_EQ(form->Data(1).Caption(), QStringLiteral("Collections, Loose"));
+    EXPECT_EQ(CaptionName(*form), QStringLiteral("Collections, Loose"));
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("lblPastFiles")), QStringLiteral("2023 Files"));
     EXPECT_TRUE(Control(form.get(), QStringLiteral("CurrentYearButton"))->isVisible());
     for (int i = 2; i <= 4; ++i)
