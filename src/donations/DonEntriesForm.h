@@ -176,6 +176,10 @@ private:
     void ShowDonor(const Donor &donor);
     void ForgetDonor();
     void NameBoxEntered();
+    // The name list's entry that Enter answers; -1 when none does. An entry holds its family's ID and, in
+    // kDonorNameRole, the bare name a typed name is matched against.
+    int NameListEntry() const;
+    static constexpr int kDonorNameRole = Qt::UserRole + 1;
     void ChooseName(int index);
     void NameListLeaves();
     void OpenAddressPanel();

@@ -309,6 +309,9 @@ void DonEntriesForm::BuildEntryLine()
     m_combo1->setObjectName(QStringLiteral("Combo1"));
     m_combo1->setEditable(true);
     m_combo1->setInsertPolicy(QComboBox::NoInsert);
+    // No completion: it would fill a typed name in with the first family of that name, and a gift would go
+    // to a family the user did not choose.
+    m_combo1->setCompleter(nullptr);
     m_combo1->setMaxVisibleItems(20);
     m_combo1->setGeometry(m_donName->geometry().adjusted(0, -2, 0, 2));
     m_combo1->hide();

@@ -1,7 +1,9 @@
 #include "donations/DonEntriesForm.h"
 
 #include "db/EngineError.h"
+#include "db/TextCollation.h"
 #include "shared/CUI.h"
+#include "shared/DialogParts.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/FirstKey.h"
@@ -64,8 +66,11 @@ void DonEntriesForm::NameBoxEntered()
     if (m_combo1->count() == 0) {
         ui::BusyCursor busy;
         try {
-            for (const auto &[name, id] : DonorNames(m_parish))
-                m_combo1->addItem(name, id);
+            for (const DonorEntry &entry : DonorNames(m_parish)) {
+                m_combo1->addItem(entry.shown, entry.id);
+                m_combo1->setItemData(m_combo1->count() - 1, entry.name, kDonorNameRole);
+            }
+            shared::FitDropDownToEntries(*m_combo1);
         } catch (const db::EngineError &error) {
             busy.Restore();
             services().boxes.Error(error.Description());
@@ -77,6 +82,26 @@ void DonEntriesForm::NameBoxEntered()
     m_amountBox->clear();
     ForgetDonor();
     m_combo1->setFocus();
+}
+
+int DonEntriesForm::NameListEntry() const
+{
+    // An entry chosen from the list is taken by its row: its text is still its own.
+    const int current = m_combo1->currentIndex();
+    const QString typed = m_combo1->currentText();
+    if (current >= 0 && m_combo1->itemText(current) == typed)
+        return current;
+    // A typed name answers only when one family bears it: families of one name are told apart in the list,
+    // never by guessing the first.
+    int found = -1;
+    for (int i = 0; i < m_combo1->count(); ++i) {
+        if (!db::TextEquals(m_combo1->itemData(i, kDonorNameRole).toString(), typed))
+            continue;
+        if (found >= 0)
+            return -1;
+        found = i;
+    }
+    return found;
 }
 
 void DonEntriesForm::ChooseName(int index)

@@ -9,7 +9,6 @@
 #include "startup/AppState.h"
 #include "ui/FirstKey.h"
 #include "ui/Formats.h"
-#include "ui/ListChoice.h"
 #include "ui/ToolTipController.h"
 
 #include <QApplication>
@@ -219,7 +218,7 @@ bool DonEntriesForm::EntryKey(QObject *watched, QKeyEvent *key)
         if (k == Qt::Key_Up || k == Qt::Key_Down)
             m_nameListMove = true;
         if (ui::IsEnterKey(k)) {
-            ChooseName(ui::AcceptedEntry(*m_combo1, ui::TypedMatch::Exact));
+            ChooseName(NameListEntry());
             return true;
         }
         if (m_combo1->currentText().isEmpty() && !key->text().isEmpty() && key->text().at(0).isLetter() &&

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 namespace vestrel::test {
 namespace {
 
@@ -537,22 +540,45 @@ TEST_F(DonEntriesFormTest, TheAddressPanelAndTheNameListWorkOnTheDonorFound)
               (std::vector<QVariantList>{{QStringLiteral("ON"), QStringLiteral("555-0101"), QString()}}));
 }
 
-// Two families read alike: the entry chosen is the donor, never the first of its name; typed text must
-// match a name whole, since a gift goes to it.
-TEST_F(DonEntriesFormTest, TheNameListGivesTheChosenOfTwoLookAlikeFamilies)
+// Three families read alike by name: each entry shows its envelope, street and city; the entry chosen is the
+// donor, never the first of its name; a typed name is taken only when one family bears it, since a gift goes
+// to it.
+TEST_F(DonEntriesFormTest, TheNameListTellsLookAlikeFamiliesApartAndGivesTheChosenOne)
 {
-    InsertRow(Path(), QStringLiteral("Parishioners"),
-              {{QStringLiteral("ID"), 8},
-               {QStringLiteral("Last Name"), QStringLiteral("Brown")},
-               {QStringLiteral("First Name"), QStringLiteral("Ann")},
-               {QStringLiteral("Envelope"), QStringLiteral("    18")}});
+    const struct
+    {
+        int id;
+        const char *last;
+        const char *envelope;
+        const char *city;
+    } more[] = {{8, "Smith", "    18", "Ottawa"},
+                {9, "Smith", "    19", "Kingston"},
+                {10, "Smith", "      ", "Ottawa"},
+                {11, "O'Brien", "    21", "Perth"}};
+    for (const auto &f : more)
+        InsertRow(Path(), QStringLiteral("Parishioners"),
+                  {{QStringLiteral("ID"), f.id},
+                   {QStringLiteral("Last Name"), QString::fromLatin1(f.last)},
+                   {QStringLiteral("First Name"), QStringLiteral("John")},
+                   {QStringLiteral("Envelope"), QString::fromLatin1(f.envelope)},
+                   {QStringLiteral("Street No"), QStringLiteral("14")},
+                   {QStringLiteral("Street Name"), QStringLiteral("Elm Street")},
+                   {QStringLiteral("City"), QString::fromLatin1(f.city)}});
     Open();
     auto *names = static_cast<QComboBox *>(Control(form.get(), QStringLiteral("Combo1")));
-    for (int twin = 0; twin < 2; ++twin) {
+    Box(QStringLiteral("DonName"))->setFocus();
+    const int first = names->findText(QStringLiteral("Smith, John"), Qt::MatchStartsWith);
+    ASSERT_GE(first, 0);
+    std::map<int, QString> shown;
+    for (int i = first; i < first + 3; ++i)
+        shown[names->itemData(i).toInt()] = names->itemText(i);
+    EXPECT_EQ(shown, (std::map<int, QString>{
+                         {8, QStringLiteral("Smith, John \u2014 Env. 18, 14 Elm Street, Ottawa")},
+                         {9, QStringLiteral("Smith, John \u2014 Env. 19, 14 Elm Street, Kingston")},
+                         {10, QStringLiteral("Smith, John \u2014 14 Elm Street, Ottawa")}}));
+
+    for (int twin = 0; twin < 3; ++twin) {
         Box(QStringLiteral("DonName"))->setFocus();
-        const int first = names->findText(QStringLiteral("Brown, Ann"));
-        ASSERT_GE(first, 0);
-        ASSERT_EQ(names->itemText(first + 1), QStringLiteral("Brown, Ann"));
         names->setCurrentIndex(first + twin);
         QTest::keyClick(names->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(form->DonorId(), names->itemData(first + twin).toInt()) << "entry " << first + twin;
@@ -560,18 +586,37 @@ TEST_F(DonEntriesFormTest, TheNameListGivesTheChosenOfTwoLookAlikeFamilies)
 
     // Typing moves the list to the first entry the text starts, so Down reaches the second look-alike.
     Box(QStringLiteral("DonName"))->setFocus();
-    QTest::keyClicks(names->lineEdit(), QStringLiteral("Brown, A"));
+    QTest::keyClicks(names->lineEdit(), QStringLiteral("Smith, J"));
     QTest::keyClick(names->lineEdit(), Qt::Key_Down);
-    const int second = names->findText(QStringLiteral("Brown, Ann")) + 1;
-    EXPECT_EQ(names->currentIndex(), second);
+    EXPECT_EQ(names->currentIndex(), first + 1);
     QTest::keyClick(names->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(form->DonorId(), names->itemData(second).toInt());
+    EXPECT_EQ(form->DonorId(), names->itemData(first + 1).toInt());
 
-    Box(QStringLiteral("DonName"))->setFocus();
-    names->setEditText(QStringLiteral("Bro"));
-    services.boxes.Answer(ui::MsgAnswer::OK);
-    QTest::keyClick(names->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("No parishioner selected."));
+    // A typed name takes its one family; a name three families bear, or a part of one, takes none.
+    const struct
+    {
+        const char *typed;
+        std::optional<int> donor;
+    } typed[] = {{"O'Brien, John", 11}, {"brown, ann", 5}, {"Smith, John", {}}, {"Bro", {}}};
+    for (const auto &c : typed) {
+        SCOPED_TRACE(c.typed);
+        Box(QStringLiteral("EnvelBox"))->setFocus();
+        Box(QStringLiteral("DonName"))->setFocus();
+        // Typed key by key, as a user does: nothing completes a name into the first family that bears it.
+        QTest::keyClicks(names->lineEdit(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(names->currentText().compare(QString::fromUtf8(c.typed), Qt::CaseInsensitive), 0);
+        const size_t boxes = services.boxes.Boxes().size();
+        if (!c.donor)
+            services.boxes.Answer(ui::MsgAnswer::OK);
+        QTest::keyClick(names->lineEdit(), Qt::Key_Return);
+        if (c.donor) {
+            EXPECT_EQ(form->DonorId(), *c.donor);
+            EXPECT_EQ(services.boxes.Boxes().size(), boxes);
+        } else {
+            EXPECT_FALSE(form->DonorId());
+            EXPECT_EQ(services.boxes.Last().text, QStringLiteral("No parishioner selected."));
+        }
+    }
 }
 
 TEST_F(DonEntriesFormTest, DeletingAFundsPledgesAsksAndRemovesItFromTheList)

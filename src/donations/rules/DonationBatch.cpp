@@ -6,6 +6,7 @@
 #include "db/Formats.h"
 #include "db/QueryDef.h"
 #include "shared/Envelope.h"
+#include "shared/FamilyChoice.h"
 
 #include <unordered_map>
 
@@ -93,15 +94,19 @@ std::optional<Donor> FindDonorById(const db::Database &parish, int familyId)
     return DonorOf(family);
 }
 
-std::vector<std::pair<QString, int>> DonorNames(const db::Database &parish)
+std::vector<DonorEntry> DonorNames(const db::Database &parish)
 {
-    std::vector<std::pair<QString, int>> names;
-    db::Recordset family = parish.OpenRecordset(
-        QStringLiteral(
-            "Select ID, [Last Name], [First Name] from Parishioners order by [Last Name], [First Name]"),
-        db::RecordsetType::Snapshot);
-    for (; !family.Eof(); family.MoveNext())
-        names.emplace_back(FamilyName(family), family.Field("ID").ToInt());
+    std::vector<DonorEntry> names;
+    db::Recordset family =
+        parish.OpenRecordset(QStringLiteral("Select ID, [Last Name], [First Name], Envelope, [Street No], "
+                                            "[Street Name], City from Parishioners order by [Last Name], "
+                                            "[First Name]"),
+                             db::RecordsetType::Snapshot);
+    for (; !family.Eof(); family.MoveNext()) {
+        const QString name = FamilyName(family);
+        names.push_back({name, shared::FamilyChoiceText(name, shared::FamilyPlaceOf(family)),
+                         family.Field("ID").ToInt()});
+    }
     return names;
 }
 

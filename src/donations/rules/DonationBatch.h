@@ -38,8 +38,16 @@ struct Donor
 // The first family with the envelope a user typed (trimmed, right-aligned to six, upper-cased).
 std::optional<Donor> FindDonorByEnvelope(const db::Database &parish, const QString &typed);
 std::optional<Donor> FindDonorById(const db::Database &parish, int familyId);
-// Every family for the name list: "Last, First" and its ID, in name order.
-std::vector<std::pair<QString, int>> DonorNames(const db::Database &parish);
+// One entry of the name list: the name a typed name is matched against ("Last, First"), the text the list
+// shows (the name with the family's envelope, street and city, as families can share a name) and the family.
+struct DonorEntry
+{
+    QString name;
+    QString shown;
+    int id = 0;
+};
+// Every family for the name list, in name order.
+std::vector<DonorEntry> DonorNames(const db::Database &parish);
 
 // One row of the batch grid.
 struct BatchLine
