@@ -6,6 +6,7 @@
 #include "shared/CUI.h"
 #include "shared/DialogOpener.h"
 #include "shared/DialogParts.h"
+#include "shared/FamilyChoice.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
@@ -283,6 +284,7 @@ void DonReportForm::FillFunds(QComboBox *combo)
         services().boxes.Error(e.Description());
     }
     combo->setCurrentIndex(-1);
+    shared::FitDropDownToEntries(*combo);
 }
 
 void DonReportForm::FillDonors()
@@ -291,16 +293,21 @@ void DonReportForm::FillDonors()
     m_combo2->clear();
     const ui::BusyCursor busy;
     try {
+        // Each donor with the family's place, as families can share a name.
+        const std::unordered_map<int, shared::FamilyPlace> places = shared::FamilyPlaces(m_database);
         db::Recordset donors = datastore::StoredQuery(m_database, QStringLiteral("FullNameQuery"))
                                    .OpenRecordset(db::RecordsetType::Snapshot);
-        for (; !donors.Eof(); donors.MoveNext())
-            m_combo2->addItem(donors.Field("Last Name").ToString() + QStringLiteral(", ") +
-                                  donors.Field("First Name").ToString(),
-                              donors.Field("ID").ToInt());
+        for (; !donors.Eof(); donors.MoveNext()) {
+            const int id = donors.Field("ID").ToInt();
+            const QString name = donors.Field("Last Name").ToString() + QStringLiteral(", ") +
+                                 donors.Field("First Name").ToString();
+            m_combo2->addItem(shared::FamilyChoiceText(name, places, id), id);
+        }
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());
     }
     m_combo2->setCurrentIndex(-1);
+    shared::FitDropDownToEntries(*m_combo2);
 }
 
 void DonReportForm::FillSchedules()
@@ -322,6 +329,7 @@ void DonReportForm::FillSchedules()
     if (m_chosenReport == kPledges)
         m_combo2->addItem(QStringLiteral("No Formal Pledge"));
     m_combo2->setCurrentIndex(-1);
+    shared::FitDropDownToEntries(*m_combo2);
 }
 
 void DonReportForm::ChooseInList(int index)

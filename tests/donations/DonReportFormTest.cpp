@@ -210,25 +210,25 @@ TEST_F(DonReportFormTest, EveryReportPrintsItsTemplateFilesAndSelection)
          QStringLiteral("({Donations.Donation Date} = Date(2026,12,14)) and ({Donations.Fund} = 'A')")},
         {kIndividual,
          [](auto &t) {
-             t.Choose("Combo2", QStringLiteral("O'Brien, Pat"));
+             t.Choose("Combo2", QStringLiteral("O'Brien, Pat \u2014 Env. 1"));
              t.Option("WeeklyOption");
          },
          "Taxrec10.rpt", kPPS, QStringLiteral("{Parishioners.ID} = 1")},
         {kIndividual,
          [](auto &t) {
              t.Option("MonthlyOption");
-             t.Choose("Combo2", QStringLiteral("Adams, Pat"));
+             t.Choose("Combo2", QStringLiteral("Adams, Pat \u2014 Env. 12"));
          },
          "Taxrec11.rpt", kPPS, QStringLiteral("{Parishioners.ID} = 2")},
         {kIndividual,
          [](auto &t) {
-             t.Choose("Combo2", QStringLiteral("Adams, Pat"));
+             t.Choose("Combo2", QStringLiteral("Adams, Pat \u2014 Env. 12"));
              t.Option("YearlyOption");
          },
          "Taxrec12.rpt", kPPS, QStringLiteral("{Parishioners.ID} = 2")},
         {kIndividual,
          [](auto &t) {
-             t.Choose("Combo2", QStringLiteral("Adams, Pat"));
+             t.Choose("Combo2", QStringLiteral("Adams, Pat \u2014 Env. 12"));
              t.Option("SummaryOption");
          },
          "Taxrec13.rpt", kPPP, QStringLiteral("{Parishioners.ID} = 2")},
@@ -517,17 +517,37 @@ TEST_F(DonReportFormTest, AnotherFolderReloadsTheLists)
     AddFamily(past + QStringLiteral("/Parishio.mdb"), 9, QStringLiteral("Zed"), QStringLiteral("     9"));
     Open();
     ChooseReport(kIndividual);
-    EXPECT_GE(static_cast<QComboBox *>(Widget("Combo2"))->findText(QStringLiteral("O'Brien, Pat")), 0);
+    EXPECT_GE(
+        static_cast<QComboBox *>(Widget("Combo2"))->findText(QStringLiteral("O'Brien, Pat \u2014 Env. 1")),
+        0);
     ASSERT_TRUE(dialog->OpenForm(past));
     EXPECT_EQ(dialog->ChosenReport(), -1);
     ChooseReport(kIndividual);
     auto *donors = static_cast<QComboBox *>(Widget("Combo2"));
-    EXPECT_EQ(donors->findText(QStringLiteral("O'Brien, Pat")), -1);
-    EXPECT_GE(donors->findText(QStringLiteral("Zed, Pat")), 0);
+    EXPECT_EQ(donors->findText(QStringLiteral("O'Brien, Pat"), Qt::MatchStartsWith), -1);
+    EXPECT_GE(donors->findText(QStringLiteral("Zed, Pat \u2014 Env. 9")), 0);
     Option("SummaryOption");
-    Choose("Combo2", QStringLiteral("Zed, Pat"));
+    Choose("Combo2", QStringLiteral("Zed, Pat \u2014 Env. 9"));
     EXPECT_EQ(Print().files.at(0), QStringLiteral("Parishio.mdb"));
     EXPECT_EQ(dialog->ReportFolder(), past);
+}
+
+// One donor's receipt: two families of one name are told apart by their envelope, and the receipt is the
+// chosen family's.
+TEST_F(DonReportFormTest, TheDonorListTellsLookAlikeFamiliesApart)
+{
+    AddFamily(Parish(), 3, QStringLiteral("O'Brien"), QStringLiteral("     7"));
+    Open();
+    ChooseReport(kIndividual);
+    auto *donors = static_cast<QComboBox *>(Widget("Combo2"));
+    const int first = donors->findText(QStringLiteral("O'Brien, Pat"), Qt::MatchStartsWith);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ((QStringList{donors->itemText(first), donors->itemText(first + 1)}),
+              (QStringList{QStringLiteral("O'Brien, Pat \u2014 Env. 1"),
+                           QStringLiteral("O'Brien, Pat \u2014 Env. 7")}));
+    Option("SummaryOption");
+    Choose("Combo2", QStringLiteral("O'Brien, Pat \u2014 Env. 7"));
+    EXPECT_TRUE(Print().selection.contains(QStringLiteral("{Parishioners.ID} = 3")));
 }
 
 // Each receipt print recomputes the families' totals of the dialog's folder and rebuilds the Tax rows of its
@@ -545,7 +565,7 @@ TEST_F(DonReportFormTest, ReceiptsRecomputeTotalsAndRebuildTheTaxTable)
     EXPECT_EQ(TaxRows(), (std::vector<QVariantList>{{1LL, 12.5}, {2LL, 5.0}}));
 
     ChooseReport(kIndividual);
-    Choose("Combo2", QStringLiteral("Adams, Pat"));
+    Choose("Combo2", QStringLiteral("Adams, Pat \u2014 Env. 12"));
     Option("MonthlyOption");
     Print();
     EXPECT_EQ(TaxRows(), (std::vector<QVariantList>{{2LL, 5.0}}));
@@ -672,7 +692,7 @@ TEST_F(DonReportFormTest, EveryJobRunsOnItsTemplate)
         if (number == kByEntryDate)
             Click(dialog.get(), QStringLiteral("DateAcceptButton"));
         if (number == kIndividual)
-            Choose("Combo2", QStringLiteral("O'Brien, Pat"));
+            Choose("Combo2", QStringLiteral("O'Brien, Pat \u2014 Env. 1"));
         if (number == kReminders)
             Choose("Combo2", QStringLiteral("All Schedules"));
         if (form)
