@@ -32,8 +32,9 @@ QVariant TagModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &row = m_rows[size_t(index.row())];
     if (role == Qt::TextAlignmentRole)
-        return index.column() == TagColumn ? QVariant(Qt::AlignCenter)
-                                           : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return index.column() == TagColumn        ? QVariant(Qt::AlignCenter)
+               : index.column() == EnvelopeColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -43,8 +44,12 @@ QVariant TagModel::data(const QModelIndex &index, int role) const
         return row.lastName;
     case FirstNameColumn:
         return row.firstName;
+    case EnvelopeColumn:
+        return row.envelope;
     case StreetColumn:
         return row.street;
+    case CityColumn:
+        return row.city;
     case IdColumn:
         return row.id;
     default:

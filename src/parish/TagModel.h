@@ -7,8 +7,9 @@
 
 namespace vestrel::parish {
 
-// The rows of the tagging grid: every family's tag, last name, first name and street, each row
-// holding its family's ID, so a row finds its family again whatever its text.
+// The rows of the tagging grid: every family's tag, last name, first name, envelope, street and city
+// (families can share a name), each row holding its family's ID, so a row finds its family again whatever its
+// text.
 class TagModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -18,10 +19,21 @@ public:
         QString tag; // "X", one blank, or two blanks for a Null tag
         QString lastName;
         QString firstName;
+        QString envelope;
         QString street;
+        QString city;
         int id = 0;
     };
-    enum Column { TagColumn, LastNameColumn, FirstNameColumn, StreetColumn, IdColumn, ColumnCount };
+    enum Column {
+        TagColumn,
+        LastNameColumn,
+        FirstNameColumn,
+        EnvelopeColumn,
+        StreetColumn,
+        CityColumn,
+        IdColumn,
+        ColumnCount
+    };
 
     using QAbstractTableModel::QAbstractTableModel;
 

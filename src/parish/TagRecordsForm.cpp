@@ -26,9 +26,9 @@ namespace {
 
 const QString kTagged = QStringLiteral("Tagged Records");
 
-// Shares of the grid's width by column, in 112ths: tag, last name, first name, street (the ID
-// column is not shown).
-constexpr std::array<int, 4> kShares = {11, 30, 30, 41};
+// Shares of the grid's width by column, in 112ths: tag, last name, first name, envelope, street and city (the
+// ID column is not shown). The envelope and city tell apart families of one name.
+constexpr std::array<int, 6> kShares = {6, 24, 18, 8, 32, 24};
 constexpr int kShareTotal = 112;
 
 } // namespace
@@ -36,7 +36,7 @@ constexpr int kShareTotal = 112;
 TagRecordsForm::TagRecordsForm(const ui::Services &services, const QString &dataDir, QWidget *parent)
     : PickerDialog(services, parent), m_dataDir(dataDir), m_model(new TagModel(this))
 {
-    shared::FixedDialog(this, QStringLiteral("TagRecordsForm"), QStringLiteral("Tag Records"), 5610, 6210);
+    shared::FixedDialog(this, QStringLiteral("TagRecordsForm"), QStringLiteral("Tag Records"), 9810, 6210);
     SetHelpContextID(28);
 
     auto *clearButton =
@@ -53,14 +53,18 @@ TagRecordsForm::TagRecordsForm(const ui::Services &services, const QString &data
     connect(exitButton, &QPushButton::clicked, this, &TagRecordsForm::accept);
     connect(cancelButton, &QPushButton::clicked, this, &TagRecordsForm::reject);
 
-    const QStringList headings = {QString(), QStringLiteral("Last Name"), QStringLiteral("First Name"),
-                                  QStringLiteral("Street")};
+    const QStringList headings = {QString(),
+                                  QStringLiteral("Last Name"),
+                                  QStringLiteral("First Name"),
+                                  QStringLiteral("Env."),
+                                  QStringLiteral("Street"),
+                                  QStringLiteral("City")};
     for (int i = 0; i < int(headings.size()); ++i)
         ui::NameMember(new ui::Panel3D(headings[i], this), QStringLiteral("SSPanel"), i);
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("Grid1"));
-    m_grid->setGeometry(ui::TwipsRect(120, 900, 5370, 5190));
+    m_grid->setGeometry(ui::TwipsRect(120, 900, 9570, 5190));
     m_grid->setModel(m_model);
     // The rows in the plain weight, so names and streets fit their columns.
     QFont plain = m_grid->font();
@@ -113,9 +117,10 @@ bool TagRecordsForm::OpenForm(const QString &folder, Answer ReturnForm)
         for (; !families.Eof(); families.MoveNext())
             rows.push_back({ShownTag(families.Field("UserTag").Value()),
                             families.Field("Last Name").ToString(), families.Field("First Name").ToString(),
+                            families.Field("Envelope").ToString().trimmed(),
                             families.Field("Street No").ToString() + QLatin1Char(' ') +
                                 families.Field("Street Name").ToString(),
-                            families.Field("ID").ToInt()});
+                            families.Field("City").ToString(), families.Field("ID").ToInt()});
         families.Close();
         m_model->SetRows(std::move(rows));
         m_transaction = std::make_unique<db::Transaction>();

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <tuple>
 
 using namespace vestrel;
 using parish::TagModel;
@@ -84,18 +86,40 @@ protected:
     std::vector<bool> answers;
 };
 
-TEST_F(TagRecordsTest, ListsEveryFamilyByLastNameWithItsTagAndID)
+// Families of one name are told apart by their envelope, street and city.
+TEST_F(TagRecordsTest, ListsEveryFamilyByLastNameWithItsTagPlaceAndID)
 {
+    const QString file = folders.DataDir() + QStringLiteral("/Parishio.mdb");
+    for (const auto &[id, envelope, city] :
+         {std::tuple{4, "    21", "Ottawa"}, std::tuple{5, "      ", "Perth"}})
+        test::InsertRow(file, QStringLiteral("Parishioners"),
+                        {{QStringLiteral("ID"), id},
+                         {QStringLiteral("Last Name"), QStringLiteral("Smith")},
+                         {QStringLiteral("First Name"), QStringLiteral("John")},
+                         {QStringLiteral("Envelope"), QString::fromLatin1(envelope)},
+                         {QStringLiteral("Street No"), QStringLiteral("10")},
+                         {QStringLiteral("Street Name"), QStringLiteral("Main St")},
+                         {QStringLiteral("City"), QString::fromLatin1(city)}});
     TagRecordsForm form(services, folders.DataDir());
     QAbstractItemModelTester tester(&form.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     Open(form);
     TagModel &model = form.Model();
     EXPECT_EQ(Column(model, TagModel::LastNameColumn),
-              (QStringList{"Adams", "Brown", "Collections", "Smith"}));
-    EXPECT_EQ(Column(model, TagModel::TagColumn), (QStringList{"  ", " ", "  ", "X"}));
-    EXPECT_EQ(Column(model, TagModel::StreetColumn),
-              (QStringList{"20 Main St", "30 Main St", " ", "10 Main St"}));
-    EXPECT_EQ(Column(model, TagModel::IdColumn), (QStringList{"2", "3", "0", "1"}));
+              (QStringList{"Adams", "Brown", "Collections", "Smith", "Smith", "Smith"}));
+    EXPECT_EQ(Column(model, TagModel::TagColumn).mid(0, 3), (QStringList{"  ", " ", "  "}));
+    EXPECT_EQ(Column(model, TagModel::IdColumn).mid(0, 3), (QStringList{"2", "3", "0"}));
+    // The three John Smiths of 10 Main St: by envelope and city.
+    std::set<QString> smiths;
+    for (int row = 3; row < 6; ++row) {
+        QStringList cells;
+        for (int column : {TagModel::IdColumn, TagModel::TagColumn, TagModel::FirstNameColumn,
+                           TagModel::EnvelopeColumn, TagModel::StreetColumn, TagModel::CityColumn})
+            cells << model.index(row, column).data().toString();
+        smiths.insert(cells.join(u'|'));
+    }
+    EXPECT_EQ(smiths, (std::set<QString>{"1|X|John||10 Main St|", "4|  |John|21|10 Main St|Ottawa",
+                                         "5|  |John||10 Main St|Perth"}));
+    EXPECT_EQ(Column(model, TagModel::EnvelopeColumn).at(2), QStringLiteral("LOOSE"));
     EXPECT_TRUE(form.findChild<QTableView *>(QStringLiteral("Grid1"))->isColumnHidden(TagModel::IdColumn));
     form.findChild<QPushButton *>(QStringLiteral("HelpButton"))->click();
     ASSERT_EQ(services.help.requests.size(), 1u);
