@@ -73,6 +73,10 @@ FamilyDonationsPanel::FamilyDonationsPanel(startup::AppState &state, const ui::S
     m_donTotal->setObjectName(QStringLiteral("DonTotal"));
     m_donTotal->setGeometry(ui::Px(30), ui::Px(330), ui::Px(720), ui::Px(240));
     m_donTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_donCount = new QLabel(this);
+    m_donCount->setObjectName(QStringLiteral("DonCount"));
+    m_donCount->setGeometry(TwipsRect(120, 3945, ui::Twips(width()) - 240, 285));
+    m_donCount->hide();
     hide();
 
     donations.Bind(m_donDate, QStringLiteral("Donation Date"));
@@ -89,11 +93,30 @@ void FamilyDonationsPanel::Open(int familyId)
 {
     m_familyId = familyId;
     m_mode = ViewMode;
+    LayOut(MayChangeDonations(m_state));
     show();
-    // A level that may not open Donations sees the gifts without the commands that change them.
-    m_buttons.ShowCommands(MayChangeDonations(m_state));
     ui::BusyCursor busy;
     Load();
+}
+
+void FamilyDonationsPanel::LayOut(bool posting)
+{
+    using ui::TwipsRect;
+    const int width = ui::Twips(this->width());
+    // A level that may not open Donations sees the gifts without the commands and the boxes that change them:
+    // the list takes their room, with its total on one line and how many gifts it lists below.
+    m_buttons.ShowCommands(posting);
+    for (QLineEdit *box : {m_donDate, m_donAmount, m_donFund})
+        box->setVisible(posting);
+    m_donCount->setVisible(!posting);
+    m_dbGrid1->setGeometry(TwipsRect(45, 540, width - 90, posting ? 2280 : 2880));
+    if (posting) {
+        m_donTotalPanel->setGeometry(TwipsRect(1680, 3255, 780, 630));
+        m_donTotal->setGeometry(ui::Px(30), ui::Px(330), ui::Px(720), ui::Px(240));
+    } else {
+        m_donTotalPanel->setGeometry(TwipsRect(45, 3510, width - 90, 330));
+        m_donTotal->setGeometry(ui::Px(780), ui::Px(45), ui::Px(width - 90 - 810), ui::Px(240));
+    }
 }
 
 void FamilyDonationsPanel::Close()
@@ -112,6 +135,7 @@ void FamilyDonationsPanel::ShowFamily(int familyId)
 void FamilyDonationsPanel::ShowTotal(db::Currency total)
 {
     m_donTotal->setText(ui::FormatMoney(total));
+    m_donCount->setText(QStringLiteral("Donations: ") + ui::FormatCount(m_donations.RecordCount()));
 }
 
 void FamilyDonationsPanel::Load()

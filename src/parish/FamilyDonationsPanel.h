@@ -68,6 +68,9 @@ protected:
 
 private:
     void Load();
+    // The panel for a level that may post gifts (the entry boxes beside a two-line total), or for one that
+    // may not (the list, its total on one line and its count).
+    void LayOut(bool posting);
     void BeginChange();
     void EndChange();
     void OpenFunds();
@@ -88,6 +91,7 @@ private:
     QLineEdit *m_donFund = nullptr;
     ui::Panel3D *m_donTotalPanel = nullptr;
     QLabel *m_donTotal = nullptr;
+    QLabel *m_donCount = nullptr;
 };
 
 } // namespace vestrel::parish

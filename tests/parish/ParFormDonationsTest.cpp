@@ -239,6 +239,50 @@ TEST_F(ParFormDonationsTest, TheFundBoxTakesTheFundPickedInTheFundsDialog)
               (std::vector<QVariantList>{{QStringLiteral(" "), 7.5}}));
 }
 
+// A level that may not post sees the gifts alone: no entry boxes, the total on one line and how many gifts
+// the list holds, which follow the family shown.
+TEST_F(ParFormDonationsTest, AReadOnlyPanelShowsNoEntryBoxesItsTotalOnOneLineAndItsCount)
+{
+    for (int week = 0; week < 3; ++week)
+        test::InsertRow(Parish(), QStringLiteral("Donations"),
+                        {{QStringLiteral("ID"), 5},
+                         {QStringLiteral("Donation Date"), QDate(2026, 1, 4).addDays(7 * week)},
+                         {QStringLiteral("Amount"), 33.0},
+                         {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    test::QueryRows(Parish(),
+                    QStringLiteral("update Parishioners set \"Total Donations\" = 1234567.5 where ID = 5"));
+    for (const auto &[level, posting] : {std::pair{2, true}, std::pair{3, false}, std::pair{4, false}}) {
+        SCOPED_TRACE(level);
+        state.gAccessLevel = static_cast<qint16>(level);
+        auto form = OpenPanel();
+        for (const char *name : {"DonDate", "DonAmount", "DonFund"})
+            EXPECT_EQ(Control(form.get(), QString::fromLatin1(name))->isVisible(), posting) << name;
+        auto *count = Find<QLabel>(form.get(), QStringLiteral("DonCount"));
+        EXPECT_EQ(count->isVisible(), !posting);
+        if (posting)
+            continue;
+        EXPECT_EQ(count->text(), QStringLiteral("Donations: 3"));
+        auto *total = Find<QLabel>(form.get(), QStringLiteral("DonTotal"));
+        const QWidget *panel = Control(form.get(), QStringLiteral("DonTotalPanel"));
+        EXPECT_EQ(total->text(), QStringLiteral("$1,234,567.50"));
+        // One line: the caption and the amount side by side in a panel one line high, the amount whole.
+        EXPECT_LT(panel->height(), 2 * panel->fontMetrics().height());
+        EXPECT_GE(total->width(), total->fontMetrics().horizontalAdvance(total->text()));
+        EXPECT_TRUE(panel->rect().contains(total->geometry()));
+        // The list takes the room of the boxes, above the total and the count.
+        const QWidget *grid = Control(form.get(), QStringLiteral("DBGrid1"));
+        EXPECT_LE(grid->geometry().bottom(), panel->geometry().top());
+        EXPECT_LE(panel->geometry().bottom(), count->geometry().top());
+        EXPECT_GT(grid->geometry().bottom(),
+                  Control(form.get(), QStringLiteral("DonDate"))->geometry().top());
+
+        // Another family: its own gifts counted.
+        form->Data(1).FindFirst(QStringLiteral("ID = 0"));
+        EXPECT_EQ(count->text(), QStringLiteral("Donations: 0"));
+        EXPECT_EQ(total->text(), QStringLiteral("$0.00"));
+    }
+}
+
 // Gifts, pledges and fund names belong to Donations: a level the login does not let open it sees them and
 // changes nothing, whatever key or button it tries.
 TEST_F(ParFormDonationsTest, OnlyLevelsThatOpenDonationsChangeGiftsPledgesAndFunds)
