@@ -19,6 +19,9 @@ namespace vestrel::report {
 // such a text is not drawn.
 inline constexpr char16_t kPendingText = u'\x1';
 
+// What a text tells its reader where a cut would lose the fact itself: a date, a person's name, an amount.
+enum class TextKind : unsigned char { Plain, Date, Name, Amount };
+
 struct TextElement
 {
     QRectF rect;
@@ -28,6 +31,7 @@ struct TextElement
     qreal size = 0;   // a point size smaller than the role's, for a text shrunk to its box; 0: the role's
     bool key = false; // from a key column of the template
     bool cut = false; // shortened with an ellipsis to fit its width
+    TextKind kind = TextKind::Plain;
 };
 
 struct LineElement

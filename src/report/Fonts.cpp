@@ -101,6 +101,11 @@ qreal PointMetrics::LineHeight() const
     return m_metrics.lineSpacing();
 }
 
+qreal PointMetrics::Ascent() const
+{
+    return m_metrics.ascent();
+}
+
 qreal PointMetrics::Width(const QString &text) const
 {
     return m_metrics.horizontalAdvance(text);
@@ -125,9 +130,14 @@ qreal PointMetrics::QuickWidth(const QString &text) const
     return sum;
 }
 
+bool PointMetrics::Fits(const QString &text, qreal width) const
+{
+    return QuickWidth(text) <= width * 0.97 || m_metrics.horizontalAdvance(text) <= width;
+}
+
 QString PointMetrics::Fit(const QString &text, qreal width) const
 {
-    if (QuickWidth(text) <= width * 0.97 || m_metrics.horizontalAdvance(text) <= width)
+    if (Fits(text, width))
         return text;
     return m_metrics.elidedText(text, Qt::ElideRight, width);
 }

@@ -39,7 +39,9 @@ class PointMetrics
 public:
     explicit PointMetrics(const QFont &font);
     qreal LineHeight() const;
+    qreal Ascent() const;
     qreal Width(const QString &text) const;
+    bool Fits(const QString &text, qreal width) const;
     // The text cut to the width, with an ellipsis where it was cut.
     QString Fit(const QString &text, qreal width) const;
     // Breaks a text into lines no wider than width; explicit line breaks are kept.

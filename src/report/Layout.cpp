@@ -25,13 +25,24 @@ db::Currency AmountOf(const Value &v)
                                            : db::Currency::FromUnits(std::llround(v.AsNumber() * 10000.0));
 }
 
-// A text for a single line: its line breaks become blanks, and a text wider than its place is cut with an
-// ellipsis rather than run into its neighbour.
-QString OneLine(QString text, const PointMetrics &metrics, qreal width)
+// A text for a single line: its line breaks become blanks.
+QString Flattened(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return metrics.Fit(text, width);
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
+// A text for a single line, and a text wider than its place cut with an ellipsis rather than run into its
+// neighbour.
+QString OneLine(const QString &text, const PointMetrics &metrics, qreal width)
+{
+    return metrics.Fit(Flattened(text), width);
+}
+
+// The smallest size a text takes to stay whole in its box, for a role of a size.
+qreal FloorSize(qreal full)
+{
+    return std::max<qreal>(5, full * 0.6);
 }
 
 // A band laid out on its own: elements from its top-left corner and the height it takes.
@@ -67,8 +78,17 @@ public:
         return shift;
     }
 
+    // Items side by side that grow from one height push the items below by the most any of them grew,
+    // not by their sum.
     void Grow(qreal from, qreal more)
     {
+        if (more > 0)
+            for (auto &[at, grown] : m_grown)
+                if (grown > 0 && std::abs(at - from) < 0.01) {
+                    m_extra += std::max<qreal>(0, more - grown);
+                    grown = std::max(grown, more);
+                    return;
+                }
         m_grown.emplace_back(from, more);
         m_extra += more;
     }
@@ -205,16 +225,27 @@ private:
     }
 
     // A text or field item: one line cut to its width, or wrapped lines that push the items below down.
-    void PlaceText(const TemplateItem &item, const QRectF &rect, const RowContext &ctx, BandShift &shift,
+    void PlaceText(const TemplateItem &item, QRectF rect, const RowContext &ctx, BandShift &shift,
                    BandOutput &out) const
     {
-        QString text = ItemText(item, ctx);
+        TextKind kind = item.shows;
+        QString text = ItemText(item, ctx, kind);
+        if (item.after)
+            rect.moveLeft(TextEnd(out) + item.rect.left());
         const RoleFont &roleFont = FontFor(item.font);
         const PointMetrics &metrics = roleFont.metrics;
         const qreal lineHeight = roleFont.lineHeight;
         const qreal height = rect.height() > 0 ? rect.height() : lineHeight;
+        if (text.isEmpty() && item.collapse) {
+            shift.Collapse(item);
+            return;
+        }
+        if (item.shrink && Shrink(item, text, rect, kind, out)) {
+            shift.Reach(rect.top() + height);
+            return;
+        }
         if (item.fit) {
-            Fit(item, text, rect, out);
+            Fit(item, text, rect, kind, out);
         } else if (item.wrap) {
             const QStringList lines = metrics.Wrap(text, rect.width());
             for (int i = 0; i < lines.size(); ++i)
@@ -223,12 +254,7 @@ private:
                                 lines[i], item.font, item.align});
             shift.Grow(item.rect.bottom() > item.rect.top() ? item.rect.bottom() : item.rect.top() + height,
                        std::max<qreal>(0, lines.size() * lineHeight - height));
-        } else if (text.isEmpty()) {
-            if (item.collapse) {
-                shift.Collapse(item);
-                return;
-            }
-        } else {
+        } else if (!text.isEmpty()) {
             bool cut = false;
             if (!text.startsWith(QChar(kPendingText))) {
                 const QString whole = text;
@@ -240,6 +266,7 @@ private:
             // A template's own words are always meant to be read whole.
             element.key = item.key || item.kind == ItemKind::Text;
             element.cut = cut;
+            element.kind = kind;
             out.elements.push_back(std::move(element));
         }
         shift.Reach(rect.top() + height);
@@ -247,17 +274,16 @@ private:
 
     // A text kept inside its box: wrapped at the role's size when it fits, else at the largest smaller size
     // that fits (down to a floor), its last line cut below that. The items below never move.
-    void Fit(const TemplateItem &item, const QString &text, const QRectF &rect, BandOutput &out) const
+    void Fit(const TemplateItem &item, const QString &text, const QRectF &rect, TextKind kind,
+             BandOutput &out) const
     {
-        const QFont roleFont = m_fonts.Font(item.font);
-        const qreal full = roleFont.pointSizeF() > 0 ? roleFont.pointSizeF() : 10;
-        const qreal floor = std::max<qreal>(5, full * 0.6);
+        const qreal full = FontFor(item.font).size;
+        const qreal floor = FloorSize(full);
         QStringList lines;
         qreal size = full, lineHeight = 0;
+        bool cut = false;
         for (;; size -= 0.5) {
-            QFont font = roleFont;
-            font.setPointSizeF(size);
-            const PointMetrics metrics(font);
+            const PointMetrics &metrics = Sized(item.font, size);
             lineHeight = metrics.LineHeight();
             lines = metrics.Wrap(text, rect.width());
             if (lines.size() * lineHeight <= rect.height() + 0.01 || size - 0.5 < floor) {
@@ -265,6 +291,7 @@ private:
                 if (lines.size() > room) {
                     lines = lines.mid(0, room);
                     lines.back() = metrics.Fit(lines.back() + QChar(0x2026), rect.width());
+                    cut = true;
                 }
                 break;
             }
@@ -274,11 +301,62 @@ private:
                                 lines[i], item.font, item.align};
             element.size = size < full ? size : 0;
             element.key = item.key;
+            element.cut = cut && i == lines.size() - 1;
+            element.kind = kind;
             out.elements.push_back(std::move(element));
         }
     }
 
-    QString ItemText(const TemplateItem &item, const RowContext &ctx) const
+    // A text too wide for its line, kept on it at the largest smaller size that fits (in half points, down to
+    // the floor) and on the baseline of the role's size. False when it fits as it is, or at no such size.
+    bool Shrink(const TemplateItem &item, const QString &text, const QRectF &rect, TextKind kind,
+                BandOutput &out) const
+    {
+        if (text.isEmpty() || text.startsWith(QChar(kPendingText)))
+            return false;
+        const QString line = Flattened(text);
+        const RoleFont &role = FontFor(item.font);
+        if (role.metrics.Fits(line, rect.width()))
+            return false;
+        // A text's width goes with its size, so the first size tried is all but the one that fits.
+        const qreal guess = std::floor(2 * role.size * rect.width() / role.metrics.Width(line)) / 2;
+        for (qreal size = std::min(role.size - 0.5, guess); size >= FloorSize(role.size); size -= 0.5) {
+            const PointMetrics &metrics = Sized(item.font, size);
+            if (!metrics.Fits(line, rect.width()))
+                continue;
+            TextElement element{QRectF(rect.left(), rect.top() + role.metrics.Ascent() - metrics.Ascent(),
+                                       rect.width(), metrics.LineHeight()),
+                                line, item.font, item.align};
+            element.size = size;
+            element.key = item.key;
+            element.kind = kind;
+            out.elements.push_back(std::move(element));
+            return true;
+        }
+        return false;
+    }
+
+    // Where the text shown last in a band ends, for an item placed after it; the band's left edge when
+    // there is none.
+    qreal TextEnd(const BandOutput &out) const
+    {
+        for (auto it = out.elements.rbegin(); it != out.elements.rend(); ++it) {
+            const auto *t = std::get_if<TextElement>(&*it);
+            if (!t)
+                continue;
+            const PointMetrics &metrics = t->size > 0 ? Sized(t->font, t->size) : FontFor(t->font).metrics;
+            const qreal width = std::min(metrics.Width(t->text), t->rect.width());
+            if (t->align & Qt::AlignRight)
+                return t->rect.right();
+            if (t->align & Qt::AlignHCenter)
+                return t->rect.center().x() + width / 2;
+            return t->rect.left() + width;
+        }
+        return 0;
+    }
+
+    // The text an item shows; a field's value also tells a date or an amount that the item's format did not.
+    QString ItemText(const TemplateItem &item, const RowContext &ctx, TextKind &kind) const
     {
         if (item.kind == ItemKind::Text)
             return item.text;
@@ -288,7 +366,12 @@ private:
             m_deferred.push_back({&item, ctx});
             return mark;
         }
-        return FormatValue(Eval(item.text, ctx), item.format);
+        const Value value = Eval(item.text, ctx);
+        if (kind == TextKind::Plain && value.Kind() == ValueKind::Date)
+            kind = TextKind::Date;
+        else if (kind == TextKind::Plain && value.Kind() == ValueKind::Currency)
+            kind = TextKind::Amount;
+        return FormatValue(value, item.format);
     }
 
     // Starts a page: its footer reserved at the bottom and, unless the report header comes first, its header.
@@ -618,16 +701,32 @@ private:
     {
         PointMetrics metrics;
         qreal lineHeight;
+        qreal size; // in points
     };
     const RoleFont &FontFor(const QString &role) const
     {
         auto it = m_roleFonts.find(role);
         if (it == m_roleFonts.end()) {
-            PointMetrics metrics(m_fonts.Font(role));
+            const QFont font = m_fonts.Font(role);
+            PointMetrics metrics(font);
             const qreal height = metrics.LineHeight();
-            it = m_roleFonts.emplace(role, RoleFont{std::move(metrics), height}).first;
+            const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : 10;
+            it = m_roleFonts.emplace(role, RoleFont{std::move(metrics), height, size}).first;
         }
         return it->second;
+    }
+
+    // A role's font at another size (in half points), for texts that shrink.
+    const PointMetrics &Sized(const QString &role, qreal size) const
+    {
+        const std::pair<QString, int> key(role, int(std::lround(size * 2)));
+        auto it = m_sized.find(key);
+        if (it == m_sized.end()) {
+            QFont font = m_fonts.Font(role);
+            font.setPointSizeF(key.second / 2.0);
+            it = m_sized.emplace(key, std::make_unique<PointMetrics>(font)).first;
+        }
+        return *it->second;
     }
 
     void FillPageCounts()
@@ -684,6 +783,7 @@ private:
     LayoutOptions m_options;
     FontTable m_fonts;
     mutable std::map<QString, RoleFont> m_roleFonts;
+    mutable std::map<std::pair<QString, int>, std::unique_ptr<PointMetrics>> m_sized;
     mutable std::map<QString, ImageElement> m_pictures;
     mutable std::vector<Deferred> m_deferred;
     Document m_doc;

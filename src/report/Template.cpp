@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -93,6 +94,8 @@ public:
         item.collapse = o.value(QLatin1String("collapse")).toBool(false);
         item.key = o.value(QLatin1String("key")).toBool(false);
         item.fit = o.value(QLatin1String("fit")).toBool(false);
+        item.after = o.value(QLatin1String("after")).toBool(false);
+        item.shrink = o.value(QLatin1String("shrink")).toBool(false);
         if (item.fit && (!item.wrap || item.rect.height() <= 0))
             Fail(where, QStringLiteral("\"fit\" needs \"wrap\" and a height"));
         const QString align = Text(o, "align", where);
@@ -397,6 +400,58 @@ void CheckFontRoles(const Reader &r, const Template &t)
                 r.Fail(where, QStringLiteral("unknown font role \"%1\"").arg(item.font));
 }
 
+// A field that holds a person's name: the register's and the family's names, and the parents, sponsors,
+// witnesses and spouses a register names. A street's, a fund's or a ministry's name is none.
+bool NamesAPerson(const QString &field)
+{
+    static const QStringList endings = {
+        QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Middle Name"),
+        QStringLiteral("Confirmation Name"), QStringLiteral("Salutation"), QStringLiteral("Spouse"),
+        QStringLiteral("Couple"), QStringLiteral("Father"), QStringLiteral("Mother"), QStringLiteral("Sponsor"),
+        QStringLiteral("Witness")};
+    const QString name = field.trimmed();
+    return std::any_of(endings.begin(), endings.end(),
+                       [&name](const QString &e) { return name.endsWith(e, Qt::CaseInsensitive); });
+}
+
+// Whether an expression shows a person's name: it reads a name field, itself or through a formula of the
+// template (as far as a few formulas deep, which no real template exceeds).
+bool ShowsAName(const Template &t, const QString &expr, int depth = 0)
+{
+    static const QRegularExpression reference(QStringLiteral("\\{\\s*(@?)([^{}]*)\\}"));
+    for (auto it = reference.globalMatch(expr); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedView(1).isEmpty()) {
+            if (NamesAPerson(m.captured(2).section(QLatin1Char('.'), 1)))
+                return true;
+        } else if (const TemplateFormula *f = t.FindFormula(m.captured(2).trimmed());
+                   f && depth < 4 && ShowsAName(t, f->expr, depth + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What each field shows that a cut would lose, for the layout checks.
+void MarkWholeFacts(Template &t)
+{
+    std::vector<TemplateBand *> bands = {&t.reportHeader, &t.pageHeader, &t.detail, &t.reportFooter,
+                                         &t.pageFooter};
+    for (TemplateGroup &g : t.groups)
+        bands.insert(bands.end(), {&g.header, &g.footer, &g.continued});
+    for (TemplateBand *band : bands)
+        for (TemplateItem &item : band->items) {
+            if (item.kind != ItemKind::Field)
+                continue;
+            if (item.format == QLatin1String("date") || item.format == QLatin1String("longdate"))
+                item.shows = TextKind::Date;
+            else if (item.format == QLatin1String("money") || item.format == QLatin1String("number"))
+                item.shows = TextKind::Amount;
+            else if (ShowsAName(t, item.text))
+                item.shows = TextKind::Name;
+        }
+}
+
 // The label sheet of a label template.
 void ReadLabels(const Reader &r, const QJsonObject &o, Template &t)
 {
@@ -437,6 +492,7 @@ Template ParseTemplate(const QByteArray &json, const QString &fileName)
     ReadFormulas(r, o, t);
     ReadGroupsAndBands(r, o, t);
     CheckFontRoles(r, t);
+    MarkWholeFacts(t);
     if (t.layout == LayoutKind::Labels)
         ReadLabels(r, o, t);
     return t;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/Document.h"
 #include "report/Fonts.h"
 #include "report/ReportError.h"
 
@@ -45,10 +46,16 @@ namespace vestrel::report {
 // A band is {"height", "when"?: condition, "newPage"?: true, "items": [...]}; an item is one of
 //   {"text": literal | "expr": expression, "x", "y", "w", "h"?, "font"?: role, "align"?: "left" | "center" |
 //    "right", "format"?: "money" | "count" | "number" | "date" | "longdate", "wrap"?: true, "when"?:
-//    condition, "key"?: true, "fit"?: true}
+//    condition, "key"?: true, "fit"?: true, "shrink"?: true, "after"?: true}
 //   "key" marks a column the reader relies on whole (a reference, telephone, amount, date, time): the layout
 //   checks report it when it is cut. "fit" keeps a wrapped text inside its box ("h"): it takes a smaller
-//   size when its lines would not fit, and never pushes the items below it.
+//   size when its lines would not fit, and never pushes the items below it. "shrink" keeps a text too
+//   wide for its line on that line at a smaller size (on the same baseline), down to 60% of its role's
+//   size; only a text wider still wraps (or is cut). "after" places an item after
+//   the text shown last before it in the band, "x" then being the gap ("Smith" then "(continued)").
+//   The checks also report a date, an amount or a person's name cut short: a "date" or "longdate" format
+//   or a date value, a "money" or "number" format or a money value, and a field of a person's name, read
+//   directly or through the template's own formulas.
 //   {"line": [x1, y1, x2, y2], "width"?}      {"image": file in the program folder, "x", "y", "w", "h"}
 // Letters and forms print one record a page (the detail band); a form without tables prints one page.
 
@@ -70,6 +77,9 @@ struct TemplateItem
     bool collapse = false; // when empty or left out, the items below it move up into its line
     bool key = false;      // a column read whole: cutting it is a layout fault
     bool fit = false;      // with wrap: stays inside its box, shrinking its size to fit
+    bool shrink = false;   // a smaller size on one line before a wrap or a cut
+    bool after = false;    // x counts from the end of the text shown last before it in the band
+    TextKind shows = TextKind::Plain; // a date, name or amount by its format or the fields it names
     qreal lineWidth = 0.5;
 };
 

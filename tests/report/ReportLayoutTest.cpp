@@ -657,6 +657,136 @@ TEST_F(ReportLayoutTest, AFittedTextStaysInsideItsBox)
     }
 }
 
+// A name too wide for its line first takes a smaller size on the same baseline, and only when it does not
+// fit even at the smallest size takes a second line inside its box; nothing below it moves.
+TEST_F(ReportLayoutTest, AShrinkingTextKeepsItsLineBeforeItTakesASecond)
+{
+    WriteTemplate(QStringLiteral("Shrunk"), R"json({
+      "layout": "form",
+      "page": {"margins": [0, 0, 0, 0]},
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "bands": {"detail": {"height": 700, "items": [
+        {"expr": "{Parishioners.Remarks}", "x": 100, "y": 100, "w": 200, "h": 32, "font": "title",
+         "wrap": true, "fit": true, "shrink": true},
+        {"expr": "{Parishioners.Remarks}", "x": 100, "y": 200, "w": 200, "font": "title", "shrink": true},
+        {"text": "and", "x": 100, "y": 134, "w": 200}]}}
+    })json");
+    AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
+    const FontTable fonts;
+    const PointMetrics full(fonts.Font(QStringLiteral("title")));
+    const qreal fullSize = fonts.Face(QStringLiteral("title")).size;
+    const std::tuple<QString, int, bool> cases[] = {
+        {QStringLiteral("Maximilian Bergeron"), 1, false},                   // fits as it is
+        {QStringLiteral("Maximilian Montgomery-Bergeron"), 1, true},         // a smaller size
+        {QStringLiteral("Maximilian Anthony Bartholomew Bergeron"), 2, true}, // too wide for any size
+    };
+    for (const auto &[remarks, lines, shrunk] : cases) {
+        SCOPED_TRACE(remarks.toStdString());
+        QueryRows(ParishFile(), QStringLiteral("UPDATE Parishioners SET Remarks = ?"), {remarks});
+        ReportControl control = Control(QStringLiteral("Shrunk"));
+        ASSERT_EQ(control.SetAction(1).toStdString(), "");
+        const Page &page = control.LastDocument()->pages.at(0);
+        std::vector<const TextElement *> boxed, single;
+        for (const Element &e : page.elements) {
+            const auto &t = std::get<TextElement>(e);
+            if (t.text == QLatin1String("and"))
+                EXPECT_DOUBLE_EQ(t.rect.top(), 134);
+            else
+                (t.rect.top() < 190 ? boxed : single).push_back(&t);
+        }
+        ASSERT_EQ(int(boxed.size()), lines);
+        QString joined;
+        for (const TextElement *t : boxed) {
+            EXPECT_EQ(t->size > 0, shrunk);
+            EXPECT_GE(t->size, shrunk ? fullSize * 0.6 : 0);
+            EXPECT_LE(t->rect.bottom(), 132.01);
+            EXPECT_FALSE(t->cut);
+            QFont font = fonts.Font(QStringLiteral("title"));
+            if (t->size > 0)
+                font.setPointSizeF(t->size);
+            EXPECT_LE(PointMetrics(font).Width(t->text), 200.0);
+            joined += (joined.isEmpty() ? QString() : QStringLiteral(" ")) + t->text;
+        }
+        EXPECT_EQ(joined, remarks);
+        if (lines == 1 && shrunk) {
+            QFont font = fonts.Font(QStringLiteral("title"));
+            font.setPointSizeF(boxed[0]->size);
+            EXPECT_NEAR(boxed[0]->rect.top() + PointMetrics(font).Ascent(), 100 + full.Ascent(), 0.01)
+                << "on the baseline of the full size";
+        }
+        // Without room for a second line, a text that no size fits is cut, and says so.
+        ASSERT_EQ(single.size(), 1u);
+        EXPECT_EQ(single[0]->cut, lines > 1);
+        EXPECT_EQ(single[0]->size > 0, lines == 1 && shrunk);
+    }
+}
+
+// A mark placed after a text follows the end of whatever that text turned out to be.
+TEST_F(ReportLayoutTest, AnItemAfterATextFollowsItsEnd)
+{
+    WriteTemplate(QStringLiteral("After"), R"json({
+      "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "selection": "{Parishioners.ID} <> 0",
+      "sort": ["+{Parishioners.ID}"],
+      "bands": {"detail": {"height": 16, "items": [
+        {"expr": "{Parishioners.Remarks}", "x": 0, "y": 2, "w": 400, "font": "bold", "when": "{Parishioners.ID} = 1"},
+        {"expr": "{Parishioners.First Name}", "x": 0, "y": 2, "w": 400, "align": "center", "when": "{Parishioners.ID} = 2"},
+        {"text": "(continued)", "x": 6, "y": 3, "w": 100, "font": "small", "after": true}]}}
+    })json");
+    AddFamily(1, QStringLiteral("x"), QStringLiteral("x"));
+    AddFamily(2, QStringLiteral("x"), QStringLiteral("Bartholomew"));
+    QueryRows(ParishFile(), QStringLiteral("UPDATE Parishioners SET Remarks = ? WHERE ID = 1"),
+              {QStringLiteral("Wednesday, 30 September 2026")});
+    ReportControl control = Control(QStringLiteral("After"));
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    const Document &doc = *control.LastDocument();
+    const FontTable fonts;
+    const std::tuple<QString, QString, qreal> rows[] = {
+        {QStringLiteral("Wednesday, 30 September 2026"), QStringLiteral("bold"), 36},
+        {QStringLiteral("Bartholomew"), QStringLiteral("body"), 36 + 200}};
+    std::vector<qreal> marks;
+    for (const Element &e : doc.pages.at(0).elements)
+        if (const auto *t = std::get_if<TextElement>(&e); t && t->text == QLatin1String("(continued)"))
+            marks.push_back(t->rect.left());
+    ASSERT_EQ(marks.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const auto &[text, role, left] = rows[i];
+        const qreal width = PointMetrics(fonts.Font(role)).Width(text);
+        const qreal end = i == 0 ? left + width : left + width / 2;
+        EXPECT_NEAR(marks[i], end + 6, 0.01) << text.toStdString();
+    }
+    EXPECT_TRUE(CheckLayout(doc).empty());
+}
+
+// Texts side by side that both wrap push the line below them by the taller of the two, not by both.
+TEST_F(ReportLayoutTest, SideBySideWrapsPushTheNextLineByTheTaller)
+{
+    WriteTemplate(QStringLiteral("Columns"), R"json({
+      "layout": "form",
+      "page": {"margins": [0, 0, 0, 0]},
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "bands": {"detail": {"height": 700, "items": [
+        {"expr": "{Parishioners.Remarks}", "x": 0, "y": 100, "w": 100, "wrap": true},
+        {"expr": "{Parishioners.Remarks} + ' ' + {Parishioners.Remarks}", "x": 200, "y": 100, "w": 100, "wrap": true},
+        {"text": "Below", "x": 0, "y": 120, "w": 100}]}}
+    })json");
+    AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
+    QueryRows(ParishFile(), QStringLiteral("UPDATE Parishioners SET Remarks = ?"),
+              {QStringLiteral("one two three four five six seven eight nine ten eleven")});
+    ReportControl control = Control(QStringLiteral("Columns"));
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    const Page &page = control.LastDocument()->pages.at(0);
+    qreal lowest = 0;
+    for (const Element &e : page.elements)
+        if (const auto &t = std::get<TextElement>(e); t.text != QLatin1String("Below"))
+            lowest = std::max(lowest, t.rect.bottom());
+    const TextElement *below = FindText(page, QStringLiteral("Below"));
+    ASSERT_NE(below, nullptr);
+    const qreal line = PointMetrics(FontTable().Font(QStringLiteral("body"))).LineHeight();
+    EXPECT_NEAR(below->rect.top(), lowest + 20 - line, 0.01);
+}
+
 // The layout checks find each fault once and pass a clean page.
 TEST(LayoutCheckTest, FindsOverprintsRulesOffPageAndCutKeys)
 {
