@@ -382,8 +382,15 @@ TEST_F(ReportLayoutTest, AGroupHeaderIsNotLeftAloneAtTheFootOfAPage)
 
 TEST_F(ReportLayoutTest, TextWiderThanItsPlaceIsCutVisibly)
 {
+    WriteTemplate(QStringLiteral("Narrow"), R"json({
+      "layout": "list",
+      "fonts": {"body": {"family": "DejaVu Sans", "size": 9}},
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "formulas": {"Name": "''"},
+      "bands": {"detail": {"height": 13, "items": [{"expr": "{@Name}", "x": 0, "y": 1, "w": 220}]}}
+    })json");
     AddFamily(1, QStringLiteral("Featherstonehaugh"), QStringLiteral("Bartholomew"));
-    ReportControl control = Control(QStringLiteral("Parish4"));
+    ReportControl control = Control(QStringLiteral("Narrow"));
     control.Formulas[3] = QStringLiteral(
         "Name= {Parishioners.Last Name} + ', ' + {Parishioners.First Name} + ' ' + "
         "{Parishioners.First Name} + ' ' + {Parishioners.First Name} + ' ' + {Parishioners.First Name}");
