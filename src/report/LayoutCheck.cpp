@@ -95,6 +95,10 @@ QString LayoutFault::Describe() const
         return where + QStringLiteral("\"%1\" leaves the page").arg(text);
     case LayoutFaultKind::KeyCut:
         return where + QStringLiteral("key column cut: \"%1\"").arg(text);
+    case LayoutFaultKind::FactCut: {
+        const char *fact = what == TextKind::Date ? "date" : what == TextKind::Name ? "name" : "amount";
+        return where + QStringLiteral("%1 cut: \"%2\"").arg(QLatin1String(fact), text);
+    }
     }
     return where + text;
 }
@@ -112,8 +116,10 @@ std::vector<LayoutFault> CheckLayout(const Document &doc)
                 if (t->text.trimmed().isEmpty())
                     continue;
                 texts.push_back({inker.Box(*t), t});
-                if (t->key && t->cut)
+                if (t->cut && t->key)
                     faults.push_back({LayoutFaultKind::KeyCut, p, t->text, {}, texts.back().box});
+                else if (t->cut && t->kind != TextKind::Plain)
+                    faults.push_back({LayoutFaultKind::FactCut, p, t->text, {}, texts.back().box, t->kind});
             } else if (const auto *l = std::get_if<LineElement>(&e)) {
                 rules.push_back(l->line);
             }

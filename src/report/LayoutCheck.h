@@ -9,9 +9,10 @@
 namespace vestrel::report {
 
 // What a laid-out page must never show: overprinted texts, a text across a rule or frame, a text off the
-// page, and a key column cut short. Found from the texts' inked boxes (the text's own width inside its
-// item, by its alignment), not from the items' boxes, so a wide but short field does not count.
-enum class LayoutFaultKind { Overlap, AcrossRule, OffPage, KeyCut };
+// page, a key column cut short, and a date, a person's name or an amount cut short. Found from the texts'
+// inked boxes (the text's own width inside its item, by its alignment), not from the items' boxes, so a
+// wide but short field does not count.
+enum class LayoutFaultKind { Overlap, AcrossRule, OffPage, KeyCut, FactCut };
 
 struct LayoutFault
 {
@@ -20,6 +21,7 @@ struct LayoutFault
     QString text;
     QString other; // the other text of an overlap
     QRectF box;    // the text's inked box
+    TextKind what = TextKind::Plain; // of a fact cut: a date, a name or an amount
     QString Describe() const;
 };
 

@@ -3,6 +3,7 @@
 
 #include "report/Layout.h"
 #include "report/LayoutCheck.h"
+#include "report/Template.h"
 
 #include <QFile>
 #include <QTextLayout>
@@ -797,10 +798,12 @@ TEST_F(ReportLayoutTest, SideBySideWrapsPushTheNextLineByTheTaller)
 // The layout checks find each fault once and pass a clean page.
 TEST(LayoutCheckTest, FindsOverprintsRulesOffPageAndCutKeys)
 {
-    const auto text = [](qreal x, qreal y, const QString &s, bool key = false, bool cut = false) {
+    const auto text = [](qreal x, qreal y, const QString &s, bool key = false, bool cut = false,
+                         TextKind kind = TextKind::Plain) {
         TextElement t{QRectF(x, y, 200, 12), s, QStringLiteral("body"), Qt::AlignLeft};
         t.key = key;
         t.cut = cut;
+        t.kind = kind;
         return t;
     };
     Document doc;
@@ -810,19 +813,58 @@ TEST(LayoutCheckTest, FindsOverprintsRulesOffPageAndCutKeys)
                              LineElement{QLineF(36, 53, 576, 53), 0.5},
                              text(36, 80, QStringLiteral("Brown")),
                              text(300, 80, QStringLiteral("(613) 533-68\u2026"), true, true),
-                             text(36, 100, QStringLiteral("Cut name\u2026"), false, true)};
+                             text(36, 100, QStringLiteral("Cut remark\u2026"), false, true),
+                             text(36, 120, QStringLiteral("Wednesday, 30 Septem\u2026"), false, true, TextKind::Date),
+                             text(36, 140, QStringLiteral("Montgomery-Whitf\u2026"), false, true, TextKind::Name),
+                             text(36, 160, QStringLiteral("Montgomery-Whitfield"), false, false, TextKind::Name),
+                             text(36, 180, QStringLiteral("$99,99\u2026"), false, true, TextKind::Amount)};
     doc.pages[1].elements = {
         text(36, 36, QStringLiteral("$139,700.00")), text(70, 37, QStringLiteral("$112,250.00")),
         LineElement{QLineF(36, 42, 576, 42), 0.5}, text(580, 300, QStringLiteral("Wide total")),
         text(36, 785, QStringLiteral("Below"))};
     std::vector<std::pair<LayoutFaultKind, int>> found;
-    for (const LayoutFault &f : CheckLayout(doc))
+    QStringList cutFacts;
+    for (const LayoutFault &f : CheckLayout(doc)) {
         found.emplace_back(f.kind, f.page);
-    // Both totals cross the rule and each other; two texts leave the page.
+        if (f.kind == LayoutFaultKind::FactCut)
+            cutFacts << f.Describe().section(QStringLiteral(": "), 1);
+    }
+    // Both totals cross the rule and each other; two texts leave the page; a plain remark may be cut.
     const std::vector<std::pair<LayoutFaultKind, int>> expected = {
-        {LayoutFaultKind::KeyCut, 0},     {LayoutFaultKind::AcrossRule, 1}, {LayoutFaultKind::Overlap, 1},
+        {LayoutFaultKind::KeyCut, 0},     {LayoutFaultKind::FactCut, 0},    {LayoutFaultKind::FactCut, 0},
+        {LayoutFaultKind::FactCut, 0},    {LayoutFaultKind::AcrossRule, 1}, {LayoutFaultKind::Overlap, 1},
         {LayoutFaultKind::AcrossRule, 1}, {LayoutFaultKind::OffPage, 1},    {LayoutFaultKind::OffPage, 1}};
     EXPECT_EQ(found, expected);
+    EXPECT_EQ(cutFacts, QStringList({QStringLiteral("date cut: \"Wednesday, 30 Septem\u2026\""),
+                                     QStringLiteral("name cut: \"Montgomery-Whitf\u2026\""),
+                                     QStringLiteral("amount cut: \"$99,99\u2026\"")}));
+}
+
+// What a field shows, for the checks: a date or an amount by its format, a person's name by the fields it
+// reads, itself or through the template's formulas; a street, a fund or a ministry is no one's name.
+TEST(LayoutCheckTest, TemplatesKnowTheDatesNamesAndAmountsTheyShow)
+{
+    const std::pair<const char *, TextKind> cases[] = {
+        {R"({"expr": "{Parishioners.Birth Date}", "format": "longdate")", TextKind::Date},
+        {R"({"expr": "{Parishioners.Total Donations}", "format": "money")", TextKind::Amount},
+        {R"({"expr": "{Parishioners.Last Name}")", TextKind::Name},
+        {R"({"expr": "{@Name} + ' (continued)'")", TextKind::Name},
+        {R"({"expr": "{@Parents}")", TextKind::Name},
+        {R"({"expr": "{Baptism.First Sponsor}")", TextKind::Name},
+        {R"({"expr": "{Parishioners.Street Name}")", TextKind::Plain},
+        {R"({"expr": "{Funds.Name}")", TextKind::Plain},
+        {R"({"expr": "{@Title}")", TextKind::Plain},
+        {R"({"text": "Last Name")", TextKind::Plain},
+    };
+    for (const auto &[item, kind] : cases) {
+        SCOPED_TRACE(item);
+        const QByteArray json = QByteArray(R"({"layout": "list", "formulas": {
+            "Name": "{Parishioners.Last Name} + ', ' + {Parishioners.First Name}",
+            "Parents": "{@Name} + ' and ' + {@Title}", "Title": "'Parents'"},
+            "bands": {"detail": {"items": [)") + item + R"(, "w": 100}]}}})";
+        const Template t = ParseTemplate(json, QStringLiteral("Kinds.json"));
+        EXPECT_EQ(t.detail.items.at(0).shows, kind);
+    }
 }
 
 TEST(FormatValueTest, FormatsMoneyCountsAndDates)

@@ -1,4 +1,5 @@
 #include "datastore/DbCreator.h"
+#include "db/Formats.h"
 #include "report/LayoutCheck.h"
 #include "report/ReportTestBase.h"
 #include "report/Template.h"
@@ -13,16 +14,14 @@ using namespace report;
 
 constexpr int kFamilies = 14;
 
-// Values as a parish office has them at their longest: hyphenated names, accents and apostrophes, telephone
-// numbers with extensions, schools and churches by their full names, remarks of a paragraph.
-const QStringList kLastNames = {QStringLiteral("Fitzgerald-O'Sullivan"),
-                                QStringLiteral("Wójcik"),
-                                QStringLiteral("St-Onge"),
-                                QStringLiteral("Nguyen"),
-                                QStringLiteral("Vandenberghe-Leclerc"),
-                                QStringLiteral("MacDonald")};
-const QStringList kFirstNames = {QStringLiteral("Marie-Thérèse"), QStringLiteral("Jean-François"),
-                                 QStringLiteral("Bartholomew"), QStringLiteral("Anne")};
+// Values as a parish office has them at their longest: every name part as long as its field allows, with
+// hyphens, accents and apostrophes, telephone numbers with extensions, schools and churches by their full
+// names, remarks of a paragraph, the longest date of the locale and amounts of $99,999.99.
+const QStringList kLastNames = {QStringLiteral("Vandenberghe-Leclerc"), QStringLiteral("Montgomery-Whitfield"),
+                                QStringLiteral("MacDonald-Wojciechow"), QStringLiteral("D'Arcy-Vandermeersch")};
+const QStringList kFirstNames = {QStringLiteral("Marie-Thérèse-Louise"), QStringLiteral("Jean-François-Xavier"),
+                                 QStringLiteral("Bartholomew-Emmanuel")};
+const QString kMiddleName = QStringLiteral("Anthony Bartholomew Maximilian Wenceslas");
 const QStringList kTexts = {
     QStringLiteral("École catholique Sainte-Marguerite-Bourgeoys de Kingston"),
     QStringLiteral("Cathedral of St. Mary of the Immaculate Conception, Kingston"),
@@ -35,6 +34,24 @@ const QString kRemarks = QStringLiteral(
     "Annotation sent to the parish of baptism on 12 May 2025. Name changed by deed poll in 2019; the "
     "certificate shows the name now in use. Copy of the civil marriage certificate held in the office.\n"
     "Dispensation from disparity of cult granted by the chancery, Prot. No. 2025/118.");
+constexpr double kLongestAmount = 99999.99;
+
+// The date whose long form is the widest in the locale (a Wednesday in September, in English).
+QDate LongestDate()
+{
+    static const QDate longest = [] {
+        const PointMetrics metrics(FontTable().Font(QStringLiteral("bold")));
+        QDate widest;
+        qreal most = 0;
+        for (QDate d(1999, 1, 1); d.year() < 2027; d = d.addDays(1))
+            if (const qreal width = metrics.Width(db::FormatLongDate(d)); width > most) {
+                most = width;
+                widest = d;
+            }
+        return widest;
+    }();
+    return longest;
+}
 
 QString Cut(const QString &text, int size)
 {
@@ -51,16 +68,16 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
     case db::FieldType::Boolean:
         return row % 2 == 0;
     case db::FieldType::Date: {
-        // The last and first days of months, in turn with other days.
-        const QDate dates[] = {QDate(1961, 1, 31), QDate(1974, 2, 1),  QDate(1988, 12, 31),
-                               QDate(2003, 3, 31), QDate(2012, 9, 16), QDate(2025, 5, 25)};
+        // The longest date in turn with the last and first days of months.
+        const QDate dates[] = {LongestDate(), QDate(1961, 1, 31), LongestDate(),
+                               QDate(1988, 12, 31), LongestDate(), QDate(2025, 5, 1)};
         return dates[row % 6];
     }
     case db::FieldType::Currency:
     case db::FieldType::Double:
     case db::FieldType::Single:
-        // A receipt's cells hold one month's Sundays; lists and totals hold a year's gifts.
-        return table == QLatin1String("Tax") ? 45.5 * row + 0.25 : 987.65 * row + 0.25;
+        // A profile's cells are mostly counts, worked out from the rest.
+        return table == QLatin1String("Profile") ? 987.65 * row + 0.25 : kLongestAmount;
     case db::FieldType::Memo:
         return kRemarks;
     case db::FieldType::Text:
@@ -92,8 +109,17 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
         return Cut(QStringLiteral("2026"), size);
     if (name.contains(QLatin1String("Last Name")) || name == QLatin1String("Couple"))
         return Cut(kLastNames.at(row % kLastNames.size()), size);
-    if (name.contains(QLatin1String("First Name")) || name.contains(QLatin1String("Middle")))
+    if (name.contains(QLatin1String("First Name")) || name == QLatin1String("Confirmation Name"))
         return Cut(kFirstNames.at(row % kFirstNames.size()), size);
+    if (name.contains(QLatin1String("Middle")))
+        return Cut(kMiddleName, size);
+    static const QStringList people = {QStringLiteral("Father"), QStringLiteral("Mother"),
+                                       QStringLiteral("Sponsor"), QStringLiteral("Witness"),
+                                       QStringLiteral("Spouse"), QStringLiteral("Salutation")};
+    if (std::any_of(people.begin(), people.end(), [&name](const QString &p) { return name.endsWith(p); }))
+        return Cut(kFirstNames.at(row % kFirstNames.size()) + QLatin1Char(' ') +
+                       kLastNames.at(row % kLastNames.size()),
+                   size);
     if (name == QLatin1String("Reference") || name.endsWith(QLatin1String(" Reference")))
         return Cut(QStringLiteral("Book 14, Page 237, Entry No. 1129"), size);
     return Cut(kTexts.at(row % kTexts.size()), size);
@@ -101,7 +127,7 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
 
 // Every committed template, run with the formulas a report dialog sets by default on a small parish whose
 // every table holds rows at their longest, must lay out without overprinted texts, texts across rules or
-// off the page, or a cut key column.
+// off the page, a cut key column, or a date, a name or an amount cut short.
 class TemplateLayoutTest : public ReportTestBase
 {
 protected:
@@ -180,6 +206,7 @@ protected:
     ReportControl Job(const Template &t) const
     {
         ReportControl control = Control(QFileInfo(t.fileName).completeBaseName());
+        control.PrintDate = LongestDate();
         // The graph forms print the graph picture their window hands them.
         control.Pictures[QStringLiteral("GraphPic")] = GraphPicture();
         for (const TemplateTable &table : t.tables)
