@@ -945,6 +945,10 @@ QVariant FieldValue::Value() const
 {
     return Typed(m_state->Stored(m_column), m_state->columns[static_cast<size_t>(m_column)].type);
 }
+QVariant FieldValue::Stored() const
+{
+    return m_state->Stored(m_column);
+}
 // The typed reads below take a dynaset's or snapshot's common stored forms straight from its cell, as
 // Typed() would type them; every other case goes through Value(). A batch or a list reads thousands of
 // fields, and the QVariant round trip was most of their cost.

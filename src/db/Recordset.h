@@ -44,6 +44,10 @@ public:
 
     QVariant Value() const;
     operator QVariant() const { return Value(); }
+    // The value as the file holds it, before it is read as the field's type: a whole number as qlonglong, a
+    // real as double, text as QString, Null as an invalid QVariant. For a check that must not take a value
+    // written past the file's own rules (text in a number field) for the number its typed read would give.
+    QVariant Stored() const;
     bool IsNull() const;
     // Typed reads; Null reads as the empty text, 0, zero money, an invalid date, false. ToString writes a
     // date as dd/MM/yyyy, money with four decimals and Yes/No as "True"/"False".

@@ -3,6 +3,8 @@
 #include "db/DBEngine.h"
 #include "os/SettingsStore.h"
 
+#include <limits>
+
 namespace vestrel::shell {
 
 namespace {
@@ -17,6 +19,18 @@ db::Recordset SeekUser(const db::Database &database, const QString &upperName, i
 
 } // namespace
 
+std::optional<int> StoredLevel(const QVariant &stored)
+{
+    // Only a whole number is a level. Text or a fraction, written past the file's own checks, would read as
+    // 0 or a rounded number and grant rights nobody gave.
+    if (stored.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    const qlonglong level = stored.toLongLong();
+    if (level < std::numeric_limits<int>::min() || level > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(level);
+}
+
 std::optional<UserRow> SystemUsers::Find(const QString &upperName)
 {
     const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(m_path);
@@ -27,8 +41,7 @@ std::optional<UserRow> SystemUsers::Find(const QString &upperName)
     row.name = users.Field("Name").ToString();
     if (!users.Field("Password").IsNull())
         row.password = users.Field("Password").ToString();
-    const db::FieldValue level = users.Field("Level");
-    row.level = level.IsNull() ? std::nullopt : std::optional<int>(level.ToInt());
+    row.level = StoredLevel(users.Field("Level").Stored());
     return row;
 }
 

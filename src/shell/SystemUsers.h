@@ -2,11 +2,17 @@
 
 #include "shell/LoginRules.h"
 
+#include <QVariant>
+
 namespace vestrel::os {
 class SettingsStore;
 }
 
 namespace vestrel::shell {
+
+// A user's Level as the Users table holds it: a whole number, or nothing when the field is Null or holds
+// anything else (text, a fraction).
+std::optional<int> StoredLevel(const QVariant &stored);
 
 // The Users table of the system database, opened anew for each look-up as the login expects.
 class SystemUsers : public UserDirectory

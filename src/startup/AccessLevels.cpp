@@ -50,7 +50,7 @@ bool MayOpenModule(int accessLevel, int index)
 
 int UserAccessLevel(std::optional<int> storedLevel)
 {
-    if (!storedLevel || *storedLevel < 0 || *storedLevel > 6)
+    if (!storedLevel || *storedLevel < -1 || *storedLevel > 6)
         return NoAccessLevel;
     return *storedLevel;
 }

@@ -31,7 +31,8 @@ bool MayRunModule(int accessLevel, int index);
 // button. Forms of other modules ask this before they let a level change what belongs to the module.
 bool MayOpenModule(int accessLevel, int index);
 
-// The level a user's stored Level gives: 0 to 6 as stored; Null or anything else opens nothing.
+// The level a user's stored Level gives: -1 to 6 as stored (-1 has the rights of 0); Null or anything else
+// opens nothing.
 constexpr int NoAccessLevel = 99;
 int UserAccessLevel(std::optional<int> storedLevel);
 

@@ -6,11 +6,13 @@
 #include "FakeUsers.h"
 
 #include "db/EngineError.h"
+#include "db/SqlExtensions.h"
 #include "os/SettingsStore.h"
 #include "support/DataFiles.h"
 #include "support/TempFolders.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
 
@@ -198,19 +200,16 @@ TEST(LoginRules, PasswordChangeOnlyForTheUserWhoProvedIt)
     EXPECT_TRUE(VerifyPassword(*users.rows[QStringLiteral("BOB")].password, QStringLiteral("OAK")));
 }
 
-// A user's stored level outside 0 to 6, Null included, logs in at a level that opens nothing.
-TEST(LoginRules, AStoredLevelOutsideZeroToSixOpensNothing)
+// Only a whole number from -1 to 6 stored as a user's level grants anything; Null, text, a fraction or a
+// number out of range logs in at a level that opens nothing.
+TEST(LoginRules, OnlyAStoredWholeLevelFromMinusOneToSixGrantsAnything)
 {
     const struct
     {
         std::optional<int> stored;
         int level;
-    } cases[] = {{std::nullopt, NoAccessLevel},
-                 {-1, NoAccessLevel},
-                 {7, NoAccessLevel},
-                 {9, NoAccessLevel},
-                 {0, 0},
-                 {6, 6}};
+    } cases[] = {{std::nullopt, NoAccessLevel}, {-2, NoAccessLevel}, {7, NoAccessLevel}, {9, NoAccessLevel},
+                 {-1, -1},                      {0, 0},              {6, 6}};
     for (const auto &c : cases) {
         FakeUsers users;
         users.rows[QStringLiteral("ANNE")] = {QStringLiteral("ANNE"), HashPassword(QStringLiteral("ROSE")),
@@ -223,18 +222,42 @@ TEST(LoginRules, AStoredLevelOutsideZeroToSixOpensNothing)
         EXPECT_FALSE(MayRunModule(NoAccessLevel, index)) << index;
     EXPECT_TRUE(OpenedAtLevel(NoAccessLevel).items.isEmpty());
     EXPECT_EQ(OpenedAtLevel(NoAccessLevel).mainButtons, QList<int>{ExitIndex});
+}
 
-    // The system database's Null is read as no level, not as 0.
+// The Users table as a file edited by another tool may hold it: text and fractions are no level at all, not
+// the 0 or the rounded number their typed read gives.
+TEST(SystemUsers, ReadsOnlyAWholeNumberAsALevel)
+{
     vestrel::test::TempFolders folders;
     vestrel::test::CreateSystemFile(folders.ProgramDir(), QString(), QString());
     const QString path = folders.ProgramDir() + QStringLiteral("/VestSys.mdb");
-    vestrel::test::InsertRow(
-        path, QStringLiteral("Users"),
-        {{QStringLiteral("Name"), QStringLiteral("ANNE")}, {QStringLiteral("Level"), QVariant()}});
+    const struct
+    {
+        const char *name;
+        const char *level; // SQL
+        std::optional<int> read;
+    } cases[] = {{"NULLED", "NULL", std::nullopt}, {"TEXT", "'ADMIN'", std::nullopt},
+                 {"HALF", "1.5", std::nullopt},    {"EMPTY", "''", std::nullopt},
+                 {"WHOLE", "4", 4},                {"MASTER", "-1", -1},
+                 {"DIGITS", "'3'", 3}}; // the column's integer affinity stores '3' as 3
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    vestrel::db::RegisterSqlExtensions(db);
+    // Past the file's own type checks, as a hand edit of the file would go.
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const auto &c : cases) {
+        const QByteArray sql =
+            QStringLiteral("INSERT INTO Users (Name, Level) VALUES ('%1', %2)").arg(c.name, c.level).toUtf8();
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << c.name;
+    }
+    sqlite3_close(db);
+
     SystemUsers stored(path);
-    const std::optional<UserRow> anne = stored.Find(QStringLiteral("ANNE"));
-    ASSERT_TRUE(anne);
-    EXPECT_FALSE(anne->level);
+    for (const auto &c : cases) {
+        const std::optional<UserRow> row = stored.Find(QString::fromLatin1(c.name));
+        ASSERT_TRUE(row) << c.name;
+        EXPECT_EQ(row->level, c.read) << c.name;
+    }
 }
 
 // Donations are reached only where the login opens them: level 3 runs the registers but not Donations.
