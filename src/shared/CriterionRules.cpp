@@ -190,6 +190,14 @@ QString Description(const Criterion &criterion)
 
 Checked CheckStart(const FieldSpec &field, int op, const QString &text, const QDate &today)
 {
+    // A pasted control character (a NUL, a tab, a line break) would only fail when the condition runs, with
+    // the engine's words; the box refuses it and keeps what can be seen of the value.
+    QString visible = text;
+    visible.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    if (visible.size() != text.size())
+        return {text, Refusal{QStringLiteral("A field value can not hold a control character such as a tab or "
+                                             "a line break."),
+                              kEntryError, visible, false}};
     if (text.isEmpty()) {
         if (op == kEqual || op == kNotEqual)
             return {QString(), std::nullopt};

@@ -367,6 +367,36 @@ TEST(CriterionRules, ValuesAreCheckedByField)
     EXPECT_EQ(Condition(criterion), QStringLiteral("[Total Donations] = 7.50"));
 }
 
+// A control character pasted into a value or a range end is refused at the box, which keeps the rest.
+TEST(CriterionRules, AValueWithAControlCharacterIsRefusedAtTheBox)
+{
+    const QString kRefused =
+        QStringLiteral("A field value can not hold a control character such as a tab or a line break.");
+    const struct
+    {
+        FieldSpec field;
+        QString text;
+        QString kept;
+    } cases[] = {{{QStringLiteral("Last Name"), FieldType::Text}, QStringLiteral("Smi\0th"), QStringLiteral("Smith")},
+                 {{QStringLiteral("Last Name"), FieldType::Text}, QStringLiteral("O'Brien\t"), QStringLiteral("O'Brien")},
+                 {{QStringLiteral("ID"), FieldType::Integer}, QStringLiteral("12\r\n"), QStringLiteral("12")},
+                 {{QStringLiteral("Envelope"), FieldType::Text}, QStringLiteral("\17712"), QStringLiteral("12")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kept.toStdString());
+        for (const Checked &checked : {CheckStart(c.field, kEqual, c.text, kToday),
+                                       CheckEnd(c.field, QStringLiteral("1"), c.text)}) {
+            ASSERT_TRUE(checked.refusal);
+            EXPECT_EQ(checked.refusal->text, kRefused);
+            EXPECT_EQ(checked.refusal->title, QStringLiteral("Entry Error"));
+            EXPECT_EQ(checked.refusal->boxText, c.kept);
+        }
+    }
+    // Letters beyond ASCII are no control characters.
+    EXPECT_FALSE(CheckStart({QStringLiteral("Last Name"), FieldType::Text}, kEqual, QStringLiteral("Ren\u00e9e"),
+                            kToday)
+                     .refusal);
+}
+
 TEST(CriterionRules, AnEmptyOrUnreadableEndTakesTheStartBack)
 {
     const FieldSpec date{QStringLiteral("Birth Date"), FieldType::Date};
