@@ -178,6 +178,17 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
             m_address[static_cast<size_t>(i)]->setText(stored == placeholders.at(i) ? QString() : stored);
         }
     }
+    // Never set (a first start): the tax province is the church's until the user types another.
+    m_provinceFollowsChurch = !row->Province;
+    if (m_provinceFollowsChurch) {
+        Box(Province)->setText(startup::TaxProvinceFollowingChurch(*row).value_or(QString()));
+        connect(Box(Province), &QLineEdit::textEdited, this, [this] { m_provinceFollowsChurch = false; });
+        if (m_addressEditable)
+            connect(m_address[3], &QLineEdit::textChanged, this, [this](const QString &church) {
+                if (m_provinceFollowsChurch)
+                    Box(Province)->setText(church.trimmed());
+            });
+    }
     m_loaded = true;
 }
 

@@ -83,6 +83,8 @@ private:
     std::array<QLineEdit *, kBoxCount> m_boxes{};
     std::array<QLineEdit *, kAddressCount> m_address{};
     bool m_addressEditable = false;
+    // The state or province box takes the church's province until the user types into it (a first start).
+    bool m_provinceFollowsChurch = false;
     QLineEdit *m_pastDir = nullptr;
     QPushButton *m_browse = nullptr;
 };

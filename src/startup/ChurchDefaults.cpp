@@ -30,7 +30,9 @@ void ApplyChurchDefaults(AppState &state, const SystemRowValues &row, const QDat
     state.gChurchPhone = row.Telephone.value_or(QString());
     state.gChurchFax = row.Fax.value_or(QString());
     state.gChurchEMail = row.EMail.value_or(QString());
-    state.gStateOrProvince = row.Province.value_or(QStringLiteral("ON"));
+    // Never set: the church's own province, so a parish outside Ontario is not named as in it.
+    state.gStateOrProvince = row.Province ? *row.Province
+                                          : TaxProvinceFollowingChurch(row).value_or(QStringLiteral("ON"));
     state.gDefaultLanguage = row.Language.value_or(QStringLiteral("English"));
     state.gCurrentYear = row.Year.value_or(QString::number(today.year()));
     state.gEditor = row.Editor.value_or(QStringLiteral("Write.exe"));
@@ -55,6 +57,14 @@ bool HoldsPlaceholders(const SystemRowValues &row)
             return true;
     }
     return false;
+}
+
+std::optional<QString> TaxProvinceFollowingChurch(const SystemRowValues &row)
+{
+    const QString church = row.ChProv.value_or(QString()).trimmed();
+    if (church.isEmpty() || church == PlaceholderChurchAddress().at(3))
+        return std::nullopt;
+    return church;
 }
 
 bool IsFirstRun(const AppState &state, bool usersExist)

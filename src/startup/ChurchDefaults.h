@@ -45,6 +45,10 @@ const QStringList &PlaceholderChurchAddress();
 // address.
 bool HoldsPlaceholders(const SystemRowValues &row);
 
+// The tax province (the `Province` field, named in the legal wording) while nobody has set it: the church's own
+// province, or nothing while that is empty or still the build's placeholder.
+std::optional<QString> TaxProvinceFollowingChurch(const SystemRowValues &row);
+
 // A first run: no users registered, and neither a pastor nor a telephone given.
 bool IsFirstRun(const AppState &state, bool usersExist);
 

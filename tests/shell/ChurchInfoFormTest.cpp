@@ -338,6 +338,46 @@ TEST_F(ProgramFolderTest, ThePlaceholderChurchAddressIsFilledOnceThenShownReadOn
     again->Cancel();
 }
 
+// At the first start the tax province is the church's, typed or supplied, until the user types another; once
+// saved it is the user's.
+TEST_F(ProgramFolderTest, AtTheFirstStartTheTaxProvinceFollowsTheChurchsProvince)
+{
+    const auto box = [](QWidget *form, const char *name) {
+        return form->findChild<QLineEdit *>(QString::fromLatin1(name));
+    };
+    {
+        datastore::MakeSystemDatabase(folders.DataDir(), {QStringLiteral("PLACEHOLDER Parish Name"),
+                                                          QStringLiteral("PLACEHOLDER Street"),
+                                                          QStringLiteral("PLACEHOLDER City"),
+                                                          QStringLiteral("PROV"), QStringLiteral("POSTCODE")});
+        startup::AppState fresh;
+        fresh.programDir = folders.DataDir();
+        QPointer<ChurchInfoForm> form = new ChurchInfoForm(fresh, services.Get(), {});
+        ASSERT_TRUE(form->Loaded());
+        EXPECT_EQ(box(form, "Text(9)")->text(), QString());
+        Type(form, QStringLiteral("AddressText(3)"), QStringLiteral("QC"));
+        EXPECT_EQ(box(form, "Text(9)")->text(), QStringLiteral("QC"));
+        // Typed by the user, it stays.
+        box(form, "Text(9)")->clear();
+        Type(form, QStringLiteral("Text(9)"), QStringLiteral("Quebec"));
+        box(form, "AddressText(3)")->clear();
+        Type(form, QStringLiteral("AddressText(3)"), QStringLiteral("NB"));
+        EXPECT_EQ(box(form, "Text(9)")->text(), QStringLiteral("Quebec"));
+        form->Cancel();
+    }
+
+    // The supplied church row names the province: the box shows it, and Accept saves it.
+    SetSystemField(QStringLiteral("ChProv"), QStringLiteral("QC"));
+    QPointer<ChurchInfoForm> form = new ChurchInfoForm(state, services.Get(), {});
+    ASSERT_TRUE(form->Loaded());
+    EXPECT_EQ(box(form, "Text(9)")->text(), QStringLiteral("QC"));
+    box(form, "Text(0)")->setText(QStringLiteral("Fr. Paul"));
+    form->Accept();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(startup::ReadChurchRow(state.SystemDbPath()).Province, QStringLiteral("QC"));
+    EXPECT_EQ(state.gStateOrProvince, QStringLiteral("QC"));
+}
+
 // The first letter typed into an empty box is a capital, except where the text is not a name.
 TEST_F(ProgramFolderTest, TheEditorAndEMailBoxesKeepTheirCase)
 {

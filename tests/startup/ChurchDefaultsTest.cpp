@@ -49,6 +49,27 @@ TEST(ChurchDefaults, NullFieldsTakeTheirDefaultsAndEmptyFieldsStayEmpty)
     EXPECT_EQ(state.gDataDir, QString());
 }
 
+// A tax province nobody set is the church's own; the build's placeholder or an empty one gives "ON".
+TEST(ChurchDefaults, AnUnsetTaxProvinceFollowsTheChurchsProvince)
+{
+    const struct
+    {
+        std::optional<QString> church, tax;
+        QString used;
+    } cases[] = {{QStringLiteral("QC"), std::nullopt, QStringLiteral("QC")},
+                 {QStringLiteral("PROV"), std::nullopt, QStringLiteral("ON")},
+                 {QStringLiteral(" "), std::nullopt, QStringLiteral("ON")},
+                 {QStringLiteral("QC"), QStringLiteral("Ontario"), QStringLiteral("Ontario")}};
+    for (const auto &c : cases) {
+        SystemRowValues row = RequiredOnly();
+        row.ChProv = c.church;
+        row.Province = c.tax;
+        AppState state;
+        ApplyChurchDefaults(state, row, QDate(2026, 3, 4));
+        EXPECT_EQ(state.gStateOrProvince, c.used) << c.church->toStdString();
+    }
+}
+
 TEST(ChurchDefaults, RequiredFieldsAreNamedWhenNull)
 {
     EXPECT_TRUE(MissingChurchFields(RequiredOnly()).isEmpty());
