@@ -196,7 +196,8 @@ void LoginPanel::ShowPasswordState()
     const bool fresh = m_rules.NewPasswordLabel();
     m_passwordLabel->setText(fresh ? QStringLiteral("New Password:") : QStringLiteral("Password:"));
     FitOnOneLine(m_passwordLabel);
-    m_password->setEchoMode(fresh ? QLineEdit::Normal : QLineEdit::Password);
+    // A new password is masked as every password is: a secret shown on screen is read over a shoulder.
+    m_password->setEchoMode(QLineEdit::Password);
     m_change->setVisible(m_rules.ChangeButtonVisible());
 }
 

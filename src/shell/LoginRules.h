@@ -79,8 +79,7 @@ public:
     LoginStep Accept(const QString &name, const QString &password);
 
     bool NewPasswordMode() const { return m_newPasswordMode; }
-    // The password label reads "New Password:" and the box shows its text in clear, while a new
-    // password is being chosen.
+    // The password label reads "New Password:" while a new password is being chosen.
     bool NewPasswordLabel() const { return m_newPasswordLabel; }
     bool ChangeButtonVisible() const { return m_changeButtonVisible; }
     bool LoggedIn() const { return m_loggedIn; }

@@ -511,7 +511,8 @@ TEST_F(MainWindowTest, FirstLoginChoosesThePassword)
     // On one line, whole, in the face the label shows.
     EXPECT_FALSE(passwordLabel->wordWrap());
     EXPECT_LE(passwordLabel->fontMetrics().horizontalAdvance(passwordLabel->text()), passwordLabel->width());
-    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Text2"))->echoMode(), QLineEdit::Normal);
+    // The new password is masked like any other.
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Text2"))->echoMode(), QLineEdit::Password);
     Type(window.get(), QStringLiteral("Text2"), QStringLiteral("tulip"));
     Press(window.get(), QStringLiteral("Text2"), Qt::Key_Return);
     Click(window.get(), QStringLiteral("AcceptButton"));
