@@ -154,7 +154,8 @@ void MDIForm1::BuildMenus()
         }
     }
     qApp->installEventFilter(this);
-    // The menus' shortcuts win over the editing keys of text boxes (Ctrl+C, Ctrl+X, ...).
+    // The menus' shortcuts win over the controls' own keys, but for the text-editing keys (Ctrl+A, C, V, X, Z)
+    // in a text box being typed in.
     new ui::MenuShortcutsFirst(this);
 }
 

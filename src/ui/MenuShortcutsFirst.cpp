@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace vestrel::ui {
 
@@ -28,11 +31,42 @@ bool MenuShortcutsFirst::IsMenuShortcut(const QKeySequence &keys) const
     return false;
 }
 
+bool IsTextEditingKey(const QKeyEvent *key)
+{
+    if (key->modifiers() != Qt::ControlModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Z:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsEditableTextBox(const QObject *object)
+{
+    if (const auto *box = qobject_cast<const QLineEdit *>(object))
+        return !box->isReadOnly() && box->isEnabled();
+    if (const auto *text = qobject_cast<const QTextEdit *>(object))
+        return !text->isReadOnly() && text->isEnabled();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(object))
+        return !plain->isReadOnly() && plain->isEnabled();
+    return false;
+}
+
 bool MenuShortcutsFirst::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::ShortcutOverride || !m_window || !KeyPreview::BelongsTo(m_window, watched))
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
+    // Select all, copy, paste, cut and undo edit the text of a box being typed in: the menus' windows on the
+    // same keys (some of them destructive) opened from inside a box and lost work.
+    if (IsTextEditingKey(key) && watched == QApplication::focusWidget() && IsEditableTextBox(watched))
+        return false;
     // Left unaccepted, the key goes to the shortcut, not to the text box.
     return IsMenuShortcut(QKeySequence(key->keyCombination()));
 }

@@ -4,10 +4,18 @@
 #include <QPointer>
 #include <QWidget>
 
+class QKeyEvent;
+
 namespace vestrel::ui {
 
-// Lets the menu shortcuts of a window win over the editing keys of the text boxes inside it (Ctrl+C runs the
-// menu's command rather than Copy), as the program's menus expect.
+// The text-editing keys Ctrl+A, C, V, X and Z (select all, copy, paste, cut, undo).
+bool IsTextEditingKey(const QKeyEvent *key);
+// A line box or text area that takes typing (not read-only, not disabled).
+bool IsEditableTextBox(const QObject *object);
+
+// Lets the menu shortcuts of a window win over the keys of the controls inside it, as the program's menus
+// expect; but in an editable text box with the focus the text-editing keys edit the text, and only there
+// (elsewhere they stay the quick keys the menus show).
 class MenuShortcutsFirst : public QObject
 {
 public:

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace vestrel;
 
@@ -246,37 +249,61 @@ TEST(ModuleWindow, TitleBarCloseOfItsMdiFrameRunsTheExitCommand)
     EXPECT_FALSE(frame->isVisible());
 }
 
-TEST(MenuShortcutsFirst, AMenuShortcutBeatsTheTextBoxsEditingKey)
+// The menus' quick keys beat the controls' own keys, but for select all, copy, paste, cut and undo in an
+// editable text box with the focus: there they edit the text.
+TEST(MenuShortcutsFirst, MenuKeysWinButEditingKeysEditATextBox)
 {
     QMainWindow window;
     auto *menu = window.menuBar()->addMenu(QStringLiteral("&Run"));
-    QAction *confirm = menu->addAction(QStringLiteral("&Confirmations"));
-    confirm->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    int runs = 0;
-    QObject::connect(confirm, &QAction::triggered, [&] { ++runs; });
-    auto *text = new QLineEdit(&window);
-    window.setCentralWidget(text);
+    std::map<int, int> runs;
+    for (int key : {Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Z, Qt::Key_D}) {
+        QAction *item = menu->addAction(QStringLiteral("Item"));
+        item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(key)));
+        QObject::connect(item, &QAction::triggered, [&runs, key] { ++runs[key]; });
+    }
+    auto *central = new QWidget(&window);
+    auto *text = new QLineEdit(central);
+    auto *shown = new QLineEdit(central);
+    shown->setReadOnly(true);
+    shown->move(0, 40);
+    auto *button = new QPushButton(QStringLiteral("OK"), central);
+    button->move(0, 80);
+    window.setCentralWidget(central);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ui::MenuShortcutsFirst first(&window);
+
     text->setFocus();
     text->setText(QStringLiteral("Smith"));
-    text->selectAll();
-
-    // Without the filter the text box keeps Ctrl+C for Copy.
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(text->selectedText(), QStringLiteral("Smith"));
     QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(runs, 0);
-
-    ui::MenuShortcutsFirst first(&window);
-    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(runs, 1);
-    // Keys that are no menu shortcut still edit.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Smith"));
+    QTest::keyClick(text, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(text->text(), QString());
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text->text(), QStringLiteral("SmithSmith"));
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text->text(), QStringLiteral("Smith"));
+    EXPECT_TRUE(runs.empty());
+    // Any other quick key, and every key but plain typing in the box, is the menu's.
+    QTest::keyClick(text, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(runs[Qt::Key_D], 1);
     QTest::keyClick(text, Qt::Key_End);
     QTest::keyClick(text, Qt::Key_S);
     EXPECT_EQ(text->text(), QStringLiteral("Smiths"));
-    confirm->setEnabled(false);
-    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(runs, 1);
+
+    // Outside an editable box the five keys are the menus' again.
+    for (QWidget *control : std::initializer_list<QWidget *>{shown, button}) {
+        control->setFocus();
+        for (int key : {Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Z})
+            QTest::keyClick(control, Qt::Key(key), Qt::ControlModifier);
+    }
+    for (int key : {Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Z})
+        EXPECT_EQ(runs[key], 2) << key;
+    EXPECT_EQ(text->text(), QStringLiteral("Smiths"));
 }
 
 TEST(LeavesField, OnlyFocusGivenToAnotherControlCounts)
