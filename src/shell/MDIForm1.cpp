@@ -330,8 +330,9 @@ void MDIForm1::RunModule(int Index)
 
 void MDIForm1::ExitQuestion()
 {
-    if (m_services.boxes.AskYesNo(QStringLiteral("Do you wish to exit Vestrel?"),
-                                  QStringLiteral("Exit Vestrel"))) {
+    // No is the default: Escape on the main panel and then Enter must not end the program.
+    if (m_services.boxes.AskYesDefaultNo(QStringLiteral("Do you wish to exit Vestrel?"),
+                                         QStringLiteral("Exit Vestrel"))) {
         // A record still being changed keeps the program running, before any window closes: the user is
         // told which window holds it and taken there.
         for (QMdiSubWindow *w : m_mdi->subWindowList()) {

@@ -6,7 +6,9 @@
 namespace vestrel::ui {
 
 enum class MsgIcon { None, Exclamation, Information, Stop, Question };
-enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No as the default, for a question whose Yes cannot be undone, so Enter
+// alone never answers it Yes.
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MsgAnswer { OK, Cancel, Yes, No };
 
 // Why a value or a step was refused: the message box that says so, with its own icon, so no caller has to
@@ -39,6 +41,11 @@ public:
     bool AskYesNo(const QString &text, const QString &title, MsgIcon icon = MsgIcon::Question)
     {
         return Show(text, title, icon, MsgButtons::YesNo) == MsgAnswer::Yes;
+    }
+    // The same with No as the default button.
+    bool AskYesDefaultNo(const QString &text, const QString &title, MsgIcon icon = MsgIcon::Question)
+    {
+        return Show(text, title, icon, MsgButtons::YesNoDefaultNo) == MsgAnswer::Yes;
     }
 };
 

@@ -61,6 +61,7 @@ MsgAnswer QtMessageBoxes::Show(const QString &text, const QString &title, MsgIco
         box->setEscapeButton(cancel);
         break;
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo:
         yes = box->addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
         no = box->addButton(QStringLiteral("&No"), QMessageBox::NoRole);
         box->setEscapeButton(no);
@@ -72,8 +73,8 @@ MsgAnswer QtMessageBoxes::Show(const QString &text, const QString &title, MsgIco
         box->setEscapeButton(cancel);
         break;
     }
-    // The first button is the default, as in Windows message boxes.
-    box->setDefaultButton(ok ? ok : yes);
+    // The first button is the default, as in Windows message boxes, unless the question says otherwise.
+    box->setDefaultButton(buttons == MsgButtons::YesNoDefaultNo ? no : ok ? ok : yes);
     // At least as wide as its title: the box sizes itself to its text, and a window manager's title bar
     // would cut a longer title. The button row spans the box, so its least width widens the whole box.
     if (auto *row = box->findChild<QDialogButtonBox *>()) {
@@ -89,9 +90,9 @@ MsgAnswer QtMessageBoxes::Show(const QString &text, const QString &title, MsgIco
     if (busy)
         QApplication::restoreOverrideCursor();
     const QAbstractButton *clicked = box ? box->clickedButton() : nullptr;
-    MsgAnswer answer = buttons == MsgButtons::OK      ? MsgAnswer::OK
-                       : buttons == MsgButtons::YesNo ? MsgAnswer::No
-                                                      : MsgAnswer::Cancel;
+    MsgAnswer answer = buttons == MsgButtons::OK                                                ? MsgAnswer::OK
+                       : buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo ? MsgAnswer::No
+                                                                                                : MsgAnswer::Cancel;
     if (clicked && clicked == ok)
         answer = MsgAnswer::OK;
     else if (clicked && clicked == yes)

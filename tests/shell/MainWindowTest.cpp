@@ -276,6 +276,8 @@ TEST_F(MainWindowTest, ExitQuestionUnloadsOnYesOnly)
     Click(window.get(), QStringLiteral("MainButton(10)"));
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Do you wish to exit Vestrel?"));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Exit Vestrel"));
+    // Enter alone answers No.
+    EXPECT_EQ(services.boxes.Last().buttons, ui::MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(unloaded, 0);
     services.boxes.Answer(ui::MsgAnswer::No);
     ASSERT_TRUE(window->PictureMain()->hasFocus());

@@ -17,6 +17,7 @@ bool Fits(MsgAnswer answer, MsgButtons buttons)
     case MsgButtons::OKCancel:
         return answer == MsgAnswer::OK || answer == MsgAnswer::Cancel;
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo:
         return answer == MsgAnswer::Yes || answer == MsgAnswer::No;
     case MsgButtons::YesNoCancel:
         return answer != MsgAnswer::OK;
@@ -30,6 +31,7 @@ MsgAnswer Dismissed(MsgButtons buttons)
     case MsgButtons::OK:
         return MsgAnswer::OK;
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo:
         return MsgAnswer::No;
     default:
         return MsgAnswer::Cancel;

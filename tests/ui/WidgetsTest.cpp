@@ -305,12 +305,16 @@ TEST(QtMessageBoxes, ReturnsTheButtonChosen)
     struct Case
     {
         ui::MsgButtons buttons;
-        QString click; // button text, or "" for Escape
+        QString click; // button text, "" for Escape, "\n" for Enter
         ui::MsgAnswer expected;
     };
     const Case cases[] = {
         {ui::MsgButtons::YesNo, QStringLiteral("&Yes"), ui::MsgAnswer::Yes},
         {ui::MsgButtons::YesNo, QString(), ui::MsgAnswer::No},
+        {ui::MsgButtons::YesNo, QStringLiteral("\n"), ui::MsgAnswer::Yes},
+        {ui::MsgButtons::YesNoDefaultNo, QStringLiteral("\n"), ui::MsgAnswer::No},
+        {ui::MsgButtons::YesNoDefaultNo, QString(), ui::MsgAnswer::No},
+        {ui::MsgButtons::YesNoDefaultNo, QStringLiteral("&Yes"), ui::MsgAnswer::Yes},
         {ui::MsgButtons::OKCancel, QStringLiteral("OK"), ui::MsgAnswer::OK},
         {ui::MsgButtons::YesNoCancel, QString(), ui::MsgAnswer::Cancel},
         {ui::MsgButtons::OK, QString(), ui::MsgAnswer::OK},
@@ -323,8 +327,8 @@ TEST(QtMessageBoxes, ReturnsTheButtonChosen)
             if (!box)
                 return;
             title = box->windowTitle();
-            if (c.click.isEmpty()) {
-                QTest::keyClick(box, Qt::Key_Escape);
+            if (c.click.isEmpty() || c.click == QLatin1String("\n")) {
+                QTest::keyClick(box, c.click.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
                 return;
             }
             for (QAbstractButton *button : box->buttons())
