@@ -74,17 +74,38 @@ int ModuleOfItem(const QString &name)
 
 } // namespace
 
+bool CloseEveryWindow()
+{
+    // A window that shows another as it closes (a list going back to the table it came from) is met again on
+    // the next round.
+    for (int round = 0; round < 4; ++round) {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            windows << w;
+        bool closedAny = false;
+        for (const QPointer<QWidget> &w : windows) {
+            // A window's close may delete another.
+            if (!w)
+                continue;
+            const Qt::WindowType type = w->windowType();
+            if (!w->isVisible() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+                continue;
+            if (!w->close())
+                return false;
+            closedAny = true;
+        }
+        if (!closedAny)
+            return true;
+    }
+    return true;
+}
+
 Lifetime DefaultLifetime()
 {
     return {[] { QCoreApplication::exit(0); },
             [] {
-                // A window whose own exit command refuses (unsaved work) keeps the program running.
-                QApplication::closeAllWindows();
-                for (QWidget *w : QApplication::topLevelWidgets()) {
-                    if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
-                        return;
-                }
-                QCoreApplication::quit();
+                if (CloseEveryWindow())
+                    QCoreApplication::quit();
             }};
 }
 
@@ -333,17 +354,13 @@ void MDIForm1::ExitQuestion()
     // No is the default: Escape on the main panel and then Enter must not end the program.
     if (m_services.boxes.AskYesDefaultNo(QStringLiteral("Do you wish to exit Vestrel?"),
                                          QStringLiteral("Exit Vestrel"))) {
-        // A record still being changed keeps the program running, before any window closes: the user is
-        // told which window holds it and taken there.
-        for (QMdiSubWindow *w : m_mdi->subWindowList()) {
-            if (QWidget *pending = ui::PendingEditWindow(w)) {
-                m_mdi->setActiveSubWindow(w);
-                m_services.boxes.Show(QStringLiteral("Accept or cancel the record being changed in the %1 "
-                                                     "window before exiting Vestrel.")
-                                          .arg(pending->windowTitle()),
-                                      QStringLiteral("Exit Vestrel"), ui::MsgIcon::Information);
-                return;
-            }
+        // An edit still pending in any window, in the window area or on its own, keeps the program running
+        // before any window closes: the user is told which window holds it and taken there.
+        if (QWidget *pending = ui::AnyPendingEditWindow()) {
+            BringForward(pending);
+            m_services.boxes.Show(dynamic_cast<const ui::RecordWindow *>(pending)->PendingEditExitText(),
+                                  QStringLiteral("Exit Vestrel"), ui::MsgIcon::Information);
+            return;
         }
         m_unloading = true;
         // Each module window closes through its own exit command first; one that stays open (work it
@@ -516,8 +533,26 @@ void MDIForm1::ShowChild(QWidget *form, ChildFrame kind)
     m_mdi->setActiveSubWindow(frame);
 }
 
+void MDIForm1::BringForward(QWidget *window)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        m_pictureMain->hide();
+        if (frame->isMinimized())
+            frame->showNormal();
+        frame->show();
+        m_mdi->setActiveSubWindow(frame);
+        return;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void MDIForm1::RestoreMainPanel()
 {
+    // Windows closing at the program's exit must not bring the panel, and the window, back.
+    if (m_unloading)
+        return;
     if (!OtherWindowVisible()) {
         m_pictureMain->show();
         m_pictureMain->setFocus();

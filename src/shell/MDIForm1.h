@@ -34,6 +34,9 @@ struct Lifetime
     std::function<void()> unloadAll;
 };
 Lifetime DefaultLifetime();
+// Closes every window of the program through its own exit command; false when one refused (work it will not
+// drop), which keeps the program running.
+bool CloseEveryWindow();
 
 // The program's one top-level window: the menu bar, the main panel with the church panel, the
 // main buttons and the login panel, the area in which module windows open, and the module
@@ -89,6 +92,8 @@ private:
     void HighlightMainButton(int index);
     void TileHorizontally();
     bool OtherWindowVisible() const;
+    // Shows a window of the program in front, in the window area or on its own.
+    void BringForward(QWidget *window);
     void ShowAbout();
     void ShowQuickKeys();
     // F1: the help page of the window in use at its current context, else the contents.

@@ -3,10 +3,12 @@
 #include "ui/FirstKey.h"
 #include "ui/KeyPreview.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -95,11 +97,40 @@ QWidget *PendingEditWindow(QWidget *widget)
     return record && record->EditPending() ? widget : nullptr;
 }
 
-bool ModuleWindow::RefuseWhileEditing()
+QString RecordWindow::PendingEditExitText() const
 {
-    if (!PendingEditWindow(this))
+    const auto *window = dynamic_cast<const QWidget *>(this);
+    return QStringLiteral("Accept or cancel the record being changed in the %1 window before exiting Vestrel.")
+        .arg(window ? window->windowTitle() : QString());
+}
+
+QWidget *AnyPendingEditWindow()
+{
+    // The window in use first, then every window in the order it was made.
+    QList<QWidget *> candidates;
+    if (QWidget *active = QApplication::activeWindow()) {
+        if (auto *area = active->findChild<QMdiArea *>(); area && area->activeSubWindow())
+            candidates << area->activeSubWindow();
+        candidates << active;
+    }
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        candidates << top;
+        candidates << top->findChildren<QWidget *>();
+    }
+    for (QWidget *widget : candidates) {
+        // A window closed already (and not yet deleted) holds nothing any more.
+        QWidget *pending = PendingEditWindow(widget);
+        if (pending && pending->isVisible())
+            return pending;
+    }
+    return nullptr;
+}
+
+bool FormCore::RefuseWhileEditing(QWidget *window) const
+{
+    if (!PendingEditWindow(window))
         return false;
-    services().boxes.Show(QString::fromLatin1(kPendingEditText), windowTitle(), MsgIcon::Information);
+    services().boxes.Show(QString::fromLatin1(kPendingEditText), window->windowTitle(), MsgIcon::Information);
     return true;
 }
 
@@ -110,7 +141,7 @@ void ModuleWindow::closeEvent(QCloseEvent *event)
         return;
     }
     // Closing the window another way than by its Exit (title bar, program exit) must not drop a change.
-    if (RefuseWhileEditing()) {
+    if (RefuseWhileEditing(this)) {
         event->ignore();
         return;
     }
@@ -172,6 +203,12 @@ void FormDialog::closeEvent(QCloseEvent *event)
 {
     if (!isVisible()) {
         event->accept();
+        return;
+    }
+    // As a module window: a dialog holding an edit is not closed past it by its title bar or the program's
+    // exit.
+    if (RefuseWhileEditing(this)) {
+        event->ignore();
         return;
     }
     RunExitCommand(event);

@@ -60,6 +60,8 @@ protected:
     // For a title-bar close: runs the exit command and accepts the close only if the command unloaded the
     // form.
     void RunExitCommand(QCloseEvent *event);
+    // Says that the window must stay open while it holds an edit; true when it does.
+    bool RefuseWhileEditing(QWidget *window) const;
     // Notes that the form unloads; true while a title-bar close is under way (it completes the unload).
     bool NoteUnload();
 
@@ -70,19 +72,25 @@ private:
     bool m_unloadRequested = false;
 };
 
-// A window that holds a record while it is added or changed. Such a window refuses to close, and the program
-// to exit, until the record is accepted or cancelled, so no change is lost without a word; a module window
-// joins that check by implementing this.
+// A window that can hold an edit: a record added or changed, or typed work not yet acted on. Such a window
+// refuses to close, and the program to exit, until the edit is accepted or cancelled, so nothing is lost
+// without a word. Any window joins that check, in the main window's area or on its own, by deriving from
+// this beside its form class and saying when an edit is pending; the program's exit finds it wherever it is.
 class RecordWindow
 {
 public:
     virtual ~RecordWindow() = default;
-    // True while a record is added or changed and not yet accepted or cancelled.
+    // True while a record is added or changed, or typed work waits, not yet accepted or cancelled.
     virtual bool EditPending() const = 0;
+    // What the program's exit says while the edit is pending: what to do with it, naming the window.
+    virtual QString PendingEditExitText() const;
 };
 
 // The record window that widget is, or holds as an MDI frame, when an edit is pending there; else null.
 QWidget *PendingEditWindow(QWidget *widget);
+// The first window of the program on show, wherever it stands (in the main window's area or on its own), that
+// holds an edit; the active one is asked first. Null when none does.
+QWidget *AnyPendingEditWindow();
 // What a record window with an edit pending says when asked to close.
 inline constexpr const char *kPendingEditText = "Accept or cancel the record being changed before closing.";
 
@@ -105,10 +113,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // Says that a record is still being changed; true when the window is a record window with an edit
-    // pending, so it must stay open.
-    bool RefuseWhileEditing();
-
     KeyPreview *m_preview;
     bool m_unloading = false;
 };

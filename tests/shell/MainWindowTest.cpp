@@ -379,6 +379,87 @@ TEST_F(MainWindowTest, ExitWithARecordBeingChangedNamesItsWindowAndClosesNothing
     EXPECT_EQ(unloaded, 1);
 }
 
+namespace {
+
+// A window of its own beside the main window (as the ministry table is), holding an edit or not; its exit
+// shows the main panel again, as the module windows' exits do.
+class DialogStub : public ui::FormDialog, public ui::RecordWindow
+{
+public:
+    DialogStub(const ui::Services &services, const QString &caption, std::function<void()> onExit)
+        : ui::FormDialog(services), m_onExit(std::move(onExit))
+    {
+        setWindowTitle(caption);
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    bool pending = false;
+    bool EditPending() const override { return pending; }
+    QString PendingEditExitText() const override
+    {
+        return QStringLiteral("Print the ranges typed in the %1 window or close it.").arg(windowTitle());
+    }
+
+protected:
+    void ExitRequested() override
+    {
+        Unload();
+        if (m_onExit)
+            m_onExit();
+    }
+
+private:
+    std::function<void()> m_onExit;
+};
+
+} // namespace
+
+// Every window takes part in the exit check, on its own as well as in the window area, and a window's own
+// words for its edit are used. With nothing pending, Yes ends the program the first time: no window brings
+// the main panel, or another window, back while they close.
+TEST_F(MainWindowTest, ExitAsksEveryWindowAndYesEndsTheProgramTheFirstTime)
+{
+    window->OpenWithoutLogin();
+    bool everyClosed = false;
+    window->SetLifetime({[this] { ++ended; }, [&everyClosed] { everyClosed = CloseEveryWindow(); }});
+    QPointer<RecordStub> baptism = new RecordStub(services.Get(), QStringLiteral("Baptism"));
+    window->ShowChild(baptism);
+    // The ministry table, shown again by the members window's exit, as that window's Exit does.
+    QPointer<DialogStub> table =
+        new DialogStub(services.Get(), QStringLiteral("Ministry Table"), [this] { window->RestoreMainPanel(); });
+    QPointer<DialogStub> members = new DialogStub(services.Get(), QStringLiteral("Members"), [&table] {
+        if (table)
+            table->show();
+    });
+    table->show();
+    members->show();
+    members->activateWindow();
+    table->pending = true;
+
+    services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+    window->ExitQuestion();
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("Print the ranges typed in the Ministry Table window or close it."));
+    ASSERT_TRUE(table && members && baptism);
+    EXPECT_TRUE(table->isVisible() && members->isVisible() && baptism->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(everyClosed);
+    // A title-bar close does not pass over it either.
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    EXPECT_FALSE(table->close());
+    EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kPendingEditText));
+
+    table->pending = false;
+    table->hide(); // gone back behind the members window
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    window->ExitQuestion();
+    EXPECT_TRUE(everyClosed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(table);
+    EXPECT_FALSE(members);
+    EXPECT_FALSE(baptism);
+    EXPECT_FALSE(window->isVisible());
+}
+
 // A module window opened through its opener lives in one frame of the window area: a second opening brings
 // it forward, one made afresh keeps a record being changed, and Exit closes and deletes it.
 TEST_F(MainWindowTest, ModuleWindowsOpenOnceAndGoAtExit)
