@@ -27,6 +27,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace vestrel::shell {
 
@@ -174,6 +177,8 @@ void MDIForm1::BuildMenus()
         }
         }
     }
+    // The open windows are listed below Cascade and Tile each time the menu opens.
+    connect(m_menus.value(QStringLiteral("Window")), &QMenu::aboutToShow, this, &MDIForm1::ListOpenWindows);
     qApp->installEventFilter(this);
     // The menus' shortcuts win over the controls' own keys, but for the text-editing keys (Ctrl+A, C, V, X, Z)
     // in a text box being typed in.
@@ -254,7 +259,7 @@ void MDIForm1::BuildMainPanel()
 
 void MDIForm1::WireOwnCommands()
 {
-    m_commands.insert(QStringLiteral("Cascade"), [this] { m_mdi->cascadeSubWindows(); });
+    m_commands.insert(QStringLiteral("Cascade"), [this] { Cascade(); });
     m_commands.insert(QStringLiteral("Tile"), [this] { TileHorizontally(); });
     m_commands.insert(QStringLiteral("HelpContents"),
                       [this] { m_services.help.ShowContents(ui::kHelpFile); });
@@ -472,6 +477,78 @@ void MDIForm1::HighlightMainButton(int index)
         return;
     ResetMainButtons();
     button->SetBackColor(ui::kLightYellow);
+}
+
+void MDIForm1::Cascade()
+{
+    // Each window keeps its size (within the area), stepped down and right by a title bar's height.
+    const QRect area = m_mdi->viewport()->rect();
+    const int step = m_mdi->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_mdi) + 2;
+    QMdiSubWindow *active = m_mdi->activeSubWindow();
+    int offset = 0;
+    for (QMdiSubWindow *w : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isVisible() || w->isMinimized())
+            continue;
+        if (w->isMaximized())
+            w->showNormal();
+        if (offset + step > area.height() / 2 || offset + step > area.width() / 2)
+            offset = 0;
+        const QSize size = w->size().boundedTo(area.size() - QSize(offset, offset));
+        w->setGeometry(QRect(QPoint(offset, offset), size));
+        w->raise();
+        offset += step;
+    }
+    if (active)
+        m_mdi->setActiveSubWindow(active);
+}
+
+QList<QWidget *> MDIForm1::OpenWindows() const
+{
+    QList<QWidget *> windows;
+    for (QMdiSubWindow *w : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (w->isVisible() && w->widget() && w->widget()->isVisibleTo(w))
+            windows << w->widget();
+    }
+    // The program's own windows that stand apart from the window area (the ministry table, year end, ...).
+    QList<QWidget *> apart;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible() && !w->isModal() && dynamic_cast<const ui::FormCore *>(w))
+            apart << w;
+    }
+    std::sort(apart.begin(), apart.end(),
+              [](const QWidget *a, const QWidget *b) { return a->windowTitle() < b->windowTitle(); });
+    return windows + apart;
+}
+
+void MDIForm1::ListOpenWindows()
+{
+    QMenu *menu = m_menus.value(QStringLiteral("Window"));
+    qDeleteAll(m_windowList);
+    m_windowList.clear();
+    const QList<QWidget *> windows = OpenWindows();
+    if (windows.isEmpty())
+        return;
+    m_windowList << menu->addSeparator();
+    const QWidget *active = QApplication::activeWindow() == this && m_mdi->activeSubWindow()
+                                ? m_mdi->activeSubWindow()->widget()
+                                : QApplication::activeWindow();
+    for (int i = 0; i < windows.size(); ++i) {
+        QWidget *window = windows.at(i);
+        QString caption = window->windowTitle();
+        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        // The first nine take their number as access key, as a multiple-document program's list does.
+        QAction *item =
+            menu->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(caption) : caption);
+        item->setObjectName(QStringLiteral("WindowList(%1)").arg(i));
+        item->setCheckable(true);
+        item->setChecked(window == active);
+        const QPointer<QWidget> target = window;
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (target)
+                BringForward(target);
+        });
+        m_windowList << item;
+    }
 }
 
 void MDIForm1::TileHorizontally()

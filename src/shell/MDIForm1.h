@@ -91,6 +91,11 @@ private:
     void ResetMainButtons();
     void HighlightMainButton(int index);
     void TileHorizontally();
+    void Cascade();
+    // The windows the Window menu lists: those of the window area in the order they opened, then the
+    // program's windows that stand on their own.
+    QList<QWidget *> OpenWindows() const;
+    void ListOpenWindows();
     bool OtherWindowVisible() const;
     // Shows a window of the program in front, in the window area or on its own.
     void BringForward(QWidget *window);
@@ -119,6 +124,7 @@ private:
     std::array<bool, 11> m_buttonOpen{};
     QHash<QString, std::function<void()>> m_commands;
     std::array<std::function<void()>, 11> m_modules;
+    QList<QAction *> m_windowList; // the Window menu's list of open windows, made as the menu opens
     QPointer<QWidget> m_about;
     QPointer<QWidget> m_quickKeys;
 };

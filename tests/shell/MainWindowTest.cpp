@@ -460,6 +460,60 @@ TEST_F(MainWindowTest, ExitAsksEveryWindowAndYesEndsTheProgramTheFirstTime)
     EXPECT_FALSE(window->isVisible());
 }
 
+// The Window menu lists the open windows below Cascade and Tile, in the window area and on their own, the
+// active one checked; choosing one brings it forward. Cascade keeps each window's size.
+TEST_F(MainWindowTest, TheWindowMenuListsTheOpenWindowsAndCascadeKeepsTheirSize)
+{
+    window->OpenWithoutLogin();
+    QPointer<RecordStub> mass = new RecordStub(services.Get(), QStringLiteral("Mass"));
+    QPointer<RecordStub> stipend = new RecordStub(services.Get(), QStringLiteral("Stipends & Intentions"));
+    window->ShowChild(mass);
+    window->ShowChild(stipend);
+    QPointer<DialogStub> table = new DialogStub(services.Get(), QStringLiteral("Ministry Table"), {});
+    table->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *menu = window->findChild<QMenu *>(QStringLiteral("Window"));
+    const auto listed = [menu] {
+        emit menu->aboutToShow();
+        QStringList items;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                items << QStringLiteral("-");
+            else
+                items << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+        }
+        return items;
+    };
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("&Cascade"), QStringLiteral("&Tile"), QStringLiteral("-"),
+                                     QStringLiteral("&1 Mass"), QStringLiteral("&2 Stipends && Intentions *"),
+                                     QStringLiteral("&3 Ministry Table")}));
+    // Listed afresh each time, never twice.
+    menu->findChild<QAction *>(QStringLiteral("WindowList(0)"))->trigger();
+    EXPECT_EQ(window->MdiArea()->activeSubWindow()->widget(), mass.data());
+    EXPECT_EQ(listed().mid(3), (QStringList{QStringLiteral("&1 Mass *"), QStringLiteral("&2 Stipends && Intentions"),
+                                            QStringLiteral("&3 Ministry Table")}));
+    table->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(listed().size(), 5);
+
+    QMdiSubWindow *first = qobject_cast<QMdiSubWindow *>(mass->parentWidget());
+    QMdiSubWindow *second = qobject_cast<QMdiSubWindow *>(stipend->parentWidget());
+    ASSERT_TRUE(first && second);
+    first->showNormal();
+    second->showNormal();
+    first->resize(240, 160);
+    second->resize(280, 180);
+    window->findChild<QAction *>(QStringLiteral("Cascade"))->trigger();
+    EXPECT_EQ(first->size(), QSize(240, 160));
+    EXPECT_EQ(second->size(), QSize(280, 180));
+    EXPECT_EQ(first->pos(), QPoint(0, 0));
+    EXPECT_GT(second->pos().x(), 0);
+    EXPECT_EQ(second->pos().x(), second->pos().y());
+    // The window in use stays in use.
+    EXPECT_EQ(window->MdiArea()->activeSubWindow(), first);
+}
+
 // A module window opened through its opener lives in one frame of the window area: a second opening brings
 // it forward, one made afresh keeps a record being changed, and Exit closes and deletes it.
 TEST_F(MainWindowTest, ModuleWindowsOpenOnceAndGoAtExit)
