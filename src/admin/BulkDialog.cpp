@@ -82,8 +82,22 @@ void BulkDialog::Build(const Layout &layout)
     shared::CentreForm(*this, services().screen);
 }
 
+bool BulkDialog::EditPending() const
+{
+    return (m_typed && m_typed->Pending()) || !m_sqlUDF->text().isEmpty();
+}
+
+QString BulkDialog::PendingEditExitText() const
+{
+    return QStringLiteral("Accept or cancel what is chosen in the %1 window before exiting Vestrel.")
+        .arg(windowTitle());
+}
+
 void BulkDialog::showEvent(QShowEvent *event)
 {
+    // Every box of the dialog is there by now.
+    if (!m_typed)
+        m_typed = new ui::TypedWork(this);
     ui::FormDialog::showEvent(event);
     // The file list opens as the dialog does, as every list here opens when it gets the focus.
     FileBox()->setFocus(Qt::OtherFocusReason);

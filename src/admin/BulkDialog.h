@@ -3,6 +3,7 @@
 #include "admin/rules/BulkRules.h"
 #include "db/Database.h"
 #include "ui/FormBase.h"
+#include "ui/TypedWork.h"
 #include "ui/MessageBoxService.h"
 
 #include <QRect>
@@ -25,11 +26,15 @@ namespace vestrel::admin {
 // What bulk delete and bulk edit share: the file, table and scope lists that each check the one before and
 // drop open as they get the focus, the criterion from the builder, the arrow-move flag, Exit, and the
 // counted, asked and reported run. Each dialog says its own lists, texts and Accept.
-class BulkDialog : public ui::FormDialog
+class BulkDialog : public ui::FormDialog, public ui::RecordWindow
 {
     Q_OBJECT
 public:
     QComboBox *List(int index) const { return m_lists[static_cast<size_t>(index)]; }
+
+    // A value typed or a criterion built, and not yet run.
+    bool EditPending() const override;
+    QString PendingEditExitText() const override;
 
 protected:
     // A message with its title and icon.
@@ -90,6 +95,7 @@ protected:
 
     QLabel *m_lblSQL = nullptr;
     QLabel *m_sqlUDF = nullptr;
+    ui::TypedWork *m_typed = nullptr;
 
 private:
     void Choose(int list);

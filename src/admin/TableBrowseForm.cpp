@@ -480,6 +480,11 @@ void TableBrowseForm::CloseSortBox()
         m_grid->setFocus();
 }
 
+bool TableBrowseForm::EditPending() const
+{
+    return m_grid && (m_grid->Editing() || m_grid->Model().PendingRow() >= 0);
+}
+
 void TableBrowseForm::ExitForm()
 {
     m_tips->Timer().stop();

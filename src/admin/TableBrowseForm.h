@@ -33,7 +33,7 @@ namespace vestrel::admin {
 // The table browser: one table of the six files in an editable grid, sorted by one field, its rows deleted
 // one at a time. Passwords never show, typed cells are checked before the file sees them, the rows the
 // program needs stay, and a change takes the rows that follow it along in one transaction.
-class TableBrowseForm : public ui::ModuleWindow
+class TableBrowseForm : public ui::ModuleWindow, public ui::RecordWindow
 {
     Q_OBJECT
 public:
@@ -42,6 +42,9 @@ public:
 
     // Where the System command puts the focus.
     void FocusFileList();
+
+    // A cell being typed, or a row's typed cells not yet written.
+    bool EditPending() const override;
 
 signals:
     // Cancel or Exit closed the browser; the main panel may come back.

@@ -111,6 +111,7 @@ YearendForm::YearendForm(const startup::AppState &state, const ui::Services &ser
         box->setChecked(true);
     pledges->setChecked(false);
     m_directory->setText(DefaultPastYearFolder(m_state.gDataDir, services.clock.Today()));
+    m_typed = new ui::TypedWork(this);
 
     resize(ui::FormDialog::sizeHint().expandedTo(QSize(440, 0)));
     const QRect screen = services.screen.AvailableGeometry();
@@ -174,6 +175,12 @@ bool YearendForm::PreviewKey(QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+QString YearendForm::PendingEditExitText() const
+{
+    return QStringLiteral("Proceed with or cancel the year end in the %1 window before exiting Vestrel.")
+        .arg(windowTitle());
 }
 
 void YearendForm::Cancel()

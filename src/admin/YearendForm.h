@@ -3,6 +3,7 @@
 #include "admin/rules/YearendRules.h"
 
 #include "ui/FormBase.h"
+#include "ui/TypedWork.h"
 
 #include <functional>
 
@@ -21,7 +22,7 @@ namespace vestrel::admin {
 // stores the statistics, copies the files verified and only then clears the closed year from the current
 // files in one transaction. A top-level window shown modeless; it closes itself after a run, a reported
 // error, Cancel or Escape, and then runs restoreMainPanel.
-class YearendForm : public ui::FormDialog
+class YearendForm : public ui::FormDialog, public ui::RecordWindow
 {
     Q_OBJECT
 public:
@@ -32,6 +33,10 @@ public:
 
     void Proceed();
     void Cancel();
+
+    // A past-year folder typed and the year not yet closed.
+    bool EditPending() const override { return m_typed->Pending(); }
+    QString PendingEditExitText() const override;
 
 protected:
     bool PreviewKey(QKeyEvent *event) override;
@@ -50,6 +55,7 @@ private:
     std::function<void()> m_restoreMainPanel;
     QGroupBox *m_fileTransfer = nullptr;
     QLineEdit *m_directory = nullptr;
+    ui::TypedWork *m_typed = nullptr;
 };
 
 } // namespace vestrel::admin

@@ -78,7 +78,7 @@ private:
 // (loading, posting, changing and deleting), DonEntriesFormLookup (donor by envelope or name, the address
 // panel), DonEntriesFormToolbar (toolbar commands, past year, tool tips and keys), DonEntriesOpener (the
 // module's opener).
-class DonEntriesForm : public ui::ModuleWindow
+class DonEntriesForm : public ui::ModuleWindow, public ui::RecordWindow
 {
     Q_OBJECT
 public:
@@ -118,6 +118,8 @@ public:
 
     const QString &BatchFund() const { return m_batchFund; }
     bool ChangingEntry() const { return m_chosen.has_value(); }
+    // An entry line not yet posted, or a donor's address being changed.
+    bool EditPending() const override;
     bool FundHasPledges() const { return m_fundHasPledges; }
     const QString &SavedPastYear() const { return m_savedPastYear; }
     const QString &SavedPastDir() const { return m_savedPastDir; }

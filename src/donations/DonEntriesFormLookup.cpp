@@ -146,6 +146,15 @@ void DonEntriesForm::NewParClick()
     m_combo1->clear();
 }
 
+bool DonEntriesForm::EditPending() const
+{
+    // A donor's address being changed, or an entry line ready to post: a new gift, or a chosen one changed.
+    if (m_addressPanel && m_addressPanel->isVisible())
+        return true;
+    const QString amount = m_amountBox ? m_amountBox->text() : QString();
+    return m_donorId && !amount.isEmpty() && !(m_chosen && amount == m_chosen->entry.amount.ToText(2));
+}
+
 void DonEntriesForm::OpenAddressPanel()
 {
     // The panel writes to the donor of the entry line; without one there is nothing to change.

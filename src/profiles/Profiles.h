@@ -6,6 +6,7 @@
 #include "profiles/rules/ProfileKinds.h"
 #include "report/ReportControl.h"
 #include "ui/FormBase.h"
+#include "ui/TypedWork.h"
 
 #include <QPointer>
 
@@ -32,7 +33,7 @@ namespace vestrel::profiles {
 class Graph1Form;
 
 // The profiles module: the outline of the profiles, the options of the chosen one, and its report.
-class Profiles : public ui::ModuleWindow
+class Profiles : public ui::ModuleWindow, public ui::RecordWindow
 {
     Q_OBJECT
 public:
@@ -54,6 +55,10 @@ public:
     void FillGraphCombo();
     // The graph window while one is open.
     Graph1Form *GraphWindow() const;
+
+    // Ranges, years or a name typed and not yet printed or drawn.
+    bool EditPending() const override { return m_typed->Pending(); }
+    QString PendingEditExitText() const override;
     // Where the graph picture of the graph reports is written (the user's picture folder by default).
     void SetPictureFolder(const QString &folder) { m_pictureFolder = folder; }
 
@@ -123,6 +128,7 @@ private:
 
     const startup::AppState &m_state;
     report::ReportControl m_report;
+    ui::TypedWork *m_typed = nullptr;
     std::optional<ProfileKind> m_profile;
     bool m_profileBuilt = false;
     bool m_statisticsUpdated = false;

@@ -192,6 +192,7 @@ bool Profiles::ShowGraph(const GraphOutcome &outcome, const GraphRequest &reques
         connect(m_graphForm, &Graph1Form::Exited, this, &Profiles::GraphWindowExited);
     }
     m_graphForm->Draw(*outcome.plan);
+    m_typed->Clear();
     m_lastGraph = request;
     m_chkGraph->setEnabled(true);
     m_graphForm->show();

@@ -69,10 +69,17 @@ Profiles::Profiles(const startup::AppState &state, const ui::Services &services,
     m_pictureFolder = os::PictureFolder();
     MakeControls();
     MakeGraphControls();
+    m_typed = new ui::TypedWork(this);
     Load();
 }
 
 Profiles::~Profiles() = default;
+
+QString Profiles::PendingEditExitText() const
+{
+    return QStringLiteral("Print or draw the profile typed in the Profiles window, or close it, before exiting "
+                          "Vestrel.");
+}
 
 void Profiles::MakeControls()
 {

@@ -31,6 +31,8 @@ void Profiles::Print()
     // The window stays with its choices, so the user can mend what failed and print again.
     if (!error.isEmpty())
         services().boxes.Error(error);
+    else
+        m_typed->Clear();
 }
 
 // The steps before the report runs; false when something was refused or failed (already shown): nothing

@@ -189,6 +189,7 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
                     Box(Province)->setText(church.trimmed());
             });
     }
+    m_typed = new ui::TypedWork(this);
     m_loaded = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FormBase.h"
+#include "ui/TypedWork.h"
 
 #include <QStringList>
 
@@ -20,7 +21,7 @@ namespace vestrel::shell {
 // Edits the church row of the system database: pastor, religion, telephone, fax, e-mail, data
 // folder, tax number, working year, editor, state or province and language. Accept checks the
 // boxes again, saves the row, refreshes the program-wide values and runs the start-up upgrade.
-class ChurchInfoForm : public ui::FormDialog
+class ChurchInfoForm : public ui::FormDialog, public ui::RecordWindow
 {
     Q_OBJECT
 public:
@@ -52,6 +53,8 @@ public:
     void Cancel();
     // False when the church row could not be read (the error was shown).
     bool Loaded() const { return m_loaded; }
+    // A box typed into and neither accepted nor cancelled.
+    bool EditPending() const override { return m_typed && m_typed->Pending(); }
     // The first box to fill: the church's name while it is a placeholder, else the pastor.
     void FocusFirstBox();
 
@@ -83,6 +86,7 @@ private:
     std::array<QLineEdit *, kBoxCount> m_boxes{};
     std::array<QLineEdit *, kAddressCount> m_address{};
     bool m_addressEditable = false;
+    ui::TypedWork *m_typed = nullptr;
     // The state or province box takes the church's province until the user types into it (a first start).
     bool m_provinceFollowsChurch = false;
     QLineEdit *m_pastDir = nullptr;

@@ -22,7 +22,7 @@ namespace vestrel::shell {
 // never written: a new user has none until the first login, and an edited user keeps the one
 // the login stored. Whoever opens it centres it, shows it, and on Exited brings the main panel
 // back and lets the window go.
-class UsersForm : public ui::ModuleWindow
+class UsersForm : public ui::ModuleWindow, public ui::RecordWindow
 {
     Q_OBJECT
 public:
@@ -33,6 +33,7 @@ public:
     ~UsersForm() override;
 
     Mode RecordMode() const { return m_mode; }
+    bool EditPending() const override { return m_mode != Browse; }
 
     // The commands of the toolbar and of Accept and Cancel.
     void AddUser();
