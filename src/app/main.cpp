@@ -93,10 +93,10 @@ void WireModules(vestrel::shell::MDIForm1 &window)
                openAllMinReports));
     window.SetModule(3, vestrel::profiles::MakeProfilesOpener(
                             window.State(), window.Services(),
-                            [&window](QWidget *form) {
-                                window.ShowChild(form, vestrel::shell::MDIForm1::ChildFrame::FixedDialog);
-                            },
-                            [&window] { window.RestoreMainPanel(); }));
+                            {[&window](QWidget *form) {
+                                 window.ShowChild(form, vestrel::shell::MDIForm1::ChildFrame::FixedDialog);
+                             },
+                             [&window] { window.RestoreMainPanel(); }}));
     window.SetCommand(QStringLiteral("DelFundPledge"), [&window] {
         auto *form = new vestrel::donations::DelFundPledgeForm(window.State(), window.Services(), &window);
         form->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,7 @@
 #include "profiles/rules/ProfileChoices.h"
 #include "profiles/rules/ProfileKinds.h"
 #include "report/ReportControl.h"
+#include "shared/ModuleOpener.h"
 #include "ui/FormBase.h"
 #include "ui/TypedWork.h"
 
@@ -180,10 +181,9 @@ private:
     QString m_pictureFolder;
 };
 
-// The opener of the Profiles window for the main window's dispatcher: each call shows a fresh window in the
-// window area; its Exit brings the main panel back.
+// The opener of the Profiles window for the main window's dispatcher (shared::MakeModuleOpener): an open
+// window comes forward as it is, placed by the host at its own size; its Exit brings the main panel back.
 std::function<void()> MakeProfilesOpener(const startup::AppState &state, const ui::Services &services,
-                                         std::function<void(QWidget *)> showChild,
-                                         std::function<void()> restoreMainPanel);
+                                         shared::WindowHost host);
 
 } // namespace vestrel::profiles

@@ -15,12 +15,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include <memory>
 #include <utility>
 
 namespace vestrel::profiles {
@@ -327,23 +325,17 @@ void Profiles::SetGraphFrameWide(bool wide)
 }
 
 std::function<void()> MakeProfilesOpener(const startup::AppState &state, const ui::Services &services,
-                                         std::function<void(QWidget *)> showChild,
-                                         std::function<void()> restoreMainPanel)
+                                         shared::WindowHost host)
 {
-    auto open = std::make_shared<QPointer<Profiles>>();
-    return [&state, &services, showChild = std::move(showChild),
-            restoreMainPanel = std::move(restoreMainPanel), open] {
-        if (!*open) {
-            auto *made = new Profiles(state, services);
-            made->setAttribute(Qt::WA_DeleteOnClose);
-            if (restoreMainPanel)
-                QObject::connect(made, &Profiles::Exited, made, restoreMainPanel);
-            *open = made;
-        }
-        showChild(*open);
-        (*open)->raise();
-        (*open)->activateWindow();
+    shared::ModuleWindowMaker maker;
+    maker.make = [&state, &services](const shared::WindowHost &window) -> ui::ModuleWindow * {
+        auto *made = new Profiles(state, services);
+        if (window.restoreMainPanel)
+            QObject::connect(made, &Profiles::Exited, made, window.restoreMainPanel);
+        return made;
     };
+    maker.shownAs = shared::ShownAs::Placed;
+    return shared::MakeModuleOpener(std::move(host), std::move(maker));
 }
 
 } // namespace vestrel::profiles

@@ -43,11 +43,15 @@ QWidget *Closable(ui::ModuleWindow *form)
     return form;
 }
 
-void ShowMaximised(const WindowHost &host, ui::ModuleWindow *form, const QString &focus)
+void Show(const WindowHost &host, ui::ModuleWindow *form, const ModuleWindowMaker &maker)
 {
     if (host.showChild)
         host.showChild(form);
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+    auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    if (maker.shownAs == ShownAs::Placed) {
+        if (!frame)
+            form->show();
+    } else if (frame) {
         frame->showMaximized();
         MakeRoomFor(frame, form);
     } else {
@@ -55,9 +59,9 @@ void ShowMaximised(const WindowHost &host, ui::ModuleWindow *form, const QString
     }
     form->raise();
     form->activateWindow();
-    if (focus.isEmpty())
+    if (maker.focus.isEmpty())
         return;
-    if (auto *control = form->findChild<QWidget *>(focus); control && control->isVisible())
+    if (auto *control = form->findChild<QWidget *>(maker.focus); control && control->isVisible())
         control->setFocus();
 }
 
@@ -71,7 +75,7 @@ std::function<void()> MakeModuleOpener(WindowHost host, ModuleWindowMaker maker)
         if (ui::ModuleWindow *old = *open; old && !old->isHidden()) {
             const WhenOpen when = maker.whenOpen ? maker.whenOpen(*old) : WhenOpen::BringForward;
             if (when == WhenOpen::BringForward || !Closable(old)->close()) {
-                ShowMaximised(host, old, maker.focus);
+                Show(host, old, maker);
                 return;
             }
         }
@@ -83,7 +87,7 @@ std::function<void()> MakeModuleOpener(WindowHost host, ModuleWindowMaker maker)
         }
         form->setAttribute(Qt::WA_DeleteOnClose);
         *open = form;
-        ShowMaximised(host, form, maker.focus);
+        Show(host, form, maker);
     };
 }
 

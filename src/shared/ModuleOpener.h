@@ -27,6 +27,10 @@ enum class WhenOpen {
     MakeAfresh,   // closed as its Exit closes it, then made anew on the current year
 };
 
+// How an opening shows the window: maximised in the window area (the record windows), or as the host placed
+// it, at its own fixed size.
+enum class ShownAs { Maximised, Placed };
+
 struct ModuleWindowMaker
 {
     // Makes and loads the window and wires it to the host; null when the load failed (it was reported).
@@ -35,13 +39,15 @@ struct ModuleWindowMaker
     std::function<WhenOpen(const ui::ModuleWindow &open)> whenOpen;
     // The control that takes the focus at each opening when it is on show; none when empty.
     QString focus;
+    ShownAs shownAs = ShownAs::Maximised;
 };
 
 // The opener of a module's one window, for the main window's dispatcher and for other modules, which
 // receive it as a plain function. The window deletes itself when it closes, in the main window or on its
-// own; the opener only watches it. Each call shows the window maximised, made first when none is open. A
-// window made afresh is closed first the way its Exit closes it: a record being changed keeps it open, said
-// so, and it is brought forward unchanged. A load that fails brings the main panel back.
+// own; the opener only watches it. Each call shows the window (maximised unless the maker says otherwise),
+// made first when none is open. A window made afresh is closed first the way its Exit closes it: a record
+// being changed keeps it open, said so, and it is brought forward unchanged. A load that fails brings the
+// main panel back.
 std::function<void()> MakeModuleOpener(WindowHost host, ModuleWindowMaker maker);
 
 } // namespace vestrel::shared

@@ -338,6 +338,34 @@ TEST_F(ProfilesWindowTest, FitsTheMainWindowAsItOpens)
         << frame->geometry().y() << " " << frame->width() << "x" << frame->height();
 }
 
+// The dispatcher's opener shows one window, at its own size in the window area, brings it forward while it
+// is open, and its Exit brings the main panel back.
+TEST_F(ProfilesWindowTest, TheOpenerShowsOneWindowAtItsOwnSize)
+{
+    shell::MDIForm1 main(state, services.Get());
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    int restored = 0;
+    const std::function<void()> open = profiles::MakeProfilesOpener(
+        state, services.Get(),
+        {[&main](QWidget *form) { main.ShowChild(form, shell::MDIForm1::ChildFrame::FixedDialog); },
+         [&restored] { ++restored; }});
+    open();
+    auto *window = main.findChild<Profiles *>();
+    ASSERT_NE(window, nullptr);
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(window->size(), window->minimumSize());
+    Choose(*window, 2);
+    open();
+    EXPECT_EQ(main.findChildren<Profiles *>().size(), 1);
+    EXPECT_EQ(window->Profile(), K::ChildrensAge);
+    Click(window, QStringLiteral("ExitButton"));
+    EXPECT_EQ(restored, 1);
+}
+
 // Each print computes the rows from the boxes shown: changed ranges, and another writer of Profile since.
 TEST_F(ProfilesWindowTest, EveryPrintBuildsTheRowsAfresh)
 {
