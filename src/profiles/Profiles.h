@@ -6,6 +6,7 @@
 #include "profiles/rules/ProfileKinds.h"
 #include "report/ReportControl.h"
 #include "shared/ModuleOpener.h"
+#include "shared/ReportFrame.h"
 #include "ui/FormBase.h"
 #include "ui/TypedWork.h"
 
@@ -130,6 +131,7 @@ private:
     const startup::AppState &m_state;
     report::ReportControl m_report;
     ui::TypedWork *m_typed = nullptr;
+    shared::ReportJob m_job;
     std::optional<ProfileKind> m_profile;
     bool m_profileBuilt = false;
     bool m_statisticsUpdated = false;

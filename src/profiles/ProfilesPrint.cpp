@@ -21,16 +21,15 @@ void Profiles::Print()
                               QStringLiteral("Missing report"), ui::MsgIcon::Information);
         return;
     }
-    QString error;
-    {
+    // The window stays with its choices after a failure, so the user can mend what failed and print again.
+    const std::optional<QString> error = m_job.Run(m_report, [this] {
         const ui::BusyCursor busy;
-        if (!PrintSteps())
-            return;
-        error = m_report.SetAction(1);
-    }
-    // The window stays with its choices, so the user can mend what failed and print again.
-    if (!error.isEmpty())
-        services().boxes.Error(error);
+        return PrintSteps();
+    });
+    if (!error)
+        return;
+    if (!error->isEmpty())
+        services().boxes.Error(*error);
     else
         m_typed->Clear();
 }

@@ -90,26 +90,30 @@ ReportFrame::Criterion ReportFrame::AskCriterion(const QString &dataDir, const Q
     return {sqlUDF->text(), shown.isEmpty() ? QString() : shown.left(shown.size() - 1)};
 }
 
+std::optional<QString> ReportJob::Run(report::ReportControl &report, const std::function<bool()> &build)
+{
+    if (m_running)
+        return std::nullopt;
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
+    try {
+        if (build && !build())
+            return std::nullopt;
+        const ui::BusyCursor busy;
+        return report.SetAction(1);
+    } catch (const db::EngineError &failure) {
+        return failure.Description();
+    }
+}
+
 bool ReportFrame::RunJob(const std::function<bool()> &build)
 {
-    if (m_jobRunning)
+    const std::optional<QString> error = m_job.Run(m_report, build);
+    if (!error)
         return false;
-    QString error;
-    {
-        m_jobRunning = true;
-        const auto done = qScopeGuard([this] { m_jobRunning = false; });
-        try {
-            if (build && !build())
-                return false;
-            const ui::BusyCursor busy;
-            error = m_report.SetAction(1);
-        } catch (const db::EngineError &failure) {
-            error = failure.Description();
-        }
-    }
-    if (error.isEmpty())
+    if (error->isEmpty())
         return true;
-    JobFailed(error);
+    JobFailed(*error);
     return false;
 }
 

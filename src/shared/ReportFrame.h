@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -33,6 +34,21 @@ QLineEdit *Box(QWidget *parent, const QString &name, const QRect &geometry);
 QComboBox *DropDownList(QWidget *parent, const QString &name, const QRect &geometry, int visibleItems);
 // A bold navy caption over a list.
 QLabel *ListCaption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry);
+
+// One report job at a time: its build sets the control and the data the job reads, then the job runs to its
+// destination under the busy cursor. A build may refuse, having said why (false); an engine error it throws
+// is a failure of the run. Nothing runs after a refusal or a failure, and a job asked for while one is being
+// built (a message box of its build lets clicks through) is not started. ReportFrame::RunJob runs its jobs
+// through it, and so does a module window that prints (the Profiles window).
+class ReportJob
+{
+public:
+    // The run's error (empty when it ran to its destination); nothing when no job ran.
+    std::optional<QString> Run(report::ReportControl &report, const std::function<bool()> &build);
+
+private:
+    bool m_running = false;
+};
 
 // What every report dialog stands on: the one report control it holds for its life, the run of a job under
 // the busy cursor, and Exit, which Escape and the window's close box also give. A failed run shows its error
@@ -84,7 +100,7 @@ protected:
 private:
     // Gone before the boxes are, so no step runs on a dialog being destroyed.
     std::unique_ptr<RangeBoxes> m_rangeBoxes;
-    bool m_jobRunning = false;
+    ReportJob m_job;
 };
 
 } // namespace vestrel::shared

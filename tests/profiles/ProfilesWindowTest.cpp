@@ -609,6 +609,29 @@ TEST_F(ProfilesWindowTest, AFolderWithoutItsFileStopsThePrint)
     EXPECT_TRUE(window->isVisible());
 }
 
+// A report that cannot run says why, titled "Error", and the window stays with its choices; the next print
+// runs again.
+TEST_F(ProfilesWindowTest, AReportThatCannotRunLeavesTheWindowOpen)
+{
+    auto window = Open();
+    Choose(*window, 7); // children's sex
+    const QString report = folders.ProgramDir() + QStringLiteral("/Reports/Profil8.json");
+    const QString aside = report + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(report, aside));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Stop);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Profile(), K::ChildrensSex);
+    ASSERT_TRUE(QFile::rename(aside, report));
+    const size_t boxes = services.boxes.Boxes().size();
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Boxes().size(), boxes);
+    EXPECT_EQ(window->Report1().Runs(), 2);
+    EXPECT_TRUE(window->Report1().LastError().isEmpty());
+}
+
 // The monthly collections read the parish file three times; the letterhead writes the church's line as
 // stored, quoted, and off gives the empty values.
 TEST_F(ProfilesWindowTest, MonthlyCollectionsPrintTheDonationsReport)
