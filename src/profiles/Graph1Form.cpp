@@ -6,6 +6,7 @@
 #include "shared/ToolTipTable.h"
 #include "shared/WindowHelpers.h"
 #include "ui/Colours.h"
+#include "ui/Panel3D.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
 
@@ -59,18 +60,9 @@ protected:
         const QSize picture = iconSize();
         icon().paint(&painter,
                      QRect(face.center() - QPoint(picture.width() / 2, picture.height() / 2), picture));
-        const bool down = isDown();
-        const QColor light = down ? palette().dark().color() : palette().light().color();
-        const QColor dark = down ? palette().light().color() : palette().dark().color();
-        for (int i = 0; i < property("BevelWidth").toInt(); ++i) {
-            const QRect edge = face.adjusted(i, i, -i - 1, -i - 1);
-            painter.setPen(light);
-            painter.drawLine(edge.topLeft(), edge.topRight());
-            painter.drawLine(edge.topLeft(), edge.bottomLeft());
-            painter.setPen(dark);
-            painter.drawLine(edge.bottomLeft(), edge.bottomRight());
-            painter.drawLine(edge.topRight(), edge.bottomRight());
-        }
+        QRect edge = face;
+        ui::DrawBevel(painter, edge, isDown() ? ui::Panel3D::Inset : ui::Panel3D::Raised,
+                      property("BevelWidth").toInt());
     }
 };
 

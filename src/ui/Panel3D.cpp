@@ -10,29 +10,6 @@
 
 namespace vestrel::ui {
 
-namespace {
-
-void DrawBevel(QPainter &painter, QRect &rect, Panel3D::Bevel bevel, int width)
-{
-    if (bevel == Panel3D::None || width <= 0)
-        return;
-    const QColor light = Qt::white;
-    const QColor dark = QColor(128, 128, 128);
-    const QColor topLeft = bevel == Panel3D::Raised ? light : dark;
-    const QColor bottomRight = bevel == Panel3D::Raised ? dark : light;
-    for (int i = 0; i < width && rect.width() > 1 && rect.height() > 1; ++i) {
-        painter.setPen(topLeft);
-        painter.drawLine(rect.topLeft(), rect.topRight());
-        painter.drawLine(rect.topLeft(), rect.bottomLeft());
-        painter.setPen(bottomRight);
-        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        painter.drawLine(rect.topRight(), rect.bottomRight());
-        rect.adjust(1, 1, -1, -1);
-    }
-}
-
-} // namespace
-
 Panel3D::Panel3D(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_Hover);
@@ -96,6 +73,25 @@ QSize Panel3D::sizeHint() const
     const QSize text =
         fontMetrics().size(Qt::TextSingleLine, m_caption.isEmpty() ? QStringLiteral("100%") : m_caption);
     return text + QSize(16, 10);
+}
+
+void DrawBevel(QPainter &painter, QRect &rect, Panel3D::Bevel bevel, int width)
+{
+    if (bevel == Panel3D::None || width <= 0)
+        return;
+    const QColor light = Qt::white;
+    const QColor dark = QColor(128, 128, 128);
+    const QColor topLeft = bevel == Panel3D::Raised ? light : dark;
+    const QColor bottomRight = bevel == Panel3D::Raised ? dark : light;
+    for (int i = 0; i < width && rect.width() > 1 && rect.height() > 1; ++i) {
+        painter.setPen(topLeft);
+        painter.drawLine(rect.topLeft(), rect.topRight());
+        painter.drawLine(rect.topLeft(), rect.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+        rect.adjust(1, 1, -1, -1);
+    }
 }
 
 void Panel3D::paintEvent(QPaintEvent *)

@@ -2,8 +2,11 @@
 
 #include "ui/Colours.h"
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 
 namespace vestrel::ui {
 
@@ -67,5 +70,9 @@ private:
     bool m_flood = false;
     bool m_pressed = false;
 };
+
+// The bevel of a 3-D face: width lines inside rect, light above and left of dark for a raised face, the other
+// way for an inset one; rect shrinks by the lines drawn. Panel3D and the 3-D picture buttons draw with it.
+void DrawBevel(QPainter &painter, QRect &rect, Panel3D::Bevel bevel, int width);
 
 } // namespace vestrel::ui
