@@ -136,15 +136,17 @@ void TableBrowseForm::DeleteRecord()
     m_tips->Hide();
     if (!m_grid || !RowWritten())
         return;
+    // The rows chosen by their record selectors, else the row the arrows reached; only the first goes.
     const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
-    if (selected.isEmpty()) {
+    const int row = selected.isEmpty() ? m_grid->currentIndex().row() : selected.first().row();
+    if (row < 0) {
         services().boxes.Show(QStringLiteral("No record is selected for deletion."), kDeleteTitle,
                               ui::MsgIcon::Exclamation);
         return;
     }
     const auto field = [this](const QString &name) { return CurrentField(name); };
     try {
-        m_data->GoTo(m_grid->Model().Bookmark(selected.first().row()));
+        m_data->GoTo(m_grid->Model().Bookmark(row));
         if (Is(m_table, "Weekly")) {
             services().boxes.Show(*ProtectedField(m_file, m_table, QStringLiteral("Total")), kDeleteTitle,
                                   ui::MsgIcon::Information);

@@ -322,6 +322,7 @@ bool TableBrowseForm::PreviewKey(QKeyEvent *event)
     if (m_grid && focused == m_grid) {
         switch (key) {
         case Qt::Key_F5:
+        case Qt::Key_Delete:
             DeleteRecord();
             return true;
         case Qt::Key_F7:

@@ -208,11 +208,52 @@ TEST_F(TableBrowseTest, SortsByAFieldAndDeletesOnlyTheFirstOfThreeSelectedRows)
     EXPECT_EQ(services.boxes.Last().text, "You can not sort on field Remarks.");
     EXPECT_EQ(grid->model()->index(0, first).data().toString(), "Liam");
 
-    // No row selected.
     test::Press(form.get(), "lstFields", Qt::Key_Escape);
-    services.boxes.Answer(MsgAnswer::OK);
+}
+
+TEST_F(TableBrowseTest, DeleteAndF5TakeTheRowTheArrowsReachedWithTheButtonsQuestion)
+{
+    AddFamily();
+    auto form = OpenBrowser();
+    OpenTable(*form, 3, "Children");
+    ui::DataGrid *grid = Grid(*form);
+    const int first = Column(*grid, "First Name");
+    const auto names = [this] {
+        return test::QueryRows(Parish(), "SELECT \"First Name\" FROM Children ORDER BY 1");
+    };
+
+    // Down reaches the second child; nothing is selected, the row is only current.
+    test::Press(form.get(), "DBGrid1", Qt::Key_Down);
+    ASSERT_TRUE(grid->selectionModel()->selectedRows().isEmpty());
+    const QString second = grid->model()->index(1, first).data().toString();
+    services.boxes.Answer(MsgAnswer::No);
+    test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
+    EXPECT_EQ(services.boxes.Last().text, "Delete selected record?");
+    EXPECT_EQ(services.boxes.Last().title, "Delete record");
+    EXPECT_EQ(names().size(), 3U);
+    services.boxes.Answer(MsgAnswer::Yes);
+    test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
+    EXPECT_EQ(names().size(), 2U);
+    for (const QVariantList &row : names())
+        EXPECT_NE(row.at(0).toString(), second);
+
+    // F5 alike on the row reached now.
+    grid->setCurrentIndex(grid->model()->index(0, first));
+    const QString top = grid->model()->index(0, first).data().toString();
+    services.boxes.Answer(MsgAnswer::Yes);
     test::Press(form.get(), "DBGrid1", Qt::Key_F5);
+    EXPECT_EQ(services.boxes.Last().text, "Delete selected record?");
+    ASSERT_EQ(names().size(), 1U);
+    EXPECT_NE(names().at(0).at(0).toString(), top);
+
+    // A table with no rows has no row to take.
+    services.boxes.Answer(MsgAnswer::Yes);
+    test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
+    ASSERT_TRUE(names().empty());
+    services.boxes.Answer(MsgAnswer::OK);
+    test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
     EXPECT_EQ(services.boxes.Last().text, "No record is selected for deletion.");
+    EXPECT_EQ(services.boxes.Last().icon, MsgIcon::Exclamation);
 }
 
 TEST_F(TableBrowseTest, DeletingAFamilyNamesWhatGoesAndTheLooseFamilyStays)
