@@ -5,9 +5,11 @@
 #include "db/EngineError.h"
 #include "db/SqlExtensions.h"
 #include "shared/DialogParts.h"
+#include "shared/FieldOrder.h"
 #include "shared/ToolBarParts.h"
 #include "shared/ToolTipTable.h"
 #include "startup/AppState.h"
+#include "ui/BusyCursor.h"
 #include "ui/Colours.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
@@ -452,21 +454,24 @@ void TableBrowseForm::SortBy()
 {
     const QString field = m_sortFields->currentItem()->text();
     const QString oldSource = m_data->RecordSource();
-    const db::RecordsetType oldType = db::RecordsetType::Table;
-    try {
-        m_data->SetRecordsetType(db::RecordsetType::Dynaset);
-        m_data->SetRecordSource(QStringLiteral("Select * from ") + db::QuoteSqlName(m_table) +
-                                QStringLiteral(" order by ") + db::QuoteSqlName(field));
-        m_data->Refresh();
-    } catch (const db::EngineError &error) {
-        m_data->SetRecordSource(oldSource);
-        if (oldSource.compare(m_table, Qt::CaseInsensitive) == 0)
+    const db::RecordsetType oldType = oldSource.compare(m_table, Qt::CaseInsensitive) == 0
+                                          ? db::RecordsetType::Table
+                                          : db::RecordsetType::Dynaset;
+    ui::BusyCursor busy;
+    const bool sorted = shared::ApplyOrder(
+        services(), busy, field,
+        [&] {
+            m_data->SetRecordsetType(db::RecordsetType::Dynaset);
+            m_data->SetRecordSource(QStringLiteral("Select * from ") + db::QuoteSqlName(m_table) +
+                                    QStringLiteral(" order by ") + db::QuoteSqlName(field));
+            m_data->Refresh();
+        },
+        // A refused order leaves the rows on show: the control keeps the recordset it had.
+        [&] {
+            m_data->SetRecordSource(oldSource);
             m_data->SetRecordsetType(oldType);
-        if (error.Is(db::ErrorNumber::CannotSortMemo))
-            services().boxes.Show(QStringLiteral("You can not sort on field ") + field + QLatin1Char('.'),
-                                  QStringLiteral("Sort"), ui::MsgIcon::Information);
-        else
-            services().boxes.Error(error.Description());
+        });
+    if (!sorted) {
         m_sortFields->setFocus();
         return;
     }

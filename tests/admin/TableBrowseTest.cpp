@@ -205,7 +205,8 @@ TEST_F(TableBrowseTest, SortsByAFieldAndDeletesOnlyTheFirstOfThreeSelectedRows)
     fields->setCurrentItem(fields->findItems("Remarks", Qt::MatchExactly).first());
     services.boxes.Answer(MsgAnswer::OK);
     test::Press(form.get(), "lstFields", Qt::Key_Return);
-    EXPECT_EQ(services.boxes.Last().text, "You can not sort on field Remarks.");
+    EXPECT_EQ(services.boxes.Last().text, "You can not sort on field Remarks");
+    EXPECT_EQ(services.boxes.Last().title, "Sort");
     EXPECT_EQ(grid->model()->index(0, first).data().toString(), "Liam");
 
     test::Press(form.get(), "lstFields", Qt::Key_Escape);

@@ -127,15 +127,9 @@ std::vector<ChangedRow> ReadCompanionRows(const db::Database &file, const QStrin
     std::vector<ChangedRow> rows;
     if (fields.isEmpty())
         return rows;
-    QStringList names;
-    for (const QString &field : fields)
-        names << db::QuoteSqlName(field);
-    QString sql = QStringLiteral("Select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" From ") +
-                  db::QuoteSqlName(table);
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" Where ") + condition;
-    for (db::Recordset found = file.OpenRecordset(sql, db::RecordsetType::Snapshot); !found.Eof();
-         found.MoveNext()) {
+    for (db::Recordset found =
+             file.OpenRecordset(SelectOf(fields, table, condition), db::RecordsetType::Snapshot);
+         !found.Eof(); found.MoveNext()) {
         ChangedRow row;
         for (int k = 0; k < fields.size(); ++k)
             row.before.insert(fields[k], found.Field(k).Value());

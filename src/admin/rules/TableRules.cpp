@@ -288,18 +288,6 @@ QString KeyOf(const db::Recordset &rows, int first, int count)
     return parts.join(QChar(0));
 }
 
-QString SelectOf(const QStringList &fields, const QString &table, const QString &condition)
-{
-    QStringList names;
-    for (const QString &field : fields)
-        names << db::QuoteSqlName(field);
-    QString sql = QStringLiteral("Select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" From ") +
-                  db::QuoteSqlName(table);
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" Where ") + condition;
-    return sql;
-}
-
 // Counts the dependants of the rows whose keys (for the link's parent fields) are given, and goes on down.
 void CountDependants(const db::Database &file, const CascadeLink &link, const QSet<QString> &keys,
                      TableCounts &counts, int depth)
@@ -340,6 +328,18 @@ void CountDependants(const db::Database &file, const CascadeLink &link, const QS
 }
 
 } // namespace
+
+QString SelectOf(const QStringList &fields, const QString &table, const QString &condition)
+{
+    QStringList names;
+    for (const QString &field : fields)
+        names << db::QuoteSqlName(field);
+    QString sql = QStringLiteral("Select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" From ") +
+                  db::QuoteSqlName(table);
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" Where ") + condition;
+    return sql;
+}
 
 TableCounts CascadeCounts(const db::Database &file, const QString &table, const QString &condition)
 {

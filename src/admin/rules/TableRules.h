@@ -46,6 +46,9 @@ bool IsKeptRow(const QString &table, const std::function<QVariant(const QString 
 QString KeptRowsNote(const QString &table);
 inline constexpr const char *kKeptRowText = "Vestrel needs this record; it cannot be deleted.";
 
+// "Select [A], [B] From [Table] Where condition" in the system's dialect; no Where for an empty condition.
+QString SelectOf(const QStringList &fields, const QString &table, const QString &condition);
+
 // The rows of `table` meeting `condition` (empty: every row) would take with them through the file's
 // cascading relations: each dependent table with its count, in the order the relations were made, tables
 // with none left out.
