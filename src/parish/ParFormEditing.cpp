@@ -218,22 +218,9 @@ bool ParForm::DatesValid(std::initializer_list<QLineEdit *> boxes)
 
 bool ParForm::EnvelopeFree(const QString &formatted)
 {
-    db::Recordset families =
-        m_familyDb.OpenRecordset(QStringLiteral("Parishioners"), db::RecordsetType::Table);
-    families.SetIndex(QStringLiteral("ParEnvel"));
-    families.Seek(QStringLiteral("="), formatted);
-    if (families.NoMatch())
-        return true;
-    const bool adding = m_recordMode == AddMode;
-    const int ownId = adding ? -1 : m_lblId->text().toInt();
-    for (; !families.Eof(); families.MoveNext()) {
-        if (families.Field(QStringLiteral("Envelope")).ToString().compare(formatted, Qt::CaseInsensitive) !=
-            0)
-            break;
-        if (adding || families.Field(QStringLiteral("ID")).ToInt() != ownId)
-            return false;
-    }
-    return true;
+    const std::optional<int> ownId =
+        m_recordMode == AddMode ? std::nullopt : std::optional<int>(m_lblId->text().toInt());
+    return !EnvelopeTaken(m_familyDb, formatted, ownId);
 }
 
 bool ParForm::AcceptFamily()
@@ -497,9 +484,7 @@ void ParForm::DeleteFamily()
         // memberships of all its people.
         const std::optional<db::Database> ministry = OpenMinistryFile(m_pastYearDir, m_state.gDataDir);
         db::Transaction transaction;
-        TakeDonationsOutOfWeekly(m_familyDb, familyId);
-        if (ministry)
-            DeleteMemberships(*ministry, familyId);
+        FamiliesLeaving(m_familyDb, ministry, {familyId});
         data1.Recordset().Delete();
         transaction.Commit();
     } catch (const db::EngineError &error) {

@@ -5,6 +5,8 @@
 #include "db/Formats.h"
 #include "db/QueryDef.h"
 
+#include <map>
+
 namespace vestrel::donations {
 
 namespace {
@@ -146,6 +148,22 @@ WeeklyTotals WeeklyAfter(const db::Database &parish, const QDate &date, const QS
 
 } // namespace
 
+Donation DonationOf(const std::function<QVariant(const QString &field)> &field)
+{
+    const QVariant amount = field(QStringLiteral("Amount"));
+    const QVariant fund = field(QStringLiteral("Fund"));
+    Donation donation;
+    donation.familyId = field(QStringLiteral("ID")).toInt();
+    donation.envelope = field(QStringLiteral("Envelope")).toString();
+    donation.date = field(QStringLiteral("Donation Date")).toDate();
+    if (amount.userType() == qMetaTypeId<db::Currency>())
+        donation.amount = amount.value<db::Currency>();
+    else if (!db::IsNull(amount))
+        donation.amount = db::Currency::FromDouble(amount.toDouble());
+    donation.fund = db::IsNull(fund) ? kRegularFund : fund.toString();
+    return donation;
+}
+
 Donation ReadDonation(const db::Recordset &row)
 {
     Donation donation;
@@ -157,17 +175,23 @@ Donation ReadDonation(const db::Recordset &row)
     return donation;
 }
 
-WeeklyTotals AddToWeekly(const db::Database &parish, const QDate &date, const QString &fund,
-                         db::Currency amount)
+namespace {
+
+// The Weekly row of a date and fund moves by an amount and a number of entries; a missing row is made when
+// gifts come (`make`) and passed over when they leave. The row as written.
+WeeklyTotals MoveWeekly(const db::Database &parish, const QDate &date, const QString &fund,
+                        db::Currency amount, int entries, bool make)
 {
     db::Recordset weekly = SeekWeekly(parish, date, fund);
-    WeeklyTotals totals{1, amount};
+    WeeklyTotals totals{entries, amount};
     if (weekly.NoMatch()) {
+        if (!make)
+            return {};
         weekly.AddNew();
         weekly.Field("Donation Date") = date;
         weekly.Field("Fund") = fund;
     } else {
-        totals = {weekly.Field("Entries").ToInt() + 1, MoneyOrZero(weekly.Field("Total")) + amount};
+        totals = {weekly.Field("Entries").ToInt() + entries, MoneyOrZero(weekly.Field("Total")) + amount};
         weekly.Edit();
     }
     weekly.Field("Total") = totals.total;
@@ -176,17 +200,68 @@ WeeklyTotals AddToWeekly(const db::Database &parish, const QDate &date, const QS
     return totals;
 }
 
+// Many gifts move each Weekly row, pledge and family once, by their sum.
+struct WeeklyKey
+{
+    qint64 day;
+    QString fund;
+    bool operator<(const WeeklyKey &other) const
+    {
+        return day != other.day ? day < other.day : fund < other.fund;
+    }
+};
+
+void MoveWeeklyRows(const db::Database &parish, const std::vector<Donation> &gifts, int sign)
+{
+    std::map<WeeklyKey, std::pair<db::Currency, int>> moves;
+    for (const Donation &gift : gifts) {
+        auto &[amount, entries] = moves[{gift.date.toJulianDay(), gift.fund}];
+        amount = amount + gift.amount;
+        ++entries;
+    }
+    for (const auto &[key, move] : moves)
+        MoveWeekly(parish, QDate::fromJulianDay(key.day), key.fund, sign > 0 ? move.first : -move.first,
+                   sign * move.second, sign > 0);
+}
+
+} // namespace
+
+WeeklyTotals AddToWeekly(const db::Database &parish, const QDate &date, const QString &fund,
+                         db::Currency amount)
+{
+    return MoveWeekly(parish, date, fund, amount, 1, true);
+}
+
 void TakeFromWeekly(const db::Database &parish, const QDate &date, const QString &fund, db::Currency amount)
 {
-    db::Recordset weekly = SeekWeekly(parish, date, fund);
-    if (weekly.NoMatch())
-        return;
-    const db::Currency total = MoneyOrZero(weekly.Field("Total")) - amount;
-    const int entries = weekly.Field("Entries").ToInt() - 1;
-    weekly.Edit();
-    weekly.Field("Total") = total;
-    weekly.Field("Entries") = entries;
-    weekly.Update();
+    MoveWeekly(parish, date, fund, -amount, -1, false);
+}
+
+void TakeOutOfWeekly(const db::Database &parish, const std::vector<Donation> &gifts)
+{
+    MoveWeeklyRows(parish, gifts, -1);
+}
+
+void FollowGifts(const db::Database &parish, const std::vector<Donation> &left,
+                 const std::vector<Donation> &came)
+{
+    MoveWeeklyRows(parish, left, -1);
+    MoveWeeklyRows(parish, came, +1);
+    std::map<std::pair<int, QString>, db::Currency> pledges;
+    std::map<int, db::Currency> families;
+    for (const Donation &gift : left) {
+        pledges[{gift.familyId, gift.fund}] = pledges[{gift.familyId, gift.fund}] - gift.amount;
+        families[gift.familyId] = families[gift.familyId] - gift.amount;
+    }
+    for (const Donation &gift : came) {
+        pledges[{gift.familyId, gift.fund}] = pledges[{gift.familyId, gift.fund}] + gift.amount;
+        families[gift.familyId] = families[gift.familyId] + gift.amount;
+    }
+    // A sum of nothing still writes: a Null Paid or total becomes 0, as one gift out and in again makes it.
+    for (const auto &[key, amount] : pledges)
+        MovePledgePaid(parish, key.first, key.second, amount);
+    for (const auto &[familyId, amount] : families)
+        MoveTotalDonations(parish, familyId, amount);
 }
 
 bool MovePledgePaid(const db::Database &parish, int familyId, const QString &fund, db::Currency amount)

@@ -7,8 +7,11 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 // Posting donations: one gift of one family, on one date, to one fund, and the totals that move with it
 // (the Weekly row of its date and fund, the paid amount of the family's pledge to the fund, the family's
@@ -27,6 +30,10 @@ struct Donation
 
 // The Donations row a recordset stands on.
 Donation ReadDonation(const db::Recordset &row);
+
+// The gift a row of Donations holds, its fields given by name (a Null fund is the regular fund, a Null amount
+// none), for rows read other than through a recordset standing on them.
+Donation DonationOf(const std::function<QVariant(const QString &field)> &field);
 
 // A Weekly row's count and total.
 struct WeeklyTotals
@@ -47,6 +54,17 @@ bool MovePledgePaid(const db::Database &parish, int familyId, const QString &fun
 // The family's Total Donations moves by an amount (a Null total counting as 0); the new total. No family
 // with that ID is 3021.
 db::Currency MoveTotalDonations(const db::Database &parish, int familyId, db::Currency amount);
+
+// Gifts written other than through the donation windows (the table browser, bulk edit), inside the writer's
+// transaction once its rows are written: every gift that left Donations or was changed from (`left`) is taken
+// out and every one that came or was changed to (`came`) is put in, as the family's donation panel moves
+// them: the Weekly row of its date and fund, the Paid of its family's pledge to the fund and its family's
+// Total Donations. All that left go out before any that came goes in.
+void FollowGifts(const db::Database &parish, const std::vector<Donation> &left,
+                 const std::vector<Donation> &came);
+// The gifts of families being deleted leave the Weekly rows of their dates and funds (their pledges and
+// totals go with the families); a missing row is passed over.
+void TakeOutOfWeekly(const db::Database &parish, const std::vector<Donation> &gifts);
 
 // The family record's donation panel. Each runs in one transaction of the default workspace: every total
 // moves with the donation or, on an error (thrown as db::EngineError), nothing has changed. `rows` is an

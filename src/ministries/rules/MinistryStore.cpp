@@ -110,14 +110,29 @@ void MinistryStore::Save(const Ministry &ministry)
     row.Field(kName) = ministry.name;
     WriteLabels(row, ministry.labels);
     row.Update();
-    if (renamed) {
-        for (db::Recordset members = MembersOf(m_db, ministry.id); !members.Eof(); members.MoveNext()) {
-            members.Edit();
-            members.Field(QStringLiteral("Ministry Name")) = ministry.name;
-            members.Update();
-        }
-    }
+    if (renamed)
+        MinistryRenamed(ministry.id, ministry.name);
     transaction.Commit();
+}
+
+void MinistryStore::MinistryRenamed(int id, const QString &name) const
+{
+    for (db::Recordset members = MembersOf(m_db, id); !members.Eof(); members.MoveNext()) {
+        members.Edit();
+        members.Field(QStringLiteral("Ministry Name")) = name;
+        members.Update();
+    }
+}
+
+void MinistryStore::MinistryDeleted(int id) const
+{
+    for (db::Recordset members = MembersOf(m_db, id); !members.Eof(); members.MoveNext())
+        members.Delete();
+}
+
+int MinistryStore::MemberCount(int id) const
+{
+    return MembersOf(m_db, id).RecordCount();
 }
 
 std::optional<QString> MinistryStore::DeleteRefusal(int id) const
@@ -139,8 +154,7 @@ bool MinistryStore::Delete(int id)
     if (row.NoMatch())
         return false;
     row.Delete();
-    for (db::Recordset members = MembersOf(m_db, id); !members.Eof(); members.MoveNext())
-        members.Delete();
+    MinistryDeleted(id);
     transaction.Commit();
     return true;
 }

@@ -62,6 +62,14 @@ public:
     // A built-in ministry is refused with DeleteRefusal's text.
     bool Delete(int id);
 
+    // What follows a change of `Ministries` that another writer made (the table browser, bulk edit), run
+    // inside that writer's transaction; Save and Delete follow the same rules. A renamed ministry's members
+    // take its new name; a deleted ministry's members go with it.
+    void MinistryRenamed(int id, const QString &name) const;
+    void MinistryDeleted(int id) const;
+    // The members a deletion of the ministry takes with it.
+    int MemberCount(int id) const;
+
 private:
     db::Database m_db;
 };

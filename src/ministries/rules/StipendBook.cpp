@@ -144,9 +144,14 @@ void StipendBook::DeleteMass(int massId)
     db::Transaction transaction;
     const std::optional<int> linked = StipendOfMass(massId);
     m_db.Execute(QStringLiteral("Delete From Mass Where ID = %1").arg(massId), db::FailOnError);
-    if (linked)
-        MoveUnscheduled(*linked, +1);
+    MassDeleted(linked);
     transaction.Commit();
+}
+
+void StipendBook::MassDeleted(std::optional<int> stipendId) const
+{
+    if (stipendId)
+        MoveUnscheduled(*stipendId, +1);
 }
 
 StipendBook::StipendRow StipendBook::AcceptStipend(std::optional<int> stipendId, int masses,
@@ -190,12 +195,26 @@ int StipendBook::DeleteStipend(int stipendId)
     if (stipendId == 0)
         NoRecord(QStringLiteral("The blank stipend is no stipend."));
     db::Transaction transaction;
-    m_db.Execute(QStringLiteral("Update Mass Set [Stipend ID] = Null Where [Stipend ID] = %1").arg(stipendId),
-                 db::FailOnError);
-    const int unlinked = m_db.RecordsAffected();
+    const int unlinked = StipendDeleted(stipendId);
     m_db.Execute(QStringLiteral("Delete From Stipend Where ID = %1").arg(stipendId), db::FailOnError);
     transaction.Commit();
     return unlinked;
+}
+
+int StipendBook::StipendDeleted(int stipendId) const
+{
+    if (stipendId == 0)
+        return 0;
+    m_db.Execute(QStringLiteral("Update Mass Set [Stipend ID] = Null Where [Stipend ID] = %1").arg(stipendId),
+                 db::FailOnError);
+    return m_db.RecordsAffected();
+}
+
+void StipendBook::MassesChanged(int stipendId, std::optional<int> before, std::optional<int> after) const
+{
+    const int by = after.value_or(0) - before.value_or(0);
+    if (by != 0)
+        MoveUnscheduled(stipendId, by);
 }
 
 StipendBook::Totals StipendBook::StipendTotals() const

@@ -76,6 +76,17 @@ public:
     // stipend that takes its `ID` starts with none. Returns the number of masses unlinked.
     int DeleteStipend(int stipendId);
 
+    // What follows a change of `Mass` or `Stipend` that another writer made (the table browser, bulk edit),
+    // run inside that writer's transaction once its rows are written; the calls above follow the same rules.
+    // A mass linked to `stipendId` (nothing for Null) was deleted: the stipend, when it exists and is no
+    // placeholder, has one unscheduled mass more.
+    void MassDeleted(std::optional<int> stipendId) const;
+    // A stipend was deleted: its masses are unlinked (`Stipend ID` Null). Returns the masses unlinked; the
+    // placeholder has none.
+    int StipendDeleted(int stipendId) const;
+    // A stipend's `Masses` changed (a Null count is 0): `UnScheduled` moves by as much.
+    void MassesChanged(int stipendId, std::optional<int> before, std::optional<int> after) const;
+
     // The stipend window's totals: the stipends less the placeholder, the sum of `Stipend Paid` (exact),
     // of `Masses` and of `UnScheduled`; Null fields add nothing.
     struct Totals

@@ -5,6 +5,7 @@
 #include "db/Currency.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "donations/rules/DonationPosting.h"
 #include "parish/rules/FamilyRules.h"
 
 namespace vestrel::parish {
@@ -116,6 +117,18 @@ db::Recordset MembershipsOf(const db::Database &ministry, int familyId, int pers
 void DeleteMemberships(const db::Database &ministry, int familyId, int person)
 {
     DeleteAll(MembershipsOf(ministry, familyId, person, db::RecordsetType::Dynaset));
+}
+
+int MembershipCount(const db::Database &ministry, int familyId)
+{
+    db::QueryDef query = StoredQuery(ministry, QStringLiteral("FindMemberFamilyQuery"));
+    query.Parameters(QStringLiteral("nFamId")) = familyId;
+    return query.OpenRecordset(db::RecordsetType::Snapshot).RecordCount();
+}
+
+int MembershipCount(const db::Database &ministry, int familyId, int person)
+{
+    return MembershipsOf(ministry, familyId, person, db::RecordsetType::Snapshot).RecordCount();
 }
 
 std::optional<MembershipRefusal> RefuseSecondMembership(const db::Database &ministry, int ministryId,
@@ -293,26 +306,37 @@ std::unordered_map<int, QVariant> FamilyTags(const db::Database &parish)
     return tags;
 }
 
-void TakeDonationsOutOfWeekly(const db::Database &parish, int familyId)
+bool EnvelopeTaken(const db::Database &parish, const QString &envelope, std::optional<int> exceptId)
 {
-    db::Recordset donations = parish.OpenRecordset(
-        QStringLiteral("Select [Donation Date], Amount, Fund from Donations where ID = %1").arg(familyId),
-        db::RecordsetType::Snapshot);
-    if (donations.Eof())
-        return;
-    db::Recordset weekly = parish.OpenRecordset(QStringLiteral("Weekly"), db::RecordsetType::Table);
-    weekly.SetIndex(QStringLiteral("Weekly"));
-    for (; !donations.Eof(); donations.MoveNext()) {
-        weekly.Seek(QStringLiteral("="), {donations.Field(QStringLiteral("Donation Date")).Value(),
-                                          donations.Field(QStringLiteral("Fund")).Value()});
-        if (weekly.NoMatch())
-            continue;
-        weekly.Edit();
-        weekly[QStringLiteral("Total")] = weekly[QStringLiteral("Total")].ToCurrency() -
-                                          donations.Field(QStringLiteral("Amount")).ToCurrency();
-        weekly[QStringLiteral("Entries")] = weekly[QStringLiteral("Entries")].ToInt() - 1;
-        weekly.Update();
+    if (envelope.trimmed().isEmpty())
+        return false;
+    db::QueryDef holders = parish.CreateQueryDef(
+        {}, QStringLiteral(
+                "PARAMETERS pEnvelope STRING; Select ID From Parishioners Where Envelope = pEnvelope"));
+    holders.Parameters(QStringLiteral("pEnvelope")) = envelope;
+    for (db::Recordset rows = holders.OpenRecordset(db::RecordsetType::Snapshot); !rows.Eof();
+         rows.MoveNext())
+        if (!exceptId || rows.Field(0).ToInt() != *exceptId)
+            return true;
+    return false;
+}
+
+void FamiliesLeaving(const db::Database &parish, const std::optional<db::Database> &ministry,
+                     const std::vector<int> &families)
+{
+    db::QueryDef query = parish.CreateQueryDef(
+        {}, QStringLiteral("PARAMETERS pId INTEGER; Select * From Donations Where ID = pId"));
+    std::vector<donations::Donation> gifts;
+    for (int familyId : families) {
+        query.Parameters(QStringLiteral("pId")) = familyId;
+        for (db::Recordset rows = query.OpenRecordset(db::RecordsetType::Snapshot); !rows.Eof();
+             rows.MoveNext())
+            gifts.push_back(donations::ReadDonation(rows));
     }
+    donations::TakeOutOfWeekly(parish, gifts);
+    if (ministry)
+        for (int familyId : families)
+            DeleteMemberships(*ministry, familyId);
 }
 
 FamilyGifts GiftsOfFamily(const db::Database &parish, int familyId)

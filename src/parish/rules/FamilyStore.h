@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace vestrel::parish {
 
@@ -32,6 +33,10 @@ std::optional<db::Database> OpenMinistryFile(const QString &pastYearDir, const Q
 // child's ID) through `FindMemberFamilyQuery` or `FindMemberQuery`.
 void DeleteMemberships(const db::Database &ministry, int familyId);
 void DeleteMemberships(const db::Database &ministry, int familyId, int person);
+
+// How many memberships a family (every person) or one person of it holds: what deleting them takes along.
+int MembershipCount(const db::Database &ministry, int familyId);
+int MembershipCount(const db::Database &ministry, int familyId, int person);
 
 // A person joins a ministry once. The refusal of a membership the person (named as DeleteMemberships names
 // it) already has, found through `FindMemberQuery`: "Already a member of " & the ministry's name & ".",
@@ -121,9 +126,16 @@ void ClearAllTags(const db::Database &parish);
 // Every family's stored tag by family ID (an invalid QVariant for Null).
 std::unordered_map<int, QVariant> FamilyTags(const db::Database &parish);
 
-// Takes each of a family's donations out of the `Weekly` row of its date and fund (total and entries), as
-// deleting the donation itself would; a missing row is passed over.
-void TakeDonationsOutOfWeekly(const db::Database &parish, int familyId);
+// Whether a family other than `exceptId` (none: any family) has the envelope, compared as the file compares
+// text; a blank envelope is no envelope and is never taken. Every writer of a family's envelope asks this.
+bool EnvelopeTaken(const db::Database &parish, const QString &envelope, std::optional<int> exceptId);
+
+// What follows the deletion of families, run inside the deleting transaction before their rows go (the
+// relations then take their spouses, children, pledges and donations): their donations leave the `Weekly`
+// rows of their dates and funds (total and entries, a missing row passed over), and the memberships of all
+// their people go from `ministry` when there is one.
+void FamiliesLeaving(const db::Database &parish, const std::optional<db::Database> &ministry,
+                     const std::vector<int> &families);
 
 // How many donations a family has and their sum: what deleting it takes out of the weekly totals.
 struct FamilyGifts
