@@ -1,5 +1,6 @@
 #include "admin/TableBrowseForm.h"
 
+#include "admin/rules/BrowseRules.h"
 #include "admin/rules/TableRules.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
@@ -511,9 +512,7 @@ void TableBrowseForm::ShowReasonOnce(int column)
 
 bool TableBrowseForm::IsPassword(int column) const
 {
-    return m_table.compare(QStringLiteral("Users"), Qt::CaseInsensitive) == 0 &&
-           m_fields[static_cast<size_t>(column)].Name().compare(QStringLiteral("Password"),
-                                                                Qt::CaseInsensitive) == 0;
+    return IsPasswordField(m_table, m_fields[static_cast<size_t>(column)].Name());
 }
 
 QVariant TableBrowseForm::CurrentField(const QString &name) const

@@ -8,11 +8,14 @@
 #include "admin/rules/BulkRules.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "donations/rules/TotalDonations.h"
+#include "donations/rules/WeeklyRecount.h"
 #include "shared/CriterionRules.h"
 #include "shell/MDIForm1.h"
 #include "startup/AppState.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/RecordingDataGauge.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -82,8 +85,17 @@ protected:
                              {"Ministry Name", "Lectors"},
                              {"Last Name", name}});
         }
+        // The totals and weekly rows agree with the gifts, as the program keeps them.
+        test::RecordingDataGauge gauge;
+        const db::Database parish = Open("Parishio.mdb");
+        donations::RebuildTotalDonations(parish, gauge);
+        db::Transaction transaction;
+        donations::RecountWeekly(parish, gauge);
+        transaction.Commit();
     }
 
+    // The totals and weekly rows a full recount gives; a weekly row whose gifts all left stays, empty, as
+    // the family form leaves it.
     void ExpectRecounted() const
     {
         EXPECT_EQ(
@@ -91,11 +103,15 @@ protected:
                             "SELECT ID, \"Total Donations\" FROM Parishioners WHERE ID > 0 ORDER BY ID"),
             test::QueryRows(Parish(), "SELECT p.ID, (SELECT coalesce(sum(Amount), 0) FROM Donations d WHERE "
                                       "d.ID = p.ID) FROM Parishioners p WHERE p.ID > 0 ORDER BY p.ID"));
-        EXPECT_EQ(test::QueryRows(Parish(),
-                                  "SELECT \"Donation Date\", Fund, Total, Entries FROM Weekly ORDER BY 1, 2"),
+        EXPECT_EQ(test::QueryRows(Parish(), "SELECT \"Donation Date\", Fund, Total, Entries FROM Weekly "
+                                            "WHERE Entries <> 0 ORDER BY 1, 2"),
                   test::QueryRows(Parish(),
                                   "SELECT \"Donation Date\", Fund, sum(Amount), count(*) FROM Donations "
                                   "GROUP BY 1, 2 ORDER BY 1, 2"));
+        EXPECT_EQ(test::QueryRows(Parish(), "SELECT count(*) FROM Weekly WHERE Entries = 0 AND Total <> 0")
+                      .at(0)
+                      .at(0),
+                  0);
     }
 
     static QString Condition(const QString &table, const QString &field, db::FieldType type, int op,

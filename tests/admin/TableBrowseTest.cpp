@@ -4,11 +4,15 @@
 
 #include "admin/MenuWiring.h"
 #include "admin/TableBrowseForm.h"
+#include "db/DBEngine.h"
+#include "donations/rules/TotalDonations.h"
+#include "donations/rules/WeeklyRecount.h"
 #include "shared/PasswordHash.h"
 #include "shell/MDIForm1.h"
 #include "startup/AppState.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/RecordingDataGauge.h"
 #include "support/ToolbarClicks.h"
 #include "ui/DataGrid.h"
 #include "ui/Panel3D.h"
@@ -60,6 +64,13 @@ protected:
         test::InsertRow(Parish(), "Donations",
                         {{"ID", 8}, {"Donation Date", QDate(2026, 3, 1)}, {"Amount", 5.0}, {"Fund", "A"}});
         test::InsertRow(Parish(), "Pledges", {{"Parishioner ID", 7}, {"Amount", 100.0}, {"Fund", "A"}});
+        // The totals and weekly rows agree with the gifts, as the program keeps them.
+        test::RecordingDataGauge gauge;
+        const db::Database parish = db::DBEngine::Workspaces(0).OpenDatabase(Parish());
+        donations::RebuildTotalDonations(parish, gauge);
+        db::Transaction transaction;
+        donations::RecountWeekly(parish, gauge);
+        transaction.Commit();
     }
 
     std::unique_ptr<admin::TableBrowseForm> OpenBrowser()
@@ -339,7 +350,7 @@ TEST_F(TableBrowseTest, AnEditedGiftIsCheckedWrittenOnLeavingAndRecounted)
 TEST_F(TableBrowseTest, AFailedWriteKeepsWhatWasTypedAndChangesNothing)
 {
     AddFamily();
-    RefuseWrites(Parish(), "Weekly", "INSERT");
+    RefuseWrites(Parish(), "Weekly", "UPDATE");
     auto form = OpenBrowser();
     OpenTable(*form, 3, "Donations");
     ui::DataGrid *grid = Grid(*form);

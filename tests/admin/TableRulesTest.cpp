@@ -4,6 +4,9 @@
 #include "admin/rules/TableRules.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "donations/rules/TotalDonations.h"
+#include "donations/rules/WeeklyRecount.h"
+#include "support/RecordingDataGauge.h"
 
 #include <QDate>
 
@@ -77,9 +80,17 @@ protected:
                          {"MinistryID", 1},
                          {"Ministry Name", "Lectors"},
                          {"Last Name", "Obrien"}});
+        // The totals and weekly rows agree with the gifts, as the program keeps them.
+        test::RecordingDataGauge gauge;
+        const db::Database file = Open(QStringLiteral("Parishio.mdb"));
+        donations::RebuildTotalDonations(file, gauge);
+        db::Transaction transaction;
+        donations::RecountWeekly(file, gauge);
+        transaction.Commit();
     }
 
-    // The family totals and the weekly rows a full recount gives, against what the file holds.
+    // The family totals and the weekly rows a full recount gives, against what the file holds; a weekly row
+    // whose gifts all left stays, empty, as the family form leaves it.
     void ExpectRecounted() const
     {
         const QString parish = Data(QStringLiteral("Parishio.mdb"));
@@ -91,10 +102,14 @@ protected:
                                        "Donations d WHERE d.ID = p.ID) FROM Parishioners p ORDER BY p.ID")));
         EXPECT_EQ(test::QueryRows(parish,
                                   QStringLiteral("SELECT \"Donation Date\", Fund, Total, Entries FROM Weekly "
-                                                 "ORDER BY 1, 2")),
+                                                 "WHERE Entries <> 0 ORDER BY 1, 2")),
                   test::QueryRows(parish,
                                   QStringLiteral("SELECT \"Donation Date\", Fund, sum(Amount), count(*) FROM "
                                                  "Donations GROUP BY 1, 2 ORDER BY 1, 2")));
+        EXPECT_EQ(test::QueryRows(parish, "SELECT count(*) FROM Weekly WHERE Entries = 0 AND Total <> 0")
+                      .at(0)
+                      .at(0),
+                  0);
     }
 };
 
@@ -249,8 +264,9 @@ TEST_F(TableRulesTest, DeletingAFamilySaysWhatGoesAndTakesItAllWithTheRecounts)
 
     {
         db::Transaction transaction;
-        parish.Execute(QStringLiteral("Delete From Parishioners Where ") + condition, db::FailOnError);
-        ApplyCompanions(files, parish, "Parishioners", ChangeKind::Delete, rows);
+        ApplyCompanions(files, parish, "Parishioners", ChangeKind::Delete, rows, [&] {
+            parish.Execute(QStringLiteral("Delete From Parishioners Where ") + condition, db::FailOnError);
+        });
         transaction.Commit();
     }
     const QString path = Data(QStringLiteral("Parishio.mdb"));
@@ -270,9 +286,16 @@ TEST_F(TableRulesTest, AChangedGiftMovesTotalsAndWeeklyAndAFailedWriteLeavesBoth
     const db::Database parish = Open(QStringLiteral("Parishio.mdb"));
     const CompanionFiles files = OpenCompanionFiles(folders.DataDir());
     {
+        std::vector<ChangedRow> rows = ReadCompanionRows(parish, "Donations", "Amount = 10");
+        ASSERT_EQ(rows.size(), 1U);
+        rows[0].after = rows[0].before;
+        rows[0].after["Amount"] = db::CurrencyValue(db::Currency::FromWhole(40));
+        rows[0].after["Fund"] = QStringLiteral("B");
         db::Transaction transaction;
-        parish.Execute("Update Donations Set Amount = 40, Fund = \"B\" Where Amount = 10", db::FailOnError);
-        ApplyCompanions(files, parish, "Donations", ChangeKind::Update, {});
+        ApplyCompanions(files, parish, "Donations", ChangeKind::Update, rows, [&] {
+            parish.Execute("Update Donations Set Amount = 40, Fund = \"B\" Where Amount = 10",
+                           db::FailOnError);
+        });
         transaction.Commit();
     }
     ExpectRecounted();
@@ -288,8 +311,8 @@ TEST_F(TableRulesTest, AChangedGiftMovesTotalsAndWeeklyAndAFailedWriteLeavesBoth
     const std::vector<ChangedRow> rows = ReadCompanionRows(parish, "Parishioners", "[ID] = 7");
     try {
         db::Transaction transaction;
-        parish.Execute("Delete From Parishioners Where [ID] = 7", db::FailOnError);
-        ApplyCompanions(files, parish, "Parishioners", ChangeKind::Delete, rows);
+        ApplyCompanions(files, parish, "Parishioners", ChangeKind::Delete, rows,
+                        [&] { parish.Execute("Delete From Parishioners Where [ID] = 7", db::FailOnError); });
         transaction.Commit();
         ADD_FAILURE() << "the refused membership delete went through";
     } catch (const db::EngineError &) {
@@ -306,24 +329,25 @@ TEST_F(TableRulesTest, StipendsAndMinistriesFollowTheirRows)
     test::InsertRow(applicantPath, "Mass", {{"ID", 1}, {"Stipend ID", 1}});
     test::InsertRow(applicantPath, "Mass", {{"ID", 2}, {"Stipend ID", 1}});
     const CompanionFiles files = OpenCompanionFiles(folders.DataDir());
-    const db::Database applicant = *files.applicant;
+    const db::Database applicant = Open(QStringLiteral("Applican.mdb"));
     {
         db::Transaction transaction;
         const auto rows = ReadCompanionRows(applicant, "Mass", "[ID] = 1");
-        applicant.Execute("Delete From Mass Where ID = 1", db::FailOnError);
-        ApplyCompanions(files, applicant, "Mass", ChangeKind::Delete, rows);
+        ApplyCompanions(files, applicant, "Mass", ChangeKind::Delete, rows,
+                        [&] { applicant.Execute("Delete From Mass Where ID = 1", db::FailOnError); });
         auto stipend = ReadCompanionRows(applicant, "Stipend", "[ID] = 1");
         stipend.at(0).after = {{"ID", 1}, {"Masses", 5}};
-        applicant.Execute("Update Stipend Set Masses = 5 Where ID = 1", db::FailOnError);
-        ApplyCompanions(files, applicant, "Stipend", ChangeKind::Update, stipend);
+        ApplyCompanions(files, applicant, "Stipend", ChangeKind::Update, stipend, [&] {
+            applicant.Execute("Update Stipend Set Masses = 5 Where ID = 1", db::FailOnError);
+        });
         transaction.Commit();
     }
     EXPECT_EQ(test::QueryRows(applicantPath, "SELECT UnScheduled FROM Stipend WHERE ID = 1").at(0).at(0), 4);
     {
         db::Transaction transaction;
         const auto rows = ReadCompanionRows(applicant, "Stipend", "[ID] = 1");
-        applicant.Execute("Delete From Stipend Where ID = 1", db::FailOnError);
-        ApplyCompanions(files, applicant, "Stipend", ChangeKind::Delete, rows);
+        ApplyCompanions(files, applicant, "Stipend", ChangeKind::Delete, rows,
+                        [&] { applicant.Execute("Delete From Stipend Where ID = 1", db::FailOnError); });
         transaction.Commit();
     }
     EXPECT_FALSE(
@@ -335,8 +359,9 @@ TEST_F(TableRulesTest, StipendsAndMinistriesFollowTheirRows)
         db::Transaction transaction;
         auto rows = ReadCompanionRows(ministry, "Ministries", "[ID] = 1");
         rows.at(0).after = {{"ID", 1}, {"Name", "Readers"}};
-        ministry.Execute("Update Ministries Set Name = \"Readers\" Where ID = 1", db::FailOnError);
-        ApplyCompanions(files, ministry, "Ministries", ChangeKind::Update, rows);
+        ApplyCompanions(files, ministry, "Ministries", ChangeKind::Update, rows, [&] {
+            ministry.Execute("Update Ministries Set Name = \"Readers\" Where ID = 1", db::FailOnError);
+        });
         transaction.Commit();
     }
     EXPECT_EQ(test::QueryRows(Data("Ministry.Mdb"),

@@ -4,7 +4,7 @@
 #include "db/EngineError.h"
 #include "db/SqlExtensions.h"
 #include "parish/rules/FamilyRules.h"
-#include "shared/Envelope.h"
+#include "parish/rules/FamilyStore.h"
 #include "ui/Formats.h"
 
 #include <algorithm>
@@ -181,26 +181,15 @@ BulkPlan PlanBulkEdit(const db::Database &file, const BulkRequest &request)
 std::optional<QString> EnvelopeRefusal(const db::Database &file, const BulkRequest &request,
                                        const BulkPlan &plan)
 {
-    if (!Same(request.table, "Parishioners") || !Same(request.field, "Envelope") ||
+    if (!Same(request.table, "Parishioners") || !Same(request.field, "Envelope") || plan.count == 0 ||
         request.value.toString().trimmed().isEmpty())
         return std::nullopt;
     const QString envelope = request.value.toString();
     if (plan.count > 1)
         return QStringLiteral("Envelope %1 can go to one family only, not to %2.")
             .arg(envelope.trimmed(), ui::FormatCount(plan.count));
-    db::QueryDef holders = file.CreateQueryDef(
-        {},
-        QStringLiteral("PARAMETERS pEnvelope STRING; Select Count(*) As N From Parishioners Where Envelope = "
-                       "pEnvelope"));
-    holders.Parameters(QStringLiteral("pEnvelope")) = envelope;
-    const int all = holders.OpenRecordset(db::RecordsetType::Snapshot).Field(0).ToInt();
-    db::QueryDef chosen = file.CreateQueryDef(
-        {}, QStringLiteral(
-                "PARAMETERS pEnvelope STRING; Select Count(*) As N From Parishioners Where (Envelope = "
-                "pEnvelope) And (") +
-                BulkCondition(request) + QLatin1Char(')'));
-    chosen.Parameters(QStringLiteral("pEnvelope")) = envelope;
-    if (all > chosen.OpenRecordset(db::RecordsetType::Snapshot).Field(0).ToInt())
+    const int family = plan.rows.front().before.value(QStringLiteral("ID")).toInt();
+    if (parish::EnvelopeTaken(file, envelope, family))
         return parish::EnvelopeInUseText(envelope);
     return std::nullopt;
 }
@@ -253,11 +242,13 @@ int RunBulkDelete(const CompanionFiles &files, const db::Database &file, const B
                   const BulkPlan &plan)
 {
     db::Transaction transaction;
-    file.Execute(QStringLiteral("Delete * From ") + db::QuoteSqlName(request.table) +
-                     WhereOf(BulkCondition(request)),
-                 db::FailOnError);
-    const int deleted = file.RecordsAffected();
-    ApplyCompanions(files, file, request.table, ChangeKind::Delete, plan.rows);
+    int deleted = 0;
+    ApplyCompanions(files, file, request.table, ChangeKind::Delete, plan.rows, [&] {
+        file.Execute(QStringLiteral("Delete * From ") + db::QuoteSqlName(request.table) +
+                         WhereOf(BulkCondition(request)),
+                     db::FailOnError);
+        deleted = file.RecordsAffected();
+    });
     transaction.Commit();
     return deleted;
 }
@@ -272,9 +263,11 @@ int RunBulkEdit(const CompanionFiles &files, const db::Database &file, const Bul
                                              db::QuoteSqlName(request.field)) +
                                     WhereOf(BulkCondition(request)));
     update.Parameters(QStringLiteral("pValue")) = request.value;
-    update.Execute(db::FailOnError);
-    const int changed = file.RecordsAffected();
-    ApplyCompanions(files, file, request.table, ChangeKind::Update, plan.rows);
+    int changed = 0;
+    ApplyCompanions(files, file, request.table, ChangeKind::Update, plan.rows, [&] {
+        update.Execute(db::FailOnError);
+        changed = file.RecordsAffected();
+    });
     transaction.Commit();
     return changed;
 }

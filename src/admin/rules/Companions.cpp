@@ -4,31 +4,16 @@
 #include "datastore/Schema.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "db/SqlExtensions.h"
-#include "donations/rules/TotalDonations.h"
-#include "donations/rules/WeeklyRecount.h"
+#include "donations/rules/DonationPosting.h"
+#include "ministries/rules/MinistryStore.h"
+#include "ministries/rules/StipendBook.h"
 #include "parish/rules/FamilyStore.h"
-
-#include <QSet>
 
 namespace vestrel::admin {
 
 namespace {
 
-bool Is(const QString &table, const char *name)
-{
-    return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-// The recounts report no progress of their own: the caller shows the busy cursor.
-class NoGauge : public ui::DataGauge
-{
-public:
-    void Show(const QString &) override {}
-    void SetCaption(const QString &) override {}
-    void SetFloodPercent(float) override {}
-    void Unload() override {}
-};
+using Rows = std::vector<ChangedRow>;
 
 std::optional<db::Database> OpenIfThere(const QString &path)
 {
@@ -41,56 +26,149 @@ std::optional<db::Database> OpenIfThere(const QString &path)
     }
 }
 
+QVariant Value(const QVariantMap &row, const char *field)
+{
+    return row.value(QLatin1String(field));
+}
+
 int IntOf(const QVariantMap &row, const char *field)
 {
-    return row.value(QLatin1String(field)).toInt();
+    return Value(row, field).toInt();
 }
 
-bool HasValue(const QVariantMap &row, const char *field)
+std::optional<int> IntOrNone(const QVariantMap &row, const char *field)
 {
-    const QVariant value = row.value(QLatin1String(field));
-    return value.isValid() && !value.isNull();
+    const QVariant value = Value(row, field);
+    if (db::IsNull(value))
+        return std::nullopt;
+    return value.toInt();
 }
 
-// The person of a membership a deleted row stands for: the family (every person), a spouse or a child.
-struct Person
+std::vector<donations::Donation> Gifts(const Rows &rows, QVariantMap ChangedRow::*side)
 {
-    int family = 0;
-    std::optional<int> person;
+    std::vector<donations::Donation> gifts;
+    for (const ChangedRow &row : rows)
+        gifts.push_back(
+            donations::DonationOf([&](const QString &field) { return (row.*side).value(field); }));
+    return gifts;
+}
+
+// What follows a change of one table: before its rows are deleted, after they are, after they changed, and
+// the memberships one deleted row takes. Each calls the owning module's rule.
+struct Follower
+{
+    const char *table;
+    QStringList fields;
+    void (*beforeDelete)(const CompanionFiles &, const db::Database &, const Rows &);
+    void (*deleted)(const CompanionFiles &, const db::Database &, const Rows &);
+    void (*changed)(const CompanionFiles &, const db::Database &, const Rows &);
+    int (*memberships)(const CompanionFiles &, const db::Database &, const ChangedRow &);
 };
 
-std::vector<Person> PeopleOf(const QString &table, const std::vector<ChangedRow> &rows)
+const std::vector<Follower> &Followers()
 {
-    std::vector<Person> people;
-    for (const ChangedRow &row : rows) {
-        if (Is(table, "Parishioners"))
-            people.push_back({IntOf(row.before, "ID"), std::nullopt});
-        else if (Is(table, "Spouse"))
-            people.push_back({IntOf(row.before, "ID"), -1});
-        else if (Is(table, "Children"))
-            people.push_back({IntOf(row.before, "FamilyID"), IntOf(row.before, "ID")});
-    }
-    return people;
+    static const std::vector<Follower> followers = {
+        {"Parishioners",
+         {QStringLiteral("ID")},
+         [](const CompanionFiles &files, const db::Database &file, const Rows &rows) {
+             std::vector<int> families;
+             for (const ChangedRow &row : rows)
+                 families.push_back(IntOf(row.before, "ID"));
+             parish::FamiliesLeaving(file, files.ministry, families);
+         },
+         nullptr,
+         nullptr,
+         [](const CompanionFiles &files, const db::Database &, const ChangedRow &row) {
+             return files.ministry ? parish::MembershipCount(*files.ministry, IntOf(row.before, "ID")) : 0;
+         }},
+        {"Spouse",
+         {QStringLiteral("ID")},
+         nullptr,
+         [](const CompanionFiles &files, const db::Database &, const Rows &rows) {
+             if (files.ministry)
+                 for (const ChangedRow &row : rows)
+                     parish::DeleteMemberships(*files.ministry, IntOf(row.before, "ID"), -1);
+         },
+         nullptr,
+         [](const CompanionFiles &files, const db::Database &, const ChangedRow &row) {
+             return files.ministry ? parish::MembershipCount(*files.ministry, IntOf(row.before, "ID"), -1)
+                                   : 0;
+         }},
+        {"Children",
+         {QStringLiteral("FamilyID"), QStringLiteral("ID")},
+         nullptr,
+         [](const CompanionFiles &files, const db::Database &, const Rows &rows) {
+             if (files.ministry)
+                 for (const ChangedRow &row : rows)
+                     parish::DeleteMemberships(*files.ministry, IntOf(row.before, "FamilyID"),
+                                               IntOf(row.before, "ID"));
+         },
+         nullptr,
+         [](const CompanionFiles &files, const db::Database &, const ChangedRow &row) {
+             return files.ministry ? parish::MembershipCount(*files.ministry, IntOf(row.before, "FamilyID"),
+                                                             IntOf(row.before, "ID"))
+                                   : 0;
+         }},
+        {"Donations",
+         {QStringLiteral("ID"), QStringLiteral("Envelope"), QStringLiteral("Donation Date"),
+          QStringLiteral("Amount"), QStringLiteral("Fund")},
+         nullptr,
+         [](const CompanionFiles &, const db::Database &file, const Rows &rows) {
+             donations::FollowGifts(file, Gifts(rows, &ChangedRow::before), {});
+         },
+         [](const CompanionFiles &, const db::Database &file, const Rows &rows) {
+             donations::FollowGifts(file, Gifts(rows, &ChangedRow::before), Gifts(rows, &ChangedRow::after));
+         },
+         nullptr},
+        {"Ministries",
+         {QStringLiteral("ID"), QStringLiteral("Name")},
+         nullptr,
+         [](const CompanionFiles &, const db::Database &file, const Rows &rows) {
+             for (const ChangedRow &row : rows)
+                 ministries::MinistryStore(file).MinistryDeleted(IntOf(row.before, "ID"));
+         },
+         [](const CompanionFiles &, const db::Database &file, const Rows &rows) {
+             for (const ChangedRow &row : rows)
+                 if (Value(row.after, "Name") != Value(row.before, "Name"))
+                     ministries::MinistryStore(file).MinistryRenamed(IntOf(row.before, "ID"),
+                                                                     Value(row.after, "Name").toString());
+         },
+         [](const CompanionFiles &, const db::Database &file, const ChangedRow &row) {
+             return ministries::MinistryStore(file).MemberCount(IntOf(row.before, "ID"));
+         }},
+        {"Mass",
+         {QStringLiteral("Stipend ID")},
+         nullptr,
+         [](const CompanionFiles &, const db::Database &file, const Rows &rows) {
+             for (const ChangedRow &row : rows)
+                 ministries::StipendBook(file).MassDeleted(IntOrNone(row.before, "Stipend ID"));
+         },
+         nullptr,
+         nullptr},
+        {"Stipend",
+         {QStringLiteral("ID"), QStringLiteral("Masses")},
+         nullptr,
+         [](const CompanionFiles &, const db::Database &file, const Rows &rows) {
+             for (const ChangedRow &row : rows)
+                 ministries::StipendBook(file).StipendDeleted(IntOf(row.before, "ID"));
+         },
+         [](const CompanionFiles &, const db::Database &file, const Rows &rows) {
+             for (const ChangedRow &row : rows)
+                 ministries::StipendBook(file).MassesChanged(IntOf(row.before, "ID"),
+                                                             IntOrNone(row.before, "Masses"),
+                                                             IntOrNone(row.after, "Masses"));
+         },
+         nullptr},
+    };
+    return followers;
 }
 
-// One mass more or fewer to schedule on a stipend; a Null count is taken as none, as the stipend window does.
-void MoveUnscheduled(const db::Database &applicant, int stipendId, int by)
+const Follower *FollowerOf(const QString &table)
 {
-    applicant.Execute(
-        QStringLiteral("Update Stipend Set UnScheduled = 0 Where ID = %1 And UnScheduled Is Null")
-            .arg(stipendId),
-        db::FailOnError);
-    applicant.Execute(QStringLiteral("Update Stipend Set UnScheduled = UnScheduled + %1 Where ID = %2")
-                          .arg(by)
-                          .arg(stipendId),
-                      db::FailOnError);
-}
-
-void RecountDonations(const db::Database &parish)
-{
-    NoGauge gauge;
-    donations::RecountTotalDonations(parish, gauge);
-    donations::RecountWeekly(parish, gauge);
+    for (const Follower &follower : Followers())
+        if (table.compare(QLatin1String(follower.table), Qt::CaseInsensitive) == 0)
+            return &follower;
+    return nullptr;
 }
 
 } // namespace
@@ -101,23 +179,13 @@ CompanionFiles OpenCompanionFiles(const QString &dataDir)
     CompanionFiles files;
     files.parish = OpenIfThere(folder + QLatin1String(datastore::kParishDbFile));
     files.ministry = OpenIfThere(folder + QLatin1String(datastore::kMinistryDbFile));
-    files.applicant = OpenIfThere(folder + QLatin1String(datastore::kApplicantDbFile));
     return files;
 }
 
 QStringList CompanionFields(const QString &table)
 {
-    if (Is(table, "Parishioners") || Is(table, "Spouse"))
-        return {QStringLiteral("ID")};
-    if (Is(table, "Children"))
-        return {QStringLiteral("FamilyID"), QStringLiteral("ID")};
-    if (Is(table, "Ministries"))
-        return {QStringLiteral("ID"), QStringLiteral("Name")};
-    if (Is(table, "Mass"))
-        return {QStringLiteral("Stipend ID")};
-    if (Is(table, "Stipend"))
-        return {QStringLiteral("ID"), QStringLiteral("Masses")};
-    return {};
+    const Follower *follower = FollowerOf(table);
+    return follower ? follower->fields : QStringList();
 }
 
 std::vector<ChangedRow> ReadCompanionRows(const db::Database &file, const QString &table,
@@ -139,97 +207,28 @@ std::vector<ChangedRow> ReadCompanionRows(const db::Database &file, const QStrin
 }
 
 void ApplyCompanions(const CompanionFiles &files, const db::Database &file, const QString &table,
-                     ChangeKind kind, const std::vector<ChangedRow> &rows)
+                     ChangeKind kind, const std::vector<ChangedRow> &rows, const std::function<void()> &write)
 {
+    const Follower *follower = FollowerOf(table);
     const bool deleting = kind == ChangeKind::Delete;
-    if (Is(table, "Donations") || (deleting && Is(table, "Parishioners")))
-        RecountDonations(file);
-    if (deleting && files.ministry) {
-        for (const Person &person : PeopleOf(table, rows)) {
-            if (person.person)
-                parish::DeleteMemberships(*files.ministry, person.family, *person.person);
-            else
-                parish::DeleteMemberships(*files.ministry, person.family);
-        }
-    }
-    if (Is(table, "Ministries") && files.ministry) {
-        for (const ChangedRow &row : rows) {
-            const int id = IntOf(row.before, "ID");
-            if (deleting) {
-                files.ministry->Execute(QStringLiteral("Delete From Members Where MinistryID = %1").arg(id),
-                                        db::FailOnError);
-                continue;
-            }
-            const QVariant name = row.after.value(QStringLiteral("Name"));
-            if (name == row.before.value(QStringLiteral("Name")))
-                continue;
-            db::QueryDef rename = files.ministry->CreateQueryDef(
-                {}, QStringLiteral("PARAMETERS pName STRING, pId INTEGER; "
-                                   "Update Members Set [Ministry Name] = pName Where MinistryID = pId"));
-            rename.Parameters(QStringLiteral("pName")) = name;
-            rename.Parameters(QStringLiteral("pId")) = id;
-            rename.Execute(db::FailOnError);
-        }
-    }
-    if (Is(table, "Mass") && deleting) {
-        for (const ChangedRow &row : rows)
-            if (HasValue(row.before, "Stipend ID") && IntOf(row.before, "Stipend ID") != 0)
-                MoveUnscheduled(file, IntOf(row.before, "Stipend ID"), 1);
-    }
-    if (Is(table, "Stipend")) {
-        for (const ChangedRow &row : rows) {
-            const int id = IntOf(row.before, "ID");
-            if (id == 0)
-                continue;
-            if (deleting) {
-                file.Execute(
-                    QStringLiteral("Update Mass Set [Stipend ID] = Null Where [Stipend ID] = %1").arg(id),
-                    db::FailOnError);
-            } else if (row.after.contains(QStringLiteral("Masses"))) {
-                const int by = IntOf(row.after, "Masses") - IntOf(row.before, "Masses");
-                if (by != 0)
-                    MoveUnscheduled(file, id, by);
-            }
-        }
-    }
+    if (follower && deleting && follower->beforeDelete)
+        follower->beforeDelete(files, file, rows);
+    write();
+    if (!follower)
+        return;
+    if (const auto after = deleting ? follower->deleted : follower->changed)
+        after(files, file, rows);
 }
 
-int MembershipsTaken(const CompanionFiles &files, const QString &table, const std::vector<ChangedRow> &rows)
+int MembershipsTaken(const CompanionFiles &files, const db::Database &file, const QString &table,
+                     const std::vector<ChangedRow> &rows)
 {
-    if (Is(table, "Ministries") && files.ministry) {
-        QSet<int> ministries;
-        for (const ChangedRow &row : rows)
-            ministries.insert(IntOf(row.before, "ID"));
-        int count = 0;
-        for (db::Recordset members = files.ministry->OpenRecordset(
-                 QStringLiteral("Select MinistryID From Members"), db::RecordsetType::Snapshot);
-             !members.Eof(); members.MoveNext())
-            if (!members.Field(0).IsNull() && ministries.contains(members.Field(0).ToInt()))
-                ++count;
-        return count;
-    }
-    const std::vector<Person> people = PeopleOf(table, rows);
-    if (people.empty() || !files.ministry)
+    const Follower *follower = FollowerOf(table);
+    if (!follower || !follower->memberships)
         return 0;
-    QSet<int> families;
-    QSet<QPair<int, int>> persons;
-    for (const Person &person : people) {
-        if (person.person)
-            persons.insert({person.family, *person.person});
-        else
-            families.insert(person.family);
-    }
     int count = 0;
-    for (db::Recordset members = files.ministry->OpenRecordset(
-             QStringLiteral("Select FamilyID, ID From Members"), db::RecordsetType::Snapshot);
-         !members.Eof(); members.MoveNext()) {
-        if (members.Field(0).IsNull())
-            continue;
-        const int family = members.Field(0).ToInt();
-        const int person = members.Field(1).IsNull() ? 0 : members.Field(1).ToInt();
-        if (families.contains(family) || persons.contains({family, person}))
-            ++count;
-    }
+    for (const ChangedRow &row : rows)
+        count += follower->memberships(files, file, row);
     return count;
 }
 
@@ -237,7 +236,7 @@ TableCounts DeletionTakes(const CompanionFiles &files, const db::Database &file,
                           const QString &condition, const std::vector<ChangedRow> &rows)
 {
     TableCounts counts = CascadeCounts(file, table, condition);
-    if (const int members = MembershipsTaken(files, table, rows))
+    if (const int members = MembershipsTaken(files, file, table, rows))
         counts.emplace_back(QStringLiteral("Members"), members);
     return counts;
 }

@@ -6,19 +6,19 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace vestrel::admin {
 
-// The files whose rows follow a change made in the browser or a bulk dialog, opened by the caller: the
-// parish file (family totals, weekly totals), Ministry.mdb (none when it was never made: it then holds no
-// memberships) and the applicant file (masses and stipends).
+// The files whose rows follow a change made in the browser or a bulk dialog besides the changed file itself,
+// opened by the caller: the parish file and Ministry.mdb (none when it was never made: it then holds no
+// memberships).
 struct CompanionFiles
 {
     std::optional<db::Database> parish;
     std::optional<db::Database> ministry;
-    std::optional<db::Database> applicant;
 };
 // Opens what exists of them in the data folder.
 CompanionFiles OpenCompanionFiles(const QString &dataDir);
@@ -37,16 +37,20 @@ QStringList CompanionFields(const QString &table);
 std::vector<ChangedRow> ReadCompanionRows(const db::Database &file, const QString &table,
                                           const QString &condition);
 
-// The rows that follow a change, written inside the caller's transaction as the program keeps them
-// elsewhere: a family's total and the weekly totals after any change of Donations (a family's cascade too),
-// the memberships of deleted families, spouses and children, the members of a renamed or deleted ministry,
-// the unscheduled masses of a stipend whose mass is deleted or whose Masses changed, and the masses of a
-// deleted stipend. `file` is the changed file; the row's own cascades have run already.
+// Runs `write`, the change of the rows themselves, with what follows it in other rows, inside the caller's
+// transaction. What follows is the owning module's rule, as its own window keeps it: a family's gifts leave
+// the weekly totals and its people's memberships go (parish), a changed or deleted gift moves its weekly
+// row, pledge and family total (donations), a deleted spouse or child takes its memberships, a renamed or
+// deleted ministry its members (ministries), a deleted mass gives its stipend an unscheduled mass back, a
+// deleted stipend unlinks its masses and a changed mass count moves the unscheduled ones (stipends). `file`
+// is the changed file; its own cascading relations run with `write`.
 void ApplyCompanions(const CompanionFiles &files, const db::Database &file, const QString &table,
-                     ChangeKind kind, const std::vector<ChangedRow> &rows);
+                     ChangeKind kind, const std::vector<ChangedRow> &rows,
+                     const std::function<void()> &write);
 
-// The memberships a deletion of those rows takes with it (counted in Ministry.mdb); 0 when none do.
-int MembershipsTaken(const CompanionFiles &files, const QString &table, const std::vector<ChangedRow> &rows);
+// The memberships a deletion of those rows takes with it; 0 when none do.
+int MembershipsTaken(const CompanionFiles &files, const db::Database &file, const QString &table,
+                     const std::vector<ChangedRow> &rows);
 
 // The whole of what a deletion takes: the cascades in the file, then the memberships.
 TableCounts DeletionTakes(const CompanionFiles &files, const db::Database &file, const QString &table,

@@ -1,0 +1,143 @@
+#include "admin/rules/BrowseRules.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "parish/rules/FamilyRules.h"
+#include "parish/rules/FamilyStore.h"
+#include "shared/PasswordHash.h"
+#include "ui/Formats.h"
+
+#include <exception>
+
+namespace vestrel::admin {
+
+namespace {
+
+bool Is(const QString &name, const char *what)
+{
+    return name.compare(QLatin1String(what), Qt::CaseInsensitive) == 0;
+}
+
+// How a grid cell shows a stored value, as the grid shows a field read from the file.
+QString Shown(db::FieldType type, const QVariant &value)
+{
+    if (db::IsNull(value))
+        return {};
+    switch (type) {
+    case db::FieldType::Date:
+        return ui::FormatDate(value.toDate());
+    case db::FieldType::Currency:
+        return value.value<db::Currency>().ToText(2);
+    default:
+        return value.toString();
+    }
+}
+
+QVariant FieldOf(const db::Recordset &rows, const QString &name)
+{
+    const db::FieldValue value = rows.Field(name);
+    return value.IsNull() ? QVariant() : value.Value();
+}
+
+ChangedRow BeforeOf(const db::Recordset &rows, const QString &table)
+{
+    ChangedRow change;
+    for (const QString &name : CompanionFields(table))
+        change.before.insert(name, FieldOf(rows, name));
+    return change;
+}
+
+} // namespace
+
+bool IsPasswordField(const QString &table, const QString &field)
+{
+    return Is(table, "Users") && Is(field, "Password");
+}
+
+BrowsedCell CheckBrowsedCell(const db::Database &file, const QString &table, const db::Field &field,
+                             const QVariant &typed, const std::function<QVariant(const QString &)> &row)
+{
+    if (field.Type() == db::FieldType::Boolean)
+        return {typed.toBool(), typed.toBool() ? QStringLiteral("1") : QString(), {}};
+    const QString text = typed.toString();
+    if (IsPasswordField(table, field.Name())) {
+        if (text.isEmpty())
+            return {};
+        try {
+            return {shared::HashPassword(text), QStringLiteral("********"), {}};
+        } catch (const std::exception &error) {
+            return {{}, {}, QString::fromUtf8(error.what())};
+        }
+    }
+    const CellValue value = ReadCellValue(table, field, text, true);
+    if (value.Refused())
+        return {{}, {}, value.refusal};
+    if (Is(table, "Parishioners") && Is(field.Name(), "Envelope")) {
+        try {
+            if (parish::EnvelopeTaken(file, value.value.toString(), row(QStringLiteral("ID")).toInt()))
+                return {{}, {}, parish::EnvelopeInUseText(value.value.toString())};
+        } catch (const db::EngineError &error) {
+            return {{}, {}, error.Description()};
+        }
+    }
+    return {value.value, Shown(field.Type(), value.value), {}};
+}
+
+void WriteBrowsedRow(const CompanionFiles &files, const db::Database &file, const QString &table,
+                     db::Recordset &rows, const QByteArray &bookmark,
+                     const std::map<QString, QVariant> &cells)
+{
+    try {
+        db::Transaction transaction;
+        rows.SetBookmark(bookmark);
+        ChangedRow change = BeforeOf(rows, table);
+        change.after = change.before;
+        for (const auto &[name, value] : cells)
+            for (auto it = change.after.begin(); it != change.after.end(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                    it.value() = value;
+        ApplyCompanions(files, file, table, ChangeKind::Update, {change}, [&] {
+            rows.Edit();
+            for (const auto &[name, value] : cells)
+                rows.Field(name) = value;
+            rows.Update();
+        });
+        transaction.Commit();
+    } catch (...) {
+        if (rows.IsOpen() && rows.EditMode() != db::EditMode::None)
+            rows.CancelUpdate();
+        throw;
+    }
+}
+
+BrowsedDeletion PlanBrowsedDelete(const CompanionFiles &files, const db::Database &file, const QString &table,
+                                  const db::Recordset &rows)
+{
+    BrowsedDeletion plan;
+    if (Is(table, "Weekly")) {
+        plan.refusal = *ProtectedField(file, table, QStringLiteral("Total"));
+        return plan;
+    }
+    const auto field = [&rows](const QString &name) { return FieldOf(rows, name); };
+    if (IsKeptRow(table, field)) {
+        plan.refusal = QString::fromLatin1(kKeptRowText);
+        return plan;
+    }
+    plan.rows = {BeforeOf(rows, table)};
+    const TableCounts takes =
+        DeletionTakes(files, file, table, CascadeRowCondition(file, table, field), plan.rows);
+    plan.question = QStringLiteral("Delete selected record?");
+    if (!takes.empty())
+        plan.question += QStringLiteral(" It also deletes ") + CountsText(takes) + QLatin1Char('.');
+    return plan;
+}
+
+void DeleteBrowsedRow(const CompanionFiles &files, const db::Database &file, const QString &table,
+                      const BrowsedDeletion &plan, const std::function<void()> &deleteRow)
+{
+    db::Transaction transaction;
+    ApplyCompanions(files, file, table, ChangeKind::Delete, plan.rows, deleteRow);
+    transaction.Commit();
+}
+
+} // namespace vestrel::admin
