@@ -1217,6 +1217,42 @@ void Recordset::Move(int rows)
     s.MoveTo(index, step);
 }
 
+int Recordset::AbsolutePosition() const
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    if (s.IsTable()) {
+        s.EnsureKeyset();
+        s.Resolve();
+    }
+    if (s.pos < 0 || s.pos >= s.Count() || s.currentGone || s.rows[static_cast<size_t>(s.pos)].deleted)
+        return -1;
+    int position = s.pos;
+    for (int i = 0; i < s.pos; ++i)
+        if (s.rows[static_cast<size_t>(i)].deleted)
+            --position;
+    return position;
+}
+
+void Recordset::SetAbsolutePosition(int position)
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    s.editMode = db::EditMode::None;
+    if (s.IsTable())
+        s.EnsureKeyset();
+    // Deleted rows keep their places in the keyset until it is read again; they are passed over.
+    int index = -1;
+    for (int i = 0, left = position; position >= 0 && i < s.Count(); ++i)
+        if (!s.rows[static_cast<size_t>(i)].deleted && left-- == 0) {
+            index = i;
+            break;
+        }
+    if (index < 0)
+        throw EngineError(ErrorNumber::InvalidArgument);
+    s.MoveTo(index, 1);
+}
+
 QByteArray Recordset::Bookmark() const
 {
     RecordsetState &s = *m_state;

@@ -114,6 +114,11 @@ public:
     void MoveNext();
     void MovePrevious();
     void Move(int rows);
+    // The current row's place among the rows not deleted, from 0 (-1 when there is no current row), and a
+    // move to a place: a grid reaches any row without walking to it. Rows deleted elsewhere and not yet met
+    // count until a move meets them.
+    int AbsolutePosition() const;
+    void SetAbsolutePosition(int position);
     QByteArray Bookmark() const;
     void SetBookmark(const QByteArray &bookmark);
     // The bookmark of the row last added or changed through this recordset.

@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace vestrel::ui {
 
 namespace {
@@ -38,6 +40,16 @@ private:
 
 } // namespace
 
+namespace {
+
+// Rows come into the model in steps of this many, and are read in blocks of this many.
+constexpr int kFetchStep = 256;
+constexpr int kBlockRows = 64;
+// Blocks kept at a time: a few screens either way of the rows shown.
+constexpr size_t kBlocksKept = 32;
+
+} // namespace
+
 RecordsetModel::RecordsetModel(DataControl &control, std::vector<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), m_data(control), m_columns(std::move(columns))
 {
@@ -47,7 +59,7 @@ RecordsetModel::RecordsetModel(DataControl &control, std::vector<GridColumn> col
 
 int RecordsetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_cells.size());
+    return parent.isValid() ? 0 : m_fetched;
 }
 
 int RecordsetModel::columnCount(const QModelIndex &parent) const
@@ -55,23 +67,127 @@ int RecordsetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
+bool RecordsetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_fetched < m_total;
+}
+
+void RecordsetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid())
+        FetchTo(m_fetched + kFetchStep - 1);
+}
+
+void RecordsetModel::FetchTo(int row)
+{
+    const int rows = row < 0 ? m_total : std::min(m_total, row + 1);
+    // Whoever hears of the rows coming may ask for more: they come once these are in.
+    if (rows <= m_fetched || m_fetching)
+        return;
+    m_fetching = true;
+    beginInsertRows(QModelIndex(), m_fetched, rows - 1);
+    m_fetched = rows;
+    endInsertRows();
+    m_fetching = false;
+}
+
+bool RecordsetModel::ReadBlock(int first, Block &block) const
+{
+    // The control's cursor serves the form as well: it is put back where it was, and never moved while a
+    // change is pending on it.
+    if (!m_data.IsOpen() || m_data.EditMode() != db::EditMode::None)
+        return false;
+    db::Recordset &records = m_data.Recordset();
+    const bool bof = records.Bof();
+    const bool eof = !bof && records.Eof();
+    const QByteArray current = bof || eof ? QByteArray() : records.Bookmark();
+    const int last = std::min(m_total, first + kBlockRows);
+    bool read = true;
+    try {
+        records.SetAbsolutePosition(first);
+        for (int row = first; row < last && !records.Eof(); ++row) {
+            QStringList cells;
+            cells.reserve(static_cast<int>(m_columns.size()));
+            for (const GridColumn &column : m_columns) {
+                const db::FieldValue field = records.Field(column.field);
+                cells << (column.format ? column.format(field) : FieldText(field));
+            }
+            block.cells.push_back(std::move(cells));
+            block.bookmarks.push_back(records.Bookmark());
+            if (row + 1 < last)
+                records.MoveNext();
+        }
+    } catch (const db::EngineError &) {
+        // Rows gone since they were counted: the rest of the block shows empty until the rows are counted
+        // again.
+        read = !block.cells.empty();
+    }
+    try {
+        if (!current.isEmpty()) {
+            records.SetBookmark(current);
+        } else if (records.RecordCount() > 0) {
+            if (bof) {
+                records.MoveFirst();
+                records.MovePrevious();
+            } else if (eof) {
+                records.MoveLast();
+                records.MoveNext();
+            }
+        }
+    } catch (const db::EngineError &) {
+        // The current record is gone: the control finds that out as it would have.
+    }
+    return read;
+}
+
+const RecordsetModel::Block *RecordsetModel::BlockOf(int row) const
+{
+    if (row < 0 || row >= m_total)
+        return nullptr;
+    const int first = row - row % kBlockRows;
+    auto found = m_blocks.find(first);
+    if (found == m_blocks.end()) {
+        Block block;
+        if (!ReadBlock(first, block))
+            return nullptr;
+        if (m_blocks.size() >= kBlocksKept) {
+            auto oldest =
+                std::min_element(m_blocks.begin(), m_blocks.end(),
+                                 [](const auto &a, const auto &b) { return a.second.used < b.second.used; });
+            m_blocks.erase(oldest);
+        }
+        found = m_blocks.emplace(first, std::move(block)).first;
+    }
+    found->second.used = ++m_uses;
+    return &found->second;
+}
+
 QVariant RecordsetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const GridColumn &column = m_columns[static_cast<size_t>(index.column())];
-    const QString &cell = m_cells[static_cast<size_t>(index.row())].at(index.column());
-    if (Editable() && column.check) {
-        if (role == Qt::CheckStateRole)
-            return cell.isEmpty() ? Qt::Unchecked : Qt::Checked;
-        return role == Qt::TextAlignmentRole ? QVariant::fromValue(Qt::AlignCenter) : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole)
+        return role == Qt::TextAlignmentRole
+                   ? QVariant::fromValue(Editable() && column.check ? Qt::AlignCenter : column.alignment)
+                   : QVariant();
+    QString cell;
+    const auto typed =
+        index.row() == m_pendingRow ? m_pendingShown.find(index.column()) : m_pendingShown.end();
+    if (typed != m_pendingShown.end()) {
+        cell = typed->second;
+    } else if (const Block *block = BlockOf(index.row())) {
+        const size_t at = static_cast<size_t>(index.row() % kBlockRows);
+        if (at < block->cells.size())
+            cell = block->cells[at].at(index.column());
     }
+    if (Editable() && column.check)
+        return role == Qt::CheckStateRole ? QVariant(cell.isEmpty() ? Qt::Unchecked : Qt::Checked)
+                                          : QVariant();
     if (role == Qt::DisplayRole)
         return cell;
     if (role == Qt::EditRole && Editable())
         return column.masked ? QString() : cell;
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(m_columns[static_cast<size_t>(index.column())].alignment);
     return {};
 }
 
@@ -112,7 +228,7 @@ bool RecordsetModel::setData(const QModelIndex &index, const QVariant &value, in
     }
     m_pendingRow = index.row();
     m_pending[index.column()] = stored;
-    m_cells[static_cast<size_t>(index.row())][index.column()] = shown;
+    m_pendingShown[index.column()] = shown;
     emit dataChanged(index, index);
     return true;
 }
@@ -122,6 +238,7 @@ void RecordsetModel::SetEditing(GridEditing editing)
     beginResetModel();
     m_editing = std::move(editing);
     m_pending.clear();
+    m_pendingShown.clear();
     m_pendingRow = -1;
     endResetModel();
 }
@@ -139,6 +256,7 @@ bool RecordsetModel::WritePending()
 void RecordsetModel::DropPending()
 {
     m_pending.clear();
+    m_pendingShown.clear();
     m_pendingRow = -1;
     Reload();
 }
@@ -148,43 +266,33 @@ int RecordsetModel::RowOfCurrent() const
     if (!m_data.HasCurrent() || m_data.EditMode() == db::EditMode::Add)
         return -1;
     const QByteArray current = m_data.Recordset().Bookmark();
-    for (size_t i = 0; i < m_bookmarks.size(); ++i)
-        if (m_bookmarks[i] == current)
-            return static_cast<int>(i);
-    return -1;
+    // The rows kept first: the grid's own moves land among them.
+    for (const auto &[first, block] : m_blocks)
+        for (size_t i = 0; i < block.bookmarks.size(); ++i)
+            if (block.bookmarks[i] == current)
+                return first + static_cast<int>(i);
+    const int position = m_data.Recordset().AbsolutePosition();
+    return position < m_total ? position : -1;
 }
 
 QByteArray RecordsetModel::Bookmark(int row) const
 {
-    return row >= 0 && row < rowCount() ? m_bookmarks[static_cast<size_t>(row)] : QByteArray();
+    const Block *block = row < rowCount() ? BlockOf(row) : nullptr;
+    const size_t at = static_cast<size_t>(row % kBlockRows);
+    return block && at < block->bookmarks.size() ? block->bookmarks[at] : QByteArray();
 }
 
 void RecordsetModel::Reload()
 {
-    // Moving the cursor would drop a pending change; the rows are read once it has ended. Typed cells not
+    // Moving the cursor would drop a pending change; the rows are counted once it has ended. Typed cells not
     // yet written are kept the same way.
     if (m_data.EditMode() != db::EditMode::None || m_pendingRow >= 0)
         return;
     beginResetModel();
-    m_bookmarks.clear();
-    m_cells.clear();
-    db::Recordset &records = m_data.Recordset();
-    if (m_data.IsOpen() && m_data.RecordCount() > 0) {
-        const QByteArray current = m_data.HasCurrent() ? records.Bookmark() : QByteArray();
-        for (records.MoveFirst(); !records.Eof(); records.MoveNext()) {
-            QStringList row;
-            for (const GridColumn &column : m_columns) {
-                const db::FieldValue field = records.Field(column.field);
-                row << (column.format ? column.format(field) : FieldText(field));
-            }
-            m_cells.push_back(row);
-            m_bookmarks.push_back(records.Bookmark());
-        }
-        if (!current.isEmpty())
-            records.SetBookmark(current);
-        else
-            records.MoveFirst();
-    }
+    m_blocks.clear();
+    m_total = m_data.IsOpen() ? m_data.RecordCount() : 0;
+    // The rows the view had reached stay in reach, so a change does not scroll the grid back.
+    m_fetched = std::min(m_total, std::max(m_fetched, kFetchStep));
     endResetModel();
 }
 
@@ -277,6 +385,8 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
 void DataGrid::ShowControlRow()
 {
     const int row = m_model->RowOfCurrent();
+    if (row >= 0)
+        m_model->FetchTo(row);
     m_following = true;
     if (row < 0)
         clearSelection();
@@ -311,6 +421,9 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    // The end of the table is its last row, not the last one the view has reached so far.
+    if (event->key() == Qt::Key_End && event->modifiers().testFlag(Qt::ControlModifier))
+        m_model->FetchTo(-1);
     if (m_model->Editable()) {
         const QModelIndex current = currentIndex();
         if (TypesCharacter(event) && current.isValid() && !(m_model->flags(current) & Qt::ItemIsEditable) &&

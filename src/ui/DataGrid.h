@@ -41,10 +41,13 @@ struct GridEditing
     std::function<bool(const QByteArray &bookmark, const std::map<int, QVariant> &cells)> writeRow;
 };
 
-// The rows of a data control's recordset as a small table model, read-only unless given GridEditing. It
-// reads them again when the control's rows change, never while a change is pending, and keeps the control's
-// current record. Editable, it keeps one row's typed cells until the row is written or dropped; no role
-// gives the stored value of a masked column.
+// The rows of a data control's recordset as a table model, read-only unless given GridEditing. It is lazy:
+// the rows come into the model in steps as the view scrolls to them (canFetchMore, fetchMore), and a row's
+// cells are read and formatted only when the view asks for them, a few blocks of rows kept at a time; so a
+// table of any size shows at once and holds only what is shown. It counts and reads the rows again when the
+// control's rows change, never while a change is pending, and leaves the control's current record where it
+// was. Editable, it keeps one row's typed cells until the row is written or dropped; no role gives the stored
+// value of a masked column.
 class RecordsetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -57,6 +60,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
     void SetEditing(GridEditing editing);
     bool Editable() const { return static_cast<bool>(m_editing.writeRow); }
@@ -71,20 +76,40 @@ public:
     QString LastRefusal() const { return m_lastRefusal; }
 
     const std::vector<GridColumn> &Columns() const { return m_columns; }
+    // The rows of the recordset, whether or not the view has reached them yet.
+    int RowsStored() const { return m_total; }
+    // Brings rows into the model up to `row` (every row for -1), as scrolling there would.
+    void FetchTo(int row);
     // The row of the control's current record; -1 when none is shown.
     int RowOfCurrent() const;
     QByteArray Bookmark(int row) const;
-    // Reads the rows again.
+    // Counts the rows again and forgets the rows read.
     void Reload();
 
 private:
+    // A run of rows read together, with their bookmarks and formatted cells.
+    struct Block
+    {
+        std::vector<QByteArray> bookmarks;
+        std::vector<QStringList> cells;
+        quint64 used = 0;
+    };
+    // The block of a row, read when it is not kept; nullptr when it cannot be read now (a change is pending
+    // on the control, whose cursor must not move) or at all.
+    const Block *BlockOf(int row) const;
+    bool ReadBlock(int first, Block &block) const;
+
     DataControl &m_data;
     std::vector<GridColumn> m_columns;
-    std::vector<QByteArray> m_bookmarks;
-    std::vector<QStringList> m_cells;
+    int m_total = 0;
+    int m_fetched = 0;
+    bool m_fetching = false;
+    mutable std::map<int, Block> m_blocks;
+    mutable quint64 m_uses = 0;
     GridEditing m_editing;
     int m_pendingRow = -1;
     std::map<int, QVariant> m_pending;
+    std::map<int, QString> m_pendingShown;
     QString m_lastRefusal;
 };
 

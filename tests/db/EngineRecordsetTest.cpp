@@ -119,6 +119,36 @@ TEST_F(RecordsetTest, DynasetShowsAddedRowsAtItsEndAndPassesOverDeletedOnes)
     EXPECT_EQ(rs.RecordCount(), 2);
 }
 
+TEST_F(RecordsetTest, AbsolutePositionCountsTheRowsNotDeletedInEachKind)
+{
+    for (int id = 1; id <= 5; ++id)
+        AddFamily(id, QStringLiteral("Family %1").arg(id));
+    for (const RecordsetType type : {RecordsetType::Table, RecordsetType::Dynaset}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        db::Recordset rs =
+            type == RecordsetType::Table
+                ? db.OpenRecordset(QStringLiteral("Parishioners"), type)
+                : db.OpenRecordset(QStringLiteral("Select * From Parishioners Order By ID"), type);
+        if (type == RecordsetType::Table)
+            rs.SetIndex(QStringLiteral("ParID"));
+        rs.SetAbsolutePosition(3);
+        EXPECT_EQ(rs.Field("ID").ToInt(), 4);
+        EXPECT_EQ(rs.AbsolutePosition(), 3);
+        // A deleted row gives up its place: the rows after it move up one.
+        rs.SetAbsolutePosition(1);
+        rs.Delete();
+        EXPECT_EQ(rs.AbsolutePosition(), -1);
+        rs.SetAbsolutePosition(1);
+        EXPECT_EQ(rs.Field("ID").ToInt(), 3);
+        rs.SetAbsolutePosition(3);
+        EXPECT_EQ(rs.Field("ID").ToInt(), 5);
+        EXPECT_EQ(rs.AbsolutePosition(), 3);
+        EXPECT_EQ(ErrorOf([&] { rs.SetAbsolutePosition(4); }), 3001);
+        EXPECT_EQ(ErrorOf([&] { rs.SetAbsolutePosition(-1); }), 3001);
+        AddFamily(2, QStringLiteral("Family 2"));
+    }
+}
+
 TEST_F(RecordsetTest, BookmarkIsKeptAcrossAnIndexSwitch)
 {
     AddFamily(3, QStringLiteral("Carter"), QStringLiteral("     1"));

@@ -1,0 +1,223 @@
+// The table browser on Donations of a generated parish of 5,000 families with a year of gifts (about 255,000
+// rows), beside raw SQLite showing the same screens. The browser's side is what it builds on opening a table:
+// a data control on the table (table-type) and its grid, drawn; then Ctrl+End in the grid, drawn at the last
+// row. The raw side counts the rows and reads and formats the first screen's rows, then the last screen's, on
+// one connection. Each side runs in a child process of its own, so its peak resident size (getrusage) is its
+// own and nothing of the other side's or of the generator's counts.
+//
+// Counters: open_ms (the table on screen), end_ms (Ctrl+End at the last row) and peak_mb, per side. The aims:
+// open and Ctrl+End each within 0.3 s, and memory growing with the rows shown, not the rows stored. Run with
+// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true and read the medians.
+
+#include "ParishGenerator.h"
+#include "ParishHouseholds.h"
+
+#include "db/DBEngine.h"
+#include "db/SqlExtensions.h"
+#include "ui/DataControl.h"
+#include "ui/DataGrid.h"
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace vestrel;
+
+constexpr int Families = 5000;
+constexpr int Year = 2026;
+// A maximised browser's grid shows about this many rows.
+constexpr int ScreenRows = 40;
+
+struct Figures
+{
+    double openMs = 0;
+    double endMs = 0;
+    double peakMb = 0;
+};
+
+double PeakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Runs one side in a child process and gives what it measured.
+Figures InChild(const std::function<Figures()> &side)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        throw std::runtime_error("pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        Figures figures;
+        try {
+            figures = side();
+            figures.peakMb = PeakMb();
+        } catch (...) {
+            _exit(2);
+        }
+        const bool written = write(pipeEnds[1], &figures, sizeof figures) == sizeof figures;
+        _exit(written ? 0 : 3);
+    }
+    close(pipeEnds[1]);
+    Figures figures;
+    const bool read = ::read(pipeEnds[0], &figures, sizeof figures) == sizeof figures;
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the measured side failed");
+    return figures;
+}
+
+// The generated file, made once, in a child process so the generator's memory stays out of the sides' peaks.
+QString ParishPath()
+{
+    static QTemporaryDir made;
+    static const QString path = [] {
+        InChild([] {
+            const QString parish = bench::GenerateParish(made.path(), {Families});
+            bench::AddYearOfGiving(parish, Families, Year);
+            return Figures{};
+        });
+        return made.filePath(QStringLiteral("Parishio.mdb"));
+    }();
+    return path;
+}
+
+double Ms(const QElapsedTimer &timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+Figures Browser(const QString &path)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "bench_browse";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    ui::QtMessageBoxes boxes;
+    QWidget form;
+    form.resize(1280, 900);
+    Figures figures;
+    QElapsedTimer timer;
+    timer.start();
+    const db::Database file = db::DBEngine::Workspaces(0).OpenDatabase(path);
+    auto *data = new ui::DataControl(boxes, QStringLiteral("Data1"), &form);
+    data->SetDatabase(file);
+    data->SetRecordsetType(db::RecordsetType::Table);
+    data->SetRecordSource(QStringLiteral("Donations"));
+    data->Refresh();
+    std::vector<ui::GridColumn> columns;
+    const db::Collection<db::Field> fields = file.TableDefs().Item(QStringLiteral("Donations")).Fields();
+    for (int k = 0; k < fields.Count(); ++k)
+        columns.push_back({fields[k].Name(), fields[k].Name()});
+    auto *grid = new ui::DataGrid(*data, std::move(columns), QStringLiteral("DBGrid1"), &form);
+    grid->resize(form.size());
+    form.show();
+    grid->grab();
+    figures.openMs = Ms(timer);
+    if (grid->Model().RowsStored() < 250000)
+        throw std::runtime_error("too few gifts");
+
+    timer.restart();
+    grid->setFocus();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(grid, &end);
+    grid->grab();
+    figures.endMs = Ms(timer);
+    if (grid->currentIndex().row() != grid->Model().RowsStored() - 1 ||
+        data->Recordset().AbsolutePosition() != grid->Model().RowsStored() - 1)
+        throw std::runtime_error("Ctrl+End missed the last row");
+    return figures;
+}
+
+// The rows of a statement, each cell formatted as text the way a grid shows it.
+int ReadScreen(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    int rows = 0;
+    QStringList cells;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+Figures Raw(const QString &path)
+{
+    Figures figures;
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw std::runtime_error("open");
+    db::RegisterSqlExtensions(db);
+    ReadScreen(db, "SELECT count(*) FROM Donations");
+    const QByteArray first = QByteArrayLiteral("SELECT * FROM Donations ORDER BY rowid LIMIT ") +
+                             QByteArray::number(ScreenRows);
+    if (ReadScreen(db, first.constData()) != ScreenRows)
+        throw std::runtime_error("first screen");
+    figures.openMs = Ms(timer);
+    timer.restart();
+    const QByteArray last = QByteArrayLiteral("SELECT * FROM Donations ORDER BY rowid DESC LIMIT ") +
+                            QByteArray::number(ScreenRows);
+    if (ReadScreen(db, last.constData()) != ScreenRows)
+        throw std::runtime_error("last screen");
+    figures.endMs = Ms(timer);
+    sqlite3_close(db);
+    return figures;
+}
+
+void Report(benchmark::State &state, const std::function<Figures()> &side)
+{
+    for (auto _ : state) {
+        const Figures figures = InChild(side);
+        state.SetIterationTime((figures.openMs + figures.endMs) / 1000.0);
+        state.counters["open_ms"] = figures.openMs;
+        state.counters["end_ms"] = figures.endMs;
+        state.counters["peak_mb"] = figures.peakMb;
+    }
+}
+
+void BrowseDonations(benchmark::State &state)
+{
+    const QString path = ParishPath();
+    Report(state, [&path] { return Browser(path); });
+}
+
+void BrowseDonationsRawSqlite(benchmark::State &state)
+{
+    const QString path = ParishPath();
+    Report(state, [&path] { return Raw(path); });
+}
+
+BENCHMARK(BrowseDonations)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BrowseDonationsRawSqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
