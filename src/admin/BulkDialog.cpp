@@ -10,7 +10,6 @@
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -43,8 +42,9 @@ void BulkDialog::Build(const Layout &layout)
         list->setGeometry(ui::TwipsRect(layout.listLeft, top, layout.listWidth, 315));
         list->setFont(regular);
         list->installEventFilter(this);
-        list->view()->installEventFilter(this);
         const int index = k;
+        // Only a closed list's arrows set the arrow-move flag: in an open list they move the highlight and
+        // raise no choice, so Enter or a click there always chooses.
         connect(list, &QComboBox::activated, this, [this, index] {
             if (std::exchange(m_arrowMove, false))
                 return;
@@ -138,13 +138,6 @@ bool BulkDialog::eventFilter(QObject *watched, QEvent *event)
 {
     for (int k = 0; k < static_cast<int>(m_lists.size()); ++k) {
         QComboBox *list = m_lists[static_cast<size_t>(k)];
-        if (watched == list->view() && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down)
-                m_arrowMove = true;
-            else if (ui::IsEnterKey(key))
-                m_arrowMove = false; // Enter chooses whatever the arrows reached
-        }
         if (watched != list)
             continue;
         if (event->type() == QEvent::KeyPress) {

@@ -17,6 +17,7 @@
 #include "support/FormDriver.h"
 #include "support/RecordingDataGauge.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -400,6 +401,35 @@ TEST_F(BulkTest, CtrlJWithEnterInTheValueBoxSetsTheFieldAsRead)
     EXPECT_EQ(services.boxes.Last().text, "1 record of Parishioners changed.");
     EXPECT_EQ(test::QueryRows(Parish(), "SELECT ID, Baptized FROM Parishioners ORDER BY ID"),
               (Rows{{0LL, 0LL}, {7LL, 1LL}}));
+}
+
+// Down in a list that has dropped open, to the item, then Enter in it, as the keyboard does.
+void PickInOpenList(QComboBox *combo, const QString &item)
+{
+    ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->view()->isVisible(); })) << item.toStdString();
+    QAbstractItemView *view = combo->view();
+    const int target = combo->findText(item);
+    ASSERT_GE(target, 0) << item.toStdString();
+    while (view->currentIndex().row() != target)
+        QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+}
+
+TEST_F(BulkTest, OneEnterInEachOpenListChoosesItAndOpensTheNext)
+{
+    MassEditForm dialog(state, services.Get());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    if (!dialog.List(0)->view()->isVisible())
+        dialog.List(0)->showPopup();
+    PickInOpenList(dialog.List(0), "Parishio.mdb");
+    PickInOpenList(dialog.List(1), "Parishioners");
+    EXPECT_GT(dialog.List(2)->count(), 0) << "the field list is filled at the first Enter";
+    PickInOpenList(dialog.List(2), "Baptized");
+    PickInOpenList(dialog.List(3), "All Records");
+    EXPECT_EQ(dialog.findChild<QLabel *>("lblSQL")->text(), "It consists of all records.");
+    EXPECT_EQ(services.boxes.Boxes().size(), 0U);
 }
 
 } // namespace
