@@ -17,9 +17,11 @@ constexpr int kFamilies = 14;
 // Values as a parish office has them at their longest: every name part as long as its field allows, with
 // hyphens, accents and apostrophes, telephone numbers with extensions, schools and churches by their full
 // names, remarks of a paragraph, the longest date of the locale and amounts of $99,999.99.
-const QStringList kLastNames = {QStringLiteral("Vandenberghe-Leclerc"), QStringLiteral("Montgomery-Whitfield"),
-                                QStringLiteral("MacDonald-Wojciechow"), QStringLiteral("D'Arcy-Vandermeersch")};
-const QStringList kFirstNames = {QStringLiteral("Marie-Thérèse-Louise"), QStringLiteral("Jean-François-Xavier"),
+const QStringList kLastNames = {
+    QStringLiteral("Vandenberghe-Leclerc"), QStringLiteral("Montgomery-Whitfield"),
+    QStringLiteral("MacDonald-Wojciechow"), QStringLiteral("D'Arcy-Vandermeersch")};
+const QStringList kFirstNames = {QStringLiteral("Marie-Thérèse-Louise"),
+                                 QStringLiteral("Jean-François-Xavier"),
                                  QStringLiteral("Bartholomew-Emmanuel")};
 const QString kMiddleName = QStringLiteral("Anthony Bartholomew Maximilian Wenceslas");
 const QStringList kTexts = {
@@ -69,8 +71,8 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
         return row % 2 == 0;
     case db::FieldType::Date: {
         // The longest date in turn with the last and first days of months.
-        const QDate dates[] = {LongestDate(), QDate(1961, 1, 31), LongestDate(),
-                               QDate(1988, 12, 31), LongestDate(), QDate(2025, 5, 1)};
+        const QDate dates[] = {LongestDate(),       QDate(1961, 1, 31), LongestDate(),
+                               QDate(1988, 12, 31), LongestDate(),      QDate(2025, 5, 1)};
         return dates[row % 6];
     }
     case db::FieldType::Currency:
@@ -90,6 +92,10 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
         return row;
     }
     const int size = field.size;
+    // A profile's labels are the program's own: a ministry or pick-list entry, and amounts.
+    if (table == QLatin1String("Profile"))
+        return name == QLatin1String("Group") ? QStringLiteral("Eucharistic Minister")
+                                              : QStringLiteral("99,999.99");
     if (name.contains(QLatin1String("Phone")) || name.contains(QLatin1String("Fax")) ||
         name.contains(QLatin1String("phone")))
         return Cut(QStringLiteral("(613) 533-6800 x2417"), size);
@@ -101,6 +107,12 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
         return row % 2 ? QStringLiteral("F") : QStringLiteral("M");
     if (name.contains(QLatin1String("Time")))
         return QStringLiteral("10:30 a.m.");
+    if (name == QLatin1String("Schedule"))
+        return QStringLiteral("SemiAnnually");
+    if (name == QLatin1String("Street No") || name == QLatin1String("Apt No"))
+        return Cut(QStringLiteral("10250-B"), size);
+    if (name == QLatin1String("Street Name"))
+        return Cut(QStringLiteral("Sir John A. Macdonald Boulevard"), size);
     if (name == QLatin1String("Province"))
         return QStringLiteral("ON");
     if (name == QLatin1String("Postal Code"))
@@ -113,9 +125,9 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
         return Cut(kFirstNames.at(row % kFirstNames.size()), size);
     if (name.contains(QLatin1String("Middle")))
         return Cut(kMiddleName, size);
-    static const QStringList people = {QStringLiteral("Father"), QStringLiteral("Mother"),
+    static const QStringList people = {QStringLiteral("Father"),  QStringLiteral("Mother"),
                                        QStringLiteral("Sponsor"), QStringLiteral("Witness"),
-                                       QStringLiteral("Spouse"), QStringLiteral("Salutation")};
+                                       QStringLiteral("Spouse"),  QStringLiteral("Salutation")};
     if (std::any_of(people.begin(), people.end(), [&name](const QString &p) { return name.endsWith(p); }))
         return Cut(kFirstNames.at(row % kFirstNames.size()) + QLatin1Char(' ') +
                        kLastNames.at(row % kLastNames.size()),
@@ -127,7 +139,7 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
 
 // Every committed template, run with the formulas a report dialog sets by default on a small parish whose
 // every table holds rows at their longest, must lay out without overprinted texts, texts across rules or
-// off the page, a cut key column, or a date, a name or an amount cut short.
+// off the page, a cut key column, or a date, a name or an amount cut short, and cut few other texts.
 class TemplateLayoutTest : public ReportTestBase
 {
 protected:
@@ -211,11 +223,23 @@ protected:
         control.Pictures[QStringLiteral("GraphPic")] = GraphPicture();
         for (const TemplateTable &table : t.tables)
             control.DataFiles[size_t(table.file)] = FileOf(table);
+        // The church's name, street and city as long as the system file holds them. Receipts print the
+        // street and the city on lines of their own, notifications the telephones on a line of their own.
+        const bool ownCityLine = t.FindFormula(QStringLiteral("ChurchCity")) != nullptr;
+        const bool notification = t.title.endsWith(QLatin1String("Notification"));
+        const char *address =
+            ownCityLine ? "\"1260 Sir John A. Macdonald Boulevard W.\""
+            : notification
+                ? "\"1260 Sir John A. Macdonald Boulevard W., Saint-Jean-sur-Richelieu, QC  J3B 6Y8\""
+                : "\"1260 Sir John A. Macdonald Boulevard W., Saint-Jean-sur-Richelieu, QC  J3B 6Y8   "
+                  "Phone: (450) 347-5521 x2417   Fax: (450) 347-5527\"";
         const std::pair<const char *, const char *> defaults[] = {
-            {"ChurchName", "\"Cathedral of St. Mary of the Immaculate Conception\""},
-            {"ChurchAddress",
-             "\"260 Johnson Street, Kingston, ON  K7L 1Y4   Phone: (613) 546-5521   Fax: (613) "
-             "546-5527\""},
+            {"ChurchName", "\"Cathedral of Saint Mary, Star of the Sea\""},
+            {"ChurchAddress", address},
+            {"ChurchCity", "\"Saint-Jean-sur-Richelieu, QC  J3B 6Y8\""},
+            {"Fax", notification ? "\" Phone: (450) 347-5521 x2417   Fax: (450) 347-5527   E Mail: "
+                                   "office@stmarystarofthesea.org\""
+                                 : "''"},
             {"Printing Date", "PrintDate"},
             {"Envel", "{Parishioners.Envelope}"},
             {"EnvelTitle", "'Envelope'"},
@@ -236,6 +260,7 @@ TEST_F(TemplateLayoutTest, EveryTemplateLaysOutCleanly)
     const QDir folder(ReportsDir());
     const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());
+    QStringList cut; // texts shortened with an ellipsis, of any kind
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
         const Template t = LoadTemplate(folder.filePath(file));
@@ -247,10 +272,16 @@ TEST_F(TemplateLayoutTest, EveryTemplateLaysOutCleanly)
             continue;
         }
         QStringList faults;
+        for (const Page &page : doc->pages)
+            for (const Element &e : page.elements)
+                if (const auto *text = std::get_if<TextElement>(&e); text && text->cut)
+                    cut << file + QStringLiteral(": ") + text->text;
         for (const LayoutFault &fault : CheckLayout(*doc))
             faults << fault.Describe();
         EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 12).join(QLatin1Char('\n')).toStdString();
     }
+    // Plain texts may still be cut where a page has no room, but only a few over the whole set.
+    EXPECT_LE(cut.size(), 60) << cut.mid(0, 20).join(QLatin1Char('\n')).toStdString();
 }
 
 // The family directories on a few families: Brown has ID 1 and Adams ID 2.
