@@ -62,11 +62,18 @@ constexpr int kBaptisms = 5000;
 const QDate kSunday(2027, 1, 3);
 const QDate kToday(2027, 1, 6);
 
+void Check(bool condition, const char *what)
+{
+    if (!condition)
+        throw std::runtime_error(what);
+}
+
 // A program folder with the committed templates and the system file, and a data folder; `full` fills the
-// data folder with the generated parish, otherwise its files are the program's new, empty ones.
+// data folder with the generated parish, otherwise its files are the program's new, empty ones. With
+// `copyOf`, the data folder is a copy of that parish's, so a path that writes keeps its writes to itself.
 struct Parish
 {
-    explicit Parish(bool full)
+    explicit Parish(bool full, const Parish *copyOf = nullptr)
     {
         const QString reports = folders.ProgramDir() + QStringLiteral("/Reports");
         QDir().mkpath(reports);
@@ -76,7 +83,11 @@ struct Parish
             QFile::copy(source.filePath(name), reports + QLatin1Char('/') + name);
         test::CreateSystemFile(folders.ProgramDir(), QStringLiteral("Fr. John Doyle"),
                                QStringLiteral("Thanks."));
-        if (full) {
+        if (copyOf) {
+            const QDir data(copyOf->folders.DataDir());
+            for (const QString &name : data.entryList(QDir::Files))
+                Check(QFile::copy(data.filePath(name), File(name)), "parish copy");
+        } else if (full) {
             const QString parish = bench::GenerateParish(folders.DataDir(), {kFamilies});
             bench::AddHouseholds(parish, kFamilies, kSunday.year() - 1);
             bench::AddYearOfGiving(parish, kFamilies, kSunday.year() - 1);
@@ -86,7 +97,8 @@ struct Parish
             test::CreateParishFile(folders.DataDir());
             test::CreateSacramentFile(folders.DataDir());
         }
-        test::CreateMinistryFile(folders.DataDir());
+        if (!copyOf)
+            test::CreateMinistryFile(folders.DataDir());
         state.programDir = folders.ProgramDir();
         state.gDataDir = folders.DataDir();
         state.gCurrentYear = QString::number(kSunday.year());
@@ -110,6 +122,14 @@ Parish &Full()
 Parish &Empty()
 {
     static Parish parish(false);
+    return parish;
+}
+
+// The generated parish for the path that posts gifts, so the batch the other paths read stays as generated
+// whatever order the paths run in.
+Parish &ForPosting()
+{
+    static Parish parish(true, &Full());
     return parish;
 }
 
@@ -217,12 +237,6 @@ void Report(benchmark::State &state, double form, double raw, double widgets)
     state.counters["raw_ms"] = raw;
     state.counters["widgets_ms"] = widgets;
     state.counters["ratio"] = (form - widgets) / raw;
-}
-
-void Check(bool condition, const char *what)
-{
-    if (!condition)
-        throw std::runtime_error(what);
 }
 
 // The family list and the find list, the first family's spouse, children and pledges.
@@ -373,11 +387,12 @@ double Median(std::vector<double> values)
 void DonationPosted(benchmark::State &state)
 {
     constexpr int kPostings = 9;
-    auto form = OpenDonations(Full());
-    const QString path = Full().File(QStringLiteral("Parishio.mdb"));
+    auto form = OpenDonations(ForPosting());
+    const QString path = ForPosting().File(QStringLiteral("Parishio.mdb"));
     QLineEdit *envelope = Box(form.get(), "EnvelBox");
     QLineEdit *amount = Box(form.get(), "AmountBox");
-    int family = 1;
+    // Each repetition posts for families of its own.
+    static int family = 1;
     for (auto _ : state) {
         std::vector<double> forms, raws, widgets;
         for (int i = 0; i < kPostings; ++i) {
@@ -534,6 +549,7 @@ int main(int argc, char **argv)
     // The parish is made before the first path is timed.
     Full();
     Empty();
+    ForPosting();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
