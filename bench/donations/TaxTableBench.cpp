@@ -1,13 +1,14 @@
 // The Tax table of the weekly receipts for every donor of a generated parish (5,000 families, 52 Sundays of
 // the regular fund and four special-fund gifts each), built by the service against the same sums from raw
 // prepared SQLite (one walk of Donations by ID, a plain loop, one insert per family), each in one
-// transaction; then the 5,000 weekly receipts to a PDF file. Run with --benchmark_repetitions=5 and compare
-// the medians.
+// transaction; then the 5,000 weekly receipts to a PDF file, against a plain QPainter loop that draws the
+// same pages from one raw query. Run with --benchmark_repetitions=5 and compare the medians.
 
 #include "ParishGenerator.h"
 
 #include "datastore/SystemDbMaker.h"
 #include "db/DBEngine.h"
+#include "db/Formats.h"
 #include "db/SqlExtensions.h"
 #include "donations/rules/TaxRows.h"
 #include "report/ReportControl.h"
@@ -16,6 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -186,12 +191,22 @@ void BuildWithRawSqlite(benchmark::State &state)
     }
 }
 
+// The Tax rows the receipts print, written once by the service.
+void WriteTaxOnce(const Files &files)
+{
+    static const bool written = [&files] {
+        donations::WriteTaxRows(db::DBEngine::Workspaces(0).OpenDatabase(files.system),
+                                db::DBEngine::Workspaces(0).OpenDatabase(files.parish),
+                                donations::TaxLayout::Week, std::nullopt);
+        return true;
+    }();
+    (void)written;
+}
+
 void WeeklyReceiptsToPdf(benchmark::State &state)
 {
     Files &files = TheFiles();
-    donations::WriteTaxRows(db::DBEngine::Workspaces(0).OpenDatabase(files.system),
-                            db::DBEngine::Workspaces(0).OpenDatabase(files.parish),
-                            donations::TaxLayout::Week, std::nullopt);
+    WriteTaxOnce(files);
     const QString program = files.dir.filePath(QStringLiteral("program"));
     QDir().mkpath(program + QStringLiteral("/Reports"));
     QFile::copy(QStringLiteral(VESTREL_SOURCE_DIR "/reports/Taxrec10.json"),
@@ -216,9 +231,159 @@ void WeeklyReceiptsToPdf(benchmark::State &state)
     state.counters["receipts"] = double(pages);
 }
 
+QString Money(double amount)
+{
+    return db::FormatMoney(db::Currency::FromUnits(std::llround(amount * 10000)));
+}
+
+QString Text(sqlite3_stmt *stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column))
+        .trimmed();
+}
+
+// The receipts' pages as the template draws them (Letter, 36-point margins, one receipt a page), painted
+// text by text with QPainter::drawText from one query of the same rows, in the same order.
+void PlainPainterReceipts(benchmark::State &state)
+{
+    Files &files = TheFiles();
+    WriteTaxOnce(files);
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char *const monthNames[] = {"January",   "February", "March",    "April",
+                                             "May",       "June",     "July",     "August",
+                                             "September", "October",  "November", "December"};
+    // Per month: week 1 to 5 and the other funds, from column 12 on.
+    QByteArray sql = "SELECT p.\"First Name\", p.\"Last Name\", p.\"PO Box\", p.\"Street No\", "
+                     "p.\"Street Name\", p.\"Apt No\", p.City, p.Province, p.\"Postal Code\", p.Envelope, "
+                     "t.FirstGift, t.LastGift, t.DonTotal";
+    for (const char *month : months)
+        for (const char *column : {"", " Wk2", " Wk3", " Wk4", " Wk5", " Other"})
+            sql += ", t.\"" + QByteArray(month) + column + "\"";
+    sql += ", p.ID FROM Parishioners p JOIN Donations d ON d.ID = p.ID JOIN sys.Tax t ON t.ID = p.ID"
+           " WHERE p.ID <> 0 AND p.\"Total Donations\" > 0 AND d.\"Donation Date\" = t.FirstGift"
+           " ORDER BY p.ID, d.\"Donation Date\"";
+    const auto font = [](const char *family, qreal size, bool bold) {
+        QFont f(QString::fromLatin1(family));
+        f.setPointSizeF(size);
+        f.setBold(bold);
+        return f;
+    };
+    const QFont title = font("DejaVu Serif", 16, true), body = font("DejaVu Sans", 9, false),
+                small = font("DejaVu Sans", 8, false), heading = font("DejaVu Sans", 10, true);
+    const QDate day(2026, 12, 31);
+    const QString printed = db::FormatLongDate(day);
+    int pages = 0;
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        Check(sqlite3_open_v2(files.parish.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+        db::RegisterSqlExtensions(db);
+        Check(sqlite3_exec(db, ("ATTACH DATABASE '" + files.system.toUtf8() + "' AS sys").constData(),
+                           nullptr, nullptr, nullptr),
+              db);
+        sqlite3_stmt *stmt = nullptr;
+        Check(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr), db);
+        QPdfWriter writer(files.dir.filePath(QStringLiteral("plain.pdf")));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        const qreal k = writer.resolution() / 72.0;
+        const auto text = [&](const QFont &f, qreal x, qreal y, qreal w, const QString &s,
+                              Qt::Alignment align = Qt::AlignLeft) {
+            if (s.isEmpty())
+                return;
+            painter.setFont(f);
+            painter.drawText(QRectF((36 + x) * k, (36 + y) * k, w * k, 16 * k), int(align | Qt::AlignTop), s);
+        };
+        const auto line = [&](qreal x1, qreal y, qreal x2, qreal width) {
+            QPen pen(Qt::black);
+            pen.setWidthF(width * k);
+            painter.setPen(pen);
+            painter.drawLine(QLineF((36 + x1) * k, (36 + y) * k, (36 + x2) * k, (36 + y) * k));
+        };
+        const qreal xs[] = {70, 132, 194, 256, 318, 380, 458}, ws[] = {58, 58, 58, 58, 58, 74, 78};
+        const char *const captions[] = {"Week 1", "Week 2",      "Week 3",     "Week 4",
+                                        "Week 5", "Other Funds", "Month Total"};
+        pages = 0;
+        sqlite3_int64 last = -1;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const sqlite3_int64 family = sqlite3_column_int64(stmt, 13 + 72);
+            if (family == last)
+                continue; // a second gift on the first day: the same receipt
+            last = family;
+            if (pages++ > 0)
+                writer.newPage();
+            text(title, 0, 0, 340, QStringLiteral("St. Mary's Parish"));
+            line(0, 54, 540, 0.75);
+            text(heading, 0, 62, 540, QStringLiteral("Official Receipt for Income Tax Purposes"),
+                 Qt::AlignHCenter);
+            text(small, 0, 90, 150, QStringLiteral("Received from:"));
+            text(heading, 0, 102, 320, Text(stmt, 0) + QLatin1Char(' ') + Text(stmt, 1));
+            const QString box = Text(stmt, 2);
+            const QString street = (Text(stmt, 3) + QLatin1Char(' ') + Text(stmt, 4)).trimmed() +
+                                   QLatin1Char(' ') + Text(stmt, 5);
+            const QString city = Text(stmt, 7).isEmpty() ? QString() : Text(stmt, 6) + QStringLiteral(", ");
+            const QString town = (city + Text(stmt, 7) + QStringLiteral("  ") + Text(stmt, 8)).trimmed();
+            const bool collapse = box.isEmpty() && street.trimmed().isEmpty();
+            if (!collapse)
+                text(body, 0, 116, 320, box.isEmpty() ? street.trimmed() : box);
+            text(body, 0, collapse ? 116 : 129, 320, town);
+            text(small, 340, 90, 80, QStringLiteral("Envelope:"));
+            text(body, 420, 89, 120, Text(stmt, 9), Qt::AlignRight);
+            text(small, 340, 104, 80, QStringLiteral("First gift:"));
+            text(body, 420, 103, 120,
+                 db::FormatDate(QDate::fromJulianDay(JulianOfDayZero + sqlite3_column_int64(stmt, 10))),
+                 Qt::AlignRight);
+            text(small, 340, 118, 80, QStringLiteral("Last gift:"));
+            text(body, 420, 117, 120,
+                 db::FormatDate(QDate::fromJulianDay(JulianOfDayZero + sqlite3_column_int64(stmt, 11))),
+                 Qt::AlignRight);
+            text(small, 0, 166, 540,
+                 QStringLiteral(
+                     "Regular Sunday collection by week of the month (days 1-7, 8-14, 15-21, 22-28, "
+                     "29-31) and gifts to other funds"));
+            text(heading, 0, 182, 70, QStringLiteral("Month"));
+            for (int c = 0; c < 7; ++c)
+                text(heading, xs[c], 182, ws[c], QString::fromLatin1(captions[c]), Qt::AlignRight);
+            line(0, 196, 540, 0.5);
+            for (int m = 0; m < 12; ++m) {
+                const qreal y = 200 + 14 * m;
+                text(body, 0, y, 70, QString::fromLatin1(monthNames[m]));
+                double total = 0;
+                for (int c = 0; c < 6; ++c) {
+                    const double amount = sqlite3_column_double(stmt, 13 + 6 * m + c);
+                    total += amount;
+                    if (amount != 0)
+                        text(body, xs[c], y, ws[c], Money(amount), Qt::AlignRight);
+                }
+                if (total != 0)
+                    text(body, xs[6], y, ws[6], Money(total), Qt::AlignRight);
+            }
+            line(0, 370, 540, 0.5);
+            const QString total = Money(sqlite3_column_double(stmt, 12));
+            text(heading, 0, 374, 70, QStringLiteral("Total"));
+            text(heading, 458, 374, 78, total, Qt::AlignRight);
+            line(0, 400, 540, 0.75);
+            text(heading, 0, 406, 300, QStringLiteral("Total donations received"));
+            text(heading, 380, 406, 160, total, Qt::AlignRight);
+            line(380, 421, 540, 0.5);
+            text(small, 0, 440, 80, QStringLiteral("Date issued:"));
+            text(body, 80, 439, 200, printed);
+            line(320, 486, 540, 0.5);
+            text(body, 320, 489, 220, QStringLiteral("Fr. John Doyle"), Qt::AlignHCenter);
+            text(small, 320, 502, 220, QStringLiteral("Authorized signature"), Qt::AlignHCenter);
+        }
+        painter.end();
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    state.counters["receipts"] = pages;
+}
+
 BENCHMARK(BuildWithService)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BuildWithRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WeeklyReceiptsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PlainPainterReceipts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
