@@ -83,28 +83,26 @@ void WireModules(vestrel::shell::MDIForm1 &window)
         window.State(), window.Services(), [&window] { window.RestoreMainPanel(); });
     const std::function<void()> openAllMinReports = [openMinReports] { openMinReports(std::nullopt); };
     window.SetCommand(QStringLiteral("MinReport"), openAllMinReports);
+    vestrel::ministries::MinistryHost ministries;
+    ministries.showChild = [&window](QWidget *form) { window.ShowChild(form); };
+    ministries.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
+    ministries.owner = &window;
+    ministries.memberReports = [openMinReports](const QString &ministry, int ministryId) {
+        openMinReports(vestrel::ministries::minreport::MinistryRef{ministryId, ministry});
+    };
+    ministries.tableReports = openAllMinReports;
     window.SetModule(
-        2, vestrel::ministries::MakeMinistryOpener(
-               window.State(), window.Services(), [&window] { window.RestoreMainPanel(); }, &window,
-               [&window](QWidget *form) { window.ShowChild(form); },
-               [openMinReports](const QString &ministry, int ministryId) {
-                   openMinReports(vestrel::ministries::minreport::MinistryRef{ministryId, ministry});
-               },
-               openAllMinReports));
+        2, vestrel::ministries::MakeMinistryOpener(window.State(), window.Services(), std::move(ministries)));
     window.SetModule(3, vestrel::profiles::MakeProfilesOpener(
                             window.State(), window.Services(),
                             {[&window](QWidget *form) {
                                  window.ShowChild(form, vestrel::shell::MDIForm1::ChildFrame::FixedDialog);
                              },
                              [&window] { window.RestoreMainPanel(); }}));
-    window.SetCommand(QStringLiteral("DelFundPledge"), [&window] {
-        auto *form = new vestrel::donations::DelFundPledgeForm(window.State(), window.Services(), &window);
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        if (form->Load())
-            form->show();
-        else
-            delete form;
-    });
+    vestrel::shared::WindowHost pledges;
+    pledges.owner = &window;
+    window.SetCommand(QStringLiteral("DelFundPledge"),
+                      vestrel::donations::MakeDelFundPledgeOpener(window.State(), window.Services(), pledges));
 
     // Reports > Sacraments and Reports > Applicants, and the register forms' Reports button: each opens its
     // dialog on its table, the menu in the data folder, a form in the folder and view it shows.

@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <memory>
+
 namespace vestrel::donations {
 
 DelFundPledgeForm::DelFundPledgeForm(const startup::AppState &state, const ui::Services &services,
@@ -91,6 +93,17 @@ void DelFundPledgeForm::DeleteClick()
     }
     services().boxes.Plain(name + QStringLiteral(" pledges deleted."));
     delete item;
+}
+
+std::function<void()> MakeDelFundPledgeOpener(const startup::AppState &state, const ui::Services &services,
+                                              shared::WindowHost host)
+{
+    shared::OwnWindowMaker maker;
+    maker.make = [&state, &services](const shared::WindowHost &window) -> ui::FormDialog * {
+        auto form = std::make_unique<DelFundPledgeForm>(state, services, window.owner);
+        return form->Load() ? form.release() : nullptr;
+    };
+    return shared::MakeModuleOpener(std::move(host), std::move(maker));
 }
 
 } // namespace vestrel::donations

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "db/Database.h"
+#include "shared/ModuleOpener.h"
 #include "ui/FormBase.h"
+
+#include <functional>
 
 class QListWidget;
 
@@ -28,5 +31,10 @@ private:
     db::Database m_parish;
     QListWidget *m_list = nullptr;
 };
+
+// Delete Fund Pledges from the menu: the one window over host.owner, made and loaded at the first opening and
+// brought forward at the next ones.
+std::function<void()> MakeDelFundPledgeOpener(const startup::AppState &state, const ui::Services &services,
+                                              shared::WindowHost host);
 
 } // namespace vestrel::donations

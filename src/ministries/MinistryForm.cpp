@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -508,47 +507,40 @@ bool MinistryForm::PreviewKey(QKeyEvent *event)
     }
 }
 
-std::function<void()>
-MakeMinistryOpener(startup::AppState &state, const ui::Services &services,
-                   std::function<void()> restoreMainPanel, QWidget *parent,
-                   std::function<void(QWidget *form)> showChild,
-                   std::function<void(const QString &ministry, int ministryId)> memberReports,
-                   std::function<void()> tableReports)
+std::function<void()> MakeMinistryOpener(startup::AppState &state, const ui::Services &services,
+                                         MinistryHost host)
 {
-    auto open = std::make_shared<QPointer<MinistryForm>>();
-    const auto showTable = [&state, &services, restoreMainPanel, parent, open, tableReports] {
-        if (!*open) {
-            auto *form = new MinistryForm(state, services, restoreMainPanel, parent);
-            form->setAttribute(Qt::WA_DeleteOnClose);
-            form->SetReportOpener(tableReports);
-            if (!form->Load()) {
-                delete form;
-                if (restoreMainPanel)
-                    restoreMainPanel();
-                return static_cast<MinistryForm *>(nullptr);
-            }
-            *open = form;
-        }
-        MinistryForm *form = *open;
-        form->show();
-        form->raise();
-        form->activateWindow();
-        if (auto *add = form->findChild<QToolButton *>(QStringLiteral("AddButton")); add && add->isVisible())
-            add->setFocus();
-        return form;
-    };
+    // The members window gives the table back when it exits or cannot load; the table opens the members.
+    auto table = std::make_shared<std::function<void()>>();
     std::optional<MembersOpener> members;
-    if (showChild)
-        members = MakeMembersOpener(
-            state, services,
-            MembersHost{std::move(showChild), [showTable] { showTable(); }, std::move(memberReports)});
-    return [showTable, members] {
-        if (members && members->isOpen()) {
-            members->open(0);
-            return;
-        }
-        if (MinistryForm *form = showTable(); form && members)
+    if (host.showChild) {
+        MembersHost membersHost;
+        membersHost.showChild = host.showChild;
+        membersHost.restoreMainPanel = [weak = std::weak_ptr<std::function<void()>>(table)] {
+            if (const auto showTable = weak.lock())
+                (*showTable)();
+        };
+        membersHost.openReports = host.memberReports;
+        members = MakeMembersOpener(state, services, std::move(membersHost));
+    }
+    shared::OwnWindowMaker maker;
+    maker.make = [&state, &services, reports = host.tableReports,
+                  members](const shared::WindowHost &window) -> ui::FormDialog * {
+        auto form = std::make_unique<MinistryForm>(state, services, window.restoreMainPanel, window.owner);
+        form->SetReportOpener(reports);
+        if (members)
             form->SetMembersOpener(members->open);
+        if (!form->Load())
+            return nullptr;
+        return form.release();
+    };
+    maker.focus = QStringLiteral("AddButton");
+    *table = shared::MakeModuleOpener(std::move(host), std::move(maker));
+    return [table, members] {
+        if (members && members->isOpen())
+            members->open(0);
+        else
+            (*table)();
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "ministries/rules/MinistryStore.h"
+#include "shared/ModuleOpener.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"
 
@@ -92,16 +93,22 @@ private:
     ui::ToolTipController *m_tips = nullptr;
 };
 
-// MainButton(2): the one ministry table, loaded at its first opening and brought forward at the next ones; a
-// table that cannot load is gone again and the main panel back. Its Open shows a ministry's members window
-// in the main window (showChild), and while that window is open an opening brings it forward instead.
-// Without showChild the table's Open stays disabled; without memberReports the members window's Reports;
-// without tableReports the table's own Report.
-std::function<void()>
-MakeMinistryOpener(startup::AppState &state, const ui::Services &services,
-                   std::function<void()> restoreMainPanel, QWidget *parent,
-                   std::function<void(QWidget *form)> showChild = {},
-                   std::function<void(const QString &ministry, int ministryId)> memberReports = {},
-                   std::function<void()> tableReports = {});
+// What the ministry table and its members window need of the program: the main window the members open in
+// (showChild; without it the table's Open stays disabled), the main panel the table brings back when it
+// closes or cannot load, the window the table stands over (owner), and the ministry reports (without them
+// the Reports buttons stay disabled).
+struct MinistryHost : shared::WindowHost
+{
+    // The members window's Reports, on its ministry.
+    std::function<void(const QString &ministry, int ministryId)> memberReports;
+    // The table's own Report, on no ministry.
+    std::function<void()> tableReports;
+};
+
+// MainButton(2): the one ministry table, loaded at its first opening and brought forward at the next ones.
+// Its Open shows a ministry's members window in the main window, and while that window is open an opening
+// brings it forward instead.
+std::function<void()> MakeMinistryOpener(startup::AppState &state, const ui::Services &services,
+                                         MinistryHost host);
 
 } // namespace vestrel::ministries

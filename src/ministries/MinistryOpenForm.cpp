@@ -442,7 +442,7 @@ MembersOpener MakeMembersOpener(startup::AppState &state, const ui::Services &se
     auto ministry = std::make_shared<int>(0);
     auto open = std::make_shared<QPointer<MinistryOpenForm>>();
     shared::ModuleWindowMaker maker;
-    maker.make = [&state, &services, ministry, open, showTable = host.showTable,
+    maker.make = [&state, &services, ministry, open, showTable = host.restoreMainPanel,
                   openReports = host.openReports](const shared::WindowHost &) -> ui::ModuleWindow * {
         auto form = std::make_unique<MinistryOpenForm>(state, services);
         form->OpenForm(qint16(*ministry));
@@ -456,8 +456,7 @@ MembersOpener MakeMembersOpener(startup::AppState &state, const ui::Services &se
     };
     maker.whenOpen = [](const ui::ModuleWindow &) { return shared::WhenOpen::BringForward; };
     maker.focus = QStringLiteral("AddButton");
-    shared::WindowHost window{std::move(host.showChild), std::move(host.showTable)};
-    const std::function<void()> opener = shared::MakeModuleOpener(std::move(window), std::move(maker));
+    const std::function<void()> opener = shared::MakeModuleOpener(std::move(host), std::move(maker));
     const auto isOpen = [open] { return !open->isNull() && !(*open)->isHidden(); };
     return MembersOpener{[ministry, opener, isOpen](int id) {
                              if (!isOpen())

@@ -201,12 +201,10 @@ private:
     std::unique_ptr<shared::PickLists> m_pickLists;
 };
 
-// What the members window needs of the program: the main window it opens in, the ministry table it goes
-// back to (also when a window cannot load), and the ministry report dialog.
-struct MembersHost
+// What the members window needs of the program: the main window it opens in (showChild), the ministry table
+// it goes back to when it exits or cannot load (restoreMainPanel), and the ministry report dialog.
+struct MembersHost : shared::WindowHost
 {
-    std::function<void(QWidget *form)> showChild;
-    std::function<void()> showTable;
     std::function<void(const QString &ministry, int ministryId)> openReports;
 };
 

@@ -43,6 +43,17 @@ QWidget *Closable(ui::ModuleWindow *form)
     return form;
 }
 
+// The window in front and active, its focus control (when on show) focused.
+void BringForward(QWidget *form, const QString &focus)
+{
+    form->raise();
+    form->activateWindow();
+    if (focus.isEmpty())
+        return;
+    if (auto *control = form->findChild<QWidget *>(focus); control && control->isVisible())
+        control->setFocus();
+}
+
 void Show(const WindowHost &host, ui::ModuleWindow *form, const ModuleWindowMaker &maker)
 {
     if (host.showChild)
@@ -57,12 +68,20 @@ void Show(const WindowHost &host, ui::ModuleWindow *form, const ModuleWindowMake
     } else {
         form->showMaximized();
     }
-    form->raise();
-    form->activateWindow();
-    if (maker.focus.isEmpty())
-        return;
-    if (auto *control = form->findChild<QWidget *>(maker.focus); control && control->isVisible())
-        control->setFocus();
+    BringForward(form, maker.focus);
+}
+
+// A window made by the opener deletes itself when it closes; one that failed to load brings the main panel
+// back.
+bool Made(const WindowHost &host, QWidget *form)
+{
+    if (!form) {
+        if (host.restoreMainPanel)
+            host.restoreMainPanel();
+        return false;
+    }
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    return true;
 }
 
 } // namespace
@@ -80,14 +99,29 @@ std::function<void()> MakeModuleOpener(WindowHost host, ModuleWindowMaker maker)
             }
         }
         ui::ModuleWindow *form = maker.make(host);
-        if (!form) {
-            if (host.restoreMainPanel)
-                host.restoreMainPanel();
+        if (!Made(host, form))
             return;
-        }
-        form->setAttribute(Qt::WA_DeleteOnClose);
         *open = form;
         Show(host, form, maker);
+    };
+}
+
+std::function<void()> MakeModuleOpener(WindowHost host, OwnWindowMaker maker)
+{
+    auto open = std::make_shared<QPointer<ui::FormDialog>>();
+    return [host = std::move(host), maker = std::move(maker), open] {
+        if (open->isNull()) {
+            ui::FormDialog *form = maker.make(host);
+            if (!Made(host, form))
+                return;
+            *open = form;
+            // A closed dialog awaits its deletion; the next opening makes a new one (one hidden for a while
+            // is still open).
+            QObject::connect(form, &QDialog::finished, form, [open] { *open = nullptr; });
+        }
+        ui::FormDialog *form = *open;
+        form->show();
+        BringForward(form, maker.focus);
     };
 }
 

@@ -7,8 +7,9 @@
 class QWidget;
 
 namespace vestrel::ui {
+class FormDialog;
 class ModuleWindow;
-}
+} // namespace vestrel::ui
 
 namespace vestrel::shared {
 
@@ -19,6 +20,8 @@ struct WindowHost
     std::function<void(QWidget *form)> showChild;
     // Brings the main panel back once no module window is visible.
     std::function<void()> restoreMainPanel;
+    // The window that a module window standing on its own stays over (the main window).
+    QWidget *owner = nullptr;
 };
 
 // How an opening meets the module's window while it is open.
@@ -49,5 +52,19 @@ struct ModuleWindowMaker
 // being changed keeps it open, said so, and it is brought forward unchanged. A load that fails brings the
 // main panel back.
 std::function<void()> MakeModuleOpener(WindowHost host, ModuleWindowMaker maker);
+
+// A module's window that stands on its own beside the main window (a modeless dialog): shown where it was
+// made, neither in the window area nor maximised.
+struct OwnWindowMaker
+{
+    // Makes and loads the window (over host.owner); null when the load failed (it was reported).
+    std::function<ui::FormDialog *(const WindowHost &host)> make;
+    // The control that takes the focus at each opening when it is on show; none when empty.
+    QString focus;
+};
+
+// The opener of such a window: one at a time, made at the first opening and brought forward at the next
+// ones; it deletes itself when it closes. A load that fails brings the main panel back.
+std::function<void()> MakeModuleOpener(WindowHost host, OwnWindowMaker maker);
 
 } // namespace vestrel::shared

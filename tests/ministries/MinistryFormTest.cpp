@@ -163,8 +163,10 @@ TEST_F(MinistryFormTest, RefusedNameKeepsTheAddOpenAndDeleteAsks)
 TEST_F(MinistryFormTest, TheOpenerKeepsOneTable)
 {
     QWidget main;
-    const auto open = ministries::MakeMinistryOpener(
-        state, services.Get(), [this] { ++restored; }, &main);
+    ministries::MinistryHost host;
+    host.restoreMainPanel = [this] { ++restored; };
+    host.owner = &main;
+    const auto open = ministries::MakeMinistryOpener(state, services.Get(), host);
     open();
     open();
     const auto tables = main.findChildren<MinistryForm *>();

@@ -541,8 +541,10 @@ template <typename T> T *TopLevel(const QString &name)
 TEST_F(MinistryOpenFormTest, TheTableOpensTheMembersAndGetsThemBack)
 {
     int restored = 0;
-    const auto opener = ministries::MakeMinistryOpener(
-        state, services.Get(), [&restored] { ++restored; }, nullptr, [](QWidget *) {});
+    ministries::MinistryHost host;
+    host.restoreMainPanel = [&restored] { ++restored; };
+    host.showChild = [](QWidget *) {};
+    const auto opener = ministries::MakeMinistryOpener(state, services.Get(), host);
     opener();
     auto *table = TopLevel<ministries::MinistryForm>(QStringLiteral("MinistryForm"));
     ASSERT_NE(table, nullptr);

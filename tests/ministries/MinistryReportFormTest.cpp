@@ -273,8 +273,9 @@ TEST_F(MinistryReportFormTest, MinistryTableReportButtonOpensTheDialog)
         dialog.reject();
     });
     const auto openReports = ministries::MakeMinistryReportOpener(state, services, {});
-    const auto openTable = ministries::MakeMinistryOpener(state, services, {}, nullptr, {}, {},
-                                                          [openReports] { openReports(std::nullopt); });
+    ministries::MinistryHost host;
+    host.tableReports = [openReports] { openReports(std::nullopt); };
+    const auto openTable = ministries::MakeMinistryOpener(state, services, host);
     openTable();
     QWidget *table = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())

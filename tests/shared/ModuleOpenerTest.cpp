@@ -169,3 +169,57 @@ TEST(ModuleOpener, OnItsOwnAndWhenTheLoadFails)
     EXPECT_EQ(o.restored, 1);
     EXPECT_EQ(o.made, 1);
 }
+
+// A dialog on its own beside the main window: one at a time, over its owner and not maximised; once it has
+// closed, the next opening makes a new one, while one only hidden for a time comes back as it is.
+TEST(ModuleOpener, KeepsOneDialogOnItsOwn)
+{
+    test::TempFolders folders;
+    test::FakeServices services{folders};
+    QWidget owner;
+    int made = 0;
+    int restored = 0;
+    bool loads = true;
+    shared::WindowHost host;
+    host.owner = &owner;
+    host.restoreMainPanel = [&restored] { ++restored; };
+    shared::OwnWindowMaker maker;
+    maker.make = [&](const shared::WindowHost &window) -> ui::FormDialog * {
+        if (!loads)
+            return nullptr;
+        ++made;
+        auto *dialog = new ui::FormDialog(services.Get(), window.owner);
+        auto *add = new QPushButton(QStringLiteral("Add"), dialog);
+        add->setObjectName(QStringLiteral("AddButton"));
+        return dialog;
+    };
+    maker.focus = QStringLiteral("AddButton");
+    const auto open = shared::MakeModuleOpener(host, maker);
+
+    open();
+    QPointer<ui::FormDialog> first = owner.findChild<ui::FormDialog *>();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isMaximized());
+    EXPECT_EQ(first->focusWidget(), first->findChild<QWidget *>(QStringLiteral("AddButton")));
+    first->hide();
+    open();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(first->isVisible());
+
+    // Closed, it goes; an opening before its deletion already makes the next.
+    first->Unload();
+    open();
+    Opening::Settle();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(made, 2);
+    ASSERT_EQ(owner.findChildren<ui::FormDialog *>().size(), 1);
+    EXPECT_TRUE(owner.findChild<ui::FormDialog *>()->isVisible());
+
+    owner.findChild<ui::FormDialog *>()->Unload();
+    Opening::Settle();
+    loads = false;
+    open();
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(made, 2);
+}
