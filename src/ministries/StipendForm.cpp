@@ -1,32 +1,20 @@
 #include "ministries/StipendForm.h"
 
-#include "db/Currency.h"
-#include "db/DBEngine.h"
-#include "db/EngineError.h"
 #include "db/Formats.h"
-#include "ministries/rules/StipendBook.h"
-#include "shared/CUI.h"
 #include "shared/DialogParts.h"
-#include "shared/FieldOrder.h"
-#include "shared/SacSortForm.h"
-#include "shared/ToolTipTable.h"
+#include "shared/ToolBarParts.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
-#include "ui/BusyCursor.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
-#include "ui/FirstKey.h"
-#include "ui/Formats.h"
 #include "ui/Panel3D.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +23,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+
+// The window's layout: the toolbar and the Accept bar, the five boxes and the totals, the two lists.
 
 namespace vestrel::ministries {
 
@@ -68,28 +59,21 @@ constexpr std::array<BoxDef, StipendForm::kBoxes> kBoxDefs{{
     {"Payment Date", "Payment Date:", 0},
     {"Masses", "Masses:", 0},
 }};
-constexpr int kIntention = 0;
-constexpr int kRequestedBy = 1;
-constexpr int kPaid = 2;
-constexpr int kPaymentDate = 3;
-constexpr int kMasses = 4;
-
-const QString kStipend = QStringLiteral("Stipend");
-const QString kIdOrder = QStringLiteral("Select * FROM Stipend order by ID");
 
 int SlotLeft(int slot)
 {
     return kToolLeft + slot * kToolPitch;
 }
 
+// A toolbar button's place (twips) in its slot.
+QRect ToolPlace(int slot)
+{
+    return QRect(SlotLeft(slot), kToolTop, kToolSize, kToolSize);
+}
+
 QString MoneyCell(const db::FieldValue &field)
 {
     return field.IsNull() ? QString() : db::FormatMoney(field.ToCurrency());
-}
-
-bool TakesText(int index)
-{
-    return index == kIntention || index == kRequestedBy;
 }
 
 } // namespace
@@ -119,30 +103,8 @@ void StipendForm::BuildToolbar()
     m_toolBar->setObjectName(QStringLiteral("ToolBarPict"));
     m_toolBar->setAutoFillBackground(true);
     ui::SetBackColor(m_toolBar, ui::kLightGrey);
+    m_tips = shared::MakeToolTips(this, this, QRect(0, kToolBarHeight + 45, 435, 255), true);
 
-    auto *tipBox = new QWidget(this);
-    tipBox->setObjectName(QStringLiteral("ToolTipBox"));
-    tipBox->setGeometry(ui::TwipsRect(0, kToolBarHeight + 45, 435, 255));
-    tipBox->setAutoFillBackground(true);
-    ui::SetBackColor(tipBox, ui::kLightYellow);
-    tipBox->hide();
-    auto *tipText = new QLabel(tipBox);
-    tipText->setObjectName(QStringLiteral("txtToolTip"));
-    tipText->setAlignment(Qt::AlignCenter);
-    tipText->setGeometry(0, 0, tipBox->width(), tipBox->height());
-    m_tips = new ui::ToolTipController(this, tipBox, tipText, shared::FormToolTips());
-    connect(m_tips, &ui::ToolTipController::Hovered, this, [](int, QWidget *button) { button->setFocus(); });
-
-    const auto makeButton = [this](QWidget *bar, const QString &name, int left, QStyle::StandardPixmap icon,
-                                   int tip) {
-        auto *button = new QToolButton(bar);
-        button->setObjectName(name);
-        button->setGeometry(ui::TwipsRect(left, kToolTop, kToolSize, kToolSize));
-        button->setIcon(style()->standardIcon(icon));
-        button->setFocusPolicy(Qt::StrongFocus);
-        m_tips->WatchButton(button, tip);
-        return button;
-    };
     const struct
     {
         const char *name;
@@ -154,38 +116,21 @@ void StipendForm::BuildToolbar()
         {"EditButton", QStyle::SP_FileDialogDetailedView, 3, &StipendForm::EditStipend},
         {"SortButton", QStyle::SP_ArrowDown, 5, &StipendForm::SortStipends},
         {"DeleteButton", QStyle::SP_TrashIcon, 2, &StipendForm::DeleteStipend},
-        {"ReportButton", QStyle::SP_FileDialogListView, 8, nullptr},
-        {"NotePadButton(0)", QStyle::SP_FileDialogNewFolder, 11, nullptr},
-        {"HelpButton", QStyle::SP_MessageBoxQuestion, 6, nullptr},
+        {"ReportButton", QStyle::SP_FileDialogListView, 8, &StipendForm::ReportClick},
+        {"NotePadButton(0)", QStyle::SP_FileDialogNewFolder, 11, &StipendForm::NotepadClick},
+        {"HelpButton", QStyle::SP_MessageBoxQuestion, 6, &StipendForm::HelpClick},
         {"ExitButton", QStyle::SP_DialogCloseButton, 7, &StipendForm::ExitForm},
     };
     int slot = 0;
     for (const auto &tool : tools) {
-        QToolButton *button =
-            makeButton(m_toolBar, QString::fromLatin1(tool.name), SlotLeft(slot++), tool.icon, tool.tip);
-        if (tool.command)
-            connect(button, &QToolButton::clicked, this, tool.command);
+        QToolButton *button = shared::PictureButton(m_toolBar, QString::fromLatin1(tool.name),
+                                                    ToolPlace(slot++), tool.icon, m_tips, tool.tip);
+        connect(button, &QToolButton::clicked, this, tool.command);
     }
     m_addButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("AddButton"));
     m_sortButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("SortButton"));
     m_reportButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("ReportButton"));
     m_reportButton->setEnabled(false);
-    connect(m_reportButton, &QToolButton::clicked, this, [this] {
-        m_tips->Hide();
-        if (m_openReport)
-            m_openReport();
-    });
-    const auto notepad = [this] {
-        m_tips->Hide();
-        shared::OpenNotepad(m_state, services());
-    };
-    connect(m_toolBar->findChild<QToolButton *>(QStringLiteral("NotePadButton(0)")), &QToolButton::clicked,
-            this, notepad);
-    connect(m_toolBar->findChild<QToolButton *>(QStringLiteral("HelpButton")), &QToolButton::clicked, this,
-            [this] {
-                m_tips->Hide();
-                ShowHelp();
-            });
 
     m_editBar = new QWidget(this);
     m_editBar->setObjectName(QStringLiteral("AcceptCancelPict"));
@@ -200,10 +145,11 @@ void StipendForm::BuildToolbar()
     connect(accept, &QPushButton::clicked, this, &StipendForm::AcceptStipend);
     connect(cancel, &QPushButton::clicked, this, &StipendForm::CancelStipend);
     // The calendar and the special characters share one place; the focused box decides which shows.
-    m_calendarButton = makeButton(m_editBar, QStringLiteral("CalendarButton"), SlotLeft(0) + 1980,
-                                  QStyle::SP_FileDialogStart, 9);
-    m_spCharButton = makeButton(m_editBar, QStringLiteral("SpCharButton"), SlotLeft(0) + 1980,
-                                QStyle::SP_DialogHelpButton, 10);
+    const QRect shared = ToolPlace(0).translated(1980, 0);
+    m_calendarButton = shared::PictureButton(m_editBar, QStringLiteral("CalendarButton"), shared,
+                                             QStyle::SP_FileDialogStart, m_tips, 9);
+    m_spCharButton = shared::PictureButton(m_editBar, QStringLiteral("SpCharButton"), shared,
+                                           QStyle::SP_DialogHelpButton, m_tips, 10);
     m_calendarButton->hide();
     m_spCharButton->hide();
     connect(m_calendarButton, &QToolButton::clicked, this, [this] {
@@ -214,13 +160,33 @@ void StipendForm::BuildToolbar()
         if (TakesText(m_currentField))
             SpecialChars(m_currentField, false);
     });
-    QToolButton *notePad1 = makeButton(m_editBar, QStringLiteral("NotePadButton(1)"), SlotLeft(0) + 2430,
-                                       QStyle::SP_FileDialogNewFolder, 12);
-    connect(notePad1, &QToolButton::clicked, this, notepad);
+    QToolButton *notePad1 =
+        shared::PictureButton(m_editBar, QStringLiteral("NotePadButton(1)"), ToolPlace(0).translated(2430, 0),
+                              QStyle::SP_FileDialogNewFolder, m_tips, 12);
+    connect(notePad1, &QToolButton::clicked, this, &StipendForm::NotepadClick);
     m_editBar->hide();
     m_tips->WatchHider(this);
     m_tips->WatchHider(m_toolBar);
     m_tips->WatchHider(m_editBar);
+}
+
+void StipendForm::ReportClick()
+{
+    m_tips->Hide();
+    if (m_openReport)
+        m_openReport();
+}
+
+void StipendForm::NotepadClick()
+{
+    m_tips->Hide();
+    shared::OpenNotepad(m_state, services());
+}
+
+void StipendForm::HelpClick()
+{
+    m_tips->Hide();
+    ShowHelp();
 }
 
 void StipendForm::BuildBoxes()
@@ -321,405 +287,6 @@ void StipendForm::SetReportOpener(std::function<void()> open)
 {
     m_openReport = std::move(open);
     m_reportButton->setEnabled(bool(m_openReport));
-}
-
-void StipendForm::Load()
-{
-    try {
-        m_db = db::DBEngine::Workspaces(0).OpenDatabase(m_path);
-        m_data1->SetDatabase(m_db);
-        m_data2->SetDatabase(m_db);
-        ReadStipends(kStipend);
-    } catch (const db::EngineError &e) {
-        services().boxes.Error(e.Description());
-        return;
-    }
-    m_loaded = true;
-    LeaveEditMode();
-    ShowTotals();
-}
-
-void StipendForm::ReadStipends(const QString &source)
-{
-    m_data1->SetRecordSource(source);
-    m_data1->Refresh();
-}
-
-bool StipendForm::OnPlaceholder() const
-{
-    return !m_data1->HasCurrent() || m_data1->Field(QStringLiteral("ID")).ToInt() == 0;
-}
-
-void StipendForm::ShowStipend()
-{
-    m_sched->hide();
-    try {
-        if (m_data1->HasCurrent() && !m_data1->Field(QStringLiteral("ID")).IsNull()) {
-            // By the masses' day and time, not as the times read as text.
-            m_data2->SetRecordSource(
-                QStringLiteral("Select [Mass Date], [Mass Time] from Mass Where [Stipend ID] = %1 "
-                               "Order By [Mass Date], TimeValue([Mass Time])")
-                    .arg(m_data1->Field(QStringLiteral("ID")).ToInt()));
-            m_data2->Refresh();
-            m_sched->show();
-        }
-    } catch (const db::EngineError &e) {
-        services().boxes.Plain(e.Description());
-    }
-    if (m_mode == ui::ViewMode)
-        FocusAddButton();
-}
-
-void StipendForm::ShowTotals()
-{
-    try {
-        const StipendBook::Totals totals = StipendBook(m_db).StipendTotals();
-        m_amounts[0]->setText(db::FormatCount(totals.records));
-        m_amounts[1]->setText(db::FormatMoney(totals.paid));
-        m_amounts[2]->setText(db::FormatCount(totals.masses));
-        m_amounts[3]->setText(db::FormatCount(totals.unscheduled));
-    } catch (const db::EngineError &e) {
-        services().boxes.Error(e.Description());
-    }
-}
-
-void StipendForm::FocusAddButton()
-{
-    if (m_addButton->isVisibleTo(this) && m_addButton->isEnabled() && !m_toolBar->isHidden())
-        m_addButton->setFocus();
-}
-
-void StipendForm::EnterEditMode(ui::RecordMode mode)
-{
-    m_mode = mode;
-    m_editBar->show();
-    m_editBar->raise();
-    m_toolBar->hide();
-    // The list and the navigator stay on the stipend being changed.
-    m_list->setEnabled(false);
-    m_data1->setEnabled(false);
-    for (QLineEdit *box : m_boxes)
-        box->setReadOnly(false);
-}
-
-void StipendForm::LeaveEditMode()
-{
-    m_mode = ui::ViewMode;
-    m_editBar->hide();
-    m_toolBar->show();
-    m_list->setEnabled(true);
-    m_data1->setEnabled(true);
-    for (QLineEdit *box : m_boxes) {
-        box->setReadOnly(true);
-        shared::gHelper.onLostFocus(box);
-    }
-    m_calendarButton->hide();
-    m_spCharButton->hide();
-}
-
-void StipendForm::AddStipend()
-{
-    m_tips->Hide();
-    if (m_mode != ui::ViewMode)
-        return;
-    try {
-        ReadStipends(kIdOrder);
-        const std::optional<int> id = StipendBook(m_db).NextStipendId();
-        if (!id) {
-            services().boxes.Show(NoIdLeftText(kStipend), kStipend, ui::MsgIcon::Exclamation);
-            return;
-        }
-        m_data1->AddNew();
-    } catch (const db::EngineError &e) {
-        services().boxes.Plain(e.Description());
-        return;
-    }
-    EnterEditMode(ui::AddMode);
-    m_boxes[kIntention]->setFocus();
-}
-
-void StipendForm::EditStipend()
-{
-    m_tips->Hide();
-    if (m_mode != ui::ViewMode)
-        return;
-    if (OnPlaceholder()) {
-        services().boxes.Show(QStringLiteral("There is no record to edit."), QStringLiteral("No record"),
-                              ui::MsgIcon::Information);
-        return;
-    }
-    try {
-        m_data1->Edit();
-    } catch (const db::EngineError &e) {
-        services().boxes.Error(e.Description());
-        return;
-    }
-    EnterEditMode(ui::EditMode);
-    m_boxes[kIntention]->setFocus();
-}
-
-void StipendForm::AcceptStipend()
-{
-    m_tips->Hide();
-    if (m_mode == ui::ViewMode)
-        return;
-    const bool adding = m_mode == ui::AddMode;
-    // What the fields cannot hold is refused before anything is written, the row kept open.
-    for (const int index : {kMasses, kPaid, kPaymentDate}) {
-        if (const QString refusal = BoxRefusal(index); !refusal.isEmpty()) {
-            services().boxes.Error(refusal);
-            return;
-        }
-    }
-    const int masses = m_boxes[kMasses]->text().trimmed().toInt();
-    const std::optional<int> editedId =
-        adding ? std::nullopt : std::optional<int>(m_data1->Field(QStringLiteral("ID")).ToInt());
-    const QByteArray before = adding ? QByteArray() : m_data1->Recordset().Bookmark();
-    try {
-        StipendBook(m_db).AcceptStipend(editedId, masses, [&](const StipendBook::StipendRow &row) {
-            db::Recordset &rows = m_data1->Recordset();
-            if (row.adding)
-                rows.Field(QStringLiteral("ID")) = row.id;
-            rows.Field(QStringLiteral("UnScheduled")) = row.unscheduled;
-            m_data1->UpdateRecord();
-        });
-    } catch (const db::EngineError &e) {
-        // The book's rollback ended the change; it is begun again on what the boxes hold, so a corrected
-        // Accept saves it.
-        m_data1->ResumeChange(adding ? db::EditMode::Add : db::EditMode::InProgress, before);
-        services().boxes.Error(e.Description());
-        return;
-    }
-    LeaveEditMode();
-    m_data1->NotifyRowsChanged();
-    m_data1->ShowCurrent();
-    ShowTotals();
-    FocusAddButton();
-}
-
-void StipendForm::CancelStipend()
-{
-    m_tips->Hide();
-    if (m_mode == ui::ViewMode)
-        return;
-    m_data1->CancelUpdate();
-    LeaveEditMode();
-    m_data1->ShowCurrent();
-    FocusAddButton();
-}
-
-void StipendForm::DeleteStipend()
-{
-    m_tips->Hide();
-    if (m_mode != ui::ViewMode)
-        return;
-    if (OnPlaceholder()) {
-        services().boxes.Show(QStringLiteral("There is no record to delete."), QStringLiteral("No record"),
-                              ui::MsgIcon::Information);
-        return;
-    }
-    const QString intention = m_data1->Field(QStringLiteral("Intention")).ToString();
-    if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + intention + QLatin1Char('?'),
-                                   QStringLiteral("Delete Record")))
-        return;
-    try {
-        StipendBook(m_db).DeleteStipend(m_data1->Field(QStringLiteral("ID")).ToInt());
-        m_data1->Refresh();
-    } catch (const db::EngineError &e) {
-        services().boxes.Error(e.Description());
-    }
-    ShowTotals();
-}
-
-void StipendForm::SortStipends()
-{
-    m_tips->Hide();
-    if (m_mode != ui::ViewMode)
-        return;
-    ui::BusyCursor busy;
-    int choice = -1;
-    QString picked;
-    {
-        shared::SacSortForm dialog(services(), this);
-        dialog.OpenForm(7, kStipend, m_path);
-        services().modal.Run(dialog);
-        choice = dialog.Choice();
-        picked = dialog.SelectedField();
-    }
-    const QString field = choice == 0   ? QStringLiteral("Intention")
-                          : choice == 1 ? QStringLiteral("Payment Date")
-                                        : picked;
-    if (choice < 0 || field.isEmpty())
-        return;
-    shared::ApplyOrder(
-        services(), busy, field,
-        [&] {
-            if (field == QLatin1String("Payment Date"))
-                ReadStipends(QStringLiteral("Select * From Stipend Order By [Payment Date], Intention"));
-            else
-                ReadStipends(QStringLiteral("Select * From Stipend Order By ") +
-                             shared::QuotedFieldName(field));
-        },
-        [this] { ReadStipends(kIdOrder); });
-    m_sortButton->setFocus();
-}
-
-void StipendForm::ExitForm()
-{
-    m_tips->Hide();
-    // Escape while a stipend is changed drops the change, as Cancel does.
-    if (m_mode != ui::ViewMode) {
-        m_data1->CancelUpdate();
-        LeaveEditMode();
-    }
-    emit Exited();
-    Unload();
-}
-
-QString StipendForm::BoxRefusal(int index) const
-{
-    const QString text = m_boxes[index]->text().trimmed();
-    switch (index) {
-    case kMasses: {
-        bool whole = false;
-        const int masses = text.toInt(&whole);
-        return whole && masses >= -32768 && masses <= 32767 ? QString()
-                                                            : QStringLiteral("Masses must be a whole number.");
-    }
-    case kPaid:
-        // A cent is the smallest stipend: "12.345" is no amount, as in every money box.
-        return text.isEmpty() || db::ParseMoney(text) ? QString()
-                                                      : QStringLiteral("Stipend must be an amount of money.");
-    case kPaymentDate:
-        return text.isEmpty() || ui::ParseDate(text) ? QString()
-                                                     : QStringLiteral("Payment Date must be a date.");
-    default:
-        return QString();
-    }
-}
-
-bool StipendForm::LeaveBox(int index)
-{
-    if (index != kPaid && index != kPaymentDate)
-        return true;
-    const QString refusal = BoxRefusal(index);
-    if (refusal.isEmpty())
-        return true;
-    services().boxes.Error(refusal);
-    m_boxes[index]->setFocus();
-    return false;
-}
-
-int StipendForm::IndexOf(const QObject *box) const
-{
-    for (int i = 0; i < kBoxes; ++i)
-        if (m_boxes[i] == box)
-            return i;
-    return -1;
-}
-
-void StipendForm::BoxGotFocus(int index)
-{
-    if (m_mode == ui::ViewMode) {
-        // A box takes no keys while a stipend is only shown.
-        if (m_addButton->isVisible() && m_addButton->isEnabled())
-            m_addButton->setFocus();
-        return;
-    }
-    m_currentField = index;
-    shared::gHelper.onGotFocus(this, m_boxes[index], QStringLiteral("T"));
-    m_spCharButton->setVisible(TakesText(index));
-    m_calendarButton->setVisible(index == kPaymentDate);
-}
-
-void StipendForm::SpecialChars(int index, bool atEnd)
-{
-    QLineEdit *box = m_boxes[index];
-    int caret = box->cursorPosition();
-    if (atEnd || (!box->text().isEmpty() && caret == 0))
-        caret = int(box->text().size());
-    shared::ShowSpecialChars(caret, box, services());
-    box->setFocus();
-}
-
-void StipendForm::Calendar()
-{
-    QLineEdit *box = m_boxes[kPaymentDate];
-    shared::ShowCalendar(box->text(), box, services());
-    box->setFocus();
-}
-
-bool StipendForm::BoxKey(int index, QKeyEvent *event)
-{
-    if (m_mode == ui::ViewMode)
-        return true;
-    QLineEdit *box = m_boxes[index];
-    const int key = event->key();
-    if (ui::IsEnterKey(key) || key == Qt::Key_Down) {
-        if (index == kMasses) {
-            shared::gHelper.onLostFocus(box);
-            AcceptStipend();
-        } else if (LeaveBox(index)) {
-            m_boxes[index + 1]->setFocus();
-        }
-        return true;
-    }
-    if (key == Qt::Key_Up) {
-        if (index > 0 && LeaveBox(index))
-            m_boxes[index - 1]->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_F2) {
-        if (TakesText(index))
-            SpecialChars(index, false);
-        else if (index == kPaymentDate)
-            Calendar();
-        return true;
-    }
-    // A name starts afresh, in capitals, when typed from the start; a selected text is typed over as it is.
-    return ui::TypeFirstKey(box, event,
-                            TakesText(index) ? ui::FirstKey::CapitalAccentAtEnd : ui::FirstKey::AccentAtEnd,
-                            ui::Caret::Unselected);
-}
-
-bool StipendForm::eventFilter(QObject *watched, QEvent *event)
-{
-    const int index = IndexOf(watched);
-    if (index >= 0) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            BoxGotFocus(index);
-            break;
-        case QEvent::FocusOut:
-            if (m_mode != ui::ViewMode)
-                shared::gHelper.onLostFocus(m_boxes[index]);
-            break;
-        case QEvent::KeyPress:
-            return BoxKey(index, static_cast<QKeyEvent *>(event));
-        case QEvent::MouseButtonDblClick:
-            if (m_mode != ui::ViewMode && TakesText(index)) {
-                SpecialChars(index, true);
-                return true;
-            }
-            if (m_mode != ui::ViewMode && index == kPaymentDate) {
-                Calendar();
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return ui::ModuleWindow::eventFilter(watched, event);
-}
-
-bool StipendForm::PreviewKey(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        ExitForm();
-        return true;
-    }
-    return false;
 }
 
 } // namespace vestrel::ministries

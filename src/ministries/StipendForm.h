@@ -32,7 +32,11 @@ class StipendBook;
 // linked to the current one, and four totals over all of them. Its bookkeeping goes through StipendBook, so
 // a new stipend starts with all its masses unscheduled, a changed `Masses` moves `UnScheduled` with it and a
 // deleted stipend lets go of its masses. The mass schedule opens it over itself and it closes on Exit or
-// Escape. Files: StipendForm.h, StipendForm.cpp.
+// Escape.
+//
+// Files by behaviour: StipendForm.cpp (layout), StipendFormEditing.cpp (the commands and modes),
+// StipendFormKeys.cpp (entry in the boxes and the window's keys), StipendFormLists.cpp (the stipend list, the
+// schedule, the totals and the sort).
 class StipendForm : public ui::ModuleWindow, public ui::RecordWindow
 {
     Q_OBJECT
@@ -71,17 +75,30 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The boxes `txtStipend(0)` to `txtStipend(4)`, in entry order.
+    enum Box : int { kIntention, kRequestedBy, kPaid, kPaymentDate, kMasses };
+    // The intention and who requested it: names, in capitals from the start, with special characters.
+    static bool TakesText(int index) { return index == kIntention || index == kRequestedBy; }
+
+    // Layout.
     void BuildToolbar();
     void BuildBoxes();
     void BuildLists();
+    void ReportClick();
+    void NotepadClick();
+    void HelpClick();
+    // Editing.
     void Load();
-    void ReadStipends(const QString &source);
-    void ShowStipend();
-    void ShowTotals();
     void EnterEditMode(ui::RecordMode mode);
     void LeaveEditMode();
     void FocusAddButton();
     bool OnPlaceholder() const;
+    // Lists.
+    void ReadStipends(const QString &source);
+    void ReadInIdOrder();
+    void ShowStipend();
+    void ShowTotals();
+    // Keys.
     bool BoxKey(int index, QKeyEvent *event);
     void BoxGotFocus(int index);
     void SpecialChars(int index, bool atEnd);
