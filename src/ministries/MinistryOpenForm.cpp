@@ -230,16 +230,14 @@ void MinistryOpenForm::BuildRecord()
     Label(phones, QStringLiteral("lblHome"), QStringLiteral("Home:"), QRect(60, 270, 690, 255), true);
     Label(phones, QStringLiteral("lblWork"), QStringLiteral("Work:"), QRect(60, 570, 690, 255), true);
 
-    const char *extraNames[] = {"Date1", "Date2", "Currency1", "Currency2"};
     const char *extraFields[] = {"Date Field1", "Date Field2", "1st Currency Field", "2nd Currency Field"};
     for (int k = 0; k < kExtraFields; ++k) {
         auto *box = new QLineEdit(this);
+        box->setObjectName(ExtraFieldName(k));
         if (k < 4) {
-            box->setObjectName(QString::fromLatin1(extraNames[k]));
             m_datesAndAmounts[static_cast<std::size_t>(k)] = box;
             m_data1->Bind(box, QString::fromLatin1(extraFields[k]));
         } else {
-            ui::NameMember(box, QStringLiteral("mText"), k - 4);
             box->setMaxLength(40);
             m_texts[static_cast<std::size_t>(k - 4)] = box;
             m_data1->Bind(box, QStringLiteral("Text Field") + QString::number(k - 3));
@@ -263,13 +261,13 @@ void MinistryOpenForm::BuildRecord()
     for (QLineEdit *box : findChildren<QLineEdit *>())
         ui::ShowFocus(box, false);
     ui::ShowFocus(m_remarks, false);
-    for (QWidget *box : std::initializer_list<QWidget *>{m_names[0], m_names[1], m_names[2], m_inactive})
+    m_entryBoxes = {m_names.begin(), m_names.end()};
+    m_entryBoxes.push_back(m_inactive);
+    for (int k = 0; k < kExtraFields; ++k)
+        m_entryBoxes.push_back(ExtraBox(k));
+    m_entryBoxes.push_back(m_remarks);
+    for (QWidget *box : m_entryBoxes)
         box->installEventFilter(this);
-    for (QLineEdit *box : m_datesAndAmounts)
-        box->installEventFilter(this);
-    for (QLineEdit *box : m_texts)
-        box->installEventFilter(this);
-    m_remarks->installEventFilter(this);
 }
 
 void MinistryOpenForm::BuildListPanel()
@@ -351,6 +349,7 @@ void MinistryOpenForm::OpenFiles()
 void MinistryOpenForm::LayOutExtraFields(const FieldLabels &labels)
 {
     m_layout = ministries::LayOutExtraFields(labels);
+    m_entry = MemberEntry(m_layout.shownFields);
     for (int k = 0; k < kExtraFields; ++k) {
         const ExtraFieldPlace &place = m_layout.fields[static_cast<std::size_t>(k)];
         QWidget *box = ExtraBox(k);

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -56,7 +57,8 @@ public:
     // Opens the lookup, parish and ministry files of the data folder (each made when missing), lays out the
     // ministry's extra fields and shows its first member by last name. An error was shown; false then.
     bool Load();
-    // The ministry report dialog for a ministry (its name and number); until it is given, Reports is disabled.
+    // The ministry report dialog for a ministry (its name and number); until it is given, Reports is
+    // disabled.
     void SetReportOpener(std::function<void(const QString &ministry, int ministryId)> open);
 
     // The family and person pickers' answers.
@@ -125,13 +127,15 @@ private:
     bool CheckAmount(QLineEdit *box);
     void FillFindList();
     void CloseFindList();
-    // Entry in the record's boxes.
-    bool EntryEvent(QWidget *box, QEvent *event);
-    bool EntryKey(QWidget *box, QKeyEvent *key);
-    void EntryGotFocus(QWidget *box);
-    void MoveTo(const MemberBox &to);
-    MemberBox BoxOf(const QWidget *box) const;
-    QWidget *WidgetOf(const MemberBox &box) const;
+    // Entry in the record's boxes, as the entry tables describe them: none for a widget that is no box.
+    const shared::EntryControl *EntryOf(const QObject *box) const;
+    bool BoxEvent(QWidget *box, const shared::EntryControl &entry, QEvent *event);
+    bool BoxKey(QWidget *box, const shared::EntryControl &entry, QKeyEvent *key);
+    void BoxGotFocus(QWidget *box, const shared::EntryControl &entry);
+    // A date or an amount that cannot be stored is refused as the box is left (the focus stays); false then.
+    bool BoxValueTaken(QWidget *box, const shared::EntryControl &entry);
+    // Where a key goes from a box: a new member's look-up first where the step asks for it.
+    void RunStep(QWidget *box, const shared::EntryControl &entry, const shared::Step &step);
     QWidget *ExtraBox(int field) const;
     void SpCharClick();
     void CalendarClick();
@@ -155,6 +159,9 @@ private:
     int m_currentBox = -1;
     int m_calendarTarget = 1;
     ExtraFieldLayout m_layout;
+    // The boxes over the extra fields shown, made with the layout.
+    shared::FieldEntryTables m_entry;
+    std::vector<QWidget *> m_entryBoxes;
     qint16 m_familyNo = -1;
     qint16 m_personNo = 0;
     bool m_cancelled = false;

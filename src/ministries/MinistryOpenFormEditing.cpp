@@ -29,6 +29,7 @@ namespace vestrel::ministries {
 
 namespace {
 
+constexpr int kSalutation = 2; // the code of the salutation box
 constexpr int kSalutationTyped = 40;
 
 } // namespace
@@ -390,127 +391,88 @@ void MinistryOpenForm::CalendarClick()
     box->setFocus();
 }
 
-MemberBox MinistryOpenForm::BoxOf(const QWidget *box) const
+const shared::EntryControl *MinistryOpenForm::EntryOf(const QObject *box) const
 {
-    for (int i = 0; i < 3; ++i)
-        if (box == m_names[static_cast<std::size_t>(i)])
-            return {MemberBox::Kind::Name, i};
-    if (box == m_inactive)
-        return {MemberBox::Kind::Inactive, 0};
-    if (box == m_remarks)
-        return {MemberBox::Kind::Remarks, 0};
-    for (int k = 0; k < kExtraFields; ++k)
-        if (box == ExtraBox(k))
-            return {MemberBox::Kind::Extra, k};
-    return {};
-}
-
-QWidget *MinistryOpenForm::WidgetOf(const MemberBox &box) const
-{
-    switch (box.kind) {
-    case MemberBox::Kind::Name:
-        return m_names[static_cast<std::size_t>(box.index)];
-    case MemberBox::Kind::Inactive:
-        return m_inactive;
-    case MemberBox::Kind::Extra:
-        return ExtraBox(box.index);
-    case MemberBox::Kind::Remarks:
-        return m_remarks;
-    case MemberBox::Kind::None:
-        break;
-    }
+    for (QWidget *entryBox : m_entryBoxes)
+        if (entryBox == box)
+            return m_entry.Control(entryBox->objectName());
     return nullptr;
 }
 
-void MinistryOpenForm::MoveTo(const MemberBox &to)
+void MinistryOpenForm::BoxGotFocus(QWidget *box, const shared::EntryControl &entry)
 {
-    if (QWidget *next = WidgetOf(to))
-        next->setFocus();
-}
-
-void MinistryOpenForm::EntryGotFocus(QWidget *box)
-{
-    const MemberBox member = BoxOf(box);
     if (!ui::Editing(m_recordMode)) {
         FocusAddButton();
         return;
     }
-    m_calendarButton->setEnabled(true);
-    m_spCharButton->setEnabled(true);
-    if (member.kind != MemberBox::Kind::Name)
+    const bool listed = m_entry.PickList(entry.code) != nullptr;
+    if (!listed)
         HideLookupLists();
-    switch (member.kind) {
-    case MemberBox::Kind::Name:
-        shared::gHelper.onGotFocus(this, box, QStringLiteral("T"));
-        m_currentBox = member.index;
-        m_spCharTarget = box;
-        if (member.index < 2 && m_state.gLookupOn)
-            ShowLookupList();
-        else
-            HideLookupLists();
-        return;
-    case MemberBox::Kind::Remarks:
-        shared::gHelper.onGotFocus(this, box, QStringLiteral("T"));
-        m_currentBox = 10;
-        m_spCharTarget = box;
+    const bool check = entry.kind == shared::EntryKind::Check;
+    m_calendarButton->setEnabled(!check);
+    m_spCharButton->setEnabled(!check);
+    if (!entry.controlType.isEmpty())
+        shared::gHelper.onGotFocus(this, box, entry.controlType);
+    m_currentBox = entry.code;
+    m_spCharTarget = entry.controlType == QLatin1String("T") ? box : nullptr;
+    if (entry.calendarField > 0)
+        m_calendarTarget = entry.calendarField;
+    if (entry.kind == shared::EntryKind::Remarks)
         m_listOnOff->hide();
-        break;
-    case MemberBox::Kind::Inactive:
-        m_currentBox = -1;
-        m_spCharTarget = nullptr;
-        m_calendarButton->setEnabled(false);
-        m_spCharButton->setEnabled(false);
-        break;
-    case MemberBox::Kind::Extra:
-        m_currentBox = -1;
-        if (member.index < 2) {
-            shared::gHelper.onGotFocus(this, box, QStringLiteral("D"));
-            m_calendarTarget = member.index + 1;
-            m_spCharTarget = nullptr;
-        } else if (member.index < 4) {
-            shared::gHelper.onGotFocus(this, box, QStringLiteral("N"));
-            m_spCharTarget = nullptr;
-        } else {
-            shared::gHelper.onGotFocus(this, box, QStringLiteral("T"));
-            m_spCharTarget = box;
-        }
-        break;
-    case MemberBox::Kind::None:
-        break;
-    }
+    if (listed && m_state.gLookupOn)
+        ShowLookupList();
+    else if (listed)
+        HideLookupLists();
 }
 
-bool MinistryOpenForm::EntryKey(QWidget *box, QKeyEvent *key)
+bool MinistryOpenForm::BoxValueTaken(QWidget *box, const shared::EntryControl &entry)
 {
-    const MemberBox member = BoxOf(box);
-    if (!ui::Editing(m_recordMode))
-        return !ui::IsEnterKey(key->key()) && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
-    const int code = key->key();
-    const bool down =
-        code == Qt::Key_Down || (ui::IsEnterKey(code) && member.kind != MemberBox::Kind::Remarks);
-    if (member.kind != MemberBox::Kind::Remarks && (down || code == Qt::Key_Up)) {
-        if (member.kind == MemberBox::Kind::Inactive && ui::IsEnterKey(code))
-            return true;
-        if (down && member == MemberBox{MemberBox::Kind::Name, 0}) {
-            if (m_recordMode == AddMode)
-                FindMemberInRegister();
-            if (m_recordMode == ViewMode) {
-                FocusAddButton();
-                return true;
-            }
-        }
-        // A date or an amount is checked as it is left.
-        if (auto *line = qobject_cast<QLineEdit *>(box); line && member.kind == MemberBox::Kind::Extra) {
-            if (member.index < 2 && !CheckDate(line))
-                return true;
-            if (member.index >= 2 && member.index < 4 && !CheckAmount(line))
-                return true;
-        }
-        MoveTo(down ? NextBox(member, m_layout.shownFields) : PreviousBox(member, m_layout.shownFields));
+    auto *line = qobject_cast<QLineEdit *>(box);
+    if (!line)
         return true;
+    if (entry.kind == shared::EntryKind::Date)
+        return CheckDate(line);
+    if (entry.controlType == QLatin1String("N"))
+        return CheckAmount(line);
+    return true;
+}
+
+void MinistryOpenForm::RunStep(QWidget *box, const shared::EntryControl &entry, const shared::Step &step)
+{
+    if (step.to.isEmpty())
+        return;
+    if (step.lookupFirst) {
+        if (m_recordMode == AddMode)
+            FindMemberInRegister();
+        if (m_recordMode == ViewMode) {
+            FocusAddButton();
+            return;
+        }
+    }
+    // A date or an amount is checked as it is left.
+    if (!BoxValueTaken(box, entry))
+        return;
+    if (QWidget *next = findChild<QWidget *>(step.to))
+        next->setFocus();
+}
+
+bool MinistryOpenForm::BoxKey(QWidget *box, const shared::EntryControl &entry, QKeyEvent *key)
+{
+    const int code = key->key();
+    if (!ui::Editing(m_recordMode))
+        return !ui::IsEnterKey(code) && code != Qt::Key_Tab && code != Qt::Key_Backtab;
+    if (const shared::MoveRow *row = m_entry.Move(entry.name)) {
+        if (code == Qt::Key_Down || ui::IsEnterKey(code)) {
+            RunStep(box, entry, ui::IsEnterKey(code) && row->enter ? *row->enter : row->down);
+            return true;
+        }
+        if (code == Qt::Key_Up) {
+            RunStep(box, entry, row->up);
+            return true;
+        }
     }
     if (code == Qt::Key_F2) {
-        if (member.kind == MemberBox::Kind::Extra && member.index < 2)
+        if (entry.kind == shared::EntryKind::Date)
             CalendarClick();
         else if (m_spCharTarget == box)
             SpCharClick();
@@ -519,45 +481,35 @@ bool MinistryOpenForm::EntryKey(QWidget *box, QKeyEvent *key)
     auto *line = qobject_cast<QLineEdit *>(box);
     if (!line)
         return false;
-    if (member == MemberBox{MemberBox::Kind::Name, 2} && ui::TypesCharacter(key) &&
-        !line->hasSelectedText() && line->text().size() >= kSalutationTyped && ui::SelStart(line) != 0)
+    if (entry.code == kSalutation && ui::TypesCharacter(key) && !line->hasSelectedText() &&
+        line->text().size() >= kSalutationTyped && ui::SelStart(line) != 0)
         return true;
-    if (member.kind == MemberBox::Kind::Name)
-        return ui::TypeFirstKey(line, key, ui::FirstKey::Capital);
-    if (member.kind == MemberBox::Kind::Extra)
-        return ui::TypeFirstKey(line, key,
-                                member.index < 4 ? ui::FirstKey::Clear : ui::FirstKey::CapitalAccentAtEnd);
-    return false;
+    return entry.firstKey != shared::FirstKey::None && ui::TypeFirstKey(line, key, entry.firstKey);
 }
 
-bool MinistryOpenForm::EntryEvent(QWidget *box, QEvent *event)
+bool MinistryOpenForm::BoxEvent(QWidget *box, const shared::EntryControl &entry, QEvent *event)
 {
-    const MemberBox member = BoxOf(box);
-    if (event->type() == QEvent::MouseButtonDblClick && ui::Editing(m_recordMode)) {
-        if (member.kind == MemberBox::Kind::Extra && member.index < 2)
+    const bool editing = ui::Editing(m_recordMode);
+    if (event->type() == QEvent::MouseButtonDblClick && editing) {
+        if (entry.kind == shared::EntryKind::Date)
             CalendarClick();
-        else if (member.kind == MemberBox::Kind::Name || member.kind == MemberBox::Kind::Remarks)
+        else if (entry.special != shared::SpecialAt::None)
             SpCharClick();
         return true;
     }
-    if (event->type() == QEvent::MouseButtonPress && member.kind == MemberBox::Kind::Name &&
-        ui::Editing(m_recordMode))
-        m_currentBox = member.index;
+    if (event->type() == QEvent::MouseButtonPress && editing && entry.kind == shared::EntryKind::Name &&
+        entry.code >= 0)
+        m_currentBox = entry.code;
     return ui::RouteFieldEvent(
-        event, [this, box] { EntryGotFocus(box); },
-        [this, box, member] {
-            if (!ui::Editing(m_recordMode))
+        event, [this, box, &entry] { BoxGotFocus(box, entry); },
+        [this, box, &entry] {
+            if (!ui::Editing(m_recordMode) || !BoxValueTaken(box, entry))
                 return;
-            auto *line = qobject_cast<QLineEdit *>(box);
-            if (line && member.kind == MemberBox::Kind::Extra && member.index < 4) {
-                if (member.index < 2 ? !CheckDate(line) : !CheckAmount(line))
-                    return;
-            }
-            if (member.kind == MemberBox::Kind::Remarks)
+            if (entry.kind == shared::EntryKind::Remarks)
                 m_listOnOff->show();
             shared::gHelper.onLostFocus(box);
         },
-        [this, box](QKeyEvent *key) { return EntryKey(box, key); });
+        [this, box, &entry](QKeyEvent *key) { return BoxKey(box, entry, key); });
 }
 
 bool MinistryOpenForm::eventFilter(QObject *watched, QEvent *event)
@@ -576,8 +528,8 @@ bool MinistryOpenForm::eventFilter(QObject *watched, QEvent *event)
         }
         return ui::ModuleWindow::eventFilter(watched, event);
     }
-    if (auto *box = qobject_cast<QWidget *>(watched); box && BoxOf(box).kind != MemberBox::Kind::None)
-        if (EntryEvent(box, event))
+    if (const shared::EntryControl *entry = EntryOf(watched))
+        if (BoxEvent(static_cast<QWidget *>(watched), *entry, event))
             return true;
     return ui::ModuleWindow::eventFilter(watched, event);
 }

@@ -44,10 +44,10 @@ void MinistryOpenForm::DrawListOnOff(bool on)
 
 void MinistryOpenForm::ShowLookupList()
 {
-    if (m_currentBox != 0 && m_currentBox != 1)
+    const shared::PickListField *field = m_entry.PickList(m_currentBox);
+    if (!field)
         return;
-    const auto list = m_currentBox == 0 ? shared::LookupList::LastNames : shared::LookupList::FirstNames;
-    m_pickLists->Show(shared::PickListOf(list, m_currentBox, true),
+    m_pickLists->Show(shared::PickListOf(field->list, m_currentBox, true),
                       m_names[static_cast<std::size_t>(m_currentBox)]);
 }
 

@@ -8,8 +8,6 @@ using namespace vestrel;
 using ministries::CityGap;
 using ministries::FamilyAddress;
 using ministries::FieldLabels;
-using ministries::MemberBox;
-using Kind = ministries::MemberBox::Kind;
 
 [[maybe_unused]] static void PrintTo(const QString &value, std::ostream *out)
 {
@@ -114,36 +112,44 @@ TEST(MemberRules, TheRemarksMoveAcrossTheWindowBelowAShortStack)
 
 TEST(MemberRules, UpAndDownGoOverTheShownFieldsOnly)
 {
-    const MemberBox none;
-    const MemberBox inactive{Kind::Inactive, 0};
-    const MemberBox remarks{Kind::Remarks, 0};
-    const auto name = [](int i) { return MemberBox{Kind::Name, i}; };
-    const auto extra = [](int k) { return MemberBox{Kind::Extra, k}; };
     struct Case
     {
         const char *what;
         std::vector<int> shown;
-        MemberBox from;
-        MemberBox down;
-        MemberBox up;
+        const char *from;
+        const char *down; // "" the focus stays
+        const char *up;
     };
     const Case cases[] = {
-        {"last name", {}, name(0), name(1), none},
-        {"salutation", {}, name(2), inactive, name(1)},
-        {"inactive, no extra field", {}, inactive, none, name(2)},
-        {"inactive to the first shown", {3, 5}, inactive, extra(3), name(2)},
-        {"second date without the first", {1, 2}, extra(1), extra(2), inactive},
-        {"second amount after the first", {2, 3}, extra(3), remarks, extra(2)},
-        {"fourth text field after an amount", {0, 3, 7}, extra(7), remarks, extra(3)},
-        {"first text field alone", {4}, extra(4), remarks, inactive},
-        {"middle text field", {4, 6, 9}, extra(6), extra(9), extra(4)},
-        {"remarks keep their keys", {4}, remarks, none, none},
+        {"last name", {}, "Text(0)", "Text(1)", ""},
+        {"salutation", {}, "Text(2)", "chkInactive", "Text(1)"},
+        {"inactive, no extra field", {}, "chkInactive", "", "Text(2)"},
+        {"inactive to the first shown", {3, 5}, "chkInactive", "Currency2", "Text(2)"},
+        {"second date without the first", {1, 2}, "Date2", "Currency1", "chkInactive"},
+        {"second amount after the first", {2, 3}, "Currency2", "mlText", "Currency1"},
+        {"fourth text field after an amount", {0, 3, 7}, "mText(3)", "mlText", "Currency2"},
+        {"first text field alone", {4}, "mText(0)", "mlText", "chkInactive"},
+        {"middle text field", {4, 6, 9}, "mText(2)", "mText(5)", "mText(0)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(ministries::NextBox(c.from, c.shown) == c.down);
-        EXPECT_TRUE(ministries::PreviousBox(c.from, c.shown) == c.up);
+        const shared::FieldEntryTables entry = ministries::MemberEntry(c.shown);
+        const shared::MoveRow *row = entry.Move(QString::fromLatin1(c.from));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->down.to, QString::fromLatin1(c.down));
+        EXPECT_EQ(row->up.to, QString::fromLatin1(c.up));
+        // Every box a key leads to is one of the window's boxes.
+        for (const shared::MoveRow &move : entry.moves)
+            for (const QString &to : {move.down.to, move.up.to})
+                EXPECT_TRUE(to.isEmpty() || entry.Control(to)) << to.toStdString();
     }
+    const shared::FieldEntryTables entry = ministries::MemberEntry({4});
+    // A new member is looked up as the last name is left; Enter on the check box moves nothing.
+    EXPECT_TRUE(entry.Move(QStringLiteral("Text(0)"))->down.lookupFirst);
+    EXPECT_TRUE(entry.Move(QStringLiteral("chkInactive"))->enter->to.isEmpty());
+    // The remarks keep their keys; a hidden field is no step.
+    EXPECT_EQ(entry.Move(QStringLiteral("mlText")), nullptr);
+    EXPECT_EQ(entry.Move(QStringLiteral("Date1")), nullptr);
 }
 
 TEST(MemberRules, FamilyBlockLinesGiveNothingForNullParts)

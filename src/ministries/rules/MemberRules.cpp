@@ -1,6 +1,7 @@
 #include "ministries/rules/MemberRules.h"
 
 #include "db/Recordset.h"
+#include "ui/ControlArray.h"
 
 #include <algorithm>
 
@@ -87,43 +88,62 @@ ExtraFieldLayout LayOutExtraFields(const FieldLabels &labels)
     return layout;
 }
 
-MemberBox NextBox(const MemberBox &from, const std::vector<int> &shownFields)
+QString ExtraFieldName(int field)
 {
-    using Kind = MemberBox::Kind;
-    switch (from.kind) {
-    case Kind::Name:
-        return from.index < 2 ? MemberBox{Kind::Name, from.index + 1} : MemberBox{Kind::Inactive, 0};
-    case Kind::Inactive:
-        return shownFields.empty() ? MemberBox{} : MemberBox{Kind::Extra, shownFields.front()};
-    case Kind::Extra: {
-        const auto next = std::upper_bound(shownFields.begin(), shownFields.end(), from.index);
-        return next == shownFields.end() ? MemberBox{Kind::Remarks, 0} : MemberBox{Kind::Extra, *next};
-    }
-    case Kind::None:
-    case Kind::Remarks:
-        break;
-    }
-    return {};
+    static const char *const kNames[] = {"Date1", "Date2", "Currency1", "Currency2"};
+    return field < 4 ? QString::fromLatin1(kNames[field]) : ui::ArrayName(QStringLiteral("mText"), field - 4);
 }
 
-MemberBox PreviousBox(const MemberBox &from, const std::vector<int> &shownFields)
+shared::FieldEntryTables MemberEntry(const std::vector<int> &shownFields)
 {
-    using Kind = MemberBox::Kind;
-    switch (from.kind) {
-    case Kind::Name:
-        return from.index > 0 ? MemberBox{Kind::Name, from.index - 1} : MemberBox{};
-    case Kind::Inactive:
-        return {Kind::Name, 2};
-    case Kind::Extra: {
-        const auto before = std::lower_bound(shownFields.begin(), shownFields.end(), from.index);
-        return before == shownFields.begin() ? MemberBox{Kind::Inactive, 0}
-                                             : MemberBox{Kind::Extra, *std::prev(before)};
+    using shared::EntryKind;
+    using shared::FirstKey;
+    using shared::Go;
+    using shared::SpecialAt;
+    using shared::Stay;
+    using shared::Step;
+    const auto name = [](int index) { return ui::ArrayName(QStringLiteral("Text"), index); };
+    const QString inactive = QStringLiteral("chkInactive");
+    const QString remarks = QStringLiteral("mlText");
+
+    shared::FieldEntryTables tables;
+    for (int i = 0; i < 3; ++i)
+        tables.controls.push_back({name(i), EntryKind::Name, i, QStringLiteral("T"), shared::PickRule::None,
+                                   FirstKey::Capital, SpecialAt::End});
+    tables.controls.push_back({inactive, EntryKind::Check});
+    for (int k = 0; k < kExtraFields; ++k) {
+        shared::EntryControl control{ExtraFieldName(k)};
+        if (k < 2) {
+            control.kind = EntryKind::Date;
+            control.controlType = QStringLiteral("D");
+            control.firstKey = FirstKey::Clear;
+            control.calendarField = k + 1;
+        } else if (k < 4) {
+            control.controlType = QStringLiteral("N"); // an amount
+            control.firstKey = FirstKey::Clear;
+        } else {
+            control.controlType = QStringLiteral("T");
+            control.firstKey = FirstKey::CapitalAccentAtEnd;
+        }
+        tables.controls.push_back(control);
     }
-    case Kind::None:
-    case Kind::Remarks:
-        break;
+    tables.controls.push_back({remarks, EntryKind::Remarks, kRemarksCode, QStringLiteral("T"),
+                               shared::PickRule::None, FirstKey::None, SpecialAt::Caret});
+
+    tables.moves.push_back({name(0), Go(name(1)).LookupFirst(), Stay(), std::nullopt, false});
+    tables.moves.push_back({name(1), Go(name(2)), Go(name(0)), std::nullopt, false});
+    tables.moves.push_back({name(2), Go(inactive), Go(name(1)), std::nullopt, false});
+    tables.moves.push_back({inactive, shownFields.empty() ? Stay() : Go(ExtraFieldName(shownFields.front())),
+                            Go(name(2)), Stay(), false});
+    for (std::size_t i = 0; i < shownFields.size(); ++i) {
+        const Step down = i + 1 < shownFields.size() ? Go(ExtraFieldName(shownFields[i + 1])) : Go(remarks);
+        const Step up = i > 0 ? Go(ExtraFieldName(shownFields[i - 1])) : Go(inactive);
+        tables.moves.push_back({ExtraFieldName(shownFields[i]), down, up, std::nullopt, false});
     }
-    return {};
+
+    tables.pickLists.push_back({0, shared::LookupList::LastNames});
+    tables.pickLists.push_back({1, shared::LookupList::FirstNames});
+    return tables;
 }
 
 QString StreetLine(const FamilyAddress &address)

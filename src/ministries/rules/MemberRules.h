@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ministries/rules/MinistryStore.h"
+#include "shared/FieldEntry.h"
 
 #include <QRect>
 #include <QString>
@@ -38,22 +39,19 @@ struct ExtraFieldLayout
 };
 ExtraFieldLayout LayOutExtraFields(const FieldLabels &labels);
 
-// A box that Up, Down and Enter move between: a name box (0 last, 1 first, 2 salutation), `chkInactive`,
-// an extra field, the remarks, or none (the key moves nothing).
-struct MemberBox
-{
-    enum class Kind { None, Name, Inactive, Extra, Remarks };
-    Kind kind = Kind::None;
-    int index = 0; // the name box's or the extra field's number
-    bool operator==(const MemberBox &) const = default;
-};
+// The names of the boxes of extra field 0 to 9: `Date1`, `Date2`, `Currency1`, `Currency2`, `mText(0)` to
+// `mText(5)`.
+QString ExtraFieldName(int field);
+// The code of the remarks box `mlText` in the entry tables; the name boxes `Text(0)` to `Text(2)` have their
+// index, the extra fields none.
+inline constexpr int kRemarksCode = 10;
 
-// Where Down (or Enter) and Up go from a box, over the extra fields shown (ascending). Down from the last
-// name leads to the first name (the lookup of a new member runs before, in the window); Down from
-// `chkInactive` goes to the first extra field shown and nowhere when none is; the remarks keep their own
+// The members window's boxes over the extra fields shown (ascending): the names, `chkInactive`, the extra
+// fields and the remarks, where Down (or Enter) and Up go from each, and the two name lists. Down from the
+// last name leads to the first name after the look-up of a new member; Down from `chkInactive` goes to the
+// first extra field shown and nowhere when none is, and Enter there moves nothing; the remarks keep their own
 // keys.
-MemberBox NextBox(const MemberBox &from, const std::vector<int> &shownFields);
-MemberBox PreviousBox(const MemberBox &from, const std::vector<int> &shownFields);
+shared::FieldEntryTables MemberEntry(const std::vector<int> &shownFields);
 
 // The family block's address of a `Parishioners` row, Null parts giving nothing.
 struct FamilyAddress
