@@ -18,6 +18,9 @@ class QPushButton;
 namespace vestrel::startup {
 struct AppState;
 }
+namespace vestrel::shared {
+struct Step;
+}
 namespace vestrel::ui {
 class DataControl;
 class DataGrid;
@@ -100,6 +103,8 @@ private:
     void ShowTotals();
     // Keys.
     bool BoxKey(int index, QKeyEvent *event);
+    // A move from a box by the entry order: the stipend accepted, or the box left (checked) for the next.
+    void RunStep(int index, const shared::Step &step);
     void BoxGotFocus(int index);
     void SpecialChars(int index, bool atEnd);
     void Calendar();

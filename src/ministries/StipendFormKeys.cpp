@@ -1,7 +1,9 @@
 #include "ministries/StipendForm.h"
 
 #include "shared/CUI.h"
+#include "shared/FieldEntry.h"
 #include "shared/WindowHelpers.h"
+#include "ui/ControlArray.h"
 #include "ui/FirstKey.h"
 
 #include <QEvent>
@@ -13,6 +15,29 @@
 // and the window's own keys.
 
 namespace vestrel::ministries {
+
+namespace {
+
+// The five boxes in entry order: Down and Enter go on, Up back, and the last box accepts the stipend.
+const shared::FieldEntryTables &StipendEntry()
+{
+    static const shared::FieldEntryTables tables = [] {
+        shared::FieldEntryTables entry;
+        for (int i = 0; i < StipendForm::kBoxes; ++i) {
+            const QString name = ui::ArrayName(QStringLiteral("txtStipend"), i);
+            const shared::Step down = i + 1 < StipendForm::kBoxes
+                                          ? shared::Go(ui::ArrayName(QStringLiteral("txtStipend"), i + 1))
+                                          : shared::AcceptStep();
+            const shared::Step up =
+                i > 0 ? shared::Go(ui::ArrayName(QStringLiteral("txtStipend"), i - 1)) : shared::Stay();
+            entry.moves.push_back({name, down, up, std::nullopt, false});
+        }
+        return entry;
+    }();
+    return tables;
+}
+
+} // namespace
 
 int StipendForm::IndexOf(const QObject *box) const
 {
@@ -65,25 +90,32 @@ bool StipendForm::LeaveBox(int index)
     return false;
 }
 
+void StipendForm::RunStep(int index, const shared::Step &step)
+{
+    if (step.accept) {
+        shared::gHelper.onLostFocus(m_boxes[index]);
+        AcceptStipend();
+    } else if (!step.to.isEmpty() && LeaveBox(index)) {
+        if (QWidget *next = findChild<QWidget *>(step.to))
+            next->setFocus();
+    }
+}
+
 bool StipendForm::BoxKey(int index, QKeyEvent *event)
 {
     if (m_mode == ui::ViewMode)
         return true;
     QLineEdit *box = m_boxes[index];
     const int key = event->key();
-    if (ui::IsEnterKey(key) || key == Qt::Key_Down) {
-        if (index == kMasses) {
-            shared::gHelper.onLostFocus(box);
-            AcceptStipend();
-        } else if (LeaveBox(index)) {
-            m_boxes[index + 1]->setFocus();
+    if (const shared::MoveRow *row = StipendEntry().Move(box->objectName())) {
+        if (ui::IsEnterKey(key) || key == Qt::Key_Down) {
+            RunStep(index, row->down);
+            return true;
         }
-        return true;
-    }
-    if (key == Qt::Key_Up) {
-        if (index > 0 && LeaveBox(index))
-            m_boxes[index - 1]->setFocus();
-        return true;
+        if (key == Qt::Key_Up) {
+            RunStep(index, row->up);
+            return true;
+        }
     }
     if (key == Qt::Key_F2) {
         if (TakesText(index))
