@@ -190,9 +190,10 @@ void MinistryOpenForm::BuildRecord()
         QRect caption_;
         QRect box;
     } names[] = {
-        {"Last Name:", "Last Name", QRect(60, 1440, 1140, 285), QRect(1260, 1440, 2175, 285)},
+        // The captions stand on the teal block, wide enough for their bold text.
+        {"Last Name:", "Last Name", QRect(120, 1440, 1155, 285), QRect(1290, 1440, 2145, 285)},
         {"First Name:", "First Name", QRect(3540, 1440, 1200, 285), QRect(4800, 1440, 2175, 285)},
-        {"Salutation:", "Salutation", QRect(60, 1740, 1140, 285), QRect(1260, 1740, 3435, 285)},
+        {"Salutation:", "Salutation", QRect(120, 1740, 1155, 285), QRect(1290, 1740, 3405, 285)},
     };
     for (int i = 0; i < 3; ++i) {
         const auto &name = names[i];

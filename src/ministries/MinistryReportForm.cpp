@@ -39,7 +39,7 @@ MinistryReportForm::MinistryReportForm(const startup::AppState &state, const ui:
     : shared::ReportFrame(services, parent), m_state(state), m_restoreMainPanel(std::move(restoreMainPanel))
 {
     shared::FixedDialog(this, QStringLiteral("MinistryReportForm"), QStringLiteral("Ministries Reports"),
-                        3570, 4320);
+                        3870, 4320);
     m_report.ProgramFolder = m_state.programDir;
     SetHelpContextID(1203);
 
@@ -54,10 +54,11 @@ MinistryReportForm::MinistryReportForm(const startup::AppState &state, const ui:
     m_formLetButton->hide();
 
     shared::ListCaption(this, QStringLiteral("Label1(0)"), QStringLiteral("Report:"),
-                        ui::TwipsRect(150, 570, 690, 255));
+                        ui::TwipsRect(150, 570, 705, 255));
     m_nameCombo = new QComboBox(this);
     m_nameCombo->setObjectName(QStringLiteral("NameCombo"));
-    m_nameCombo->setGeometry(ui::TwipsRect(840, 510, 2475, 315));
+    // Wide enough for the longest report's name, which shows whole when the dialog opens on a ministry.
+    m_nameCombo->setGeometry(ui::TwipsRect(870, 510, 2880, 315));
     m_nameCombo->setEditable(true);
     m_nameCombo->setInsertPolicy(QComboBox::NoInsert);
     for (const Entry &entry : Entries())
@@ -65,24 +66,24 @@ MinistryReportForm::MinistryReportForm(const startup::AppState &state, const ui:
     m_nameCombo->setCurrentIndex(-1);
 
     m_excludeFrame = shared::Frame(this, QStringLiteral("ExcludeFrame"), QStringLiteral("Exclude"),
-                                   ui::TwipsRect(120, 990, 1095, 975));
+                                   ui::TwipsRect(120, 990, 1380, 975));
     m_optionActive = shared::Option(m_excludeFrame, QStringLiteral("OptionActive"), QStringLiteral("Active"),
-                                    ui::TwipsRect(120, 300, 900, 270));
+                                    ui::TwipsRect(90, 300, 1200, 270));
     m_optionInactive = shared::Option(m_excludeFrame, QStringLiteral("OptionInactive"),
-                                      QStringLiteral("Inactive"), ui::TwipsRect(120, 600, 900, 270));
+                                      QStringLiteral("Inactive"), ui::TwipsRect(90, 600, 1200, 270));
     m_excludeFrame->hide();
 
     const char *const captions[] = {"Fields to include", "1st:", "2nd:", "3rd:"};
     for (int i = 0; i < 4; ++i) {
-        const QRect place = i == 0 ? ui::TwipsRect(1320, 900, 1995, 225)
-                                   : ui::TwipsRect(1320, 1170 + (i - 1) * 330, 390, 255);
+        const QRect place = i == 0 ? ui::TwipsRect(1620, 900, 1995, 225)
+                                   : ui::TwipsRect(1620, 1170 + (i - 1) * 330, 450, 255);
         m_fieldCaptions[size_t(i)] = shared::ListCaption(this, QStringLiteral("Label2(%1)").arg(i),
                                                          QString::fromLatin1(captions[i]), place);
         m_fieldCaptions[size_t(i)]->hide();
     }
     for (int k = 0; k < 3; ++k) {
         QComboBox *picker = shared::DropDownList(this, QStringLiteral("FieldsCombo(%1)").arg(k),
-                                                 ui::TwipsRect(1710, 1140 + k * 330, 1575, 315), 14);
+                                                 ui::TwipsRect(2070, 1140 + k * 330, 1575, 315), 14);
         picker->hide();
         connect(picker, &QComboBox::activated, this, [this, k](int index) { ChoosePicker(k, index); });
         picker->installEventFilter(this);
@@ -90,22 +91,22 @@ MinistryReportForm::MinistryReportForm(const startup::AppState &state, const ui:
     }
 
     m_labelSize = shared::ListCaption(this, QStringLiteral("LabelSize"), QStringLiteral("Label Size"),
-                                      ui::TwipsRect(300, 2160, 2955, 225));
+                                      ui::TwipsRect(300, 2160, 3255, 225));
     m_labelCombo =
-        shared::DropDownList(this, QStringLiteral("LabelCombo"), ui::TwipsRect(270, 2400, 2955, 315), 6);
+        shared::DropDownList(this, QStringLiteral("LabelCombo"), ui::TwipsRect(270, 2400, 3255, 315), 6);
     m_labelSize->hide();
     m_labelCombo->hide();
     m_labelCombo->installEventFilter(this);
 
     m_includeFrame = shared::Frame(this, QStringLiteral("IncludeFrame"), QStringLiteral("Include"),
-                                   ui::TwipsRect(150, 2190, 3105, 855));
+                                   ui::TwipsRect(150, 2190, 3405, 855));
     m_chkLetHead = shared::Check(m_includeFrame, QStringLiteral("chkLetHead"),
                                  QStringLiteral("&Parish Letterhead"), ui::TwipsRect(180, 270, 2800, 255));
     m_chkPrintDate = shared::Check(m_includeFrame, QStringLiteral("chkPrintDate"),
                                    QStringLiteral("&Date of Printing"), ui::TwipsRect(180, 540, 2800, 255));
 
     m_formatFrame = shared::Frame(this, QStringLiteral("FormatFrame"), QStringLiteral("Name Format"),
-                                  ui::TwipsRect(150, 3060, 3105, 1035));
+                                  ui::TwipsRect(150, 3060, 3405, 1035));
     m_lastNameOption =
         shared::Option(m_formatFrame, QStringLiteral("LastNameOption"), QStringLiteral("Last,and First Name"),
                        ui::TwipsRect(180, 240, 2800, 255));

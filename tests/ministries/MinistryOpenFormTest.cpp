@@ -9,8 +9,8 @@
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
-#include "support/ToolbarClicks.h"
 #include "support/TempFolders.h"
+#include "support/ToolbarClicks.h"
 #include "ui/DataControl.h"
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
@@ -169,6 +169,24 @@ TEST_F(MinistryOpenFormTest, LaysOutTheMinistrysFieldsAndShowsItsName)
     form->ToolTips().ShowTip(11);
     EXPECT_TRUE(Control(form.get(), QStringLiteral("ToolTipBox"))->isVisible());
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("txtToolTip"))->text(), QStringLiteral("Note Pad"));
+}
+
+// The name captions show whole, inside the teal block they stand on; the check box too.
+TEST_F(MinistryOpenFormTest, NameCaptionsShowWholeOnTheTealBlock)
+{
+    auto form = Open();
+    const QRect block = Control(form.get(), QStringLiteral("Shape1"))->geometry();
+    std::vector<QWidget *> onBlock{Control(form.get(), QStringLiteral("chkInactive"))};
+    for (QLabel *label : form->findChildren<QLabel *>())
+        if (label->text().endsWith(QLatin1String("Name:")) || label->text() == QLatin1String("Salutation:"))
+            onBlock.push_back(label);
+    ASSERT_EQ(onBlock.size(), 4U);
+    for (QWidget *widget : onBlock) {
+        SCOPED_TRACE(widget->objectName().toStdString() + " " +
+                     widget->property("text").toString().toStdString());
+        EXPECT_TRUE(block.contains(widget->geometry()));
+        EXPECT_LE(widget->sizeHint().width(), widget->width());
+    }
 }
 
 TEST_F(MinistryOpenFormTest, LookUpFillsThePersonChosen)

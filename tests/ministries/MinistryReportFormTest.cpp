@@ -8,8 +8,10 @@
 #include "support/FormDriver.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,7 +109,7 @@ TEST(MinistryReportRulesTest, LetterSlotsFollowTheSalutation)
                  {"2", "bName = {Members.First Name}", "cName = {Members.Last Name}"}};
     for (const auto &c : cases) {
         auto letter = minreport::LetterSlots(QStringLiteral("14 December 2026"), QStringLiteral(" Dear"),
-                                            QString::fromLatin1(c.salutation));
+                                             QString::fromLatin1(c.salutation));
         EXPECT_EQ(letter[minreport::kAName], "aName = {Members.Salutation}");
         EXPECT_EQ(letter[minreport::kBName], c.bName);
         EXPECT_EQ(letter[minreport::kCName], c.cName);
@@ -285,6 +287,29 @@ TEST_F(MinistryReportFormTest, MinistryTableReportButtonOpensTheDialog)
     table->findChild<QToolButton *>(QStringLiteral("ReportButton"))->click();
     EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("MinistryReportForm")}));
     table->close();
+}
+
+// Every caption shows whole at the dialog's size: the chosen report in its box, each option and check box
+// with its mark, each label.
+TEST_F(MinistryReportFormTest, EveryCaptionShowsWhole)
+{
+    auto dialog = Open(Lectors());
+    ASSERT_TRUE(dialog);
+    auto *names = dialog->findChild<QComboBox *>(QStringLiteral("NameCombo"));
+    const int field = names->lineEdit()->width();
+    for (int i = 0; i < names->count(); ++i)
+        EXPECT_LE(names->fontMetrics().horizontalAdvance(names->itemText(i)), field)
+            << names->itemText(i).toStdString();
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        if (qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button)) {
+            EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        }
+    }
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty()) {
+            EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+        }
+    }
 }
 
 } // namespace
