@@ -4,10 +4,11 @@
 // same way in one transaction. The Profiles window's Print of the statistics (code 2, chosen in a fresh
 // opening, so the rebuild runs) and of the frequency of giving (code 11) goes to a captured report: rows
 // built, stored, the report computed and laid out; they compare with the rebuild and frequency raw runs.
-// The graphs of the frequency of giving (code 11) and of the regular and special collections over six years
-// (statistics entry 8): the rows a drawing reads and the graph it makes from them, against raw SQLite reading
-// the same figures; the chart rendered to the picture is timed beside them.
-// Run with --benchmark_repetitions=5 and compare the medians.
+// The graphs of the amount given and the frequency of giving (codes 10 and 11, as the graph window draws
+// them) and of the regular and special collections over six years (statistics entry 8): the rows a drawing
+// reads and the graph it makes from them, against raw SQLite reading the same figures; the chart rendered to
+// the picture is timed beside them. Each case builds the rows it reads, so the cases run in any order. Run
+// with --benchmark_repetitions=5 and compare the medians.
 
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
@@ -235,6 +236,10 @@ profiles::ProfileRequest Request(profiles::ProfileKind profile)
     request.workingYear = QString::number(Year);
     request.today = QDate(Year, 7, 2);
     request.scope = profiles::GiftScope::Regular;
+    if (profile == profiles::ProfileKind::AmountGiven) {
+        request.fromRange = {"0", "50.00", "100.00", "500.00", "1000.00"};
+        request.toRange = {"49.99", "99.99", "499.99", "999.99", "99999.99"};
+    }
     return request;
 }
 
@@ -392,17 +397,22 @@ void PrintFrequencyWithWindow(benchmark::State &state)
     }
 }
 
-// The tables a drawing reads: code 11's rows in Profile and six years of statistics (the working year's
-// figures stored for each year).
-void PrepareGraphTables()
+// The rows a drawing of a profile reads, built into Profile before the timing: each case makes what it reads,
+// so the cases run in any order.
+void PrepareProfile(profiles::ProfileKind profile)
 {
-    Files &files = TheFiles();
-    const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(files.system);
-    const profiles::ProfileOutcome outcome =
-        profiles::CreateProTable(system, Request(profiles::ProfileKind::FrequencyOfGiving));
+    const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(TheFiles().system);
+    const profiles::ProfileOutcome outcome = profiles::CreateProTable(system, Request(profile));
     if (!outcome.Built())
         throw std::runtime_error(outcome.error.toStdString());
-    static const bool stored = [&] {
+}
+
+// Six years of statistics (the working year's figures stored for each year), for the statistics graph.
+void PrepareStatistics()
+{
+    static const bool stored = [] {
+        Files &files = TheFiles();
+        const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(files.system);
         const std::vector<profiles::StatisticsRow> rows =
             profiles::ComputeYearStatistics(system, files.dir.path(), Year);
         for (int year = Year - 5; year <= Year; ++year)
@@ -412,68 +422,100 @@ void PrepareGraphTables()
     benchmark::DoNotOptimize(stored);
 }
 
-profiles::GraphOutcome DrawData(int which)
+// The graph a drawing makes: of the statistics entry 8 (regular and special collections over six years), or
+// of a profile's rows, as the Profiles window's drawing does before it renders.
+constexpr int CollectionsEntry = 8;
+
+profiles::GraphOutcome StatisticsData()
 {
     const QString year = QString::number(Year);
     const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(TheFiles().system);
-    if (which == 8)
-        return profiles::StatisticsGraph(
-            8, profiles::GraphKind::Bar, year,
-            profiles::ReadStatisticsRows(system,
-                                         profiles::StatisticsGraphQuery(8, profiles::GraphKind::Bar, year)));
+    return profiles::StatisticsGraph(
+        CollectionsEntry, profiles::GraphKind::Bar, year,
+        profiles::ReadStatisticsRows(
+            system, profiles::StatisticsGraphQuery(CollectionsEntry, profiles::GraphKind::Bar, year)));
+}
+
+profiles::GraphOutcome ProfileData(profiles::ProfileKind profile)
+{
+    const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(TheFiles().system);
     profiles::ProfileGraphRequest request;
-    request.profile = profiles::ProfileKind::FrequencyOfGiving;
+    request.profile = profile;
     request.kind = profiles::GraphKind::Bar;
-    request.workingYear = year;
+    request.workingYear = QString::number(Year);
     request.scope = profiles::GiftScope::Regular;
     return profiles::ProfileGraph(
-        request,
-        profiles::ReadProfileRows(system, profiles::ProfileGraphQuery(request.profile, request.kind)));
+        request, profiles::ReadProfileRows(system, profiles::ProfileGraphQuery(profile, request.kind)));
 }
 
-// Rows read and the graph made, as the Profiles window's drawing does before it renders.
-void GraphDataWithService(benchmark::State &state, int which)
+void CountPoints(benchmark::State &state, const profiles::GraphOutcome &outcome)
 {
-    PrepareGraphTables();
-    for (auto _ : state) {
-        const profiles::GraphOutcome outcome = DrawData(which);
-        if (!outcome.plan)
-            state.SkipWithError("no graph");
-        else
-            state.counters["points"] = double(outcome.plan->Points());
-    }
+    if (!outcome.plan)
+        state.SkipWithError("no graph");
+    else
+        state.counters["points"] = double(outcome.plan->Points());
 }
 
-// The same figures read with raw SQLite: code 11's seven rows, or the twelve collections of six years.
-void GraphDataWithRawSqlite(benchmark::State &state, int which)
+void GraphDataWithService(benchmark::State &state, profiles::ProfileKind profile)
 {
-    PrepareGraphTables();
+    PrepareProfile(profile);
+    for (auto _ : state)
+        CountPoints(state, ProfileData(profile));
+}
+
+void StatisticsGraphDataWithService(benchmark::State &state)
+{
+    PrepareStatistics();
+    for (auto _ : state)
+        CountPoints(state, StatisticsData());
+}
+
+// The figures a graph draws, read with raw SQLite on a connection of its own: the amounts of the profile's
+// rows with the range bounds that label them, or the twelve collections of six years.
+void ReadRaw(benchmark::State &state, const char *sql, int bound, int amountColumn, int labelColumns)
+{
     const QByteArray path = TheFiles().system.toUtf8();
-    for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        bench::CheckSqlite(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
-        sqlite3_stmt *stmt = nullptr;
-        const char *sql = which == 8
-                              ? "SELECT ID, Year, Amount FROM Statistics WHERE Year > ?1 AND (ID = 19 OR "
-                                "ID = 20) ORDER BY Year, ID"
-                              : "SELECT \"Count 1\", Total FROM Profile";
-        bench::CheckSqlite(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), db);
-        if (which == 8)
-            sqlite3_bind_int(stmt, 1, Year - 6);
-        std::vector<qint64> figures;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            figures.push_back(std::llround(sqlite3_column_double(stmt, which == 8 ? 2 : 1) * 10000));
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        state.counters["points"] = double(figures.size());
+    sqlite3 *db = nullptr;
+    bench::CheckSqlite(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    sqlite3_stmt *stmt = nullptr;
+    bench::CheckSqlite(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), db);
+    if (bound)
+        sqlite3_bind_int(stmt, 1, bound);
+    std::vector<qint64> figures;
+    std::vector<QString> labels;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        figures.push_back(std::llround(sqlite3_column_double(stmt, amountColumn) * 10000));
+        for (int c = 0; c < labelColumns; ++c)
+            labels.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c))));
     }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    state.counters["points"] = double(figures.size());
+}
+
+void GraphDataWithRawSqlite(benchmark::State &state, profiles::ProfileKind profile)
+{
+    PrepareProfile(profile);
+    const bool ranges = profile == profiles::ProfileKind::AmountGiven;
+    for (auto _ : state)
+        ReadRaw(state, ranges ? "SELECT \"From\", \"To\", Total FROM Profile" : "SELECT Total FROM Profile",
+                0, ranges ? 2 : 0, ranges ? 2 : 0);
+}
+
+void StatisticsGraphDataWithRawSqlite(benchmark::State &state)
+{
+    PrepareStatistics();
+    for (auto _ : state)
+        ReadRaw(
+            state,
+            "SELECT ID, Year, Amount FROM Statistics WHERE Year > ?1 AND (ID = 19 OR ID = 20) ORDER BY Year, "
+            "ID",
+            Year - 6, 2, 0);
 }
 
 // The chart built and rendered to the graph picture.
-void GraphRender(benchmark::State &state, int which)
+void RenderPicture(benchmark::State &state, const profiles::GraphOutcome &outcome)
 {
-    PrepareGraphTables();
-    const profiles::GraphOutcome outcome = DrawData(which);
     if (!outcome.plan) {
         state.SkipWithError("no graph");
         return;
@@ -482,6 +524,18 @@ void GraphRender(benchmark::State &state, int which)
     for (auto _ : state)
         if (!profiles::WriteGraphPicture(*outcome.plan, picture).isEmpty())
             state.SkipWithError("picture not written");
+}
+
+void GraphRender(benchmark::State &state, profiles::ProfileKind profile)
+{
+    PrepareProfile(profile);
+    RenderPicture(state, ProfileData(profile));
+}
+
+void StatisticsGraphRender(benchmark::State &state)
+{
+    PrepareStatistics();
+    RenderPicture(state, StatisticsData());
 }
 
 BENCHMARK(RebuildWithService)->Unit(benchmark::kMillisecond);
@@ -494,12 +548,19 @@ BENCHMARK_CAPTURE(ProfileWithService, Religion17, profiles::ProfileKind::Religio
 BENCHMARK(ReligionWithRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrintStatisticsWithWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrintFrequencyWithWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(GraphDataWithService, Frequency11, 11)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(GraphDataWithRawSqlite, Frequency11, 11)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(GraphRender, Frequency11, 11)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(GraphDataWithService, Collections8, 8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(GraphDataWithRawSqlite, Collections8, 8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(GraphRender, Collections8, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GraphDataWithService, Amount10, profiles::ProfileKind::AmountGiven)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GraphDataWithRawSqlite, Amount10, profiles::ProfileKind::AmountGiven)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GraphDataWithService, Frequency11, profiles::ProfileKind::FrequencyOfGiving)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GraphDataWithRawSqlite, Frequency11, profiles::ProfileKind::FrequencyOfGiving)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GraphRender, Frequency11, profiles::ProfileKind::FrequencyOfGiving)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StatisticsGraphDataWithService)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatisticsGraphDataWithRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatisticsGraphRender)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
