@@ -195,7 +195,9 @@ void Profiles::ReturnToOutline()
     m_optionPie->setText(QStringLiteral("Pie"));
     m_chkGraph->setChecked(false);
     m_chkGraph->setEnabled(false);
+    // Its caption goes with the list: it stands where the outline shows again.
     m_graphCombo->hide();
+    m_lblGraphData->hide();
     m_profileBuilt = false;
     SetGraphFrameWide(true);
     m_dataAmountFrame->hide();

@@ -291,6 +291,9 @@ TEST_F(ProfilesWindowTest, EscapeClosesAnOpenListAndF4GoesBackToTheOutline)
     EXPECT_TRUE(outline->isVisible());
     EXPECT_TRUE(outline->hasFocus());
     EXPECT_FALSE(name->isVisible());
+    // Nothing of the statistics graph list stands over the outline.
+    for (const char *gone : {"GraphCombo", "lblGraphData"})
+        EXPECT_FALSE(window->findChild<QWidget *>(QString::fromLatin1(gone))->isVisible()) << gone;
     Choose(*window, 2);
     Press(window.get(), QStringLiteral("FromRange(0)"), Qt::Key_F4);
     EXPECT_EQ(window->Profile(), std::nullopt);
