@@ -291,9 +291,13 @@ void RecordsetModel::Reload()
     beginResetModel();
     m_blocks.clear();
     m_total = m_data.IsOpen() ? m_data.RecordCount() : 0;
-    // The rows the view had reached stay in reach, so a change does not scroll the grid back.
-    m_fetched = std::min(m_total, std::max(m_fetched, kFetchStep));
+    // The rows the view had reached stay in reach, so a change does not scroll the grid back, and so does the
+    // current record's row. No rows come in while the reset is being heard: whoever hears it after one that
+    // asked for more would hear of rows inserted into a model it has not seen reset yet.
+    m_fetched = std::min(m_total, std::max({m_fetched, kFetchStep, RowOfCurrent() + 1}));
+    m_fetching = true;
     endResetModel();
+    m_fetching = false;
 }
 
 DataGrid::DataGrid(DataControl &control, std::vector<GridColumn> columns, const QString &name,

@@ -118,4 +118,60 @@ TEST_F(DataGridTest, APendingChangeIsNeverMovedAndDeletedRowsGiveUpTheirPlaces)
     EXPECT_EQ(Shown(kGifts - 2), "1000.00");
 }
 
+// Every row the grid gives, read through the model as a view would, against the same rows read in one
+// statement: in a sorted order, after a cell typed in the grid is written and after a row is deleted.
+TEST_F(DataGridTest, EveryRowShownIsTheRowTheFileHoldsThroughSortEditAndDelete)
+{
+    const QString sorted = QStringLiteral("Select * from Donations order by [Donation Date] desc, Amount");
+    const QString path = folders.Root() + QStringLiteral("/Parishio.mdb");
+    ui::RecordsetModel &model = grid->Model();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto expectSameRows = [&](const char *when) {
+        SCOPED_TRACE(when);
+        QStringList expected;
+        for (const QVariantList &row : test::QueryRows(path, QStringLiteral("SELECT Amount, Fund FROM Donations "
+                                                                            "ORDER BY \"Donation Date\" DESC, "
+                                                                            "Amount")))
+            expected << QStringLiteral("%1.00 %2").arg(row[0].toInt()).arg(row[1].toString());
+        model.FetchTo(-1);
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << Shown(row) + u' ' + model.index(row, 1).data().toString();
+        EXPECT_EQ(model.RowsStored(), expected.size());
+        EXPECT_EQ(shown, expected);
+    };
+
+    data->SetRecordsetType(db::RecordsetType::Dynaset);
+    data->SetRecordSource(sorted);
+    data->Refresh();
+    expectSameRows("sorted");
+
+    grid->SetEditing({{},
+                      [](int, int, const QVariant &typed, QVariant &stored, QString &shown) {
+                          stored = typed;
+                          shown = typed.toString();
+                          return std::optional<QString>();
+                      },
+                      [this](const QByteArray &bookmark, const std::map<int, QVariant> &cells) {
+                          data->GoTo(bookmark);
+                          db::Recordset &records = data->Recordset();
+                          records.Edit();
+                          for (const auto &[column, value] : cells)
+                              records.Field(column == 0 ? "Amount" : "Fund") = value;
+                          records.Update();
+                          data->NotifyRowsChanged();
+                          return true;
+                      }});
+    const QString gift = Shown(900);
+    ASSERT_TRUE(model.setData(model.index(900, 1), QStringLiteral("B")));
+    ASSERT_TRUE(model.WritePending());
+    EXPECT_EQ(Shown(900), gift);
+    expectSameRows("a cell written");
+
+    grid->setCurrentIndex(model.index(950, 0));
+    data->DeleteRecord();
+    expectSameRows("a row deleted");
+    EXPECT_EQ(model.RowsStored(), kGifts - 1);
+}
+
 } // namespace
