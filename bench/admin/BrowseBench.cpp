@@ -1,5 +1,5 @@
-// The table browser on Donations of a generated parish of 5,000 families with a year of gifts (about 255,000
-// rows), beside raw SQLite showing the same screens. The browser's side is what it builds on opening a table:
+// The table browser on Donations of a generated parish of 5,000 families with a year of gifts and 28 Sundays
+// of the year before on which every family gave (about 255,000 rows), beside raw SQLite showing the same screens. The browser's side is what it builds on opening a table:
 // a data control on the table (table-type) and its grid, drawn; then Ctrl+End in the grid, drawn at the last
 // row. The raw side counts the rows and reads and formats the first screen's rows, then the last screen's, on
 // one connection. Each side runs in a child process of its own, so its peak resident size (getrusage) is its
@@ -19,6 +19,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -70,6 +72,9 @@ Figures InChild(const std::function<Figures()> &side)
         try {
             figures = side();
             figures.peakMb = PeakMb();
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            _exit(2);
         } catch (...) {
             _exit(2);
         }
@@ -95,6 +100,11 @@ QString ParishPath()
         InChild([] {
             const QString parish = bench::GenerateParish(made.path(), {Families});
             bench::AddYearOfGiving(parish, Families, Year);
+            // The habits of a year give about 115,000 gifts; Sundays of the year before bring the table to
+            // the size of the parish measured by hand.
+            QDate sunday(Year - 1, 1, 5);
+            for (int week = 0; week < 28; ++week, sunday = sunday.addDays(7))
+                bench::AddSundayBatch(parish, Families, sunday);
             return Figures{};
         });
         return made.filePath(QStringLiteral("Parishio.mdb"));
@@ -136,7 +146,7 @@ Figures Browser(const QString &path)
     grid->grab();
     figures.openMs = Ms(timer);
     if (grid->Model().RowsStored() < 250000)
-        throw std::runtime_error("too few gifts");
+        throw std::runtime_error("too few gifts: " + std::to_string(grid->Model().RowsStored()));
 
     timer.restart();
     grid->setFocus();
