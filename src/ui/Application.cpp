@@ -4,6 +4,9 @@
 #include "ui/MessageBoxService.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QObject>
 
 #include <cstdio>
@@ -13,8 +16,31 @@ namespace vestrel::ui {
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
 
+namespace {
+
+// A key press of Alt with a printable key on its way to a control: access keys and menu titles take theirs
+// before the key is pressed through, so this one belongs to no control.
+bool IsStrayAltKey(const QObject *receiver, const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    const Qt::KeyboardModifiers held = key->modifiers();
+    if (!(held & Qt::AltModifier) || (held & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    if (key->text().isEmpty() || !key->text().at(0).isPrint())
+        return false;
+    // An open menu chooses its entries by letter, Alt held or not.
+    return !qobject_cast<const QMenu *>(receiver) && !qobject_cast<const QMenuBar *>(receiver);
+}
+
+} // namespace
+
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    // Dropped: a text box would type the letter into what the user is writing.
+    if (IsStrayAltKey(receiver, event))
+        return true;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -13,6 +13,7 @@ class MessageBoxes;
 // through Qt and end the program. Here it is written to the error output, with the object and event it
 // escaped from; a user's program then shows it through the message-box service and goes on with the next
 // event, while a debug build stops there, so a handler that lacks its own catch is found by the tests.
+// Alt with a letter that no access key or menu took goes to no control: a text box would type it.
 class Application : public QApplication
 {
 public:

@@ -2,9 +2,12 @@
 #include "db/EngineError.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -61,3 +64,34 @@ TEST(ApplicationDeathTest, ADebugBuildStopsAtAnEscapedError)
         "escaped to the event loop from QPushButton \"AcceptButton\".*No current record");
 }
 #endif
+
+// Alt with a letter reaches the control whose access key it is; Alt with any other letter reaches nothing, so a
+// text box with the focus keeps what was typed, while the letter alone still types.
+TEST(Application, AltWithALetterThatIsNoAccessKeyTypesNothing)
+{
+    QDialog dialog;
+    auto *file = new QLineEdit(&dialog);
+    auto *print = new QPushButton(QStringLiteral("&Print"), &dialog);
+    int printed = 0;
+    QObject::connect(print, &QPushButton::clicked, [&printed] { ++printed; });
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(file);
+    layout->addWidget(print);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    file->setFocus();
+
+    QTest::keyClicks(file, QStringLiteral("Parishio.mdb"));
+    QTest::keyClick(file, Qt::Key_R, Qt::AltModifier);
+    QTest::keyClick(file, Qt::Key_R, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyClick(file, Qt::Key_5, Qt::AltModifier);
+    EXPECT_EQ(file->text(), "Parishio.mdb");
+    EXPECT_EQ(printed, 0);
+
+    QTest::keyClick(file, Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(printed, 1, 2000);
+    EXPECT_EQ(file->text(), "Parishio.mdb");
+    QTest::keyClick(file, Qt::Key_R);
+    EXPECT_EQ(file->text(), "Parishio.mdbr");
+}
