@@ -65,7 +65,7 @@ MassReportsForm::MassReportsForm(const startup::AppState &state, const ui::Servi
 
     auto *include = shared::Frame(this, QStringLiteral("Frame3D2"), QStringLiteral("Include"),
                                   ui::TwipsRect(300, 2160, 2535, 975));
-    m_chkLetHead = shared::Check(include, QStringLiteral("chkLetHead"), QStringLiteral("&Parish Letterhead"),
+    m_chkLetHead = shared::Check(include, QStringLiteral("chkLetHead"), QStringLiteral("Pa&rish Letterhead"),
                                  ui::TwipsRect(180, 300, 2250, 270));
     m_chkPrintDate = shared::Check(include, QStringLiteral("chkPrintDate"),
                                    QStringLiteral("&Date of Printing"), ui::TwipsRect(180, 600, 2250, 270));

@@ -101,7 +101,7 @@ MinistryReportForm::MinistryReportForm(const startup::AppState &state, const ui:
     m_includeFrame = shared::Frame(this, QStringLiteral("IncludeFrame"), QStringLiteral("Include"),
                                    ui::TwipsRect(150, 2190, 3405, 855));
     m_chkLetHead = shared::Check(m_includeFrame, QStringLiteral("chkLetHead"),
-                                 QStringLiteral("&Parish Letterhead"), ui::TwipsRect(180, 270, 2800, 255));
+                                 QStringLiteral("Pa&rish Letterhead"), ui::TwipsRect(180, 270, 2800, 255));
     m_chkPrintDate = shared::Check(m_includeFrame, QStringLiteral("chkPrintDate"),
                                    QStringLiteral("&Date of Printing"), ui::TwipsRect(180, 540, 2800, 255));
 
