@@ -202,12 +202,13 @@ void RegisterForm::ShowSex(const QString &sex)
 
 void RegisterForm::ShowEditMode()
 {
+    // Applicants goes out before Accept comes in: the two share Alt+A.
+    m_applicantButton->setEnabled(false);
     m_editBar->show();
     m_editBar->raise();
     m_commandButtons->setEnabled(false);
     m_data1->setEnabled(false);
     m_listOnOff->show();
-    m_applicantButton->setEnabled(false);
     SetFieldsEditable(true);
     ModeShown();
 }
