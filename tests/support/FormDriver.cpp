@@ -8,12 +8,16 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMap>
+#include <QTabBar>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vestrel::test {
 
@@ -118,29 +122,114 @@ void Press(QObject *form, const QString &name, Qt::Key key, Qt::KeyboardModifier
     QTest::keyClick(widget, key, modifiers);
 }
 
+namespace {
+
+// The access key of a caption: the letter after its first single "&" ("&&" shows an ampersand); a null
+// character when it has none.
+QChar AccessKeyOf(const QString &caption)
+{
+    for (int i = caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < caption.size();
+         i = caption.indexOf(QLatin1Char('&'), i + 2)) {
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toLower();
+    }
+    return {};
+}
+
+// The captions by which a control takes access keys: a button's or frame's, a label's that leads to a control
+// of its own, each tab's of a tab row.
+QStringList AccessCaptions(const QWidget *widget)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return {button->text()};
+    if (const auto *frame = qobject_cast<const QGroupBox *>(widget))
+        return {frame->title()};
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->buddy() ? QStringList{label->text()} : QStringList();
+    QStringList captions;
+    if (const auto *tabs = qobject_cast<const QTabBar *>(widget)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i))
+                captions << tabs->tabText(i);
+    }
+    return captions;
+}
+
+bool HasAccessKey(const QWidget *widget)
+{
+    const QStringList captions = AccessCaptions(widget);
+    return std::any_of(captions.cbegin(), captions.cend(),
+                       [](const QString &caption) { return !AccessKeyOf(caption).isNull(); });
+}
+
+// A window keeps its access keys to itself: a dialog or other window of its own, or a window in the main
+// window's area (whose keys work only while the focus is inside it).
+bool IsKeyScope(const QWidget *widget)
+{
+    return widget->isWindow() || widget->windowType() == Qt::SubWindow;
+}
+
+const QWidget *KeyScopeOf(const QWidget *widget)
+{
+    while (!IsKeyScope(widget) && widget->parentWidget())
+        widget = widget->parentWidget();
+    return widget;
+}
+
+// Notes the access keys of the controls on show and enabled under widget (Alt reaches no other), leaving out
+// the windows inside it.
+void NoteAccessKeys(const QWidget *widget, QMap<QChar, QStringList> &captions)
+{
+    for (const QString &caption : AccessCaptions(widget)) {
+        const QChar key = AccessKeyOf(caption);
+        if (!key.isNull())
+            captions[key] << caption;
+    }
+    for (const QObject *child : widget->children()) {
+        const auto *control = qobject_cast<const QWidget *>(child);
+        if (control && !control->isHidden() && control->isEnabled() && !IsKeyScope(control))
+            NoteAccessKeys(control, captions);
+    }
+}
+
+} // namespace
+
 QStringList SharedAccessKeys(const QWidget *form)
 {
     QMap<QChar, QStringList> captions;
-    const auto note = [&captions](const QString &caption) {
-        for (int i = caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < caption.size();
-             i = caption.indexOf(QLatin1Char('&'), i + 2)) {
-            if (caption.at(i + 1) != QLatin1Char('&')) {
-                captions[caption.at(i + 1).toLower()] << caption;
-                return;
-            }
-        }
-    };
-    for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
-        if (button->isVisibleTo(form))
-            note(button->text());
-    for (const QGroupBox *frame : form->findChildren<QGroupBox *>())
-        if (frame->isVisibleTo(form))
-            note(frame->title());
+    NoteAccessKeys(form, captions);
     QStringList shared;
     for (auto it = captions.cbegin(); it != captions.cend(); ++it)
         if (it->size() > 1)
             shared << QString(it.key()) + QStringLiteral(": ") + it->join(QStringLiteral(", "));
     return shared;
+}
+
+bool AccessKeyWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+        return false;
+    const auto *widget = static_cast<const QWidget *>(watched);
+    if (!IsKeyScope(widget) && !HasAccessKey(widget))
+        return false;
+    const QWidget *form = KeyScopeOf(widget);
+    const QStringList shared = SharedAccessKeys(form);
+    if (shared.isEmpty())
+        return false;
+    // Once per window and test: each control shown on a window that shares a key would say it again.
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString said = QString::fromLatin1(form->metaObject()->className()) + shared.join(QLatin1Char('|'));
+    if (test != m_test) {
+        m_test = test;
+        m_said.clear();
+    }
+    if (m_said.contains(said))
+        return false;
+    m_said.insert(said);
+    ADD_FAILURE() << "Controls of " << form->metaObject()->className() << " \""
+                  << form->windowTitle().toStdString() << "\" share access keys: "
+                  << shared.join(QStringLiteral("; ")).toStdString();
+    return false;
 }
 
 } // namespace vestrel::test

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <Qt>
 
 class QWidget;
+
+namespace testing {
+class TestInfo;
+}
 
 namespace vestrel::ui {
 class SimpleCombo;
@@ -47,8 +52,23 @@ QString FocusedControl();
 // the focus back, a list dropping down), as the event loop does when the user's action has ended.
 void RunDeferred();
 
-// The access keys (the letter after "&") that two controls shown on the form at once share, each with the
-// captions that take it; empty when every key belongs to one control.
+// The access keys (the letter after "&") that two controls shown and enabled on the form at once share, each with the
+// captions that take it; empty when every key belongs to one control. Buttons, frames, labels leading to a
+// control and tabs take keys; a window inside the form (a dialog, a window in the main window's area) keeps
+// its own.
 QStringList SharedAccessKeys(const QWidget *form);
+
+// Fails the running test when a window it shows, or a control shown on a window already open, gives two
+// controls one access key: Alt with that letter would only move between them, never press either. Every test
+// binary watches every window its tests show, so each dialog and window of the program is held to it.
+class AccessKeyWatch : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    const ::testing::TestInfo *m_test = nullptr;
+    QSet<QString> m_said;
+};
 
 } // namespace vestrel::test

@@ -1,3 +1,4 @@
+#include "support/FormDriver.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/Application.h"
 
@@ -61,6 +62,8 @@ int main(int argc, char **argv)
     // An error that escapes a slot or event handler shows a box no test expects, which fails that test.
     vestrel::test::ScriptedMessageBoxes unexpected;
     app.SetMessageBoxes(&unexpected);
+    vestrel::test::AccessKeyWatch accessKeys;
+    app.installEventFilter(&accessKeys);
     QApplication::setApplicationName(QStringLiteral("Vestrel"));
     // Per-user files of code under test go to a test location inside that home, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
