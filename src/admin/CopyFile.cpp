@@ -1,5 +1,6 @@
 #include "admin/CopyFile.h"
 
+#include "datastore/FileNames.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "shared/DialogParts.h"
@@ -24,10 +25,54 @@ namespace {
 
 const QString kBackupFolderSetting = QStringLiteral("BackupFolder");
 
+// Whether two paths name one file, their names matched without regard to case.
+bool SameFile(const QString &a, const QString &b)
+{
+    const auto onDisk = [](const QString &path) {
+        const QFileInfo info(path);
+        return QFileInfo(datastore::PathNoCase(info.absolutePath(), info.fileName()));
+    };
+    const QFileInfo first = onDisk(a);
+    const QFileInfo second = onDisk(b);
+    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+// The program holds Lookup.mdb open from start-up (gLookupDb) though no window uses that connection: it is
+// closed while the file is copied, and opened again afterwards.
+class HeldLookup
+{
+public:
+    HeldLookup(startup::AppState &state, const QString &file) : m_state(state)
+    {
+        m_path = m_state.gLookupDb.IsOpen() ? m_state.gLookupDb.Name() : QString();
+        if (m_path.isEmpty() || !SameFile(m_path, file)) {
+            m_path.clear();
+            return;
+        }
+        m_state.gLookupDb.Close();
+    }
+    ~HeldLookup()
+    {
+        if (m_path.isEmpty())
+            return;
+        try {
+            m_state.gLookupDb = db::DBEngine::Workspaces(0).OpenDatabase(m_path);
+        } catch (const db::EngineError &) {
+            // Only the repair form looks at it, and closes it when it is open.
+            m_state.gLookupDb = db::Database();
+        }
+    }
+    HeldLookup(const HeldLookup &) = delete;
+    HeldLookup &operator=(const HeldLookup &) = delete;
+
+private:
+    startup::AppState &m_state;
+    QString m_path;
+};
+
 } // namespace
 
-CopyFile::CopyFile(const startup::AppState &state, const ui::Services &services, CopyMode mode,
-                   QWidget *parent)
+CopyFile::CopyFile(startup::AppState &state, const ui::Services &services, CopyMode mode, QWidget *parent)
     : ui::FormDialog(services, parent), m_state(state), m_mode(mode)
 {
     // Wider than the diskette's dialog: a backup folder's path is longer than "A:".
@@ -194,10 +239,9 @@ void CopyFile::Save()
     if (BackupFolder().isEmpty() && m_mode == CopyMode::Backup &&
         QFileInfo(m_target->text().trimmed()).isRelative())
         Browse();
-    const QString source = QFileInfo(sourceText).absoluteFilePath();
     if (m_mode == CopyMode::Restore)
         AwaitBackupFolder(QFileInfo(sourceText).absolutePath());
-    if (!QFileInfo(sourceText).isFile()) {
+    if (SourceOnDisk(sourceText).isEmpty()) {
         ShowMessage(MissingSourceMessage(m_mode, sourceText));
         m_combo->setFocus();
         return;
@@ -213,21 +257,27 @@ void CopyFile::Save()
         return;
     }
     const CopyPlan &plan = *check.plan;
-    if (QFileInfo(plan.source).absoluteFilePath() == QFileInfo(plan.destination).absoluteFilePath()) {
+    const QFileInfo target(plan.destination);
+    // The file already there under the destination's name, in whatever letter case.
+    const QString current = datastore::FindFileNoCase(target.absolutePath(), target.fileName());
+    if (QFileInfo(plan.source).absoluteFilePath() ==
+        QFileInfo(current.isEmpty() ? plan.destination : current).absoluteFilePath()) {
         ShowMessage({QStringLiteral("Destination File Name is illegal.\rUse a different name."),
                      QStringLiteral("Copy File Error")});
         return;
     }
+    // The lookup file the program keeps open for no window is let go while it is copied.
+    const QString dataSide = m_mode == CopyMode::Backup ? plan.source : plan.destination;
+    const HeldLookup heldLookup(m_state, dataSide);
     // A file replaced or copied under an open window would miss that window's later writes.
-    if (db::DBEngine::IsOpenInProgram(m_mode == CopyMode::Backup ? plan.source : plan.destination)) {
+    if (db::DBEngine::IsOpenInProgram(dataSide)) {
         ShowMessage(OpenFileMessage());
         return;
     }
-    const QFileInfo current(plan.destination);
-    if (m_mode == CopyMode::Restore && current.exists() &&
-        !services().boxes.AskYesNo(
-            RestoreQuestion(plan.destination, current.lastModified(), QFileInfo(plan.source).lastModified()),
-            QStringLiteral("Copy File")))
+    if (m_mode == CopyMode::Restore && !current.isEmpty() &&
+        !services().boxes.AskYesNo(RestoreQuestion(current, QFileInfo(current).lastModified(),
+                                                   QFileInfo(plan.source).lastModified()),
+                                   QStringLiteral("Copy File")))
         return;
 
     ui::BusyCursor busy;
@@ -254,8 +304,7 @@ void CopyFile::Save()
     Unload(QDialog::Accepted);
 }
 
-void OpenCopyFile(const startup::AppState &state, const ui::Services &services, CopyMode mode,
-                  QWidget *parent)
+void OpenCopyFile(startup::AppState &state, const ui::Services &services, CopyMode mode, QWidget *parent)
 {
     if (mode == CopyMode::Restore && !MayRestore(state.gAccessLevel)) {
         const CopyMessage refusal = UnauthorizedMessage();

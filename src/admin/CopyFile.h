@@ -22,7 +22,7 @@ class CopyFile : public ui::FormDialog
 {
     Q_OBJECT
 public:
-    CopyFile(const startup::AppState &state, const ui::Services &services, CopyMode mode,
+    CopyFile(startup::AppState &state, const ui::Services &services, CopyMode mode,
              QWidget *parent = nullptr);
 
     void Save();
@@ -42,7 +42,7 @@ private:
     void AwaitBackupFolder(const QString &folder);
     void ShowMessage(const CopyMessage &message);
 
-    const startup::AppState &m_state;
+    startup::AppState &m_state;
     CopyMode m_mode;
     QLabel *m_label4 = nullptr;
     QComboBox *m_combo = nullptr;
@@ -53,7 +53,7 @@ private:
 };
 
 // Opens the dialog modally through the modal host; a restore at a level other than 0 and -1 is refused.
-void OpenCopyFile(const startup::AppState &state, const ui::Services &services, CopyMode mode,
+void OpenCopyFile(startup::AppState &state, const ui::Services &services, CopyMode mode,
                   QWidget *parent = nullptr);
 
 } // namespace vestrel::admin

@@ -17,9 +17,6 @@ class DataGauge;
 
 namespace vestrel::datastore {
 
-// The five data files by what they hold.
-enum class DataFile { Parish, Sacrament, Applicant, Lookup, Ministry };
-
 const DatabaseSpec &SchemaOf(DataFile file);
 
 // Makes a data file that does not exist yet, complete with its tables, fields, indexes, seed rows and stored

@@ -10,6 +10,33 @@
 
 namespace vestrel::datastore {
 
+QString FileNameOf(DataFile file)
+{
+    switch (file) {
+    case DataFile::Parish:
+        return QString::fromLatin1(kParishDbFile);
+    case DataFile::Sacrament:
+        return QString::fromLatin1(kSacramentDbFile);
+    case DataFile::Applicant:
+        return QString::fromLatin1(kApplicantDbFile);
+    case DataFile::Lookup:
+        return QString::fromLatin1(kLookupDbFile);
+    case DataFile::Ministry:
+        return QString::fromLatin1(kMinistryDbFile);
+    }
+    return {};
+}
+
+std::optional<DataFile> DataFileNamed(const QString &fileNameOrPath)
+{
+    const QString name =
+        QFileInfo(QString(fileNameOrPath).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    for (const DataFile file : kDataFiles)
+        if (name.compare(FileNameOf(file), Qt::CaseInsensitive) == 0)
+            return file;
+    return std::nullopt;
+}
+
 QString FindFileNoCase(const QString &folder, const QString &fileName)
 {
     const QDir dir(folder.isEmpty() ? QStringLiteral("/") : folder);
@@ -22,6 +49,25 @@ QString FindFileNoCase(const QString &folder, const QString &fileName)
             return dir.filePath(entry);
     }
     return {};
+}
+
+QString PathNoCase(const QString &folder, const QString &fileName)
+{
+    const QString found = FindFileNoCase(folder, fileName);
+    return found.isEmpty() ? folder + QLatin1Char('/') + fileName : found;
+}
+
+QString DataFilePath(const QString &folder, DataFile file)
+{
+    return PathNoCase(folder, FileNameOf(file));
+}
+
+bool HoldsDataFiles(const QString &folder)
+{
+    for (const DataFile file : kDataFiles)
+        if (!FindFileNoCase(folder, FileNameOf(file)).isEmpty())
+            return true;
+    return false;
 }
 
 bool MoveIntoPlace(const QString &fromPath, const QString &toPath)

@@ -57,14 +57,9 @@ void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld)
 QStringList DeclaredTables(const QString &fileName)
 {
     QStringList tables;
-    for (const DataFile file :
-         {DataFile::Parish, DataFile::Sacrament, DataFile::Applicant, DataFile::Lookup, DataFile::Ministry}) {
-        const DatabaseSpec &schema = SchemaOf(file);
-        if (schema.fileName.compare(fileName, Qt::CaseInsensitive) != 0)
-            continue;
-        for (const TableSpec &table : schema.tables)
+    if (const auto file = DataFileNamed(fileName))
+        for (const TableSpec &table : SchemaOf(*file).tables)
             tables << table.name;
-    }
     return tables;
 }
 

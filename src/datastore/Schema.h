@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/FileNames.h"
 #include "db/FieldType.h"
 
 #include <QString>
@@ -93,14 +94,6 @@ struct DatabaseSpec
 
 // The locale string every data file is made with.
 inline constexpr const char *kDataFileLocale = ";LANGID=0x0809;CP=1252;COUNTRY=0";
-
-// File names as they are appended to a folder (without the separator).
-inline constexpr const char *kParishDbFile = "Parishio.mdb";
-inline constexpr const char *kSacramentDbFile = "Sacramen.mdb";
-inline constexpr const char *kApplicantDbFile = "Applican.mdb";
-inline constexpr const char *kLookupDbFile = "Lookup.mdb";
-inline constexpr const char *kMinistryDbFile = "Ministry.Mdb";
-inline constexpr const char *kSystemDbFile = "VestSys.mdb";
 
 const DatabaseSpec &ParishSchema();
 const DatabaseSpec &SacramentSchema();

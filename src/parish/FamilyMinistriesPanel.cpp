@@ -49,8 +49,10 @@ void FamilyMinistriesPanel::ShowFamily(int familyId)
 void FamilyMinistriesPanel::OpenMinistryDb()
 {
     const QString pastYearDir = m_hooks.pastYearDir();
-    const QString pastFile = pastYearDir + QLatin1Char('/') + QString::fromLatin1(datastore::kMinistryDbFile);
-    if (!pastYearDir.isEmpty() && QFileInfo::exists(pastFile)) {
+    const QString pastFile = pastYearDir.isEmpty()
+                                 ? QString()
+                                 : datastore::FindFileNoCase(pastYearDir, datastore::kMinistryDbFile);
+    if (!pastFile.isEmpty()) {
         m_ministryDb = db::DBEngine::Workspaces(0).OpenDatabase(pastFile);
         return;
     }

@@ -79,7 +79,7 @@ protected:
                 Parish(), "Donations",
                 {{"ID", id}, {"Donation Date", QDate(2026, 4, 5)}, {"Amount", 1.0 * id}, {"Fund", " "}});
             test::InsertRow(Parish(), "Pledges", {{"Parishioner ID", id}, {"Amount", 50.0}, {"Fund", "A"}});
-            test::InsertRow(Data("Ministry.Mdb"), "Members",
+            test::InsertRow(Data("Ministry.mdb"), "Members",
                             {{"ID", 0},
                              {"FamilyID", id},
                              {"MinistryID", 1},
@@ -153,7 +153,7 @@ TEST_F(BulkTest, ACriterionDeletesOnlyItsFamiliesWithAllThatGoesAndTheRecounts)
               (Rows{{0LL}, {8LL}, {9LL}}));
     EXPECT_EQ(test::QueryRows(Parish(), "SELECT FamilyID FROM Children ORDER BY 1"), (Rows{{8LL}, {9LL}}));
     EXPECT_EQ(
-        test::QueryRows(Data("Ministry.Mdb"), "SELECT FamilyID FROM Members WHERE FamilyID > 0 ORDER BY 1"),
+        test::QueryRows(Data("Ministry.mdb"), "SELECT FamilyID FROM Members WHERE FamilyID > 0 ORDER BY 1"),
         (Rows{{8LL}, {9LL}}));
     ExpectRecounted();
 
@@ -356,7 +356,7 @@ TEST_F(BulkTest, AFailedDeletionChangesNothingAndKeepsTheDialogsChoices)
     AddFamilies();
     test::RefuseRows(Parish(), "Spouse", "DELETE", "OLD.ID = 9");
     const Rows families = TableRows(Parish(), "Parishioners");
-    const Rows members = TableRows(Data("Ministry.Mdb"), "Members");
+    const Rows members = TableRows(Data("Ministry.mdb"), "Members");
     MassDeleteForm dialog(state, services.Get());
     dialog.show();
     PickByKeys(dialog, "Combo1", "Parishio.mdb");
@@ -371,7 +371,7 @@ TEST_F(BulkTest, AFailedDeletionChangesNothingAndKeepsTheDialogsChoices)
     EXPECT_EQ(dialog.List(1)->currentText(), "Parishioners");
     EXPECT_EQ(dialog.List(2)->currentText(), "All Records");
     EXPECT_EQ(TableRows(Parish(), "Parishioners"), families);
-    EXPECT_EQ(TableRows(Data("Ministry.Mdb"), "Members"), members);
+    EXPECT_EQ(TableRows(Data("Ministry.mdb"), "Members"), members);
 }
 
 TEST_F(BulkTest, CtrlJWithEnterInTheValueBoxSetsTheFieldAsRead)

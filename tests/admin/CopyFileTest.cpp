@@ -2,6 +2,8 @@
 
 #include "admin/CopyFile.h"
 #include "admin/rules/CopyFileRules.h"
+#include "admin/rules/TableRules.h"
+#include "admin/rules/YearendRules.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace vestrel;
@@ -31,8 +34,10 @@ QByteArray Bytes(const QString &path)
 
 TEST(CopyFileRules, EntriesAndDestinations)
 {
-    EXPECT_EQ(CopyEntries(CopyMode::Backup, "/data", "/usb").at(2), "/data/Parishio.mdb");
-    EXPECT_EQ(CopyEntries(CopyMode::Restore, "/data", "/usb/").at(3), "/usb/Sacramen.mdb");
+    EXPECT_EQ(CopyEntries(CopyMode::Backup, "/data", "/usb"),
+              (QStringList{"/data/Applican.mdb", "/data/Lookup.mdb", "/data/Ministry.mdb",
+                           "/data/Parishio.mdb", "/data/Sacramen.mdb"}));
+    EXPECT_EQ(CopyEntries(CopyMode::Restore, "/data", "/usb/").at(4), "/usb/Sacramen.mdb");
     EXPECT_EQ(OpeningDestination(CopyMode::Backup, "/data", "/usb"), "/usb/");
     EXPECT_EQ(OpeningDestination(CopyMode::Backup, "/data", ""), "");
     EXPECT_EQ(OpeningDestination(CopyMode::Restore, "/data", "/usb"), "/data/");
@@ -68,8 +73,8 @@ TEST(CopyFileRules, DestinationChecksBeforeAnythingIsWritten)
         {"/data/Parishio.mdb", usb + "/parishio.MDB", "", usb + "/parishio.MDB"},
         {"/data/Parishio.mdb", usb, "", usb + "/Parishio.mdb"},
         {"/data/Parishio.mdb", usb + "/", "", usb + "/Parishio.mdb"},
-        {"/data/Lookup.mdb", usb + "/Lookup.mdb",
-         "/data/Lookup.mdb is not a data file that can be copied.\rChoose a file of the list.", ""},
+        {"/data/VestSys.mdb", usb + "/VestSys.mdb",
+         "/data/VestSys.mdb is not a data file that can be copied.\rChoose a file of the list.", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.source + " -> " + c.destination).toStdString());
@@ -172,7 +177,7 @@ TEST_F(CopyFileTest, DialogSavesTheChosenFileAndReports)
     // A folder typed by hand becomes the one a restore offers.
     QDir().mkpath(folders.Path("stick"));
     services.modal.Drive<CopyFile>([this](CopyFile &dialog) {
-        dialog.findChild<QComboBox *>("Combo1")->setCurrentIndex(2);
+        dialog.findChild<QComboBox *>("Combo1")->setCurrentIndex(3);
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         dialog.findChild<QLineEdit *>("FileTarget")->setText(folders.Path("stick") + "/");
         test::Click(&dialog, "SaveButton");
@@ -181,7 +186,7 @@ TEST_F(CopyFileTest, DialogSavesTheChosenFileAndReports)
     OpenCopyFile(state, services, CopyMode::Backup);
     EXPECT_EQ(services.Settings().Read("BackupFolder", ""), folders.Path("stick"));
     EXPECT_EQ(
-        CopyEntries(CopyMode::Restore, state.gDataDir, services.Settings().Read("BackupFolder", "")).at(2),
+        CopyEntries(CopyMode::Restore, state.gDataDir, services.Settings().Read("BackupFolder", "")).at(3),
         folders.Path("stick") + "/Parishio.mdb");
 }
 
@@ -199,7 +204,7 @@ TEST_F(CopyFileTest, DialogRestoresAfterTheQuestionOnlyForAdministrators)
     state.gAccessLevel = -1;
     const auto restore = [](CopyFile &dialog) {
         auto *combo = dialog.findChild<QComboBox *>("Combo1");
-        combo->setCurrentIndex(2);
+        combo->setCurrentIndex(3);
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         test::Click(&dialog, "SaveButton");
         if (dialog.isVisible())
@@ -225,7 +230,7 @@ TEST_F(CopyFileTest, DialogRefusesAnOpenFileAndAnUnreachableBackupFolder)
     const QByteArray original = Bytes(Data("Parishio.mdb"));
     db::Database held = db::DBEngine::Workspaces(0).OpenDatabase(Data("Parishio.mdb"));
     const auto restore = [](CopyFile &dialog) {
-        dialog.findChild<QComboBox *>("Combo1")->setCurrentIndex(2);
+        dialog.findChild<QComboBox *>("Combo1")->setCurrentIndex(3);
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         test::Click(&dialog, "SaveButton");
         EXPECT_TRUE(dialog.isVisible());
@@ -259,7 +264,7 @@ TEST_F(CopyFileTest, DialogCopiesOnceTheBackupFolderIsBack)
     const QString away = folders.Path("away");
     ASSERT_TRUE(QDir().rename(Usb(), away));
     services.modal.Drive<CopyFile>([](CopyFile &dialog) {
-        dialog.findChild<QComboBox *>("Combo1")->setCurrentIndex(2);
+        dialog.findChild<QComboBox *>("Combo1")->setCurrentIndex(3);
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         test::Click(&dialog, "SaveButton");
     });
@@ -275,6 +280,72 @@ TEST_F(CopyFileTest, DialogCopiesOnceTheBackupFolderIsBack)
     EXPECT_EQ(boxes[1].text, boxes[0].text);
     EXPECT_TRUE(boxes[3].text.startsWith("Parishio.mdb restored from ")) << boxes[3].text.toStdString();
     EXPECT_EQ(Families(Data("Parishio.mdb")).size(), 2u);
+}
+
+// The names of a folder's files that match a name without regard to case.
+QStringList Spellings(const QString &folder, const QString &name)
+{
+    const QRegularExpression exactly(QRegularExpression::anchoredPattern(QRegularExpression::escape(name)),
+                                     QRegularExpression::CaseInsensitiveOption);
+    return QDir(folder).entryList(QDir::Files).filter(exactly);
+}
+
+// Data files named in another letter case, as an older release or another program left them: backup,
+// restore, the year end's copies and the browser's file list each find each file, and none makes a second
+// file beside it.
+TEST_F(CopyFileTest, EveryPathFindsEachDataFileSpeltInAnotherCase)
+{
+    test::CreateApplicantFile(folders.DataDir());
+    test::CreateMinistryFile(folders.DataDir());
+    const std::pair<QString, QString> spellings[] = {{"Applican.mdb", "APPLICAN.MDB"},
+                                                     {"Lookup.mdb", "lookup.MDB"},
+                                                     {"Ministry.mdb", "Ministry.Mdb"},
+                                                     {"Parishio.mdb", "parishio.mdb"},
+                                                     {"Sacramen.mdb", "SACRAMEN.mdb"}};
+    for (const auto &[name, odd] : spellings)
+        ASSERT_TRUE(QFile::rename(Data(name), Data(odd)));
+
+    const QStringList saving = CopyEntries(CopyMode::Backup, folders.DataDir(), Usb());
+    for (const auto &[name, odd] : spellings) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(saving.contains(Data(odd)));
+        EXPECT_EQ(SourceOnDisk(Data(name)), Data(odd));
+        const CopyCheck check = CheckCopy(Data(name), Usb() + "/");
+        ASSERT_TRUE(check.plan);
+        BackupFile(*check.plan);
+        EXPECT_EQ(Spellings(Usb(), name), QStringList{name});
+        // The backup's copy, named in yet another case, comes back over the data file under its own name.
+        ASSERT_TRUE(QFile::rename(Usb() + "/" + name, Usb() + "/" + name.toLower()));
+        const QString entry = Usb() + "/" + name.toLower();
+        EXPECT_TRUE(CopyEntries(CopyMode::Restore, folders.DataDir(), Usb()).contains(entry));
+        const CopyCheck restore =
+            CheckCopy(entry, DestinationFor(CopyMode::Restore, entry, folders.DataDir(), Usb()));
+        ASSERT_TRUE(restore.plan);
+        RestoreFile(*restore.plan, services.clock.Now());
+        EXPECT_EQ(Spellings(folders.DataDir(), name), QStringList{odd});
+        EXPECT_EQ(Spellings(folders.DataDir() + "/Before Restore 2026-12-14 16.05.09", name),
+                  QStringList{odd});
+    }
+
+    const QStringList browsed = BrowseFileItems();
+    for (int index = 1; index < browsed.size(); ++index)
+        EXPECT_TRUE(
+            Spellings(folders.DataDir(), browsed[index])
+                .contains(
+                    QFileInfo(DataFilePath(index, browsed[index], "/program", folders.DataDir())).fileName()))
+            << browsed[index].toStdString();
+
+    // The year end copies both files into a past-year folder that holds older copies in another case.
+    const QString past = folders.Path("1999");
+    QDir().mkpath(past);
+    ASSERT_TRUE(QFile::copy(Data("parishio.mdb"), past + "/PARISHIO.MDB"));
+    YearendSteps steps;
+    steps.directory = past;
+    YearendReport report;
+    CopyPastYearFiles(steps, {folders.DataDir(), "1999", "", services.clock.Now()}, report);
+    EXPECT_EQ(Spellings(past, "Parishio.mdb"), QStringList{"PARISHIO.MDB"});
+    EXPECT_EQ(Spellings(past, "Sacramen.mdb"), QStringList{"Sacramen.mdb"});
+    EXPECT_EQ(report.kept.size(), 1);
 }
 
 // Restores killed at random moments, in a folder in memory: the data file always opens whole, as it was or

@@ -28,7 +28,7 @@ using namespace vestrel::admin;
 namespace {
 
 const QString kParish = QStringLiteral("Parishio.mdb");
-const QString kMinistry = QStringLiteral("Ministry.Mdb");
+const QString kMinistry = QStringLiteral("Ministry.mdb");
 const QString kApplicant = QStringLiteral("Applican.mdb");
 
 db::Database Open(const QString &dir, const QString &file)

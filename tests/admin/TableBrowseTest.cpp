@@ -272,7 +272,7 @@ TEST_F(TableBrowseTest, DeletingAFamilyNamesWhatGoesAndTheLooseFamilyStays)
 {
     AddFamily();
     test::CreateMinistryFile(folders.DataDir());
-    test::InsertRow(Data("Ministry.Mdb"), "Members",
+    test::InsertRow(Data("Ministry.mdb"), "Members",
                     {{"ID", -1},
                      {"FamilyID", 7},
                      {"MinistryID", 1},
@@ -305,7 +305,7 @@ TEST_F(TableBrowseTest, DeletingAFamilyNamesWhatGoesAndTheLooseFamilyStays)
     test::Press(form.get(), "DBGrid1", Qt::Key_F5);
     EXPECT_TRUE(TableRows(Parish(), "Children").empty());
     EXPECT_EQ(test::QueryRows(Parish(), "SELECT Fund, Total, Entries FROM Weekly"), (Rows{{"A", 5.0, 1LL}}));
-    EXPECT_EQ(test::QueryRows(Data("Ministry.Mdb"), "SELECT count(*) FROM Members WHERE FamilyID = 7"),
+    EXPECT_EQ(test::QueryRows(Data("Ministry.mdb"), "SELECT count(*) FROM Members WHERE FamilyID = 7"),
               (Rows{{0LL}}));
 }
 

@@ -44,7 +44,7 @@ protected:
     void AddFamilies()
     {
         const QString parish = Data(QStringLiteral("Parishio.mdb"));
-        const QString ministry = Data(QStringLiteral("Ministry.Mdb"));
+        const QString ministry = Data(QStringLiteral("Ministry.mdb"));
         const QDate first(2026, 3, 1);
         const QDate second(2026, 3, 8);
         test::InsertRow(
@@ -141,7 +141,7 @@ TEST_F(TableRulesTest, BulkListsLeaveOutLoginsCountsAndTheChurchRow)
 TEST_F(TableRulesTest, ProtectedFieldsAreKeysLinksAndCounts)
 {
     const db::Database parish = Open(QStringLiteral("Parishio.mdb"));
-    const db::Database ministry = Open(QStringLiteral("Ministry.Mdb"));
+    const db::Database ministry = Open(QStringLiteral("Ministry.mdb"));
     const db::Database applicant = Open(QStringLiteral("Applican.mdb"));
     struct Case
     {
@@ -274,9 +274,9 @@ TEST_F(TableRulesTest, DeletingAFamilySaysWhatGoesAndTakesItAllWithTheRecounts)
         EXPECT_TRUE(test::QueryRows(path, QStringLiteral("SELECT * FROM \"%1\"").arg(table)).empty())
             << table;
     EXPECT_EQ(
-        test::QueryRows(Data("Ministry.Mdb"), "SELECT count(*) FROM Members WHERE FamilyID = 7").at(0).at(0),
+        test::QueryRows(Data("Ministry.mdb"), "SELECT count(*) FROM Members WHERE FamilyID = 7").at(0).at(0),
         0);
-    EXPECT_EQ(test::QueryRows(Data("Ministry.Mdb"), "SELECT count(*) FROM Members").at(0).at(0), 2);
+    EXPECT_EQ(test::QueryRows(Data("Ministry.mdb"), "SELECT count(*) FROM Members").at(0).at(0), 2);
     ExpectRecounted();
 }
 
@@ -306,8 +306,8 @@ TEST_F(TableRulesTest, AChangedGiftMovesTotalsAndWeeklyAndAFailedWriteLeavesBoth
         65.5);
 
     const auto parishBefore = TableRows(Data("Parishio.mdb"), "Parishioners");
-    const auto membersBefore = TableRows(Data("Ministry.Mdb"), "Members");
-    RefuseWrites(Data("Ministry.Mdb"), "Members", "DELETE");
+    const auto membersBefore = TableRows(Data("Ministry.mdb"), "Members");
+    RefuseWrites(Data("Ministry.mdb"), "Members", "DELETE");
     const std::vector<ChangedRow> rows = ReadCompanionRows(parish, "Parishioners", "[ID] = 7");
     try {
         db::Transaction transaction;
@@ -318,7 +318,7 @@ TEST_F(TableRulesTest, AChangedGiftMovesTotalsAndWeeklyAndAFailedWriteLeavesBoth
     } catch (const db::EngineError &) {
     }
     EXPECT_EQ(TableRows(Data("Parishio.mdb"), "Parishioners"), parishBefore);
-    EXPECT_EQ(TableRows(Data("Ministry.Mdb"), "Members"), membersBefore);
+    EXPECT_EQ(TableRows(Data("Ministry.mdb"), "Members"), membersBefore);
     EXPECT_EQ(test::QueryRows(Data("Parishio.mdb"), "SELECT count(*) FROM Children").at(0).at(0), 3);
 }
 
@@ -364,12 +364,12 @@ TEST_F(TableRulesTest, StipendsAndMinistriesFollowTheirRows)
         });
         transaction.Commit();
     }
-    EXPECT_EQ(test::QueryRows(Data("Ministry.Mdb"),
+    EXPECT_EQ(test::QueryRows(Data("Ministry.mdb"),
                               "SELECT DISTINCT \"Ministry Name\" FROM Members WHERE MinistryID = 1")
                   .size(),
               1U);
     EXPECT_EQ(
-        test::QueryRows(Data("Ministry.Mdb"), "SELECT \"Ministry Name\" FROM Members WHERE MinistryID = 1")
+        test::QueryRows(Data("Ministry.mdb"), "SELECT \"Ministry Name\" FROM Members WHERE MinistryID = 1")
             .at(0)
             .at(0),
         "Readers");

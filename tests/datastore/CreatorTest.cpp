@@ -88,7 +88,7 @@ TEST_F(CreatorTest, EachCreatorLaysDownItsWholeSchema)
         EXPECT_FALSE(gauge.shown);
         EXPECT_EQ(gauge.LastPercent(), 100.0f);
     }
-    EXPECT_TRUE(QFileInfo::exists(DataPath("Ministry.Mdb")));
+    EXPECT_TRUE(QFileInfo::exists(DataPath("Ministry.mdb")));
 }
 
 TEST_F(CreatorTest, SeedRowsOfANewParishFile)
@@ -257,7 +257,7 @@ TEST_F(CreatorTest, FolderArgumentAndMissingFolder)
     EXPECT_FALSE(QFileInfo::exists(past + "/Applican.mdb"));
     // And it is opened where it was made.
     EXPECT_TRUE(creator.OpenCreatingIfMissing(DataFile::Applicant, past).IsOpen());
-    EXPECT_EQ(creator.PathOf(DataFile::Ministry, past), DataPath("Ministry.Mdb"));
+    EXPECT_EQ(creator.PathOf(DataFile::Ministry, past), DataPath("Ministry.mdb"));
 
     try {
         creator.CreateLookupDb(folders.Path("missing"));

@@ -103,6 +103,19 @@ TEST_F(UpgradeTest, EmptyDataFolderGetsTheFourFilesAndASecondRunChangesNothing)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+// Files named in another letter case are the data files: the upgrade opens them and makes none beside them.
+TEST_F(UpgradeTest, FilesSpeltInAnotherCaseAreUpgradedNotMadeAgain)
+{
+    ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+    lookupDb.Close();
+    for (const char *file : {"Lookup.mdb", "Applican.mdb", "Sacramen.mdb", "Parishio.mdb"})
+        ASSERT_TRUE(QFile::rename(DataPath(file), DataPath(QString::fromLatin1(file).toUpper())));
+    const QStringList before = QDir(context.gDataDir).entryList(QDir::Files);
+    EXPECT_EQ(Upgrade(), UpgradeResult::Completed);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(QDir(context.gDataDir).entryList(QDir::Files), before);
+}
+
 TEST_F(UpgradeTest, RelationsCascadeTheDeletionOfAFamily)
 {
     ASSERT_EQ(Upgrade(), UpgradeResult::Completed);

@@ -135,7 +135,7 @@ TEST_F(MassFormTest, PlaceholderOnlyThenTheFirstMass)
     test::CreateLookupFile(folders.DataDir());
     Open();
     EXPECT_TRUE(QFileInfo::exists(Applicant()));
-    EXPECT_TRUE(QFileInfo::exists(folders.DataDir() + QStringLiteral("/Ministry.Mdb")));
+    EXPECT_TRUE(QFileInfo::exists(folders.DataDir() + QStringLiteral("/Ministry.mdb")));
     EXPECT_EQ(Text(QStringLiteral("TotalRecords")), QStringLiteral("0"));
     for (const char *command : {"EditButton", "DeleteButton", "FindButton"}) {
         services.boxes.Answer(MsgAnswer::OK);
@@ -486,7 +486,7 @@ TEST_F(MassFormTest, StipendAddedMeanwhileIsChosenAndLinked)
 TEST_F(MassFormTest, RoleListsLearnPriestsAndOfferMembers)
 {
     MakeFiles();
-    const QString ministry = folders.DataDir() + QStringLiteral("/Ministry.Mdb");
+    const QString ministry = folders.DataDir() + QStringLiteral("/Ministry.mdb");
     const struct
     {
         int id;

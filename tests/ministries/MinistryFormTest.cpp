@@ -28,7 +28,7 @@ protected:
         test::CreateMinistryFile(folders.DataDir());
     }
 
-    QString Path() const { return folders.DataDir() + QStringLiteral("/Ministry.Mdb"); }
+    QString Path() const { return folders.DataDir() + QStringLiteral("/Ministry.mdb"); }
 
     std::unique_ptr<MinistryForm> Open()
     {

@@ -95,7 +95,7 @@ protected:
                       {QStringLiteral("Inactive"), 0}});
     }
 
-    QString Ministry() const { return folders.DataDir() + QStringLiteral("/Ministry.Mdb"); }
+    QString Ministry() const { return folders.DataDir() + QStringLiteral("/Ministry.mdb"); }
     QString Parish() const { return folders.DataDir() + QStringLiteral("/Parishio.mdb"); }
 
     std::unique_ptr<MinistryOpenForm> Open(int ministry = 5)

@@ -46,7 +46,7 @@ public:
     StoreFixture(const StoreFixture &) = delete;
     StoreFixture &operator=(const StoreFixture &) = delete;
 
-    QString Path() const { return folders.DataDir() + QStringLiteral("/Ministry.Mdb"); }
+    QString Path() const { return folders.DataDir() + QStringLiteral("/Ministry.mdb"); }
     void AddMember(int family, int person, int ministryId, const QString &ministryName,
                    const QString &remarks = {})
     {
@@ -108,7 +108,7 @@ TEST(MinistryStore, ListsByNameAndAddsAfterTheHighestNumber)
 {
     test::TempFolders folders;
     test::CreateMinistryFile(folders.DataDir());
-    const QString path = folders.DataDir() + QStringLiteral("/Ministry.Mdb");
+    const QString path = folders.DataDir() + QStringLiteral("/Ministry.mdb");
     // The file's own queries made again when missing.
     for (const char *query : {"GetMinistryQuery", "MaxIdMinistries"})
         test::QueryRows(path, QStringLiteral("DELETE FROM MSysQueries WHERE Name = ?"),

@@ -20,7 +20,7 @@ protected:
 
     QString ApplicantFile() const { return folders.DataDir() + QStringLiteral("/Applican.mdb"); }
     // As the fixture file is made; the program finds it by any case.
-    QString MinistryFile() const { return folders.DataDir() + QStringLiteral("/Ministry.Mdb"); }
+    QString MinistryFile() const { return folders.DataDir() + QStringLiteral("/Ministry.mdb"); }
     QString ParishFile() const { return folders.DataDir() + QStringLiteral("/Parishio.mdb"); }
     QString SystemFile() const { return folders.ProgramDir() + QStringLiteral("/VestSys.mdb"); }
 

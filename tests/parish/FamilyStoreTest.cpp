@@ -44,7 +44,7 @@ protected:
     }
 
     QString ParishPath() const { return folders.DataDir() + QStringLiteral("/Parishio.mdb"); }
-    QString MinistryPath() const { return folders.DataDir() + QStringLiteral("/Ministry.Mdb"); }
+    QString MinistryPath() const { return folders.DataDir() + QStringLiteral("/Ministry.mdb"); }
 
     Rows SpouseRows() const
     {

@@ -13,7 +13,7 @@ TEST(MembershipRefusal, ASecondMembershipOfOnePersonIsRefused)
 {
     test::TempFolders folders;
     test::CreateMinistryFile(folders.DataDir());
-    const QString path = folders.DataDir() + QStringLiteral("/Ministry.Mdb");
+    const QString path = folders.DataDir() + QStringLiteral("/Ministry.mdb");
     test::InsertRow(path, QStringLiteral("Members"),
                     {{QStringLiteral("ID"), -1},
                      {QStringLiteral("FamilyID"), 5},

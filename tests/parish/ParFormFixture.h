@@ -47,7 +47,7 @@ protected:
     {
         return form.Data(1).Caption().section(QStringLiteral(" \u2014 "), 0, 0);
     }
-    QString Ministry() const { return folders.DataDir() + QStringLiteral("/Ministry.Mdb"); }
+    QString Ministry() const { return folders.DataDir() + QStringLiteral("/Ministry.mdb"); }
 
     void AddFamily(int id, const QString &last, const QString &first,
                    const QString &envelope = QStringLiteral("      "),

@@ -102,7 +102,7 @@ TEST_F(ParFormMinistriesTest, TheSpouseTabServesTheSpouseInAMinistryFileMadeWhen
     form->Data(1).FindFirst(QStringLiteral("ID = 5"));
     form->ShowSpouseTab();
     Click(form.get(), QStringLiteral("MinistryPanel"));
-    EXPECT_TRUE(QFile::exists(folders.DataDir() + QStringLiteral("/Ministry.Mdb")));
+    EXPECT_TRUE(QFile::exists(folders.DataDir() + QStringLiteral("/Ministry.mdb")));
     Click(form.get(), QStringLiteral("MinAddButton"));
     Choose(form.get(), QStringLiteral("Ushers"));
     Click(form.get(), QStringLiteral("LstAcceptButton"));

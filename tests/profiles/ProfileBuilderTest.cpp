@@ -187,7 +187,7 @@ TEST_F(ProfileBuilderTest, ReligionCountsHeadsAndSpousesWithUnknownLast)
 TEST_F(ProfileBuilderTest, MinistriesNeedEveryFolderTheirFileAndWriteNothingOtherwise)
 {
     CreateMinistryFile(folders.DataDir());
-    const QString ministry = folders.DataDir() + QStringLiteral("/Ministry.Mdb");
+    const QString ministry = folders.DataDir() + QStringLiteral("/Ministry.mdb");
     for (int id : {1, 2, 3})
         InsertRow(ministry, QStringLiteral("Members"),
                   {{"ID", 0},
@@ -198,7 +198,7 @@ TEST_F(ProfileBuilderTest, MinistriesNeedEveryFolderTheirFileAndWriteNothingOthe
     const QString y1996 = PastFolder("1996");
     CreateMinistryFile(y1996);
     InsertRow(
-        y1996 + QStringLiteral("/Ministry.Mdb"), QStringLiteral("Members"),
+        y1996 + QStringLiteral("/Ministry.mdb"), QStringLiteral("Members"),
         {{"ID", 0}, {"FamilyID", 9}, {"MinistryID", 1}, {"Ministry Name", "Lectors"}, {"Last Name", "X"}});
     request.pastFolders[0] = y1996;
     const ProfileOutcome outcome = Build(ProfileKind::Ministries);

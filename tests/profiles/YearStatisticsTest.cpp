@@ -229,7 +229,7 @@ TEST_F(YearStatisticsTest, FamilyFiguresFollowLastYearChildrenMinistriesAndFundA
         InsertRow(Parish(), QStringLiteral("Children"),
                   {{"FamilyID", familyId}, {"ID", childId}, {"Last Name", "Roe"}, {"First Name", "Al"}});
     CreateMinistryFile(folders.DataDir());
-    InsertRow(folders.DataDir() + QStringLiteral("/Ministry.Mdb"), QStringLiteral("Ministries"),
+    InsertRow(folders.DataDir() + QStringLiteral("/Ministry.mdb"), QStringLiteral("Ministries"),
               {{"ID", 5}, {"Name", "Choir"}});
     QueryRows(Parish(), QStringLiteral("UPDATE Funds SET Name = 'Building' WHERE Code = 'A'"));
 

@@ -160,7 +160,7 @@ protected:
         Fill(SacramentFile(), datastore::SchemaOf(DataFile::Sacrament), {});
         Fill(folders.DataDir() + QStringLiteral("/Applican.mdb"), datastore::SchemaOf(DataFile::Applicant),
              {});
-        Fill(folders.DataDir() + QStringLiteral("/Ministry.Mdb"), datastore::SchemaOf(DataFile::Ministry),
+        Fill(folders.DataDir() + QStringLiteral("/Ministry.mdb"), datastore::SchemaOf(DataFile::Ministry),
              {{QStringLiteral("Ministries"), 0}, {QStringLiteral("Members"), 20}});
         Fill(SystemFile(), datastore::SystemSchema(),
              {{QStringLiteral("Tax"), kFamilies}, {QStringLiteral("Profile"), 6}}, true);
@@ -201,7 +201,7 @@ protected:
             {&datastore::SchemaOf(DataFile::Parish), QStringLiteral("Parishio.mdb")},
             {&datastore::SchemaOf(DataFile::Sacrament), QStringLiteral("Sacramen.mdb")},
             {&datastore::SchemaOf(DataFile::Applicant), QStringLiteral("Applican.mdb")},
-            {&datastore::SchemaOf(DataFile::Ministry), QStringLiteral("Ministry.Mdb")},
+            {&datastore::SchemaOf(DataFile::Ministry), QStringLiteral("Ministry.mdb")},
         };
         if (!table.files.isEmpty()) {
             if (table.files.front().compare(QLatin1String("VestSys.mdb"), Qt::CaseInsensitive) == 0)

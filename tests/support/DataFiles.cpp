@@ -99,7 +99,7 @@ void CreateLookupFile(const QString &folder)
 
 void CreateMinistryFile(const QString &folder)
 {
-    CopyOfNewFile(folder, QStringLiteral("Ministry.Mdb"),
+    CopyOfNewFile(folder, QStringLiteral("Ministry.mdb"),
                   [](const datastore::DbCreator &creator, const QString &) { creator.CreateMinistryDb(); });
 }
 

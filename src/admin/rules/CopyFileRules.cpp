@@ -22,14 +22,11 @@ QString Slashed(const QString &text)
     return QString(text).replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-// The file name of one of the four files a path names (without regard to case), as the list spells it.
+// The documented name of the data file a path names (without regard to case); "" for any other file.
 QString CopyableName(const QString &path)
 {
-    const QString name = QFileInfo(Slashed(path)).fileName();
-    for (const QString &file : CopyableFiles())
-        if (file.compare(name, Qt::CaseInsensitive) == 0)
-            return file;
-    return {};
+    const auto file = datastore::DataFileNamed(path);
+    return file ? datastore::FileNameOf(*file) : QString();
 }
 
 QString Folder(const QString &folder)
@@ -46,8 +43,12 @@ QString ModeTag(CopyMode mode)
 
 const QStringList &CopyableFiles()
 {
-    static const QStringList files = {QStringLiteral("Applican.mdb"), QStringLiteral("Ministry.mdb"),
-                                      QStringLiteral("Parishio.mdb"), QStringLiteral("Sacramen.mdb")};
+    static const QStringList files = [] {
+        QStringList names;
+        for (const datastore::DataFile file : datastore::kDataFiles)
+            names << datastore::FileNameOf(file);
+        return names;
+    }();
     return files;
 }
 
@@ -55,8 +56,9 @@ QStringList CopyEntries(CopyMode mode, const QString &dataDir, const QString &ba
 {
     const QString folder = Folder(mode == CopyMode::Backup ? dataDir : backupFolder);
     QStringList entries;
+    // A file is listed under the name it has on disk, so the entry names the file that is there.
     for (const QString &file : CopyableFiles())
-        entries << folder + file;
+        entries << (folder.isEmpty() ? file : datastore::PathNoCase(QDir::cleanPath(folder), file));
     return entries;
 }
 
@@ -70,7 +72,18 @@ QString DestinationFor(CopyMode mode, const QString &entry, const QString &dataD
 {
     const QString folder = Folder(mode == CopyMode::Backup ? backupFolder : dataDir);
     // No folder yet: a bare name would land in whatever folder the program runs in.
-    return folder.isEmpty() ? QString() : folder + QFileInfo(Slashed(entry)).fileName();
+    if (folder.isEmpty())
+        return {};
+    const QString name = CopyableName(entry);
+    return folder + (name.isEmpty() ? QFileInfo(Slashed(entry)).fileName() : name);
+}
+
+QString SourceOnDisk(const QString &sourceText)
+{
+    const QFileInfo typed(Slashed(sourceText.trimmed()));
+    if (typed.fileName().isEmpty())
+        return {};
+    return datastore::FindFileNoCase(typed.absolutePath(), typed.fileName());
 }
 
 CopyMessage EmptySourceMessage(CopyMode mode)
@@ -129,7 +142,7 @@ CopyCheck CheckCopy(const QString &sourceText, const QString &destinationText)
         return {std::nullopt, noPath};
     QString destination = typed;
     if (typed.endsWith(QLatin1Char('/')) || QFileInfo(typed).isDir())
-        destination = Folder(typed) + QFileInfo(source).fileName();
+        destination = Folder(typed) + name;
     const QFileInfo target(destination);
     if (!QFileInfo(target.absolutePath()).isDir())
         return {std::nullopt, noPath};
@@ -139,7 +152,8 @@ CopyCheck CheckCopy(const QString &sourceText, const QString &destinationText)
                 {QStringLiteral("Destination File Name is illegal.") + kCR +
                      QStringLiteral("Use a different name."),
                  kCopyFileError}};
-    return {CopyPlan{source, destination}, {}};
+    const QString onDisk = SourceOnDisk(source);
+    return {CopyPlan{onDisk.isEmpty() ? source : onDisk, destination}, {}};
 }
 
 QString RestoreQuestion(const QString &dataFile, const QDateTime &dataChanged, const QDateTime &backupChanged)

@@ -17,18 +17,21 @@ enum class CopyMode { Backup, Restore };
 // "Backup" or "Restore", as messages name the mode.
 QString ModeTag(CopyMode mode);
 
-// The four data files offered (not Lookup.mdb nor the system database).
+// The five data files offered, under their documented names (not the system database, which is the program's
+// own).
 const QStringList &CopyableFiles();
 
-// The entries of the list: the data folder's files to save, or the backup folder's files to restore (the
-// bare names while no backup folder was chosen).
+// The entries of the list: the data folder's files to save, or the backup folder's files to restore, each
+// under the name it has on disk in whatever letter case (the bare names while no backup folder was chosen).
 QStringList CopyEntries(CopyMode mode, const QString &dataDir, const QString &backupFolder);
 // The destination box at opening: the backup folder & "/" to save to, the data folder & "/" to restore to.
 QString OpeningDestination(CopyMode mode, const QString &dataDir, const QString &backupFolder);
-// A chosen entry's destination: the other side's folder & "/" & its file name ("" while no backup folder
-// was chosen).
+// A chosen entry's destination: the other side's folder & "/" & its documented file name ("" while no
+// backup folder was chosen).
 QString DestinationFor(CopyMode mode, const QString &entry, const QString &dataDir,
                        const QString &backupFolder);
+// The file a typed or chosen source names, as it is spelt on disk ("" when there is none).
+QString SourceOnDisk(const QString &sourceText);
 
 // A message of the dialog: its text (lines joined by a carriage return), title and icon.
 struct CopyMessage
@@ -50,8 +53,9 @@ CopyMessage OpenFileMessage();
 bool MayRestore(int accessLevel);
 CopyMessage UnauthorizedMessage();
 
-// The copy decided by the source and destination texts: the full destination path (a folder takes the
-// source's file name), or the message that refuses it before anything is written.
+// The copy decided by the source and destination texts: the source as it is on disk and the full
+// destination path (a folder takes the file's documented name), or the message that refuses it before
+// anything is written.
 struct CopyPlan
 {
     QString source;

@@ -1,5 +1,6 @@
 #include "admin/rules/TableRules.h"
 
+#include "datastore/FileNames.h"
 #include "db/Currency.h"
 #include "db/EngineError.h"
 #include "db/SqlExtensions.h"
@@ -112,7 +113,7 @@ QStringList BulkFileItems()
 
 QString DataFilePath(int index, const QString &item, const QString &programDir, const QString &dataDir)
 {
-    return (index == kSystemFileIndex ? programDir : dataDir) + QLatin1Char('/') + item;
+    return datastore::PathNoCase(index == kSystemFileIndex ? programDir : dataDir, item);
 }
 
 QStringList BrowseTables(int fileIndex, int accessLevel)
