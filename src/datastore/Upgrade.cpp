@@ -430,6 +430,14 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
         host.boxes.Plain(e.Description());
         return UpgradeResult::Ended;
     }
+    // The ministry file is made too, so the first start leaves every data file in place: a report of
+    // ministries then never waits for a module its user may not open.
+    try {
+        if (FindFileNoCase(context.gDataDir, QString::fromLatin1(kMinistryDbFile)).isEmpty())
+            creator.CreateMinistryDb();
+    } catch (const db::EngineError &e) {
+        return EndWithError(host, e);
+    }
     return UpgradeResult::Completed;
 }
 

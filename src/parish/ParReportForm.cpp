@@ -1,5 +1,6 @@
 #include "parish/ParReportForm.h"
 
+#include "datastore/DbCreator.h"
 #include "datastore/FileNames.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
@@ -10,6 +11,7 @@
 #include "shared/DialogOpener.h"
 #include "shared/DialogParts.h"
 #include "shared/Letterhead.h"
+#include "shared/StateContext.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
@@ -354,13 +356,22 @@ QString ParReportForm::DataFile(parreport::DataFile file) const
     case parreport::DataFile::Parish:
         return m_pastDir + m_state.gParishDbFile;
     case parreport::DataFile::Ministry:
-        return m_pastDir + QStringLiteral("/Ministry.mdb");
+        return MinistryFile();
     case parreport::DataFile::System:
         return m_state.SystemDbPath();
     case parreport::DataFile::None:
         break;
     }
     return {};
+}
+
+QString ParReportForm::MinistryFile() const
+{
+    // A past year's folder may hold its own copy; the ministries are otherwise the data folder's.
+    const QString own = datastore::FindFileNoCase(m_pastDir, QString::fromLatin1(datastore::kMinistryDbFile));
+    return own.isEmpty()
+               ? datastore::FindFileNoCase(m_state.gDataDir, QString::fromLatin1(datastore::kMinistryDbFile))
+               : own;
 }
 
 void ParReportForm::Print()
@@ -388,13 +399,18 @@ bool ParReportForm::ReadyToPrint()
         m_list3->setFocus();
         return false;
     }
-    if (NeedsMinistryFile(m_reportIndex) &&
-        datastore::FindFileNoCase(m_pastDir, QStringLiteral("Ministry.mdb")).isEmpty()) {
-        services().boxes.Show(
-            QStringLiteral("This report needs the ministry file Ministry.mdb, which is not in ") + m_pastDir +
-                QStringLiteral(". Open the Ministries module once to create it."),
-            QStringLiteral("Missing file"), ui::MsgIcon::Information);
-        return false;
+    if (NeedsMinistryFile(m_reportIndex) && MinistryFile().isEmpty()) {
+        // The data folder's file is made when missing, as every window that reads it does.
+        try {
+            datastore::DbCreator(shared::ContextOf(m_state), &services().gauge).CreateMinistryDb();
+        } catch (const db::EngineError &error) {
+            services().boxes.Show(
+                QStringLiteral("This report needs the ministry file Ministry.mdb, which cannot "
+                               "be made in ") +
+                    m_state.gDataDir + QStringLiteral(": ") + error.Description(),
+                QStringLiteral("Missing file"), ui::MsgIcon::Information);
+            return false;
+        }
     }
     return true;
 }

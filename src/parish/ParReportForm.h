@@ -76,6 +76,8 @@ private:
     void OpenTagging();
     void OpenFormLetter();
     QString DataFile(parreport::DataFile file) const;
+    // The ministry file a report reads: the folder's own, else the data folder's ("" when neither exists).
+    QString MinistryFile() const;
 
     // Selection (ParReportSelection.cpp).
     void ChooseNameFormat(int index);

@@ -73,14 +73,13 @@ protected:
     int splashUnloads = 0;
 };
 
-TEST_F(UpgradeTest, EmptyDataFolderGetsTheFourFilesAndASecondRunChangesNothing)
+TEST_F(UpgradeTest, EmptyDataFolderGetsTheFiveFilesAndASecondRunChangesNothing)
 {
     EXPECT_EQ(Upgrade(), UpgradeResult::Completed);
     EXPECT_TRUE(boxes.Boxes().empty());
-    EXPECT_EQ(gauge.showCount, 4);
-    for (const char *file : {"Lookup.mdb", "Applican.mdb", "Sacramen.mdb", "Parishio.mdb"})
+    EXPECT_EQ(gauge.showCount, 5);
+    for (const char *file : {"Lookup.mdb", "Applican.mdb", "Sacramen.mdb", "Parishio.mdb", "Ministry.mdb"})
         EXPECT_TRUE(QFileInfo::exists(DataPath(file))) << file;
-    EXPECT_FALSE(QFileInfo::exists(DataPath("Ministry.Mdb")));
     EXPECT_TRUE(lookupDb.IsOpen());
 
     db::Database parish = Open("Parishio.mdb");
@@ -99,7 +98,7 @@ TEST_F(UpgradeTest, EmptyDataFolderGetsTheFourFilesAndASecondRunChangesNothing)
     const QString before = AllStructures();
     EXPECT_EQ(Upgrade(), UpgradeResult::Completed);
     EXPECT_EQ(AllStructures(), before);
-    EXPECT_EQ(gauge.showCount, 4);
+    EXPECT_EQ(gauge.showCount, 5);
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

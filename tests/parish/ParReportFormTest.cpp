@@ -244,17 +244,16 @@ TEST_F(ParReportFormTest, PrintNeedsAReportAndALabelStock)
     EXPECT_TRUE(dialog->isVisible());
 }
 
-TEST_F(ParReportFormTest, MinistryReportsWithoutTheMinistryFileKeepTheDialog)
+// A user who may not open the ministries module still gets the report: the missing file is made.
+TEST_F(ParReportFormTest, AMinistryReportMakesAMissingMinistryFile)
 {
     QFile::remove(Ministry());
-    QFile::remove(folders.DataDir() + QStringLiteral("/Ministry.mdb"));
     auto dialog = OpenDialog();
     Choose(dialog.get(), "Combo1", QStringLiteral("Parishioners with Ministries"));
-    services.boxes.Answer(ui::MsgAnswer::OK);
     PrintIt(*dialog);
-    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("Ministry.mdb")));
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->ReportIndex(), kWithMinistries);
+    EXPECT_TRUE(services.boxes.Boxes().empty());
+    EXPECT_TRUE(QFile::exists(Ministry()));
+    EXPECT_NE(dialog->Report1().LastResult(), nullptr);
 }
 
 TEST_F(ParReportFormTest, APrintErrorClosesTheDialog)
