@@ -11,6 +11,7 @@
 
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
+#include "ScratchUserFolders.h"
 
 #include "datastore/DbCreator.h"
 #include "db/SqlExtensions.h"
@@ -541,6 +542,7 @@ BENCHMARK(CompactListPreviewed)->Apply(Paths);
 
 int main(int argc, char **argv)
 {
+    const vestrel::bench::ScratchUserFolders userFolders;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -12,6 +12,7 @@
 
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
+#include "ScratchUserFolders.h"
 
 #include "datastore/SystemDbMaker.h"
 #include "db/DBEngine.h"
@@ -566,6 +567,7 @@ BENCHMARK(StatisticsGraphRender)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    const vestrel::bench::ScratchUserFolders userFolders;
     // The window needs an application, not a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

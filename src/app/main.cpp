@@ -7,6 +7,7 @@
 #include "ministries/MassReportsForm.h"
 #include "ministries/MinistryForm.h"
 #include "ministries/MinistryReportForm.h"
+#include "os/UserDataFolder.h"
 #include "parish/ParFormOpener.h"
 #include "parish/ParReportForm.h"
 #include "profiles/Profiles.h"
@@ -19,6 +20,7 @@
 #include "sacraments/rules/ReportTexts.h"
 #include "shell/AppMain.h"
 #include "startup/AppState.h"
+#include "startup/ChurchDefaults.h"
 #include "ui/Application.h"
 #include "ui/Services.h"
 
@@ -187,6 +189,8 @@ int main(int argc, char *argv[])
     app.SetMessageBoxes(&services.Boxes());
     vestrel::startup::AppState state;
     state.programDir = services.Get().programFolder.Path();
+    state.defaultDataDir =
+        vestrel::startup::DefaultDataFolder(state.programDir, vestrel::os::UserDataFolder());
 
     // Reports run to the default destination show in the preview window.
     vestrel::report::view::InstallPreviewWindow(

@@ -1,6 +1,6 @@
 #include "profiles/Profiles.h"
 
-#include "os/PictureFolder.h"
+#include "os/UserDataFolder.h"
 #include "profiles/Graph1Form.h"
 #include "shared/CUI.h"
 #include "shared/DialogParts.h"
@@ -64,7 +64,7 @@ Profiles::Profiles(const startup::AppState &state, const ui::Services &services,
     m_report.ProgramFolder = m_state.programDir;
     m_report.WindowTitle = QStringLiteral("Profiles Report");
     SetHelpContextID(1300);
-    m_pictureFolder = os::PictureFolder();
+    m_pictureFolder = os::UserDataFolder();
     MakeControls();
     MakeGraphControls();
     m_typed = new ui::TypedWork(this);

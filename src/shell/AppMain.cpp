@@ -4,6 +4,7 @@
 #include "datastore/Upgrade.h"
 #include "datastore/fixdata/FixData.h"
 #include "db/DBEngine.h"
+#include "os/Files.h"
 #include "shared/FileAssist.h"
 #include "shared/PickLists.h"
 #include "shared/StateContext.h"
@@ -63,6 +64,9 @@ bool AppMain::Main()
                         .arg(QFileInfo(m_state.SystemDbPath()).absoluteFilePath(),
                              missing.join(QStringLiteral(", "))));
     startup::ApplyChurchDefaults(m_state, row, m_services.clock.Today());
+    // The user's own data folder is made at the first start; a folder the church row names must exist.
+    if (!row.DataLocation)
+        static_cast<void>(os::MakeFolder(m_state.gDataDir));
     m_state.gLookupOn = shared::LookupSwitchSetting::Read(m_services.settings);
 
     m_window = std::make_unique<MDIForm1>(m_state, m_services);

@@ -165,6 +165,9 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
         &row->TaxNumber, &row->Year,       &row->Editor,    &row->Province, &row->Language};
     for (int i = 0; i < kBoxCount; ++i)
         Box(i)->setText(fields[static_cast<size_t>(i)]->value_or(QString()));
+    // No folder set: the box shows the one in use.
+    if (!row->DataLocation)
+        Box(DataLocation)->setText(m_state.gDataDir);
     // No working year yet (a first start): the current one, so the form can be accepted as it opens.
     if (Box(Year)->text().trimmed().isEmpty())
         Box(Year)->setText(QString::number(services.clock.Today().year()));
@@ -270,7 +273,8 @@ bool ChurchInfoForm::LeaveBox(int index)
         }
         break;
     case DataLocation: {
-        const startup::DataFolderCheck check = startup::CheckDataFolder(box->text(), m_state.programDir);
+        const startup::DataFolderCheck check =
+            startup::CheckDataFolder(box->text(), m_state.DataDirWhenUnset());
         box->setText(check.text);
         if (!check.ok) {
             services().boxes.Show(QStringLiteral("Invalid Directory."), QStringLiteral("Vestrel"),

@@ -13,6 +13,9 @@ struct AppState
 {
     // Folder of the executable: VestSys.mdb, Reports/, Church.bmp and Notepad.doc lie there.
     QString programDir;
+    // The data folder while the church row names none (DefaultDataFolder), chosen when the program starts;
+    // empty stands for the program folder.
+    QString defaultDataDir;
 
     // Church defaults from the System row.
     QString gChurchName;
@@ -53,6 +56,7 @@ struct AppState
     QString gApplicantDbFile = QStringLiteral("/Applican.mdb");
     QString gSacramentDbFile = QStringLiteral("/Sacramen.mdb");
 
+    QString DataDirWhenUnset() const { return defaultDataDir.isEmpty() ? programDir : defaultDataDir; }
     QString SystemDbPath() const { return programDir + QStringLiteral("/VestSys.mdb"); }
     QString ChurchPicturePath() const { return programDir + QStringLiteral("/Church.bmp"); }
     QString NotepadPath() const { return programDir + QStringLiteral("/Notepad.doc"); }

@@ -1,5 +1,7 @@
 #include "startup/ChurchDefaults.h"
 
+#include "datastore/FileNames.h"
+
 namespace vestrel::startup {
 
 QStringList MissingChurchFields(const SystemRowValues &row)
@@ -16,6 +18,11 @@ QStringList MissingChurchFields(const SystemRowValues &row)
     return missing;
 }
 
+QString DefaultDataFolder(const QString &programDir, const QString &userDataDir)
+{
+    return datastore::HoldsDataFiles(programDir) ? programDir : userDataDir;
+}
+
 void ApplyChurchDefaults(AppState &state, const SystemRowValues &row, const QDate &today)
 {
     state.gChurchName = row.chName.value_or(QString());
@@ -24,7 +31,7 @@ void ApplyChurchDefaults(AppState &state, const SystemRowValues &row, const QDat
     state.gChurchProv = row.ChProv.value_or(QString());
     state.gChurchZip = row.ChZip.value_or(QString());
     state.gTaxNumber = row.TaxNumber.value_or(QString());
-    state.gDataDir = row.DataLocation ? row.DataLocation->trimmed() : state.programDir;
+    state.gDataDir = row.DataLocation ? row.DataLocation->trimmed() : state.DataDirWhenUnset();
     state.gChurchReligion = row.ChReligion.value_or(QStringLiteral("Catholic"));
     state.gPastor = row.Pastor.value_or(QString());
     state.gChurchPhone = row.Telephone.value_or(QString());

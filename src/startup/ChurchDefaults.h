@@ -34,8 +34,13 @@ struct SystemRowValues
 // Field names of the church row that must hold text for the program to run; empty when all do.
 QStringList MissingChurchFields(const SystemRowValues &row);
 
-// Copies the church row into the state, with the defaults that stand in for Null fields.
-// An empty (not Null) field is taken as it is.
+// The data folder while the church row names none: the program folder when it holds a parish's data files
+// already, so that no parish moves by surprise; otherwise the user's own data folder, for a program folder (a
+// build tree that a clean build deletes, an installed program's folder) is no place for records.
+QString DefaultDataFolder(const QString &programDir, const QString &userDataDir);
+
+// Copies the church row into the state, with the defaults that stand in for Null fields (a Null data
+// location: state.DataDirWhenUnset()). An empty (not Null) field is taken as it is.
 void ApplyChurchDefaults(AppState &state, const SystemRowValues &row, const QDate &today);
 
 // The church's name and address as a fresh build supplies them (name, street, city, province, postal code),

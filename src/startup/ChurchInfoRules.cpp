@@ -17,10 +17,10 @@ bool IsValidWorkingYear(const QString &text)
     return year >= 1000 && year <= 3000;
 }
 
-DataFolderCheck CheckDataFolder(const QString &text, const QString &programDir)
+DataFolderCheck CheckDataFolder(const QString &text, const QString &whenUnset)
 {
     if (text.isEmpty())
-        return {true, programDir};
+        return {true, whenUnset};
     const QFileInfo info(text.trimmed());
     return {info.exists() && info.isDir(), text};
 }

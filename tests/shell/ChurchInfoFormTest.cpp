@@ -106,6 +106,25 @@ TEST_F(ProgramFolderTest, FirstRunOpensTheChurchInformationForm)
     EXPECT_TRUE(app.Window()->PictureMain()->isVisible());
 }
 
+// A first start with no data location and no parish in the program folder: every data file is made in the
+// user's own data folder and nothing in the program folder, and the church form shows the folder in use.
+TEST_F(ProgramFolderTest, FirstStartKeepsTheRecordsOutOfTheProgramFolder)
+{
+    const QString user = folders.Path(QStringLiteral("home/.local/share/Vestrel"));
+    state.defaultDataDir = startup::DefaultDataFolder(state.programDir, user);
+    const QStringList programFiles = QDir(folders.ProgramDir()).entryList(QDir::Files);
+    AppMain app(state, services.Get());
+    ASSERT_TRUE(app.Main());
+    EXPECT_EQ(state.gDataDir, user);
+    EXPECT_EQ(QDir(folders.ProgramDir()).entryList(QDir::Files), programFiles);
+    for (const char *file : {"Applican.mdb", "Lookup.mdb", "Ministry.mdb", "Parishio.mdb", "Sacramen.mdb"})
+        EXPECT_TRUE(QFile::exists(user + u'/' + QLatin1String(file))) << file;
+    ChurchInfoForm *form = FindChurchForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->findChild<QLineEdit *>(QStringLiteral("Text(5)"))->text(), user);
+    Press(form, QStringLiteral("Text(0)"), Qt::Key_Escape);
+}
+
 TEST_F(ProgramFolderTest, APastorOrRegisteredUsersSkipTheFirstRunForm)
 {
     SetSystemField(QStringLiteral("Pastor"), QStringLiteral("Fr. Paul"));

@@ -3,6 +3,9 @@
 
 #include "support/TempFolders.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace vestrel::startup;
@@ -68,6 +71,32 @@ TEST(ChurchDefaults, AnUnsetTaxProvinceFollowsTheChurchsProvince)
         ApplyChurchDefaults(state, row, QDate(2026, 3, 4));
         EXPECT_EQ(state.gStateOrProvince, c.used) << c.church->toStdString();
     }
+}
+
+// With no data location, the records go to the user's own data folder, unless the program folder already
+// holds a parish's files (any one of the five, in any letter case), which then stays in use.
+TEST(ChurchDefaults, DataFolderWhenNoneIsSet)
+{
+    vestrel::test::TempFolders folders;
+    const QString program = folders.ProgramDir();
+    const QString user = folders.Path(QStringLiteral("home/.local/share/Vestrel"));
+    QDir().mkpath(program);
+    vestrel::test::WriteFile(program + QStringLiteral("/VestSys.mdb"), "the system database");
+    vestrel::test::WriteFile(program + QStringLiteral("/Notes.mdb"), "no data file");
+    EXPECT_EQ(DefaultDataFolder(program, user), user);
+    for (const char *file : {"Parishio.mdb", "ministry.MDB", "LOOKUP.mdb"}) {
+        const QString path = program + u'/' + QLatin1String(file);
+        vestrel::test::WriteFile(path, "a data file");
+        EXPECT_EQ(DefaultDataFolder(program, user), program) << file;
+        QFile::remove(path);
+    }
+
+    AppState state;
+    state.programDir = program;
+    state.defaultDataDir = user;
+    ApplyChurchDefaults(state, RequiredOnly(), QDate(2026, 3, 4));
+    EXPECT_EQ(state.gDataDir, user);
+    EXPECT_EQ(CheckDataFolder(QString(), state.DataDirWhenUnset()).text, user);
 }
 
 TEST(ChurchDefaults, RequiredFieldsAreNamedWhenNull)

@@ -1,10 +1,10 @@
-#include "os/PictureFolder.h"
+#include "os/UserDataFolder.h"
 
 #include <QStandardPaths>
 
 namespace vestrel::os {
 
-QString PictureFolder()
+QString UserDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
