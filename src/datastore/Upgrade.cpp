@@ -233,11 +233,14 @@ void AddReferenceFields(const QString &table, const db::Database &database)
 namespace {
 
 // Makes one table of the schema in a data file of the data folder; an error shows its text in a plain box.
+// A file that has the table already is left alone without a word: the caller's own error then stands.
 bool MakeTableShowingErrors(const DataStoreContext &context, const DatabaseSpec &decl, const QString &table,
                             ui::MessageBoxes &boxes)
 {
     try {
         db::Database database = Open(context.DataPath(decl.fileName));
+        if (database.TableDefs().Contains(table))
+            return false;
         MakeTable(database, *decl.Table(table));
         database.Close();
         return true;

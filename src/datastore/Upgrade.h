@@ -46,11 +46,12 @@ enum class UpgradeResult {
                                              db::Database &gLookupDb);
 
 // Makes the table `Pledges` of the data folder's Parishio.mdb with its current layout and index `ParPledge`.
-// An error shows its text in a plain box; false then.
+// An error shows its text in a plain box; false then. False without a box when the file has the table: a
+// caller that came here for another missing table reports its own error.
 [[nodiscard]] bool CreatePledgesTable(const DataStoreContext &context, ui::MessageBoxes &boxes);
 
 // Makes the table `Stipend` of the data folder's Applican.mdb with its placeholder row. An error shows its
-// text in a plain box; false then.
+// text in a plain box; false then (without a box when the file has the table).
 [[nodiscard]] bool CreateStipendTable(const DataStoreContext &context, ui::MessageBoxes &boxes);
 
 // The times CreateParishRelations tries a statement while its table is locked.

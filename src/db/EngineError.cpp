@@ -1,5 +1,8 @@
 #include "db/EngineError.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace vestrel::db {
 
 QString EngineError::MessageFor(ErrorNumber number)
@@ -127,6 +130,20 @@ QString EngineError::MessageFor(ErrorNumber number)
         return QStringLiteral("Data type mismatch in criteria expression.");
     }
     return QString();
+}
+
+EngineError EngineError::DamagedFile(const QString &path)
+{
+    return EngineError(
+        ErrorNumber::UnrecognizedFormat,
+        QStringLiteral("%1 is damaged or is not a Vestrel data file (%2). Repair it with File > "
+                       "Repair Database, or restore it from a backup.")
+            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
+}
+
+QString EngineError::NoTableText(const QString &path, const QString &table)
+{
+    return QStringLiteral("%1 has no table %2.").arg(QFileInfo(path).fileName(), table);
 }
 
 EngineError::EngineError(ErrorNumber number) : EngineError(number, MessageFor(number)) {}

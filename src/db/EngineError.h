@@ -27,6 +27,12 @@ public:
     // The engine's standard message for an error number.
     static QString MessageFor(ErrorNumber number);
 
+    // A file that is damaged or is no data file of ours (3343): the message names the file and says what can
+    // be done about it.
+    static EngineError DamagedFile(const QString &path);
+    // A table a data file lacks, in plain words: "Parishio.mdb has no table Funds.".
+    static QString NoTableText(const QString &path, const QString &table);
+
 private:
     ErrorNumber m_number;
     QString m_message;

@@ -795,8 +795,7 @@ QString QueryText(const Connection &connection, const QString &source, const QSt
         return stored->sql;
     if (StartsWithWord(source, "SELECT") || StartsWithWord(source, "PARAMETERS"))
         return source;
-    throw EngineError(ErrorNumber::TableOrQueryNotFound,
-                      QStringLiteral("The engine can't find the input table or query '%1'.").arg(source));
+    throw EngineError(ErrorNumber::TableOrQueryNotFound, connection.MissingTableText(source));
 }
 
 // A query: updatable when it reads one table's own fields, its rows then known by row id.

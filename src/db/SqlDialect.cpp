@@ -341,7 +341,7 @@ private:
         if (it != m_scopes.end())
             return *it->second;
         if (!m_schema.HasTable(table))
-            throw EngineError(ErrorNumber::TableOrQueryNotFound);
+            throw EngineError(ErrorNumber::TableOrQueryNotFound, m_schema.MissingTableText(table));
         auto scope = std::make_unique<TableScope>();
         scope->schema = &m_schema;
         scope->name = table;
@@ -1091,6 +1091,11 @@ std::unordered_map<QString, TranslatedSql> &Cache()
 QString SchemaLookup::TableSql(const QString &table) const
 {
     return QuoteName(table);
+}
+
+QString SchemaLookup::MissingTableText(const QString &) const
+{
+    return EngineError::MessageFor(ErrorNumber::TableOrQueryNotFound);
 }
 
 const TranslatedSql &TranslateSql(const QString &text, const SchemaLookup &schema)

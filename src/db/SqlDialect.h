@@ -30,6 +30,8 @@ public:
     // The table as the SQL text names it: quoted, and qualified by its schema where the engine attaches
     // files.
     virtual QString TableSql(const QString &table) const;
+    // The message for a table the SQL names that the schema lacks.
+    virtual QString MissingTableText(const QString &table) const;
 };
 
 enum class StatementKind { Select, Delete, Update };

@@ -171,18 +171,17 @@ TEST_F(UpgradeTest, RelationsWaitForALockedFileButNotForever)
     sqlite3_close(other);
 }
 
-// The builders of single tables report their own errors in a plain box and leave the caller to go on.
+// The builders of single tables report their own errors in a plain box and leave the caller to go on; a
+// table that is there already is left alone without a word.
 TEST_F(UpgradeTest, SingleTableBuildersShowTheirErrorsPlainly)
 {
     DbCreator(context).CreateParishDb(); // `Pledges` is there already
-    boxes.Answer(ui::MsgAnswer::OK).Answer(ui::MsgAnswer::OK);
+    boxes.Answer(ui::MsgAnswer::OK);
     EXPECT_FALSE(CreatePledgesTable(context, boxes));
+    EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_FALSE(CreateStipendTable(context, boxes)); // no applicant file
-    ASSERT_EQ(boxes.Boxes().size(), 2u);
-    for (const auto &box : boxes.Boxes()) {
-        EXPECT_FALSE(box.text.isEmpty());
-        EXPECT_EQ(box.icon, ui::MsgIcon::None);
-    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Last().icon, ui::MsgIcon::None);
     EXPECT_TRUE(boxes.Last().text.contains("Applican.mdb"));
     EXPECT_FALSE(QFileInfo::exists(DataPath("Applican.mdb")));
 }
@@ -416,6 +415,21 @@ TEST_F(UpgradeTest, ALookupFileThatCannotBeOpenedIsSaidAndTheUpgradeGoesOn)
     EXPECT_TRUE(boxes.Last().text.contains("not a Vestrel data file")) << boxes.Last().text.toStdString();
     EXPECT_FALSE(lookupDb.IsOpen());
     EXPECT_TRUE(QFileInfo::exists(DataPath("Parishio.mdb"))) << "the steps after the lookup file ran";
+}
+
+// A parish file without its funds: the upgrade names the missing table, and the family form's attempt to
+// make a missing `Pledges` (it came for the funds) says nothing of its own.
+TEST_F(UpgradeTest, AMissingTableIsNamedAndNotTakenForAMissingPledgesTable)
+{
+    MakeOlderFile(ParishSchema(), [](DatabaseSpec &s) {
+        std::erase_if(s.tables, [](const TableSpec &t) { return t.name == "Funds"; });
+    });
+    boxes.Answer(ui::MsgAnswer::OK);
+    EXPECT_EQ(Upgrade(), UpgradeResult::Ended);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Last().text, "Parishio.mdb has no table Funds.");
+    EXPECT_FALSE(CreatePledgesTable(context, boxes));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 
 TEST_F(UpgradeTest, AnErrorInAFileStepEndsTheUpgradeWithItsText)

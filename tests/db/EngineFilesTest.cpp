@@ -49,6 +49,70 @@ TEST_F(EngineTest, OpenAndCreateRefuseWhatTheyCannotDo)
     EXPECT_EQ(ErrorOf([&] { ws.OpenDatabase(text.fileName()); }), 3343);
 }
 
+// A damaged or cut-off file is called damaged, with the cure to try, never "opened exclusively by another
+// user"; whatever a data file lacks of its tables is named in plain words.
+TEST_F(EngineTest, DamagedFilesAndMissingTablesAreSaidPlainly)
+{
+    const db::Workspace ws = DBEngine::Workspaces(0);
+    ws.BeginTrans();
+    for (int id = 1; id <= 3000; ++id)
+        AddFamily(id, QStringLiteral("Family %1").arg(id), QStringLiteral("%1").arg(id, 6));
+    ws.CommitTrans();
+    db.Close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    ASSERT_GT(whole.size(), 60000);
+
+    struct Case
+    {
+        const char *name;
+        std::function<QByteArray(QByteArray)> damage;
+    };
+    const Case cases[] = {
+        {"cut to a third", [](QByteArray bytes) { return bytes.left(bytes.size() / 3); }},
+        {"a header that is no database's",
+         [](QByteArray bytes) { return bytes.replace(0, 16, "Vestrel notes..."); }},
+        {"its list of tables overwritten",
+         [](QByteArray bytes) { return bytes.replace(100, 3000, QByteArray(3000, 'Z')); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, c.damage(whole));
+        QString message;
+        try {
+            const db::Database damaged = ws.OpenDatabase(path);
+            damaged.Execute(QStringLiteral("UPDATE Parishioners SET [First Name] = 'A'"));
+        } catch (const db::EngineError &error) {
+            EXPECT_EQ(error.Number(), 3343);
+            message = error.Description();
+        }
+        EXPECT_TRUE(
+            message.startsWith(QStringLiteral("Parishio.mdb is damaged or is not a Vestrel data file")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("File > Repair Database"))) << message.toStdString();
+    }
+
+    WriteFile(path, whole);
+    db = ws.OpenDatabase(path);
+    WriteRaw("DROP TABLE Weekly");
+    const auto textOf = [](const std::function<void()> &code) {
+        try {
+            code();
+        } catch (const db::EngineError &error) {
+            return (QString::number(error.Number()) + u' ' + error.Description()).toStdString();
+        }
+        return std::string();
+    };
+    EXPECT_EQ(textOf([&] { db.OpenRecordset(QStringLiteral("Weekly")); }),
+              "3078 Parishio.mdb has no table Weekly.");
+    EXPECT_EQ(textOf([&] { db.OpenRecordset(QStringLiteral("Funds")); }),
+              "3078 Parishio.mdb has no table Funds.");
+    EXPECT_EQ(textOf([&] { db.OpenRecordset(QStringLiteral("SELECT Code FROM Funds")); }),
+              "3078 Parishio.mdb has no table Funds.");
+}
+
 TEST_F(EngineTest, ReadOnlyAndExclusiveHandlesKeepTheirPromises)
 {
     AddFamily(1, QStringLiteral("Smith"));

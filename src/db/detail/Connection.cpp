@@ -117,9 +117,27 @@ void PassOverFunction(sqlite3_context *context, int, sqlite3_value **)
 
 EngineError NotOurFile(const QString &path)
 {
-    return EngineError(ErrorNumber::UnrecognizedFormat,
-                       EngineError::MessageFor(ErrorNumber::UnrecognizedFormat) + QStringLiteral(" (") +
-                           path + u')');
+    return EngineError::DamagedFile(path);
+}
+
+// A damaged page or header, as SQLite says it ("database disk image is malformed", "file is not a database").
+bool IsDamage(int rc)
+{
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+// The table SQLite names in "no such table: f1.Funds", with the schema it was qualified by ("" for none);
+// empty when the message is another.
+std::pair<QString, QString> MissingTable(const QString &message)
+{
+    const QString lead = QStringLiteral("no such table: ");
+    if (!message.startsWith(lead))
+        return {};
+    const QString name = message.mid(lead.size());
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot > 0)
+        return {name.left(dot), name.mid(dot + 1)};
+    return {QString(), name};
 }
 
 template <class T> std::vector<const T *> SortedByName(const QHash<QString, T> &items)
@@ -240,7 +258,7 @@ QString Session::Attach(const QString &realPath, bool create)
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     if ((rc & 0xff) == SQLITE_ERROR && message.startsWith(QLatin1String("too many attached")))
         return QString();
-    if ((rc & 0xff) == SQLITE_NOTADB)
+    if (IsDamage(rc))
         throw NotOurFile(realPath);
     if ((rc & 0xff) == SQLITE_CANTOPEN && !QFileInfo::exists(realPath))
         throw EngineError(create ? ErrorNumber::InvalidPath : ErrorNumber::CouldNotFindFile);
@@ -382,8 +400,9 @@ void Connection::Setup()
         if (sqlite3_get_autocommit(db))
             ExecOrThrow(
                 db, QStringLiteral("PRAGMA %1journal_mode=DELETE; PRAGMA %1synchronous=FULL;").arg(m_prefix));
-    } catch (const EngineError &) {
-        if (sqlite3_errcode(db) == SQLITE_NOTADB)
+    } catch (const EngineError &e) {
+        // A damaged file is no file in use elsewhere: it is named, with the cure.
+        if (e.Is(ErrorNumber::UnrecognizedFormat))
             throw NotOurFile(m_path);
         throw EngineError(ErrorNumber::CannotOpenFile);
     }
@@ -466,7 +485,21 @@ void Connection::Exec(const QString &sql)
 
 void Connection::Fail(int rc) const
 {
+    if (IsDamage(rc))
+        throw NotOurFile(m_path);
+    // A table the file's definitions name but SQLite lacks (dropped by another program): said in plain words.
+    const auto [schema, table] = MissingTable(QString::fromUtf8(sqlite3_errmsg(Handle())));
+    if (!table.isEmpty())
+        throw EngineError(ErrorNumber::TableOrQueryNotFound,
+                          schema.isEmpty() || schema == m_schema
+                              ? EngineError::NoTableText(m_path, table)
+                              : EngineError::MessageFor(ErrorNumber::TableOrQueryNotFound));
     ThrowSqliteError(Handle(), rc);
+}
+
+QString Connection::MissingTableText(const QString &table) const
+{
+    return EngineError::NoTableText(m_path, table);
 }
 
 void Connection::Touch()

@@ -195,6 +195,7 @@ public:
     QStringList Columns(const QString &table) const override;
     QString SchemaKey() const override;
     QString TableSql(const QString &table) const override { return Qualified(table); }
+    QString MissingTableText(const QString &table) const override;
 
     // Ends the workspace transaction on the files it joined: one COMMIT (or ROLLBACK) per shared connection.
     // A failed commit rolls every file back and throws.
