@@ -1,10 +1,12 @@
 #include "admin/CopyFile.h"
 
 #include "datastore/FileNames.h"
+#include "datastore/Upgrade.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "shared/DialogParts.h"
 #include "shared/FileAssist.h"
+#include "shared/StateContext.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
@@ -299,9 +301,22 @@ void CopyFile::Save()
             ShowMessage({error.Description(), QStringLiteral("Copy File Error"), ui::MsgIcon::Stop});
         return;
     }
+    if (m_mode == CopyMode::Restore)
+        BringUpToDate();
     busy.Restore();
     services().boxes.Show(report, QStringLiteral("Copy File"), ui::MsgIcon::Information);
     Unload(QDialog::Accepted);
+}
+
+void CopyFile::BringUpToDate()
+{
+    // A backup of an older layout is brought up to the current one at once, as the next start would do.
+    const datastore::UpgradeHost host{services().boxes, &services().gauge, {}, {}};
+    try {
+        static_cast<void>(datastore::UpgradeDatabases(shared::ContextOf(m_state), host, m_state.gLookupDb));
+    } catch (const db::EngineError &error) {
+        services().boxes.Plain(error.Description());
+    }
 }
 
 void OpenCopyFile(startup::AppState &state, const ui::Services &services, CopyMode mode, QWidget *parent)

@@ -41,6 +41,7 @@ private:
     // Waits for the backup side's folder, asking again while the user answers OK; Cancel goes on.
     void AwaitBackupFolder(const QString &folder);
     void ShowMessage(const CopyMessage &message);
+    void BringUpToDate();
 
     startup::AppState &m_state;
     CopyMode m_mode;

@@ -3,6 +3,7 @@
 #include "datastore/DataStoreContext.h"
 #include "datastore/DbCreator.h"
 #include "datastore/FileNames.h"
+#include "datastore/LayoutCheck.h"
 
 #include "db/DBEngine.h"
 #include "os/Files.h"
@@ -73,9 +74,25 @@ QString TargetOnDisk(const QString &target)
     return existing.isEmpty() ? target : existing;
 }
 
+// The tables whose rows a copy must hold as its source does: those its file name declares, but for a table
+// that an older layout lacks and the start-up upgrade adds.
+QStringList TablesToCount(const QString &copy, const QString &fileName)
+{
+    QStringList tables = DeclaredTables(fileName);
+    const auto file = DataFileNamed(fileName);
+    if (!file)
+        return tables;
+    const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(copy, false, true);
+    const auto present = database.TableDefs();
+    tables.removeIf(
+        [&](const QString &table) { return !present.Contains(table) && AddedByUpgrade(*file, table); });
+    return tables;
+}
+
 } // namespace
 
-QString PrepareVerifiedCopy(const QString &source, const QString &target)
+QString PrepareVerifiedCopy(const QString &source, const QString &target,
+                            const std::function<void(const QString &)> &checkCopy)
 {
     const QString partial = TargetOnDisk(target) + QStringLiteral(".partial");
     if (QFileInfo::exists(partial) && !QFile::remove(partial))
@@ -83,7 +100,9 @@ QString PrepareVerifiedCopy(const QString &source, const QString &target)
                               QStringLiteral("%1 cannot be removed.").arg(QDir::toNativeSeparators(partial)));
     try {
         db::DBEngine::CompactDatabase(source, partial);
-        const QStringList tables = DeclaredTables(QFileInfo(target).fileName());
+        if (checkCopy)
+            checkCopy(partial);
+        const QStringList tables = TablesToCount(partial, QFileInfo(target).fileName());
         const std::vector<qint64> copied = db::DBEngine::CheckDatabase(partial, tables);
         const std::vector<qint64> original = db::DBEngine::CountRows(source, tables);
         for (qsizetype i = 0; i < tables.size(); ++i)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vestrel::datastore {
 
 // The file to repair and the temporary file its compacted copy is written to, beside it.
@@ -36,7 +38,9 @@ void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld = null
 void CopyVerified(const QString &source, const QString &target);
 // The two halves of CopyVerified, for a caller with work between them: the checked partial file's path;
 // then its rename over the target (the partial file is removed when that fails).
-QString PrepareVerifiedCopy(const QString &source, const QString &target);
+// `checkCopy` (when given) looks at the compacted copy first and throws to refuse it.
+QString PrepareVerifiedCopy(const QString &source, const QString &target,
+                            const std::function<void(const QString &)> &checkCopy = {});
 void PlaceVerifiedCopy(const QString &partial, const QString &target);
 
 // The tables a data file of this name holds (its name matched without regard to case); empty for a name

@@ -4,6 +4,8 @@
 #include "admin/rules/CopyFileRules.h"
 #include "admin/rules/TableRules.h"
 #include "admin/rules/YearendRules.h"
+#include "datastore/DbCreator.h"
+#include "datastore/SystemDbMaker.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
@@ -95,6 +97,10 @@ protected:
         services.Settings().Write("BackupFolder", Usb());
         state.gDataDir = folders.DataDir();
         state.gAccessLevel = 0;
+        // A restore brings the files up to date as a start does, the system database among them.
+        QDir().mkpath(folders.ProgramDir());
+        datastore::MakeSystemDatabase(folders.ProgramDir(), {});
+        state.programDir = folders.ProgramDir();
     }
 
     QString Usb() const { return folders.Path("usb"); }
@@ -156,6 +162,80 @@ TEST_F(CopyFileTest, RestoreRefusesWhatIsNotAWholeFileOfThatName)
         EXPECT_FALSE(QFileInfo::exists(Data("Parishio.mdb.partial")));
         EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
     }
+}
+
+// A backup under the parish file's name that the program cannot read is refused before anything is
+// replaced, naming what does not fit; one of an older release's layout is restored and brought up to date.
+TEST_F(CopyFileTest, RestoreComparesTheBackupsTablesAndFieldsWithTheProgramsOwn)
+{
+    const auto backupOf = [this](const std::function<void(datastore::DatabaseSpec &)> &change) {
+        datastore::DatabaseSpec older = datastore::ParishSchema();
+        change(older);
+        const QString made = folders.Path("made");
+        QDir(made).removeRecursively();
+        QDir().mkpath(made);
+        datastore::BuildDatabaseFile(older, made, {});
+        QFile::remove(Usb() + "/Parishio.mdb");
+        ASSERT_TRUE(QFile::rename(made + "/Parishio.mdb", Usb() + "/Parishio.mdb"));
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void(datastore::DatabaseSpec &)> change;
+        QString refusal;
+    };
+    const QString refused = "The backup of Parishio.mdb does not fit this program: %1. Nothing was restored.";
+    const Case cases[] = {
+        {"no envelope",
+         [](datastore::DatabaseSpec &s) {
+             datastore::TableSpec &families = *s.Table("Parishioners");
+             std::erase_if(families.fields,
+                           [](const datastore::FieldSpec &f) { return f.name == "Envelope"; });
+             std::erase_if(families.indexes,
+                           [](const datastore::IndexSpec &i) { return i.name == "ParEnvel"; });
+             for (datastore::SeedRow &row : families.rows)
+                 std::erase_if(row, [](const auto &value) { return value.first == "Envelope"; });
+         },
+         refused.arg("the table Parishioners has no field Envelope")},
+        {"no funds",
+         [](datastore::DatabaseSpec &s) {
+             std::erase_if(s.tables, [](const datastore::TableSpec &t) { return t.name == "Funds"; });
+         },
+         refused.arg("it has no table Funds")},
+        {"an amount kept as text",
+         [](datastore::DatabaseSpec &s) {
+             for (datastore::FieldSpec &f : s.Table("Donations")->fields)
+                 if (f.name == "Amount")
+                     f = {"Amount", db::FieldType::Text, 20};
+         },
+         refused.arg("the field Amount of the table Donations holds another kind of value")},
+    };
+    const QByteArray original = Bytes(Data("Parishio.mdb"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        backupOf(c.change);
+        QString message;
+        try {
+            RestoreFile(Restore(), services.clock.Now());
+        } catch (const db::EngineError &error) {
+            message = error.Description();
+        }
+        EXPECT_EQ(message, c.refusal);
+        EXPECT_EQ(Bytes(Data("Parishio.mdb")), original);
+        EXPECT_FALSE(QFileInfo::exists(Data("Parishio.mdb.partial")));
+        EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
+    }
+
+    // Families without a tag or year, no pledges table and no relations: the upgrade's business.
+    backupOf([](datastore::DatabaseSpec &s) {
+        std::erase_if(s.Table("Parishioners")->fields,
+                      [](const datastore::FieldSpec &f) { return f.name == "UserTag" || f.name == "Year"; });
+        std::erase_if(s.tables, [](const datastore::TableSpec &t) { return t.name == "Pledges"; });
+        s.relations.clear();
+    });
+    test::InsertRow(Usb() + "/Parishio.mdb", "Parishioners", {{"ID", 5}, {"Last Name", QString("Older")}});
+    EXPECT_FALSE(RestoreFile(Restore(), services.clock.Now()).isEmpty());
+    EXPECT_EQ(Families(Data("Parishio.mdb")), (Rows{{0, "Collections"}, {5, "Older"}}));
 }
 
 TEST_F(CopyFileTest, DialogSavesTheChosenFileAndReports)

@@ -4,6 +4,7 @@
 
 #include "admin/CopyFile.h"
 #include "admin/MenuWiring.h"
+#include "datastore/SystemDbMaker.h"
 
 #include "shared/PasswordHash.h"
 #include "shell/FakeUsers.h"
@@ -36,6 +37,9 @@ protected:
         services.Settings().Write("BackupFolder", Usb());
         state.gDataDir = folders.DataDir();
         state.programDir = folders.ProgramDir();
+        // A restore brings the files up to date as a start does, the system database among them.
+        QDir().mkpath(folders.ProgramDir());
+        datastore::MakeSystemDatabase(folders.ProgramDir(), {});
         window = std::make_unique<shell::MDIForm1>(state, services.Get());
         admin::WireAdministration(*window, [] { return true; });
         window->show();

@@ -1,5 +1,6 @@
 #include "DataStoreFixture.h"
 
+#include "datastore/LayoutCheck.h"
 #include "datastore/SchemaNames.h"
 #include "datastore/SystemDbMaker.h"
 #include "datastore/Upgrade.h"
@@ -307,6 +308,8 @@ TEST_F(UpgradeTest, OlderApplicantTablesAreBroughtToTheCurrentLayout)
         table("Mass").fields = test::FieldsWithout(table("Mass"), {"Stipend ID"});
         s.tables.pop_back(); // no Stipend
     });
+    // A layout the upgrade handles is one a restore accepts.
+    EXPECT_EQ(LayoutMismatch(Open("Applican.mdb"), DataFile::Applicant), std::nullopt);
     {
         db::Database applicant = Open("Applican.mdb");
         AddRow(applicant, "Marriage",
@@ -353,6 +356,7 @@ TEST_F(UpgradeTest, OlderRegisterFileGetsReferencesInBothFiles)
         table("First Eucharist").fields =
             test::FieldsWithout(table("First Eucharist"), {"Birth Date", "Birth Place"});
     });
+    EXPECT_EQ(LayoutMismatch(Open("Sacramen.mdb"), DataFile::Sacrament), std::nullopt);
     // An applicant file of the current layout already has its references.
     DbCreator(context).CreateApplicantDb();
     const QString applicantBefore = Structure(Open("Applican.mdb"));
@@ -395,6 +399,7 @@ TEST_F(UpgradeTest, LookupFileWithoutChurchesGetsTheTableOnce)
         s.tables.pop_back();
         s.queries.pop_back();
     });
+    EXPECT_EQ(LayoutMismatch(Open("Lookup.mdb"), DataFile::Lookup), std::nullopt);
     ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
     ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
     db::Recordset church = lookupDb.OpenRecordset("Churches");

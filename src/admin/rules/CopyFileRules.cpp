@@ -1,6 +1,7 @@
 #include "admin/rules/CopyFileRules.h"
 
 #include "datastore/FileNames.h"
+#include "datastore/LayoutCheck.h"
 #include "datastore/Repair.h"
 
 #include "db/DBEngine.h"
@@ -32,6 +33,25 @@ QString CopyableName(const QString &path)
 QString Folder(const QString &folder)
 {
     return folder.isEmpty() ? QString() : QDir::cleanPath(Slashed(folder)) + QLatin1Char('/');
+}
+
+// Refuses a backup whose tables or fields are not those the program reads in that file (an older layout that
+// the start-up upgrade brings up to date passes).
+void CheckRestoredLayout(const QString &copy, const QString &fileName)
+{
+    const auto file = datastore::DataFileNamed(fileName);
+    if (!file)
+        return;
+    std::optional<QString> mismatch;
+    {
+        const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(copy, false, true);
+        mismatch = datastore::LayoutMismatch(database, *file);
+    }
+    if (mismatch)
+        throw db::EngineError(db::ErrorNumber::UnrecognizedFormat,
+                              QStringLiteral("The backup of %1 does not fit this program: %2. Nothing was "
+                                             "restored.")
+                                  .arg(datastore::FileNameOf(*file), *mismatch));
 }
 
 } // namespace
@@ -171,9 +191,13 @@ void BackupFile(const CopyPlan &plan)
 
 QString RestoreFile(const CopyPlan &plan, const QDateTime &now)
 {
-    // The backup must prove to be a whole file of this name before anything else happens.
-    const QString partial = datastore::PrepareVerifiedCopy(plan.source, plan.destination);
     const QFileInfo target(plan.destination);
+    // The backup must prove to be a whole file of this name, laid out as the program reads that file, before
+    // anything else happens.
+    const QString partial =
+        datastore::PrepareVerifiedCopy(plan.source, plan.destination, [&](const QString &copy) {
+            CheckRestoredLayout(copy, target.fileName());
+        });
     const QString before = target.absolutePath() + QStringLiteral("/Before Restore ") +
                            now.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
     const QString current = datastore::FindFileNoCase(target.absolutePath(), target.fileName());
