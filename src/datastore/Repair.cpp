@@ -1,5 +1,6 @@
 #include "datastore/Repair.h"
 
+#include "datastore/CopyLeftovers.h"
 #include "datastore/DataStoreContext.h"
 #include "datastore/DbCreator.h"
 #include "datastore/FileNames.h"
@@ -94,7 +95,7 @@ QStringList TablesToCount(const QString &copy, const QString &fileName)
 QString PrepareVerifiedCopy(const QString &source, const QString &target,
                             const std::function<void(const QString &)> &checkCopy)
 {
-    const QString partial = TargetOnDisk(target) + QStringLiteral(".partial");
+    const QString partial = TargetOnDisk(target) + kPartialSuffix;
     if (QFileInfo::exists(partial) && !QFile::remove(partial))
         throw db::EngineError(db::ErrorNumber::CannotOpenFile,
                               QStringLiteral("%1 cannot be removed.").arg(QDir::toNativeSeparators(partial)));

@@ -1,5 +1,6 @@
 #include "datastore/Upgrade.h"
 
+#include "datastore/CopyLeftovers.h"
 #include "datastore/DbCreator.h"
 #include "datastore/SchemaNames.h"
 
@@ -414,6 +415,8 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
                                db::Database &gLookupDb)
 {
     const DbCreator creator(context, host.gauge);
+    // A restore or year end cut short by a kill or a power cut leaves partial copies: they are no records.
+    RemoveCopyLeftovers(context.gDataDir);
     UpgradeSystemDb(context);
     if (const std::optional<UpgradeResult> ended = UpgradeLookupFile(context, host, creator, gLookupDb))
         return *ended;

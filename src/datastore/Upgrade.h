@@ -36,9 +36,10 @@ enum class UpgradeResult {
 // Brings the system database and the lookup, applicant, sacrament and parish files of the data folder up to
 // the current layout, creating any of the five data files that is missing (the ministry file is made when
 // missing and not otherwise looked at). Every change is guarded by a test of the file's structure, so files
-// that are already current pass through unchanged and a second run changes nothing. Errors are shown through
-// host.boxes as each step's rules say; only an error of the system-database step (a missing or unwritable
-// VestSys.mdb) is thrown to the caller as db::EngineError.
+// that are already current pass through unchanged and a second run changes nothing. First it removes what a
+// copy cut short left in the data folder (RemoveCopyLeftovers). Errors are shown through host.boxes as each
+// step's rules say; only an error of the system-database step (a missing or unwritable VestSys.mdb) is thrown
+// to the caller as db::EngineError.
 //
 // gLookupDb: receives the connection to Lookup.mdb, which stays open after the upgrade (a connection held
 // from an earlier run is closed first).

@@ -4,6 +4,7 @@
 #include "admin/rules/CopyFileRules.h"
 #include "admin/rules/TableRules.h"
 #include "admin/rules/YearendRules.h"
+#include "datastore/CopyLeftovers.h"
 #include "datastore/DbCreator.h"
 #include "datastore/SystemDbMaker.h"
 
@@ -238,12 +239,52 @@ TEST_F(CopyFileTest, RestoreComparesTheBackupsTablesAndFieldsWithTheProgramsOwn)
     EXPECT_EQ(Families(Data("Parishio.mdb")), (Rows{{0, "Collections"}, {5, "Older"}}));
 }
 
+// A restore cut short leaves no folder that promises a saved copy it does not hold; whatever it left is
+// removed by the next restore, year end or start.
+TEST_F(CopyFileTest, LeftoversOfCopiesCutShortAreRemoved)
+{
+    const QString before = folders.DataDir() + "/Before Restore 2026-01-02 10.00.00";
+    const QString past = folders.DataDir() + "/2025";
+    const auto leave = [&] {
+        QDir().mkpath(before + datastore::kPartialSuffix);
+        test::WriteFile(before + datastore::kPartialSuffix + "/Parishio.mdb.partial", "half a file");
+        test::WriteFile(Data("Parishio.mdb.partial"), "half a file");
+        test::WriteFile(Data("SACRAMEN.MDB.partial-journal"), "a journal");
+        QDir().mkpath(past);
+        test::WriteFile(past + "/Parishio.mdb.partial", "half a file");
+        test::WriteFile(past + "/Notes.txt", "the secretary's own");
+    };
+    const auto leftovers = [&] {
+        QStringList found;
+        for (const QString &folder : {folders.DataDir(), past})
+            found << QDir(folder).entryList({"*.partial*"}, QDir::Files | QDir::Dirs);
+        return found;
+    };
+    leave();
+    BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
+    RestoreFile(Restore(), services.clock.Now());
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(past + "/Notes.txt"));
+
+    leave();
+    YearendSteps steps;
+    steps.directory = past;
+    YearendReport report;
+    CopyPastYearFiles(steps, {folders.DataDir(), "2025", "", services.clock.Now()}, report);
+    EXPECT_EQ(leftovers(), QStringList());
+
+    leave();
+    datastore::RemoveCopyLeftovers(folders.DataDir()); // as the start-up upgrade does first
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(past + "/Notes.txt"));
+}
+
 TEST_F(CopyFileTest, DialogSavesTheChosenFileAndReports)
 {
     services.modal.Drive<CopyFile>([usb = Usb()](CopyFile &dialog) {
         auto *combo = dialog.findChild<QComboBox *>("Combo1");
         EXPECT_EQ(dialog.findChild<QLineEdit *>("FileTarget")->text(), usb + "/");
-        combo->setCurrentIndex(2);
+        combo->setCurrentIndex(3);
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         EXPECT_TRUE(dialog.findChild<QLineEdit *>("FileTarget")->text().endsWith("/usb/Parishio.mdb"));
         test::Click(&dialog, "SaveButton");
@@ -462,11 +503,17 @@ TEST_P(RestoreKillTest, AKillLeavesTheDataFileWholeAsItWasOrAsTheBackup)
         const Rows rows = Families(plan.destination);
         EXPECT_TRUE(rows == current || rows == backup);
         EXPECT_NO_THROW(db::DBEngine::CheckDatabase(plan.destination, {"Parishioners"}));
-        // Replaced only once the file it replaces is kept whole.
+        // Replaced only once the file it replaces is kept whole; a safety folder exists only with that copy.
         const QString kept = memory.filePath("data/Before Restore 2026-12-14 16.05.09/Parishio.mdb");
-        if (rows == backup) {
+        if (rows == backup || QFileInfo::exists(QFileInfo(kept).absolutePath())) {
+            EXPECT_EQ(QDir(QFileInfo(kept).absolutePath()).entryList(QDir::Files),
+                      QStringList{"Parishio.mdb"});
             EXPECT_EQ(Families(kept), current);
         }
+        // What the kill left is gone at the next start.
+        datastore::RemoveCopyLeftovers(memory.filePath("data"));
+        EXPECT_EQ(QDir(memory.filePath("data")).entryList({"*.partial*"}, QDir::Files | QDir::Dirs),
+                  QStringList());
         // Whatever a killed restore left behind, the next one goes through.
         if (rows == current) {
             QDir(memory.filePath("data/Before Restore 2026-12-14 16.05.09")).removeRecursively();

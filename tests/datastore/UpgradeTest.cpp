@@ -116,6 +116,15 @@ TEST_F(UpgradeTest, FilesSpeltInAnotherCaseAreUpgradedNotMadeAgain)
     EXPECT_EQ(QDir(context.gDataDir).entryList(QDir::Files), before);
 }
 
+// A partial copy that a restore cut short left beside the data files is no data file: the start removes it.
+TEST_F(UpgradeTest, AStartRemovesPartialCopies)
+{
+    ASSERT_TRUE(QDir().mkpath(context.gDataDir));
+    test::WriteFile(DataPath("PARISHIO.MDB.partial"), "half a copy");
+    EXPECT_EQ(Upgrade(), UpgradeResult::Completed);
+    EXPECT_FALSE(QFileInfo::exists(DataPath("PARISHIO.MDB.partial")));
+}
+
 TEST_F(UpgradeTest, RelationsCascadeTheDeletionOfAFamily)
 {
     ASSERT_EQ(Upgrade(), UpgradeResult::Completed);

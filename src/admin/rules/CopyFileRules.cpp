@@ -1,5 +1,6 @@
 #include "admin/rules/CopyFileRules.h"
 
+#include "datastore/CopyLeftovers.h"
 #include "datastore/FileNames.h"
 #include "datastore/LayoutCheck.h"
 #include "datastore/Repair.h"
@@ -192,35 +193,32 @@ void BackupFile(const CopyPlan &plan)
 QString RestoreFile(const CopyPlan &plan, const QDateTime &now)
 {
     const QFileInfo target(plan.destination);
+    // What a restore cut short left beside the data files goes first.
+    datastore::RemoveCopyLeftovers(target.absolutePath());
     // The backup must prove to be a whole file of this name, laid out as the program reads that file, before
     // anything else happens.
     const QString partial =
         datastore::PrepareVerifiedCopy(plan.source, plan.destination, [&](const QString &copy) {
             CheckRestoredLayout(copy, target.fileName());
         });
-    const QString before = target.absolutePath() + QStringLiteral("/Before Restore ") +
-                           now.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-    const QString current = datastore::FindFileNoCase(target.absolutePath(), target.fileName());
-    bool madeFolder = false;
+    QString kept;
     try {
-        if (!current.isEmpty()) {
-            if (!QFileInfo(before).isDir()) {
-                if (!QDir().mkdir(before))
-                    throw db::EngineError(
-                        db::ErrorNumber::InvalidPath,
-                        QStringLiteral("%1 cannot be made.").arg(QDir::toNativeSeparators(before)));
-                madeFolder = true;
-            }
-            datastore::CopyVerified(current, before + u'/' + target.fileName());
-        }
+        const QString current = datastore::FindFileNoCase(target.absolutePath(), target.fileName());
+        if (!current.isEmpty())
+            kept = datastore::KeepCopyInFolder(current,
+                                               target.absolutePath() + u'/' + datastore::kBeforeRestore +
+                                                   now.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")));
         datastore::PlaceVerifiedCopy(partial, plan.destination);
     } catch (...) {
         QFile::remove(partial);
-        if (madeFolder)
-            QDir(before).removeRecursively();
+        // The file was not replaced: its safety copy goes, with its folder when that holds nothing else.
+        if (!kept.isEmpty()) {
+            QFile::remove(kept);
+            QDir().rmdir(QFileInfo(kept).absolutePath());
+        }
         throw;
     }
-    return current.isEmpty() ? QString() : before;
+    return kept.isEmpty() ? QString() : QFileInfo(kept).absolutePath();
 }
 
 QString SavedText(const CopyPlan &plan)

@@ -74,9 +74,11 @@ QString RestoreQuestion(const QString &dataFile, const QDateTime &dataChanged,
 
 // The backup: a verified copy of the source replaces the destination (thrown as db::EngineError).
 void BackupFile(const CopyPlan &plan);
-// The restore: the backup is copied and checked beside the data file (whole, and with the tables and fields
-// the program reads in that file), the data file is copied, verified, into "Before Restore yyyy-MM-dd
-// hh.mm.ss" beside it, and only then the checked copy replaces it by rename. Returns that folder. On an error (thrown as db::EngineError) every file is as it was.
+// The restore: what an earlier restore cut short left behind is removed; the backup is copied and checked
+// beside the data file (whole, and with the tables and fields the program reads in that file); the data file
+// is kept, verified, in "Before Restore yyyy-MM-dd hh.mm.ss" beside it (a folder that appears only with the
+// whole copy in it); only then the checked copy replaces it by rename. Returns that folder. On an error
+// (thrown as db::EngineError) every file is as it was.
 QString RestoreFile(const CopyPlan &plan, const QDateTime &now);
 
 // The reports of a finished copy.

@@ -1,5 +1,6 @@
 #include "admin/rules/YearendRules.h"
 
+#include "datastore/CopyLeftovers.h"
 #include "datastore/DataStoreContext.h"
 #include "datastore/FileNames.h"
 #include "datastore/Repair.h"
@@ -8,7 +9,6 @@
 #include "db/EngineError.h"
 #include "db/Formats.h"
 #include "db/Recordset.h"
-#include "os/Files.h"
 #include "os/SettingsStore.h"
 
 #include <QDir>
@@ -69,11 +69,9 @@ void KeepFormerCopy(const QString &target, const QString &fileName, const QDateT
         InFolder(QFileInfo(target).absolutePath(),
                  QFileInfo(fileName).completeBaseName() + QStringLiteral(" before ") +
                      now.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) + QStringLiteral(".mdb"));
-    if (::link(QFile::encodeName(existing).constData(), QFile::encodeName(kept).constData()) != 0) {
-        QString error;
-        if (!os::CopyFileReplacing(existing, kept, &error))
-            throw db::EngineError(db::ErrorNumber::CannotOpenFile, error);
-    }
+    // A copy is written under a name of its own and takes the dated name only when whole.
+    if (::link(QFile::encodeName(existing).constData(), QFile::encodeName(kept).constData()) != 0)
+        datastore::CopyVerified(existing, kept);
     report.kept << kept;
 }
 
@@ -142,6 +140,9 @@ void CopyPastYearFiles(const YearendSteps &steps, const YearendPlace &place, Yea
                        const std::function<void(const QString &)> &copiedOne)
 {
     const QString folder = Folder(steps.directory.trimmed());
+    // What a year end cut short left in either folder goes first.
+    datastore::RemoveCopyLeftovers(place.dataDir);
+    datastore::RemoveCopyLeftovers(folder);
     if (!QFileInfo(folder).isDir()) {
         // One level only: a folder whose parent is missing is a mistyped path, not a new year.
         if (!QFileInfo(QFileInfo(folder).absolutePath()).isDir() || !QDir().mkdir(folder))
