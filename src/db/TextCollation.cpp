@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace vestrel::db {
 
@@ -192,16 +191,13 @@ template <typename Char> bool IsAscii(const Char *s, qsizetype length)
     return true;
 }
 
-// No C++ exception may cross SQLite's C frames, and a collation has no way to report one: short of memory,
-// the bytes decide.
+// No C++ exception may cross SQLite's C frames, and a collation has no way to report one. The only one the
+// comparison can meet is running out of memory; any other answer than the true order would put an index out
+// of order for good, so such a failure ends the program here (noexcept) instead. What the statement wrote is
+// then still in the file's rollback journal, and SQLite rolls it back when the file is opened again.
 int SqliteCompare(void *, int aLength, const void *a, int bLength, const void *b) noexcept
 {
-    try {
-        return CompareTextUtf8(static_cast<const char *>(a), aLength, static_cast<const char *>(b), bLength);
-    } catch (...) {
-        const int common = std::memcmp(a, b, static_cast<size_t>(std::min(aLength, bLength)));
-        return common != 0 ? common : aLength - bLength;
-    }
+    return CompareTextUtf8(static_cast<const char *>(a), aLength, static_cast<const char *>(b), bLength);
 }
 
 } // namespace
