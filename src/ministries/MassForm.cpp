@@ -428,10 +428,9 @@ void MassForm::AcceptRecord()
     ui::DataControl &masses = Data1();
     const std::optional<int> massId =
         adding ? std::nullopt : std::optional<int>(masses.Field(QStringLiteral("ID")).ToInt());
-    const QByteArray before = masses.HasCurrent() && !adding ? masses.Recordset().Bookmark() : QByteArray();
-    bool saved = false;
     try {
         // The mass and its stipends' counts are written together or not at all.
+        ui::ChangeSave save(masses);
         StipendBook(ShownDb()).AcceptMass(massId, m_shownStipend, [&](const StipendBook::MassRow &row) {
             db::Recordset &record = masses.Recordset();
             if (row.adding)
@@ -439,11 +438,9 @@ void MassForm::AcceptRecord()
             if (row.stipendId)
                 record.Field(QStringLiteral("Stipend ID")) = *row.stipendId;
             masses.UpdateRecord();
-            saved = true;
         });
+        save.Done();
     } catch (const db::EngineError &e) {
-        if (saved)
-            masses.ResumeChange(adding ? db::EditMode::Add : db::EditMode::InProgress, before);
         ShowAcceptError(e.Description());
         return;
     }

@@ -255,23 +255,19 @@ bool ParForm::AcceptFamily()
     m_tSex->setText(m_optionMale->isChecked()     ? QStringLiteral("M")
                     : m_optionFemale->isChecked() ? QStringLiteral("F")
                                                   : QStringLiteral(" "));
-    const db::EditMode mode = data1.EditMode();
-    const bool adding = mode == db::EditMode::Add;
-    const QByteArray bookmark = adding || !data1.HasCurrent() ? QByteArray() : data1.Recordset().Bookmark();
-    bool written = false;
+    const bool adding = data1.EditMode() == db::EditMode::Add;
     try {
         // The family and its spouse are saved together or not at all.
+        ui::ChangeSave save(data1);
         db::Transaction transaction;
         data1.Recordset()[QStringLiteral("Baptized")] = m_checkBaptized->isChecked();
         data1.Recordset()[QStringLiteral("Confirmed")] = m_checkConfirmed->isChecked();
         data1.UpdateRecord();
-        written = true;
         WriteSpouse(data1.Field(QStringLiteral("ID")).ToInt());
         transaction.Commit();
+        save.Done();
     } catch (const db::EngineError &error) {
         try {
-            if (written)
-                data1.ResumeChange(mode, bookmark);
             data1.SetCaption(adding ? QStringLiteral("Adding New Record") : QStringLiteral("Editing Record"));
             m_totalRecords->setText(ui::FormatCount(data1.RecordCount() - 1));
         } catch (const db::EngineError &) {

@@ -164,7 +164,7 @@ protected:
     static constexpr int kRecordHeight = 5190;
 
     // Layout helpers (twips). Each box bound to a field is bound to Data1; an empty field leaves it unbound.
-    // A maxLength of 0 leaves typing unlimited (the field's width is met when the record is saved).
+    // A maxLength of 0 leaves a bound box to its field's size, an unbound one unlimited.
     QLineEdit *Box(QWidget *parent, const QString &name, const QString &field, const QRect &twips,
                    int maxLength = 0);
     QLineEdit *Member(QWidget *parent, int index, const QString &field, const QRect &twips,

@@ -196,21 +196,17 @@ void RegisterForm::AcceptRecord()
     // An applicant who is a new child of the family is added to it in the same transaction as the record,
     // so the record holds the child's number and the transfer later marks that child.
     const bool applicantChild = adding && m_newChild && ApplicantView() && m_traits.linksFamily;
-    const QByteArray before =
-        m_data1->HasCurrent() && !adding ? m_data1->Recordset().Bookmark() : QByteArray();
-    bool saved = false;
     try {
+        ui::ChangeSave save(*m_data1);
         db::Transaction transaction;
         qint16 childNumber = m_childNo;
         if (applicantChild)
             childNumber = AddChildFromSacrament(m_state.gDataDir, m_parentNo, m_traits.table, child);
         WriteUnboundFields(childNumber);
         m_data1->UpdateRecord();
-        saved = true;
         transaction.Commit();
+        save.Done();
     } catch (const db::EngineError &e) {
-        if (saved)
-            m_data1->ResumeChange(adding ? db::EditMode::Add : db::EditMode::InProgress, before);
         ShowAcceptError(e.Description());
         return;
     }

@@ -149,6 +149,9 @@ void DataControl::SetRecordset(const db::Recordset &recordset)
 {
     m_recordset = recordset;
     UpdateControls();
+    // Another file may hold the fields at other sizes.
+    for (const Binding &binding : m_bindings)
+        LimitBox(binding);
     emit RowsChanged();
     emit Reposition();
 }
@@ -227,10 +230,50 @@ void DataControl::ApplyEndRule(EndRule rule)
     }
 }
 
+namespace {
+
+QLineEdit *TypedLine(QWidget *box)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        return line;
+    if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->isEditable())
+        return combo->lineEdit();
+    return nullptr;
+}
+
+} // namespace
+
 void DataControl::Bind(QWidget *box, const QString &field, Formatter format)
 {
-    m_bindings.push_back({box, field, std::move(format), QString()});
+    const QLineEdit *line = TypedLine(box);
+    m_bindings.push_back({box, field, std::move(format), QString(), false, line ? line->maxLength() : 0});
     FillBox(m_bindings.back(), HasCurrent());
+    LimitBox(m_bindings.back());
+}
+
+std::vector<std::pair<QWidget *, QString>> DataControl::Bound() const
+{
+    std::vector<std::pair<QWidget *, QString>> bound;
+    for (const Binding &binding : m_bindings) {
+        if (binding.box)
+            bound.emplace_back(binding.box, binding.field);
+    }
+    return bound;
+}
+
+void DataControl::LimitBox(const Binding &binding) const
+{
+    QLineEdit *line = TypedLine(binding.box);
+    if (!line || binding.ownLimit <= 0)
+        return;
+    int limit = binding.ownLimit;
+    if (IsOpen() && !binding.missing) {
+        const db::FieldValue field = m_recordset.Field(binding.field);
+        if (field.Type() == db::FieldType::Text && field.Size() > 0)
+            limit = field.Size();
+    }
+    if (line->maxLength() != limit)
+        line->setMaxLength(limit);
 }
 
 void DataControl::UpdateControls()
@@ -457,6 +500,23 @@ void DataControl::LayOutBar()
     m_next->setGeometry(width() - 2 * arrow, 0, arrow, h);
     m_last->setGeometry(width() - arrow, 0, arrow, h);
     m_caption->setGeometry(2 * arrow, 0, std::max(0, width() - 4 * arrow), h);
+}
+
+ChangeSave::ChangeSave(DataControl &data) : m_data(data), m_mode(data.EditMode())
+{
+    if (m_mode != db::EditMode::Add && data.HasCurrent())
+        m_bookmark = data.Recordset().Bookmark();
+}
+
+ChangeSave::~ChangeSave()
+{
+    if (m_done)
+        return;
+    try {
+        m_data.ResumeChange(m_mode, m_bookmark);
+    } catch (const db::EngineError &) {
+        // The form shows why the save failed; Cancel still ends the change.
+    }
 }
 
 } // namespace vestrel::ui

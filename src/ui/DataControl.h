@@ -94,8 +94,11 @@ public:
     void ShowCurrent();
 
     // Binds a box to a field of the current record: a line edit, a multi-line box, a label, a
-    // check box (Yes/No fields) or an editable combo box.
+    // check box (Yes/No fields) or an editable combo box. A box of a text field takes as many characters as
+    // the field holds, in whichever file is shown.
     void Bind(QWidget *box, const QString &field, Formatter format = {});
+    // The boxes bound, each with its field.
+    std::vector<std::pair<QWidget *, QString>> Bound() const;
     // Fills the bound boxes from the current record again (emptied when there is none).
     void UpdateControls();
     // The box is bound to a field the shown recordset lacks (an older file): it shows nothing and is never
@@ -148,11 +151,14 @@ private:
         Formatter format;
         QString shown;        // what the box showed when it was filled
         bool missing = false; // the shown recordset has no such field
+        int ownLimit = 0;     // the form's typing limit, kept for a field that is not text; 0: no typed box
     };
 
     void BarMove(const std::function<void()> &move);
     void ApplyEndRule(EndRule rule);
     void FillBox(Binding &binding, bool current);
+    // A text field's size limits the typing of its box.
+    void LimitBox(const Binding &binding) const;
     void AssignBox(const Binding &binding, bool adding);
     void LayOutBar();
 
@@ -170,6 +176,29 @@ private:
     QToolButton *m_next = nullptr;
     QToolButton *m_last = nullptr;
     CaptionLabel *m_caption = nullptr;
+};
+
+// One save of a data control's pending change together with what the form writes beside it in the same
+// transaction (a family's spouse, a stipend's count). Declared inside the try that holds the transaction, so
+// it ends after the transaction: a save that did not reach Done (the row refused, or a later step failed and
+// the transaction rolled back, which ends the change) has its change begun again on what the boxes show, so a
+// corrected Accept saves it.
+class ChangeSave
+{
+public:
+    explicit ChangeSave(DataControl &data);
+    ~ChangeSave();
+    ChangeSave(const ChangeSave &) = delete;
+    ChangeSave &operator=(const ChangeSave &) = delete;
+
+    // The save is committed: nothing to begin again.
+    void Done() { m_done = true; }
+
+private:
+    DataControl &m_data;
+    db::EditMode m_mode;
+    QByteArray m_bookmark;
+    bool m_done = false;
 };
 
 // How a bound box shows a field unless it is given a formatter: dates as dd/MM/yyyy, money with two decimals,

@@ -218,15 +218,17 @@ TEST_F(StipendFormTest, AnAcceptTheFileRefusesKeepsTheRowOpenForACorrectedOne)
     auto form = Open();
     auto *intention = form->findChild<QLineEdit *>(QStringLiteral("txtStipend(0)"));
     EXPECT_EQ(intention->maxLength(), 30);
-    // A box that takes more than its field holds: the file refuses the row.
-    intention->setMaxLength(255);
+    // The file refuses the row with that intention.
+    for (const char *event : {"INSERT", "UPDATE"})
+        test::RefuseRows(Path(), QStringLiteral("Stipend"), QString::fromLatin1(event),
+                         QStringLiteral("NEW.Intention = 'Refused'"));
     for (const bool adding : {true, false}) {
         SCOPED_TRACE(adding ? "adding" : "editing");
         if (adding)
             form->AddStipend();
         else
             form->EditStipend();
-        TypeInto(*form, 0, QString(31, u'A'));
+        TypeInto(*form, 0, QStringLiteral("Refused"));
         TypeInto(*form, 4, QStringLiteral("2"));
         services.boxes.Answer(ui::MsgAnswer::OK);
         form->AcceptStipend();

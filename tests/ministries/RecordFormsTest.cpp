@@ -1,0 +1,334 @@
+#include "ministries/MassForm.h"
+#include "ministries/MinistryOpenForm.h"
+#include "ministries/StipendForm.h"
+#include "parish/ParForm.h"
+#include "parish/rules/FamilyEntry.h"
+#include "sacraments/RegisterForm.h"
+#include "sacraments/RegisterOpener.h"
+#include "shared/FieldEntry.h"
+#include "startup/AppState.h"
+#include "support/ChurchDefaults.h"
+#include "support/DataFiles.h"
+#include "support/FakeServices.h"
+#include "support/FormDriver.h"
+#include "ui/DataControl.h"
+#include "db/Recordset.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDate>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace vestrel::test {
+namespace {
+
+using Row = std::vector<std::pair<QString, QVariant>>;
+
+// A record form opened on a record of its own, the field tables it follows (none for a window not yet
+// described by them), its record mode, and the file and table its Accept writes with the boxes it binds.
+struct OpenForm
+{
+    std::unique_ptr<QWidget> window;
+    const shared::FieldEntryTables *tables = nullptr;
+    std::function<bool()> editing;
+    std::function<void()> edit;
+    // The other file the form shows (the applicants); empty where it has one.
+    std::function<void()> otherView{};
+};
+
+// Where a form's Accept writes, and a bound box to change there.
+struct Writes
+{
+    QString file; // in the data folder
+    QString table;
+    QString box;
+    QString field;
+    QString typed;
+    // Tables written after the record in the same save (the family's spouse).
+    QStringList alsoWritten{};
+    QString row = QStringLiteral("ID = 1");
+};
+
+struct FormCase
+{
+    const char *name;
+    std::function<OpenForm(startup::AppState &, FakeServices &, const QString &dataDir)> open;
+    Writes writes;
+};
+
+void Show(QWidget *form)
+{
+    form->show();
+    QApplication::setActiveWindow(form);
+}
+
+OpenForm Register(sacraments::RegisterKind kind, startup::AppState &state, FakeServices &services)
+{
+    auto *form = sacraments::MakeRegisterForm(kind, state, services);
+    OpenForm open{std::unique_ptr<QWidget>(form), form->Traits().entry, [form] { return form->EditPending(); },
+                  [form] {
+                      form->Data1().MoveLast();
+                      form->EditRecord();
+                  }};
+    if (form->Traits().hasApplicants)
+        open.otherView = [form] { form->ApplicantClick(); };
+    EXPECT_TRUE(form->Load());
+    Show(form);
+    return open;
+}
+
+OpenForm RegisterWith(sacraments::RegisterKind kind, const char *table, Row row, startup::AppState &state,
+                      FakeServices &services, const QString &dataDir)
+{
+    CreateSacramentFile(dataDir);
+    CreateApplicantFile(dataDir);
+    CreateParishFile(dataDir);
+    row.push_back({QStringLiteral("ID"), 1});
+    InsertRow(dataDir + QStringLiteral("/Sacramen.mdb"), QString::fromLatin1(table), row);
+    return Register(kind, state, services);
+}
+
+Row Named(const char *last, const char *first)
+{
+    return {{QStringLiteral("Last Name"), QString::fromUtf8(last)},
+            {QStringLiteral("First Name"), QString::fromUtf8(first)}};
+}
+
+Writes Sacraments(const char *table, const char *box, const char *field)
+{
+    return {QStringLiteral("Sacramen.mdb"), QString::fromLatin1(table), QString::fromLatin1(box),
+            QString::fromLatin1(field), QStringLiteral("Fr. Seán O'Rourke")};
+}
+
+const FormCase kForms[] = {
+    {"Baptism",
+     [](startup::AppState &state, FakeServices &services, const QString &dir) {
+         return RegisterWith(sacraments::RegisterKind::Baptism, "Baptism", Named("O'Neil", "Mary"), state,
+                             services, dir);
+     },
+     Sacraments("Baptism", "bText(8)", "Minister")},
+    {"Confirmation",
+     [](startup::AppState &state, FakeServices &services, const QString &dir) {
+         return RegisterWith(sacraments::RegisterKind::Confirmation, "Confirmation", Named("Murphy", "Daniel"),
+                             state, services, dir);
+     },
+     Sacraments("Confirmation", "Text(6)", "Minister")},
+    {"FirstEucharist",
+     [](startup::AppState &state, FakeServices &services, const QString &dir) {
+         return RegisterWith(sacraments::RegisterKind::FirstEucharist, "First Eucharist",
+                             Named("Kowalski", "Anna"), state, services, dir);
+     },
+     Sacraments("First Eucharist", "Text(10)", "Teacher")},
+    {"Marriage",
+     [](startup::AppState &state, FakeServices &services, const QString &dir) {
+         return RegisterWith(sacraments::RegisterKind::Marriage, "Marriage",
+                             {{QStringLiteral("Couple"), QStringLiteral("Chen - Rossi")},
+                              {QStringLiteral("Groom Last Name"), QStringLiteral("Chen")},
+                              {QStringLiteral("Groom First Name"), QStringLiteral("Wei")},
+                              {QStringLiteral("Bride Last Name"), QStringLiteral("Rossi")},
+                              {QStringLiteral("Bride First Name"), QStringLiteral("Lia")}},
+                             state, services, dir);
+     },
+     Sacraments("Marriage", "Text(2)", "Minister")},
+    {"Death",
+     [](startup::AppState &state, FakeServices &services, const QString &dir) {
+         Row death = Named("Walsh", "Thomas");
+         death.push_back({QStringLiteral("Date of Death"), QDate(2026, 11, 2)});
+         death.push_back({QStringLiteral("Date of Burial"), QDate(2026, 11, 6)});
+         return RegisterWith(sacraments::RegisterKind::Death, "Death", death, state, services, dir);
+     },
+     Sacraments("Death", "Text(6)", "Minister")},
+    {"Mass",
+     [](startup::AppState &state, FakeServices &services, const QString &dir) {
+         CreateApplicantFile(dir);
+         CreateMinistryFile(dir);
+         InsertRow(dir + QStringLiteral("/Applican.mdb"), QStringLiteral("Mass"),
+                   {{QStringLiteral("ID"), 1},
+                    {QStringLiteral("Mass Date"), QDate(2026, 12, 13)},
+                    {QStringLiteral("Mass Time"), QStringLiteral("09:30 AM")}});
+         auto *form = new ministries::MassForm(state, services);
+         OpenForm open{std::unique_ptr<QWidget>(form), &ministries::MassEntry(),
+                       [form] { return form->EditPending(); },
+                       [form] {
+                           form->Data1().MoveLast();
+                           form->EditRecord();
+                       }};
+         EXPECT_TRUE(form->Load());
+         Show(form);
+         return open;
+     },
+     {QStringLiteral("Applican.mdb"), QStringLiteral("Mass"), QStringLiteral("Text(2)"), QStringLiteral("Celebrant"),
+      QStringLiteral("Fr. Seán O'Rourke")}},
+    {"Family",
+     [](startup::AppState &state, FakeServices &services, const QString &dir) {
+         CreateParishFile(dir);
+         CreateMinistryFile(dir);
+         Row family = Named("Brown", "Peter");
+         family.push_back({QStringLiteral("ID"), 1});
+         family.push_back({QStringLiteral("Envelope"), QStringLiteral("    12")});
+         InsertRow(dir + QStringLiteral("/Parishio.mdb"), QStringLiteral("Parishioners"), family);
+         InsertRow(dir + QStringLiteral("/Parishio.mdb"), QStringLiteral("Spouse"),
+                   {{QStringLiteral("ID"), 1},
+                    {QStringLiteral("Last Name"), QStringLiteral("Brown")},
+                    {QStringLiteral("First Name"), QStringLiteral("Ruth")}});
+         auto *form = new parish::ParForm(state, services.Get());
+         OpenForm open{std::unique_ptr<QWidget>(form), &parish::FamilyEntry(),
+                       [form] { return form->RecordMode() != parish::ParForm::ViewMode; },
+                       [form] {
+                           form->Data(1).FindFirst(QStringLiteral("ID = 1"));
+                           form->EditRecord();
+                       }};
+         Show(form);
+         return open;
+     },
+     {QStringLiteral("Parishio.mdb"), QStringLiteral("Parishioners"), QStringLiteral("Text(16)"),
+      QStringLiteral("Occupation"), QStringLiteral("Organist"), {QStringLiteral("Spouse")}}},
+    {"Stipend",
+     [](startup::AppState &state, FakeServices &services, const QString &dir) {
+         CreateApplicantFile(dir);
+         InsertRow(dir + QStringLiteral("/Applican.mdb"), QStringLiteral("Stipend"),
+                   {{QStringLiteral("ID"), 1},
+                    {QStringLiteral("Intention"), QStringLiteral("For the O'Brien family")},
+                    {QStringLiteral("Masses"), 2},
+                    {QStringLiteral("UnScheduled"), 2}});
+         auto *form = new ministries::StipendForm(state, services.Get());
+         OpenForm open{std::unique_ptr<QWidget>(form), nullptr, [form] { return form->EditPending(); },
+                       [form] {
+                           form->findChild<ui::DataControl *>(QStringLiteral("Data1"))->MoveLast();
+                           form->EditStipend();
+                       }};
+         Show(form);
+         return open;
+     },
+     {QStringLiteral("Applican.mdb"), QStringLiteral("Stipend"), QStringLiteral("txtStipend(1)"),
+      QStringLiteral("Requested By"), QStringLiteral("Mary O'Neil")}},
+    {"Members",
+     [](startup::AppState &state, FakeServices &services, const QString &dir) {
+         CreateMinistryFile(dir);
+         CreateParishFile(dir);
+         const QString ministry = dir + QStringLiteral("/Ministry.Mdb");
+         InsertRow(ministry, QStringLiteral("Ministries"),
+                   {{QStringLiteral("ID"), 5},
+                    {QStringLiteral("Name"), QStringLiteral("Choir")},
+                    {QStringLiteral("Text Field1"), QStringLiteral("Voice")}});
+         InsertRow(ministry, QStringLiteral("Members"),
+                   {{QStringLiteral("ID"), 0},
+                    {QStringLiteral("FamilyID"), 1},
+                    {QStringLiteral("MinistryID"), 5},
+                    {QStringLiteral("Ministry Name"), QStringLiteral("Choir")},
+                    {QStringLiteral("Last Name"), QStringLiteral("Walsh")},
+                    {QStringLiteral("First Name"), QStringLiteral("Anne")},
+                    {QStringLiteral("Salutation"), QStringLiteral("Walsh Anne")},
+                    {QStringLiteral("Inactive"), 0}});
+         auto *form = new ministries::MinistryOpenForm(state, services.Get());
+         form->OpenForm(5);
+         OpenForm open{std::unique_ptr<QWidget>(form), nullptr, [form] { return form->EditPending(); },
+                       [form] { form->EditMember(); }};
+         EXPECT_TRUE(form->Load());
+         Show(form);
+         return open;
+     },
+     {QStringLiteral("Ministry.Mdb"), QStringLiteral("Members"), QStringLiteral("mText(0)"),
+      QStringLiteral("Text Field1"), QStringLiteral("Alto"), {}, QStringLiteral("FamilyID = 1")}},
+};
+
+class RecordFormsTest : public ::testing::TestWithParam<FormCase>
+{
+protected:
+    void SetUp() override
+    {
+        state.programDir = folders.ProgramDir();
+        state.gDataDir = folders.DataDir();
+        SetChurchDefaults(state);
+        state.gLookupOn = 0;
+        CreateLookupFile(folders.DataDir());
+    }
+    OpenForm Open() { return GetParam().open(state, services, folders.DataDir()); }
+    QString File(const QString &name) const { return folders.DataDir() + QLatin1Char('/') + name; }
+
+    TempFolders folders;
+    startup::AppState state;
+    FakeServices services{folders};
+};
+
+// Every box bound to a text field takes no more characters than the field holds, in each file the form shows.
+TEST_P(RecordFormsTest, EveryBoundTextBoxTakesWhatItsFieldHolds)
+{
+    OpenForm open = Open();
+    const auto walk = [&open] {
+        int walked = 0;
+        for (const ui::DataControl *data : open.window->findChildren<ui::DataControl *>()) {
+            if (!data->IsOpen())
+                continue;
+            for (const auto &[box, field] : data->Bound()) {
+                auto *line = qobject_cast<QLineEdit *>(box);
+                if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->isEditable())
+                    line = combo->lineEdit();
+                if (!line || data->LacksField(box) || !data->Recordset().Fields().Contains(field))
+                    continue;
+                const db::FieldValue value = data->Recordset().Field(field);
+                if (value.Type() != db::FieldType::Text)
+                    continue;
+                EXPECT_EQ(line->maxLength(), value.Size()) << box->objectName().toStdString() << " of " << field.toStdString();
+                ++walked;
+            }
+        }
+        return walked;
+    };
+    EXPECT_GT(walk(), 0);
+    if (open.otherView) {
+        open.otherView();
+        EXPECT_GT(walk(), 0);
+    }
+}
+
+// A refused Accept leaves the record in edit mode with what was typed, so the Accept after the cause is
+// mended saves it; also where the refusal comes after the record's own row was written.
+TEST_P(RecordFormsTest, ARefusedAcceptKeepsTheChangeForTheNextAccept)
+{
+    const Writes &w = GetParam().writes;
+    OpenForm open = Open();
+    QWidget *form = open.window.get();
+    QStringList refused{w.table};
+    refused << w.alsoWritten;
+    for (const QString &table : refused) {
+        SCOPED_TRACE(table.toStdString());
+        const QString typed = w.typed + QString::number(refused.indexOf(table) + 1);
+        open.edit();
+        ASSERT_TRUE(open.editing());
+        auto *box = form->findChild<QLineEdit *>(w.box);
+        ASSERT_NE(box, nullptr);
+        box->setText(typed);
+        RefuseRows(File(w.file), table, QStringLiteral("UPDATE"), QStringLiteral("1"));
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        Click(form, QStringLiteral("AcceptButton"));
+        EXPECT_EQ(services.boxes.Pending(), 0u);
+        EXPECT_TRUE(open.editing());
+        EXPECT_EQ(box->text(), typed);
+        QueryRows(File(w.file), QStringLiteral("DROP TRIGGER \"Refuse %1 UPDATE\"").arg(table));
+        Click(form, QStringLiteral("AcceptButton"));
+        EXPECT_FALSE(open.editing());
+        const auto stored = QueryRows(
+            File(w.file), QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE %3").arg(w.field, w.table, w.row));
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored.front().front().toString(), typed);
+    }
+}
+
+std::string FormName(const ::testing::TestParamInfo<FormCase> &form)
+{
+    return form.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordForms, RecordFormsTest, ::testing::ValuesIn(kForms), FormName);
+
+} // namespace
+} // namespace vestrel::test
