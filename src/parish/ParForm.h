@@ -231,6 +231,7 @@ private:
     void PickListFocused() override;
     bool PickListLeaving(QWidget *field, ui::SimpleCombo &combo) override;
     bool PickListFormKey(QKeyEvent *key) override;
+    bool PickListBack(QWidget *box) override;
     void PLDeleteClick();
 
     // The side panel's switching (ParFormPanels.cpp, ParFormMinistries.cpp) and the toolbar's rights on the

@@ -195,9 +195,9 @@ bool ParForm::FieldEvent(QWidget *field, QEvent *event)
         }
         if (remarksBox)
             return false;
-        if (code == Qt::Key_Down || code == Qt::Key_Up || ui::IsEnterKey(code)) {
+        if (const shared::FieldKey move = shared::FieldKeyOf(code, key->modifiers()); move != shared::FieldKey::None) {
             if (const shared::MoveRow *row = FamilyEntry().Move(entry->name))
-                RunStep(field, code == Qt::Key_Up ? row->up : row->down);
+                RunStep(field, shared::StepOf(*row, move));
             return true;
         }
         if (entry->firstKey == shared::FirstKey::Clear)
@@ -425,18 +425,16 @@ bool ParForm::ButtonKey(QAbstractButton *button, const shared::EntryControl &ent
     if (m_recordMode == ViewMode)
         return code != Qt::Key_Tab && code != Qt::Key_Backtab;
     const shared::MoveRow *row = FamilyEntry().Move(entry.name);
-    if (code == Qt::Key_Down || code == Qt::Key_Up) {
-        if (row)
-            RunStep(button, code == Qt::Key_Down ? row->down : row->up);
-        return true;
-    }
-    if (ui::IsEnterKey(code)) {
+    const shared::FieldKey move = shared::FieldKeyOf(code, key->modifiers());
+    if (move == shared::FieldKey::Enter) {
         if (auto *option = qobject_cast<QRadioButton *>(button))
             OptionChosen(option);
         else if (row && row->enterToggles)
             button->setChecked(!button->isChecked());
+    }
+    if (move != shared::FieldKey::None) {
         if (row)
-            RunStep(button, row->enter ? *row->enter : row->down);
+            RunStep(button, shared::StepOf(*row, move));
         return true;
     }
     if (code == Qt::Key_Space && qobject_cast<QRadioButton *>(button)) {

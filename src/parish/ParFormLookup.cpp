@@ -182,6 +182,17 @@ bool ParForm::PickListFormKey(QKeyEvent *key)
     return true;
 }
 
+bool ParForm::PickListBack(QWidget * /*box*/)
+{
+    QLineEdit *field = ListField();
+    const shared::EntryControl *entry = EntryOf(field);
+    const shared::MoveRow *row = entry ? FamilyEntry().Move(entry->name) : nullptr;
+    if (!row)
+        return false;
+    RunStep(field, shared::StepOf(*row, shared::FieldKey::BackTab));
+    return true;
+}
+
 void ParForm::PickListSpecialChars()
 {
     SpCharClicked();

@@ -338,6 +338,7 @@ private:
     void PickListSpecialChars() override;
     void PickListFocused() override;
     bool PickListLeaving(QWidget *field, ui::SimpleCombo &combo) override;
+    bool PickListBack(QWidget *field) override;
     int ShownList() const;
     bool IsChurchList() const;
     // The list of the field of that code (the field in sight where pages share codes).

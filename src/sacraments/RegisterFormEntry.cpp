@@ -322,20 +322,21 @@ bool RegisterForm::EntryKey(QWidget *control, const EntryControl &entry, QKeyEve
     if (entry.kind == EntryKind::Remarks)
         return false;
     const MoveRow *row = m_traits.entry->Move(entry.name);
-    if (ui::IsEnterKey(code) && PlainKey(key)) {
+    const shared::FieldKey move = shared::FieldKeyOf(code, key->modifiers());
+    if (move == shared::FieldKey::Enter) {
         if (row) {
             if (row->enterToggles) {
                 if (auto *check = qobject_cast<QCheckBox *>(control))
                     check->setChecked(!check->isChecked());
             }
-            RunStep(control, row->enter ? *row->enter : row->down);
+            RunStep(control, shared::StepOf(*row, move));
         }
         return true;
     }
-    if ((code == Qt::Key_Down || code == Qt::Key_Up) && PlainKey(key)) {
+    if (move != shared::FieldKey::None) {
         if (!row)
             return false;
-        RunStep(control, code == Qt::Key_Down ? row->down : row->up);
+        RunStep(control, shared::StepOf(*row, move));
         return true;
     }
 

@@ -255,6 +255,16 @@ void RegisterForm::TakePickListValue(QWidget *field, ui::SimpleCombo &combo)
     }
 }
 
+bool RegisterForm::PickListBack(QWidget *field)
+{
+    const MoveRow *row = field ? m_traits.entry->Move(field->objectName()) : nullptr;
+    if (!row)
+        return false;
+    // Leaving the list writes what it shows into the field.
+    RunStep(field, shared::StepOf(*row, shared::FieldKey::BackTab));
+    return true;
+}
+
 void RegisterForm::PLDeleteClick()
 {
     HideTip();

@@ -21,6 +21,52 @@ Step AcceptStep()
     return step;
 }
 
+FieldKey FieldKeyOf(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers others = modifiers & ~Qt::KeypadModifier;
+    // Shift+Tab arrives as Backtab, with Shift held.
+    if (key == Qt::Key_Backtab && (others & ~Qt::ShiftModifier) == Qt::NoModifier)
+        return FieldKey::BackTab;
+    if (others != Qt::NoModifier)
+        return FieldKey::None;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return FieldKey::Enter;
+    case Qt::Key_Down:
+        return FieldKey::Down;
+    case Qt::Key_Up:
+        return FieldKey::Up;
+    case Qt::Key_Tab:
+        return FieldKey::Tab;
+    default:
+        return FieldKey::None;
+    }
+}
+
+Step StepOf(const MoveRow &row, FieldKey key)
+{
+    switch (key) {
+    case FieldKey::Enter:
+        return row.enter ? *row.enter : row.down;
+    case FieldKey::Down:
+        return row.down;
+    case FieldKey::Tab: {
+        if (!row.down.accept)
+            return row.down;
+        Step toAccept = Go(QString::fromLatin1(kAcceptButton));
+        toAccept.lookupFirst = row.down.lookupFirst;
+        return toAccept;
+    }
+    case FieldKey::Up:
+    case FieldKey::BackTab:
+        return row.up;
+    case FieldKey::None:
+        break;
+    }
+    return Stay();
+}
+
 const EntryControl *FieldEntryTables::Control(const QString &name) const
 {
     for (const EntryControl &control : controls) {

@@ -4,13 +4,14 @@
 #include "ui/FirstKey.h"
 
 #include <QString>
+#include <qnamespace.h>
 
 #include <optional>
 #include <vector>
 
 // How a record form's fields are typed, held as data: each entry control with its kind and codes, the order
-// that Down, Up and Enter walk (and Tab, in the order the controls are listed), and the fields that offer a
-// pick list. The register frame and the family form each read their own tables.
+// that Enter, Down and Tab walk forward and Up and Shift+Tab back, and the fields that offer a pick list.
+// Every record window reads its own tables.
 namespace vestrel::shared {
 
 // The kind of an entry control decides its focus, first-key and date rules.
@@ -134,6 +135,18 @@ struct PickListField
 
     bool FromDataFile() const { return !registerQuery.isEmpty() || !statement.isEmpty(); }
 };
+
+// A key that walks the field order. Tab goes on as Down does and Shift+Tab back as Up does, so a user who
+// tabs meets the fields, and what leaving them runs (a family look-up, an envelope check), in the order one
+// who presses Enter meets them.
+enum class FieldKey { None, Enter, Down, Up, Tab, BackTab };
+FieldKey FieldKeyOf(int key, Qt::KeyboardModifiers modifiers);
+
+// The step a key takes from a row: Enter's own where the row has one, else Down's; Tab Down's; Shift+Tab Up's.
+// Tab never saves the record: where Down would accept it, Tab goes to the Accept button instead.
+Step StepOf(const MoveRow &row, FieldKey key);
+// The Accept button that Tab goes to at the end of a record.
+inline constexpr char kAcceptButton[] = "AcceptButton";
 
 struct FieldEntryTables
 {

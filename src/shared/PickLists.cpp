@@ -3,6 +3,7 @@
 #include "db/EngineError.h"
 #include "os/SettingsStore.h"
 #include "shared/CUI.h"
+#include "shared/FieldEntry.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
@@ -217,7 +218,11 @@ bool PickLists::Key(int index, QKeyEvent *key)
         m_host.PickListSpecialChars();
         return true;
     }
-    if (ui::IsEnterKey(code) && plain) {
+    // Tab leaves the list as Enter does, Shift+Tab goes back as Up does from the box.
+    const FieldKey move = FieldKeyOf(code, key->modifiers());
+    if (move == FieldKey::BackTab)
+        return m_host.PickListBack(m_served);
+    if (move == FieldKey::Enter || move == FieldKey::Tab) {
         // A name the table lacks in any letter case joins it.
         try {
             const QString text = combo->Text();

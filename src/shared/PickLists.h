@@ -81,11 +81,14 @@ public:
     virtual bool PickListLeaving(QWidget *box, ui::SimpleCombo &combo) = 0;
     // The form's own keys in a list, before the list's: true when taken.
     virtual bool PickListFormKey(QKeyEvent * /*key*/) { return false; }
+    // Shift+Tab in a list: the form moves back from the box it serves as Up does there; false leaves the key
+    // to the focus chain.
+    virtual bool PickListBack(QWidget * /*box*/) { return false; }
 };
 
 // The pick lists of a record form: the combos beside the record, the caption above them, the delete
 // button and the switch. A field's list opens at its focus; what is typed shows in the box it serves;
-// Enter learns a new name and takes the value; the delete button (F5) forgets the entry shown; the switch
+// Enter (and Tab, as Enter) learns a new name and takes the value; the delete button (F5) forgets the entry shown; the switch
 // turns the lists off and on for every form.
 class PickLists
 {

@@ -259,6 +259,63 @@ protected:
     FakeServices services{folders};
 };
 
+// Gives a control the focus, its page of a tab control shown first; false when its rules send it on.
+bool Enter(QWidget *form, QWidget *control)
+{
+    for (QWidget *w = control; w && w != form; w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(w);
+    }
+    if (!control->isEnabled() || !control->isVisible())
+        return false;
+    control->setFocus(Qt::OtherFocusReason);
+    RunDeferred();
+    return QApplication::focusWidget() == control;
+}
+
+// Where a key sent from a control moves the focus.
+QString After(QWidget *form, QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (!Enter(form, control))
+        return QStringLiteral("(not entered)");
+    QTest::keyClick(control, key, modifiers);
+    RunDeferred();
+    return FocusedControl();
+}
+
+// Tab walks a record as Down does and Shift+Tab as Up does, field by field, in every record form; where Down
+// would save the record, Tab goes to Accept and saves nothing.
+TEST_P(RecordFormsTest, TabFollowsTheOrderOfDownAndShiftTabThatOfUp)
+{
+    OpenForm open = Open();
+    if (!open.tables)
+        GTEST_SKIP() << "the window has no field tables yet";
+    QWidget *form = open.window.get();
+    open.edit();
+    ASSERT_TRUE(open.editing());
+    int walked = 0;
+    for (const shared::MoveRow &row : open.tables->moves) {
+        SCOPED_TRACE(row.control.toStdString());
+        auto *control = form->findChild<QWidget *>(row.control);
+        ASSERT_NE(control, nullptr);
+        if (!Enter(form, control))
+            continue; // not in sight in this view (an applicant's field, a box its check box closes)
+        ++walked;
+        if (row.down.accept) {
+            EXPECT_EQ(After(form, control, Qt::Key_Tab), QString::fromLatin1(shared::kAcceptButton));
+            EXPECT_TRUE(open.editing());
+        } else {
+            const QString down = After(form, control, Qt::Key_Down);
+            EXPECT_EQ(After(form, control, Qt::Key_Tab), down);
+        }
+        const QString up = After(form, control, Qt::Key_Up);
+        EXPECT_EQ(After(form, control, Qt::Key_Backtab, Qt::ShiftModifier), up);
+        ASSERT_TRUE(open.editing());
+    }
+    EXPECT_GE(walked, 4);
+}
+
 // Every box bound to a text field takes no more characters than the field holds, in each file the form shows.
 TEST_P(RecordFormsTest, EveryBoundTextBoxTakesWhatItsFieldHolds)
 {

@@ -68,9 +68,9 @@ protected:
                       {QStringLiteral("Religion"), QStringLiteral("Catholic")}});
     }
 
-    // A new record whose last name is typed and left with Down.
+    // A new record whose last name is typed and left with Down (or the key given).
     std::unique_ptr<RegisterForm> AddWithLastName(RegisterKind kind, const QString &lastName,
-                                                  const QString &firstName = {})
+                                                  const QString &firstName = {}, Qt::Key leave = Qt::Key_Down)
     {
         std::unique_ptr<RegisterForm> form(sacraments::MakeRegisterForm(kind, state, services));
         EXPECT_TRUE(form->Load());
@@ -80,7 +80,7 @@ protected:
         EXPECT_TRUE(form->LookupPending());
         Text(*form, 1)->setText(firstName);
         Type(form.get(), Name(*form, 0), lastName);
-        Press(form.get(), Name(*form, 0), Qt::Key_Down);
+        Press(form.get(), Name(*form, 0), leave);
         return form;
     }
     static QString Name(const RegisterForm &form, int index) { return form.Traits().Member(index); }
@@ -147,6 +147,18 @@ TEST_F(RegisterLinkingTest, BaptismTakesBothParentsAndTheChild)
     Text(*form, 0)->setFocus();
     Press(form.get(), Name(*form, 0), Qt::Key_Down);
     EXPECT_EQ(services.modal.Shown().size(), 2u);
+}
+
+// Tab leaves the last name as Down does: the family is looked up, and the first name, not the box beside the
+// last name, comes next.
+TEST_F(RegisterLinkingTest, TabFromTheLastNameLooksTheFamilyUp)
+{
+    ChooseFamily(QStringLiteral("Walsh Anne"));
+    ChooseChild(QStringLiteral("Mary"));
+    const auto form = AddWithLastName(RegisterKind::Baptism, QStringLiteral("Walsh"), {}, Qt::Key_Tab);
+    EXPECT_EQ(form->ParentNo(), 1);
+    EXPECT_EQ(Box(*form, "bText(1)"), QStringLiteral("Mary"));
+    EXPECT_EQ(FocusedControl(), QStringLiteral("bText(1)"));
 }
 
 TEST_F(RegisterLinkingTest, TheOnePanelFormsTakeTheFathersLastName)
