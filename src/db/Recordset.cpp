@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -411,6 +412,13 @@ void RecordsetState::EnsureKeyset()
 
 int RecordsetState::PositionOf(qint64 rowid)
 {
+    if (IsTable() && indexFields.isEmpty()) {
+        // A keyset in row-id order is searched as it stands: a table of any size opens without a map of
+        // every row.
+        const auto found = std::lower_bound(rows.begin(), rows.end(), rowid,
+                                            [](const Row &row, qint64 id) { return row.rowid < id; });
+        return found != rows.end() && found->rowid == rowid ? static_cast<int>(found - rows.begin()) : -1;
+    }
     if (!positionsValid) {
         positions.clear();
         positions.reserve(rows.size());
