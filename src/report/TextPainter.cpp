@@ -1,6 +1,7 @@
 #include "report/TextPainter.h"
 
 #include <QGlyphRun>
+#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
@@ -54,11 +55,26 @@ Shaped Shape(const QFont &font, const QString &text)
 
 } // namespace
 
+// Distinct whole texts a face keeps shaped before it starts over.
+constexpr qsizetype kWholeTexts = 4096;
+
+// Whether a text shaped whole may go out as glyphs: drawText treats line breaks, tabs and other controls
+// on its own.
+bool PlainText(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    return true;
+}
+
 struct TextPainter::Face
 {
     QString role;
-    QFont font;   // as the painter holds it for its device
-    QRawFont raw; // invalid: each text of the face is shaped
+    QFont font;          // as the painter holds it for its device
+    QRawFont raw;        // invalid: each text of the face is shaped
+    bool placed = false; // raw is valid: the face's texts may go out as glyphs
+    int runKey = 0;      // faces of the same font share a key, and so a run of glyphs
     qreal ascent = 0;
     std::vector<quint8> letters = std::vector<quint8>(kSlots, kUnknown);
     std::vector<quint32> glyphs = std::vector<quint32>(kSlots, 0);
@@ -98,6 +114,37 @@ struct TextPainter::Face
             }
         }
         return state == kSame;
+    }
+
+    // A text whose letters cannot be placed one by one (a pair that kerns, a letter outside the table),
+    // shaped whole once: its glyphs and their places from the line's left as drawText lays them out, and
+    // its width; no glyphs when it does not come out as one run of this face's font.
+    struct Whole
+    {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        qreal width = 0;
+    };
+    QHash<QString, Whole> wholes;
+
+    const Whole &WholeText(const QString &text)
+    {
+        auto found = wholes.constFind(text);
+        if (found != wholes.constEnd())
+            return *found;
+        if (wholes.size() >= kWholeTexts)
+            wholes.clear();
+        Whole whole;
+        if (PlainText(text)) {
+            Shaped shaped = Shape(font, text);
+            if (shaped.runs.size() == 1 && shaped.runs.front().rawFont() == raw &&
+                !shaped.runs.front().isRightToLeft()) {
+                whole.glyphs = shaped.runs.front().glyphIndexes();
+                whole.positions = shaped.runs.front().positions();
+                whole.width = shaped.width;
+            }
+        }
+        return *wholes.insert(text, std::move(whole));
     }
 
     bool Pair(char16_t a, int first, char16_t b, int second)
@@ -145,7 +192,14 @@ TextPainter::Face &TextPainter::FaceOf(const TextElement &text)
         if (probe.runs.size() == 1 && probe.runs.front().positions().size() == 1) {
             face->raw = probe.runs.front().rawFont();
             face->ascent = probe.runs.front().positions().front().y();
+            face->placed = face->raw.isValid();
         }
+        face->runKey = int(m_faces.size());
+        for (const auto &other : m_faces)
+            if (other->placed && face->placed && other->raw == face->raw) {
+                face->runKey = other->runKey;
+                break;
+            }
     }
     m_faces.push_back(std::move(face));
     return *(m_last = m_faces.back().get());
@@ -155,21 +209,28 @@ bool TextPainter::Gather(Face &face, const TextElement &text, const QRectF &rect
 {
     const QString &s = text.text;
     const Qt::Alignment align = text.align;
-    if (!face.raw.isValid() || s.isEmpty())
+    if (!face.placed || s.isEmpty())
         return false;
     if (align != Qt::AlignLeft && align != Qt::AlignRight && align != Qt::AlignHCenter)
         return false;
     qreal width = 0;
     int previous = -1;
-    for (qsizetype i = 0; i < s.size(); ++i) {
+    bool byLetter = true;
+    for (qsizetype i = 0; i < s.size() && byLetter; ++i) {
         const char16_t u = s[i].unicode();
         const int slot = Slot(u);
-        if (slot < 0 || !face.Letter(u, slot))
-            return false;
-        if (previous >= 0 && !face.Pair(s[i - 1].unicode(), previous, u, slot))
-            return false;
-        width += face.advances[size_t(slot)];
+        byLetter = slot >= 0 && face.Letter(u, slot) &&
+                   (previous < 0 || face.Pair(s[i - 1].unicode(), previous, u, slot));
+        if (byLetter)
+            width += face.advances[size_t(slot)];
         previous = slot;
+    }
+    const Face::Whole *whole = nullptr;
+    if (!byLetter) {
+        whole = &face.WholeText(s);
+        if (whole->glyphs.isEmpty())
+            return false;
+        width = whole->width;
     }
     // Where drawText puts the line: the rectangle's corner, moved by what the alignment leaves over.
     qreal xoff = 0;
@@ -181,9 +242,15 @@ bool TextPainter::Gather(Face &face, const TextElement &text, const QRectF &rect
     const auto grid = [](qreal v) { return qreal(int(v * 64)) / 64; };
     const QPointF origin(grid(rect.x() + xoff), grid(rect.y()));
     // Roles that share a font share a run.
-    if (m_runFace && m_runFace->raw != face.raw)
+    if (m_runFace && m_runFace->runKey != face.runKey)
         Flush();
     m_runFace = &face;
+    if (whole) {
+        m_runGlyphs.append(whole->glyphs);
+        for (const QPointF &at : whole->positions)
+            m_runPositions.append(origin + at);
+        return true;
+    }
     qreal x = 0;
     for (const QChar c : s) {
         const auto slot = size_t(Slot(c.unicode()));

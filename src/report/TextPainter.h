@@ -19,9 +19,11 @@ namespace vestrel::report {
 // Paints the texts of a laid-out page exactly as QPainter::drawText(rect, flags, text) paints them,
 // single-line and unclipped. A list repeats the same few letters thousands of times, so on a PDF or print
 // device a plain text is not shaped anew: its glyphs are looked up letter by letter, each letter and each
-// pair of neighbours having been shaped once and found to come out the same on their own. Neighbouring texts
-// of one font go out as one run of glyphs. Any text that could shape differently (other scripts, marks,
-// ligatures, control characters) is drawn the ordinary way.
+// pair of neighbours having been shaped once and found to come out the same on their own. A text that
+// cannot be placed so (a pair that kerns, other scripts, marks, ligatures) is shaped whole, once for all its
+// repeats, and goes out as the glyphs shaping gave when they are one run of the face's font. Neighbouring
+// texts of one font go out as one run of glyphs. Anything else (control characters, another font for some
+// letters) is drawn the ordinary way.
 class TextPainter
 {
 public:

@@ -131,7 +131,7 @@ TEST(RendererGlyphTest, TextsLandGlyphForGlyphWhereDrawTextPutsThem)
         qreal size;
     };
     // List rows as the list report lays them out, then texts that must still be shaped whole: ligatures,
-    // marks, other scripts, fallback fonts, tabs, breaks, soft hyphens.
+    // marks, other scripts, fallback fonts, tabs, breaks, soft hyphens, pairs that kern.
     const std::vector<std::vector<Row>> pages = {
         {
             {"St. Anne’s Parish", "title", Qt::AlignHCenter, 0},
@@ -157,6 +157,8 @@ TEST(RendererGlyphTest, TextsLandGlyphForGlyphWhereDrawTextPutsThem)
             {"Name", "heading", Qt::AlignLeft, 0},
             {"Martin0, Anna", "body", Qt::AlignLeft, 0},
             {"Number of families:", "bold", Qt::AlignLeft, 0},
+            {"Total for Tremblay, AVA Wolfe", "heading", Qt::AlignRight, 0},
+            {"Official Receipt for Income Tax Purposes", "heading", Qt::AlignHCenter, 0},
             {"Page 2 of 3", "small", Qt::AlignRight, 0},
         },
         {
