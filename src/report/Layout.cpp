@@ -149,6 +149,7 @@ public:
             if (!Have(m_nextStep))
                 break;
             Row(m_nextStep);
+            ForgetGroupsBefore(m_nextStep + 1);
         }
         if (Have(m_nextStep))
             return false;
@@ -170,6 +171,12 @@ public:
     Document TakeDocument() { return std::move(m_doc); }
 
 private:
+    struct RowGroups
+    {
+        std::vector<int> starting, ending;
+        int first, last; // a scope ending at -1 is the whole report
+    };
+
     RowContext Context(int row, int first, int last) const
     {
         RowContext ctx(m_result);
@@ -378,7 +385,7 @@ private:
     void NewPage(bool withHeader = true)
     {
         ClosePage();
-        m_doc.pages.emplace_back();
+        StartPage();
         m_y = m_top;
         m_pageHasBody = false;
         m_footerHeight = 0;
@@ -397,6 +404,14 @@ private:
             Put(std::move(continued.elements), m_y);
             m_y += continued.height;
         }
+    }
+
+    // Pages of a report are alike: a new one has room for as many elements as the last, so its elements are
+    // not moved over and over while it fills, nor held with twice the room they need.
+    void StartPage()
+    {
+        const size_t last = m_doc.pages.empty() ? 0 : m_doc.pages.back().elements.size();
+        m_doc.pages.emplace_back().elements.reserve(last);
     }
 
     void PageHeader()
@@ -515,21 +530,34 @@ private:
     void IndexGroups()
     {
         const int n = int(m_result.rows.size());
-        if (int(m_starting.size()) < n) {
-            m_starting.resize(size_t(n));
-            m_ending.resize(size_t(n));
+        if (m_rowsBase + int(m_rowGroups.size()) < n)
             // A detail row's Sum and Count run over its innermost group, or the whole report without groups.
-            m_scope.resize(size_t(n), {0, m_feed ? -1 : n - 1});
-        }
+            m_rowGroups.resize(size_t(n - m_rowsBase), RowGroups{{}, {}, 0, m_feed ? -1 : n - 1});
         const int innermost = int(m_template.groups.size()) - 1;
         for (; m_indexed < int(m_result.groups.size()) && Group(m_indexed).lastRow >= 0; ++m_indexed) {
             const ReportGroup &g = Group(m_indexed);
-            m_starting[size_t(g.firstRow)].push_back(m_indexed);
-            m_ending[size_t(g.lastRow)].insert(m_ending[size_t(g.lastRow)].begin(), m_indexed);
+            GroupsAt(g.firstRow).starting.push_back(m_indexed);
+            std::vector<int> &ending = GroupsAt(g.lastRow).ending;
+            ending.insert(ending.begin(), m_indexed);
             if (g.level == innermost)
-                for (int r = g.firstRow; r <= g.lastRow; ++r)
-                    m_scope[size_t(r)] = {g.firstRow, g.lastRow};
+                for (int r = g.firstRow; r <= g.lastRow; ++r) {
+                    GroupsAt(r).first = g.firstRow;
+                    GroupsAt(r).last = g.lastRow;
+                }
         }
+    }
+
+    RowGroups &GroupsAt(int row) { return m_rowGroups[size_t(row - m_rowsBase)]; }
+
+    // The rows laid out are never filed again (their groups closed before they were laid out): their
+    // entries go, a long stretch at a time, so a long report does not keep one for every row.
+    void ForgetGroupsBefore(int row)
+    {
+        const int done = row - m_rowsBase;
+        if (done < 4096 || done > int(m_rowGroups.size()) || done < int(m_rowGroups.size()) / 2)
+            return;
+        m_rowGroups.erase(m_rowGroups.begin(), m_rowGroups.begin() + done);
+        m_rowsBase = row;
     }
 
     void Begin()
@@ -599,10 +627,11 @@ private:
 
     void ListRow(int r)
     {
-        const std::vector<int> &starting = m_starting[size_t(r)];
-        const std::vector<int> &ending = m_ending[size_t(r)];
+        const RowGroups &groups = GroupsAt(r);
+        const std::vector<int> &starting = groups.starting;
+        const std::vector<int> &ending = groups.ending;
         m_nextRow = r;
-        auto [first, lastInScope] = m_scope[size_t(r)];
+        int first = groups.first, lastInScope = groups.last;
         if (lastInScope < 0)
             lastInScope = LastRow(); // no groups: the whole report (and it summarises nothing while read)
         if (IsLastRow(r))
@@ -685,7 +714,7 @@ private:
         const int perSheet = stock.columns * stock.rows;
         if (r % perSheet == 0) {
             ClosePage();
-            m_doc.pages.emplace_back();
+            StartPage();
             m_pageOpen = true;
         }
         const int cell = r % perSheet;
@@ -797,11 +826,10 @@ private:
     std::shared_ptr<const ReportResult> m_keep; // once detached from its job
     std::vector<int> m_open; // by level, the groups whose rows are being laid out (into the result's), or -1
     int m_lastRow = -1;      // the last row printed (page footers show it)
-    // By row of a list: the groups starting there, those ending there (innermost first), and the rows its
-    // Sum and Count run over.
-    // A scope ending at -1 is the whole report.
-    std::vector<std::vector<int>> m_starting, m_ending;
-    std::vector<std::pair<int, int>> m_scope;
+    // By row of a list from m_rowsBase on: the groups starting there, those ending there (innermost first),
+    // and the rows its Sum and Count run over.
+    std::vector<RowGroups> m_rowGroups;
+    int m_rowsBase = 0;
     int m_indexed = 0;   // the groups filed so far
     int m_nextStep = -1; // the next row Step lays out; -1 before the report's start
     bool m_done = false;
