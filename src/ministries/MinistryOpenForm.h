@@ -90,6 +90,8 @@ public:
     QString MinistryName() const;
     int CurrentBox() const { return m_currentBox; }
     const ExtraFieldLayout &Layout() const { return m_layout; }
+    // The boxes and their order for the ministry shown.
+    const shared::FieldEntryTables &EntryTables() const { return m_entry; }
     ui::DataControl &Data1() const { return *m_data1; }
     ui::ToolTipController &ToolTips() const { return *m_tips; }
 
@@ -150,6 +152,7 @@ private:
     void HidePickLists() override { HideLookupLists(); }
     void PickListSpecialChars() override { SpCharClick(); }
     bool PickListLeaving(QWidget *box, ui::SimpleCombo &combo) override;
+    bool PickListBack(QWidget *box) override;
 
     startup::AppState &m_state;
     std::function<void(const QString &, int)> m_openReport;

@@ -462,12 +462,9 @@ bool MinistryOpenForm::BoxKey(QWidget *box, const shared::EntryControl &entry, Q
     if (!ui::Editing(m_recordMode))
         return !ui::IsEnterKey(code) && code != Qt::Key_Tab && code != Qt::Key_Backtab;
     if (const shared::MoveRow *row = m_entry.Move(entry.name)) {
-        if (code == Qt::Key_Down || ui::IsEnterKey(code)) {
-            RunStep(box, entry, ui::IsEnterKey(code) && row->enter ? *row->enter : row->down);
-            return true;
-        }
-        if (code == Qt::Key_Up) {
-            RunStep(box, entry, row->up);
+        if (const shared::FieldKey move = shared::FieldKeyOf(code, key->modifiers());
+            move != shared::FieldKey::None) {
+            RunStep(box, entry, shared::StepOf(*row, move));
             return true;
         }
     }
@@ -485,6 +482,16 @@ bool MinistryOpenForm::BoxKey(QWidget *box, const shared::EntryControl &entry, Q
         line->text().size() >= kSalutationTyped && ui::SelStart(line) != 0)
         return true;
     return entry.firstKey != shared::FirstKey::None && ui::TypeFirstKey(line, key, entry.firstKey);
+}
+
+bool MinistryOpenForm::PickListBack(QWidget *box)
+{
+    const shared::EntryControl *entry = EntryOf(box);
+    const shared::MoveRow *row = entry ? m_entry.Move(entry->name) : nullptr;
+    if (!row)
+        return false;
+    RunStep(box, *entry, row->up);
+    return true;
 }
 
 bool MinistryOpenForm::BoxEvent(QWidget *box, const shared::EntryControl &entry, QEvent *event)

@@ -19,8 +19,9 @@ namespace vestrel::startup {
 struct AppState;
 }
 namespace vestrel::shared {
+struct FieldEntryTables;
 struct Step;
-}
+} // namespace vestrel::shared
 namespace vestrel::ui {
 class DataControl;
 class DataGrid;
@@ -140,5 +141,9 @@ private:
     std::array<QWidget *, 4> m_totalPanels{};
     ui::ToolTipController *m_tips = nullptr;
 };
+
+// The five boxes in entry order: Down, Enter and Tab go on, Up and Shift+Tab back, and the last box accepts
+// the stipend (Tab stops at Accept).
+const shared::FieldEntryTables &StipendEntry();
 
 } // namespace vestrel::ministries

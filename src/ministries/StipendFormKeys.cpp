@@ -16,9 +16,6 @@
 
 namespace vestrel::ministries {
 
-namespace {
-
-// The five boxes in entry order: Down and Enter go on, Up back, and the last box accepts the stipend.
 const shared::FieldEntryTables &StipendEntry()
 {
     static const shared::FieldEntryTables tables = [] {
@@ -36,8 +33,6 @@ const shared::FieldEntryTables &StipendEntry()
     }();
     return tables;
 }
-
-} // namespace
 
 int StipendForm::IndexOf(const QObject *box) const
 {
@@ -108,12 +103,9 @@ bool StipendForm::BoxKey(int index, QKeyEvent *event)
     QLineEdit *box = m_boxes[index];
     const int key = event->key();
     if (const shared::MoveRow *row = StipendEntry().Move(box->objectName())) {
-        if (ui::IsEnterKey(key) || key == Qt::Key_Down) {
-            RunStep(index, row->down);
-            return true;
-        }
-        if (key == Qt::Key_Up) {
-            RunStep(index, row->up);
+        if (const shared::FieldKey move = shared::FieldKeyOf(key, event->modifiers());
+            move != shared::FieldKey::None) {
+            RunStep(index, shared::StepOf(*row, move));
             return true;
         }
     }

@@ -1,3 +1,4 @@
+#include "db/Recordset.h"
 #include "ministries/MassForm.h"
 #include "ministries/MinistryOpenForm.h"
 #include "ministries/StipendForm.h"
@@ -12,12 +13,11 @@
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "ui/DataControl.h"
-#include "db/Recordset.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDate>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -73,7 +73,8 @@ void Show(QWidget *form)
 OpenForm Register(sacraments::RegisterKind kind, startup::AppState &state, FakeServices &services)
 {
     auto *form = sacraments::MakeRegisterForm(kind, state, services);
-    OpenForm open{std::unique_ptr<QWidget>(form), form->Traits().entry, [form] { return form->EditPending(); },
+    OpenForm open{std::unique_ptr<QWidget>(form), form->Traits().entry,
+                  [form] { return form->EditPending(); },
                   [form] {
                       form->Data1().MoveLast();
                       form->EditRecord();
@@ -117,8 +118,8 @@ const FormCase kForms[] = {
      Sacraments("Baptism", "bText(8)", "Minister")},
     {"Confirmation",
      [](startup::AppState &state, FakeServices &services, const QString &dir) {
-         return RegisterWith(sacraments::RegisterKind::Confirmation, "Confirmation", Named("Murphy", "Daniel"),
-                             state, services, dir);
+         return RegisterWith(sacraments::RegisterKind::Confirmation, "Confirmation",
+                             Named("Murphy", "Daniel"), state, services, dir);
      },
      Sacraments("Confirmation", "Text(6)", "Minister")},
     {"FirstEucharist",
@@ -165,8 +166,8 @@ const FormCase kForms[] = {
          Show(form);
          return open;
      },
-     {QStringLiteral("Applican.mdb"), QStringLiteral("Mass"), QStringLiteral("Text(2)"), QStringLiteral("Celebrant"),
-      QStringLiteral("Fr. Seán O'Rourke")}},
+     {QStringLiteral("Applican.mdb"), QStringLiteral("Mass"), QStringLiteral("Text(2)"),
+      QStringLiteral("Celebrant"), QStringLiteral("Fr. Seán O'Rourke")}},
     {"Family",
      [](startup::AppState &state, FakeServices &services, const QString &dir) {
          CreateParishFile(dir);
@@ -189,8 +190,12 @@ const FormCase kForms[] = {
          Show(form);
          return open;
      },
-     {QStringLiteral("Parishio.mdb"), QStringLiteral("Parishioners"), QStringLiteral("Text(16)"),
-      QStringLiteral("Occupation"), QStringLiteral("Organist"), {QStringLiteral("Spouse")}}},
+     {QStringLiteral("Parishio.mdb"),
+      QStringLiteral("Parishioners"),
+      QStringLiteral("Text(16)"),
+      QStringLiteral("Occupation"),
+      QStringLiteral("Organist"),
+      {QStringLiteral("Spouse")}}},
     {"Stipend",
      [](startup::AppState &state, FakeServices &services, const QString &dir) {
          CreateApplicantFile(dir);
@@ -200,7 +205,8 @@ const FormCase kForms[] = {
                     {QStringLiteral("Masses"), 2},
                     {QStringLiteral("UnScheduled"), 2}});
          auto *form = new ministries::StipendForm(state, services.Get());
-         OpenForm open{std::unique_ptr<QWidget>(form), nullptr, [form] { return form->EditPending(); },
+         OpenForm open{std::unique_ptr<QWidget>(form), &ministries::StipendEntry(),
+                       [form] { return form->EditPending(); },
                        [form] {
                            form->findChild<ui::DataControl *>(QStringLiteral("Data1"))->MoveLast();
                            form->EditStipend();
@@ -233,11 +239,17 @@ const FormCase kForms[] = {
          OpenForm open{std::unique_ptr<QWidget>(form), nullptr, [form] { return form->EditPending(); },
                        [form] { form->EditMember(); }};
          EXPECT_TRUE(form->Load());
+         open.tables = &form->EntryTables();
          Show(form);
          return open;
      },
-     {QStringLiteral("Ministry.Mdb"), QStringLiteral("Members"), QStringLiteral("mText(0)"),
-      QStringLiteral("Text Field1"), QStringLiteral("Alto"), {}, QStringLiteral("FamilyID = 1")}},
+     {QStringLiteral("Ministry.Mdb"),
+      QStringLiteral("Members"),
+      QStringLiteral("mText(0)"),
+      QStringLiteral("Text Field1"),
+      QStringLiteral("Alto"),
+      {},
+      QStringLiteral("FamilyID = 1")}},
 };
 
 class RecordFormsTest : public ::testing::TestWithParam<FormCase>
@@ -334,7 +346,8 @@ TEST_P(RecordFormsTest, EveryBoundTextBoxTakesWhatItsFieldHolds)
                 const db::FieldValue value = data->Recordset().Field(field);
                 if (value.Type() != db::FieldType::Text)
                     continue;
-                EXPECT_EQ(line->maxLength(), value.Size()) << box->objectName().toStdString() << " of " << field.toStdString();
+                EXPECT_EQ(line->maxLength(), value.Size())
+                    << box->objectName().toStdString() << " of " << field.toStdString();
                 ++walked;
             }
         }
