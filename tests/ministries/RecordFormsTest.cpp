@@ -220,7 +220,7 @@ const FormCase kForms[] = {
      [](startup::AppState &state, FakeServices &services, const QString &dir) {
          CreateMinistryFile(dir);
          CreateParishFile(dir);
-         const QString ministry = dir + QStringLiteral("/Ministry.Mdb");
+         const QString ministry = dir + QStringLiteral("/Ministry.mdb");
          InsertRow(ministry, QStringLiteral("Ministries"),
                    {{QStringLiteral("ID"), 5},
                     {QStringLiteral("Name"), QStringLiteral("Choir")},
@@ -243,7 +243,7 @@ const FormCase kForms[] = {
          Show(form);
          return open;
      },
-     {QStringLiteral("Ministry.Mdb"),
+     {QStringLiteral("Ministry.mdb"),
       QStringLiteral("Members"),
       QStringLiteral("mText(0)"),
       QStringLiteral("Text Field1"),
