@@ -5,7 +5,8 @@
 #   --virtual-display  also a virtual X display, for starting Vestrel where there is no graphical one
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev libsodium-dev
+# ccache makes a second build of the same sources (a clean build, another checkout) quick.
+packages=(cmake make g++ ccache pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev libsodium-dev
           libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra)
 case "${1:-}" in
   # Tests read generated PDFs back as text and open data files in the sqlite3 shell.
