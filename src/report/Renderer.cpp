@@ -11,6 +11,10 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace vestrel::report {
 
 namespace {
@@ -51,6 +55,23 @@ void Paint(QPainter &painter, TextPainter &texts, const Document &doc, int pageI
     texts.Flush();
 }
 
+// Qt's PDF engine (behind QPdfWriter and the printer alike) takes two 10 MB buffers and a compressor for every
+// page it finishes and frees them again. With glibc's thresholds as they stand after the first page, that
+// memory went back to the system at every page and was faulted in anew for the next, which cost more than
+// painting the page. Serving blocks up to 32 MB from the heap and keeping up to 64 MB free at its top (the
+// highest glibc itself raises them to) lets each page reuse the last one's memory.
+void KeepPageBuffers()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
 QPageLayout LayoutFor(const Document &doc)
 {
     const bool landscape = doc.pageSize.width() > doc.pageSize.height();
@@ -63,6 +84,7 @@ QPageLayout LayoutFor(const Document &doc)
 
 QString PaintAll(QPainter &painter, const Document &doc, qreal dotsPerInch, QPagedPaintDevice &device)
 {
+    KeepPageBuffers();
     const FontTable fonts = FontsOf(doc);
     TextPainter texts(painter, fonts);
     for (size_t i = 0; i < doc.pages.size(); ++i) {
