@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -160,6 +161,8 @@ void TakeSpare(std::vector<Row> &rows, CellStore &cells)
     cells.Clear();
 }
 
+// A keyset in row-id order is read in pages of this many rows.
+constexpr int PageRows = 1024;
 constexpr int Unresolved = -2; // a current row known by rowid whose place in the keyset is not looked up yet
 constexpr int NoRecord = -3;   // after a failed Seek
 
@@ -190,7 +193,10 @@ struct RecordsetState
     std::vector<Row> rows;
     CellStore cells;
 
-    // Table-type: the keyset in index order, read when first needed; the current row's values.
+    // Table-type: the keyset in index order, read when first needed; the current row's values. In row-id
+    // order (no current index) only its size is read at first, and its rows a page at a time as moves reach
+    // them, so a table of any size opens at once; rows deleted through the recordset since keep their places,
+    // listed with their row ids.
     QString indexName;
     QStringList indexFields;
     bool keysetValid = false;
@@ -200,6 +206,10 @@ struct RecordsetState
     quint64 currentEpoch = 0;
     std::vector<QVariant> current;
     std::unordered_map<qint64, int> positions;
+    bool paged = false;
+    int pagedSize = 0;
+    std::map<int, std::vector<Row>> pages;
+    std::vector<std::pair<int, qint64>> deletedHere;
     std::vector<Row> previousRows; // the keyset before it was read again, to find the way on from a lost row
     int previousPos = -1;
     bool positionsValid = false;
@@ -228,7 +238,14 @@ struct RecordsetState
     // The data version the rows depend on: their table's, or the file's for a union.
     quint64 DataVersion(const Connection &connection) const { return connection.DataVersion(sourceKey); }
     bool IsTable() const { return type == RecordsetType::Table; }
-    int Count() const { return static_cast<int>(rows.size()); }
+    int Count() const { return paged ? pagedSize : static_cast<int>(rows.size()); }
+    // The row at a place in the keyset (or among a dynaset's rows), its page read when needed.
+    Row &RowAt(int index);
+    std::vector<Row> ReadPage(int page);
+    // Rows passed over before a place: deleted, or gone when a dynaset's row was read again.
+    int DeletedBefore(int index) const;
+    // Row-id order: the place of the first row whose row id is not below this one.
+    int PlaceOf(qint64 rowid);
     QString ColumnList() const;
     // The table-type order: the current index's fields, then the row id ("DESC" on each for a backward seek).
     QString IndexOrder(bool descending = false) const;
@@ -346,6 +363,9 @@ void RecordsetState::Load()
     if (IsTable()) {
         // Only the first row is looked up; the keyset is read when a move needs it.
         keysetValid = false;
+        paged = false;
+        pages.clear();
+        deletedHere.clear();
         previousRows.clear();
         previousPos = -1;
         Statement first(connection, QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2 LIMIT 1")
@@ -397,6 +417,21 @@ void RecordsetState::EnsureKeyset()
         return;
     const bool wasEof = pos >= 0 && pos >= Count();
     Connection &connection = database->Live();
+    pages.clear();
+    deletedHere.clear();
+    paged = indexFields.isEmpty();
+    if (paged) {
+        rows.clear();
+        previousRows.clear();
+        Statement count(connection,
+                        QStringLiteral("SELECT count(*) FROM %1").arg(connection.Qualified(table)));
+        count.Step();
+        pagedSize = static_cast<int>(count.Int64(0));
+        keysetValid = true;
+        if (wasEof)
+            pos = Count();
+        return;
+    }
     Statement keys(
         connection,
         QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2").arg(connection.Qualified(table), IndexOrder()));
@@ -410,14 +445,106 @@ void RecordsetState::EnsureKeyset()
         pos = Count();
 }
 
+Row &RecordsetState::RowAt(int index)
+{
+    if (!paged)
+        return rows[static_cast<size_t>(index)];
+    const int page = index / PageRows;
+    auto found = pages.find(page);
+    if (found == pages.end())
+        found = pages.emplace(page, ReadPage(page)).first;
+    return found->second[static_cast<size_t>(index % PageRows)];
+}
+
+std::vector<Row> RecordsetState::ReadPage(int page)
+{
+    const int first = page * PageRows;
+    const int size = std::min(PageRows, pagedSize - first);
+    // The file no longer holds the rows deleted here, and none of them lies in a page not yet read.
+    const int offset = first - DeletedBefore(first);
+    const int stored = pagedSize - static_cast<int>(deletedHere.size());
+    Connection &connection = database->Live();
+    const QString from = QStringLiteral("SELECT _rowid_ FROM ") + connection.Qualified(table);
+    // The page goes on from a neighbour already read, else it is counted from the nearer end of the table.
+    const auto before = pages.find(page - 1);
+    const auto after = pages.find(page + 1);
+    bool backward = false;
+    QString sql;
+    qint64 value = 0;
+    if (before != pages.end() && !before->second.empty()) {
+        sql = from + QStringLiteral(" WHERE _rowid_ > ?1 ORDER BY _rowid_ LIMIT ?2");
+        value = before->second.back().rowid;
+    } else if (after != pages.end() && !after->second.empty()) {
+        sql = from + QStringLiteral(" WHERE _rowid_ < ?1 ORDER BY _rowid_ DESC LIMIT ?2");
+        value = after->second.front().rowid;
+        backward = true;
+    } else if (offset > stored / 2) {
+        sql = from + QStringLiteral(" ORDER BY _rowid_ DESC LIMIT ?2 OFFSET ?1");
+        value = std::max(0, stored - offset - size);
+        backward = true;
+    } else {
+        sql = from + QStringLiteral(" ORDER BY _rowid_ LIMIT ?2 OFFSET ?1");
+        value = offset;
+    }
+    Statement read(connection, sql);
+    read.BindInt64(1, value);
+    read.BindInt64(2, size);
+    std::vector<Row> found;
+    found.reserve(static_cast<size_t>(size));
+    while (read.Step())
+        found.push_back(Row{read.Int64(0), localEpoch, false});
+    if (backward)
+        std::reverse(found.begin(), found.end());
+    // Rows missing from the count are passed over until the keyset is read again.
+    while (static_cast<int>(found.size()) < size)
+        found.push_back(Row{found.empty() ? value : found.back().rowid, localEpoch, true});
+    return found;
+}
+
+int RecordsetState::DeletedBefore(int index) const
+{
+    if (paged)
+        return static_cast<int>(
+            std::lower_bound(deletedHere.begin(), deletedHere.end(), index,
+                             [](const auto &deleted, int at) { return deleted.first < at; }) -
+            deletedHere.begin());
+    int deleted = 0;
+    for (int i = 0; i < index; ++i)
+        if (rows[static_cast<size_t>(i)].deleted)
+            ++deleted;
+    return deleted;
+}
+
+int RecordsetState::PlaceOf(qint64 rowid)
+{
+    Connection &connection = database->Live();
+    Statement before(
+        connection,
+        QStringLiteral("SELECT count(*) FROM %1 WHERE _rowid_ < ?1").arg(connection.Qualified(table)));
+    before.BindInt64(1, rowid);
+    before.Step();
+    const auto deleted = std::lower_bound(deletedHere.begin(), deletedHere.end(), rowid,
+                                          [](const auto &row, qint64 id) { return row.second < id; });
+    return static_cast<int>(before.Int64(0)) + static_cast<int>(deleted - deletedHere.begin());
+}
+
 int RecordsetState::PositionOf(qint64 rowid)
 {
-    if (IsTable() && indexFields.isEmpty()) {
-        // A keyset in row-id order is searched as it stands: a table of any size opens without a map of
-        // every row.
-        const auto found = std::lower_bound(rows.begin(), rows.end(), rowid,
-                                            [](const Row &row, qint64 id) { return row.rowid < id; });
-        return found != rows.end() && found->rowid == rowid ? static_cast<int>(found - rows.begin()) : -1;
+    if (paged) {
+        // A page already read holds the row, or it lies between pages and is found by counting.
+        for (const auto &[page, read] : pages) {
+            if (read.empty() || rowid > read.back().rowid)
+                continue;
+            if (rowid < read.front().rowid)
+                break;
+            const auto found = std::lower_bound(read.begin(), read.end(), rowid,
+                                                [](const Row &row, qint64 id) { return row.rowid < id; });
+            return found != read.end() && found->rowid == rowid
+                       ? page * PageRows + static_cast<int>(found - read.begin())
+                       : -1;
+        }
+        const int place = PlaceOf(rowid);
+        return place < Count() && RowAt(place).rowid == rowid ? place : -1;
     }
     if (!positionsValid) {
         positions.clear();
@@ -445,8 +572,10 @@ void RecordsetState::Resolve()
     // The current row is gone: stand on the row that followed it, so the next move goes on from there.
     currentGone = true;
     pos = Count();
-    if (previousPos >= 0 && static_cast<size_t>(previousPos) < previousRows.size() &&
-        previousRows[static_cast<size_t>(previousPos)].rowid == currentRowid) {
+    if (paged && previousPos >= 0)
+        pos = PlaceOf(currentRowid);
+    else if (previousPos >= 0 && static_cast<size_t>(previousPos) < previousRows.size() &&
+             previousRows[static_cast<size_t>(previousPos)].rowid == currentRowid) {
         for (size_t i = static_cast<size_t>(previousPos) + 1; i < previousRows.size(); ++i) {
             const int next = PositionOf(previousRows[i].rowid);
             if (next >= 0) {
@@ -489,7 +618,7 @@ bool RecordsetState::Skip(int index)
 {
     if (!IsTable())
         Freshen(index);
-    return rows[static_cast<size_t>(index)].deleted;
+    return RowAt(index).deleted;
 }
 
 void RecordsetState::MoveTo(int index, int step)
@@ -501,9 +630,9 @@ void RecordsetState::MoveTo(int index, int step)
     pos = index < 0 ? -1 : std::min(index, Count());
     currentGone = false;
     if (IsTable() && pos >= 0 && pos < Count()) {
-        if (currentRowid != rows[static_cast<size_t>(pos)].rowid)
+        if (currentRowid != RowAt(pos).rowid)
             currentLoaded = false;
-        currentRowid = rows[static_cast<size_t>(pos)].rowid;
+        currentRowid = RowAt(pos).rowid;
     }
 }
 
@@ -513,7 +642,7 @@ void RecordsetState::MoveToEnd(bool last)
     editMode = db::EditMode::None;
     if (IsTable())
         EnsureKeyset();
-    if (rows.empty())
+    if (Count() == 0)
         throw EngineError(ErrorNumber::NoCurrentRecord);
     if (last)
         MoveTo(Count() - 1, -1);
@@ -546,7 +675,7 @@ void RecordsetState::RequireCurrent()
             throw EngineError(ErrorNumber::RecordDeleted);
         return;
     }
-    if (pos >= 0 && rows[static_cast<size_t>(pos)].deleted)
+    if (pos >= 0 && RowAt(pos).deleted)
         throw EngineError(ErrorNumber::RecordDeleted);
 }
 
@@ -1134,6 +1263,7 @@ void Recordset::Close()
     GiveBack(m_state->rows, m_state->cells);
     m_state->rows.clear();
     m_state->cells.Clear();
+    m_state->pages.clear();
     m_state->database.reset();
 }
 
@@ -1147,7 +1277,7 @@ bool Recordset::Eof() const
         return false;
     if (s.IsTable())
         s.EnsureKeyset();
-    return s.rows.empty() || s.pos >= s.Count();
+    return s.Count() == 0 || s.pos >= s.Count();
 }
 
 bool Recordset::Bof() const
@@ -1158,7 +1288,7 @@ bool Recordset::Bof() const
         return false;
     if (s.IsTable())
         s.EnsureKeyset();
-    return s.rows.empty() || s.pos == -1;
+    return s.Count() == 0 || s.pos == -1;
 }
 
 int Recordset::RecordCount() const
@@ -1167,6 +1297,8 @@ int Recordset::RecordCount() const
     s.Sync();
     if (s.IsTable())
         s.EnsureKeyset();
+    if (s.paged)
+        return s.Count() - static_cast<int>(s.deletedHere.size());
     int count = 0;
     for (int i = 0; i < s.Count(); ++i)
         if (!s.Skip(i))
@@ -1232,13 +1364,9 @@ int Recordset::AbsolutePosition() const
         s.EnsureKeyset();
         s.Resolve();
     }
-    if (s.pos < 0 || s.pos >= s.Count() || s.currentGone || s.rows[static_cast<size_t>(s.pos)].deleted)
+    if (s.pos < 0 || s.pos >= s.Count() || s.currentGone || s.RowAt(s.pos).deleted)
         return -1;
-    int position = s.pos;
-    for (int i = 0; i < s.pos; ++i)
-        if (s.rows[static_cast<size_t>(i)].deleted)
-            --position;
-    return position;
+    return s.pos - s.DeletedBefore(s.pos);
 }
 
 void Recordset::SetAbsolutePosition(int position)
@@ -1250,11 +1378,20 @@ void Recordset::SetAbsolutePosition(int position)
         s.EnsureKeyset();
     // Deleted rows keep their places in the keyset until it is read again; they are passed over.
     int index = -1;
-    for (int i = 0, left = position; position >= 0 && i < s.Count(); ++i)
-        if (!s.rows[static_cast<size_t>(i)].deleted && left-- == 0) {
-            index = i;
-            break;
-        }
+    if (s.paged && position >= 0) {
+        index = position;
+        for (const auto &[place, rowid] : s.deletedHere)
+            if (place <= index)
+                ++index;
+        if (index >= s.Count())
+            index = -1;
+    } else {
+        for (int i = 0, left = position; position >= 0 && i < s.Count(); ++i)
+            if (!s.rows[static_cast<size_t>(i)].deleted && left-- == 0) {
+                index = i;
+                break;
+            }
+    }
     if (index < 0)
         throw EngineError(ErrorNumber::InvalidArgument);
     s.MoveTo(index, 1);
@@ -1538,9 +1675,14 @@ void Recordset::Delete()
     if (sqlite3_changes(connection.Handle()) == 0)
         throw EngineError(ErrorNumber::RecordDeleted);
     s.OwnWrite(connection, versionBefore, true);
-    if (s.pos >= 0 && s.pos < s.Count())
-        s.rows[static_cast<size_t>(s.pos)].deleted = true;
-    else
+    if (s.pos >= 0 && s.pos < s.Count()) {
+        s.RowAt(s.pos).deleted = true;
+        if (s.paged)
+            s.deletedHere.insert(
+                std::lower_bound(s.deletedHere.begin(), s.deletedHere.end(), s.pos,
+                                 [](const auto &deleted, int at) { return deleted.first < at; }),
+                {s.pos, rowid});
+    } else
         s.currentGone = true;
     s.currentLoaded = false;
 }

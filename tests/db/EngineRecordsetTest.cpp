@@ -519,6 +519,76 @@ TEST_F(EngineTest, SeekThenDeleteWalksOnInIndexOrder)
     EXPECT_EQ(donations.RecordCount(), 2);
 }
 
+// A table in row-id order reads its keyset a page at a time as moves reach it. Rows reached in any order,
+// across pages, by bookmark and after rows deleted through the recordset are the rows one read gives.
+TEST_F(EngineTest, TableInRowIdOrderGivesEveryPlaceAsOneReadDoes)
+{
+    WriteRaw(
+        "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 6000) "
+        "INSERT INTO Donations (ID, Fund) SELECT k, 'A' FROM n; DELETE FROM Donations WHERE ID % 7 = 0;");
+    std::vector<int> ids;
+    for (db::Recordset all = db.OpenRecordset(QStringLiteral("Select ID From Donations Order By ID"),
+                                              RecordsetType::Snapshot);
+         !all.Eof(); all.MoveNext())
+        ids.push_back(all.Field("ID").ToInt());
+    const int count = static_cast<int>(ids.size());
+    ASSERT_GT(count, 4 * 1024);
+    const auto idAt = [](db::Recordset &rs, int place) {
+        rs.SetAbsolutePosition(place);
+        return rs.Field("ID").ToInt();
+    };
+
+    // Pages met from the start, from the end, from either neighbour and alone.
+    for (const std::vector<int> &places : std::vector<std::vector<int>>{
+             {0, 1024, 2047, 2048}, {count - 1, 3000, 2047, 1023}, {2100}, {4000}, {count - 1, 0}}) {
+        SCOPED_TRACE(places.front());
+        db::Recordset rs = db.OpenRecordset(QStringLiteral("Donations"));
+        EXPECT_EQ(rs.RecordCount(), count);
+        for (const int place : places) {
+            EXPECT_EQ(idAt(rs, place), ids[static_cast<size_t>(place)]);
+            EXPECT_EQ(rs.AbsolutePosition(), place);
+        }
+        if (places.back() + 1 < count) {
+            rs.MoveNext();
+            EXPECT_EQ(rs.Field("ID").ToInt(), ids[static_cast<size_t>(places.back()) + 1]);
+        }
+    }
+
+    db::Recordset other = db.OpenRecordset(QStringLiteral("Donations"));
+    other.SetAbsolutePosition(3500);
+    const QByteArray mark = other.Bookmark();
+    {
+        db::Recordset rs = db.OpenRecordset(QStringLiteral("Donations"));
+        rs.SetBookmark(mark);
+        EXPECT_EQ(rs.AbsolutePosition(), 3500);
+        rs.MoveLast();
+        EXPECT_EQ(rs.Field("ID").ToInt(), ids.back());
+    }
+
+    // Rows deleted here keep their places; the pages read after them still line up with the file.
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Donations"));
+    for (const int place : {5, count - 2}) {
+        rs.SetAbsolutePosition(place);
+        rs.Delete();
+        ids.erase(ids.begin() + place);
+    }
+    EXPECT_EQ(rs.RecordCount(), count - 2);
+    for (const int place : {3500, 2100, 1500, 4200, count - 3, 0}) {
+        EXPECT_EQ(idAt(rs, place), ids[static_cast<size_t>(place)]) << place;
+        EXPECT_EQ(rs.AbsolutePosition(), place);
+    }
+    rs.SetBookmark(mark);
+    EXPECT_EQ(rs.AbsolutePosition(), 3499);
+
+    // The current row deleted elsewhere: the next move goes on to the row that followed it.
+    rs.SetAbsolutePosition(3000);
+    other.SetBookmark(rs.Bookmark());
+    other.Delete();
+    rs.MoveNext();
+    EXPECT_EQ(rs.Field("ID").ToInt(), ids[3001]);
+    EXPECT_EQ(rs.AbsolutePosition(), 3000);
+}
+
 TEST_F(EngineTest, RowDeletedThroughAnotherRecordsetIsPassedOver)
 {
     for (int id : {1, 2, 3})

@@ -17,7 +17,8 @@ using namespace vestrel;
 
 namespace {
 
-constexpr int kGifts = 1000;
+// More gifts than a few pages of a table's row ids.
+constexpr int kGifts = 2500;
 
 class DataGridTest : public ::testing::Test
 {
@@ -26,7 +27,7 @@ protected:
     {
         test::CreateParishFile(folders.Root());
         const QString path = folders.Root() + QStringLiteral("/Parishio.mdb");
-        // Gift k (1 to 1000) of the loose collection is of k dollars, so a row shows which gift it is.
+        // Gift k (1 to 2500) of the loose collection is of k dollars, so a row shows which gift it is.
         test::QueryRows(path, QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n "
                                              "WHERE k < %1) INSERT INTO Donations (ID, \"Donation Date\", "
                                              "Amount, Fund) SELECT 0, 46000 + k / 7, k, 'A' FROM n")
@@ -91,7 +92,7 @@ TEST_F(DataGridTest, CtrlEndReachesTheLastRowOfTheWholeTable)
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(grid->currentIndex().row(), kGifts - 1);
     EXPECT_EQ(Current(), kGifts);
-    EXPECT_EQ(Shown(kGifts - 1), "1000.00");
+    EXPECT_EQ(Shown(kGifts - 1), "2500.00");
     QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(Current(), 1);
 }
@@ -115,23 +116,24 @@ TEST_F(DataGridTest, APendingChangeIsNeverMovedAndDeletedRowsGiveUpTheirPlaces)
     EXPECT_EQ(Shown(10), "12.00");
     EXPECT_EQ(Current(), 12);
     EXPECT_EQ(grid->currentIndex().row(), 10);
-    EXPECT_EQ(Shown(kGifts - 2), "1000.00");
+    EXPECT_EQ(Shown(kGifts - 2), "2500.00");
 }
 
 // Every row the grid gives, read through the model as a view would, against the same rows read in one
-// statement: in a sorted order, after a cell typed in the grid is written and after a row is deleted.
+// statement: in table order after a row far down is deleted, in a sorted order, after a cell typed in the
+// grid is written and after a row is deleted.
 TEST_F(DataGridTest, EveryRowShownIsTheRowTheFileHoldsThroughSortEditAndDelete)
 {
     const QString sorted = QStringLiteral("Select * from Donations order by [Donation Date] desc, Amount");
     const QString path = folders.Root() + QStringLiteral("/Parishio.mdb");
     ui::RecordsetModel &model = grid->Model();
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const auto expectSameRows = [&](const char *when) {
+    const auto expectSameRows = [&](const char *when,
+                                    const QString &order = QStringLiteral("\"Donation Date\" DESC, Amount")) {
         SCOPED_TRACE(when);
         QStringList expected;
-        for (const QVariantList &row : test::QueryRows(path, QStringLiteral("SELECT Amount, Fund FROM Donations "
-                                                                            "ORDER BY \"Donation Date\" DESC, "
-                                                                            "Amount")))
+        for (const QVariantList &row :
+             test::QueryRows(path, QStringLiteral("SELECT Amount, Fund FROM Donations ORDER BY ") + order))
             expected << QStringLiteral("%1.00 %2").arg(row[0].toInt()).arg(row[1].toString());
         model.FetchTo(-1);
         QStringList shown;
@@ -140,6 +142,13 @@ TEST_F(DataGridTest, EveryRowShownIsTheRowTheFileHoldsThroughSortEditAndDelete)
         EXPECT_EQ(model.RowsStored(), expected.size());
         EXPECT_EQ(shown, expected);
     };
+
+    // Rows far from the first screen are read only as they are reached.
+    grid->setCurrentIndex(model.index(10, 0));
+    model.FetchTo(2200);
+    grid->setCurrentIndex(model.index(2200, 0));
+    data->DeleteRecord();
+    expectSameRows("a row deleted in table order", QStringLiteral("rowid"));
 
     data->SetRecordsetType(db::RecordsetType::Dynaset);
     data->SetRecordSource(sorted);
@@ -171,7 +180,7 @@ TEST_F(DataGridTest, EveryRowShownIsTheRowTheFileHoldsThroughSortEditAndDelete)
     grid->setCurrentIndex(model.index(950, 0));
     data->DeleteRecord();
     expectSameRows("a row deleted");
-    EXPECT_EQ(model.RowsStored(), kGifts - 1);
+    EXPECT_EQ(model.RowsStored(), kGifts - 2);
 }
 
 } // namespace
