@@ -197,7 +197,7 @@ void BulkDialog::ChooseFile()
     }
     try {
         m_file = db::DBEngine::Workspaces(0).OpenDatabase(
-            DataFilePath(index, FileBox()->currentText(), services().programFolder.Path(), m_state.gDataDir));
+            DataFilePath(index, FileBox()->currentText(), m_state.SystemDir(), m_state.gDataDir));
         m_fileIndex = index;
     } catch (const db::EngineError &error) {
         m_file = db::Database();

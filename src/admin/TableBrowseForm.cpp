@@ -357,7 +357,7 @@ void TableBrowseForm::ChooseFile()
     const QString item = m_files->item(index)->text();
     try {
         m_file = db::DBEngine::Workspaces(0).OpenDatabase(
-            DataFilePath(index, item, services().programFolder.Path(), m_state.gDataDir));
+            DataFilePath(index, item, m_state.SystemDir(), m_state.gDataDir));
         m_fileIndex = index;
     } catch (const db::EngineError &error) {
         m_fileIndex = -1;

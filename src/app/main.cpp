@@ -103,8 +103,8 @@ void WireModules(vestrel::shell::MDIForm1 &window)
                              [&window] { window.RestoreMainPanel(); }}));
     vestrel::shared::WindowHost pledges;
     pledges.owner = &window;
-    window.SetCommand(QStringLiteral("DelFundPledge"),
-                      vestrel::donations::MakeDelFundPledgeOpener(window.State(), window.Services(), pledges));
+    window.SetCommand(QStringLiteral("DelFundPledge"), vestrel::donations::MakeDelFundPledgeOpener(
+                                                           window.State(), window.Services(), pledges));
 
     // Reports > Sacraments and Reports > Applicants, and the register forms' Reports button: each opens its
     // dialog on its table, the menu in the data folder, a form in the folder and view it shows.
@@ -191,6 +191,14 @@ int main(int argc, char *argv[])
     state.programDir = services.Get().programFolder.Path();
     state.defaultDataDir =
         vestrel::startup::DefaultDataFolder(state.programDir, vestrel::os::UserDataFolder());
+    const vestrel::startup::SystemFolder system =
+        vestrel::startup::PlaceSystemDb(state.programDir, vestrel::os::UserDataFolder());
+    if (!system.error.isEmpty()) {
+        services.Get().boxes.Show(system.error + QStringLiteral("\n\nVestrel cannot start."),
+                                  QStringLiteral("Vestrel"), vestrel::ui::MsgIcon::Stop);
+        return 1;
+    }
+    state.systemDir = system.folder;
 
     // Reports run to the default destination show in the preview window.
     vestrel::report::view::InstallPreviewWindow(

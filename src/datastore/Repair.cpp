@@ -15,9 +15,9 @@
 
 namespace vestrel::datastore {
 
-RepairPaths RepairPathsFor(const QString &chosenName, const QString &programDir, const QString &dataDir)
+RepairPaths RepairPathsFor(const QString &chosenName, const QString &systemDir, const QString &dataDir)
 {
-    const QString folder = chosenName == QLatin1String("Vestsys.mdb") ? programDir : dataDir;
+    const QString folder = chosenName == QLatin1String("Vestsys.mdb") ? systemDir : dataDir;
     return {DataStoreContext::JoinPath(folder, chosenName),
             DataStoreContext::JoinPath(folder, QStringLiteral("Temp.MDB"))};
 }

@@ -16,9 +16,9 @@ struct RepairPaths
     QString temp;
 };
 
-// The system database is repaired in the program folder only when the chosen name is exactly "Vestsys.mdb"
+// The system database is repaired in its own folder only when the chosen name is exactly "Vestsys.mdb"
 // (letter case counts); any other name is a file of the data folder.
-RepairPaths RepairPathsFor(const QString &chosenName, const QString &programDir, const QString &dataDir);
+RepairPaths RepairPathsFor(const QString &chosenName, const QString &systemDir, const QString &dataDir);
 
 // The database files of a folder: names ending in ".mdb" in any letter case, in name order.
 QStringList DatabaseFilesIn(const QString &folder);

@@ -214,7 +214,7 @@ void AppMain::WireOwnCommands()
     window.SetCommand(QStringLiteral("Users"), [this] {
         if (!m_usersForm) {
             try {
-                m_usersForm = new UsersForm(m_services);
+                m_usersForm = new UsersForm(m_state.SystemDbPath(), m_services);
             } catch (const db::EngineError &e) {
                 m_services.boxes.Plain(e.Description());
                 return;

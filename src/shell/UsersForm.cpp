@@ -32,7 +32,8 @@ enum Where { First, Previous, Next, Last };
 
 } // namespace
 
-UsersForm::UsersForm(const ui::Services &services, QWidget *parent) : ui::ModuleWindow(services, parent)
+UsersForm::UsersForm(const QString &systemDbPath, const ui::Services &services, QWidget *parent)
+    : ui::ModuleWindow(services, parent)
 {
     setObjectName(QStringLiteral("UsersForm"));
     setWindowTitle(QStringLiteral("Registered Users"));
@@ -42,8 +43,7 @@ UsersForm::UsersForm(const ui::Services &services, QWidget *parent) : ui::Module
     face.setPointSizeF(8.25);
     setFont(face);
 
-    m_db =
-        db::DBEngine::Workspaces(0).OpenDatabase(services.programFolder.File(QStringLiteral("VestSys.mdb")));
+    m_db = db::DBEngine::Workspaces(0).OpenDatabase(systemDbPath);
     m_users = m_db.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Dynaset);
 
     BuildToolbar();

@@ -28,8 +28,8 @@ class UsersForm : public ui::ModuleWindow, public ui::RecordWindow
 public:
     enum Mode { Browse = 0, Editing = 1, Adding = 2 };
 
-    // Opens VestSys.mdb in the program folder (an EngineError when it cannot be opened).
-    explicit UsersForm(const ui::Services &services, QWidget *parent = nullptr);
+    // Opens VestSys.mdb at the path given (an EngineError when it cannot be opened).
+    UsersForm(const QString &systemDbPath, const ui::Services &services, QWidget *parent = nullptr);
     ~UsersForm() override;
 
     Mode RecordMode() const { return m_mode; }

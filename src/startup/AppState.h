@@ -11,8 +11,11 @@ namespace vestrel::startup {
 // whole run and is handed to every form that needs it; the members keep their historic names.
 struct AppState
 {
-    // Folder of the executable: VestSys.mdb, Reports/, Church.bmp and Notepad.doc lie there.
+    // Folder of the executable: Reports/, Church.bmp and Notepad.doc lie there.
     QString programDir;
+    // Folder of VestSys.mdb, chosen when the program starts (PlaceSystemDb); empty stands for the program
+    // folder.
+    QString systemDir;
     // The data folder while the church row names none (DefaultDataFolder), chosen when the program starts;
     // empty stands for the program folder.
     QString defaultDataDir;
@@ -57,7 +60,8 @@ struct AppState
     QString gSacramentDbFile = QStringLiteral("/Sacramen.mdb");
 
     QString DataDirWhenUnset() const { return defaultDataDir.isEmpty() ? programDir : defaultDataDir; }
-    QString SystemDbPath() const { return programDir + QStringLiteral("/VestSys.mdb"); }
+    QString SystemDir() const { return systemDir.isEmpty() ? programDir : systemDir; }
+    QString SystemDbPath() const { return SystemDir() + QStringLiteral("/VestSys.mdb"); }
     QString ChurchPicturePath() const { return programDir + QStringLiteral("/Church.bmp"); }
     QString NotepadPath() const { return programDir + QStringLiteral("/Notepad.doc"); }
     // "City, Province": the line under the church name on the main window and the about box.

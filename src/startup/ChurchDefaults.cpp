@@ -1,6 +1,12 @@
 #include "startup/ChurchDefaults.h"
 
 #include "datastore/FileNames.h"
+#include "os/Files.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
 
 namespace vestrel::startup {
 
@@ -21,6 +27,30 @@ QStringList MissingChurchFields(const SystemRowValues &row)
 QString DefaultDataFolder(const QString &programDir, const QString &userDataDir)
 {
     return datastore::HoldsDataFiles(programDir) ? programDir : userDataDir;
+}
+
+SystemFolder PlaceSystemDb(const QString &programDir, const QString &userDataDir)
+{
+    const QString name = QString::fromLatin1(datastore::kSystemDbFile);
+    if (!datastore::FindFileNoCase(userDataDir, name).isEmpty())
+        return {userDataDir, {}};
+    const QString source = datastore::FindFileNoCase(programDir, name);
+    // Without a program copy the start reports the missing file where it was looked for.
+    if (datastore::HoldsDataFiles(programDir) || source.isEmpty())
+        return {programDir, {}};
+
+    const QString target = userDataDir + QLatin1Char('/') + name;
+    const QString temp = target + QStringLiteral(".copying");
+    QString why;
+    QFile::remove(temp); // left by a start that was cut short
+    if (os::MakeFolder(userDataDir, &why) && os::CopyFileReplacing(source, temp, &why)) {
+        if (datastore::MoveIntoPlace(temp, target))
+            return {userDataDir, {}};
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+    }
+    return {programDir, QStringLiteral("VestSys.mdb could not be copied from %1 to %2: %3")
+                            .arg(programDir, userDataDir, why)};
 }
 
 void ApplyChurchDefaults(AppState &state, const SystemRowValues &row, const QDate &today)

@@ -39,6 +39,18 @@ QStringList MissingChurchFields(const SystemRowValues &row);
 // build tree that a clean build deletes, an installed program's folder) is no place for records.
 QString DefaultDataFolder(const QString &programDir, const QString &userDataDir);
 
+// Where VestSys.mdb (the registered users and the church row) is kept, and why not where it should be.
+struct SystemFolder
+{
+    QString folder;
+    QString error; // empty when the file is in place
+};
+// The folder of VestSys.mdb, chosen as the data folder is: the user's own data folder, which gets a copy of
+// the program folder's VestSys.mdb the first time (a clean build deletes the program folder and its users
+// with it), or the program folder where it holds a parish's data files already, so that no parish moves by
+// surprise. A copy is written under a temporary name and renamed when whole; on failure the error says why.
+SystemFolder PlaceSystemDb(const QString &programDir, const QString &userDataDir);
+
 // Copies the church row into the state, with the defaults that stand in for Null fields (a Null data
 // location: state.DataDirWhenUnset()). An empty (not Null) field is taken as it is.
 void ApplyChurchDefaults(AppState &state, const SystemRowValues &row, const QDate &today);
@@ -50,8 +62,8 @@ const QStringList &PlaceholderChurchAddress();
 // address.
 bool HoldsPlaceholders(const SystemRowValues &row);
 
-// The tax province (the `Province` field, named in the legal wording) while nobody has set it: the church's own
-// province, or nothing while that is empty or still the build's placeholder.
+// The tax province (the `Province` field, named in the legal wording) while nobody has set it: the church's
+// own province, or nothing while that is empty or still the build's placeholder.
 std::optional<QString> TaxProvinceFollowingChurch(const SystemRowValues &row);
 
 // A first run: no users registered, and neither a pastor nor a telephone given.

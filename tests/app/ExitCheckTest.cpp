@@ -169,8 +169,8 @@ const std::vector<WindowCase> &Windows()
          },
          [](QWidget *form) { form->findChild<QLineEdit *>(QStringLiteral("AmountBox"))->clear(); }},
         {"users",
-         [](State &, const Services &v, Main &w) {
-             QWidget *form = InArea(w, new shell::UsersForm(v));
+         [](State &s, const Services &v, Main &w) {
+             QWidget *form = InArea(w, new shell::UsersForm(s.SystemDbPath(), v));
              ClickIn(form, "AddButton");
              return form;
          },

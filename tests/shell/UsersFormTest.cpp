@@ -68,7 +68,8 @@ protected:
 
     std::unique_ptr<UsersForm> Open()
     {
-        auto form = std::make_unique<UsersForm>(services);
+        auto form =
+            std::make_unique<UsersForm>(folders.ProgramDir() + QStringLiteral("/VestSys.mdb"), services);
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,49 @@ TEST(ChurchDefaults, DataFolderWhenNoneIsSet)
     ApplyChurchDefaults(state, RequiredOnly(), QDate(2026, 3, 4));
     EXPECT_EQ(state.gDataDir, user);
     EXPECT_EQ(CheckDataFolder(QString(), state.DataDirWhenUnset()).text, user);
+}
+
+// VestSys.mdb (the users and the church row) leaves the program folder as the records did: the user's folder
+// gets a copy once and keeps it; a program folder holding a parish's files keeps its own.
+TEST(ChurchDefaults, SystemFileLivesInTheUsersFolder)
+{
+    vestrel::test::TempFolders folders;
+    const QString program = folders.ProgramDir();
+    const QString user = folders.Path(QStringLiteral("home/.local/share/Vestrel"));
+    const auto Read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    QDir().mkpath(program);
+    EXPECT_EQ(PlaceSystemDb(program, user).folder, program) << "no file to copy: the start names it missing";
+    vestrel::test::WriteFile(program + QStringLiteral("/vestsys.MDB"), "users of the first week");
+    SystemFolder placed = PlaceSystemDb(program, user);
+    EXPECT_EQ(placed.folder, user);
+    EXPECT_TRUE(placed.error.isEmpty());
+    EXPECT_EQ(Read(user + QStringLiteral("/VestSys.mdb")), "users of the first week");
+    EXPECT_EQ(QDir(user).entryList(QDir::Files), QStringList{QStringLiteral("VestSys.mdb")});
+
+    // A rebuild's fresh program copy never replaces the user's.
+    vestrel::test::WriteFile(program + QStringLiteral("/vestsys.MDB"), "placeholders of a clean build");
+    EXPECT_EQ(PlaceSystemDb(program, user).folder, user);
+    EXPECT_EQ(Read(user + QStringLiteral("/VestSys.mdb")), "users of the first week");
+
+    const QString parish = folders.Path(QStringLiteral("old/program"));
+    QDir().mkpath(parish);
+    vestrel::test::WriteFile(parish + QStringLiteral("/VestSys.mdb"), "an old parish's users");
+    vestrel::test::WriteFile(parish + QStringLiteral("/Parishio.mdb"), "its families");
+    const QString otherUser = folders.Path(QStringLiteral("other/Vestrel"));
+    EXPECT_EQ(PlaceSystemDb(parish, otherUser).folder, parish);
+    EXPECT_FALSE(QFileInfo::exists(otherUser));
+
+    // A user folder that cannot be made stops the start with the reason, and leaves nothing behind.
+    const QString blocked = folders.Path(QStringLiteral("blocked"));
+    vestrel::test::WriteFile(blocked, "a file where the folder would be");
+    placed = PlaceSystemDb(program, blocked + QStringLiteral("/Vestrel"));
+    EXPECT_EQ(placed.folder, program);
+    EXPECT_TRUE(placed.error.startsWith(QStringLiteral("VestSys.mdb could not be copied")))
+        << placed.error.toStdString();
 }
 
 TEST(ChurchDefaults, RequiredFieldsAreNamedWhenNull)

@@ -111,9 +111,9 @@ QStringList BulkFileItems()
     return items;
 }
 
-QString DataFilePath(int index, const QString &item, const QString &programDir, const QString &dataDir)
+QString DataFilePath(int index, const QString &item, const QString &systemDir, const QString &dataDir)
 {
-    return datastore::PathNoCase(index == kSystemFileIndex ? programDir : dataDir, item);
+    return datastore::PathNoCase(index == kSystemFileIndex ? systemDir : dataDir, item);
 }
 
 QStringList BrowseTables(int fileIndex, int accessLevel)

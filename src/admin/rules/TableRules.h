@@ -21,9 +21,9 @@ inline constexpr int kSystemFileIndex = 0;
 QStringList BrowseFileItems();
 // The bulk dialogs list the lookup file in lower case.
 QStringList BulkFileItems();
-// Where a listed file lies: the program folder for index 0, else the data folder; the file as it is spelt
-// there, in whatever letter case.
-QString DataFilePath(int index, const QString &item, const QString &programDir, const QString &dataDir);
+// Where a listed file lies: the system file's folder for index 0, else the data folder; the file as it is
+// spelt there, in whatever letter case.
+QString DataFilePath(int index, const QString &item, const QString &systemDir, const QString &dataDir);
 
 // The tables the browser offers for a file, in its fixed order; `System` only at access level -1.
 QStringList BrowseTables(int fileIndex, int accessLevel);

@@ -180,7 +180,7 @@ void FixData::Proceed()
     const QString name = m_combo->itemText(chosen);
     ui::BusyCursor busy;
     try {
-        RepairAndCompact(RepairPathsFor(name, m_context.programDir, m_context.gDataDir), m_lookupDb);
+        RepairAndCompact(RepairPathsFor(name, m_context.SystemDir(), m_context.gDataDir), m_lookupDb);
     } catch (const db::EngineError &e) {
         busy.Restore();
         // A file still open in a module window is not closed behind that window's back.
