@@ -7,7 +7,6 @@
 #include "ministries/StipendForm.h"
 #include "ministries/rules/MassRules.h"
 #include "ministries/rules/StipendBook.h"
-#include "sacraments/rules/RegisterServices.h"
 #include "shared/FieldOrder.h"
 #include "shared/SacSortForm.h"
 #include "shared/SortChoices.h"
@@ -67,7 +66,7 @@ QVariant ValueOf(const db::FieldValue &field)
 } // namespace
 
 MassForm::MassForm(startup::AppState &state, const ui::Services &services, QWidget *parent)
-    : RegisterForm(MassTraits(), state, services, parent)
+    : RecordFrame(MassTraits(), state, services, parent)
 {
     // The strip under the toolbar holds only the tool tip.
     if (QWidget *strip = findChild<QWidget *>(QStringLiteral("Panel3D1")))
@@ -269,7 +268,7 @@ void MassForm::OpenFirstFiles()
 int MassForm::NextId()
 {
     // Past 32767 the frame refuses the new mass, naming the table.
-    return StipendBook(ShownDb()).NextMassId().value_or(sacraments::kHighestRecordId + 1);
+    return StipendBook(ShownDb()).NextMassId().value_or(shared::kHighestRecordId + 1);
 }
 
 QWidget *MassForm::AddFocus() const
@@ -557,7 +556,7 @@ void MassForm::SortClick()
 
 bool MassForm::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool handled = RegisterForm::eventFilter(watched, event);
+    const bool handled = RecordFrame::eventFilter(watched, event);
     // The time is written in its medium form as the box is left ("9:30" becomes "09:30 AM").
     if (event->type() == QEvent::FocusOut && Editing() && watched->objectName() == T(0)) {
         if (auto *time = qobject_cast<QLineEdit *>(watched))
@@ -573,10 +572,11 @@ std::function<void()> MakeMassOpener(startup::AppState &state, const ui::Service
                      const shared::WindowHost &window) -> ui::ModuleWindow * {
         auto *form = new MassForm(state, services);
         if (window.restoreMainPanel)
-            QObject::connect(form, &sacraments::RegisterForm::Exited, form, window.restoreMainPanel);
+            QObject::connect(form, &shared::RecordFrame::Exited, form, window.restoreMainPanel);
         if (openMass)
-            form->SetReportOpener([openMass](const QString &, const QString &, qint16,
-                                             sacraments::RegisterView) { openMass(QStringLiteral("Mass")); });
+            form->SetReportOpener([openMass](const QString &, const QString &, qint16, shared::RecordView) {
+                openMass(QStringLiteral("Mass"));
+            });
         form->SetStipendHost(window.showChild, openStipend);
         // A load that fails was said; the window closes.
         if (!form->Load()) {

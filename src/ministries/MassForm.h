@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sacraments/RegisterForm.h"
-#include "sacraments/RegisterOpener.h"
+#include "shared/ModuleOpener.h"
+#include "shared/RecordFrame.h"
 
 #include <functional>
 #include <optional>
@@ -14,13 +14,13 @@ class DataGrid;
 
 namespace vestrel::ministries {
 
-// "Mass": the mass schedule of Applican.mdb on the register frame, one mass at a time: date and time, feast
+// "Mass": the mass schedule of Applican.mdb on the record frame, one mass at a time: date and time, feast
 // day, celebrant and preacher in the head, the choir, lectors, ministers, servers and ushers and the
 // intention on the tabs of SSTab1. The intention's tab shows the stipend the mass fulfils (Data4, locked)
 // and the masses of that stipend (dbgMasses). Saving and deleting a mass go through StipendBook, so a
 // stipend's unscheduled count moves with its links. Files: MassForm.h, MassForm.cpp (layout, commands),
 // MassFormEntry.cpp (field tables).
-class MassForm : public sacraments::RegisterForm
+class MassForm : public shared::RecordFrame
 {
     Q_OBJECT
 public:
@@ -82,7 +82,7 @@ private:
 
 // The field tables of the mass: the boxes, the Down and Up chain through the tabs, and the role lists.
 const shared::FieldEntryTables &MassEntry();
-const sacraments::RegisterTraits &MassTraits();
+const shared::RecordTraits &MassTraits();
 
 // What the mass schedule needs of the main window: where its windows show, the mass report dialog
 // (OpenMassReport "Mass"; Report stays disabled without it) and the stipend report dialog.

@@ -90,10 +90,10 @@ const FieldEntryTables &MassEntry()
     return tables;
 }
 
-const sacraments::RegisterTraits &MassTraits()
+const shared::RecordTraits &MassTraits()
 {
-    static const sacraments::RegisterTraits traits = [] {
-        sacraments::RegisterTraits s;
+    static const shared::RecordTraits traits = [] {
+        shared::RecordTraits s;
         s.formName = QStringLiteral("MassForm");
         s.caption = QStringLiteral("Mass");
         s.table = QStringLiteral("Mass");
@@ -103,14 +103,11 @@ const sacraments::RegisterTraits &MassTraits()
         s.fieldArray = QStringLiteral("Text");
         s.lastNameField.clear();
         s.firstNameField.clear();
-        s.defaultsOnAdd = {{T(2), sacraments::ChurchDefault::Pastor},
-                           {T(3), sacraments::ChurchDefault::Pastor}};
+        s.defaultsOnAdd = {{T(2), shared::ChurchDefault::Pastor}, {T(3), shared::ChurchDefault::Pastor}};
         s.editingCaption = QStringLiteral("Editing Record");
-        s.acceptError = sacraments::AcceptErrorBox::Stop;
+        s.acceptError = shared::AcceptErrorBox::Stop;
         s.toolbarNotePad = 0;
         s.tipRecordArea = QStringLiteral("Panel3D3");
-        s.linksFamily = false;
-        s.applicantPanels = {};
         s.hasApplicants = false;
         s.keepsOpenWindow = true;
         s.inApplicantFile = true;

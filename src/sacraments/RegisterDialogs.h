@@ -1,21 +1,17 @@
 #pragma once
 
+#include "shared/RecordTraits.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace vestrel::sacraments {
 
-// Which file a register form shows when it asks for its reports.
-enum class RegisterView { Register, Applicants };
-
-// Opens the report dialog of a register form modally: the register report dialog for the register view,
-// the applicant report dialog for the applicants. It is handed the register's table ("Baptism",
-// "Confirmation", "First Eucharist", "Marriage" or "Death"), the folder its data file lies in (a past
-// year's folder, else the data folder), the ID of the record on show (0 on the placeholder row) and the
-// view. A form that is given none keeps its Reports button disabled.
-using ReportOpener =
-    std::function<void(const QString &SacTable, const QString &PastDir, qint16 IDNum, RegisterView view)>;
+// Which file a register form shows when it asks for its reports, and the report dialog of a register form
+// (the register report dialog for the register view, the applicant report dialog for the applicants).
+using RegisterView = shared::RecordView;
+using ReportOpener = shared::ReportOpener;
 
 // Opens the certificate dialog modally for one record of a register: its table ("Baptism",
 // "Confirmation", "First Eucharist", "Marriage" or "Death"), its ID, and the folder of the register file

@@ -3,249 +3,85 @@
 #include "db/Database.h"
 #include "sacraments/RegisterDialogs.h"
 #include "sacraments/rules/RegisterTraits.h"
-#include "shared/LookupTable.h"
-#include "shared/PickLists.h"
-#include "ui/FormBase.h"
-#include "ui/RecordMode.h"
+#include "shared/RecordFrame.h"
 
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
-#include <memory>
 #include <vector>
 
-class QAbstractButton;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
-class QToolButton;
-class QKeyEvent;
-
-namespace vestrel::startup {
-struct AppState;
-}
-namespace vestrel::ui {
-class DataControl;
-class Panel3D;
-class SimpleCombo;
-class ToolTipController;
-} // namespace vestrel::ui
 
 namespace vestrel::sacraments {
 
-// The frame every register form is built on: one register table shown from the register file
-// (Sacramen.mdb), the applicant file (Applican.mdb) or a past year's register, one record at a time, with
-// the toolbar, the Accept and Cancel bar, the title panel, the record navigator Data1, the find list's
-// source Data2, the pick-list panel and the applicant fields. What the forms do differently is read from
-// their RegisterTraits; each form lays out its own record area with the helpers below.
+// A sacrament register on the record frame: the register file (Sacramen.mdb) or a past year's register, and
+// the applicants of the applicant file (Applican.mdb), one record at a time. What only the registers have
+// lives here: the applicant view and its fields, Transfer, the sex options, the church of baptism, the
+// certificate, and the family and child of the parish register a new record is linked to.
 //
-// The frame is written in files by behaviour: RegisterFormLayout (the frame's controls and the layout
-// helpers), RegisterFormRecords (loading, the views, the shown record, the two toolbar states, Exit and the
-// keys), RegisterFormEditing (Add, Edit, Accept, Cancel, Delete and Transfer), RegisterFormEntry (the rules
-// of the entry fields), RegisterPickLists (the pick lists), RegisterFormToolbar (the toolbar and its tool
-// tips), RegisterFormFind (the find list and sort), RegisterFormPastYear (the past-year files) and
-// RegisterFormLinking (the family look-up of a new record).
-class RegisterForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::PickListHost
+// Files by behaviour: RegisterForm.cpp (the views, the applicant fields, the layout helpers of the
+// registers), RegisterFormSaving.cpp (Accept, Delete, Transfer, the certificate) and RegisterFormLinking.cpp
+// (the family look-up of a new record).
+class RegisterForm : public shared::RecordFrame
 {
     Q_OBJECT
 public:
-    // 0 view, 1 edit, 2 add, -1 find list open.
-    using enum ui::RecordMode;
-
     ~RegisterForm() override;
 
-    // Opens the lookup, parish and register files of the data folder (each made when missing) and shows
-    // the register in name order on its placeholder row. An error that ends it was shown; false then.
-    bool Load();
     // Binds the form to the file FileMode names: the register, or the applicants when it is "Applicant".
     void ChangeFile();
     // The family and children pickers' answers (the family lookup of a new record).
     void ParentId(qint16 nId);
     void ChildId(qint16 nId, bool Addch, const QString &chName);
 
-    // Commands of the toolbar and the edit bar.
-    void ApplicantClick();
-    void AddRecord();
-    void EditRecord();
-    // A form whose record is saved otherwise (the mass with its stipend) has its own Accept, Cancel,
-    // Delete and Sort.
-    virtual void AcceptRecord();
-    virtual void CancelRecord();
-    virtual void DeleteRecord();
-    void TransferRecords();
-    void HelpClick();
-    void NotepadClick();
-    void ExitForm();
-    void ReportClick();
-    void CertificateClick();
-    // Find list and sort (RegisterFormFind.cpp).
-    void FindClick();
-    void LstAcceptClick();
-    void LstCancelClick();
-    virtual void SortClick();
-    // Past-year files (RegisterFormPastYear.cpp). PutPastYear is the past-year picker's answer.
-    void PastYearClick();
-    void CurrentYearClick();
-    void PutPastYear(const QString &pYear, const QString &pDir);
-    // The toolbar's keys by mode; true when the key ran a command or was refused by it.
-    bool HandleToolbarKey(int key);
-    ui::ToolTipController &ToolTips() const { return *m_tips; }
+    void ApplicantClick() override;
+    void AcceptRecord() override;
+    void DeleteRecord() override;
+    void TransferRecords() override;
+    void CertificateClick() override;
 
-    // The dialogs behind Reports and Certificate. Until a form is given one, its button stays disabled and
-    // its key does nothing.
-    void SetReportOpener(ReportOpener opener);
+    // The dialog behind Certificate. Until a form is given one, its button stays disabled and its key does
+    // nothing.
     void SetCertificateOpener(CertificateOpener opener);
-
-    // The two toolbar states.
-    void ShowEditMode();
-    void ShowViewMode();
-    // Hides whatever the pick-list panel shows (lists, find list, their buttons and label) but its switch.
-    void HideLookupLists();
 
     const RegisterTraits &Traits() const { return m_traits; }
     const QString &FileMode() const { return m_fileMode; }
-    ui::RecordMode RecordMode() const { return m_recordMode; }
-    bool ApplicantView() const { return m_fileMode == QLatin1String("Applicant"); }
-    // A record added or edited and not yet accepted or cancelled keeps the form open.
-    bool EditPending() const override { return Editing(); }
-    const QString &SortField() const { return m_sortField; }
-    const QString &SavedPastDir() const { return m_savedPastDir; }
-    const QString &SavedPastYear() const { return m_savedPastYear; }
-    int PickField() const { return m_pickField; }
+    bool ApplicantView() const override { return m_fileMode == QLatin1String("Applicant"); }
     qint16 ParentNo() const { return m_parentNo; }
     qint16 ChildNo() const { return m_childNo; }
     bool NewChild() const { return m_newChild; }
     bool LookupPending() const { return m_lookupPending; }
-    // The path of the register or applicant file of the data folder the form shows (a past year leaves
-    // it unchanged).
-    const QString &CurrentFile() const { return m_currentFile; }
-    ui::DataControl &Data1() const { return *m_data1; }
-    ui::DataControl &Data2() const { return *m_data2; }
-    const db::Database &LookupDb() const { return m_lookupDb; }
     const db::Database &ParishDb() const { return m_parishDb; }
-    const db::Database &ShownDb() const { return m_shownDb; }
-
-    // Field entry (RegisterFormEntry.cpp) and the pick lists (RegisterPickLists.cpp).
-    int FocusField() const { return m_focusField; }
-    // The edit bar's calendar and special-character buttons.
-    void CalendarClick();
-    void SpCharClick();
-    // Opens the list of the field PickField names, beside the record, and gives it the focus.
-    void ShowLookupList();
-    // The pick-list switch (F4 while adding or editing) and the pick-list delete (F5 while it is shown).
-    void ListOnOffClick();
-    void PLDeleteClick();
-    bool PLDeleteShown() const;
-
-signals:
-    // The form has closed; whoever opened it brings the main panel back.
-    void Exited();
 
 protected:
     RegisterForm(const RegisterTraits &traits, startup::AppState &state, const ui::Services &services,
                  QWidget *parent = nullptr);
 
-    // Called by each form's constructor once its record area is laid out: finds the named controls the
-    // traits name and readies the view mode.
+    // Called by each form's constructor once its record area is laid out: finds the applicant fields and
+    // the options the traits name, then readies the frame.
     void FinishLayout();
     // Sets FileMode (the forms' OpenBaptism, OpenConfirm and OpenFirstEuc).
     void SetFileMode(const QString &cTable) { m_fileMode = cTable; }
 
-    // Where the forms lay out their record (twips): below the title panel, left of the pick-list panel. The
-    // whole form fits the main window's area as it opens.
-    static constexpr int kRecordLeft = 60;
-    static constexpr int kRecordTop = 870;
-    static constexpr int kRecordWidth = 6780;
-    static constexpr int kRecordHeight = 5190;
-
-    // Layout helpers (twips). Each box bound to a field is bound to Data1; an empty field leaves it unbound.
-    // A maxLength of 0 leaves a bound box to its field's size, an unbound one unlimited.
-    QLineEdit *Box(QWidget *parent, const QString &name, const QString &field, const QRect &twips,
-                   int maxLength = 0);
-    QLineEdit *Member(QWidget *parent, int index, const QString &field, const QRect &twips,
-                      int maxLength = 0);
-    QLabel *Caption(QWidget *parent, const QString &text, const QRect &twips, bool right = true);
-    // A caption of the left or the right column at a row, and the place of a box in either column.
-    QLabel *LeftCaption(QWidget *parent, const QString &text, int y);
-    QLabel *RightCaption(QWidget *parent, const QString &text, int y);
-    static QRect LeftBox(int y, int width = kBoxWidth) { return {kBox1, y, width, kRowHeight}; }
-    static QRect RightBox(int y, int width = kBoxWidth) { return {kBox2, y, width, kRowHeight}; }
-    QCheckBox *Check(QWidget *parent, const QString &name, const QString &text, const QString &field,
-                     const QRect &twips);
-    QRadioButton *Option(QWidget *parent, const QString &name, const QString &text, const QRect &twips);
-    QPlainTextEdit *Remarks(QWidget *parent, const QRect &twips,
-                            const QString &field = QStringLiteral("Remarks"));
-    // Places the toolbar's buttons left to right in the order named (Current Year on Past Year's place).
-    void ArrangeToolbar(const QStringList &leftToRight);
-    QGroupBox *Frame(QWidget *parent, const QString &title, const QRect &twips);
-    // Columns of a record (twips, from the left of the record's page or panel): a caption right-aligned
-    // before its box, twice across; rows of boxes one pitch apart.
-    static constexpr int kCaption1 = 60;
-    static constexpr int kCaption1Width = 1200;
-    static constexpr int kBox1 = 1320;
-    static constexpr int kCaption2 = 3180;
-    static constexpr int kCaption2Width = 1620;
-    static constexpr int kBox2 = 4860;
-    static constexpr int kBoxWidth = 1800;
-    static constexpr int kDateWidth = 1260;
-    static constexpr int kRowHeight = 285;
-    static constexpr int kRowPitch = 360;
-    // The teal band of the two name lines, white captions: Last Name and Other Names, then First Name and
-    // the sacrament's date (sacDate), or another box given with its field and length. The band spans both
-    // columns; it is two rows high.
-    QWidget *NameLines(QWidget *parent, int top, const QString &dateCaption, int nameLength, int otherLength,
-                       const QString &secondBox = QStringLiteral("sacDate"), const QString &secondField = {},
-                       int secondLength = 0);
     // The framed white label that holds the four lines of the church of baptism (borderless boxes).
     QLabel *ChurchBlock(QWidget *parent, int firstIndex, const QRect &twips);
     QWidget *ApplicantPanel(QWidget *parent, const QRect &twips);
-    // The record panel Panel3D3 of a one-panel form, with Data1 across its top; its rows start at kPanelTop.
-    QWidget *RecordPanel();
-    static constexpr int kPanelTop = 390;
     // The applicant box of a one-panel form: Phone, then the Course check box with its Date.
     QWidget *PhoneAndCourse(QWidget *parent, const QRect &twips);
 
-    // What a form shows and writes beyond the frame's own fields (the marriage form's couple and
-    // wedding). The navigator's caption of the current row; the applicant view's unbound boxes filled from
-    // it and emptied; the form's own fields written into the row being saved; the churches a save adds to
-    // the church list; the name Delete asks about; the box Edit starts in; and a hook run once either
-    // toolbar state is shown.
-    virtual void ShowRecordCaption();
+    // What a form shows and writes beyond the register's own fields (the marriage form's couple and
+    // wedding): the applicant view's unbound boxes filled from the row and emptied; the form's own fields
+    // written into the row being saved; the churches a save adds to the church list; the name Delete asks
+    // about.
     virtual void ShowApplicantFields();
     virtual void ClearApplicantFields();
     virtual void WriteOwnFields(db::Recordset &row) { (void)row; }
     virtual void SaveChurches();
     virtual QString RecordName() const;
-    virtual QWidget *EditFocus() const;
-    virtual void ModeShown() {}
-    // Run each time Data1 shows a row (or re-reads its rows), after the frame's own steps.
-    virtual void RecordShown() {}
-    // Opened before the form's other files (each made when missing); an error ends the load.
-    virtual void OpenFirstFiles() {}
-    // The ID a new record takes, and the control Add gives the focus.
-    virtual int NextId();
-    virtual QWidget *AddFocus() const;
-    // The label over the find list.
-    virtual QString FindListCaption() const;
-    // A value taken from the list of a field: the list's row chosen (or read as typed), null for none.
-    virtual void ListValueTaken(QWidget *field, const db::Recordset *chosen)
-    {
-        (void)field;
-        (void)chosen;
-    }
-    QString CurrentText(const QString &field) const;
-    QLineEdit *ArrayBox(int index) const;
-    QPushButton *CancelButton() const { return m_cancelButton; }
-
-    // Shown when a record is added: Baptism's first page; the others have one panel.
-    virtual void ShowFirstPage() {}
-    // F3: Baptism's other page; false where the form has one panel.
-    virtual bool SwitchPage() { return false; }
 
     // The family look-up of a new record, run once by its triggers (Down or Enter in the Last Name box, a
     // name taken from the last-name list, and where the tables say so the focus entering a box) with the
@@ -254,113 +90,22 @@ protected:
     void RunPendingLookup(const QString &lastName, const QString &person = {});
     // Whether the look-up of that person (its array; "" for the one person) is still to run.
     bool LookupPendingFor(const QString &person) const;
-    // Gives a control of the record the focus, bringing its page into view first.
-    void MoveFocus(QWidget *control);
-    QWidget *Named(const QString &name) const;
-    bool Editing() const { return ui::Editing(m_recordMode); }
 
-    bool PreviewKey(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void ExitRequested() override { ExitForm(); }
-    // Escape steps back one mode: it closes the find list, cancels a change, and in view mode exits.
-    void EscapeKey();
-    void resizeEvent(QResizeEvent *event) override;
-
-    void FocusAddButton();
-    void HideTip();
-    // True when the table holds a record beyond its placeholder row; otherwise says so.
-    bool RequireRecords();
-    // True on the empty placeholder row (or no row at all).
-    bool OnPlaceholderRow() const;
-    void NoRecord(const QString &text);
-    // The date boxes hold blank or a date; otherwise says so and puts the focus in the first that does not.
-    bool DatesValid();
-    void ShowAcceptError(const QString &text);
-    void RestoreLookupSwitch();
-
-    startup::AppState &m_state;
+    // The frame's hooks.
+    void ResetView() override;
+    void OpenMoreFiles() override;
+    void ShowUnboundFields(bool placeholder) override;
+    int NextId() override;
+    void AddStarted() override;
+    bool RunLookup(const QString &lastName) override;
+    QString LastNameTaken(QWidget *field, const QString &lastName) override;
+    void EntryEntered(QWidget *control) override;
+    void DateLeft(QWidget *box, const QString &typed) override;
 
 private:
-    // Layout of the frame (RegisterFormLayout.cpp).
-    void BuildFrame();
-    void BuildToolbar();
-    void BuildEditBar();
-    void BuildTitleAndData();
-    void BuildPickListPanel();
-    QToolButton *PictureButton(QWidget *bar, const QString &name, int left, int icon);
-    void Register(QWidget *control);
-    bool IsRecordControl(const QObject *control) const;
-    void DrawListOnOff(bool on);
-
-    // Loading, views, the shown record (RegisterFormRecords.cpp).
-    void OpenFiles();
+    // What a view shows: the title, the view switch's caption, and the applicant-only commands and fields.
     void SetApplicantMode();
-    void Reposition();
     void ShowSex(const QString &sex);
-    void SetFieldsEditable(bool editable);
-    void UpdateDependents();
-    void ResetChurchBlock();
-    bool HasRecords() const;
-    // The folder of the register on show: the past year's, else the data folder.
-    QString ShownFolder() const;
-
-    // Field entry (RegisterFormEntry.cpp).
-    void ReadyEntry();
-    bool EntryEvent(QObject *watched, QEvent *event);
-    void EntryGotFocus(QWidget *control, const EntryControl &entry);
-    bool EntryLostFocus(QWidget *control, const EntryControl &entry);
-    bool EntryKey(QWidget *control, const EntryControl &entry, QKeyEvent *key);
-    void RunStep(QWidget *from, const Step &step);
-    void DoubleClickAction(QWidget *control, const EntryControl &entry);
-    void CheckBoxClicked(QCheckBox *check);
-    void LightChurchBlock(QWidget *line);
-    // An entry control that waits for an option not chosen (the wedding's time or church) takes no focus.
-    bool OptionAllows(const QWidget *control) const;
-    void DateError(QWidget *box, const QString &typed);
-    QWidget *FieldOfCode(int code) const;
-    // The box a pick list serves for that code: the one that set PickField, else the field in sight.
-    QWidget *PickBoxOf(int code) const;
-    QWidget *EntryControlOf(QObject *watched) const;
-    void EnableEditButtons(bool enabled);
-
-    // Where the lists of the pick-list panel stand (twips): under the switch and the label, their buttons
-    // below.
-    static constexpr int kListTop = 750;
-    static constexpr int kListHeight = 3870;
-    static constexpr int kListButtonsTop = kListTop + kListHeight + 60;
-
-    // Pick lists (RegisterPickLists.cpp).
-    void BuildPickLists();
-    bool PickListsEditable() const override;
-    db::Database PickListDatabase(const shared::PickList &list) override;
-    void TakePickListValue(QWidget *field, ui::SimpleCombo &combo) override;
-    void HidePickLists() override;
-    void PickListSpecialChars() override;
-    void PickListFocused() override;
-    bool PickListLeaving(QWidget *field, ui::SimpleCombo &combo) override;
-    bool PickListBack(QWidget *field) override;
-    int ShownList() const;
-    bool IsChurchList() const;
-    // The list of the field of that code (the field in sight where pages share codes).
-    const PickListField *PickListOf(int code) const;
-    // The church list serves the first line of a church block: the next three members of its array.
-    bool ServesChurchBlock(const QWidget *field) const;
-    QWidget *BlockLine(const QWidget *field, int line) const;
-
-    // Toolbar, tool tips and the find list (RegisterFormToolbar.cpp, RegisterFormFind.cpp).
-    void ReadyToolbar();
-    void BuildFindList();
-    bool FindListEvent(QEvent *event);
-    // The focus mark of the toolbar's buttons, on the forms that have one; false (the event goes on).
-    bool MarkFocus(QObject *watched, QEvent *event);
-    void FillFindList();
-    void CloseFindList();
-    // Data1 in name order, SortField "Last Name" and the find list by name.
-    void ShowNameOrder();
-    void ShowYearOrder();
-    // Past year (RegisterFormPastYear.cpp): opens the past register, or throws with the form untouched.
-    void OpenPastYear();
-    void ShowYearButtons();
 
     // Family linking (RegisterFormLinking.cpp).
     void FindParentFamily(const QString &lastName);
@@ -370,27 +115,15 @@ private:
     QString PersonBox(const QString &name) const;
     QLineEdit *PersonMember(int index) const;
 
-    // Editing (RegisterFormEditing.cpp).
+    // Saving (RegisterFormSaving.cpp).
     bool CheckAccept();
     void WriteUnboundFields(qint16 childNumber);
-    void SaveFamilyStep();
     QString ChildSex() const;
 
     const RegisterTraits &m_traits;
 
-    // Form state.
     QString m_fileMode;
-    ui::RecordMode m_recordMode = ViewMode;
-    QString m_currentFile;
-    QString m_sortField = QStringLiteral("Last Name");
-    QString m_savedPastDir;
-    QString m_savedPastYear;
-    qint16 m_formLookupOn = 0;
-    int m_pickField = -1;
-    int m_focusField = -1;
-    int m_calendarField = 0;
     QString m_lastCourseDate;
-    bool m_churchBlockLit = false;
     qint16 m_parentNo = 0;
     qint16 m_childNo = 0;
     bool m_newChild = false;
@@ -398,43 +131,10 @@ private:
     bool m_lookupPending = false;
     QStringList m_pendingPersons; // the people still to look up (lookupPersons)
     QString m_lookupArray;        // the person a look-up under way fills ("" the one person)
-    int m_newId = 0;
-    ReportOpener m_openReports;
     CertificateOpener m_openCertificate;
-
-    db::Database m_lookupDb;
     db::Database m_parishDb;
-    db::Database m_shownDb;
 
-    // The frame's controls.
-    QWidget *m_toolBar = nullptr;
-    QWidget *m_commandButtons = nullptr;
-    QWidget *m_editBar = nullptr;
-    QToolButton *m_addButton = nullptr;
-    QToolButton *m_deleteButton = nullptr;
-    QToolButton *m_transferButton = nullptr;
-    QToolButton *m_pastYearButton = nullptr;
-    QToolButton *m_findButton = nullptr;
-    QToolButton *m_reportButton = nullptr;
-    QToolButton *m_certificateButton = nullptr;
-    QToolButton *m_currentYearButton = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
-    QLabel *m_lblPastFiles = nullptr;
-    QLabel *m_recordsLabel = nullptr;
-    QLabel *m_totalRecords = nullptr;
-    QPushButton *m_applicantButton = nullptr;
-    ui::Panel3D *m_title = nullptr;
-    QWidget *m_tipBox = nullptr;
-    ui::ToolTipController *m_tips = nullptr;
-    ui::DataControl *m_data1 = nullptr;
-    ui::DataControl *m_data2 = nullptr;
-    QWidget *m_pickListPanel = nullptr;
-    ui::Panel3D *m_listOnOff = nullptr;
-    QLabel *m_fieldName = nullptr;
-
-    // Controls of the record area that the frame reads, found by the names the traits give.
-    std::vector<QPointer<QWidget>> m_recordControls;
+    // Controls of the record area that the register reads, found by the names the traits give.
     std::vector<QPointer<QWidget>> m_applicantPanels;
     QPointer<QCheckBox> m_course;
     QPointer<QLineEdit> m_courseDate;
@@ -442,20 +142,6 @@ private:
     QPointer<QWidget> m_referenceBox;
     QPointer<QRadioButton> m_optionMale;
     QPointer<QRadioButton> m_optionFemale;
-    // The church blocks: a label framing the four lines of an address, lit as one.
-    std::vector<QPointer<QLabel>> m_churchBlocks;
-
-    // Field entry and the pick lists.
-    QPointer<QWidget> m_focusedEntry; // the entry control whose focus rules ran last
-    QPointer<QWidget> m_pickBox;      // the box that set PickField last
-    QToolButton *m_calendarButton = nullptr;
-    QToolButton *m_spCharButton = nullptr;
-    ui::SimpleCombo *m_combos[3] = {};
-    ui::SimpleCombo *m_findCombo = nullptr;
-    QPushButton *m_lstAccept = nullptr;
-    QPushButton *m_lstCancel = nullptr;
-    QToolButton *m_plDelete = nullptr;
-    std::unique_ptr<shared::PickLists> m_picks;
 };
 
 } // namespace vestrel::sacraments

@@ -64,7 +64,7 @@ void RegisterForm::RunPendingLookup(const QString &lastName, const QString &pers
 
 bool RegisterForm::LookupPendingFor(const QString &person) const
 {
-    if (m_recordMode != AddMode)
+    if (RecordMode() != AddMode)
         return false;
     return m_traits.lookupPersons.empty() ? person.isEmpty() && m_lookupPending
                                           : m_pendingPersons.contains(person);

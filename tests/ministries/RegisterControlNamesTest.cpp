@@ -60,25 +60,34 @@ Named TableControls(const shared::FieldEntryTables &entry)
     return named;
 }
 
-// The controls a register's traits name, and those of its entry tables.
-Named NamedControls(const sacraments::RegisterTraits &traits)
+// The controls a record window's traits name, and those of its entry tables.
+Named NamedControls(const shared::RecordTraits &traits)
 {
     Named named = TableControls(*traits.entry);
     const auto add = [&named](const QString &name, const char *where) { Add(named, name, where); };
     add(traits.Member(traits.lastNameIndex), "last name");
     add(traits.Member(traits.firstNameIndex), "first name");
-    add(traits.referenceBox, "referenceBox");
-    add(traits.courseBox, "courseBox");
-    add(traits.courseDateBox, "courseDateBox");
-    add(traits.phoneBox, "phoneBox");
     for (const QString &box : traits.carriedOnAdd)
         add(box, "carriedOnAdd");
-    for (const sacraments::AddDefault &value : traits.defaultsOnAdd)
+    for (const shared::AddDefault &value : traits.defaultsOnAdd)
         add(value.box, "defaultsOnAdd");
     for (const auto &[check, box] : traits.dependents) {
         add(check, "dependents");
         add(box, "dependents");
     }
+    add(traits.tipRecordArea, "tipRecordArea");
+    return named;
+}
+
+// A register's also name its applicant fields, its church, its options and the boxes a family fills.
+Named NamedControls(const sacraments::RegisterTraits &traits)
+{
+    Named named = NamedControls(static_cast<const shared::RecordTraits &>(traits));
+    const auto add = [&named](const QString &name, const char *where) { Add(named, name, where); };
+    add(traits.referenceBox, "referenceBox");
+    add(traits.courseBox, "courseBox");
+    add(traits.courseDateBox, "courseDateBox");
+    add(traits.phoneBox, "phoneBox");
     if (traits.churchBlockFirst >= 0) {
         for (int i = 0; i < 4; ++i)
             add(traits.Member(traits.churchBlockFirst + i), "churchBlockFirst");
@@ -88,7 +97,6 @@ Named NamedControls(const sacraments::RegisterTraits &traits)
         add(QStringLiteral("OptionFemale"), "hasSexOptions");
     }
     add(traits.childBirthDateBox, "childBirthDateBox");
-    add(traits.tipRecordArea, "tipRecordArea");
     add(traits.fatherBox, "fatherBox");
     add(traits.fatherReligionBox, "fatherReligionBox");
     add(traits.motherBox, "motherBox");

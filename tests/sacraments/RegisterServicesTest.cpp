@@ -283,15 +283,6 @@ TEST_F(RegisterServicesTest, TheNextRecordIdFollowsTheHighest)
     EXPECT_TRUE(applicants.QueryDefs().Contains(QStringLiteral("MaxIdFEucharist")));
 }
 
-TEST_F(RegisterServicesTest, ThePlaceholderRowIsAddedOnlyToAnEmptyTable)
-{
-    const db::Database file = db::DBEngine::Workspaces(0).OpenDatabase(Register());
-    EXPECT_FALSE(sacraments::AddPlaceholderRow(file, QStringLiteral("Death")));
-    test::QueryRows(Register(), QStringLiteral("DELETE FROM Death"));
-    EXPECT_TRUE(sacraments::AddPlaceholderRow(file, QStringLiteral("Death")));
-    EXPECT_EQ(Ids(Register(), QStringLiteral("Death")), std::vector<QVariantList>{{0LL}});
-}
-
 TEST_F(RegisterServicesTest, AChurchOfBaptismIsAddedOnceWhateverItsQuotes)
 {
     test::CreateLookupFile(dir);

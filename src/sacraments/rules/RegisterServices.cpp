@@ -85,11 +85,6 @@ ApplicantModeView ApplicantModeOf(const QString &sacrament, const QString &mode)
     return view;
 }
 
-QString SqlTableName(const QString &table)
-{
-    return table.contains(QLatin1Char(' ')) ? QLatin1Char('[') + table + QLatin1Char(']') : table;
-}
-
 int NextRecordId(const db::Database &database, const QString &queryName)
 {
     db::Recordset highest =
@@ -97,17 +92,6 @@ int NextRecordId(const db::Database &database, const QString &queryName)
     const int id = highest.RecordCount() > 0 ? highest.Field(0).ToInt() : 0; // Null counts as 0
     highest.Close();
     return id + 1;
-}
-
-bool AddPlaceholderRow(const db::Database &database, const QString &table)
-{
-    db::Recordset rows = database.OpenRecordset(table, db::RecordsetType::Table);
-    if (rows.RecordCount() > 0)
-        return false;
-    rows.AddNew();
-    rows.Field(QStringLiteral("ID")) = 0;
-    rows.Update();
-    return true;
 }
 
 bool MarkChildSacrament(const QString &dataDir, qint16 familyId, qint16 childId, const QString &sacrament)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "shared/RecordTraits.h"
 
 #include <QDate>
 #include <QString>
@@ -11,8 +12,9 @@
 // of the data folder, does its work and throws db::EngineError to the form, which shows it.
 namespace vestrel::sacraments {
 
-// The highest ID a register or applicant record can have (a 16-bit signed number).
-inline constexpr int kHighestRecordId = 32767;
+using shared::AddPlaceholderRow;
+using shared::kHighestRecordId;
+using shared::SqlTableName;
 
 // What one sacrament means to the shared services: the table (in both files), the date that decides when
 // an applicant has received it, the child's flag it sets in the parish register (none for a marriage) and
@@ -39,17 +41,10 @@ struct ApplicantModeView
 };
 ApplicantModeView ApplicantModeOf(const QString &sacrament, const QString &mode);
 
-// A table named in the system's SQL: bracketed when the name holds a blank ("[First Eucharist]").
-QString SqlTableName(const QString &table);
-
 // The ID a new record of a file's table takes: the highest ID plus one (1 when the table holds only its
 // placeholder row or nothing), read through the stored maximum-ID query, which is made again from its SQL
 // when the file lacks it. The answer may pass kHighestRecordId; the caller refuses it then.
 int NextRecordId(const db::Database &database, const QString &queryName);
-
-// Gives a table that holds no row at all its placeholder row (ID 0, every other field Null); true when it
-// added one.
-bool AddPlaceholderRow(const db::Database &database, const QString &table);
 
 // Records in the parish register that a family's child received the sacrament: sets the child's flag
 // ("Baptized", "Confirmed" or "First Eucharist"). A family without that child, or a sacrament without a

@@ -1,29 +1,6 @@
 #include "sacraments/rules/RegisterTraits.h"
 
-#include "sacraments/rules/RegisterServices.h"
-
 namespace vestrel::sacraments {
-
-QString RegisterTraits::RecordSource() const
-{
-    if (!recordSource.isEmpty())
-        return recordSource;
-    return QStringLiteral("Select * From ") + SqlTableName(table) +
-           QStringLiteral(" Order By [Last Name], [First Name]");
-}
-
-QString RegisterTraits::NameListSource() const
-{
-    if (!nameListSource.isEmpty())
-        return nameListSource;
-    return QStringLiteral("Select [Last Name] + ', ' + [First Name] as Name, ID from ") +
-           SqlTableName(table) + QStringLiteral(" Order By [Last Name], [First Name]");
-}
-
-QString RegisterTraits::Member(int index) const
-{
-    return fieldArray + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
-}
 
 const RegisterTraits &BaptismTraits()
 {

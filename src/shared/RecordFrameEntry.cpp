@@ -1,4 +1,4 @@
-#include "sacraments/RegisterForm.h"
+#include "shared/RecordFrame.h"
 
 #include "shared/CUI.h"
 #include "shared/WindowHelpers.h"
@@ -25,7 +25,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-namespace vestrel::sacraments {
+namespace vestrel::shared {
 
 namespace {
 
@@ -80,7 +80,7 @@ void ShowCaptionFocus(QWidget *button, bool focused)
 } // namespace
 
 // Readies the record's controls for typing once the form's layout is complete.
-void RegisterForm::ReadyEntry()
+void RecordFrame::ReadyEntry()
 {
     m_calendarButton = findChild<QToolButton *>(QStringLiteral("CalendarButton"));
     m_spCharButton = findChild<QToolButton *>(QStringLiteral("SpCharButton"));
@@ -90,9 +90,9 @@ void RegisterForm::ReadyEntry()
             button->setFocusPolicy(Qt::NoFocus);
     }
     if (m_calendarButton)
-        connect(m_calendarButton, &QToolButton::clicked, this, &RegisterForm::CalendarClick);
+        connect(m_calendarButton, &QToolButton::clicked, this, &RecordFrame::CalendarClick);
     if (m_spCharButton)
-        connect(m_spCharButton, &QToolButton::clicked, this, &RegisterForm::SpCharClick);
+        connect(m_spCharButton, &QToolButton::clicked, this, &RecordFrame::SpCharClick);
     for (const QPointer<QWidget> &control : m_recordControls) {
         if (auto *remarks = qobject_cast<QPlainTextEdit *>(control.data()))
             remarks->viewport()->installEventFilter(this);
@@ -101,7 +101,7 @@ void RegisterForm::ReadyEntry()
     }
 }
 
-QWidget *RegisterForm::EntryControlOf(QObject *watched) const
+QWidget *RecordFrame::EntryControlOf(QObject *watched) const
 {
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget)
@@ -113,7 +113,7 @@ QWidget *RegisterForm::EntryControlOf(QObject *watched) const
     return widget;
 }
 
-bool RegisterForm::EntryEvent(QObject *watched, QEvent *event)
+bool RecordFrame::EntryEvent(QObject *watched, QEvent *event)
 {
     if (m_picks && m_picks->Event(watched, event))
         return true;
@@ -148,7 +148,7 @@ bool RegisterForm::EntryEvent(QObject *watched, QEvent *event)
     }
 }
 
-void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
+void RecordFrame::EntryGotFocus(QWidget *control, const EntryControl &entry)
 {
     // A shown record takes nothing: the focus goes on to Add.
     if (!Editing()) {
@@ -178,9 +178,7 @@ void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
         m_pickField = -1;
         return;
     }
-    // The course date of a new applicant starts as the last one typed.
-    if (control == m_courseDate && m_recordMode == AddMode)
-        m_courseDate->setText(m_lastCourseDate);
+    EntryEntered(control);
     // A religion typed is kept; only an empty box takes the church's.
     if (entry.religionOnFocus && m_recordMode == AddMode && TextOf(control).isEmpty())
         ui::SetBoxText(control, m_state.gChurchReligion);
@@ -222,10 +220,10 @@ void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
         HideLookupLists();
 
     if (!m_traits.entry->lookupOnFocus.isEmpty() && control->objectName() == m_traits.entry->lookupOnFocus &&
-        m_recordMode == AddMode && m_lookupPending) {
+        m_recordMode == AddMode) {
         QLineEdit *last = ArrayBox(m_traits.lastNameIndex);
-        RunPendingLookup(last ? last->text() : QString());
-        control->update();
+        if (RunLookup(last ? last->text() : QString()))
+            control->update();
     }
     // A new record's phone starts with the church's prefix; a number typed is kept.
     if (auto *phone = qobject_cast<QLineEdit *>(control);
@@ -235,7 +233,7 @@ void RegisterForm::EntryGotFocus(QWidget *control, const EntryControl &entry)
     }
 }
 
-bool RegisterForm::EntryLostFocus(QWidget *control, const EntryControl &entry)
+bool RecordFrame::EntryLostFocus(QWidget *control, const EntryControl &entry)
 {
     // Only the control whose focus rules ran: one the rules passed over never held the focus.
     if (m_focusedEntry != control)
@@ -264,8 +262,8 @@ bool RegisterForm::EntryLostFocus(QWidget *control, const EntryControl &entry)
             return true;
         }
         shared::gHelper.onLostFocus(control);
-        if (control == m_courseDate && Editing())
-            m_lastCourseDate = typed;
+        if (Editing())
+            DateLeft(control, typed);
         return false;
     }
     case EntryKind::Remarks:
@@ -280,7 +278,7 @@ bool RegisterForm::EntryLostFocus(QWidget *control, const EntryControl &entry)
 }
 
 // An invalid date stays in its box, selected, with the focus, so the user corrects it.
-void RegisterForm::DateError(QWidget *box, const QString &typed)
+void RecordFrame::DateError(QWidget *box, const QString &typed)
 {
     services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
                           ui::MsgIcon::Information);
@@ -291,7 +289,7 @@ void RegisterForm::DateError(QWidget *box, const QString &typed)
     }
 }
 
-bool RegisterForm::DatesValid()
+bool RecordFrame::DatesValid()
 {
     for (const EntryControl &entry : m_traits.entry->controls) {
         if (entry.kind != EntryKind::Date)
@@ -308,7 +306,7 @@ bool RegisterForm::DatesValid()
     return true;
 }
 
-bool RegisterForm::EntryKey(QWidget *control, const EntryControl &entry, QKeyEvent *key)
+bool RecordFrame::EntryKey(QWidget *control, const EntryControl &entry, QKeyEvent *key)
 {
     // A shown record takes no typing (its boxes are read-only) and moves nowhere.
     if (!Editing())
@@ -345,10 +343,10 @@ bool RegisterForm::EntryKey(QWidget *control, const EntryControl &entry, QKeyEve
     return box && ui::TypeFirstKey(box, key, entry.firstKey, true);
 }
 
-void RegisterForm::RunStep(QWidget *from, const Step &step)
+void RecordFrame::RunStep(QWidget *from, const Step &step)
 {
-    if (step.lookupFirst && m_recordMode == AddMode && m_lookupPending)
-        RunPendingLookup(TextOf(from));
+    if (step.lookupFirst && m_recordMode == AddMode)
+        RunLookup(TextOf(from));
     if (step.accept) {
         shared::gHelper.onLostFocus(from);
         AcceptRecord();
@@ -367,7 +365,7 @@ void RegisterForm::RunStep(QWidget *from, const Step &step)
         MoveFocus(next);
 }
 
-bool RegisterForm::OptionAllows(const QWidget *control) const
+bool RecordFrame::OptionAllows(const QWidget *control) const
 {
     const EntryControl *entry = control ? m_traits.entry->Control(control->objectName()) : nullptr;
     if (!entry || entry->onlyWithOption.isEmpty())
@@ -376,7 +374,7 @@ bool RegisterForm::OptionAllows(const QWidget *control) const
     return option && option->isChecked();
 }
 
-void RegisterForm::MoveFocus(QWidget *control)
+void RecordFrame::MoveFocus(QWidget *control)
 {
     if (!control)
         return;
@@ -390,7 +388,7 @@ void RegisterForm::MoveFocus(QWidget *control)
 }
 
 // Double-click and F2: the calendar on a date box, the special characters on a text box.
-void RegisterForm::DoubleClickAction(QWidget *control, const EntryControl &entry)
+void RecordFrame::DoubleClickAction(QWidget *control, const EntryControl &entry)
 {
     if (!Editing())
         return;
@@ -415,7 +413,7 @@ void RegisterForm::DoubleClickAction(QWidget *control, const EntryControl &entry
     control->update();
 }
 
-void RegisterForm::CalendarClick()
+void RecordFrame::CalendarClick()
 {
     HideTip();
     const EntryControl *entry = m_traits.entry ? m_traits.entry->CalendarBox(m_calendarField) : nullptr;
@@ -427,7 +425,7 @@ void RegisterForm::CalendarClick()
         MoveFocus(box);
 }
 
-void RegisterForm::SpCharClick()
+void RecordFrame::SpCharClick()
 {
     HideTip();
     if (!Editing())
@@ -462,7 +460,7 @@ void RegisterForm::SpCharClick()
 }
 
 // A check box checked by the user opens its dependent box and moves there.
-void RegisterForm::CheckBoxClicked(QCheckBox *check)
+void RecordFrame::CheckBoxClicked(QCheckBox *check)
 {
     if (!Editing() || !check->isChecked())
         return;
@@ -475,7 +473,7 @@ void RegisterForm::CheckBoxClicked(QCheckBox *check)
 }
 
 // Lights the block that frames the line.
-void RegisterForm::LightChurchBlock(QWidget *line)
+void RecordFrame::LightChurchBlock(QWidget *line)
 {
     auto *block = qobject_cast<QLabel *>(line->parentWidget());
     if (m_churchBlockLit || !block)
@@ -488,7 +486,7 @@ void RegisterForm::LightChurchBlock(QWidget *line)
 
 // The box that took the code last: a list writes only into the box it was opened for, whatever page is in
 // sight when it closes (the groom's and the bride's boxes share codes).
-QWidget *RegisterForm::PickBoxOf(int code) const
+QWidget *RecordFrame::PickBoxOf(int code) const
 {
     if (m_pickBox && code >= 0) {
         const EntryControl *entry = m_traits.entry->Control(m_pickBox->objectName());
@@ -499,7 +497,7 @@ QWidget *RegisterForm::PickBoxOf(int code) const
 }
 
 // Where pages share field codes (the groom's, the bride's and the wedding's), the field in sight.
-QWidget *RegisterForm::FieldOfCode(int code) const
+QWidget *RecordFrame::FieldOfCode(int code) const
 {
     if (!m_traits.entry || code < 0)
         return nullptr;
@@ -517,7 +515,7 @@ QWidget *RegisterForm::FieldOfCode(int code) const
 }
 
 // A check box disables the two buttons; a date or text field makes them usable again.
-void RegisterForm::EnableEditButtons(bool enabled)
+void RecordFrame::EnableEditButtons(bool enabled)
 {
     for (QToolButton *button : {m_calendarButton, m_spCharButton}) {
         if (button)
@@ -525,4 +523,4 @@ void RegisterForm::EnableEditButtons(bool enabled)
     }
 }
 
-} // namespace vestrel::sacraments
+} // namespace vestrel::shared

@@ -10,115 +10,14 @@
 #include "ui/Formats.h"
 
 #include <QCheckBox>
-#include <QHash>
 #include <QLineEdit>
 #include <QRadioButton>
 
 namespace vestrel::sacraments {
 
-void RegisterForm::AddRecord()
-{
-    HideTip();
-    if (m_recordMode != ViewMode || !m_data1->IsOpen())
-        return;
-    QHash<QString, QString> kept;
-    for (const QString &name : m_traits.carriedOnAdd) {
-        if (QWidget *box = Named(name))
-            kept.insert(name, ui::BoxText(box));
-    }
-    m_newChild = false;
-    m_childNo = 0;
-    // No family until the lookup of this record finds one: an earlier record's family is never stored.
-    m_parentNo = -1;
-    m_lookupPending = m_savedPastDir.isEmpty();
-    m_pendingPersons.clear();
-    for (const LookupPerson &person : m_traits.lookupPersons)
-        m_pendingPersons << person.array;
-    m_recordMode = AddMode;
-
-    int id = 0;
-    try {
-        id = NextId();
-        if (id > kHighestRecordId) {
-            services().boxes.Show(QStringLiteral("No record can be added to the ") + m_traits.table +
-                                      QStringLiteral(" table: its records have used every ID up to ") +
-                                      QString::number(kHighestRecordId) + QLatin1Char('.'),
-                                  QStringLiteral("Record Error"), ui::MsgIcon::Exclamation);
-            ShowViewMode();
-            return;
-        }
-        m_data1->AddNew();
-    } catch (const db::EngineError &e) {
-        services().boxes.Plain(e.Description());
-        ShowViewMode();
-        return;
-    }
-    m_newId = id;
-    m_data1->SetCaption(QStringLiteral("Adding New Record"));
-    for (const AddDefault &value : m_traits.defaultsOnAdd) {
-        if (QWidget *box = Named(value.box))
-            ui::SetBoxText(box, value.value == ChurchDefault::Religion ? m_state.gChurchReligion
-                                : value.value == ChurchDefault::Pastor ? m_state.gPastor
-                                                                       : m_state.CityAndProvince());
-    }
-    for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
-        ui::SetBoxText(Named(it.key()), it.value());
-    if (ApplicantView())
-        ClearApplicantFields();
-    m_churchBlockLit = false;
-    UpdateDependents();
-    ShowEditMode();
-    ShowFirstPage();
-    if (QWidget *first = AddFocus())
-        first->setFocus();
-}
-
 int RegisterForm::NextId()
 {
-    return NextRecordId(m_shownDb, m_traits.maxIdQuery);
-}
-
-QWidget *RegisterForm::AddFocus() const
-{
-    return ArrayBox(m_traits.lastNameIndex);
-}
-
-void RegisterForm::EditRecord()
-{
-    HideTip();
-    if (m_recordMode != ViewMode || !RequireRecords())
-        return;
-    if (OnPlaceholderRow()) {
-        NoRecord(QStringLiteral("There is no record to edit."));
-        return;
-    }
-    try {
-        m_data1->Edit();
-    } catch (const db::EngineError &e) {
-        // No current record (3021) ends Edit without a word, as the registers always have: the box above
-        // already said when there is nothing to edit.
-        if (!e.Is(db::ErrorNumber::NoCurrentRecord))
-            services().boxes.Plain(e.Description());
-        return;
-    }
-    m_recordMode = EditMode;
-    // The pick lists stay closed while a record is changed, until Accept or Cancel.
-    if (m_traits.editClosesLists) {
-        m_state.gLookupOn = 0;
-        DrawListOnOff(false);
-    }
-    m_lookupPending = false;
-    m_pendingPersons.clear();
-    m_churchBlockLit = false;
-    m_data1->SetCaption(m_traits.editingCaption);
-    ShowEditMode();
-    if (QWidget *first = EditFocus())
-        first->setFocus();
-}
-
-QWidget *RegisterForm::EditFocus() const
-{
-    return ArrayBox(m_traits.lastNameIndex);
+    return NextRecordId(ShownDb(), m_traits.maxIdQuery);
 }
 
 bool RegisterForm::CheckAccept()
@@ -142,10 +41,10 @@ bool RegisterForm::CheckAccept()
 // family numbers.
 void RegisterForm::WriteUnboundFields(qint16 childNumber)
 {
-    db::Recordset &row = m_data1->Recordset();
-    const bool adding = m_recordMode == AddMode;
+    db::Recordset &row = Data1().Recordset();
+    const bool adding = RecordMode() == AddMode;
     if (adding)
-        row.Field(QStringLiteral("ID")) = m_newId;
+        row.Field(QStringLiteral("ID")) = NewId();
     if (m_optionMale && m_optionFemale) {
         row.Field(QStringLiteral("Sex")) = m_optionMale->isChecked()     ? QStringLiteral("M")
                                            : m_optionFemale->isChecked() ? QStringLiteral("F")
@@ -180,11 +79,11 @@ QString RegisterForm::ChildSex() const
 void RegisterForm::AcceptRecord()
 {
     HideTip();
-    if (m_recordMode != EditMode && m_recordMode != AddMode)
+    if (RecordMode() != EditMode && RecordMode() != AddMode)
         return;
     if (!CheckAccept())
         return;
-    const bool adding = m_recordMode == AddMode;
+    const bool adding = RecordMode() == AddMode;
     ChildOfRecord child;
     child.lastName = ArrayBox(m_traits.lastNameIndex)->text();
     child.firstName = ArrayBox(m_traits.firstNameIndex)->text();
@@ -197,13 +96,13 @@ void RegisterForm::AcceptRecord()
     // so the record holds the child's number and the transfer later marks that child.
     const bool applicantChild = adding && m_newChild && ApplicantView() && m_traits.linksFamily;
     try {
-        ui::ChangeSave save(*m_data1);
+        ui::ChangeSave save(Data1());
         db::Transaction transaction;
         qint16 childNumber = m_childNo;
         if (applicantChild)
             childNumber = AddChildFromSacrament(m_state.gDataDir, m_parentNo, m_traits.table, child);
         WriteUnboundFields(childNumber);
-        m_data1->UpdateRecord();
+        Data1().UpdateRecord();
         transaction.Commit();
         save.Done();
     } catch (const db::EngineError &e) {
@@ -230,30 +129,8 @@ void RegisterForm::AcceptRecord()
         ShowAcceptError(e.Description());
     }
     ShowViewMode();
-    m_data1->ShowCurrent();
+    Data1().ShowCurrent();
     FocusAddButton();
-}
-
-// The placeholder row has no last name; every saved record has one. A register without names knows it by
-// its ID.
-bool RegisterForm::OnPlaceholderRow() const
-{
-    if (m_traits.inApplicantFile)
-        return !m_data1->HasCurrent() || m_data1->Field(QStringLiteral("ID")).ToInt() == 0;
-    return !m_data1->HasCurrent() || CurrentText(m_traits.lastNameField).trimmed().isEmpty();
-}
-
-bool RegisterForm::RequireRecords()
-{
-    if (HasRecords())
-        return true;
-    NoRecord(m_traits.NoRecordText());
-    return false;
-}
-
-void RegisterForm::NoRecord(const QString &text)
-{
-    services().boxes.Show(text, QStringLiteral("No record"), ui::MsgIcon::Information);
 }
 
 void RegisterForm::SaveChurches()
@@ -265,47 +142,16 @@ void RegisterForm::SaveChurches()
         const QLineEdit *box = ArrayBox(index);
         return box ? box->text() : QString();
     };
-    AddChurchOfBaptism(m_lookupDb, {text(first), text(first + 1), text(first + 2), text(first + 3)});
-}
-
-void RegisterForm::ShowAcceptError(const QString &text)
-{
-    if (m_traits.acceptError == AcceptErrorBox::Plain)
-        services().boxes.Plain(text);
-    else
-        services().boxes.Error(text);
-}
-
-void RegisterForm::RestoreLookupSwitch()
-{
-    m_state.gLookupOn = m_formLookupOn;
-    DrawListOnOff(m_formLookupOn == 1);
-}
-
-void RegisterForm::CancelRecord()
-{
-    HideTip();
-    if (m_recordMode != EditMode && m_recordMode != AddMode)
-        return;
-    RestoreLookupSwitch();
-    m_data1->CancelUpdate();
-    ShowViewMode();
-    if (!m_data1->HasCurrent() || CurrentText(m_traits.lastNameField).isEmpty() ||
-        CurrentText(m_traits.firstNameField).isEmpty())
-        m_data1->MoveFirst();
-    else
-        m_data1->ShowCurrent();
-    if (m_traits.cancelFocusesAdd)
-        FocusAddButton();
+    AddChurchOfBaptism(LookupDb(), {text(first), text(first + 1), text(first + 2), text(first + 3)});
 }
 
 void RegisterForm::DeleteRecord()
 {
     HideTip();
-    if (!ApplicantView() || m_recordMode != ViewMode || !RequireRecords())
+    if (!ApplicantView() || RecordMode() != ViewMode || !RequireRecords())
         return;
     // The placeholder row stays whatever is shown.
-    if (!m_data1->HasCurrent() || m_data1->Field(QStringLiteral("ID")).ToInt() == 0) {
+    if (!Data1().HasCurrent() || Data1().Field(QStringLiteral("ID")).ToInt() == 0) {
         NoRecord(QStringLiteral("There is no record to delete."));
         return;
     }
@@ -313,8 +159,8 @@ void RegisterForm::DeleteRecord()
                                    m_traits.deleteTitle))
         return;
     try {
-        m_data1->DeleteRecord();
-        m_data1->Refresh();
+        Data1().DeleteRecord();
+        Data1().Refresh();
     } catch (const db::EngineError &e) {
         services().boxes.Plain(e.Description());
     }
@@ -328,7 +174,7 @@ QString RegisterForm::RecordName() const
 void RegisterForm::TransferRecords()
 {
     HideTip();
-    if (!ApplicantView() || m_recordMode != ViewMode || !RequireRecords())
+    if (!ApplicantView() || RecordMode() != ViewMode || !RequireRecords())
         return;
     const QDate today = services().clock.Today();
     const QString question =
@@ -357,10 +203,30 @@ void RegisterForm::TransferRecords()
     else if (moved)
         services().boxes.Plain(QString::number(*moved) + QStringLiteral(" records transferred."));
     try {
-        m_data1->Refresh();
+        Data1().Refresh();
     } catch (const db::EngineError &e) {
         services().boxes.Plain(e.Description());
     }
+}
+
+void RegisterForm::SetCertificateOpener(CertificateOpener opener)
+{
+    m_openCertificate = std::move(opener);
+    Named(QStringLiteral("CertificateButton"))->setEnabled(static_cast<bool>(m_openCertificate));
+}
+
+void RegisterForm::CertificateClick()
+{
+    HideTip();
+    if (RecordMode() != ViewMode || !m_openCertificate || ApplicantView() || !RequireRecords())
+        return;
+    // The empty row every register opens on is no record: its certificate would be a blank page.
+    if (OnPlaceholderRow()) {
+        NoRecord(QStringLiteral("There is no record to print."));
+        return;
+    }
+    m_openCertificate(m_traits.table, static_cast<qint16>(Data1().Field(QStringLiteral("ID")).ToInt()),
+                      ShownFolder());
 }
 
 } // namespace vestrel::sacraments

@@ -1,9 +1,8 @@
-#include "sacraments/RegisterForm.h"
+#include "shared/RecordFrame.h"
 
 #include "datastore/Upgrade.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "sacraments/rules/RegisterServices.h"
 #include "shared/PastYearFlow.h"
 #include "startup/AppState.h"
 #include "ui/DataControl.h"
@@ -13,15 +12,15 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace vestrel::sacraments {
+namespace vestrel::shared {
 
-void RegisterForm::PutPastYear(const QString &pYear, const QString &pDir)
+void RecordFrame::PutPastYear(const QString &pYear, const QString &pDir)
 {
     m_savedPastDir = pDir;
     m_savedPastYear = pYear;
 }
 
-void RegisterForm::PastYearClick()
+void RecordFrame::PastYearClick()
 {
     HideTip();
     if (m_recordMode != ViewMode || ApplicantView() || m_pastYearButton->isHidden())
@@ -49,7 +48,7 @@ void RegisterForm::PastYearClick()
 }
 
 // The past register is opened, brought to the present layout where it is older, and shown in name order.
-void RegisterForm::OpenPastYear()
+void RecordFrame::OpenPastYear()
 {
     const db::Database past =
         db::DBEngine::Workspaces(0).OpenDatabase(m_savedPastDir + m_state.gSacramentDbFile);
@@ -72,7 +71,7 @@ void RegisterForm::OpenPastYear()
     m_data2->Refresh();
 }
 
-void RegisterForm::CurrentYearClick()
+void RecordFrame::CurrentYearClick()
 {
     HideTip();
     if (m_recordMode != ViewMode || m_currentYearButton->isHidden())
@@ -94,7 +93,7 @@ void RegisterForm::CurrentYearClick()
 }
 
 // A past year on show: its label, Current Year in the place of Past Year, and no applicant view.
-void RegisterForm::ShowYearButtons()
+void RecordFrame::ShowYearButtons()
 {
     const bool past = !m_savedPastDir.isEmpty();
     m_lblPastFiles->setText(m_savedPastYear + QStringLiteral(" file"));
@@ -104,4 +103,4 @@ void RegisterForm::ShowYearButtons()
     m_applicantButton->setVisible(!past && m_traits.hasApplicants);
 }
 
-} // namespace vestrel::sacraments
+} // namespace vestrel::shared

@@ -1,7 +1,6 @@
-#include "sacraments/RegisterForm.h"
+#include "shared/RecordFrame.h"
 
 #include "db/EngineError.h"
-#include "sacraments/rules/RegisterServices.h"
 #include "shared/DialogParts.h"
 #include "shared/FieldOrder.h"
 #include "shared/SacSortForm.h"
@@ -20,7 +19,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace vestrel::sacraments {
+namespace vestrel::shared {
 
 namespace {
 
@@ -30,7 +29,7 @@ constexpr int kButtonHeight = 375;
 
 } // namespace
 
-void RegisterForm::BuildFindList()
+void RecordFrame::BuildFindList()
 {
     const int width = m_pickListPanel->width();
     m_findCombo = new ui::SimpleCombo(m_pickListPanel);
@@ -50,13 +49,13 @@ void RegisterForm::BuildFindList()
         ui::TwipsRect(kButtonWidth + 120, kListButtonsTop, kButtonWidth, kButtonHeight));
     m_lstAccept->hide();
     m_lstCancel->hide();
-    connect(m_lstAccept, &QPushButton::clicked, this, &RegisterForm::LstAcceptClick);
-    connect(m_lstCancel, &QPushButton::clicked, this, &RegisterForm::LstCancelClick);
+    connect(m_lstAccept, &QPushButton::clicked, this, &RecordFrame::LstAcceptClick);
+    connect(m_lstCancel, &QPushButton::clicked, this, &RecordFrame::LstCancelClick);
 }
 
 // The find list's edit line: emptied on getting the focus, Enter accepts, and on some forms the first
 // letter typed is a capital.
-bool RegisterForm::FindListEvent(QEvent *event)
+bool RecordFrame::FindListEvent(QEvent *event)
 {
     QLineEdit *edit = m_findCombo->LineEdit();
     if (event->type() == QEvent::FocusIn) {
@@ -81,7 +80,7 @@ bool RegisterForm::FindListEvent(QEvent *event)
 
 // The list is read again at every opening: equal row counts can hide an edited name, or a record
 // deleted and another added.
-void RegisterForm::FillFindList()
+void RecordFrame::FillFindList()
 {
     m_data2->Refresh();
     m_findCombo->Clear();
@@ -95,7 +94,7 @@ void RegisterForm::FillFindList()
     }
 }
 
-void RegisterForm::FindClick()
+void RecordFrame::FindClick()
 {
     HideTip();
     if (m_recordMode != ViewMode || !RequireRecords())
@@ -119,13 +118,13 @@ void RegisterForm::FindClick()
 }
 
 // The one-person registers' name order reads "Name"; the marriage register's "Couple - Name".
-QString RegisterForm::FindListCaption() const
+QString RecordFrame::FindListCaption() const
 {
     return m_sortField == QLatin1String("Last Name") ? QStringLiteral("Name")
                                                      : m_sortField + QStringLiteral(" - Name");
 }
 
-void RegisterForm::CloseFindList()
+void RecordFrame::CloseFindList()
 {
     HideLookupLists();
     m_toolBar->show();
@@ -133,7 +132,7 @@ void RegisterForm::CloseFindList()
     m_data1->setEnabled(true);
 }
 
-void RegisterForm::LstAcceptClick()
+void RecordFrame::LstAcceptClick()
 {
     HideTip();
     if (m_recordMode != FindMode)
@@ -155,7 +154,7 @@ void RegisterForm::LstAcceptClick()
     m_findButton->setFocus();
 }
 
-void RegisterForm::LstCancelClick()
+void RecordFrame::LstCancelClick()
 {
     HideTip();
     if (m_recordMode != FindMode)
@@ -165,7 +164,7 @@ void RegisterForm::LstCancelClick()
 }
 
 // A past or current year opened: the form's year order where it has one.
-void RegisterForm::ShowYearOrder()
+void RecordFrame::ShowYearOrder()
 {
     if (m_traits.yearRecordSource.isEmpty()) {
         ShowNameOrder();
@@ -177,7 +176,7 @@ void RegisterForm::ShowYearOrder()
     m_data2->SetRecordSource(m_traits.NameListSource());
 }
 
-void RegisterForm::ShowNameOrder()
+void RecordFrame::ShowNameOrder()
 {
     m_sortField = m_traits.sortField;
     m_data1->SetRecordSource(m_traits.RecordSource());
@@ -185,7 +184,7 @@ void RegisterForm::ShowNameOrder()
     m_data2->SetRecordSource(m_traits.NameListSource());
 }
 
-void RegisterForm::SortClick()
+void RecordFrame::SortClick()
 {
     HideTip();
     if (m_recordMode != ViewMode)
@@ -226,4 +225,4 @@ void RegisterForm::SortClick()
         FindClick();
 }
 
-} // namespace vestrel::sacraments
+} // namespace vestrel::shared

@@ -1,9 +1,8 @@
-#include "sacraments/RegisterForm.h"
+#include "shared/RecordFrame.h"
 
 #include "datastore/DbCreator.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "sacraments/rules/RegisterServices.h"
 #include "shared/CUI.h"
 #include "shared/StateContext.h"
 #include "shared/WindowHelpers.h"
@@ -23,20 +22,15 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-namespace vestrel::sacraments {
+namespace vestrel::shared {
 
-bool RegisterForm::Load()
+bool RecordFrame::Load()
 {
     m_pickField = -1;
-    m_lastCourseDate.clear();
     m_formLookupOn = m_state.gLookupOn;
     DrawListOnOff(m_formLookupOn == 1);
     m_savedPastDir.clear();
-    m_fileMode = m_traits.table;
-    m_title->SetCaption(m_traits.hasApplicants ? ApplicantModeOf(m_traits.table, m_traits.table).title
-                                               : QString());
-    m_applicantButton->setText(QStringLiteral("&Applicants"));
-    m_applicantButton->setVisible(m_traits.hasApplicants);
+    ResetView();
     m_recordMode = ViewMode;
     try {
         OpenFiles();
@@ -50,31 +44,15 @@ bool RegisterForm::Load()
     return true;
 }
 
-void RegisterForm::ChangeFile()
+// A window without an applicant view has no title and no view switch.
+void RecordFrame::ResetView()
 {
-    if (m_referenceBox) {
-        const bool shown = !ApplicantView() || m_traits.referenceForApplicants;
-        m_referenceBox->setVisible(shown);
-        for (QLabel *label : findChildren<QLabel *>()) {
-            if (label->buddy() == m_referenceBox)
-                label->setVisible(shown);
-        }
-    }
-    SetApplicantMode();
-    m_recordMode = ViewMode;
-    m_savedPastYear.clear();
-    try {
-        OpenFiles();
-    } catch (const db::EngineError &e) {
-        services().boxes.Error(e.Description());
-        return;
-    }
-    ShowViewMode();
+    m_title->SetCaption(QString());
+    m_applicantButton->setText(QStringLiteral("&Applicants"));
+    m_applicantButton->setVisible(false);
 }
 
-// Opens the lookup and parish files and the file the form shows, each made when missing, and binds both
-// data controls to the shown file in name order.
-void RegisterForm::OpenFiles()
+void RecordFrame::OpenFiles()
 {
     OpenFirstFiles();
     const bool applicants = ApplicantView() || m_traits.inApplicantFile;
@@ -83,10 +61,7 @@ void RegisterForm::OpenFiles()
     const auto open = [](const QString &path) { return db::DBEngine::Workspaces(0).OpenDatabase(path); };
     m_lookupDb = creator.CreateIfMissing(datastore::DataFile::Lookup, QString(),
                                          [&] { return open(m_state.gDataDir + m_state.gLookupDbFile); });
-    // Only a form that looks families up reads the parish register.
-    if (m_traits.linksFamily || !m_traits.lookupPersons.empty())
-        m_parishDb = creator.CreateIfMissing(datastore::DataFile::Parish, QString(),
-                                             [&] { return open(m_state.gDataDir + m_state.gParishDbFile); });
+    OpenMoreFiles();
     m_shownDb =
         creator.CreateIfMissing(applicants ? datastore::DataFile::Applicant : datastore::DataFile::Sacrament,
                                 m_savedPastDir, [&] { return open(m_currentFile); });
@@ -102,36 +77,7 @@ void RegisterForm::OpenFiles()
     m_data2->Refresh();
 }
 
-void RegisterForm::ApplicantClick()
-{
-    if (!m_traits.hasApplicants)
-        return;
-    m_fileMode = ApplicantView() ? m_traits.table : QStringLiteral("Applicant");
-    ChangeFile();
-    FocusAddButton();
-}
-
-// What a view shows: the title, the view switch's caption, and the applicant-only commands and fields.
-void RegisterForm::SetApplicantMode()
-{
-    const ApplicantModeView view = ApplicantModeOf(m_traits.table, m_fileMode);
-    m_transferButton->setVisible(view.applicants);
-    m_deleteButton->setVisible(view.applicants);
-    for (const QPointer<QWidget> &panel : m_applicantPanels) {
-        if (panel)
-            panel->setVisible(view.applicants);
-    }
-    m_pastYearButton->setVisible(!view.applicants);
-    // A certificate prints a register record: an applicant's ID would print whichever record has it.
-    m_certificateButton->setVisible(!view.applicants);
-    m_title->SetCaption(m_traits.hasApplicants ? view.title : QString());
-    m_applicantButton->setText(view.applicantButton);
-    m_applicantButton->setVisible(m_traits.hasApplicants);
-    m_lblPastFiles->hide();
-    setProperty("Tag", m_fileMode);
-}
-
-void RegisterForm::Reposition()
+void RecordFrame::Reposition()
 {
     if (!m_data1->IsOpen())
         return;
@@ -139,32 +85,17 @@ void RegisterForm::Reposition()
     if (rows == 0)
         return;
     m_totalRecords->setText(ui::FormatCount(rows - 1));
-    if (rows == 1) {
-        ShowSex(QString());
-        ClearApplicantFields();
-    } else if (m_data1->HasCurrent()) {
-        if (m_recordMode == ViewMode && m_optionMale)
-            ShowSex(CurrentText(QStringLiteral("Sex")));
-        if (ApplicantView())
-            ShowApplicantFields();
-    }
+    if (rows == 1)
+        ShowUnboundFields(true);
+    else if (m_data1->HasCurrent())
+        ShowUnboundFields(false);
     if (m_recordMode < AddMode)
         ShowRecordCaption();
     UpdateDependents();
     RecordShown();
 }
 
-void RegisterForm::ShowApplicantFields()
-{
-    if (m_course)
-        m_course->setChecked(m_data1->Field(QStringLiteral("Course")).ToBool());
-    if (m_courseDate)
-        m_courseDate->setText(ui::FieldText(m_data1->Field(QStringLiteral("Course Date"))));
-    if (m_phone)
-        m_phone->setText(CurrentText(QStringLiteral("Telephone")));
-}
-
-void RegisterForm::ShowRecordCaption()
+void RecordFrame::ShowRecordCaption()
 {
     if (!m_data1->HasCurrent() || m_data1->RecordCount() <= 1) {
         m_data1->SetCaption(QString());
@@ -177,30 +108,7 @@ void RegisterForm::ShowRecordCaption()
                             : last.ToString() + QStringLiteral(", ") + first.ToString());
 }
 
-void RegisterForm::ClearApplicantFields()
-{
-    if (m_course)
-        m_course->setChecked(false);
-    if (m_courseDate)
-        m_courseDate->clear();
-    if (m_phone)
-        m_phone->clear();
-}
-
-// Male for "M", Female for "F", neither for anything else.
-void RegisterForm::ShowSex(const QString &sex)
-{
-    if (!m_optionMale || !m_optionFemale)
-        return;
-    for (QRadioButton *option : {m_optionMale.data(), m_optionFemale.data()})
-        option->setAutoExclusive(false);
-    m_optionMale->setChecked(sex == QLatin1String("M"));
-    m_optionFemale->setChecked(sex == QLatin1String("F"));
-    for (QRadioButton *option : {m_optionMale.data(), m_optionFemale.data()})
-        option->setAutoExclusive(true);
-}
-
-void RegisterForm::ShowEditMode()
+void RecordFrame::ShowEditMode()
 {
     // Applicants goes out before Accept comes in: the two share Alt+A.
     m_applicantButton->setEnabled(false);
@@ -213,7 +121,7 @@ void RegisterForm::ShowEditMode()
     ModeShown();
 }
 
-void RegisterForm::ShowViewMode()
+void RecordFrame::ShowViewMode()
 {
     m_editBar->hide();
     m_commandButtons->setEnabled(true);
@@ -233,7 +141,7 @@ void RegisterForm::ShowViewMode()
     ModeShown();
 }
 
-void RegisterForm::HideLookupLists()
+void RecordFrame::HideLookupLists()
 {
     for (QWidget *child : m_pickListPanel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child != m_listOnOff)
@@ -241,7 +149,7 @@ void RegisterForm::HideLookupLists()
     }
 }
 
-void RegisterForm::ResetChurchBlock()
+void RecordFrame::ResetChurchBlock()
 {
     for (const QPointer<QLabel> &block : m_churchBlocks) {
         if (!block)
@@ -254,7 +162,7 @@ void RegisterForm::ResetChurchBlock()
 }
 
 // The record's boxes take typing only while a record is added or edited.
-void RegisterForm::SetFieldsEditable(bool editable)
+void RecordFrame::SetFieldsEditable(bool editable)
 {
     for (const QPointer<QWidget> &control : m_recordControls) {
         if (auto *line = qobject_cast<QLineEdit *>(control))
@@ -265,7 +173,7 @@ void RegisterForm::SetFieldsEditable(bool editable)
 }
 
 // A box that belongs to a check box (Old Faith, the course date) is open only while that box is checked.
-void RegisterForm::UpdateDependents()
+void RecordFrame::UpdateDependents()
 {
     for (const auto &[checkName, boxName] : m_traits.dependents) {
         auto *check = qobject_cast<QCheckBox *>(Named(checkName));
@@ -275,30 +183,18 @@ void RegisterForm::UpdateDependents()
     }
 }
 
-void RegisterForm::ParentId(qint16 nId)
-{
-    m_parentNo = nId;
-}
-
-void RegisterForm::ChildId(qint16 nId, bool Addch, const QString &chName)
-{
-    m_childNo = nId;
-    m_newChild = Addch;
-    m_childName = chName;
-}
-
-void RegisterForm::HelpClick()
+void RecordFrame::HelpClick()
 {
     ShowHelp();
 }
 
-void RegisterForm::NotepadClick()
+void RecordFrame::NotepadClick()
 {
     HideTip();
     shared::OpenNotepad(m_state, services());
 }
 
-void RegisterForm::ExitForm()
+void RecordFrame::ExitForm()
 {
     m_savedPastYear.clear();
     m_savedPastDir.clear();
@@ -310,36 +206,36 @@ void RegisterForm::ExitForm()
     emit Exited();
 }
 
-void RegisterForm::FocusAddButton()
+void RecordFrame::FocusAddButton()
 {
     if (m_addButton->isVisibleTo(this) && m_addButton->isEnabled())
         m_addButton->setFocus();
 }
 
-void RegisterForm::HideTip()
+void RecordFrame::HideTip()
 {
     m_tips->Hide();
 }
 
-bool RegisterForm::HasRecords() const
+bool RecordFrame::HasRecords() const
 {
     return m_data1->IsOpen() && m_data1->RecordCount() > 1;
 }
 
-QString RegisterForm::CurrentText(const QString &field) const
+QString RecordFrame::CurrentText(const QString &field) const
 {
     return m_data1->HasCurrent() ? m_data1->Field(field).ToString() : QString();
 }
 
-QWidget *RegisterForm::Named(const QString &name) const
+QWidget *RecordFrame::Named(const QString &name) const
 {
     // An empty name would match any control.
     return name.isEmpty() ? nullptr : findChild<QWidget *>(name);
 }
 
-QLineEdit *RegisterForm::ArrayBox(int index) const
+QLineEdit *RecordFrame::ArrayBox(int index) const
 {
     return qobject_cast<QLineEdit *>(Named(m_traits.Member(index)));
 }
 
-} // namespace vestrel::sacraments
+} // namespace vestrel::shared

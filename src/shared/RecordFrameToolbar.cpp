@@ -1,4 +1,4 @@
-#include "sacraments/RegisterForm.h"
+#include "shared/RecordFrame.h"
 
 #include "shared/CUI.h"
 #include "startup/AppState.h"
@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace vestrel::sacraments {
+namespace vestrel::shared {
 
 namespace {
 
@@ -42,7 +42,7 @@ constexpr char kFocusMark[] = "QToolButton { border: 2px solid #000080; }";
 // Hovering a button starts its tip; the plain surfaces of the form hide it. On the one-panel forms a
 // hover also gives the button the focus, in view mode only: while a record is typed a mouse move must not
 // run a field's leaving checks or close its list.
-void RegisterForm::ReadyToolbar()
+void RecordFrame::ReadyToolbar()
 {
     for (const auto &tip : kTipButtons) {
         if (tip.code == kHelpTip && !m_traits.hoverTakesFocus)
@@ -67,7 +67,7 @@ void RegisterForm::ReadyToolbar()
     }
 }
 
-bool RegisterForm::MarkFocus(QObject *watched, QEvent *event)
+bool RecordFrame::MarkFocus(QObject *watched, QEvent *event)
 {
     if (!m_traits.hoverTakesFocus || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
         return false;
@@ -80,7 +80,7 @@ bool RegisterForm::MarkFocus(QObject *watched, QEvent *event)
     return false;
 }
 
-bool RegisterForm::PreviewKey(QKeyEvent *event)
+bool RecordFrame::PreviewKey(QKeyEvent *event)
 {
     if (event->modifiers() & ~Qt::KeypadModifier)
         return false;
@@ -96,7 +96,7 @@ bool RegisterForm::PreviewKey(QKeyEvent *event)
     return HandleToolbarKey(event->key());
 }
 
-void RegisterForm::EscapeKey()
+void RecordFrame::EscapeKey()
 {
     switch (m_recordMode) {
     case FindMode:
@@ -113,7 +113,7 @@ void RegisterForm::EscapeKey()
         FocusAddButton();
 }
 
-bool RegisterForm::HandleToolbarKey(int key)
+bool RecordFrame::HandleToolbarKey(int key)
 {
     HideTip();
     if (m_recordMode != ViewMode) {
@@ -187,24 +187,18 @@ bool RegisterForm::HandleToolbarKey(int key)
     }
 }
 
-void RegisterForm::SetReportOpener(ReportOpener opener)
+void RecordFrame::SetReportOpener(ReportOpener opener)
 {
     m_openReports = std::move(opener);
     m_reportButton->setEnabled(static_cast<bool>(m_openReports));
 }
 
-void RegisterForm::SetCertificateOpener(CertificateOpener opener)
-{
-    m_openCertificate = std::move(opener);
-    m_certificateButton->setEnabled(static_cast<bool>(m_openCertificate));
-}
-
-QString RegisterForm::ShownFolder() const
+QString RecordFrame::ShownFolder() const
 {
     return m_savedPastDir.isEmpty() ? m_state.gDataDir : m_savedPastDir;
 }
 
-void RegisterForm::ReportClick()
+void RecordFrame::ReportClick()
 {
     HideTip();
     if (m_recordMode != ViewMode || !m_openReports || !RequireRecords())
@@ -212,21 +206,7 @@ void RegisterForm::ReportClick()
     const auto id =
         static_cast<qint16>(m_data1->HasCurrent() ? m_data1->Field(QStringLiteral("ID")).ToInt() : 0);
     m_openReports(m_traits.table, ShownFolder(), id,
-                  ApplicantView() ? RegisterView::Applicants : RegisterView::Register);
+                  ApplicantView() ? RecordView::Applicants : RecordView::Register);
 }
 
-void RegisterForm::CertificateClick()
-{
-    HideTip();
-    if (m_recordMode != ViewMode || !m_openCertificate || ApplicantView() || !RequireRecords())
-        return;
-    // The empty row every register opens on is no record: its certificate would be a blank page.
-    if (OnPlaceholderRow()) {
-        NoRecord(QStringLiteral("There is no record to print."));
-        return;
-    }
-    m_openCertificate(m_traits.table, static_cast<qint16>(m_data1->Field(QStringLiteral("ID")).ToInt()),
-                      ShownFolder());
-}
-
-} // namespace vestrel::sacraments
+} // namespace vestrel::shared

@@ -1,4 +1,4 @@
-#include "sacraments/RegisterForm.h"
+#include "shared/RecordFrame.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
@@ -20,13 +20,13 @@
 #include <QStyle>
 #include <QToolButton>
 
-namespace vestrel::sacraments {
+namespace vestrel::shared {
 
 namespace {
 
 constexpr int kDeleteSize = 375;
 
-// The files a register form's lists read.
+// The files a record window's lists read.
 enum ListFile { LookupFile, RegisterFile, DataFile };
 
 // A list of Lookup.mdb of that kind (not one read from the register file).
@@ -37,7 +37,7 @@ bool IsList(const PickListField *field, shared::LookupList list)
 
 } // namespace
 
-void RegisterForm::BuildPickLists()
+void RecordFrame::BuildPickLists()
 {
     const int width = m_pickListPanel->width();
     for (int i = 0; i < 3; ++i) {
@@ -55,8 +55,8 @@ void RegisterForm::BuildPickLists()
     // The list keeps the focus while its entry is deleted.
     m_plDelete->setFocusPolicy(Qt::NoFocus);
     m_plDelete->hide();
-    connect(m_plDelete, &QToolButton::clicked, this, &RegisterForm::PLDeleteClick);
-    connect(m_listOnOff, &ui::Panel3D::Clicked, this, &RegisterForm::ListOnOffClick);
+    connect(m_plDelete, &QToolButton::clicked, this, &RecordFrame::PLDeleteClick);
+    connect(m_listOnOff, &ui::Panel3D::Clicked, this, &RecordFrame::ListOnOffClick);
     BuildFindList();
     shared::PickListHost &host = *this;
     m_picks = std::make_unique<shared::PickLists>(
@@ -66,7 +66,7 @@ void RegisterForm::BuildPickLists()
         shared::PickLists::Options{ui::kPickYellow, true, false, nullptr});
 }
 
-int RegisterForm::ShownList() const
+int RecordFrame::ShownList() const
 {
     for (int i = 0; i < 3; ++i) {
         if (m_combos[i] && !m_combos[i]->isHidden())
@@ -75,17 +75,17 @@ int RegisterForm::ShownList() const
     return -1;
 }
 
-bool RegisterForm::PLDeleteShown() const
+bool RecordFrame::PLDeleteShown() const
 {
     return m_picks && m_picks->DeleteShown();
 }
 
-bool RegisterForm::IsChurchList() const
+bool RecordFrame::IsChurchList() const
 {
     return IsList(PickListOf(m_focusField), shared::LookupList::Churches);
 }
 
-const PickListField *RegisterForm::PickListOf(int code) const
+const PickListField *RecordFrame::PickListOf(int code) const
 {
     if (!m_traits.entry)
         return nullptr;
@@ -93,20 +93,20 @@ const PickListField *RegisterForm::PickListOf(int code) const
     return m_traits.entry->PickList(code, field ? field->objectName() : QString());
 }
 
-bool RegisterForm::ServesChurchBlock(const QWidget *field) const
+bool RecordFrame::ServesChurchBlock(const QWidget *field) const
 {
     const EntryControl *entry = field ? m_traits.entry->Control(field->objectName()) : nullptr;
     return entry && entry->kind == EntryKind::ChurchLine;
 }
 
-QWidget *RegisterForm::BlockLine(const QWidget *field, int line) const
+QWidget *RecordFrame::BlockLine(const QWidget *field, int line) const
 {
     const QString name = field->objectName();
     const EntryControl *entry = m_traits.entry->Control(name);
     return Named(ui::ArrayName(name.left(name.indexOf(QLatin1Char('('))), entry->code + line));
 }
 
-void RegisterForm::ShowLookupList()
+void RecordFrame::ShowLookupList()
 {
     const PickListField *field = PickListOf(m_pickField);
     if (!field) {
@@ -137,7 +137,7 @@ void RegisterForm::ShowLookupList()
     m_picks->Show(list, PickBoxOf(m_pickField));
 }
 
-db::Database RegisterForm::PickListDatabase(const shared::PickList &list)
+db::Database RecordFrame::PickListDatabase(const shared::PickList &list)
 {
     // A list of saved records comes from the data folder's register, also while a past year shows.
     if (list.file == RegisterFile)
@@ -150,17 +150,17 @@ db::Database RegisterForm::PickListDatabase(const shared::PickList &list)
     return m_lookupDb;
 }
 
-bool RegisterForm::PickListsEditable() const
+bool RecordFrame::PickListsEditable() const
 {
     return Editing();
 }
 
-void RegisterForm::PickListFocused()
+void RecordFrame::PickListFocused()
 {
     m_focusField = m_pickField;
 }
 
-bool RegisterForm::PickListLeaving(QWidget *field, ui::SimpleCombo &combo)
+bool RecordFrame::PickListLeaving(QWidget *field, ui::SimpleCombo &combo)
 {
     if (m_spCharButton)
         m_spCharButton->show();
@@ -178,18 +178,18 @@ bool RegisterForm::PickListLeaving(QWidget *field, ui::SimpleCombo &combo)
     return true;
 }
 
-void RegisterForm::PickListSpecialChars()
+void RecordFrame::PickListSpecialChars()
 {
     if (m_traits.entry->listSpecialChars)
         SpCharClick();
 }
 
-void RegisterForm::HidePickLists()
+void RecordFrame::HidePickLists()
 {
     HideLookupLists();
 }
 
-void RegisterForm::TakePickListValue(QWidget *field, ui::SimpleCombo &combo)
+void RecordFrame::TakePickListValue(QWidget *field, ui::SimpleCombo &combo)
 {
     const PickListField *pick = PickListOf(m_focusField);
     if (!pick || !field)
@@ -237,15 +237,10 @@ void RegisterForm::TakePickListValue(QWidget *field, ui::SimpleCombo &combo)
             }
             if (pick->acceptOnTake)
                 step = AcceptStep();
-            // A last name taken while the person's family look-up is pending runs it, then goes to the
-            // person's first name.
-            const QString name = field->objectName();
-            const QString person =
-                m_traits.lookupPersons.empty() ? QString() : name.left(name.indexOf(QLatin1Char('(')));
-            if (IsList(pick, shared::LookupList::LastNames) && LookupPendingFor(person)) {
-                RunPendingLookup(text, person);
-                step = Go(
-                    ui::ArrayName(person.isEmpty() ? m_traits.fieldArray : person, m_traits.firstNameIndex));
+            // A last name taken while a family look-up is pending runs it, then goes where the window says.
+            if (IsList(pick, shared::LookupList::LastNames)) {
+                if (const QString next = LastNameTaken(field, text); !next.isEmpty())
+                    step = Go(next);
             }
         }
         step.lookupFirst = false;
@@ -255,7 +250,7 @@ void RegisterForm::TakePickListValue(QWidget *field, ui::SimpleCombo &combo)
     }
 }
 
-bool RegisterForm::PickListBack(QWidget *field)
+bool RecordFrame::PickListBack(QWidget *field)
 {
     const MoveRow *row = field ? m_traits.entry->Move(field->objectName()) : nullptr;
     if (!row)
@@ -265,13 +260,13 @@ bool RegisterForm::PickListBack(QWidget *field)
     return true;
 }
 
-void RegisterForm::PLDeleteClick()
+void RecordFrame::PLDeleteClick()
 {
     HideTip();
     m_picks->DeleteEntry();
 }
 
-void RegisterForm::ListOnOffClick()
+void RecordFrame::ListOnOffClick()
 {
     if (!Editing())
         return;
@@ -303,4 +298,4 @@ void RegisterForm::ListOnOffClick()
     }
 }
 
-} // namespace vestrel::sacraments
+} // namespace vestrel::shared

@@ -1,4 +1,4 @@
-#include "sacraments/RegisterForm.h"
+#include "shared/RecordFrame.h"
 
 #include "shared/DialogParts.h"
 #include "shared/ToolTipTable.h"
@@ -25,7 +25,7 @@
 
 #include <algorithm>
 
-namespace vestrel::sacraments {
+namespace vestrel::shared {
 
 namespace {
 
@@ -49,9 +49,9 @@ int SlotLeft(int slot)
 
 } // namespace
 
-RegisterForm::RegisterForm(const RegisterTraits &traits, startup::AppState &state,
-                           const ui::Services &services, QWidget *parent)
-    : ui::ModuleWindow(services, parent), m_state(state), m_traits(traits), m_fileMode(traits.table)
+RecordFrame::RecordFrame(const RecordTraits &traits, startup::AppState &state, const ui::Services &services,
+                         QWidget *parent)
+    : ui::ModuleWindow(services, parent), m_state(state), m_traits(traits)
 {
     setObjectName(traits.formName);
     setWindowTitle(traits.caption);
@@ -63,9 +63,9 @@ RegisterForm::RegisterForm(const RegisterTraits &traits, startup::AppState &stat
     BuildFrame();
 }
 
-RegisterForm::~RegisterForm() = default;
+RecordFrame::~RecordFrame() = default;
 
-void RegisterForm::BuildFrame()
+void RecordFrame::BuildFrame()
 {
     BuildToolbar();
     BuildEditBar();
@@ -74,7 +74,7 @@ void RegisterForm::BuildFrame()
     resize(ui::Px(kPickListLeft + kPickListWidth + 60), ui::Px(kRecordTop + kRecordHeight + 60));
 }
 
-QToolButton *RegisterForm::PictureButton(QWidget *bar, const QString &name, int left, int icon)
+QToolButton *RecordFrame::PictureButton(QWidget *bar, const QString &name, int left, int icon)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(name);
@@ -84,7 +84,7 @@ QToolButton *RegisterForm::PictureButton(QWidget *bar, const QString &name, int 
     return button;
 }
 
-void RegisterForm::BuildToolbar()
+void RecordFrame::BuildToolbar()
 {
     m_toolBar = new QWidget(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBarPict"));
@@ -101,21 +101,21 @@ void RegisterForm::BuildToolbar()
         const char *name;
         int slot;
         QStyle::StandardPixmap icon;
-        void (RegisterForm::*command)();
+        void (RecordFrame::*command)();
     } tools[] = {
-        {"AddButton", 0, QStyle::SP_FileIcon, &RegisterForm::AddRecord},
-        {"EditButton", 1, QStyle::SP_FileDialogDetailedView, &RegisterForm::EditRecord},
-        {"FindButton", 2, QStyle::SP_FileDialogContentsView, &RegisterForm::FindClick},
-        {"SortButton", 3, QStyle::SP_ArrowDown, &RegisterForm::SortClick},
-        {"DeleteButton", 4, QStyle::SP_TrashIcon, &RegisterForm::DeleteRecord},
-        {"CertificateButton", 5, QStyle::SP_FileDialogInfoView, &RegisterForm::CertificateClick},
-        {"ReportButton", 6, QStyle::SP_FileDialogListView, &RegisterForm::ReportClick},
-        {"TransferButton", 7, QStyle::SP_ArrowRight, &RegisterForm::TransferRecords},
-        {"NotePadButton", 8, QStyle::SP_FileDialogNewFolder, &RegisterForm::NotepadClick},
-        {"PastYearButton", 9, QStyle::SP_FileDialogBack, &RegisterForm::PastYearClick},
-        {"CurrentYearButton", 9, QStyle::SP_FileDialogToParent, &RegisterForm::CurrentYearClick},
-        {"HelpButton", 10, QStyle::SP_MessageBoxQuestion, &RegisterForm::HelpClick},
-        {"ExitButton", 11, QStyle::SP_DialogCloseButton, &RegisterForm::ExitForm},
+        {"AddButton", 0, QStyle::SP_FileIcon, &RecordFrame::AddRecord},
+        {"EditButton", 1, QStyle::SP_FileDialogDetailedView, &RecordFrame::EditRecord},
+        {"FindButton", 2, QStyle::SP_FileDialogContentsView, &RecordFrame::FindClick},
+        {"SortButton", 3, QStyle::SP_ArrowDown, &RecordFrame::SortClick},
+        {"DeleteButton", 4, QStyle::SP_TrashIcon, &RecordFrame::DeleteRecord},
+        {"CertificateButton", 5, QStyle::SP_FileDialogInfoView, &RecordFrame::CertificateClick},
+        {"ReportButton", 6, QStyle::SP_FileDialogListView, &RecordFrame::ReportClick},
+        {"TransferButton", 7, QStyle::SP_ArrowRight, &RecordFrame::TransferRecords},
+        {"NotePadButton", 8, QStyle::SP_FileDialogNewFolder, &RecordFrame::NotepadClick},
+        {"PastYearButton", 9, QStyle::SP_FileDialogBack, &RecordFrame::PastYearClick},
+        {"CurrentYearButton", 9, QStyle::SP_FileDialogToParent, &RecordFrame::CurrentYearClick},
+        {"HelpButton", 10, QStyle::SP_MessageBoxQuestion, &RecordFrame::HelpClick},
+        {"ExitButton", 11, QStyle::SP_DialogCloseButton, &RecordFrame::ExitForm},
     };
     for (const auto &tool : tools) {
         QString name = QString::fromLatin1(tool.name);
@@ -164,10 +164,10 @@ void RegisterForm::BuildToolbar()
     m_applicantButton =
         shared::CommandButton(m_toolBar, QStringLiteral("ApplicantButton"), QStringLiteral("&Applicants"),
                               ui::TwipsRect(0, kToolTop, kApplicantWidth, kToolSize));
-    connect(m_applicantButton, &QPushButton::clicked, this, &RegisterForm::ApplicantClick);
+    connect(m_applicantButton, &QPushButton::clicked, this, &RecordFrame::ApplicantClick);
 }
 
-void RegisterForm::ArrangeToolbar(const QStringList &leftToRight)
+void RecordFrame::ArrangeToolbar(const QStringList &leftToRight)
 {
     int slot = 0;
     for (const QString &name : leftToRight) {
@@ -181,7 +181,7 @@ void RegisterForm::ArrangeToolbar(const QStringList &leftToRight)
     }
 }
 
-void RegisterForm::BuildEditBar()
+void RecordFrame::BuildEditBar()
 {
     m_editBar = new QWidget(this);
     m_editBar->setObjectName(QStringLiteral("AcceptCancelPict"));
@@ -194,8 +194,8 @@ void RegisterForm::BuildEditBar()
     m_cancelButton =
         shared::CommandButton(m_editBar, QStringLiteral("CancelButton"), QStringLiteral("&Cancel"),
                               ui::TwipsRect(SlotLeft(0) + 960, kToolTop, 900, kToolSize));
-    connect(m_acceptButton, &QPushButton::clicked, this, &RegisterForm::AcceptRecord);
-    connect(m_cancelButton, &QPushButton::clicked, this, &RegisterForm::CancelRecord);
+    connect(m_acceptButton, &QPushButton::clicked, this, &RecordFrame::AcceptRecord);
+    connect(m_cancelButton, &QPushButton::clicked, this, &RecordFrame::CancelRecord);
     // The calendar and the special characters share one place; the focused field decides which shows.
     QToolButton *calendar = PictureButton(m_editBar, QStringLiteral("CalendarButton"), SlotLeft(0) + 1980,
                                           QStyle::SP_FileDialogStart);
@@ -206,11 +206,11 @@ void RegisterForm::BuildEditBar()
     QToolButton *notePad =
         PictureButton(m_editBar, ui::ArrayName(QStringLiteral("NotePadButton"), 1 - m_traits.toolbarNotePad),
                       SlotLeft(0) + 2430, QStyle::SP_FileDialogNewFolder);
-    connect(notePad, &QToolButton::clicked, this, &RegisterForm::NotepadClick);
+    connect(notePad, &QToolButton::clicked, this, &RecordFrame::NotepadClick);
     m_editBar->hide();
 }
 
-void RegisterForm::BuildTitleAndData()
+void RecordFrame::BuildTitleAndData()
 {
     m_title = new ui::Panel3D(this);
     m_title->setObjectName(QStringLiteral("Panel3D1"));
@@ -238,13 +238,13 @@ void RegisterForm::BuildTitleAndData()
 
     m_data1 = new ui::DataControl(services().boxes, QStringLiteral("Data1"), this);
     m_data1->SetEndRule(ui::EndRule::Stay);
-    connect(m_data1, &ui::DataControl::Reposition, this, &RegisterForm::Reposition);
+    connect(m_data1, &ui::DataControl::Reposition, this, &RecordFrame::Reposition);
     // The find list's source is never seen; the find list shows its rows.
     m_data2 = new ui::DataControl(services().boxes, QStringLiteral("Data2"), m_title);
     m_data2->hide();
 }
 
-void RegisterForm::BuildPickListPanel()
+void RecordFrame::BuildPickListPanel()
 {
     m_pickListPanel = new QWidget(this);
     m_pickListPanel->setObjectName(QStringLiteral("PickListPanel"));
@@ -263,13 +263,13 @@ void RegisterForm::BuildPickListPanel()
     BuildPickLists();
 }
 
-void RegisterForm::DrawListOnOff(bool on)
+void RecordFrame::DrawListOnOff(bool on)
 {
     m_listOnOff->SetBevelInner(on ? ui::Panel3D::Inset : ui::Panel3D::Raised);
     m_listOnOff->SetBackColor(on ? ui::kWhite : ui::kLightGrey);
 }
 
-void RegisterForm::resizeEvent(QResizeEvent *event)
+void RecordFrame::resizeEvent(QResizeEvent *event)
 {
     ModuleWindow::resizeEvent(event);
     const int w = width();
@@ -281,20 +281,20 @@ void RegisterForm::resizeEvent(QResizeEvent *event)
     m_editBar->raise();
 }
 
-void RegisterForm::Register(QWidget *control)
+void RecordFrame::Register(QWidget *control)
 {
     m_recordControls.emplace_back(control);
     control->installEventFilter(this);
 }
 
-bool RegisterForm::IsRecordControl(const QObject *control) const
+bool RecordFrame::IsRecordControl(const QObject *control) const
 {
     return std::any_of(m_recordControls.begin(), m_recordControls.end(),
                        [control](const QPointer<QWidget> &own) { return own == control; });
 }
 
-QLineEdit *RegisterForm::Box(QWidget *parent, const QString &name, const QString &field, const QRect &twips,
-                             int maxLength)
+QLineEdit *RecordFrame::Box(QWidget *parent, const QString &name, const QString &field, const QRect &twips,
+                            int maxLength)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -307,13 +307,13 @@ QLineEdit *RegisterForm::Box(QWidget *parent, const QString &name, const QString
     return box;
 }
 
-QLineEdit *RegisterForm::Member(QWidget *parent, int index, const QString &field, const QRect &twips,
-                                int maxLength)
+QLineEdit *RecordFrame::Member(QWidget *parent, int index, const QString &field, const QRect &twips,
+                               int maxLength)
 {
     return Box(parent, m_traits.Member(index), field, twips, maxLength);
 }
 
-QLabel *RegisterForm::Caption(QWidget *parent, const QString &text, const QRect &twips, bool right)
+QLabel *RecordFrame::Caption(QWidget *parent, const QString &text, const QRect &twips, bool right)
 {
     auto *label = new QLabel(text, parent);
     label->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
@@ -321,18 +321,18 @@ QLabel *RegisterForm::Caption(QWidget *parent, const QString &text, const QRect 
     return label;
 }
 
-QLabel *RegisterForm::LeftCaption(QWidget *parent, const QString &text, int y)
+QLabel *RecordFrame::LeftCaption(QWidget *parent, const QString &text, int y)
 {
     return Caption(parent, text, QRect(kCaption1, y, kCaption1Width, kRowHeight));
 }
 
-QLabel *RegisterForm::RightCaption(QWidget *parent, const QString &text, int y)
+QLabel *RecordFrame::RightCaption(QWidget *parent, const QString &text, int y)
 {
     return Caption(parent, text, QRect(kCaption2, y, kCaption2Width, kRowHeight));
 }
 
-QCheckBox *RegisterForm::Check(QWidget *parent, const QString &name, const QString &text,
-                               const QString &field, const QRect &twips)
+QCheckBox *RecordFrame::Check(QWidget *parent, const QString &name, const QString &text, const QString &field,
+                              const QRect &twips)
 {
     auto *check = new QCheckBox(text, parent);
     check->setObjectName(name);
@@ -343,8 +343,8 @@ QCheckBox *RegisterForm::Check(QWidget *parent, const QString &name, const QStri
     return check;
 }
 
-QRadioButton *RegisterForm::Option(QWidget *parent, const QString &name, const QString &text,
-                                   const QRect &twips)
+QRadioButton *RecordFrame::Option(QWidget *parent, const QString &name, const QString &text,
+                                  const QRect &twips)
 {
     auto *option = new QRadioButton(text, parent);
     option->setObjectName(name);
@@ -353,7 +353,7 @@ QRadioButton *RegisterForm::Option(QWidget *parent, const QString &name, const Q
     return option;
 }
 
-QPlainTextEdit *RegisterForm::Remarks(QWidget *parent, const QRect &twips, const QString &field)
+QPlainTextEdit *RecordFrame::Remarks(QWidget *parent, const QRect &twips, const QString &field)
 {
     auto *remarks = new QPlainTextEdit(parent);
     remarks->setObjectName(QStringLiteral("mlText"));
@@ -365,16 +365,16 @@ QPlainTextEdit *RegisterForm::Remarks(QWidget *parent, const QRect &twips, const
     return remarks;
 }
 
-QGroupBox *RegisterForm::Frame(QWidget *parent, const QString &title, const QRect &twips)
+QGroupBox *RecordFrame::Frame(QWidget *parent, const QString &title, const QRect &twips)
 {
     auto *frame = new QGroupBox(title, parent);
     frame->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     return frame;
 }
 
-QWidget *RegisterForm::NameLines(QWidget *parent, int top, const QString &dateCaption, int nameLength,
-                                 int otherLength, const QString &secondBox, const QString &secondField,
-                                 int secondLength)
+QWidget *RecordFrame::NameLines(QWidget *parent, int top, const QString &dateCaption, int nameLength,
+                                int otherLength, const QString &secondBox, const QString &secondField,
+                                int secondLength)
 {
     // Inside the band the columns stand where they stand on the page.
     constexpr int left = 30;
@@ -402,35 +402,7 @@ QWidget *RegisterForm::NameLines(QWidget *parent, int top, const QString &dateCa
     return band;
 }
 
-QLabel *RegisterForm::ChurchBlock(QWidget *parent, int firstIndex, const QRect &twips)
-{
-    auto *block = new QLabel(parent);
-    block->setObjectName(QStringLiteral("lblChurch"));
-    block->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    block->setFrameShape(QFrame::Box);
-    block->setAutoFillBackground(true);
-    ui::SetBackColor(block, ui::kWhite);
-    static const char *const fields[] = {"Church of Baptism", "Church Address", "Church City",
-                                         "Church Province"};
-    const int line = (twips.height() - 60) / 4;
-    for (int i = 0; i < 4; ++i) {
-        QLineEdit *box = Member(block, firstIndex + i, QString::fromLatin1(fields[i]),
-                                QRect(30, 30 + i * line, twips.width() - 60, line), 40);
-        box->setFrame(false);
-    }
-    return block;
-}
-
-QWidget *RegisterForm::ApplicantPanel(QWidget *parent, const QRect &twips)
-{
-    auto *panel = new QWidget(parent);
-    panel->setObjectName(QStringLiteral("ApplicantBox"));
-    panel->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    panel->hide();
-    return panel;
-}
-
-QWidget *RegisterForm::RecordPanel()
+QWidget *RecordFrame::RecordPanel()
 {
     auto *panel = new ui::Panel3D(this);
     panel->setObjectName(QStringLiteral("Panel3D3"));
@@ -440,32 +412,8 @@ QWidget *RegisterForm::RecordPanel()
     return panel;
 }
 
-QWidget *RegisterForm::PhoneAndCourse(QWidget *parent, const QRect &twips)
+void RecordFrame::FinishLayout()
 {
-    // Placed over the right column: its captions end where the column's captions end.
-    QWidget *panel = ApplicantPanel(parent, twips);
-    const int box = kBox2 - twips.x();
-    Caption(panel, QStringLiteral("Phone:"), QRect(0, 0, box - 60, kRowHeight));
-    Box(panel, m_traits.phoneBox, QString(), QRect(box, 0, kBoxWidth, kRowHeight), 20);
-    Check(panel, m_traits.courseBox, QStringLiteral("Course:"), QString(),
-          QRect(120, kRowPitch, 1020, kRowHeight));
-    Caption(panel, QStringLiteral("Date:"), QRect(1140, kRowPitch, box - 1200, kRowHeight));
-    Box(panel, m_traits.courseDateBox, QString(), QRect(box, kRowPitch, kDateWidth, kRowHeight));
-    return panel;
-}
-
-void RegisterForm::FinishLayout()
-{
-    for (const QString &name : m_traits.applicantPanels)
-        m_applicantPanels.emplace_back(Named(name));
-    m_course = qobject_cast<QCheckBox *>(Named(m_traits.courseBox));
-    m_courseDate = qobject_cast<QLineEdit *>(Named(m_traits.courseDateBox));
-    m_phone = qobject_cast<QLineEdit *>(Named(m_traits.phoneBox));
-    m_referenceBox = Named(m_traits.referenceBox);
-    if (m_traits.hasSexOptions) {
-        m_optionMale = qobject_cast<QRadioButton *>(Named(QStringLiteral("OptionMale")));
-        m_optionFemale = qobject_cast<QRadioButton *>(Named(QStringLiteral("OptionFemale")));
-    }
     for (QLabel *label : findChildren<QLabel *>()) {
         const QString name = label->objectName();
         if (name.startsWith(QLatin1String("lbl")) && name.endsWith(QLatin1String("Church")))
@@ -473,7 +421,7 @@ void RegisterForm::FinishLayout()
     }
     for (const auto &dependent : m_traits.dependents) {
         if (auto *check = qobject_cast<QCheckBox *>(Named(dependent.first)))
-            connect(check, &QCheckBox::toggled, this, &RegisterForm::UpdateDependents);
+            connect(check, &QCheckBox::toggled, this, &RecordFrame::UpdateDependents);
     }
     m_data1->raise();
     ReadyToolbar();
@@ -482,13 +430,13 @@ void RegisterForm::FinishLayout()
     ReadyEntry();
 }
 
-bool RegisterForm::eventFilter(QObject *watched, QEvent *event)
+bool RecordFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_findCombo && watched == m_findCombo->LineEdit())
         return FindListEvent(event) || ModuleWindow::eventFilter(watched, event);
     if (MarkFocus(watched, event))
         return true;
-    // Focus, keys and double-clicks of the record's fields and the pick lists (RegisterFormEntry.cpp).
+    // Focus, keys and double-clicks of the record's fields and the pick lists (RecordFrameEntry.cpp).
     if (EntryEvent(watched, event))
         return true;
     // A shown record takes no changes: its check boxes and options ignore the mouse and the space bar until
@@ -513,4 +461,4 @@ bool RegisterForm::eventFilter(QObject *watched, QEvent *event)
     return ModuleWindow::eventFilter(watched, event);
 }
 
-} // namespace vestrel::sacraments
+} // namespace vestrel::shared

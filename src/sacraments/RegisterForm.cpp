@@ -1,0 +1,267 @@
+#include "sacraments/RegisterForm.h"
+
+#include "datastore/DbCreator.h"
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "sacraments/rules/RegisterServices.h"
+#include "shared/StateContext.h"
+#include "startup/AppState.h"
+#include "ui/Colours.h"
+#include "ui/ControlArray.h"
+#include "ui/DataControl.h"
+#include "ui/Formats.h"
+#include "ui/Panel3D.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace vestrel::sacraments {
+
+RegisterForm::RegisterForm(const RegisterTraits &traits, startup::AppState &state,
+                           const ui::Services &services, QWidget *parent)
+    : shared::RecordFrame(traits, state, services, parent), m_traits(traits), m_fileMode(traits.table)
+{
+}
+
+RegisterForm::~RegisterForm() = default;
+
+void RegisterForm::FinishLayout()
+{
+    for (const QString &name : m_traits.applicantPanels)
+        m_applicantPanels.emplace_back(Named(name));
+    m_course = qobject_cast<QCheckBox *>(Named(m_traits.courseBox));
+    m_courseDate = qobject_cast<QLineEdit *>(Named(m_traits.courseDateBox));
+    m_phone = qobject_cast<QLineEdit *>(Named(m_traits.phoneBox));
+    m_referenceBox = Named(m_traits.referenceBox);
+    if (m_traits.hasSexOptions) {
+        m_optionMale = qobject_cast<QRadioButton *>(Named(QStringLiteral("OptionMale")));
+        m_optionFemale = qobject_cast<QRadioButton *>(Named(QStringLiteral("OptionFemale")));
+    }
+    RecordFrame::FinishLayout();
+}
+
+QLabel *RegisterForm::ChurchBlock(QWidget *parent, int firstIndex, const QRect &twips)
+{
+    auto *block = new QLabel(parent);
+    block->setObjectName(QStringLiteral("lblChurch"));
+    block->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    block->setFrameShape(QFrame::Box);
+    block->setAutoFillBackground(true);
+    ui::SetBackColor(block, ui::kWhite);
+    static const char *const fields[] = {"Church of Baptism", "Church Address", "Church City",
+                                         "Church Province"};
+    const int line = (twips.height() - 60) / 4;
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit *box = Member(block, firstIndex + i, QString::fromLatin1(fields[i]),
+                                QRect(30, 30 + i * line, twips.width() - 60, line), 40);
+        box->setFrame(false);
+    }
+    return block;
+}
+
+QWidget *RegisterForm::ApplicantPanel(QWidget *parent, const QRect &twips)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("ApplicantBox"));
+    panel->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    panel->hide();
+    return panel;
+}
+
+QWidget *RegisterForm::PhoneAndCourse(QWidget *parent, const QRect &twips)
+{
+    // Placed over the right column: its captions end where the column's captions end.
+    QWidget *panel = ApplicantPanel(parent, twips);
+    const int box = kBox2 - twips.x();
+    Caption(panel, QStringLiteral("Phone:"), QRect(0, 0, box - 60, kRowHeight));
+    Box(panel, m_traits.phoneBox, QString(), QRect(box, 0, kBoxWidth, kRowHeight), 20);
+    Check(panel, m_traits.courseBox, QStringLiteral("Course:"), QString(),
+          QRect(120, kRowPitch, 1020, kRowHeight));
+    Caption(panel, QStringLiteral("Date:"), QRect(1140, kRowPitch, box - 1200, kRowHeight));
+    Box(panel, m_traits.courseDateBox, QString(), QRect(box, kRowPitch, kDateWidth, kRowHeight));
+    return panel;
+}
+
+// The register opens on its own file, titled as its view, the view switch offering the applicants.
+void RegisterForm::ResetView()
+{
+    m_lastCourseDate.clear();
+    m_fileMode = m_traits.table;
+    TitlePanel().SetCaption(m_traits.hasApplicants ? ApplicantModeOf(m_traits.table, m_traits.table).title
+                                                   : QString());
+    ApplicantButton().setText(QStringLiteral("&Applicants"));
+    ApplicantButton().setVisible(m_traits.hasApplicants);
+}
+
+void RegisterForm::ChangeFile()
+{
+    if (m_referenceBox) {
+        const bool shown = !ApplicantView() || m_traits.referenceForApplicants;
+        m_referenceBox->setVisible(shown);
+        for (QLabel *label : findChildren<QLabel *>()) {
+            if (label->buddy() == m_referenceBox)
+                label->setVisible(shown);
+        }
+    }
+    SetApplicantMode();
+    SetRecordMode(ViewMode);
+    ClearPastYear();
+    try {
+        OpenFiles();
+    } catch (const db::EngineError &e) {
+        services().boxes.Error(e.Description());
+        return;
+    }
+    ShowViewMode();
+}
+
+// Only a form that looks families up reads the parish register.
+void RegisterForm::OpenMoreFiles()
+{
+    if (!m_traits.linksFamily && m_traits.lookupPersons.empty())
+        return;
+    const datastore::DbCreator creator(shared::ContextOf(m_state), &services().gauge);
+    m_parishDb = creator.CreateIfMissing(datastore::DataFile::Parish, QString(), [this] {
+        return db::DBEngine::Workspaces(0).OpenDatabase(m_state.gDataDir + m_state.gParishDbFile);
+    });
+}
+
+void RegisterForm::ApplicantClick()
+{
+    if (!m_traits.hasApplicants)
+        return;
+    m_fileMode = ApplicantView() ? m_traits.table : QStringLiteral("Applicant");
+    ChangeFile();
+    FocusAddButton();
+}
+
+void RegisterForm::SetApplicantMode()
+{
+    const ApplicantModeView view = ApplicantModeOf(m_traits.table, m_fileMode);
+    Named(QStringLiteral("TransferButton"))->setVisible(view.applicants);
+    Named(QStringLiteral("DeleteButton"))->setVisible(view.applicants);
+    for (const QPointer<QWidget> &panel : m_applicantPanels) {
+        if (panel)
+            panel->setVisible(view.applicants);
+    }
+    Named(QStringLiteral("PastYearButton"))->setVisible(!view.applicants);
+    // A certificate prints a register record: an applicant's ID would print whichever record has it.
+    Named(QStringLiteral("CertificateButton"))->setVisible(!view.applicants);
+    TitlePanel().SetCaption(m_traits.hasApplicants ? view.title : QString());
+    ApplicantButton().setText(view.applicantButton);
+    ApplicantButton().setVisible(m_traits.hasApplicants);
+    Named(QStringLiteral("lblPastFiles"))->hide();
+    setProperty("Tag", m_fileMode);
+}
+
+void RegisterForm::ShowUnboundFields(bool placeholder)
+{
+    if (placeholder) {
+        ShowSex(QString());
+        ClearApplicantFields();
+        return;
+    }
+    if (RecordMode() == ViewMode && m_optionMale)
+        ShowSex(CurrentText(QStringLiteral("Sex")));
+    if (ApplicantView())
+        ShowApplicantFields();
+}
+
+void RegisterForm::ShowApplicantFields()
+{
+    if (m_course)
+        m_course->setChecked(Data1().Field(QStringLiteral("Course")).ToBool());
+    if (m_courseDate)
+        m_courseDate->setText(ui::FieldText(Data1().Field(QStringLiteral("Course Date"))));
+    if (m_phone)
+        m_phone->setText(CurrentText(QStringLiteral("Telephone")));
+}
+
+void RegisterForm::ClearApplicantFields()
+{
+    if (m_course)
+        m_course->setChecked(false);
+    if (m_courseDate)
+        m_courseDate->clear();
+    if (m_phone)
+        m_phone->clear();
+}
+
+// Male for "M", Female for "F", neither for anything else.
+void RegisterForm::ShowSex(const QString &sex)
+{
+    if (!m_optionMale || !m_optionFemale)
+        return;
+    for (QRadioButton *option : {m_optionMale.data(), m_optionFemale.data()})
+        option->setAutoExclusive(false);
+    m_optionMale->setChecked(sex == QLatin1String("M"));
+    m_optionFemale->setChecked(sex == QLatin1String("F"));
+    for (QRadioButton *option : {m_optionMale.data(), m_optionFemale.data()})
+        option->setAutoExclusive(true);
+}
+
+void RegisterForm::ParentId(qint16 nId)
+{
+    m_parentNo = nId;
+}
+
+void RegisterForm::ChildId(qint16 nId, bool Addch, const QString &chName)
+{
+    m_childNo = nId;
+    m_newChild = Addch;
+    m_childName = chName;
+}
+
+void RegisterForm::AddStarted()
+{
+    m_newChild = false;
+    m_childNo = 0;
+    // No family until the lookup of this record finds one: an earlier record's family is never stored.
+    m_parentNo = -1;
+    m_lookupPending = SavedPastDir().isEmpty();
+    m_pendingPersons.clear();
+    for (const LookupPerson &person : m_traits.lookupPersons)
+        m_pendingPersons << person.array;
+    if (ApplicantView())
+        ClearApplicantFields();
+}
+
+bool RegisterForm::RunLookup(const QString &lastName)
+{
+    if (!m_lookupPending)
+        return false;
+    RunPendingLookup(lastName);
+    return true;
+}
+
+// A last name taken while the person's family look-up is pending runs it, then goes to the person's first
+// name.
+QString RegisterForm::LastNameTaken(QWidget *field, const QString &lastName)
+{
+    const QString name = field->objectName();
+    const QString person =
+        m_traits.lookupPersons.empty() ? QString() : name.left(name.indexOf(QLatin1Char('(')));
+    if (!LookupPendingFor(person))
+        return {};
+    RunPendingLookup(lastName, person);
+    return ui::ArrayName(person.isEmpty() ? m_traits.fieldArray : person, m_traits.firstNameIndex);
+}
+
+// The course date of a new applicant starts as the last one typed.
+void RegisterForm::EntryEntered(QWidget *control)
+{
+    if (control == m_courseDate && RecordMode() == AddMode)
+        m_courseDate->setText(m_lastCourseDate);
+}
+
+void RegisterForm::DateLeft(QWidget *box, const QString &typed)
+{
+    if (box == m_courseDate)
+        m_lastCourseDate = typed;
+}
+
+} // namespace vestrel::sacraments

@@ -1,0 +1,428 @@
+#pragma once
+
+#include "db/Database.h"
+#include "shared/LookupTable.h"
+#include "shared/PickLists.h"
+#include "shared/RecordTraits.h"
+#include "ui/FormBase.h"
+#include "ui/RecordMode.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QKeyEvent;
+
+namespace vestrel::startup {
+struct AppState;
+}
+namespace vestrel::ui {
+class DataControl;
+class Panel3D;
+class SimpleCombo;
+class ToolTipController;
+} // namespace vestrel::ui
+
+namespace vestrel::shared {
+
+// The frame every record window of a register table is built on (the sacrament registers, the mass
+// schedule): one table shown from its data file or a past year's, one record at a time, with the toolbar,
+// the Accept and Cancel bar, the title panel, the record navigator Data1, the find list's source Data2 and
+// the pick-list panel. What the windows do differently is read from their RecordTraits; each lays out its
+// own record area with the helpers below and answers the frame's hooks (the protected virtuals below): how
+// a record is saved and numbered, what it shows beyond its bound boxes, and where a family look-up runs.
+//
+// The frame is written in files by behaviour: RecordFrameLayout (the frame's controls and the layout
+// helpers), RecordFrameRecords (loading, the shown record, the two toolbar states, Exit), RecordFrameEditing
+// (Add, Edit, Cancel), RecordFrameEntry (the rules of the entry fields), RecordFramePickLists (the pick
+// lists), RecordFrameToolbar (the toolbar, its keys and tool tips), RecordFrameFind (the find list and
+// sort) and RecordFramePastYear (the past-year files).
+class RecordFrame : public ui::ModuleWindow, public ui::RecordWindow, private PickListHost
+{
+    Q_OBJECT
+public:
+    // 0 view, 1 edit, 2 add, -1 find list open.
+    using enum ui::RecordMode;
+
+    ~RecordFrame() override;
+
+    // Opens the lookup file and the file the window shows (each made when missing) and shows the table in
+    // its own order on its placeholder row. An error that ends it was shown; false then.
+    bool Load();
+
+    // Commands of the toolbar and the edit bar. A window saves its records its own way; Delete, Transfer,
+    // Certificate and the view switch (ApplicantButton) do nothing where a window has none of them.
+    void AddRecord();
+    void EditRecord();
+    virtual void AcceptRecord() = 0;
+    virtual void CancelRecord();
+    virtual void DeleteRecord() {}
+    virtual void TransferRecords() {}
+    virtual void CertificateClick() {}
+    virtual void ApplicantClick() {}
+    void HelpClick();
+    void NotepadClick();
+    void ExitForm();
+    void ReportClick();
+    // Find list and sort (RecordFrameFind.cpp).
+    void FindClick();
+    void LstAcceptClick();
+    void LstCancelClick();
+    virtual void SortClick();
+    // Past-year files (RecordFramePastYear.cpp). PutPastYear is the past-year picker's answer.
+    void PastYearClick();
+    void CurrentYearClick();
+    void PutPastYear(const QString &pYear, const QString &pDir);
+    // The toolbar's keys by mode; true when the key ran a command or was refused by it.
+    bool HandleToolbarKey(int key);
+    ui::ToolTipController &ToolTips() const { return *m_tips; }
+
+    // The dialog behind Reports. Until a window is given one, its button stays disabled and its key does
+    // nothing.
+    void SetReportOpener(ReportOpener opener);
+
+    // The two toolbar states.
+    void ShowEditMode();
+    void ShowViewMode();
+    // Hides whatever the pick-list panel shows (lists, find list, their buttons and label) but its switch.
+    void HideLookupLists();
+
+    const RecordTraits &Traits() const { return m_traits; }
+    ui::RecordMode RecordMode() const { return m_recordMode; }
+    // The applicant view of a window that has one.
+    virtual bool ApplicantView() const { return false; }
+    // A record added or edited and not yet accepted or cancelled keeps the window open.
+    bool EditPending() const override { return Editing(); }
+    const QString &SortField() const { return m_sortField; }
+    const QString &SavedPastDir() const { return m_savedPastDir; }
+    const QString &SavedPastYear() const { return m_savedPastYear; }
+    int PickField() const { return m_pickField; }
+    // The path of the file of the data folder the window shows (a past year leaves it unchanged).
+    const QString &CurrentFile() const { return m_currentFile; }
+    ui::DataControl &Data1() const { return *m_data1; }
+    ui::DataControl &Data2() const { return *m_data2; }
+    const db::Database &LookupDb() const { return m_lookupDb; }
+    const db::Database &ShownDb() const { return m_shownDb; }
+
+    // Field entry (RecordFrameEntry.cpp) and the pick lists (RecordFramePickLists.cpp).
+    int FocusField() const { return m_focusField; }
+    // The edit bar's calendar and special-character buttons.
+    void CalendarClick();
+    void SpCharClick();
+    // Opens the list of the field PickField names, beside the record, and gives it the focus.
+    void ShowLookupList();
+    // The pick-list switch (F4 while adding or editing) and the pick-list delete (F5 while it is shown).
+    void ListOnOffClick();
+    void PLDeleteClick();
+    bool PLDeleteShown() const;
+
+signals:
+    // The window has closed; whoever opened it brings the main panel back.
+    void Exited();
+
+protected:
+    RecordFrame(const RecordTraits &traits, startup::AppState &state, const ui::Services &services,
+                QWidget *parent = nullptr);
+
+    // Called by each window's constructor once its record area is laid out: finds the named controls the
+    // traits name and readies the view mode.
+    void FinishLayout();
+
+    // Where the windows lay out their record (twips): below the title panel, left of the pick-list panel. The
+    // whole window fits the main window's area as it opens.
+    static constexpr int kRecordLeft = 60;
+    static constexpr int kRecordTop = 870;
+    static constexpr int kRecordWidth = 6780;
+    static constexpr int kRecordHeight = 5190;
+
+    // Layout helpers (twips). Each box bound to a field is bound to Data1; an empty field leaves it unbound.
+    // A maxLength of 0 leaves a bound box to its field's size, an unbound one unlimited.
+    QLineEdit *Box(QWidget *parent, const QString &name, const QString &field, const QRect &twips,
+                   int maxLength = 0);
+    QLineEdit *Member(QWidget *parent, int index, const QString &field, const QRect &twips,
+                      int maxLength = 0);
+    QLabel *Caption(QWidget *parent, const QString &text, const QRect &twips, bool right = true);
+    // A caption of the left or the right column at a row, and the place of a box in either column.
+    QLabel *LeftCaption(QWidget *parent, const QString &text, int y);
+    QLabel *RightCaption(QWidget *parent, const QString &text, int y);
+    static QRect LeftBox(int y, int width = kBoxWidth) { return {kBox1, y, width, kRowHeight}; }
+    static QRect RightBox(int y, int width = kBoxWidth) { return {kBox2, y, width, kRowHeight}; }
+    QCheckBox *Check(QWidget *parent, const QString &name, const QString &text, const QString &field,
+                     const QRect &twips);
+    QRadioButton *Option(QWidget *parent, const QString &name, const QString &text, const QRect &twips);
+    QPlainTextEdit *Remarks(QWidget *parent, const QRect &twips,
+                            const QString &field = QStringLiteral("Remarks"));
+    // Places the toolbar's buttons left to right in the order named (Current Year on Past Year's place).
+    void ArrangeToolbar(const QStringList &leftToRight);
+    QGroupBox *Frame(QWidget *parent, const QString &title, const QRect &twips);
+    // Columns of a record (twips, from the left of the record's page or panel): a caption right-aligned
+    // before its box, twice across; rows of boxes one pitch apart.
+    static constexpr int kCaption1 = 60;
+    static constexpr int kCaption1Width = 1200;
+    static constexpr int kBox1 = 1320;
+    static constexpr int kCaption2 = 3180;
+    static constexpr int kCaption2Width = 1620;
+    static constexpr int kBox2 = 4860;
+    static constexpr int kBoxWidth = 1800;
+    static constexpr int kDateWidth = 1260;
+    static constexpr int kRowHeight = 285;
+    static constexpr int kRowPitch = 360;
+    // The teal band of the two name lines, white captions: Last Name and Other Names, then First Name and
+    // the record's date (sacDate), or another box given with its field and length. The band spans both
+    // columns; it is two rows high.
+    QWidget *NameLines(QWidget *parent, int top, const QString &dateCaption, int nameLength, int otherLength,
+                       const QString &secondBox = QStringLiteral("sacDate"), const QString &secondField = {},
+                       int secondLength = 0);
+    // The record panel Panel3D3 of a one-panel window, with Data1 across its top; its rows start at
+    // kPanelTop.
+    QWidget *RecordPanel();
+    static constexpr int kPanelTop = 390;
+
+    // The hooks of a window on the frame. The navigator's caption of the current row; what the shown row
+    // puts in the window's unbound controls (the placeholder row empties them); the box Edit starts in; and
+    // a hook run once either toolbar state is shown.
+    virtual void ShowRecordCaption();
+    virtual void ShowUnboundFields(bool placeholder) { (void)placeholder; }
+    virtual QWidget *EditFocus() const;
+    virtual void ModeShown() {}
+    // Run each time Data1 shows a row (or re-reads its rows), after the frame's own steps.
+    virtual void RecordShown() {}
+    // Opened before the lookup file, and after it (each made when missing); an error ends the load.
+    virtual void OpenFirstFiles() {}
+    virtual void OpenMoreFiles() {}
+    // Run as the frame opens its files (Load): sets the view and the title the window opens on.
+    virtual void ResetView();
+    // The ID a new record takes, and the control Add gives the focus.
+    virtual int NextId() = 0;
+    virtual QWidget *AddFocus() const;
+    // Run as a new record is readied, before the edit bar shows: what the window keeps per added record.
+    virtual void AddStarted() {}
+    // The label over the find list.
+    virtual QString FindListCaption() const;
+    // A value taken from the list of a field: the list's row chosen (or read as typed), null for none.
+    virtual void ListValueTaken(QWidget *field, const db::Recordset *chosen)
+    {
+        (void)field;
+        (void)chosen;
+    }
+    // The family look-up of a new record, where the tables trigger it with the last name typed: true when
+    // one ran. A last name taken from its list: the box the focus goes to when a look-up ran ("" none).
+    virtual bool RunLookup(const QString &lastName)
+    {
+        (void)lastName;
+        return false;
+    }
+    virtual QString LastNameTaken(QWidget *field, const QString &lastName)
+    {
+        (void)field;
+        (void)lastName;
+        return {};
+    }
+    // An entry control entered while a record is typed (before its own rules run), and a date box left
+    // with a date the frame accepts.
+    virtual void EntryEntered(QWidget *control) { (void)control; }
+    virtual void DateLeft(QWidget *box, const QString &typed)
+    {
+        (void)box;
+        (void)typed;
+    }
+    QString CurrentText(const QString &field) const;
+    QLineEdit *ArrayBox(int index) const;
+    QPushButton *CancelButton() const { return m_cancelButton; }
+    ui::Panel3D &TitlePanel() const { return *m_title; }
+    QPushButton &ApplicantButton() const { return *m_applicantButton; }
+    // The ID Add gave the record being added.
+    int NewId() const { return m_newId; }
+
+    // Shown when a record is added: Baptism's first page; the others have one panel.
+    virtual void ShowFirstPage() {}
+    // F3: Baptism's other page; false where the window has one panel.
+    virtual bool SwitchPage() { return false; }
+
+    // Opens the lookup file, the window's files and the file it shows, and binds both data controls to the
+    // shown file in its own order.
+    void OpenFiles();
+    void SetRecordMode(ui::RecordMode mode) { m_recordMode = mode; }
+    void ClearPastYear() { m_savedPastYear.clear(); }
+    // The folder of the table on show: the past year's, else the data folder.
+    QString ShownFolder() const;
+    // Gives a control of the record the focus, bringing its page into view first.
+    void MoveFocus(QWidget *control);
+    QWidget *Named(const QString &name) const;
+    bool Editing() const { return ui::Editing(m_recordMode); }
+    void UpdateDependents();
+
+    bool PreviewKey(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void ExitRequested() override { ExitForm(); }
+    // Escape steps back one mode: it closes the find list, cancels a change, and in view mode exits.
+    void EscapeKey();
+    void resizeEvent(QResizeEvent *event) override;
+
+    void FocusAddButton();
+    void HideTip();
+    // True when the table holds a record beyond its placeholder row; otherwise says so.
+    bool RequireRecords();
+    // True on the empty placeholder row (or no row at all).
+    bool OnPlaceholderRow() const;
+    void NoRecord(const QString &text);
+    // The date boxes hold blank or a date; otherwise says so and puts the focus in the first that does not.
+    bool DatesValid();
+    void ShowAcceptError(const QString &text);
+    void RestoreLookupSwitch();
+
+    startup::AppState &m_state;
+
+private:
+    // Layout of the frame (RecordFrameLayout.cpp).
+    void BuildFrame();
+    void BuildToolbar();
+    void BuildEditBar();
+    void BuildTitleAndData();
+    void BuildPickListPanel();
+    QToolButton *PictureButton(QWidget *bar, const QString &name, int left, int icon);
+    void Register(QWidget *control);
+    bool IsRecordControl(const QObject *control) const;
+    void DrawListOnOff(bool on);
+
+    // The shown record (RecordFrameRecords.cpp).
+    void Reposition();
+    void SetFieldsEditable(bool editable);
+    void ResetChurchBlock();
+    bool HasRecords() const;
+
+    // Field entry (RecordFrameEntry.cpp).
+    void ReadyEntry();
+    bool EntryEvent(QObject *watched, QEvent *event);
+    void EntryGotFocus(QWidget *control, const EntryControl &entry);
+    bool EntryLostFocus(QWidget *control, const EntryControl &entry);
+    bool EntryKey(QWidget *control, const EntryControl &entry, QKeyEvent *key);
+    void RunStep(QWidget *from, const Step &step);
+    void DoubleClickAction(QWidget *control, const EntryControl &entry);
+    void CheckBoxClicked(QCheckBox *check);
+    void LightChurchBlock(QWidget *line);
+    // An entry control that waits for an option not chosen (the wedding's time or church) takes no focus.
+    bool OptionAllows(const QWidget *control) const;
+    void DateError(QWidget *box, const QString &typed);
+    QWidget *FieldOfCode(int code) const;
+    // The box a pick list serves for that code: the one that set PickField, else the field in sight.
+    QWidget *PickBoxOf(int code) const;
+    QWidget *EntryControlOf(QObject *watched) const;
+    void EnableEditButtons(bool enabled);
+
+    // Where the lists of the pick-list panel stand (twips): under the switch and the label, their buttons
+    // below.
+    static constexpr int kListTop = 750;
+    static constexpr int kListHeight = 3870;
+    static constexpr int kListButtonsTop = kListTop + kListHeight + 60;
+
+    // Pick lists (RecordFramePickLists.cpp).
+    void BuildPickLists();
+    bool PickListsEditable() const override;
+    db::Database PickListDatabase(const PickList &list) override;
+    void TakePickListValue(QWidget *field, ui::SimpleCombo &combo) override;
+    void HidePickLists() override;
+    void PickListSpecialChars() override;
+    void PickListFocused() override;
+    bool PickListLeaving(QWidget *field, ui::SimpleCombo &combo) override;
+    bool PickListBack(QWidget *field) override;
+    int ShownList() const;
+    bool IsChurchList() const;
+    // The list of the field of that code (the field in sight where pages share codes).
+    const PickListField *PickListOf(int code) const;
+    // The church list serves the first line of a church block: the next three members of its array.
+    bool ServesChurchBlock(const QWidget *field) const;
+    QWidget *BlockLine(const QWidget *field, int line) const;
+
+    // Toolbar, tool tips and the find list (RecordFrameToolbar.cpp, RecordFrameFind.cpp).
+    void ReadyToolbar();
+    void BuildFindList();
+    bool FindListEvent(QEvent *event);
+    // The focus mark of the toolbar's buttons, on the windows that have one; false (the event goes on).
+    bool MarkFocus(QObject *watched, QEvent *event);
+    void FillFindList();
+    void CloseFindList();
+    // Data1 in name order, SortField "Last Name" and the find list by name.
+    void ShowNameOrder();
+    void ShowYearOrder();
+    // Past year (RecordFramePastYear.cpp): opens the past register, or throws with the window untouched.
+    void OpenPastYear();
+    void ShowYearButtons();
+
+    const RecordTraits &m_traits;
+
+    // Window state.
+    ui::RecordMode m_recordMode = ViewMode;
+    QString m_currentFile;
+    QString m_sortField = QStringLiteral("Last Name");
+    QString m_savedPastDir;
+    QString m_savedPastYear;
+    qint16 m_formLookupOn = 0;
+    int m_pickField = -1;
+    int m_focusField = -1;
+    int m_calendarField = 0;
+    bool m_churchBlockLit = false;
+    int m_newId = 0;
+    ReportOpener m_openReports;
+
+    db::Database m_lookupDb;
+    db::Database m_shownDb;
+
+    // The frame's controls.
+    QWidget *m_toolBar = nullptr;
+    QWidget *m_commandButtons = nullptr;
+    QWidget *m_editBar = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_deleteButton = nullptr;
+    QToolButton *m_transferButton = nullptr;
+    QToolButton *m_pastYearButton = nullptr;
+    QToolButton *m_findButton = nullptr;
+    QToolButton *m_reportButton = nullptr;
+    QToolButton *m_certificateButton = nullptr;
+    QToolButton *m_currentYearButton = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QLabel *m_lblPastFiles = nullptr;
+    QLabel *m_recordsLabel = nullptr;
+    QLabel *m_totalRecords = nullptr;
+    QPushButton *m_applicantButton = nullptr;
+    ui::Panel3D *m_title = nullptr;
+    QWidget *m_tipBox = nullptr;
+    ui::ToolTipController *m_tips = nullptr;
+    ui::DataControl *m_data1 = nullptr;
+    ui::DataControl *m_data2 = nullptr;
+    QWidget *m_pickListPanel = nullptr;
+    ui::Panel3D *m_listOnOff = nullptr;
+    QLabel *m_fieldName = nullptr;
+
+    // Controls of the record area, as the layout helpers made them.
+    std::vector<QPointer<QWidget>> m_recordControls;
+    // The church blocks: a label framing the four lines of an address, lit as one.
+    std::vector<QPointer<QLabel>> m_churchBlocks;
+
+    // Field entry and the pick lists.
+    QPointer<QWidget> m_focusedEntry; // the entry control whose focus rules ran last
+    QPointer<QWidget> m_pickBox;      // the box that set PickField last
+    QToolButton *m_calendarButton = nullptr;
+    QToolButton *m_spCharButton = nullptr;
+    ui::SimpleCombo *m_combos[3] = {};
+    ui::SimpleCombo *m_findCombo = nullptr;
+    QPushButton *m_lstAccept = nullptr;
+    QPushButton *m_lstCancel = nullptr;
+    QToolButton *m_plDelete = nullptr;
+    std::unique_ptr<PickLists> m_picks;
+};
+
+} // namespace vestrel::shared

@@ -1,0 +1,160 @@
+#include "shared/RecordFrame.h"
+
+#include "db/DBEngine.h"
+#include "db/EngineError.h"
+#include "db/Formats.h"
+#include "startup/AppState.h"
+#include "ui/BusyCursor.h"
+#include "ui/DataControl.h"
+#include "ui/Formats.h"
+
+#include <QCheckBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace vestrel::shared {
+
+void RecordFrame::AddRecord()
+{
+    HideTip();
+    if (m_recordMode != ViewMode || !m_data1->IsOpen())
+        return;
+    QHash<QString, QString> kept;
+    for (const QString &name : m_traits.carriedOnAdd) {
+        if (QWidget *box = Named(name))
+            kept.insert(name, ui::BoxText(box));
+    }
+    m_recordMode = AddMode;
+
+    int id = 0;
+    try {
+        id = NextId();
+        if (id > kHighestRecordId) {
+            services().boxes.Show(QStringLiteral("No record can be added to the ") + m_traits.table +
+                                      QStringLiteral(" table: its records have used every ID up to ") +
+                                      QString::number(kHighestRecordId) + QLatin1Char('.'),
+                                  QStringLiteral("Record Error"), ui::MsgIcon::Exclamation);
+            ShowViewMode();
+            return;
+        }
+        m_data1->AddNew();
+    } catch (const db::EngineError &e) {
+        services().boxes.Plain(e.Description());
+        ShowViewMode();
+        return;
+    }
+    m_newId = id;
+    m_data1->SetCaption(QStringLiteral("Adding New Record"));
+    for (const AddDefault &value : m_traits.defaultsOnAdd) {
+        if (QWidget *box = Named(value.box))
+            ui::SetBoxText(box, value.value == ChurchDefault::Religion ? m_state.gChurchReligion
+                                : value.value == ChurchDefault::Pastor ? m_state.gPastor
+                                                                       : m_state.CityAndProvince());
+    }
+    for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
+        ui::SetBoxText(Named(it.key()), it.value());
+    AddStarted();
+    m_churchBlockLit = false;
+    UpdateDependents();
+    ShowEditMode();
+    ShowFirstPage();
+    if (QWidget *first = AddFocus())
+        first->setFocus();
+}
+
+QWidget *RecordFrame::AddFocus() const
+{
+    return ArrayBox(m_traits.lastNameIndex);
+}
+
+void RecordFrame::EditRecord()
+{
+    HideTip();
+    if (m_recordMode != ViewMode || !RequireRecords())
+        return;
+    if (OnPlaceholderRow()) {
+        NoRecord(QStringLiteral("There is no record to edit."));
+        return;
+    }
+    try {
+        m_data1->Edit();
+    } catch (const db::EngineError &e) {
+        // No current record (3021) ends Edit without a word, as the registers always have: the box above
+        // already said when there is nothing to edit.
+        if (!e.Is(db::ErrorNumber::NoCurrentRecord))
+            services().boxes.Plain(e.Description());
+        return;
+    }
+    m_recordMode = EditMode;
+    // The pick lists stay closed while a record is changed, until Accept or Cancel.
+    if (m_traits.editClosesLists) {
+        m_state.gLookupOn = 0;
+        DrawListOnOff(false);
+    }
+    m_churchBlockLit = false;
+    m_data1->SetCaption(m_traits.editingCaption);
+    ShowEditMode();
+    if (QWidget *first = EditFocus())
+        first->setFocus();
+}
+
+QWidget *RecordFrame::EditFocus() const
+{
+    return ArrayBox(m_traits.lastNameIndex);
+}
+
+// The placeholder row has no last name; every saved record has one. A register without names knows it by
+// its ID.
+bool RecordFrame::OnPlaceholderRow() const
+{
+    if (m_traits.inApplicantFile)
+        return !m_data1->HasCurrent() || m_data1->Field(QStringLiteral("ID")).ToInt() == 0;
+    return !m_data1->HasCurrent() || CurrentText(m_traits.lastNameField).trimmed().isEmpty();
+}
+
+bool RecordFrame::RequireRecords()
+{
+    if (HasRecords())
+        return true;
+    NoRecord(m_traits.NoRecordText());
+    return false;
+}
+
+void RecordFrame::NoRecord(const QString &text)
+{
+    services().boxes.Show(text, QStringLiteral("No record"), ui::MsgIcon::Information);
+}
+
+void RecordFrame::ShowAcceptError(const QString &text)
+{
+    if (m_traits.acceptError == AcceptErrorBox::Plain)
+        services().boxes.Plain(text);
+    else
+        services().boxes.Error(text);
+}
+
+void RecordFrame::RestoreLookupSwitch()
+{
+    m_state.gLookupOn = m_formLookupOn;
+    DrawListOnOff(m_formLookupOn == 1);
+}
+
+void RecordFrame::CancelRecord()
+{
+    HideTip();
+    if (m_recordMode != EditMode && m_recordMode != AddMode)
+        return;
+    RestoreLookupSwitch();
+    m_data1->CancelUpdate();
+    ShowViewMode();
+    if (!m_data1->HasCurrent() || CurrentText(m_traits.lastNameField).isEmpty() ||
+        CurrentText(m_traits.firstNameField).isEmpty())
+        m_data1->MoveFirst();
+    else
+        m_data1->ShowCurrent();
+    if (m_traits.cancelFocusesAdd)
+        FocusAddButton();
+}
+
+} // namespace vestrel::shared
