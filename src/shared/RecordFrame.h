@@ -37,19 +37,85 @@ class ToolTipController;
 
 namespace vestrel::shared {
 
+// What the record frame asks of the window built on it, besides the toolbar's commands: how it numbers a new
+// record, what it shows beyond its bound boxes, which files it opens, and where the family look-up of a new
+// record runs. The frame answers the first group itself where a window says nothing.
+class RecordFrameHost
+{
+public:
+    virtual ~RecordFrameHost() = default;
+
+    // The navigator's caption of the current row; the box Edit and the control Add start in; the label over
+    // the find list; and what the frame opens on (the view, the title): the frame's own by default.
+    virtual void ShowRecordCaption() = 0;
+    virtual QWidget *EditFocus() const = 0;
+    virtual QWidget *AddFocus() const = 0;
+    virtual QString FindListCaption() const = 0;
+    virtual void ResetView() = 0;
+
+    // The ID a new record takes (more than the highest an ID can be: the frame refuses the record).
+    virtual int NextId() = 0;
+    // Run as a new record is readied, before the edit bar shows: what the window keeps per added record.
+    virtual void AddStarted() {}
+    // What the shown row puts in the window's unbound controls (the placeholder row empties them).
+    virtual void ShowUnboundFields(bool placeholder) { (void)placeholder; }
+    // Run once either toolbar state is shown, and each time Data1 shows a row (or re-reads its rows) after
+    // the frame's own steps.
+    virtual void ModeShown() {}
+    virtual void RecordShown() {}
+    // Opened before the lookup file, and after it (each made when missing); an error ends the load.
+    virtual void OpenFirstFiles() {}
+    virtual void OpenMoreFiles() {}
+    // A value taken from the list of a field: the list's row chosen (or read as typed), null for none.
+    virtual void ListValueTaken(QWidget *field, const db::Recordset *chosen)
+    {
+        (void)field;
+        (void)chosen;
+    }
+    // Shown when a record is added: Baptism's first page; the others have one panel. F3: the other page;
+    // false where the window has one panel.
+    virtual void ShowFirstPage() {}
+    virtual bool SwitchPage() { return false; }
+
+    // The family look-up of a new record, where the tables trigger it with the last name typed: true when
+    // one ran. A last name taken from its list: the box the focus goes to when a look-up ran ("" none).
+    virtual bool RunLookup(const QString &lastName)
+    {
+        (void)lastName;
+        return false;
+    }
+    virtual QString LastNameTaken(QWidget *field, const QString &lastName)
+    {
+        (void)field;
+        (void)lastName;
+        return {};
+    }
+    // An entry control entered while a record is typed (before its own rules run), and a date box left
+    // with a date the frame accepts.
+    virtual void EntryEntered(QWidget *control) { (void)control; }
+    virtual void DateLeft(QWidget *box, const QString &typed)
+    {
+        (void)box;
+        (void)typed;
+    }
+};
+
 // The frame every record window of a register table is built on (the sacrament registers, the mass
 // schedule): one table shown from its data file or a past year's, one record at a time, with the toolbar,
 // the Accept and Cancel bar, the title panel, the record navigator Data1, the find list's source Data2 and
 // the pick-list panel. What the windows do differently is read from their RecordTraits; each lays out its
-// own record area with the helpers below and answers the frame's hooks (the protected virtuals below): how
-// a record is saved and numbered, what it shows beyond its bound boxes, and where a family look-up runs.
+// own record area with the helpers below, saves its records with its own Accept and answers the frame's
+// RecordFrameHost.
 //
 // The frame is written in files by behaviour: RecordFrameLayout (the frame's controls and the layout
 // helpers), RecordFrameRecords (loading, the shown record, the two toolbar states, Exit), RecordFrameEditing
 // (Add, Edit, Cancel), RecordFrameEntry (the rules of the entry fields), RecordFramePickLists (the pick
 // lists), RecordFrameToolbar (the toolbar, its keys and tool tips), RecordFrameFind (the find list and
 // sort) and RecordFramePastYear (the past-year files).
-class RecordFrame : public ui::ModuleWindow, public ui::RecordWindow, private PickListHost
+class RecordFrame : public ui::ModuleWindow,
+                    public ui::RecordWindow,
+                    protected RecordFrameHost,
+                    private PickListHost
 {
     Q_OBJECT
 public:
@@ -190,54 +256,6 @@ protected:
     QWidget *RecordPanel();
     static constexpr int kPanelTop = 390;
 
-    // The hooks of a window on the frame. The navigator's caption of the current row; what the shown row
-    // puts in the window's unbound controls (the placeholder row empties them); the box Edit starts in; and
-    // a hook run once either toolbar state is shown.
-    virtual void ShowRecordCaption();
-    virtual void ShowUnboundFields(bool placeholder) { (void)placeholder; }
-    virtual QWidget *EditFocus() const;
-    virtual void ModeShown() {}
-    // Run each time Data1 shows a row (or re-reads its rows), after the frame's own steps.
-    virtual void RecordShown() {}
-    // Opened before the lookup file, and after it (each made when missing); an error ends the load.
-    virtual void OpenFirstFiles() {}
-    virtual void OpenMoreFiles() {}
-    // Run as the frame opens its files (Load): sets the view and the title the window opens on.
-    virtual void ResetView();
-    // The ID a new record takes, and the control Add gives the focus.
-    virtual int NextId() = 0;
-    virtual QWidget *AddFocus() const;
-    // Run as a new record is readied, before the edit bar shows: what the window keeps per added record.
-    virtual void AddStarted() {}
-    // The label over the find list.
-    virtual QString FindListCaption() const;
-    // A value taken from the list of a field: the list's row chosen (or read as typed), null for none.
-    virtual void ListValueTaken(QWidget *field, const db::Recordset *chosen)
-    {
-        (void)field;
-        (void)chosen;
-    }
-    // The family look-up of a new record, where the tables trigger it with the last name typed: true when
-    // one ran. A last name taken from its list: the box the focus goes to when a look-up ran ("" none).
-    virtual bool RunLookup(const QString &lastName)
-    {
-        (void)lastName;
-        return false;
-    }
-    virtual QString LastNameTaken(QWidget *field, const QString &lastName)
-    {
-        (void)field;
-        (void)lastName;
-        return {};
-    }
-    // An entry control entered while a record is typed (before its own rules run), and a date box left
-    // with a date the frame accepts.
-    virtual void EntryEntered(QWidget *control) { (void)control; }
-    virtual void DateLeft(QWidget *box, const QString &typed)
-    {
-        (void)box;
-        (void)typed;
-    }
     QString CurrentText(const QString &field) const;
     QLineEdit *ArrayBox(int index) const;
     QPushButton *CancelButton() const { return m_cancelButton; }
@@ -246,10 +264,13 @@ protected:
     // The ID Add gave the record being added.
     int NewId() const { return m_newId; }
 
-    // Shown when a record is added: Baptism's first page; the others have one panel.
-    virtual void ShowFirstPage() {}
-    // F3: Baptism's other page; false where the window has one panel.
-    virtual bool SwitchPage() { return false; }
+    // The frame's own answers: the names of the current row, the last-name box, the name order's caption, and
+    // no title or view switch.
+    void ShowRecordCaption() override;
+    QWidget *EditFocus() const override;
+    QWidget *AddFocus() const override;
+    QString FindListCaption() const override;
+    void ResetView() override;
 
     // Opens the lookup file, the window's files and the file it shows, and binds both data controls to the
     // shown file in its own order.
