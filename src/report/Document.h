@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -49,9 +51,74 @@ struct ImageElement
 
 using Element = std::variant<TextElement, LineElement, ImageElement>;
 
+// The elements of a page, kept small: a long report holds hundreds of thousands of them. A text is its top,
+// its text and its style (place across, size, font and marks), and the pages of one document keep each text
+// and each style once (see ShareTables). Read by value: an element read is a copy, not a reference into the
+// page.
+class ElementList
+{
+public:
+    ElementList() = default;
+    ElementList(std::initializer_list<Element> elements);
+    ElementList &operator=(std::initializer_list<Element> elements);
+
+    size_t size() const { return m_packed.size(); }
+    bool empty() const { return m_packed.empty(); }
+    Element operator[](size_t index) const;
+    void push_back(const Element &element);
+    template <typename... Args> void emplace_back(Args &&...args)
+    {
+        push_back(Element(std::forward<Args>(args)...));
+    }
+    void reserve(size_t count) { m_packed.reserve(count); }
+    // Gives a text element another text (a page count filled in once known).
+    void SetText(size_t index, const QString &text);
+    // Keeps this list's texts and styles with another's, so the pages of a document hold each once.
+    void ShareTables(ElementList &other);
+
+    class const_iterator
+    {
+    public:
+        using value_type = Element;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        const_iterator(const ElementList *list, size_t index) : m_list(list), m_index(index) {}
+        Element operator*() const { return (*m_list)[m_index]; }
+        const_iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        bool operator==(const const_iterator &other) const { return m_index == other.m_index; }
+
+    private:
+        const ElementList *m_list = nullptr;
+        size_t m_index = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    struct Tables;
+
+private:
+    // A text: its top, its text and its style; a line or a picture: its place in the page's own list.
+    struct Packed
+    {
+        qreal top;
+        quint32 value;
+        quint32 style; // the kind in the top bits
+    };
+    Tables &Shared();
+
+    std::vector<Packed> m_packed;
+    std::vector<LineElement> m_lines;
+    std::vector<ImageElement> m_images;
+    std::shared_ptr<Tables> m_tables;
+};
+
 struct Page
 {
-    std::vector<Element> elements;
+    ElementList elements;
     // The texts of the page in order, for tests and searches.
     QStringList Texts() const;
 };

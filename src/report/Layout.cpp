@@ -411,7 +411,9 @@ private:
     void StartPage()
     {
         const size_t last = m_doc.pages.empty() ? 0 : m_doc.pages.back().elements.size();
-        m_doc.pages.emplace_back().elements.reserve(last);
+        ElementList &elements = m_doc.pages.emplace_back().elements;
+        elements.ShareTables(m_doc.pages.front().elements);
+        elements.reserve(last);
     }
 
     void PageHeader()
@@ -449,7 +451,9 @@ private:
                         el.rect.translate(offset);
                 },
                 e);
-            page.elements.push_back(std::move(e));
+            if (const auto *t = std::get_if<TextElement>(&e); t && t->text.startsWith(QChar(kPendingText)))
+                m_pending.push_back({m_doc.pages.size() - 1, page.elements.size()});
+            page.elements.push_back(e);
         }
     }
 
@@ -763,14 +767,14 @@ private:
         if (m_deferred.empty())
             return;
         const int count = int(m_doc.pages.size());
-        for (Page &page : m_doc.pages)
-            for (Element &e : page.elements)
-                if (auto *t = std::get_if<TextElement>(&e); t && t->text.startsWith(QChar(kPendingText))) {
-                    Deferred &d = m_deferred[size_t(t->text.mid(1).toInt())];
-                    d.ctx.pageCount = count;
-                    t->text = OneLine(FormatValue(Eval(d.item->text, d.ctx), d.item->format),
-                                      FontFor(d.item->font).metrics, t->rect.width());
-                }
+        for (const auto &[page, index] : m_pending) {
+            ElementList &elements = m_doc.pages[page].elements;
+            const TextElement t = std::get<TextElement>(elements[index]);
+            Deferred &d = m_deferred[size_t(t.text.mid(1).toInt())];
+            d.ctx.pageCount = count;
+            elements.SetText(index, OneLine(FormatValue(Eval(d.item->text, d.ctx), d.item->format),
+                                            FontFor(d.item->font).metrics, t.rect.width()));
+        }
     }
 
     // An image item's picture, read once a run: a picture handed to the run by that name, else the file in
@@ -815,6 +819,7 @@ private:
     mutable std::map<std::pair<QString, int>, std::unique_ptr<PointMetrics>> m_sized;
     mutable std::map<QString, ImageElement> m_pictures;
     mutable std::vector<Deferred> m_deferred;
+    std::vector<std::pair<size_t, size_t>> m_pending; // where the texts waiting for the page count are, by page
     Document m_doc;
     qreal m_top = 0, m_left = 0, m_bottom = 0;
     qreal m_y = 0;

@@ -13,7 +13,7 @@ namespace {
 struct Inked
 {
     QRectF box;
-    const TextElement *text;
+    QString text;
 };
 
 class Inker
@@ -115,7 +115,7 @@ std::vector<LayoutFault> CheckLayout(const Document &doc)
             if (const auto *t = std::get_if<TextElement>(&e)) {
                 if (t->text.trimmed().isEmpty())
                     continue;
-                texts.push_back({inker.Box(*t), t});
+                texts.push_back({inker.Box(*t), t->text});
                 if (t->cut && t->key)
                     faults.push_back({LayoutFaultKind::KeyCut, p, t->text, {}, texts.back().box});
                 else if (t->cut && t->kind != TextKind::Plain)
@@ -129,16 +129,16 @@ std::vector<LayoutFault> CheckLayout(const Document &doc)
         for (size_t i = 0; i < texts.size(); ++i) {
             const Inked &a = texts[i];
             if (!sheet.adjusted(-0.5, -0.5, 0.5, 0.5).contains(a.box))
-                faults.push_back({LayoutFaultKind::OffPage, p, a.text->text, {}, a.box});
+                faults.push_back({LayoutFaultKind::OffPage, p, a.text, {}, a.box});
             for (const QLineF &rule : rules)
                 if (Crosses(rule, a.box)) {
-                    faults.push_back({LayoutFaultKind::AcrossRule, p, a.text->text, {}, a.box});
+                    faults.push_back({LayoutFaultKind::AcrossRule, p, a.text, {}, a.box});
                     break;
                 }
             for (size_t j = i + 1; j < texts.size() && texts[j].box.top() < a.box.bottom(); ++j) {
                 const QRectF both = a.box.intersected(texts[j].box);
                 if (both.width() > 0.5 && both.height() > 0.5)
-                    faults.push_back({LayoutFaultKind::Overlap, p, a.text->text, texts[j].text->text, both});
+                    faults.push_back({LayoutFaultKind::Overlap, p, a.text, texts[j].text, both});
             }
         }
     }

@@ -8,17 +8,20 @@
 #include <QFile>
 #include <QTextLayout>
 
+#include <optional>
+
 namespace vestrel::test {
 namespace {
 
 using namespace report;
 
-const TextElement *FindText(const Page &page, const QString &text)
+// A page's elements are read as copies: the text found is one.
+std::optional<TextElement> FindText(const Page &page, const QString &text)
 {
     for (const Element &e : page.elements)
         if (const auto *t = std::get_if<TextElement>(&e); t && t->text == text)
-            return t;
-    return nullptr;
+            return *t;
+    return std::nullopt;
 }
 
 class ReportLayoutTest : public ReportTestBase
@@ -34,18 +37,18 @@ TEST_F(ReportLayoutTest, TheThirtyFirstLabelStartsTheSecondSheet)
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const Document &doc = *control.LastDocument();
     ASSERT_EQ(doc.pages.size(), 2u);
-    const TextElement *first = FindText(doc.pages[0], QStringLiteral("Family01"));
-    const TextElement *second = FindText(doc.pages[0], QStringLiteral("Family02"));
-    const TextElement *fourth = FindText(doc.pages[0], QStringLiteral("Family04"));
-    const TextElement *last = FindText(doc.pages[1], QStringLiteral("Family31"));
+    const std::optional<TextElement> first = FindText(doc.pages[0], QStringLiteral("Family01"));
+    const std::optional<TextElement> second = FindText(doc.pages[0], QStringLiteral("Family02"));
+    const std::optional<TextElement> fourth = FindText(doc.pages[0], QStringLiteral("Family04"));
+    const std::optional<TextElement> last = FindText(doc.pages[1], QStringLiteral("Family31"));
     ASSERT_TRUE(first && second && fourth && last);
     EXPECT_EQ(last->rect.topLeft(), first->rect.topLeft()) << "page 2, row 1, column 1";
     EXPECT_DOUBLE_EQ(second->rect.left() - first->rect.left(), 189 + 9) << "labels run across first";
     EXPECT_DOUBLE_EQ(fourth->rect.top() - first->rect.top(), 72) << "then down";
-    EXPECT_EQ(FindText(doc.pages[1], QStringLiteral("Family30")), nullptr);
+    EXPECT_FALSE(FindText(doc.pages[1], QStringLiteral("Family30")));
     // No post-office box: the town moves up into its line.
-    const TextElement *street = FindText(doc.pages[0], QStringLiteral("11 Main St"));
-    const TextElement *town = FindText(doc.pages[0], QStringLiteral("Kingston, ON  K7L 1A1"));
+    const std::optional<TextElement> street = FindText(doc.pages[0], QStringLiteral("11 Main St"));
+    const std::optional<TextElement> town = FindText(doc.pages[0], QStringLiteral("Kingston, ON  K7L 1A1"));
     ASSERT_TRUE(street && town);
     EXPECT_DOUBLE_EQ(town->rect.top() - street->rect.top(), 11);
 }
@@ -252,12 +255,12 @@ TEST_F(ReportLayoutTest, LettersTakeAPageEachAndWrapTheirBody)
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const Document &doc = *control.LastDocument();
     ASSERT_EQ(doc.pages.size(), 2u);
-    EXPECT_NE(FindText(doc.pages[0], QStringLiteral("Dear Bob Jones,")), nullptr)
+    EXPECT_TRUE(FindText(doc.pages[0], QStringLiteral("Dear Bob Jones,")))
         << "no spouse: first and last name";
-    EXPECT_NE(FindText(doc.pages[1], QStringLiteral("Dear Anna and Tom,")), nullptr)
+    EXPECT_TRUE(FindText(doc.pages[1], QStringLiteral("Dear Anna and Tom,")))
         << doc.pages[1].Texts().join(QLatin1Char('|')).toStdString();
-    const TextElement *closing = FindText(doc.pages[1], QStringLiteral("Yours sincerely,"));
-    ASSERT_NE(closing, nullptr);
+    const std::optional<TextElement> closing = FindText(doc.pages[1], QStringLiteral("Yours sincerely,"));
+    ASSERT_TRUE(closing);
     int bodyLines = 0;
     qreal bodyBottom = 0;
     for (const Element &e : doc.pages[1].elements)
@@ -373,9 +376,9 @@ TEST_F(ReportLayoutTest, AGroupHeaderIsNotLeftAloneAtTheFootOfAPage)
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     const Document &doc = *control.LastDocument();
     ASSERT_EQ(doc.pages.size(), 2u);
-    EXPECT_EQ(FindText(doc.pages[0], QStringLiteral("Beta")), nullptr);
-    const TextElement *header = FindText(doc.pages[1], QStringLiteral("Beta"));
-    const TextElement *row = FindText(doc.pages[1], QStringLiteral("F49"));
+    EXPECT_FALSE(FindText(doc.pages[0], QStringLiteral("Beta")));
+    const std::optional<TextElement> header = FindText(doc.pages[1], QStringLiteral("Beta"));
+    const std::optional<TextElement> row = FindText(doc.pages[1], QStringLiteral("F49"));
     ASSERT_TRUE(header && row);
     EXPECT_DOUBLE_EQ(header->rect.top(), 36);
     EXPECT_DOUBLE_EQ(row->rect.top(), 56);
@@ -694,38 +697,38 @@ TEST_F(ReportLayoutTest, AShrinkingTextKeepsItsLineBeforeItTakesASecond)
         ReportControl control = Control(QStringLiteral("Shrunk"));
         ASSERT_EQ(control.SetAction(1).toStdString(), "");
         const Page &page = control.LastDocument()->pages.at(0);
-        std::vector<const TextElement *> boxed, single;
+        std::vector<TextElement> boxed, single;
         for (const Element &e : page.elements) {
             const auto &t = std::get<TextElement>(e);
             if (t.text == QLatin1String("and"))
                 EXPECT_DOUBLE_EQ(t.rect.top(), 134);
             else
-                (t.rect.top() < 190 ? boxed : single).push_back(&t);
+                (t.rect.top() < 190 ? boxed : single).push_back(t);
         }
         ASSERT_EQ(int(boxed.size()), lines);
         QString joined;
-        for (const TextElement *t : boxed) {
-            EXPECT_EQ(t->size > 0, shrunk);
-            EXPECT_GE(t->size, shrunk ? fullSize * 0.6 : 0);
-            EXPECT_LE(t->rect.bottom(), 132.01);
-            EXPECT_FALSE(t->cut);
+        for (const TextElement &t : boxed) {
+            EXPECT_EQ(t.size > 0, shrunk);
+            EXPECT_GE(t.size, shrunk ? fullSize * 0.6 : 0);
+            EXPECT_LE(t.rect.bottom(), 132.01);
+            EXPECT_FALSE(t.cut);
             QFont font = fonts.Font(QStringLiteral("title"));
-            if (t->size > 0)
-                font.setPointSizeF(t->size);
-            EXPECT_LE(PointMetrics(font).Width(t->text), 200.0);
-            joined += (joined.isEmpty() ? QString() : QStringLiteral(" ")) + t->text;
+            if (t.size > 0)
+                font.setPointSizeF(t.size);
+            EXPECT_LE(PointMetrics(font).Width(t.text), 200.0);
+            joined += (joined.isEmpty() ? QString() : QStringLiteral(" ")) + t.text;
         }
         EXPECT_EQ(joined, remarks);
         if (lines == 1 && shrunk) {
             QFont font = fonts.Font(QStringLiteral("title"));
-            font.setPointSizeF(boxed[0]->size);
-            EXPECT_NEAR(boxed[0]->rect.top() + PointMetrics(font).Ascent(), 100 + full.Ascent(), 0.01)
+            font.setPointSizeF(boxed[0].size);
+            EXPECT_NEAR(boxed[0].rect.top() + PointMetrics(font).Ascent(), 100 + full.Ascent(), 0.01)
                 << "on the baseline of the full size";
         }
         // Without room for a second line, a text that no size fits is cut, and says so.
         ASSERT_EQ(single.size(), 1u);
-        EXPECT_EQ(single[0]->cut, lines > 1);
-        EXPECT_EQ(single[0]->size > 0, lines == 1 && shrunk);
+        EXPECT_EQ(single[0].cut, lines > 1);
+        EXPECT_EQ(single[0].size > 0, lines == 1 && shrunk);
     }
 }
 
@@ -789,8 +792,8 @@ TEST_F(ReportLayoutTest, SideBySideWrapsPushTheNextLineByTheTaller)
     for (const Element &e : page.elements)
         if (const auto &t = std::get<TextElement>(e); t.text != QLatin1String("Below"))
             lowest = std::max(lowest, t.rect.bottom());
-    const TextElement *below = FindText(page, QStringLiteral("Below"));
-    ASSERT_NE(below, nullptr);
+    const std::optional<TextElement> below = FindText(page, QStringLiteral("Below"));
+    ASSERT_TRUE(below);
     const qreal line = PointMetrics(FontTable().Font(QStringLiteral("body"))).LineHeight();
     EXPECT_NEAR(below->rect.top(), lowest + 20 - line, 0.01);
 }
