@@ -149,7 +149,6 @@ public:
             if (!Have(m_nextStep))
                 break;
             Row(m_nextStep);
-            ForgetGroupsBefore(m_nextStep + 1);
         }
         if (Have(m_nextStep))
             return false;
@@ -511,15 +510,8 @@ private:
         return once ? 0 : int(m_result.rows.size());
     }
 
-    // Whether there is such a row to lay out; with a feed, read in with its groups, which are then indexed.
-    bool Have(int row)
-    {
-        if (!m_feed)
-            return row < RowCount();
-        const bool have = m_feed->Need(row);
-        IndexGroups();
-        return have;
-    }
+    // Whether there is such a row to lay out; with a feed, read in with its groups.
+    bool Have(int row) { return m_feed ? m_feed->Need(row) : row < RowCount(); }
 
     // The last row of the report; with a feed still reading, the last read so far (the bands that see the
     // whole report then summarise nothing).
@@ -529,39 +521,37 @@ private:
 
     const ReportGroup &Group(int index) const { return m_result.groups[size_t(index)]; }
 
-    // Files the groups closed since the last call by the rows they start and end on; every group up to the
-    // rows the layout reaches is closed by then.
-    void IndexGroups()
+    // The groups a row of a list starts and ends, and the rows its Sum and Count run over: found as the
+    // layout walks the rows in order, from the groups filed by their first row, outer first. Every group up
+    // to the row laid out is closed by then; one still open is taken up by the rows after it closes.
+    RowGroups GroupsOf(int row)
     {
-        const int n = int(m_result.rows.size());
-        if (m_rowsBase + int(m_rowGroups.size()) < n)
-            // A detail row's Sum and Count run over its innermost group, or the whole report without groups.
-            m_rowGroups.resize(size_t(n - m_rowsBase), RowGroups{{}, {}, 0, m_feed ? -1 : n - 1});
-        const int innermost = int(m_template.groups.size()) - 1;
-        for (; m_indexed < int(m_result.groups.size()) && Group(m_indexed).lastRow >= 0; ++m_indexed) {
-            const ReportGroup &g = Group(m_indexed);
-            GroupsAt(g.firstRow).starting.push_back(m_indexed);
-            std::vector<int> &ending = GroupsAt(g.lastRow).ending;
-            ending.insert(ending.begin(), m_indexed);
-            if (g.level == innermost)
-                for (int r = g.firstRow; r <= g.lastRow; ++r) {
-                    GroupsAt(r).first = g.firstRow;
-                    GroupsAt(r).last = g.lastRow;
-                }
+        // Without groups, the whole report (and it summarises nothing while read).
+        RowGroups out{{}, {}, 0, -1};
+        for (; m_nextGroup < int(m_result.groups.size()) && Group(m_nextGroup).firstRow <= row &&
+               Group(m_nextGroup).lastRow >= 0;
+             ++m_nextGroup) {
+            const ReportGroup &g = Group(m_nextGroup);
+            if (g.firstRow == row)
+                out.starting.push_back(m_nextGroup);
+            m_running[size_t(g.level)] = m_nextGroup;
         }
-    }
-
-    RowGroups &GroupsAt(int row) { return m_rowGroups[size_t(row - m_rowsBase)]; }
-
-    // The rows laid out are never filed again (their groups closed before they were laid out): their
-    // entries go, a long stretch at a time, so a long report does not keep one for every row.
-    void ForgetGroupsBefore(int row)
-    {
-        const int done = row - m_rowsBase;
-        if (done < 4096 || done > int(m_rowGroups.size()) || done < int(m_rowGroups.size()) / 2)
-            return;
-        m_rowGroups.erase(m_rowGroups.begin(), m_rowGroups.begin() + done);
-        m_rowsBase = row;
+        const int innermost = int(m_running.size()) - 1;
+        for (int level = innermost; level >= 0; --level) {
+            const int index = m_running[size_t(level)];
+            if (index < 0)
+                continue;
+            const ReportGroup &g = Group(index);
+            if (level == innermost && g.firstRow <= row && row <= g.lastRow) {
+                out.first = g.firstRow;
+                out.last = g.lastRow;
+            }
+            if (g.lastRow == row) {
+                out.ending.push_back(index);
+                m_running[size_t(level)] = -1;
+            }
+        }
+        return out;
     }
 
     void Begin()
@@ -625,19 +615,19 @@ private:
         NewPage(false);
         Flow(Band(m_template.reportHeader, Context(m_nextRow, 0, LastRow())));
         PageHeader();
-        IndexGroups();
         m_open.assign(m_template.groups.size(), -1);
+        m_running.assign(m_template.groups.size(), -1);
     }
 
     void ListRow(int r)
     {
-        const RowGroups &groups = GroupsAt(r);
+        const RowGroups groups = GroupsOf(r);
         const std::vector<int> &starting = groups.starting;
         const std::vector<int> &ending = groups.ending;
         m_nextRow = r;
         int first = groups.first, lastInScope = groups.last;
         if (lastInScope < 0)
-            lastInScope = LastRow(); // no groups: the whole report (and it summarises nothing while read)
+            lastInScope = LastRow();
         if (IsLastRow(r))
             KeepTheTotalWithTheLastRow(starting, ending, first, lastInScope);
         if (!starting.empty())
@@ -831,11 +821,8 @@ private:
     std::shared_ptr<const ReportResult> m_keep; // once detached from its job
     std::vector<int> m_open; // by level, the groups whose rows are being laid out (into the result's), or -1
     int m_lastRow = -1;      // the last row printed (page footers show it)
-    // By row of a list from m_rowsBase on: the groups starting there, those ending there (innermost first),
-    // and the rows its Sum and Count run over.
-    std::vector<RowGroups> m_rowGroups;
-    int m_rowsBase = 0;
-    int m_indexed = 0;   // the groups filed so far
+    std::vector<int> m_running; // by level, the last group GroupsOf took up that has not ended, or -1
+    int m_nextGroup = 0;        // the next group GroupsOf takes up
     int m_nextStep = -1; // the next row Step lays out; -1 before the report's start
     bool m_done = false;
 };
