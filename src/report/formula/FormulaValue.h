@@ -12,7 +12,7 @@
 namespace vestrel::report {
 
 // The kinds of value a report formula works with.
-enum class ValueKind { Null, Boolean, Number, Currency, Text, Date };
+enum class ValueKind : unsigned char { Null, Boolean, Number, Currency, Text, Date };
 
 // One value of the formula language. A Null may carry the kind of the field it came from, because
 // a Null text counts as '' and a Null number as 0, while a Null date never compares true.
@@ -56,11 +56,12 @@ public:
 
 private:
     using Data = std::variant<std::monostate, bool, double, std::int64_t, QString>;
-    Value(ValueKind kind, Data data) : m_kind(kind), m_data(std::move(data)) {}
+    Value(ValueKind kind, Data data) : m_data(std::move(data)), m_kind(kind) {}
 
+    // A report holds a value for every field of every row: the kinds go in the spare bytes after the data.
+    [[no_unique_address]] Data m_data;
     ValueKind m_kind = ValueKind::Null;
     ValueKind m_nullHint = ValueKind::Null;
-    Data m_data;
 };
 
 } // namespace vestrel::report
