@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <unordered_map>
 
 namespace vestrel::report {
 
@@ -203,6 +204,7 @@ private:
         if (band.Empty() || !Holds(band.when, ctx))
             return out;
         out.shown = true;
+        out.elements.reserve(band.items.size());
         BandShift shift(band);
         for (const TemplateItem *item : shift.Items()) {
             const qreal by = shift.At(*item);
@@ -366,7 +368,7 @@ private:
     {
         if (item.kind == ItemKind::Text)
             return item.text;
-        if (!item.wrap && item.text.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive)) {
+        if (!item.wrap && CountsPages(item)) {
             // Known only when every page is laid out: a mark now, the value at the end.
             QString mark = QChar(kPendingText) + QString::number(m_deferred.size());
             m_deferred.push_back({&item, ctx});
@@ -378,6 +380,17 @@ private:
         else if (kind == TextKind::Plain && value.Kind() == ValueKind::Currency)
             kind = TextKind::Amount;
         return FormatValue(value, item.format);
+    }
+
+    // Whether an item shows the page count; asked for every item of every row, so looked up once an item.
+    bool CountsPages(const TemplateItem &item) const
+    {
+        auto it = m_countsPages.find(&item);
+        if (it == m_countsPages.end())
+            it = m_countsPages
+                     .emplace(&item, item.text.contains(QLatin1String("TotalPageCount"), Qt::CaseInsensitive))
+                     .first;
+        return it->second;
     }
 
     // Starts a page: its footer reserved at the bottom and, unless the report header comes first, its header.
@@ -809,6 +822,7 @@ private:
     mutable std::map<std::pair<QString, int>, std::unique_ptr<PointMetrics>> m_sized;
     mutable std::map<QString, ImageElement> m_pictures;
     mutable std::vector<Deferred> m_deferred;
+    mutable std::unordered_map<const TemplateItem *, bool> m_countsPages;
     std::vector<std::pair<size_t, size_t>> m_pending; // where the texts waiting for the page count are, by page
     Document m_doc;
     qreal m_top = 0, m_left = 0, m_bottom = 0;
