@@ -15,6 +15,8 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
+
 namespace vestrel::report {
 
 namespace {
@@ -82,15 +84,19 @@ QPageLayout LayoutFor(const Document &doc)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
-QString PaintAll(QPainter &painter, const Document &doc, qreal dotsPerInch, QPagedPaintDevice &device)
+// Paints the pages from first to last (from 0), the whole document by default.
+QString PaintAll(QPainter &painter, const Document &doc, qreal dotsPerInch, QPagedPaintDevice &device,
+                 int first = 0, int last = -1)
 {
     KeepPageBuffers();
     const FontTable fonts = FontsOf(doc);
     TextPainter texts(painter, fonts);
-    for (size_t i = 0; i < doc.pages.size(); ++i) {
-        if (i > 0 && !device.newPage())
+    if (last < 0)
+        last = int(doc.pages.size()) - 1;
+    for (int i = first; i <= last; ++i) {
+        if (i > first && !device.newPage())
             return QStringLiteral("Could not start page %1.").arg(i + 1);
-        Paint(painter, texts, doc, int(i), dotsPerInch);
+        Paint(painter, texts, doc, i, dotsPerInch);
     }
     return {};
 }
@@ -124,10 +130,21 @@ QString PrintDocument(const Document &doc, QPrinter &printer)
     printer.setFullPage(true);
     printer.setDocName(doc.title);
     printer.setPageLayout(LayoutFor(doc));
+    // The print dialog's page range, from 1; what runs past the last page is left off.
+    const int count = int(doc.pages.size());
+    int first = 0, last = count - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage() - 1;
+        last = std::min(last, std::max(printer.toPage(), printer.fromPage()) - 1);
+        if (first >= count)
+            return QStringLiteral("The report has %1 pages; there is no page %2 to print.")
+                .arg(count)
+                .arg(first + 1);
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         return QStringLiteral("The printer could not be started.");
-    QString error = PaintAll(painter, doc, printer.resolution(), printer);
+    QString error = PaintAll(painter, doc, printer.resolution(), printer, first, last);
     painter.end();
     return error;
 }

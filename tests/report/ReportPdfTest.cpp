@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace vestrel::test {
@@ -70,26 +71,52 @@ TEST_F(ReportPdfTest, EveryLayoutKindReadsBack)
     EXPECT_TRUE(certificateText.contains(QStringLiteral("Claire Martin"))) << certificateText.toStdString();
 }
 
-TEST_F(ReportPdfTest, ThePrinterPathPaintsEveryPage)
+// The printer path paints every page, or the range of pages the print dialog chose.
+TEST_F(ReportPdfTest, ThePrinterPathPaintsEveryPageOrTheRangeChosen)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
-    for (int id = 1; id <= 31; ++id)
+    for (int id = 1; id <= 95; ++id)
         AddFamily(id, QStringLiteral("Family%1").arg(id), QStringLiteral("F"));
     auto labels = Control(QStringLiteral("Label1"));
     ASSERT_EQ(labels.SetAction(1).toStdString(), "");
-    // A printer that prints into a file stands in for a real one.
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(folders.Path(QStringLiteral("printed.pdf")));
-    ASSERT_EQ(report::PrintDocument(*labels.LastDocument(), printer).toStdString(), "");
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {printer.outputFileName(), QStringLiteral("-")});
-    ASSERT_TRUE(tool.waitForFinished(30000));
-    const QStringList pages =
-        QString::fromUtf8(tool.readAllStandardOutput()).split(QChar(0x0c), Qt::SkipEmptyParts);
-    ASSERT_GE(pages.size(), 2);
-    EXPECT_TRUE(pages[1].contains(QStringLiteral("F Family9"))) << pages[1].toStdString();
+    const report::Document &doc = *labels.LastDocument();
+    ASSERT_EQ(doc.pages.size(), 4u);
+    // A printer that prints into a file stands in for a real one; from 0 prints all.
+    const auto print = [&](int from, int to, QStringList &pages) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folders.Path(QStringLiteral("printed%1-%2.pdf").arg(from).arg(to)));
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+        const QString error = report::PrintDocument(doc, printer);
+        if (!error.isEmpty())
+            return error;
+        QProcess tool;
+        tool.start(QStringLiteral("pdftotext"), {printer.outputFileName(), QStringLiteral("-")});
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        pages = QString::fromUtf8(tool.readAllStandardOutput()).split(QChar(0x0c), Qt::SkipEmptyParts);
+        return QString();
+    };
+    QStringList all;
+    ASSERT_EQ(print(0, 0, all).toStdString(), "");
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_TRUE(all[3].contains(QStringLiteral("F Family"))) << "every page painted";
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 4) << "each page its own";
+    const struct
+    {
+        int from, to, first, count;
+    } ranges[] = {{2, 3, 1, 2}, {4, 4, 3, 1}, {3, 9, 2, 2}, {1, 4, 0, 4}};
+    for (const auto &range : ranges) {
+        SCOPED_TRACE(testing::Message() << range.from << "-" << range.to);
+        QStringList pages;
+        ASSERT_EQ(print(range.from, range.to, pages).toStdString(), "");
+        EXPECT_EQ(pages, all.mid(range.first, range.count));
+    }
+    QStringList none;
+    EXPECT_FALSE(print(5, 6, none).isEmpty()) << "no such pages";
 }
 
 } // namespace
