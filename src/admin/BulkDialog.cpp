@@ -7,6 +7,7 @@
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/Colours.h"
+#include "ui/DropList.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
 
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 namespace vestrel::admin {
 
@@ -42,6 +42,7 @@ void BulkDialog::Build(const Layout &layout)
         list->setGeometry(ui::TwipsRect(layout.listLeft, top, layout.listWidth, 315));
         list->setFont(regular);
         list->installEventFilter(this);
+        ui::DropsOpenOnFocus(list);
         const int index = k;
         // Only a closed list's arrows set the arrow-move flag: in an open list they move the highlight and
         // raise no choice, so Enter or a click there always chooses.
@@ -101,7 +102,7 @@ void BulkDialog::showEvent(QShowEvent *event)
     ui::FormDialog::showEvent(event);
     // The file list opens as the dialog does, as every list here opens when it gets the focus.
     FileBox()->setFocus(Qt::OtherFocusReason);
-    Drop(FileBox());
+    ui::DropListSoon(FileBox());
 }
 
 BulkRequest BulkDialog::Request() const
@@ -123,15 +124,6 @@ void BulkDialog::ClearCriterion()
 void BulkDialog::Say(const Message &message)
 {
     services().boxes.Show(message.text, message.title, message.icon);
-}
-
-void BulkDialog::Drop(QComboBox *list)
-{
-    // Once the focus change is over, so the list that ends up with the focus is the one that opens.
-    QTimer::singleShot(0, list, [this, list] {
-        if (list->hasFocus() && isVisible())
-            list->showPopup();
-    });
 }
 
 bool BulkDialog::eventFilter(QObject *watched, QEvent *event)
@@ -163,7 +155,6 @@ bool BulkDialog::eventFilter(QObject *watched, QEvent *event)
                 Say(MissingBefore(k));
                 m_lists[static_cast<size_t>(k - 1)]->setFocus();
             }
-            Drop(list);
         }
     }
     return ui::FormDialog::eventFilter(watched, event);

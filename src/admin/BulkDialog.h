@@ -101,7 +101,6 @@ private:
     void Choose(int list);
     void ChooseFile();
     void ChooseScope();
-    void Drop(QComboBox *list);
 
     startup::AppState &m_state;
     db::Database m_file;

@@ -10,6 +10,7 @@
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
+#include "ui/DropList.h"
 #include "ui/Twips.h"
 
 #include <QAbstractItemView>
@@ -93,6 +94,8 @@ CopyFile::CopyFile(startup::AppState &state, const ui::Services &services, CopyM
     m_combo->setGeometry(ui::TwipsRect(1740, 120, 5880, 315));
     m_combo->installEventFilter(this);
     m_combo->lineEdit()->installEventFilter(this);
+    // The list drops open when the user comes to the box, or when the form first shows.
+    ui::DropsOpenOnFocus(m_combo, ui::DropWhen::EnteringOrShown);
     auto *label5 = new QLabel(QStringLiteral("Destination:"), this);
     label5->setObjectName(QStringLiteral("Label5"));
     label5->setGeometry(ui::TwipsRect(120, 600, 1560, 285));
@@ -168,29 +171,12 @@ bool CopyFile::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (watched == m_combo || watched == m_combo->lineEdit()) {
-        if (event->type() == QEvent::FocusIn && watched == m_combo)
-            ComboEntered(static_cast<QFocusEvent *>(event)->reason());
-        else if (event->type() == QEvent::FocusOut && watched == m_combo &&
-                 ui::LeavesField(static_cast<QFocusEvent *>(event)))
-            m_comboHasFocus = false;
-        else if (event->type() == QEvent::KeyPress &&
-                 ui::IsEnterKey(static_cast<QKeyEvent *>(event)->key())) {
+        if (event->type() == QEvent::KeyPress && ui::IsEnterKey(static_cast<QKeyEvent *>(event)->key())) {
             TakeEntry();
             return true;
         }
     }
     return ui::FormDialog::eventFilter(watched, event);
-}
-
-// The list drops open when the user comes to the box from outside it, not when the focus comes back from
-// its own list, a message box or another window.
-void CopyFile::ComboEntered(Qt::FocusReason reason)
-{
-    const bool returning =
-        reason == Qt::PopupFocusReason || (reason == Qt::ActiveWindowFocusReason && m_comboHasFocus);
-    m_comboHasFocus = true;
-    if (!returning && isVisible() && !m_combo->view()->isVisible())
-        m_combo->showPopup();
 }
 
 void CopyFile::Cancel()

@@ -36,7 +36,6 @@ protected:
 
 private:
     void TakeEntry();
-    void ComboEntered(Qt::FocusReason reason);
     QString BackupFolder() const;
     // Waits for the backup side's folder, asking again while the user answers OK; Cancel goes on.
     void AwaitBackupFolder(const QString &folder);
@@ -50,7 +49,6 @@ private:
     QLineEdit *m_target = nullptr;
     QLineEdit *m_pastdir = nullptr;
     QPushButton *m_save = nullptr;
-    bool m_comboHasFocus = false;
 };
 
 // Opens the dialog modally through the modal host; a restore at a level other than 0 and -1 is refused.

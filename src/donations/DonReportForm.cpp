@@ -455,11 +455,6 @@ bool DonReportForm::eventFilter(QObject *watched, QEvent *event)
             shared::gHelper.onGotFocus(this, box, QStringLiteral(" "));
         if (message)
             message->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #000080; color: #ffff00; }"));
-        if (combo && combo->isVisible() && combo->count() > 0)
-            QTimer::singleShot(0, combo, [combo] {
-                if (combo->hasFocus() && combo->window()->isActiveWindow())
-                    combo->showPopup();
-            });
     }
 
     if (event->type() == QEvent::FocusOut && ui::LeavesField(static_cast<QFocusEvent *>(event))) {

@@ -4,6 +4,7 @@
 #include "shared/RangeBoxes.h"
 #include "shared/ReportFrame.h"
 #include "ui/Colours.h"
+#include "ui/DropList.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -268,6 +269,8 @@ void DonReportForm::Connect()
     for (QWidget *watched : std::initializer_list<QWidget *>{m_combo1, m_combo2, m_text2, m_pastYr, m_pastDir,
                                                              m_list1, m_fundList, m_text[0], m_text[1]})
         watched->installEventFilter(this);
+    for (QComboBox *combo : {m_combo1, m_combo2})
+        ui::DropsOpenOnFocus(combo);
     shared::RangeBoxes::Steps steps;
     steps.mayEnter = [this] { return MayEnterRange(); };
     steps.enterStart = [this] { StartEnter(); };

@@ -12,6 +12,7 @@
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
+#include "ui/DropList.h"
 #include "ui/Services.h"
 #include "ui/Twips.h"
 
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace vestrel::ministries {
 
@@ -104,6 +104,8 @@ MassReportsForm::MassReportsForm(const startup::AppState &state, const ui::Servi
     connect(m_userDefinedOption, &QRadioButton::clicked, this, &MassReportsForm::ChooseUserDefined);
     m_combo1->installEventFilter(this);
     m_combo2->installEventFilter(this);
+    // The second list drops open; the report list does not.
+    ui::DropsOpenOnFocus(m_combo2);
 
     shared::RangeBoxes::Steps steps;
     steps.enterStart = [this] { m_finish->setFocus(Qt::TabFocusReason); };
@@ -414,17 +416,10 @@ bool MassReportsForm::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress &&
             shared::ListChoiceKey(combo, static_cast<QKeyEvent *>(event)))
             return true;
-        if (event->type() == QEvent::FocusIn && ui::LeavesField(static_cast<QFocusEvent *>(event))) {
-            if (combo == m_combo1) {
-                m_combo2->hide();
-                m_lblName->hide();
-            } else if (m_combo2->count() > 0) {
-                // The second list drops open; the report list does not.
-                QTimer::singleShot(0, m_combo2, [box = m_combo2] {
-                    if (box->hasFocus() && box->isVisible())
-                        box->showPopup();
-                });
-            }
+        if (event->type() == QEvent::FocusIn && ui::LeavesField(static_cast<QFocusEvent *>(event)) &&
+            combo == m_combo1) {
+            m_combo2->hide();
+            m_lblName->hide();
         }
     }
     return shared::ReportFrame::eventFilter(watched, event);

@@ -11,6 +11,7 @@
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
+#include "ui/DropList.h"
 #include "ui/Services.h"
 #include "ui/Twips.h"
 
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace vestrel::ministries {
 
@@ -97,6 +97,8 @@ MinistryReportForm::MinistryReportForm(const startup::AppState &state, const ui:
     m_labelSize->hide();
     m_labelCombo->hide();
     m_labelCombo->installEventFilter(this);
+    // The label stocks drop open when the list is entered.
+    ui::DropsOpenOnFocus(m_labelCombo);
 
     m_includeFrame = shared::Frame(this, QStringLiteral("IncludeFrame"), QStringLiteral("Include"),
                                    ui::TwipsRect(150, 2190, 3405, 855));
@@ -330,13 +332,6 @@ bool MinistryReportForm::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress &&
             shared::ListChoiceKey(combo, static_cast<QKeyEvent *>(event)))
             return true;
-        // The label stocks drop open when the list is entered.
-        if (combo == m_labelCombo && event->type() == QEvent::FocusIn &&
-            ui::LeavesField(static_cast<QFocusEvent *>(event)))
-            QTimer::singleShot(0, combo, [combo] {
-                if (combo->hasFocus() && combo->isVisible())
-                    combo->showPopup();
-            });
     }
     return shared::ReportFrame::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "shared/RangeBoxes.h"
 #include "shared/ReportRange.h"
 #include "shared/WindowHelpers.h"
+#include "ui/DropList.h"
 #include "ui/FirstKey.h"
 
 #include <algorithm>
@@ -95,10 +96,14 @@ void ParReportForm::StepDay(int row, int step)
 
 void ParReportForm::WatchLists()
 {
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i <= 4; ++i) {
         m_combo[i]->installEventFilter(this);
-    for (QComboBox *months : m_monthCombo)
+        ui::DropsOpenOnFocus(m_combo[i]);
+    }
+    for (QComboBox *months : m_monthCombo) {
         months->installEventFilter(this);
+        ui::DropsOpenOnFocus(months);
+    }
     for (QListWidget *list : {m_list1, m_list2, m_list3, m_list4})
         list->installEventFilter(this);
     for (QLineEdit *box : m_bDay)
@@ -148,11 +153,6 @@ bool ParReportForm::eventFilter(QObject *watched, QEvent *event)
             else
                 m_groupPict->hide();
         }
-        if (combo && combo->isVisible() && combo->count() > 0)
-            QTimer::singleShot(0, combo, [combo] {
-                if (combo->hasFocus() && combo->window()->isActiveWindow())
-                    combo->showPopup();
-            });
         if (dayRow >= 0) {
             box->setStyleSheet(QStringLiteral("QLineEdit { background: #000080; color: #00ffff; }"));
             box->setCursorPosition(0);

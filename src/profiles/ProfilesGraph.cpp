@@ -8,6 +8,7 @@
 #include "profiles/rules/ProfileChoices.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
+#include "ui/DropList.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -45,6 +46,7 @@ void Profiles::MakeGraphControls()
     for (QWidget *watched :
          std::initializer_list<QWidget *>{m_optionBar, m_optionPie, m_graphCombo, m_graphCombo->view()})
         watched->installEventFilter(this);
+    ui::DropsOpenOnFocus(m_graphCombo);
 }
 
 // Enter turns an option's mark over; marking it is its click, which draws.
@@ -61,15 +63,6 @@ bool Profiles::GraphOptionKey(QRadioButton *option, QEvent *event)
 
 bool Profiles::GraphComboEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        // The list drops open when the user comes to it, not when the focus comes back from the list itself
-        // or from a message box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-            m_graphCombo->isVisible() && !m_graphCombo->view()->isVisible() && m_graphCombo->count() > 0)
-            m_graphCombo->showPopup();
-        return false;
-    }
     if (event->type() != QEvent::KeyPress)
         return false;
     const int key = static_cast<QKeyEvent *>(event)->key();

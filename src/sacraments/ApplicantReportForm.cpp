@@ -8,6 +8,7 @@
 #include "shared/DialogParts.h"
 #include "shared/ReportFrame.h"
 #include "startup/AppState.h"
+#include "ui/DropList.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ ApplicantReportForm::ApplicantReportForm(const startup::AppState &state, const u
                                   ui::TwipsRect(3720, 240, 3240, 285));
     m_combo1 = shared::DropDownList(this, QStringLiteral("Combo1"), ui::TwipsRect(3720, 540, 3240, 330), 10);
     m_combo1->installEventFilter(this);
+    ui::DropsOpenOnFocus(m_combo1);
     m_lblReport->hide();
     m_combo1->hide();
 
@@ -220,9 +222,7 @@ bool ApplicantReportForm::PrintChecks()
 bool ApplicantReportForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_combo1) {
-        if (event->type() == QEvent::FocusIn && ui::LeavesField(static_cast<QFocusEvent *>(event))) {
-            m_combo1->showPopup();
-        } else if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Up || key == Qt::Key_Down)
                 m_arrowMove = true;

@@ -68,7 +68,7 @@ protected:
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }));
         auto *combo = dialog.findChild<QComboBox *>("Combo1");
-        EXPECT_TRUE(combo->view()->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }));
         QAbstractItemView *list = combo->view();
         for (int i = 0;
              i < combo->count() && !list->currentIndex().data().toString().endsWith("/Parishio.mdb"); ++i)

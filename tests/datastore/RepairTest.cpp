@@ -222,7 +222,12 @@ protected:
         return combo;
     }
 
-    bool ListOpen() const { return combo->view()->isVisible(); }
+    // The list drops once the focus change is over.
+    bool ListOpen() const
+    {
+        QApplication::processEvents();
+        return combo->view()->isVisible();
+    }
 
     void ExpectParishRepaired(ino_t before, int families)
     {

@@ -275,9 +275,10 @@ TEST_F(ProfilesWindowTest, EscapeClosesAnOpenListAndF4GoesBackToTheOutline)
     QSignalSpy exited(window.get(), &Profiles::Exited);
     Choose(*window, 0);
     auto *list = window->findChild<QComboBox *>(QStringLiteral("GraphCombo"));
-    ASSERT_TRUE(list->view()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }));
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
     QTest::keyClick(list->view(), Qt::Key_Escape);
+    QApplication::processEvents(); // nothing drops it again once the focus is back
     EXPECT_FALSE(list->view()->isVisible());
     EXPECT_EQ(exited.count(), 0);
     EXPECT_TRUE(window->isVisible());

@@ -4,6 +4,7 @@
 
 #include "db/EngineError.h"
 #include "ui/BusyCursor.h"
+#include "ui/DropList.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -41,6 +42,7 @@ FixData::FixData(const ui::Services &services, const DataStoreContext &context, 
     m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->installEventFilter(this);
     m_combo->lineEdit()->installEventFilter(this);
+    ui::DropsOpenOnFocus(m_combo, ui::DropWhen::EnteringOrShown);
     auto *files = new QListWidget(this);
     files->setObjectName(QStringLiteral("File1"));
     files->hide();
@@ -99,62 +101,12 @@ bool FixData::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_combo && watched != m_combo->lineEdit())
         return ui::FormDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (watched == m_combo)
-            ComboEntered(static_cast<QFocusEvent *>(event)->reason());
-        break;
-    case QEvent::FocusOut: {
-        const auto *focus = static_cast<QFocusEvent *>(event);
-        if (watched == m_combo && ui::LeavesField(focus)) {
-            m_comboHasFocus = false;
-            m_dropOnRelease = false;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        // A click into the box drops the list once the button is up: opened on the press, the release
-        // would close it again at once.
-        if (m_dropOnRelease) {
-            m_dropOnRelease = false;
-            DropList();
-        }
-        break;
-    case QEvent::KeyPress:
-        // Enter in the box (its list closed) proceeds with the chosen file.
-        if (ui::IsEnterKey(static_cast<QKeyEvent *>(event)->key())) {
-            Proceed();
-            return true;
-        }
-        break;
-    default:
-        break;
+    // Enter in the box (its list closed) proceeds with the chosen file.
+    if (event->type() == QEvent::KeyPress && ui::IsEnterKey(static_cast<QKeyEvent *>(event)->key())) {
+        Proceed();
+        return true;
     }
     return ui::FormDialog::eventFilter(watched, event);
-}
-
-// The list drops open when the user comes to the box from outside it: from another control, or when the
-// form first shows. The focus that the closing list, a message box or another window hands back to the box
-// is no entering, and dropping the list then would trap the user in it.
-void FixData::ComboEntered(Qt::FocusReason reason)
-{
-    const bool returning =
-        reason == Qt::PopupFocusReason || (reason == Qt::ActiveWindowFocusReason && m_comboHasFocus);
-    m_comboHasFocus = true;
-    if (returning) {
-        m_dropOnRelease = false;
-        return;
-    }
-    if (reason == Qt::MouseFocusReason)
-        m_dropOnRelease = true;
-    else
-        DropList();
-}
-
-void FixData::DropList()
-{
-    if (isVisible() && !m_combo->view()->isVisible())
-        m_combo->showPopup();
 }
 
 void FixData::Cancel()

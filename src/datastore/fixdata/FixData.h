@@ -34,17 +34,11 @@ protected:
 private:
     void Finish();
     int ChosenEntry() const;
-    void ComboEntered(Qt::FocusReason reason);
-    void DropList();
 
     DataStoreContext m_context;
     db::Database *m_lookupDb;
     std::function<void()> m_restoreMainPanel;
     QComboBox *m_combo;
-    // The box holds the focus (a list, message box or other window may have it for a while).
-    bool m_comboHasFocus = false;
-    // The box was entered by a mouse press; its list drops when the button is released.
-    bool m_dropOnRelease = false;
 };
 
 } // namespace vestrel::datastore
