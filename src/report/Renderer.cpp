@@ -57,22 +57,35 @@ void Paint(QPainter &painter, TextPainter &texts, const Document &doc, int pageI
     texts.Flush();
 }
 
-// Qt's PDF engine (behind QPdfWriter and the printer alike) takes two 10 MB buffers and a compressor for every
-// page it finishes and frees them again. With glibc's thresholds as they stand after the first page, that
-// memory went back to the system at every page and was faulted in anew for the next, which cost more than
-// painting the page. Serving blocks up to 32 MB from the heap and keeping up to 64 MB free at its top (the
-// highest glibc itself raises them to) lets each page reuse the last one's memory.
-void KeepPageBuffers()
+// Qt's PDF engine (behind QPdfWriter and the printer alike) takes two 10 MB buffers and a compressor for
+// every page it finishes and frees them again. With glibc's thresholds as they stand after the first page,
+// that memory went back to the system at every page and was faulted in anew for the next, which cost more
+// than painting the page. Serving blocks up to 32 MB from the heap and keeping up to 64 MB free at its top
+// (the highest glibc itself raises them to) lets each page reuse the last one's memory; once the whole output
+// is written, what is free goes back to the system, so a print does not leave the program larger.
+class PageBuffers
 {
+public:
+    PageBuffers()
+    {
 #ifdef __GLIBC__
-    static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    (void)kept;
+        static const bool kept = [] {
+            mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+            mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+            return true;
+        }();
+        (void)kept;
 #endif
-}
+    }
+    ~PageBuffers()
+    {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+    PageBuffers(const PageBuffers &) = delete;
+    PageBuffers &operator=(const PageBuffers &) = delete;
+};
 
 QPageLayout LayoutFor(const Document &doc)
 {
@@ -88,7 +101,6 @@ QPageLayout LayoutFor(const Document &doc)
 QString PaintAll(QPainter &painter, const Document &doc, qreal dotsPerInch, QPagedPaintDevice &device,
                  int first = 0, int last = -1)
 {
-    KeepPageBuffers();
     const FontTable fonts = FontsOf(doc);
     TextPainter texts(painter, fonts);
     if (last < 0)
@@ -112,6 +124,7 @@ void PaintPage(QPainter &painter, const Document &doc, int pageIndex, qreal dots
 
 QString WritePdf(const Document &doc, const QString &path)
 {
+    const PageBuffers buffers; // outlives the writer and the painter
     QPdfWriter writer(path);
     writer.setTitle(doc.title);
     writer.setCreator(QStringLiteral("Vestrel"));
@@ -141,6 +154,7 @@ QString PrintDocument(const Document &doc, QPrinter &printer)
                 .arg(count)
                 .arg(first + 1);
     }
+    const PageBuffers buffers; // outlives the painter
     QPainter painter;
     if (!painter.begin(&printer))
         return QStringLiteral("The printer could not be started.");
