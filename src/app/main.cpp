@@ -189,10 +189,9 @@ int main(int argc, char *argv[])
     app.SetMessageBoxes(&services.Boxes());
     vestrel::startup::AppState state;
     state.programDir = services.Get().programFolder.Path();
-    state.defaultDataDir =
-        vestrel::startup::DefaultDataFolder(state.programDir, vestrel::os::UserDataFolder());
-    const vestrel::startup::SystemFolder system =
-        vestrel::startup::PlaceSystemDb(state.programDir, vestrel::os::UserDataFolder());
+    const QString userData = vestrel::os::UserDataFolder();
+    state.defaultDataDir = vestrel::startup::DefaultDataFolder(state.programDir, userData);
+    const vestrel::startup::SystemFolder system = vestrel::startup::PlaceSystemDb(state.programDir, userData);
     if (!system.error.isEmpty()) {
         services.Get().boxes.Show(system.error + QStringLiteral("\n\nVestrel cannot start."),
                                   QStringLiteral("Vestrel"), vestrel::ui::MsgIcon::Stop);

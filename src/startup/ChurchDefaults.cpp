@@ -1,5 +1,6 @@
 #include "startup/ChurchDefaults.h"
 
+#include "datastore/CopyLeftovers.h"
 #include "datastore/FileNames.h"
 #include "os/Files.h"
 
@@ -40,7 +41,7 @@ SystemFolder PlaceSystemDb(const QString &programDir, const QString &userDataDir
         return {programDir, {}};
 
     const QString target = userDataDir + QLatin1Char('/') + name;
-    const QString temp = target + QStringLiteral(".copying");
+    const QString temp = target + datastore::kPartialSuffix;
     QString why;
     QFile::remove(temp); // left by a start that was cut short
     if (os::MakeFolder(userDataDir, &why) && os::CopyFileReplacing(source, temp, &why)) {
