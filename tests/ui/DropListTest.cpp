@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -79,7 +80,13 @@ TEST(DropsOpenOnFocus, ReturningFromAnotherWindowDoesNotReopenAShownWindowsBox)
     w.combo->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(w.Open());
     w.combo->hidePopup();
-    w.combo->setFocus(Qt::ActiveWindowFocusReason);
+    QApplication::processEvents();
+    // The window loses the focus to another window and gets it back; the box keeps the focus meanwhile, so
+    // the events are sent as the window system would (setFocus on the focused box sends none).
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w.combo, &away);
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w.combo, &back);
     EXPECT_FALSE(w.Open());
 }
 
