@@ -189,7 +189,9 @@ void DonEntriesForm::AcceptAddress()
     }
     // A chosen entry stays chosen, so the next Enter corrects it rather than posting a second gift.
     m_addressPanel->hide();
-    m_donAddress->setText(values.value(3));
+    // The panel wrote to the family it showed; the entry line may have moved on to another donor since.
+    if (m_donorId == m_addressFamily)
+        m_donAddress->setText(values.value(3));
     m_amountBox->setFocus();
 }
 

@@ -439,6 +439,36 @@ TEST_F(DonEntriesFormTest, AnAddressChangeKeepsTheChosenEntryChosen)
     EXPECT_EQ(form->Grid().Cell(0, 3), QStringLiteral("2 Mill Rd"));
 }
 
+// The panel writes to the family it showed; the entry line beside it keeps showing its own donor's address
+// when another envelope was typed meanwhile.
+TEST_F(DonEntriesFormTest, AnAddressChangeForAnotherFamilyLeavesTheDonorsAddressShown)
+{
+    InsertRow(Path(), QStringLiteral("Parishioners"),
+              {{QStringLiteral("ID"), 8},
+               {QStringLiteral("Last Name"), QStringLiteral("Anderson")},
+               {QStringLiteral("First Name"), QStringLiteral("Ann")},
+               {QStringLiteral("PO Box"), QStringLiteral("Po box 9")},
+               {QStringLiteral("Envelope"), QStringLiteral("    18")}});
+    Open();
+    QTest::keyClicks(Box(QStringLiteral("EnvelBox")), QStringLiteral("14"));
+    QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+    QTest::mouseClick(Box(QStringLiteral("DonAddress")), Qt::LeftButton);
+    ASSERT_TRUE(Control(form.get(), QStringLiteral("NewAddressPict"))->isVisible());
+    Box(QStringLiteral("Text(3)"))->setText(QStringLiteral("2 Mill Rd"));
+
+    Box(QStringLiteral("EnvelBox"))->setFocus();
+    QTest::keyClicks(Box(QStringLiteral("EnvelBox")), QStringLiteral("18"));
+    QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+    EXPECT_EQ(form->DonorId(), 8);
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_FALSE(Control(form.get(), QStringLiteral("NewAddressPict"))->isVisible());
+    EXPECT_EQ(
+        Rows("select ID, \"PO Box\" from Parishioners where ID in (6, 8) order by ID"),
+        (std::vector<QVariantList>{{6LL, QStringLiteral("2 Mill Rd")}, {8LL, QStringLiteral("Po box 9")}}));
+    EXPECT_EQ(Box(QStringLiteral("DonName"))->text(), QStringLiteral("Anderson, Ann"));
+    EXPECT_EQ(Box(QStringLiteral("DonAddress"))->text(), QStringLiteral("Po box 9"));
+}
+
 // At the main window's default size and maximised: every box shows its whole value, the toolbar fits or
 // wraps, and the total shows its amount once beside "Total: $".
 TEST_F(DonEntriesFormTest, TheWindowFitsAndEveryBoxShowsItsWholeValue)
