@@ -251,6 +251,8 @@ bool ParForm::AcceptFamily()
         services().boxes.Error(error.Description());
         return false;
     }
+    // The date goes in with the save; a save that fails leaves the date the record had.
+    const QString lastUpdate = m_lblChanged->text();
     m_lblChanged->setText(ui::FormatDate(services().clock.Today()));
     m_tSex->setText(m_optionMale->isChecked()     ? QStringLiteral("M")
                     : m_optionFemale->isChecked() ? QStringLiteral("F")
@@ -273,6 +275,7 @@ bool ParForm::AcceptFamily()
         } catch (const db::EngineError &) {
             // the message below says what failed; Cancel still ends the change
         }
+        m_lblChanged->setText(lastUpdate);
         services().boxes.Error(error.Description());
         return false;
     }

@@ -191,7 +191,9 @@ TEST_F(ParFormTest, AcceptWritesOnlyWhatTheFormEdits)
 
 TEST_F(ParFormTest, AFailedAcceptSavesNothingAndKeepsTheChangeOpen)
 {
-    AddFamily(1, QStringLiteral("Brown"), QStringLiteral("Peter"));
+    services.clock.SetToday(QDate(2026, 3, 4));
+    AddFamily(1, QStringLiteral("Brown"), QStringLiteral("Peter"), QStringLiteral("      "),
+              {{QStringLiteral("Last Update"), QDate(2025, 6, 1)}});
     AddSpouse(1, QStringLiteral("Brown"), QStringLiteral("Anne"));
     auto form = Open();
     ASSERT_TRUE(form->Data(1).FindFirst(QStringLiteral("ID = 1")));
@@ -209,10 +211,15 @@ TEST_F(ParFormTest, AFailedAcceptSavesNothingAndKeepsTheChangeOpen)
     EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT \"First Name\" FROM Parishioners WHERE ID = 1"))[0][0]
                   .toString(),
               QStringLiteral("Peter"));
+    // Nothing was saved, so the last update shown is the one stored.
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("lblChanged")), QStringLiteral("01/06/2025"));
 
     Keys(QStringLiteral("Brown"));
     Key(Qt::Key_PageDown);
     EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("lblChanged")), QStringLiteral("04/03/2026"));
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT \"Last Update\" FROM Parishioners WHERE ID = 1"))[0][0],
+              QVariant(static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 4)))));
     EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT \"First Name\" FROM Parishioners WHERE ID = 1"))[0][0]
                   .toString(),
               QStringLiteral("Paul"));
