@@ -63,11 +63,6 @@ void WhiteList(QListWidget *list)
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-bool IsArrow(int key)
-{
-    return key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
 } // namespace
 
 TableBrowseForm::TableBrowseForm(startup::AppState &state, const ui::Services &services, QWidget *parent)
@@ -94,8 +89,6 @@ TableBrowseForm::TableBrowseForm(startup::AppState &state, const ui::Services &s
     BuildToolbar();
     BuildSortBox();
     m_tips->WatchHider(this);
-    for (QListWidget *list : {m_files, m_tables, m_sortFields})
-        list->installEventFilter(this);
 }
 
 TableBrowseForm::~TableBrowseForm() = default;
@@ -136,18 +129,12 @@ void TableBrowseForm::BuildChooser()
     connect(accept, &QPushButton::clicked, this, &TableBrowseForm::OpenTable);
     connect(cancel, &QPushButton::clicked, this, &TableBrowseForm::CancelForm);
 
-    connect(m_files, &QListWidget::itemClicked, this, [this] {
-        if (std::exchange(m_arrowMove, false))
-            return;
-        ChooseFile();
-    });
-    const auto tableClick = [this] {
-        if (std::exchange(m_arrowMove, false))
-            return;
-        OpenTable();
-    };
-    connect(m_tables, &QListWidget::itemClicked, this, tableClick);
-    connect(m_tables, &QListWidget::itemDoubleClicked, this, tableClick);
+    // The table list follows the current file however it moved (arrows, Home, a letter, the mouse); only
+    // Enter or a click goes on to the tables. Arrows never click a list here, so a click always counts.
+    connect(m_files, &QListWidget::currentRowChanged, this, [this] { FillTables(false); });
+    connect(m_files, &QListWidget::itemClicked, this, &TableBrowseForm::ChooseFile);
+    connect(m_tables, &QListWidget::itemClicked, this, &TableBrowseForm::OpenTable);
+    connect(m_tables, &QListWidget::itemDoubleClicked, this, &TableBrowseForm::OpenTable);
 }
 
 void TableBrowseForm::BuildToolbar()
@@ -226,11 +213,7 @@ void TableBrowseForm::BuildSortBox()
         SortBy();
     });
     connect(cancel, &QPushButton::clicked, this, &TableBrowseForm::CloseSortBox);
-    connect(m_sortFields, &QListWidget::itemClicked, this, [this] {
-        if (std::exchange(m_arrowMove, false))
-            return;
-        SortBy();
-    });
+    connect(m_sortFields, &QListWidget::itemClicked, this, &TableBrowseForm::SortBy);
 }
 
 void TableBrowseForm::MakeGrid()
@@ -281,14 +264,6 @@ void TableBrowseForm::resizeEvent(QResizeEvent *event)
         m_grid->setGeometry(ui::Px(-30), ui::Px(600), width() + ui::Px(30), height() - ui::Px(600));
 }
 
-bool TableBrowseForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && IsArrow(static_cast<QKeyEvent *>(event)->key()) &&
-        (watched == m_files || watched == m_tables || watched == m_sortFields))
-        m_arrowMove = true;
-    return ui::ModuleWindow::eventFilter(watched, event);
-}
-
 bool TableBrowseForm::PreviewKey(QKeyEvent *event)
 {
     const int key = event->key();
@@ -303,7 +278,10 @@ bool TableBrowseForm::PreviewKey(QKeyEvent *event)
             return true;
         }
         if (enter) {
-            m_arrowMove = false;
+            // Enter takes the entry the arrows reached, marked or not.
+            auto *list = static_cast<QListWidget *>(focused);
+            if (list->currentItem())
+                list->currentItem()->setSelected(true);
             focused == m_files ? ChooseFile() : OpenTable();
             return true;
         }
@@ -311,7 +289,6 @@ bool TableBrowseForm::PreviewKey(QKeyEvent *event)
     }
     if (focused == m_sortFields) {
         if (enter) {
-            m_arrowMove = false;
             if (m_sortFields->currentItem())
                 SortBy();
             return true;
@@ -353,19 +330,32 @@ void TableBrowseForm::ChooseFile()
     const int index = m_files->currentRow();
     if (index < 0 || !m_files->currentItem()->isSelected())
         return;
+    // The tables came with the move to the file; a file that could not be opened then is tried again and
+    // said now.
+    if (m_fileIndex != index && !FillTables(true))
+        return;
+    m_tables->setFocus();
+}
+
+bool TableBrowseForm::FillTables(bool sayWhy)
+{
     m_tables->clear();
+    m_fileIndex = -1;
+    const int index = m_files->currentRow();
+    if (index < 0)
+        return false;
     const QString item = m_files->item(index)->text();
     try {
         m_file = db::DBEngine::Workspaces(0).OpenDatabase(
             DataFilePath(index, item, m_state.SystemDir(), m_state.gDataDir));
-        m_fileIndex = index;
     } catch (const db::EngineError &error) {
-        m_fileIndex = -1;
-        services().boxes.Error(error.Description());
-        return;
+        if (sayWhy)
+            services().boxes.Error(error.Description());
+        return false;
     }
+    m_fileIndex = index;
     m_tables->addItems(BrowseTables(index, m_state.gAccessLevel));
-    m_tables->setFocus();
+    return true;
 }
 
 void TableBrowseForm::OpenTable()

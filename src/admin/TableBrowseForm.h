@@ -53,7 +53,6 @@ signals:
 protected:
     bool PreviewKey(QKeyEvent *event) override;
     void ExitRequested() override { ExitForm(); }
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -64,6 +63,9 @@ private:
 
     // The chooser.
     void ChooseFile();
+    // Fills the table list for the current file; false, the list empty, when the file cannot be opened
+    // (said when sayWhy).
+    bool FillTables(bool sayWhy);
     void OpenTable();
     void CancelForm();
     // The toolbar.
@@ -91,7 +93,6 @@ private:
     std::vector<db::Field> m_fields;
     std::vector<std::optional<QString>> m_protected;
     QSet<int> m_reasonShown;
-    bool m_arrowMove = false;
 
     QWidget *m_chooser = nullptr;
     QListWidget *m_files = nullptr;

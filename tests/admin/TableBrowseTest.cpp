@@ -154,14 +154,31 @@ TEST_F(TableBrowseTest, CtrlTOpensTheChooserAndAClickOnATableShowsItsRows)
     EXPECT_EQ(QApplication::focusWidget(), files);
     EXPECT_EQ(files->count(), 6);
 
-    // Down only moves; Enter takes the file the arrows reached.
-    while (files->currentRow() < 3)
-        QTest::keyClick(files, Qt::Key_Down);
+    // The tables follow the file the arrows reach, the focus staying in the file list; Enter goes on to them.
+    // Applican.mdb and Ministry.mdb were never made: passing over them shows no tables and says nothing.
     auto *tables = form->findChild<QListWidget *>("List2");
-    EXPECT_EQ(tables->count(), 0);
+    const std::pair<int, int> tablesAt[] = {{0, 3}, {1, 0}, {2, 0}, {3, 7}, {4, 6}};
+    for (const auto &[file, count] : tablesAt) {
+        while (files->currentRow() < file)
+            QTest::keyClick(files, Qt::Key_Down);
+        EXPECT_EQ(tables->count(), count) << file;
+        EXPECT_EQ(QApplication::focusWidget(), files);
+    }
+    EXPECT_EQ(services.boxes.Boxes().size(), 0U);
+    QTest::keyClick(files, Qt::Key_Up);
     QTest::keyClick(files, Qt::Key_Return);
     ASSERT_EQ(tables->count(), 7);
+    EXPECT_EQ(tables->item(0)->text(), "Children");
     EXPECT_EQ(QApplication::focusWidget(), tables);
+
+    // After the arrows the first click counts, in either list.
+    QTest::keyClick(tables, Qt::Key_Down);
+    form->FocusFileList();
+    QTest::keyClick(files, Qt::Key_Down);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(3)).center());
+    ASSERT_EQ(tables->count(), 7);
+    EXPECT_EQ(QApplication::focusWidget(), tables);
+    QTest::keyClick(tables, Qt::Key_Down);
     const QListWidgetItem *children = tables->findItems("Children", Qt::MatchExactly).first();
     QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(children).center());
 
@@ -191,8 +208,10 @@ TEST_F(TableBrowseTest, SortsByAFieldAndDeletesOnlyTheFirstOfThreeSelectedRows)
     auto *fields = form->findChild<QListWidget *>("lstFields");
     EXPECT_TRUE(fields->isVisible());
     EXPECT_EQ(fields->item(0)->text(), "Baptized"); // alphabetical, not the table's order
-    fields->setCurrentItem(fields->findItems("First Name", Qt::MatchExactly).first());
-    test::Press(form.get(), "lstFields", Qt::Key_Return);
+    // Down, then a click on the field: the click sorts.
+    QTest::keyClick(fields, Qt::Key_Down);
+    const QListWidgetItem *firstName = fields->findItems("First Name", Qt::MatchExactly).first();
+    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(firstName).center());
     EXPECT_FALSE(fields->isVisible());
     const int first = Column(*grid, "First Name");
     EXPECT_EQ(grid->model()->index(0, first).data().toString(), "Aoife");
