@@ -9,8 +9,6 @@
 #include "ui/MessageBoxes.h"
 #include "ui/ToolTipController.h"
 
-#include <QItemSelectionModel>
-
 #include <exception>
 
 namespace vestrel::admin {
@@ -58,35 +56,45 @@ void TableBrowseForm::DeleteRecord()
     m_tips->Hide();
     if (!m_grid || !RowWritten())
         return;
-    // The rows chosen by their record selectors, else the row the arrows reached; only the first goes.
-    const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
-    const int row = selected.isEmpty() ? m_grid->currentIndex().row() : selected.first().row();
+    // The first row chosen by its record selector, else the row the user moved to; only that one goes.
+    const int row = m_grid->ChosenRow();
     if (row < 0) {
         services().boxes.Show(QStringLiteral("No record is selected for deletion."), kDeleteTitle,
                               ui::MsgIcon::Exclamation);
         return;
     }
+    const QByteArray bookmark = m_grid->Model().Bookmark(row);
+    bool refused = false;
     try {
-        m_data->GoTo(m_grid->Model().Bookmark(row));
+        m_data->GoTo(bookmark);
         const CompanionFiles files = OpenCompanionFiles(m_state.gDataDir);
         const BrowsedDeletion plan = PlanBrowsedDelete(files, m_file, m_table, m_data->Recordset());
         if (!plan.refusal.isEmpty()) {
             services().boxes.Show(plan.refusal, kDeleteTitle, ui::MsgIcon::Information);
-        } else if (services().boxes.AskYesNo(plan.question, kDeleteTitle)) {
+        } else if (services().boxes.AskYesDefaultNo(plan.question, kDeleteTitle)) {
             ui::BusyCursor busy;
             try {
                 DeleteBrowsedRow(files, m_file, m_table, plan, [this] { m_data->DeleteRecord(); });
             } catch (const db::EngineError &) {
-                // The rows on show may hold the deletion that was rolled back.
+                // The rows on show may hold the deletion that was rolled back: they are read again, and the
+                // row stays chosen, so trying again deletes that row and no other.
                 busy.Restore();
-                m_data->Refresh();
+                try {
+                    m_data->Refresh();
+                    m_data->GoTo(bookmark);
+                    m_grid->ChooseRow(m_grid->Model().RowOfCurrent());
+                    refused = true;
+                } catch (const db::EngineError &) {
+                    // The row is gone after all: nothing stays chosen; the first error is the one said.
+                }
                 throw;
             }
         }
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
     }
-    m_grid->clearSelection();
+    if (!refused)
+        m_grid->clearSelection();
 }
 
 } // namespace vestrel::admin

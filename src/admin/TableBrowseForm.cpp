@@ -466,6 +466,9 @@ void TableBrowseForm::SortBy()
         m_sortFields->setFocus();
         return;
     }
+    // The rows stand in a new order: no row is chosen until the user chooses one.
+    if (m_grid)
+        m_grid->clearSelection();
     CloseSortBox();
 }
 

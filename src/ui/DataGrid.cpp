@@ -386,6 +386,34 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     });
 }
 
+int DataGrid::ChosenRow() const
+{
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (!selected.isEmpty())
+        return selected.first().row();
+    const int row = currentIndex().row();
+    return row >= 0 && !m_chosen.isEmpty() && m_model->Bookmark(row) == m_chosen ? row : -1;
+}
+
+void DataGrid::ChooseRow(int row)
+{
+    if (row < 0 || row >= m_model->RowsStored())
+        return;
+    m_model->FetchTo(row);
+    const QModelIndex index = m_model->index(row, currentIndex().isValid() ? currentIndex().column() : 0);
+    m_following = true;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_following = false;
+    scrollTo(index);
+    NoteChosen();
+}
+
+void DataGrid::NoteChosen()
+{
+    const int row = currentIndex().row();
+    m_chosen = row >= 0 ? m_model->Bookmark(row) : QByteArray();
+}
+
 void DataGrid::ShowControlRow()
 {
     const int row = m_model->RowOfCurrent();
@@ -406,21 +434,31 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         return;
     if (m_data.EditMode() != db::EditMode::None)
         return;
-    // A row is written when it is left; a refused write keeps it current.
+    // A row is written when it is left; a refused write keeps it current, and the user's choice.
     if (m_model->PendingRow() >= 0 && m_model->PendingRow() == previous.row()) {
         if (!m_model->WritePending()) {
             m_following = true;
             setCurrentIndex(m_model->index(previous.row(), previous.column()));
             m_following = false;
+            NoteChosen();
             return;
         }
     }
     try {
         m_data.GoTo(m_model->Bookmark(current.row()));
+        NoteChosen();
     } catch (const db::EngineError &) {
         // The row is gone from the file: the grid shows the rows as they are now instead.
         m_model->Reload();
     }
+}
+
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    // A click on the row already current chooses it too.
+    if (indexAt(event->position().toPoint()).isValid())
+        NoteChosen();
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
@@ -432,10 +470,14 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         const QModelIndex current = currentIndex();
         if (TypesCharacter(event) && current.isValid() && !(m_model->flags(current) & Qt::ItemIsEditable) &&
             !(m_model->flags(current) & Qt::ItemIsUserCheckable)) {
+            NoteChosen();
             emit ReadOnlyTyped(current.column());
             return;
         }
         QTableView::keyPressEvent(event);
+        // A key that leaves the row where it is (Up on the first row, Tab, typing) chooses it too.
+        if (currentIndex().isValid())
+            NoteChosen();
         return;
     }
     if (IsEnterKey(event->key()) && currentIndex().isValid()) {

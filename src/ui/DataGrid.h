@@ -130,6 +130,12 @@ public:
     bool WriteRow();
     // A cell editor is open.
     bool Editing() const { return state() == QAbstractItemView::EditingState; }
+    // The row the user chose: the first row selected whole (by its record selector), else the current row
+    // when the user put it there by a key or a click, never one the grid went to by itself (on opening, as
+    // the rows were read again, after a deletion); -1 when none.
+    int ChosenRow() const;
+    // Makes a row current and chosen, selected whole, as a click on its record selector does.
+    void ChooseRow(int row);
 
 signals:
     // The user chose a row with the mouse or Enter; the control's current record is that row.
@@ -142,16 +148,21 @@ signals:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void ShowControlRow();
+    // The current row is the user's choice.
+    void NoteChosen();
 
     DataControl &m_data;
     RecordsetModel *m_model;
     bool m_following = false;
+    // The bookmark of the row the user chose last; it counts while that row is current.
+    QByteArray m_chosen;
     // A refused cell to open again: where, and the text typed.
     std::optional<std::pair<QPersistentModelIndex, QString>> m_reopen;
 };

@@ -223,8 +223,10 @@ TEST_F(TableBrowseTest, SortsByAFieldAndDeletesOnlyTheFirstOfThreeSelectedRows)
     services.boxes.Answer(MsgAnswer::Yes);
     test::Press(form.get(), "DBGrid1", Qt::Key_F5);
     ASSERT_EQ(services.boxes.Boxes().size(), 1U);
-    EXPECT_EQ(services.boxes.Last().text, "Delete selected record?");
+    EXPECT_EQ(services.boxes.Last().text.toStdString(),
+              "Delete selected record?\n\nChildren: FamilyID 7, ID 2 (Aoife O'Brien)");
     EXPECT_EQ(services.boxes.Last().title, "Delete record");
+    EXPECT_EQ(services.boxes.Last().buttons, ui::MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(test::QueryRows(Parish(), "SELECT \"First Name\" FROM Children ORDER BY 1"),
               (Rows{{"Liam"}, {"Sean"}}));
     EXPECT_TRUE(grid->selectionModel()->selectedRows().isEmpty());
@@ -242,7 +244,7 @@ TEST_F(TableBrowseTest, SortsByAFieldAndDeletesOnlyTheFirstOfThreeSelectedRows)
     test::Press(form.get(), "lstFields", Qt::Key_Escape);
 }
 
-TEST_F(TableBrowseTest, DeleteAndF5TakeTheRowTheArrowsReachedWithTheButtonsQuestion)
+TEST_F(TableBrowseTest, DeleteAndF5TakeTheRowTheUserChoseWithTheButtonsQuestion)
 {
     AddFamily();
     auto form = OpenBrowser();
@@ -253,13 +255,20 @@ TEST_F(TableBrowseTest, DeleteAndF5TakeTheRowTheArrowsReachedWithTheButtonsQuest
         return test::QueryRows(Parish(), "SELECT \"First Name\" FROM Children ORDER BY 1");
     };
 
+    // The row the grid opened on was not chosen.
+    services.boxes.Answer(MsgAnswer::OK);
+    test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
+    EXPECT_EQ(services.boxes.Last().text, "No record is selected for deletion.");
+    EXPECT_EQ(services.boxes.Last().icon, MsgIcon::Exclamation);
+
     // Down reaches the second child; nothing is selected, the row is only current.
     test::Press(form.get(), "DBGrid1", Qt::Key_Down);
     ASSERT_TRUE(grid->selectionModel()->selectedRows().isEmpty());
     const QString second = grid->model()->index(1, first).data().toString();
     services.boxes.Answer(MsgAnswer::No);
     test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
-    EXPECT_EQ(services.boxes.Last().text, "Delete selected record?");
+    EXPECT_EQ(services.boxes.Last().text,
+              "Delete selected record?\n\nChildren: FamilyID 7, ID 2 (" + second + " O'Brien)");
     EXPECT_EQ(services.boxes.Last().title, "Delete record");
     EXPECT_EQ(names().size(), 3U);
     services.boxes.Answer(MsgAnswer::Yes);
@@ -268,16 +277,22 @@ TEST_F(TableBrowseTest, DeleteAndF5TakeTheRowTheArrowsReachedWithTheButtonsQuest
     for (const QVariantList &row : names())
         EXPECT_NE(row.at(0).toString(), second);
 
-    // F5 alike on the row reached now.
-    grid->setCurrentIndex(grid->model()->index(0, first));
-    const QString top = grid->model()->index(0, first).data().toString();
+    // The row the grid moved on to is not chosen either; a click on the top row chooses it.
+    services.boxes.Answer(MsgAnswer::OK);
+    test::Press(form.get(), "DBGrid1", Qt::Key_F5);
+    EXPECT_EQ(services.boxes.Last().text, "No record is selected for deletion.");
+    EXPECT_EQ(names().size(), 2U);
+    const QModelIndex topCell = grid->model()->index(0, first);
+    const QString top = topCell.data().toString();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(topCell).center());
     services.boxes.Answer(MsgAnswer::Yes);
     test::Press(form.get(), "DBGrid1", Qt::Key_F5);
-    EXPECT_EQ(services.boxes.Last().text, "Delete selected record?");
+    EXPECT_TRUE(services.boxes.Last().text.contains(top));
     ASSERT_EQ(names().size(), 1U);
     EXPECT_NE(names().at(0).at(0).toString(), top);
 
-    // A table with no rows has no row to take.
+    // Up on the first row chooses it; a table with no rows has no row to take.
+    test::Press(form.get(), "DBGrid1", Qt::Key_Up);
     services.boxes.Answer(MsgAnswer::Yes);
     test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
     ASSERT_TRUE(names().empty());
@@ -285,6 +300,61 @@ TEST_F(TableBrowseTest, DeleteAndF5TakeTheRowTheArrowsReachedWithTheButtonsQuest
     test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
     EXPECT_EQ(services.boxes.Last().text, "No record is selected for deletion.");
     EXPECT_EQ(services.boxes.Last().icon, MsgIcon::Exclamation);
+}
+
+// A deletion the file refuses (as a full disk does) leaves the row chosen and current, so trying again once
+// the file takes writes deletes that row and no other.
+TEST_F(TableBrowseTest, ARefusedDeleteKeepsTheChosenRowAndTheRetryDeletesIt)
+{
+    test::CreateMinistryFile(folders.DataDir());
+    for (const int id : {1, 5, 10, 12}) {
+        const QString last = QStringLiteral("Family%1").arg(id);
+        test::InsertRow(Parish(), "Parishioners", {{"ID", id}, {"Last Name", last}});
+        test::InsertRow(Parish(), "Spouse", {{"ID", id}, {"Last Name", last}, {"First Name", "Maeve"}});
+        test::InsertRow(Data("Ministry.mdb"), "Members",
+                        {{"ID", -1},
+                         {"FamilyID", id},
+                         {"MinistryID", 1},
+                         {"Ministry Name", "Lectors"},
+                         {"Last Name", last}});
+    }
+    RefuseWrites(Parish(), "Spouse", "DELETE");
+    auto form = OpenBrowser();
+    OpenTable(*form, 3, "Spouse");
+    ui::DataGrid *grid = Grid(*form);
+    const int row = Row(*grid, "ID", "10");
+    ASSERT_GT(row, 0);
+    const Rows spouses = TableRows(Parish(), "Spouse");
+    const Rows members = TableRows(Data("Ministry.mdb"), "Members");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, Column(*grid, "First Name"))).center());
+
+    services.boxes.Answer(MsgAnswer::Yes).Answer(MsgAnswer::OK);
+    test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
+    ASSERT_EQ(services.boxes.Boxes().size(), 2U);
+    EXPECT_EQ(
+        services.boxes.Boxes()[0].text.toStdString(),
+        "Delete selected record?\n\nSpouse: ID 10 (Maeve Family10)\n\nIt also deletes 1 Members records.");
+    EXPECT_EQ(services.boxes.Last().title, "Error");
+    EXPECT_EQ(TableRows(Parish(), "Spouse"), spouses);
+    EXPECT_EQ(TableRows(Data("Ministry.mdb"), "Members"), members);
+    EXPECT_EQ(grid->currentIndex().row(), row);
+    EXPECT_EQ(grid->ChosenRow(), row);
+    EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Parish()).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TRIGGER RefuseSpouse", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    services.boxes.Answer(MsgAnswer::Yes);
+    test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
+    EXPECT_TRUE(services.boxes.Last().text.contains("Spouse: ID 10 "));
+    Rows left = spouses;
+    std::erase_if(left, [](const QVariantList &spouse) { return spouse.at(0) == 10LL; });
+    ASSERT_EQ(left.size(), 3U);
+    EXPECT_EQ(TableRows(Parish(), "Spouse"), left);
+    EXPECT_EQ(test::QueryRows(Data("Ministry.mdb"), "SELECT FamilyID FROM Members WHERE ID = -1 ORDER BY 1"),
+              (Rows{{1LL}, {5LL}, {12LL}}));
 }
 
 TEST_F(TableBrowseTest, DeletingAFamilyNamesWhatGoesAndTheLooseFamilyStays)
@@ -315,8 +385,10 @@ TEST_F(TableBrowseTest, DeletingAFamilyNamesWhatGoesAndTheLooseFamilyStays)
     selectRow(Row(*grid, "ID", "7"));
     services.boxes.Answer(MsgAnswer::No);
     test::Press(form.get(), "DBGrid1", Qt::Key_F5);
-    EXPECT_EQ(services.boxes.Last().text, "Delete selected record? It also deletes 1 Spouse, 3 Children, 1 "
-                                          "Donations, 1 Pledges and 1 Members records.");
+    EXPECT_EQ(
+        services.boxes.Last().text.toStdString(),
+        "Delete selected record?\n\nParishioners: ID 7 (O'Brien)\n\nIt also deletes 1 Spouse, 3 Children, "
+        "1 Donations, 1 Pledges and 1 Members records.");
     EXPECT_EQ(TableRows(Parish(), "Children"), before);
 
     selectRow(Row(*grid, "ID", "7"));
@@ -384,6 +456,29 @@ TEST_F(TableBrowseTest, AFailedWriteKeepsWhatWasTypedAndChangesNothing)
     EXPECT_EQ(grid->model()->index(row, Column(*grid, "Amount")).data().toString(), "40.00");
     EXPECT_EQ(TableRows(Parish(), "Donations"), donations);
     EXPECT_EQ(TableRows(Parish(), "Parishioners"), families);
+
+    // Leaving the row is refused too: the row stays current and chosen, its typing kept.
+    const int other = row == 0 ? 1 : 0;
+    const auto clickRow = [grid](int r) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(r, 0)).center());
+    };
+    services.boxes.Answer(MsgAnswer::OK);
+    clickRow(other);
+    EXPECT_EQ(services.boxes.Boxes().size(), 2U);
+    EXPECT_EQ(grid->currentIndex().row(), row);
+    EXPECT_EQ(grid->ChosenRow(), row);
+    EXPECT_EQ(TableRows(Parish(), "Donations"), donations);
+
+    // Once the file takes writes again, leaving the row writes that row and no other.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Parish()).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TRIGGER RefuseWeekly", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    clickRow(other);
+    EXPECT_EQ(grid->currentIndex().row(), other);
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT ID, Amount FROM Donations ORDER BY ID"),
+              (Rows{{7LL, 40.0}, {8LL, 5.0}}));
 }
 
 TEST_F(TableBrowseTest, PasswordsAreMaskedAndStoredOnlyAsHashes)

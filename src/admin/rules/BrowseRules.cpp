@@ -39,6 +39,28 @@ QVariant FieldOf(const db::Recordset &rows, const QString &name)
     return value.IsNull() ? QVariant() : value.Value();
 }
 
+// The fields that tell a row from the table's others, and those that name it, where ID alone does not, or
+// the table has no first and last name.
+struct RowNaming
+{
+    const char *table;
+    std::vector<const char *> key;
+    std::vector<const char *> name;
+};
+
+const RowNaming kRowNamings[] = {
+    {"Children", {"FamilyID", "ID"}, {"First Name", "Last Name"}},
+    {"Members", {"FamilyID", "ID", "MinistryID"}, {"First Name", "Last Name"}},
+    {"Donations", {"ID", "Donation Date", "Fund", "Amount"}, {}},
+    {"Pledges", {"Parishioner ID", "Fund"}, {}},
+    {"Funds", {"Code"}, {"Name"}},
+    {"Mass", {"ID", "Mass Date", "Mass Time"}, {}},
+    {"Stipend", {"ID"}, {"Intention"}},
+    {"Statistics", {"ID", "Year"}, {"Item"}},
+    {"Profile", {"ID"}, {"Group"}},
+    {"Users", {"Name"}, {}},
+};
+
 ChangedRow BeforeOf(const db::Recordset &rows, const QString &table)
 {
     ChangedRow change;
@@ -48,6 +70,52 @@ ChangedRow BeforeOf(const db::Recordset &rows, const QString &table)
 }
 
 } // namespace
+
+QString BrowsedRowText(const QString &table, const db::Recordset &rows)
+{
+    const db::Collection<db::FieldValue> fields = rows.Fields();
+    const auto has = [&fields](const char *name) { return fields.Contains(QLatin1String(name)); };
+    std::vector<const char *> key;
+    std::vector<const char *> name;
+    const RowNaming *naming = nullptr;
+    for (const RowNaming &row : kRowNamings)
+        if (Is(table, row.table))
+            naming = &row;
+    if (naming) {
+        key = naming->key;
+        name = naming->name;
+    } else {
+        // A register, a family, a ministry: its ID and its name; a pick list: its one name.
+        if (has("ID"))
+            key = {"ID"};
+        if (has("First Name") && has("Last Name"))
+            name = {"First Name", "Last Name"};
+        else if (has("Name") && !key.empty())
+            name = {"Name"};
+        else if (has("Name"))
+            key = {"Name"};
+    }
+    const auto shown = [&](const char *field) {
+        if (!has(field))
+            return QString();
+        const db::FieldValue value = rows.Field(QLatin1String(field));
+        return value.IsNull() ? QString() : Shown(value.Type(), value.Value()).trimmed();
+    };
+    QStringList keyParts;
+    for (const char *field : key)
+        if (const QString value = shown(field); !value.isEmpty())
+            keyParts << QLatin1String(field) + QLatin1Char(' ') + value;
+    QStringList nameParts;
+    for (const char *field : name)
+        if (const QString value = shown(field); !value.isEmpty())
+            nameParts << value;
+    QString text = table + QLatin1Char(':');
+    if (!keyParts.isEmpty())
+        text += QLatin1Char(' ') + keyParts.join(QStringLiteral(", "));
+    if (!nameParts.isEmpty())
+        text += QStringLiteral(" (") + nameParts.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return text;
+}
 
 bool IsPasswordField(const QString &table, const QString &field)
 {
@@ -126,9 +194,9 @@ BrowsedDeletion PlanBrowsedDelete(const CompanionFiles &files, const db::Databas
     plan.rows = {BeforeOf(rows, table)};
     const TableCounts takes =
         DeletionTakes(files, file, table, CascadeRowCondition(file, table, field), plan.rows);
-    plan.question = QStringLiteral("Delete selected record?");
+    plan.question = QStringLiteral("Delete selected record?\n\n") + BrowsedRowText(table, rows);
     if (!takes.empty())
-        plan.question += QStringLiteral(" It also deletes ") + CountsText(takes) + QLatin1Char('.');
+        plan.question += QStringLiteral("\n\nIt also deletes ") + CountsText(takes) + QLatin1Char('.');
     return plan;
 }
 

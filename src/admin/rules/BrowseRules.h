@@ -39,8 +39,12 @@ void WriteBrowsedRow(const CompanionFiles &files, const db::Database &file, cons
                      db::Recordset &rows, const QByteArray &bookmark,
                      const std::map<QString, QVariant> &cells);
 
+// The row a recordset stands on as a person knows it: its table, the fields that tell it from the table's
+// other rows, and its name where the table has one ("Spouse: ID 10 (Maeve O'Brien)").
+QString BrowsedRowText(const QString &table, const db::Recordset &rows);
+
 // Deleting the row a recordset stands on: refused with why (the rows the program needs, the counted
-// Weekly table), or asked with its question ("Delete selected record? It also deletes ...").
+// Weekly table), or asked with its question ("Delete selected record?", the row, what it also deletes).
 struct BrowsedDeletion
 {
     QString refusal;
