@@ -440,6 +440,7 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
             m_following = true;
             setCurrentIndex(m_model->index(previous.row(), previous.column()));
             m_following = false;
+            m_moveRefused = true;
             NoteChosen();
             return;
         }
@@ -453,9 +454,17 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     }
 }
 
+void DataGrid::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (!m_moveRefused)
+        QTableView::setSelection(rect, command);
+}
+
 void DataGrid::mousePressEvent(QMouseEvent *event)
 {
+    m_moveRefused = false;
     QTableView::mousePressEvent(event);
+    m_moveRefused = false;
     // A click on the row already current chooses it too.
     if (indexAt(event->position().toPoint()).isValid())
         NoteChosen();
@@ -474,7 +483,9 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
             emit ReadOnlyTyped(current.column());
             return;
         }
+        m_moveRefused = false;
         QTableView::keyPressEvent(event);
+        m_moveRefused = false;
         // A key that leaves the row where it is (Up on the first row, Tab, typing) chooses it too.
         if (currentIndex().isValid())
             NoteChosen();

@@ -150,6 +150,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -163,6 +164,8 @@ private:
     bool m_following = false;
     // The bookmark of the row the user chose last; it counts while that row is current.
     QByteArray m_chosen;
+    // A move refused by the row's write is over: the click or key that made it selects nothing more.
+    bool m_moveRefused = false;
     // A refused cell to open again: where, and the text typed.
     std::optional<std::pair<QPersistentModelIndex, QString>> m_reopen;
 };

@@ -468,6 +468,8 @@ TEST_F(TableBrowseTest, AFailedWriteKeepsWhatWasTypedAndChangesNothing)
     EXPECT_EQ(services.boxes.Boxes().size(), 2U);
     EXPECT_EQ(grid->currentIndex().row(), row);
     EXPECT_EQ(grid->ChosenRow(), row);
+    for (const QModelIndex &selected : grid->selectionModel()->selectedIndexes())
+        EXPECT_EQ(selected.row(), row) << "the row shown chosen is the one kept";
     EXPECT_EQ(TableRows(Parish(), "Donations"), donations);
 
     // Once the file takes writes again, leaving the row writes that row and no other.
