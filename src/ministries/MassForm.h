@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ministries/rules/MassEntry.h"
 #include "shared/ModuleOpener.h"
 #include "shared/RecordFrame.h"
 
@@ -18,8 +19,8 @@ namespace vestrel::ministries {
 // day, celebrant and preacher in the head, the choir, lectors, ministers, servers and ushers and the
 // intention on the tabs of SSTab1. The intention's tab shows the stipend the mass fulfils (Data4, locked)
 // and the masses of that stipend (dbgMasses). Saving and deleting a mass go through StipendBook, so a
-// stipend's unscheduled count moves with its links. Files: MassForm.h, MassForm.cpp (layout, commands),
-// MassFormEntry.cpp (field tables).
+// stipend's unscheduled count moves with its links. Files: MassForm.h, MassForm.cpp (layout, commands);
+// its field tables and traits are rules/MassEntry.cpp.
 class MassForm : public shared::RecordFrame
 {
     Q_OBJECT
@@ -79,10 +80,6 @@ private:
     // The one stipend window's opener.
     std::function<void()> m_openStipend;
 };
-
-// The field tables of the mass: the boxes, the Down and Up chain through the tabs, and the role lists.
-const shared::FieldEntryTables &MassEntry();
-const shared::RecordTraits &MassTraits();
 
 // What the mass schedule needs of the main window: where its windows show, the mass report dialog
 // (OpenMassReport "Mass"; Report stays disabled without it) and the stipend report dialog.

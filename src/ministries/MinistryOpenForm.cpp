@@ -73,6 +73,8 @@ MinistryOpenForm::MinistryOpenForm(startup::AppState &state, const ui::Services 
     bold.setBold(true);
     setFont(bold);
     SetHelpContextID(1202);
+    shared::EntryHost &entryHost = *this;
+    m_entry = std::make_unique<shared::EntryRunner>(this, entryHost, state);
     BuildToolbar();
     BuildEditBar();
     BuildRecord();
@@ -350,7 +352,8 @@ void MinistryOpenForm::OpenFiles()
 void MinistryOpenForm::LayOutExtraFields(const FieldLabels &labels)
 {
     m_layout = ministries::LayOutExtraFields(labels);
-    m_entry = MemberEntry(m_layout.shownFields);
+    m_entryTables = MemberEntry(m_layout.shownFields);
+    m_entry->SetTables(&m_entryTables);
     for (int k = 0; k < kExtraFields; ++k) {
         const ExtraFieldPlace &place = m_layout.fields[static_cast<std::size_t>(k)];
         QWidget *box = ExtraBox(k);

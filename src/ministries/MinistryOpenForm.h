@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "ministries/rules/MemberRules.h"
+#include "shared/EntryRunner.h"
 #include "shared/ModuleOpener.h"
 #include "shared/PickLists.h"
 #include "ui/FormBase.h"
@@ -43,7 +44,10 @@ namespace vestrel::ministries {
 // Files by behaviour: MinistryOpenForm.cpp (layout, loading, the shown member), MinistryOpenFormEditing.cpp
 // (the commands, the find list, entry and keys), FindMemberInRegister.cpp (the look-up of a new member),
 // MinistryOpenFormLists.cpp (the last- and first-name lists and their switch).
-class MinistryOpenForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::PickListHost
+class MinistryOpenForm : public ui::ModuleWindow,
+                         public ui::RecordWindow,
+                         private shared::PickListHost,
+                         private shared::EntryHost
 {
     Q_OBJECT
 public:
@@ -91,7 +95,7 @@ public:
     int CurrentBox() const { return m_currentBox; }
     const ExtraFieldLayout &Layout() const { return m_layout; }
     // The boxes and their order for the ministry shown.
-    const shared::FieldEntryTables &EntryTables() const { return m_entry; }
+    const shared::FieldEntryTables &EntryTables() const { return m_entryTables; }
     ui::DataControl &Data1() const { return *m_data1; }
     ui::ToolTipController &ToolTips() const { return *m_tips; }
 
@@ -129,15 +133,17 @@ private:
     bool CheckAmount(QLineEdit *box);
     void FillFindList();
     void CloseFindList();
-    // Entry in the record's boxes, as the entry tables describe them: none for a widget that is no box.
-    const shared::EntryControl *EntryOf(const QObject *box) const;
-    bool BoxEvent(QWidget *box, const shared::EntryControl &entry, QEvent *event);
-    bool BoxKey(QWidget *box, const shared::EntryControl &entry, QKeyEvent *key);
-    void BoxGotFocus(QWidget *box, const shared::EntryControl &entry);
+    // Entry in the record's boxes, as the entry tables describe them (the entry runner's host).
+    ui::RecordMode EntryMode() const override { return m_recordMode; }
+    void FieldEntered(QWidget *box, const shared::EntryControl &entry) override;
+    bool FieldLeft(QWidget *box, const shared::EntryControl &entry, bool checked) override;
+    void FieldHelp(QWidget *box, const shared::EntryControl &entry, shared::HelpAsked how) override;
     // A date or an amount that cannot be stored is refused as the box is left (the focus stays); false then.
-    bool BoxValueTaken(QWidget *box, const shared::EntryControl &entry);
-    // Where a key goes from a box: a new member's look-up first where the step asks for it.
-    void RunStep(QWidget *box, const shared::EntryControl &entry, const shared::Step &step);
+    bool FieldValueTaken(QWidget *box, const shared::EntryControl &entry) override;
+    bool FieldOwnKey(QWidget *box, const shared::EntryControl &entry, QKeyEvent *key) override;
+    // A new member's look-up runs before Down leaves the last name.
+    void LookupFirst(QWidget *from) override;
+    void AcceptRecord() override { AcceptMember(); }
     QWidget *ExtraBox(int field) const;
     void SpCharClick();
     void CalendarClick();
@@ -163,8 +169,9 @@ private:
     int m_calendarTarget = 1;
     ExtraFieldLayout m_layout;
     // The boxes over the extra fields shown, made with the layout.
-    shared::FieldEntryTables m_entry;
+    shared::FieldEntryTables m_entryTables;
     std::vector<QWidget *> m_entryBoxes;
+    std::unique_ptr<shared::EntryRunner> m_entry;
     qint16 m_familyNo = -1;
     qint16 m_personNo = 0;
     bool m_cancelled = false;

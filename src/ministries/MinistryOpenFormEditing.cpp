@@ -9,7 +9,6 @@
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/DataControl.h"
-#include "ui/FieldEvents.h"
 #include "ui/FirstKey.h"
 #include "ui/Formats.h"
 #include "ui/ListChoice.h"
@@ -391,21 +390,9 @@ void MinistryOpenForm::CalendarClick()
     box->setFocus();
 }
 
-const shared::EntryControl *MinistryOpenForm::EntryOf(const QObject *box) const
+void MinistryOpenForm::FieldEntered(QWidget *box, const shared::EntryControl &entry)
 {
-    for (QWidget *entryBox : m_entryBoxes)
-        if (entryBox == box)
-            return m_entry.Control(entryBox->objectName());
-    return nullptr;
-}
-
-void MinistryOpenForm::BoxGotFocus(QWidget *box, const shared::EntryControl &entry)
-{
-    if (!ui::Editing(m_recordMode)) {
-        FocusAddButton();
-        return;
-    }
-    const bool listed = m_entry.PickList(entry.code) != nullptr;
+    const bool listed = m_entryTables.PickList(entry.code) != nullptr;
     if (!listed)
         HideLookupLists();
     const bool check = entry.kind == shared::EntryKind::Check;
@@ -425,7 +412,7 @@ void MinistryOpenForm::BoxGotFocus(QWidget *box, const shared::EntryControl &ent
         HideLookupLists();
 }
 
-bool MinistryOpenForm::BoxValueTaken(QWidget *box, const shared::EntryControl &entry)
+bool MinistryOpenForm::FieldValueTaken(QWidget *box, const shared::EntryControl &entry)
 {
     auto *line = qobject_cast<QLineEdit *>(box);
     if (!line)
@@ -437,86 +424,43 @@ bool MinistryOpenForm::BoxValueTaken(QWidget *box, const shared::EntryControl &e
     return true;
 }
 
-void MinistryOpenForm::RunStep(QWidget *box, const shared::EntryControl &entry, const shared::Step &step)
+bool MinistryOpenForm::FieldLeft(QWidget *box, const shared::EntryControl &entry, bool /*checked*/)
 {
-    if (step.to.isEmpty())
-        return;
-    if (step.lookupFirst) {
-        if (m_recordMode == AddMode)
-            FindMemberInRegister();
-        if (m_recordMode == ViewMode) {
-            FocusAddButton();
-            return;
-        }
-    }
-    // A date or an amount is checked as it is left.
-    if (!BoxValueTaken(box, entry))
-        return;
-    if (QWidget *next = findChild<QWidget *>(step.to))
-        next->setFocus();
+    if (!ui::Editing(m_recordMode))
+        return false;
+    // A refused value keeps the box's rules in force: it has the focus back.
+    if (!FieldValueTaken(box, entry))
+        return true;
+    if (entry.kind == shared::EntryKind::Remarks)
+        m_listOnOff->show();
+    shared::gHelper.onLostFocus(box);
+    return false;
 }
 
-bool MinistryOpenForm::BoxKey(QWidget *box, const shared::EntryControl &entry, QKeyEvent *key)
+void MinistryOpenForm::FieldHelp(QWidget *box, const shared::EntryControl &entry, shared::HelpAsked how)
 {
-    const int code = key->key();
-    if (!ui::Editing(m_recordMode))
-        return !ui::IsEnterKey(code) && code != Qt::Key_Tab && code != Qt::Key_Backtab;
-    if (const shared::MoveRow *row = m_entry.Move(entry.name)) {
-        if (const shared::FieldKey move = shared::FieldKeyOf(code, key->modifiers());
-            move != shared::FieldKey::None) {
-            RunStep(box, entry, shared::StepOf(*row, move));
-            return true;
-        }
-    }
-    if (code == Qt::Key_F2) {
-        if (entry.kind == shared::EntryKind::Date)
-            CalendarClick();
-        else if (m_spCharTarget == box)
-            SpCharClick();
-        return true;
-    }
+    if (entry.kind == shared::EntryKind::Date)
+        CalendarClick();
+    else if (how == shared::HelpAsked::Key ? m_spCharTarget == box : entry.special != shared::SpecialAt::None)
+        SpCharClick();
+}
+
+bool MinistryOpenForm::FieldOwnKey(QWidget *box, const shared::EntryControl &entry, QKeyEvent *key)
+{
+    // The salutation takes no more than it shows when typed into.
     auto *line = qobject_cast<QLineEdit *>(box);
-    if (!line)
-        return false;
-    if (entry.code == kSalutation && ui::TypesCharacter(key) && !line->hasSelectedText() &&
-        line->text().size() >= kSalutationTyped && ui::SelStart(line) != 0)
-        return true;
-    return entry.firstKey != shared::FirstKey::None && ui::TypeFirstKey(line, key, entry.firstKey);
+    return line && entry.code == kSalutation && ui::TypesCharacter(key) && !line->hasSelectedText() &&
+           line->text().size() >= kSalutationTyped && ui::SelStart(line) != 0;
+}
+
+void MinistryOpenForm::LookupFirst(QWidget * /*from*/)
+{
+    FindMemberInRegister();
 }
 
 bool MinistryOpenForm::PickListBack(QWidget *box)
 {
-    const shared::EntryControl *entry = EntryOf(box);
-    const shared::MoveRow *row = entry ? m_entry.Move(entry->name) : nullptr;
-    if (!row)
-        return false;
-    RunStep(box, *entry, row->up);
-    return true;
-}
-
-bool MinistryOpenForm::BoxEvent(QWidget *box, const shared::EntryControl &entry, QEvent *event)
-{
-    const bool editing = ui::Editing(m_recordMode);
-    if (event->type() == QEvent::MouseButtonDblClick && editing) {
-        if (entry.kind == shared::EntryKind::Date)
-            CalendarClick();
-        else if (entry.special != shared::SpecialAt::None)
-            SpCharClick();
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonPress && editing && entry.kind == shared::EntryKind::Name &&
-        entry.code >= 0)
-        m_currentBox = entry.code;
-    return ui::RouteFieldEvent(
-        event, [this, box, &entry] { BoxGotFocus(box, entry); },
-        [this, box, &entry] {
-            if (!ui::Editing(m_recordMode) || !BoxValueTaken(box, entry))
-                return;
-            if (entry.kind == shared::EntryKind::Remarks)
-                m_listOnOff->show();
-            shared::gHelper.onLostFocus(box);
-        },
-        [this, box, &entry](QKeyEvent *key) { return BoxKey(box, entry, key); });
+    return m_entry->Back(box);
 }
 
 bool MinistryOpenForm::eventFilter(QObject *watched, QEvent *event)
@@ -535,9 +479,13 @@ bool MinistryOpenForm::eventFilter(QObject *watched, QEvent *event)
         }
         return ui::ModuleWindow::eventFilter(watched, event);
     }
-    if (const shared::EntryControl *entry = EntryOf(watched))
-        if (BoxEvent(static_cast<QWidget *>(watched), *entry, event))
-            return true;
+    if (m_entry->Event(watched, event))
+        return true;
+    if (event->type() == QEvent::MouseButtonPress && ui::Editing(m_recordMode)) {
+        const shared::EntryControl *entry = m_entry->EntryOf(m_entry->FieldOf(watched));
+        if (entry && entry->kind == shared::EntryKind::Name && entry->code >= 0)
+            m_currentBox = entry->code;
+    }
     return ui::ModuleWindow::eventFilter(watched, event);
 }
 

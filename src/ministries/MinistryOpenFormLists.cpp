@@ -44,7 +44,7 @@ void MinistryOpenForm::DrawListOnOff(bool on)
 
 void MinistryOpenForm::ShowLookupList()
 {
-    const shared::PickListField *field = m_entry.PickList(m_currentBox);
+    const shared::PickListField *field = m_entryTables.PickList(m_currentBox);
     if (!field)
         return;
     m_pickLists->Show(shared::PickListOf(field->list, m_currentBox, true),

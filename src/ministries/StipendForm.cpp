@@ -52,7 +52,7 @@ struct BoxDef
     const char *label;
     int maxLength;
 };
-constexpr std::array<BoxDef, StipendForm::kBoxes> kBoxDefs{{
+constexpr std::array<BoxDef, stipend::kBoxes> kBoxDefs{{
     {"Intention", "Intention:", 30},
     {"Requested By", "Requested By:", 30},
     {"Stipend Paid", "Stipend:", 0},
@@ -88,9 +88,12 @@ StipendForm::StipendForm(startup::AppState &state, const ui::Services &services,
     QFont face = font();
     face.setPointSizeF(8.25);
     setFont(face);
+    shared::EntryHost &entryHost = *this;
+    m_entry = std::make_unique<shared::EntryRunner>(this, entryHost, state);
     BuildToolbar();
     BuildBoxes();
     BuildLists();
+    m_entry->SetTables(&StipendEntry());
     resize(ui::Px(kFormWidth), ui::Px(kListTop + 3000));
     Load();
 }

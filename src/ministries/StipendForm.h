@@ -1,6 +1,8 @@
 #pragma once
 
 #include "db/Database.h"
+#include "ministries/rules/StipendEntry.h"
+#include "shared/EntryRunner.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"
 
@@ -8,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -18,10 +21,6 @@ class QPushButton;
 namespace vestrel::startup {
 struct AppState;
 }
-namespace vestrel::shared {
-struct FieldEntryTables;
-struct Step;
-} // namespace vestrel::shared
 namespace vestrel::ui {
 class DataControl;
 class DataGrid;
@@ -41,12 +40,10 @@ class StipendBook;
 // Files by behaviour: StipendForm.cpp (layout), StipendFormEditing.cpp (the commands and modes),
 // StipendFormKeys.cpp (entry in the boxes and the window's keys), StipendFormLists.cpp (the stipend list, the
 // schedule, the totals and the sort).
-class StipendForm : public ui::ModuleWindow, public ui::RecordWindow
+class StipendForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::EntryHost
 {
     Q_OBJECT
 public:
-    static constexpr int kBoxes = 5;
-
     // Reads the `Stipend` table of Applican.mdb in the data folder (the mass schedule has made the file).
     // A load error was shown and Loaded() is false.
     StipendForm(startup::AppState &state, const ui::Services &services, QWidget *parent = nullptr);
@@ -79,10 +76,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The boxes `txtStipend(0)` to `txtStipend(4)`, in entry order.
-    enum Box : int { kIntention, kRequestedBy, kPaid, kPaymentDate, kMasses };
-    // The intention and who requested it: names, in capitals from the start, with special characters.
-    static bool TakesText(int index) { return index == kIntention || index == kRequestedBy; }
+    using enum stipend::Box;
+    static bool TakesText(int index) { return stipend::TakesText(index); }
 
     // Layout.
     void BuildToolbar();
@@ -102,19 +97,21 @@ private:
     void ReadInIdOrder();
     void ShowStipend();
     void ShowTotals();
-    // Keys.
-    bool BoxKey(int index, QKeyEvent *event);
-    // A move from a box by the entry order: the stipend accepted, or the box left (checked) for the next.
-    void RunStep(int index, const shared::Step &step);
-    void BoxGotFocus(int index);
+    // Entry in the boxes, through the entry runner.
+    ui::RecordMode EntryMode() const override { return m_mode; }
+    void FieldEntered(QWidget *field, const shared::EntryControl &entry) override;
+    bool FieldLeft(QWidget *field, const shared::EntryControl &entry, bool checked) override;
+    void FieldHelp(QWidget *field, const shared::EntryControl &entry, shared::HelpAsked how) override;
+    bool FieldValueTaken(QWidget *field, const shared::EntryControl &entry) override;
+    void AcceptRecord() override { AcceptStipend(); }
     void SpecialChars(int index, bool atEnd);
     void Calendar();
-    int IndexOf(const QObject *box) const;
     // Why the box's value cannot be stored (empty when it can): Masses a whole number, Stipend an amount of
     // at most two decimals, Payment Date a date; the stipend and the date may be blank.
     QString BoxRefusal(int index) const;
     // The stipend and the date are checked as they are left by a key; a refusal is shown and keeps the focus.
     bool LeaveBox(int index);
+    int IndexOf(const QObject *box) const;
 
     startup::AppState &m_state;
     QString m_path;
@@ -140,10 +137,7 @@ private:
     std::array<QLabel *, 4> m_amounts{};
     std::array<QWidget *, 4> m_totalPanels{};
     ui::ToolTipController *m_tips = nullptr;
+    std::unique_ptr<shared::EntryRunner> m_entry;
 };
-
-// The five boxes in entry order: Down, Enter and Tab go on, Up and Shift+Tab back, and the last box accepts
-// the stipend (Tab stops at Accept).
-const shared::FieldEntryTables &StipendEntry();
 
 } // namespace vestrel::ministries

@@ -4,6 +4,7 @@
 #include "db/Recordset.h"
 #include "parish/FamilyPanels.h"
 #include "parish/rules/FamilyEntry.h"
+#include "shared/EntryRunner.h"
 #include "shared/LookupTable.h"
 #include "shared/PickLists.h"
 #include "ui/FormBase.h"
@@ -60,7 +61,10 @@ class FamilyPledgesTab;
 // there) and ParFormOpener (the window's opener). The donation panel, the ministry panel and the pledges tab
 // are widgets of their own (FamilyDonationsPanel, FamilyMinistriesPanel, FamilyPledgesTab) that the form
 // holds.
-class ParForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::PickListHost
+class ParForm : public ui::ModuleWindow,
+                public ui::RecordWindow,
+                private shared::PickListHost,
+                private shared::EntryHost
 {
     Q_OBJECT
 public:
@@ -179,8 +183,15 @@ private:
     bool DatesValid(std::initializer_list<QLineEdit *> boxes);
     bool EnvelopeFree(const QString &formatted);
 
-    // Field entry rules (ParFormEntry.cpp).
-    bool FieldEvent(QWidget *field, QEvent *event);
+    // Field entry rules (ParFormEntry.cpp): the entry runner's host.
+    ui::RecordMode EntryMode() const override { return m_recordMode; }
+    void FieldEntered(QWidget *field, const shared::EntryControl &entry) override;
+    bool FieldLeft(QWidget *field, const shared::EntryControl &entry, bool checked) override;
+    void FieldHelp(QWidget *field, const shared::EntryControl &entry, shared::HelpAsked how) override;
+    bool FieldValueTaken(QWidget *field, const shared::EntryControl &entry) override;
+    bool FieldOwnKey(QWidget *field, const shared::EntryControl &entry, QKeyEvent *key) override;
+    void ShowPageOf(QWidget *field) override;
+    bool FieldMouse(QWidget *field, QEvent *event);
     // The entry fields in the order of FamilyEntry's controls (its Tab order), and the entry of one.
     void CollectFields();
     const shared::EntryControl *EntryOf(const QWidget *field) const;
@@ -192,13 +203,7 @@ private:
     void ChildGotFocus(QLineEdit *box, const shared::EntryControl &entry);
     void ServeField(QWidget *field, const shared::EntryControl &entry);
     void TextLostFocus(QLineEdit *box);
-    void AddModeDefault(QLineEdit *box, const shared::EntryControl &entry);
-    bool NameKey(QLineEdit *box, QKeyEvent *key);
-    bool DateKey(QLineEdit *box, QKeyEvent *key);
-    bool ButtonKey(QAbstractButton *button, const shared::EntryControl &entry, QKeyEvent *key);
-    // Where a step of the field table leads from a field (null: the focus stays), and taking it.
-    QWidget *StepTarget(const shared::Step &step) const;
-    bool RunStep(QWidget *from, const shared::Step &step);
+    void AddModeDefault(QLineEdit *box);
     // The field the pick lists and the special characters serve, when it belongs to the tab shown.
     QWidget *ServedField() const;
     void OpenCalendar(QLineEdit *box);
@@ -207,7 +212,6 @@ private:
     void SpCharClicked();
     void AcceptCancelKey(int key);
     void OptionChosen(QRadioButton *option);
-    bool HandToAddButton(bool onlyVisible);
 
     // Toolbar, keys, tips, the year commands, help and the note pad (ParFormKeys.cpp).
     bool DispatchFormKey(QKeyEvent *event);
@@ -285,9 +289,9 @@ private:
     // ministries or donations.
     enum class SidePanel { Lists, Find, Ministries, Donations };
     SidePanel m_sidePanel = SidePanel::Lists;
-    bool m_pledgesReadOnly = false;    // the toolbar's New, Change and Delete are off for the pledges
-    QWidget *m_leaveChecked = nullptr; // a field whose leaving check a key already ran
+    bool m_pledgesReadOnly = false; // the toolbar's New, Change and Delete are off for the pledges
     std::unique_ptr<shared::PickLists> m_picks;
+    std::unique_ptr<shared::EntryRunner> m_entry;
 
     // Data controls Data1..Data6.
     std::array<ui::DataControl *, 6> m_data{};

@@ -1,6 +1,6 @@
-// The rules of the family record's entry fields: what happens when a field is entered and left, the keys
-// each kind of field takes, moving between fields, the defaults of a new family, and the calendar and
-// special-character buttons.
+// The family record's own rules for its entry fields, as the entry runner's host: what happens when a field
+// is entered and left, the checks of a value left, the defaults of a new family, its own keys, and the
+// calendar and special-character buttons. The runner moves between the fields.
 
 #include "parish/ParForm.h"
 
@@ -50,195 +50,162 @@ template <size_t N, class T> int IndexIn(const std::array<T *, N> &boxes, const 
 
 } // namespace
 
-bool ParForm::HandToAddButton(bool onlyVisible)
-{
-    if (m_recordMode != ViewMode)
-        return false;
-    if (m_addButton->isVisible() && (onlyVisible || m_addButton->isEnabled()))
-        m_addButton->setFocus();
-    return true;
-}
-
 bool ParForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (auto *field = qobject_cast<QWidget *>(watched)) {
-        // The remarks boxes get their mouse through their viewport.
-        QWidget *owner = field;
-        if (auto *plain = qobject_cast<QPlainTextEdit *>(field->parentWidget());
-            plain && plain->viewport() == field)
-            owner = plain;
-        if (owner != field && event->type() != QEvent::MouseButtonDblClick)
-            return ui::ModuleWindow::eventFilter(watched, event);
-        if (FieldEvent(owner, event))
+        if (m_entry->Event(watched, event))
             return true;
+        // The remarks boxes get their mouse through their viewport.
+        QWidget *owner = m_entry->FieldOf(field);
+        if (owner == field || event->type() == QEvent::MouseButtonDblClick) {
+            if (EntryOf(owner) ? FieldMouse(owner, event) : PanelFieldEvent(owner, event))
+                return true;
+        }
     }
     return ui::ModuleWindow::eventFilter(watched, event);
 }
 
-bool ParForm::FieldEvent(QWidget *field, QEvent *event)
+// In view mode the boxes and buttons show the family; a click changes nothing.
+bool ParForm::FieldMouse(QWidget *field, QEvent *event)
 {
-    const shared::EntryControl *entry = EntryOf(field);
-    if (!entry)
-        return PanelFieldEvent(field, event);
-    const shared::EntryKind kind = entry->kind;
-    auto *date = kind == shared::EntryKind::Date ? static_cast<QLineEdit *>(field) : nullptr;
-    auto *option = kind == shared::EntryKind::Option ? static_cast<QRadioButton *>(field) : nullptr;
-    auto *check = kind == shared::EntryKind::Check ? static_cast<QCheckBox *>(field) : nullptr;
-    const bool remarksBox = kind == shared::EntryKind::Remarks;
-    auto *textBox = !date && !option && !check && !remarksBox ? static_cast<QLineEdit *>(field) : nullptr;
-    const bool familyBox = IndexIn(m_text, field) >= 0;
-    const bool editing = Editing();
-
+    const bool button = qobject_cast<QAbstractButton *>(field) != nullptr;
     switch (event->type()) {
-    case QEvent::FocusIn: {
-        if (!ui::LeavesField(static_cast<QFocusEvent *>(event)))
-            return false;
-        if (!editing) {
-            HandToAddButton(familyBox);
-            return false;
-        }
-        if (familyBox)
-            TextGotFocus(textBox, *entry);
-        else if (IndexIn(m_sText, field) >= 0)
-            SpouseGotFocus(textBox, *entry);
-        else if (textBox)
-            ChildGotFocus(textBox, *entry);
-        else if (remarksBox) {
-            HideLookupLists();
-            m_listOnOff->hide();
-            shared::gHelper.onGotFocus(this, field, entry->controlType);
-            m_pickField = field;
-        } else if (date) {
-            HideLookupLists();
-            m_pickField = nullptr;
-            shared::gHelper.onGotFocus(this, field, entry->controlType);
-            m_dateField = date;
-        } else {
-            HideLookupLists();
-            m_pickField = nullptr;
-            ui::SetForeColor(field, ui::kNavy);
-            m_calendarButton->hide();
-            if (check)
-                m_spCharButton->hide();
-        }
-        // A field whose list took the focus at once does not get the late focus-in: its caret would show
-        // as if it still had the focus.
-        return !field->hasFocus();
-    }
-    case QEvent::FocusOut: {
-        if (!ui::LeavesField(static_cast<QFocusEvent *>(event)))
-            return false;
-        if (option || check) {
-            ui::SetForeColor(field, ui::kBlack);
-            return false;
-        }
-        shared::gHelper.onLostFocus(field);
-        if (!editing)
-            return false;
-        if (familyBox)
-            TextLostFocus(textBox);
-        // The two remarks boxes show one field.
-        if (const int remarks = IndexIn(m_mlText, field); remarks >= 0) {
-            m_mlText[static_cast<size_t>(1 - remarks)]->setPlainText(
-                m_mlText[static_cast<size_t>(remarks)]->toPlainText());
-            m_listOnOff->show();
-        } else if (remarksBox) {
-            m_listOnOff->show();
-        }
-        // A check that keeps the focus in its field runs once this change of focus is over, unless a key
-        // that moved on has run it already.
-        if (m_leaveChecked == field) {
-            m_leaveChecked = nullptr;
-        } else if (kind == shared::EntryKind::Envelope || date) {
-            QTimer::singleShot(0, this, [this, leaving = QPointer<QWidget>(field)] {
-                if (leaving && Editing() && !leaving->hasFocus() && !LeaveCheck(leaving))
-                    leaving->setFocus();
-            });
-        }
-        return false;
-    }
-    case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const int code = key->key();
-        if (code == Qt::Key_PageDown || code == Qt::Key_Escape) {
-            if (option) {
-                if (code == Qt::Key_Escape) {
-                    m_cancelButton->setFocus();
-                    m_cancelButton->click();
-                }
-                return true;
-            }
-            if (check) {
-                QPushButton *button = code == Qt::Key_PageDown ? m_acceptButton : m_cancelButton;
-                button->setFocus();
-                button->click();
-                return true;
-            }
-            if (!editing)
-                return true;
-            AcceptCancelKey(code);
-            return true;
-        }
-        if (option || check)
-            return ButtonKey(static_cast<QAbstractButton *>(field), *entry, key);
-        if (!editing)
-            return ui::TypesCharacter(key) || ui::IsEnterKey(code) || code == Qt::Key_Backspace ||
-                   code == Qt::Key_Delete;
-        if (code == Qt::Key_F2) {
-            if (date)
-                OpenCalendar(date);
-            else if (remarksBox)
-                SpecialChars(field, static_cast<QPlainTextEdit *>(field)->textCursor().position());
-            else
-                SpecialChars(field, static_cast<QLineEdit *>(field)->cursorPosition());
-            return true;
-        }
-        if (remarksBox)
-            return false;
-        if (const shared::FieldKey move = shared::FieldKeyOf(code, key->modifiers()); move != shared::FieldKey::None) {
-            if (const shared::MoveRow *row = FamilyEntry().Move(entry->name))
-                RunStep(field, shared::StepOf(*row, move));
-            return true;
-        }
-        if (entry->firstKey == shared::FirstKey::Clear)
-            return DateKey(static_cast<QLineEdit *>(field), key);
-        return NameKey(static_cast<QLineEdit *>(field), key);
-    }
     case QEvent::MouseButtonRelease:
-        // In view mode the boxes and buttons show the family; a click changes nothing.
-        return !editing && (option || check);
-    case QEvent::MouseButtonPress:
-        if (!editing && (option || check))
-            return true;
-        if (editing && textBox)
-            m_pickField = field;
-        return false;
     case QEvent::MouseButtonDblClick:
-        if (!editing)
-            return option || check;
-        if (date) {
-            OpenCalendar(date);
-            return true;
-        }
-        if (remarksBox) {
-            SpecialChars(field, static_cast<QPlainTextEdit *>(field)->textCursor().position());
-            return true;
-        }
-        if (textBox) {
-            SpecialChars(textBox, static_cast<int>(textBox->text().size()));
-            return true;
-        }
+        return !Editing() && button;
+    case QEvent::MouseButtonPress:
+        if (!Editing())
+            return button;
+        if (qobject_cast<QLineEdit *>(field))
+            m_pickField = field;
         return false;
     default:
         return false;
     }
 }
 
+void ParForm::FieldEntered(QWidget *field, const shared::EntryControl &entry)
+{
+    auto *textBox = qobject_cast<QLineEdit *>(field);
+    if (IndexIn(m_text, field) >= 0) {
+        TextGotFocus(textBox, entry);
+    } else if (IndexIn(m_sText, field) >= 0) {
+        SpouseGotFocus(textBox, entry);
+    } else if (entry.kind == shared::EntryKind::Remarks) {
+        HideLookupLists();
+        m_listOnOff->hide();
+        shared::gHelper.onGotFocus(this, field, entry.controlType);
+        m_pickField = field;
+    } else if (entry.kind == shared::EntryKind::Date) {
+        HideLookupLists();
+        m_pickField = nullptr;
+        shared::gHelper.onGotFocus(this, field, entry.controlType);
+        m_dateField = textBox;
+    } else if (textBox) {
+        ChildGotFocus(textBox, entry);
+    } else {
+        HideLookupLists();
+        m_pickField = nullptr;
+        ui::SetForeColor(field, ui::kNavy);
+        m_calendarButton->hide();
+        if (entry.kind == shared::EntryKind::Check)
+            m_spCharButton->hide();
+    }
+}
+
+bool ParForm::FieldLeft(QWidget *field, const shared::EntryControl &entry, bool checked)
+{
+    if (qobject_cast<QAbstractButton *>(field)) {
+        ui::SetForeColor(field, ui::kBlack);
+        return false;
+    }
+    shared::gHelper.onLostFocus(field);
+    if (!Editing())
+        return false;
+    if (IndexIn(m_text, field) >= 0)
+        TextLostFocus(static_cast<QLineEdit *>(field));
+    // The two remarks boxes show one field.
+    if (const int remarks = IndexIn(m_mlText, field); remarks >= 0) {
+        m_mlText[static_cast<size_t>(1 - remarks)]->setPlainText(
+            m_mlText[static_cast<size_t>(remarks)]->toPlainText());
+        m_listOnOff->show();
+    } else if (entry.kind == shared::EntryKind::Remarks) {
+        m_listOnOff->show();
+    }
+    // A check that keeps the focus in its field runs once this change of focus is over, unless the key that
+    // moved on has run it already.
+    if (!checked && (entry.kind == shared::EntryKind::Envelope || entry.kind == shared::EntryKind::Date)) {
+        QTimer::singleShot(0, this, [this, leaving = QPointer<QWidget>(field)] {
+            if (leaving && Editing() && !leaving->hasFocus() && !LeaveCheck(leaving))
+                leaving->setFocus();
+        });
+    }
+    return false;
+}
+
+void ParForm::FieldHelp(QWidget *field, const shared::EntryControl &entry, shared::HelpAsked how)
+{
+    if (entry.kind == shared::EntryKind::Date)
+        OpenCalendar(static_cast<QLineEdit *>(field));
+    else if (auto *remarks = qobject_cast<QPlainTextEdit *>(field))
+        SpecialChars(field, remarks->textCursor().position());
+    else if (auto *box = qobject_cast<QLineEdit *>(field))
+        SpecialChars(field, how == shared::HelpAsked::Key ? box->cursorPosition() : int(box->text().size()));
+}
+
+// The field's own check comes first: a refused value keeps the focus where it is, wholly selected as if
+// entered again, so typing replaces the refused value.
+bool ParForm::FieldValueTaken(QWidget *field, const shared::EntryControl &entry)
+{
+    if (LeaveCheck(field))
+        return true;
+    field->setFocus();
+    shared::gHelper.onGotFocus(this, field, entry.controlType);
+    return false;
+}
+
+// Page Down accepts and Escape cancels the change from any field; Space chooses an option.
+bool ParForm::FieldOwnKey(QWidget *field, const shared::EntryControl &entry, QKeyEvent *key)
+{
+    const int code = key->key();
+    if (code == Qt::Key_PageDown || code == Qt::Key_Escape) {
+        if (entry.kind == shared::EntryKind::Option || entry.kind == shared::EntryKind::Check) {
+            if (entry.kind == shared::EntryKind::Option && code == Qt::Key_PageDown)
+                return true;
+            QPushButton *button = code == Qt::Key_PageDown ? m_acceptButton : m_cancelButton;
+            button->setFocus();
+            button->click();
+            return true;
+        }
+        AcceptCancelKey(code);
+        return true;
+    }
+    if (auto *option = qobject_cast<QRadioButton *>(field); option && code == Qt::Key_Space) {
+        OptionChosen(option);
+        return true;
+    }
+    return false;
+}
+
+// A field of another tab shows that tab first, through the tab's own routine.
+void ParForm::ShowPageOf(QWidget *field)
+{
+    if (m_tabs->currentWidget()->isAncestorOf(field))
+        return;
+    if (m_tabs->widget(kParishionerTab)->isAncestorOf(field))
+        ShowParishionerTab();
+    else if (m_tabs->widget(kDetailsTab)->isAncestorOf(field))
+        ShowDetailsTab();
+    else if (m_tabs->widget(kSpouseTab)->isAncestorOf(field))
+        ShowSpouseTab();
+}
+
 void ParForm::CollectFields()
 {
+    m_entry->SetTables(&FamilyEntry());
     m_fields.clear();
     for (const shared::EntryControl &entry : FamilyEntry().controls) {
-        auto *field = findChild<QWidget *>(entry.name);
+        QWidget *field = m_entry->Named(entry.name);
         Q_ASSERT_X(field, "ParForm::CollectFields", qPrintable(entry.name));
         m_fields.push_back(field);
     }
@@ -246,21 +213,12 @@ void ParForm::CollectFields()
 
 const shared::EntryControl *ParForm::EntryOf(const QWidget *field) const
 {
-    const auto found = std::find(m_fields.begin(), m_fields.end(), field);
-    if (!field || found == m_fields.end())
-        return nullptr;
-    return &FamilyEntry().controls[static_cast<size_t>(found - m_fields.begin())];
+    return m_entry->EntryOf(field);
 }
 
 QWidget *ParForm::Named(const QString &name) const
 {
-    if (name.isEmpty())
-        return nullptr;
-    const auto &controls = FamilyEntry().controls;
-    for (size_t i = 0; i < controls.size(); ++i)
-        if (controls[i].name == name)
-            return m_fields[i];
-    return nullptr;
+    return m_entry->Named(name);
 }
 
 void ParForm::SetFieldsFocusable(bool focusable)
@@ -275,22 +233,20 @@ void ParForm::TextGotFocus(QLineEdit *box, const shared::EntryControl &entry)
     shared::gHelper.onGotFocus(this, box, entry.controlType);
     m_pickField = box;
     if (Data(1).EditMode() == db::EditMode::Add)
-        AddModeDefault(box, entry);
+        AddModeDefault(box);
     ServeField(box, entry);
 }
 
 void ParForm::SpouseGotFocus(QLineEdit *box, const shared::EntryControl &entry)
 {
     if (m_recordMode == AddMode) {
-        AddModeDefault(box, entry);
+        AddModeDefault(box);
         if (box == m_sText[kSpouseOccupation]) {
             m_lblSpLName->setText(m_text[kSpouseLastName]->text());
             m_lblSpFName->setText(m_text[kSpouseFirstName]->text());
         }
     }
     shared::gHelper.onGotFocus(this, box, entry.controlType);
-    if (entry.kind == shared::EntryKind::Phone && m_recordMode == AddMode)
-        box->setCursorPosition(std::min<int>(7, static_cast<int>(box->text().size())));
     m_pickField = box;
     ServeField(box, entry);
 }
@@ -323,15 +279,9 @@ void ParForm::ServeField(QWidget *field, const shared::EntryControl &entry)
         m_pickField = nullptr;
 }
 
-void ParForm::AddModeDefault(QLineEdit *box, const shared::EntryControl &entry)
+void ParForm::AddModeDefault(QLineEdit *box)
 {
     QString value = box->text();
-    if (entry.kind == shared::EntryKind::Phone) {
-        value = m_state.gChurchPhone.left(5);
-        box->setText(value);
-        box->setCursorPosition(std::min<int>(7, static_cast<int>(value.size())));
-        return;
-    }
     if (box == m_text[kSpouseLastName]) {
         value = m_text[kLastName]->text();
         m_text[kSpouseFirstName]->clear();
@@ -409,41 +359,6 @@ bool ParForm::LeaveCheck(QWidget *field)
     return false;
 }
 
-bool ParForm::NameKey(QLineEdit *box, QKeyEvent *key)
-{
-    return ui::TypeFirstKey(box, key, ui::FirstKey::Capital);
-}
-
-bool ParForm::DateKey(QLineEdit *box, QKeyEvent *key)
-{
-    return ui::TypeFirstKey(box, key, ui::FirstKey::Clear);
-}
-
-bool ParForm::ButtonKey(QAbstractButton *button, const shared::EntryControl &entry, QKeyEvent *key)
-{
-    const int code = key->key();
-    if (m_recordMode == ViewMode)
-        return code != Qt::Key_Tab && code != Qt::Key_Backtab;
-    const shared::MoveRow *row = FamilyEntry().Move(entry.name);
-    const shared::FieldKey move = shared::FieldKeyOf(code, key->modifiers());
-    if (move == shared::FieldKey::Enter) {
-        if (auto *option = qobject_cast<QRadioButton *>(button))
-            OptionChosen(option);
-        else if (row && row->enterToggles)
-            button->setChecked(!button->isChecked());
-    }
-    if (move != shared::FieldKey::None) {
-        if (row)
-            RunStep(button, shared::StepOf(*row, move));
-        return true;
-    }
-    if (code == Qt::Key_Space && qobject_cast<QRadioButton *>(button)) {
-        OptionChosen(static_cast<QRadioButton *>(button));
-        return true;
-    }
-    return false;
-}
-
 void ParForm::OptionChosen(QRadioButton *option)
 {
     const bool family = option == m_optionMale || option == m_optionFemale;
@@ -452,50 +367,6 @@ void ParForm::OptionChosen(QRadioButton *option)
     male->setChecked(option == male);
     female->setChecked(option == female);
     (family ? m_tSex : m_chSex)->setText(option == male ? QStringLiteral("M") : QStringLiteral("F"));
-}
-
-QWidget *ParForm::StepTarget(const shared::Step &step) const
-{
-    QWidget *to = Named(step.to);
-    if (!to)
-        return nullptr;
-    if (auto *option = qobject_cast<QRadioButton *>(to);
-        option && !step.notChosen.isEmpty() && !option->isChecked())
-        to = Named(step.notChosen);
-    const auto *needed = qobject_cast<const QLineEdit *>(Named(step.whenFilled));
-    const bool unfilled = !step.whenFilled.isEmpty() && (!needed || needed->text().isEmpty());
-    if (!step.orElse.isEmpty() && (unfilled || !to->isEnabled()))
-        to = Named(step.orElse);
-    return to;
-}
-
-bool ParForm::RunStep(QWidget *from, const shared::Step &step)
-{
-    QWidget *to = StepTarget(step);
-    if (!to)
-        return false;
-    // The field's own check comes first: a refused value keeps the focus where it is.
-    if (!LeaveCheck(from)) {
-        // Back in the field as if entered again: wholly selected, so typing replaces the refused value.
-        from->setFocus();
-        if (const shared::EntryControl *entry = EntryOf(from))
-            shared::gHelper.onGotFocus(this, from, entry->controlType);
-        return true;
-    }
-    m_leaveChecked = from;
-    // A field of another tab shows that tab first, through the tab's own routine.
-    if (!m_tabs->currentWidget()->isAncestorOf(to)) {
-        if (m_tabs->widget(kParishionerTab)->isAncestorOf(to))
-            ShowParishionerTab();
-        else if (m_tabs->widget(kDetailsTab)->isAncestorOf(to))
-            ShowDetailsTab();
-        else if (m_tabs->widget(kSpouseTab)->isAncestorOf(to))
-            ShowSpouseTab();
-    }
-    to->setFocus();
-    if (m_leaveChecked == from)
-        m_leaveChecked = nullptr;
-    return true;
 }
 
 void ParForm::AcceptCancelKey(int key)

@@ -184,13 +184,7 @@ bool ParForm::PickListFormKey(QKeyEvent *key)
 
 bool ParForm::PickListBack(QWidget * /*box*/)
 {
-    QLineEdit *field = ListField();
-    const shared::EntryControl *entry = EntryOf(field);
-    const shared::MoveRow *row = entry ? FamilyEntry().Move(entry->name) : nullptr;
-    if (!row)
-        return false;
-    RunStep(field, shared::StepOf(*row, shared::FieldKey::BackTab));
-    return true;
+    return m_entry->Back(ListField());
 }
 
 void ParForm::PickListSpecialChars()
@@ -227,7 +221,7 @@ void ParForm::TakePickListValue(QWidget * /*served*/, ui::SimpleCombo &combo)
     const shared::PickListField *listed = entry ? FamilyEntry().PickList(entry->code, entry->name) : nullptr;
     const shared::MoveRow *row = entry ? FamilyEntry().Move(entry->name) : nullptr;
     QWidget *next = listed && !listed->takeTo.isEmpty() ? Named(listed->takeTo)
-                    : row                               ? StepTarget(row->down)
+                    : row                               ? m_entry->Target(field, row->down)
                                                         : nullptr;
     if (!next) {
         HideLookupLists();

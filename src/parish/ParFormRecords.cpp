@@ -76,6 +76,8 @@ private:
 ParForm::ParForm(startup::AppState &state, const ui::Services &services, QWidget *parent)
     : ui::ModuleWindow(services, parent), m_state(state)
 {
+    shared::EntryHost &entryHost = *this;
+    m_entry = std::make_unique<shared::EntryRunner>(this, entryHost, state);
     BuildForm();
     // Initialize: the first tab, view mode, no field served by a list.
     m_tabs->setCurrentIndex(kParishionerTab);

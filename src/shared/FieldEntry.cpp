@@ -67,6 +67,30 @@ Step StepOf(const MoveRow &row, FieldKey key)
     return Stay();
 }
 
+Step FieldEntryTables::StepFrom(const QString &control, FieldKey key) const
+{
+    const MoveRow *row = Move(control);
+    if (!row)
+        return Stay();
+    Step step = StepOf(*row, key);
+    if (key != FieldKey::Tab && key != FieldKey::BackTab)
+        return step;
+    const auto isOption = [this](const QString &name) {
+        const EntryControl *entry = Control(name);
+        return entry && entry->kind == EntryKind::Option;
+    };
+    if (!isOption(control))
+        return step;
+    // Each option of the group is passed at most once: a table whose options lead round in a circle ends.
+    for (std::size_t passed = 0; passed < moves.size() && isOption(step.to) && step.to != control; ++passed) {
+        const MoveRow *next = Move(step.to);
+        if (!next)
+            break;
+        step = StepOf(*next, key);
+    }
+    return step;
+}
+
 const EntryControl *FieldEntryTables::Control(const QString &name) const
 {
     for (const EntryControl &control : controls) {

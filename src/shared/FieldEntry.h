@@ -111,7 +111,7 @@ struct MoveRow
     Step down; // Down, and Enter unless enter says otherwise
     Step up;
     std::optional<Step> enter; // Enter where it differs from Down
-    bool enterToggles = false; // Enter toggles a check box before moving on
+    bool enterToggles = false; // Enter toggles a check box, or chooses an option, before moving on
 };
 
 // A field that offers a pick list, and where taking a value from it moves the focus.
@@ -142,11 +142,13 @@ struct PickListField
 enum class FieldKey { None, Enter, Down, Up, Tab, BackTab };
 FieldKey FieldKeyOf(int key, Qt::KeyboardModifiers modifiers);
 
-// The step a key takes from a row: Enter's own where the row has one, else Down's; Tab Down's; Shift+Tab Up's.
-// Tab never saves the record: where Down would accept it, Tab goes to the Accept button instead.
+// The step a key takes from a row: Enter's own where the row has one, else Down's; Tab Down's; Shift+Tab
+// Up's. Tab never saves the record: where Down would accept it, Tab goes to the Accept button instead.
 Step StepOf(const MoveRow &row, FieldKey key);
-// The Accept button that Tab goes to at the end of a record.
+// The Accept button that Tab goes to at the end of a record, and the Cancel button that takes the focus
+// from a control its option keeps closed.
 inline constexpr char kAcceptButton[] = "AcceptButton";
+inline constexpr char kCancelButton[] = "CancelButton";
 
 struct FieldEntryTables
 {
@@ -159,6 +161,14 @@ struct FieldEntryTables
     QString lookupOnFocus;
     // F2 in a pick list puts a special character into it (else it does nothing).
     bool listSpecialChars = true;
+    // How a box reads "the caret at the start" for its first key, and whether Backspace there empties it.
+    ui::Caret firstKeyCaret = ui::Caret::SelectionStart;
+    bool backspaceEmpties = false;
+
+    // The step a key takes from a control (StepOf its row; Stay where it has none). An option group is one
+    // stop for Tab and Shift+Tab, as it is for Enter: from an option they pass over the other options of
+    // its group, the options that its Down and Up steps lead to one after the other.
+    Step StepFrom(const QString &control, FieldKey key) const;
 
     const EntryControl *Control(const QString &name) const;
     const EntryControl *ControlOfCode(int code) const;

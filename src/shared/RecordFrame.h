@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "shared/EntryRunner.h"
 #include "shared/LookupTable.h"
 #include "shared/PickLists.h"
 #include "shared/RecordTraits.h"
@@ -115,7 +116,8 @@ public:
 class RecordFrame : public ui::ModuleWindow,
                     public ui::RecordWindow,
                     protected RecordFrameHost,
-                    private PickListHost
+                    private PickListHost,
+                    private EntryHost
 {
     Q_OBJECT
 public:
@@ -324,23 +326,21 @@ private:
     void ResetChurchBlock();
     bool HasRecords() const;
 
-    // Field entry (RecordFrameEntry.cpp).
+    // Field entry (RecordFrameEntry.cpp): the entry runner's host.
     void ReadyEntry();
     bool EntryEvent(QObject *watched, QEvent *event);
-    void EntryGotFocus(QWidget *control, const EntryControl &entry);
-    bool EntryLostFocus(QWidget *control, const EntryControl &entry);
-    bool EntryKey(QWidget *control, const EntryControl &entry, QKeyEvent *key);
-    void RunStep(QWidget *from, const Step &step);
+    ui::RecordMode EntryMode() const override;
+    void FieldEntered(QWidget *control, const EntryControl &entry) override;
+    bool FieldLeft(QWidget *control, const EntryControl &entry, bool checked) override;
+    void FieldHelp(QWidget *control, const EntryControl &entry, HelpAsked how) override;
+    void LookupFirst(QWidget *from) override;
     void DoubleClickAction(QWidget *control, const EntryControl &entry);
     void CheckBoxClicked(QCheckBox *check);
     void LightChurchBlock(QWidget *line);
-    // An entry control that waits for an option not chosen (the wedding's time or church) takes no focus.
-    bool OptionAllows(const QWidget *control) const;
     void DateError(QWidget *box, const QString &typed);
     QWidget *FieldOfCode(int code) const;
     // The box a pick list serves for that code: the one that set PickField, else the field in sight.
     QWidget *PickBoxOf(int code) const;
-    QWidget *EntryControlOf(QObject *watched) const;
     void EnableEditButtons(bool enabled);
 
     // Where the lists of the pick-list panel stand (twips): under the switch and the label, their buttons
@@ -434,8 +434,8 @@ private:
     std::vector<QPointer<QLabel>> m_churchBlocks;
 
     // Field entry and the pick lists.
-    QPointer<QWidget> m_focusedEntry; // the entry control whose focus rules ran last
-    QPointer<QWidget> m_pickBox;      // the box that set PickField last
+    std::unique_ptr<EntryRunner> m_entry;
+    QPointer<QWidget> m_pickBox; // the box that set PickField last
     QToolButton *m_calendarButton = nullptr;
     QToolButton *m_spCharButton = nullptr;
     ui::SimpleCombo *m_combos[3] = {};

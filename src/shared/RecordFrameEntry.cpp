@@ -47,23 +47,6 @@ QString TextOf(const QWidget *box)
     return QString();
 }
 
-bool PlainKey(const QKeyEvent *key)
-{
-    return !(key->modifiers() & ~Qt::KeypadModifier);
-}
-
-// A control that can take the focus, whichever page of a tab control it lies on.
-bool CanTakeFocus(const QWidget *control, const QWidget *form)
-{
-    if (!control || !control->isEnabled() || control->focusPolicy() == Qt::NoFocus)
-        return false;
-    for (const QWidget *w = control; w && w != form; w = w->parentWidget()) {
-        if (w->isHidden() && !qobject_cast<const QStackedWidget *>(w->parentWidget()))
-            return false;
-    }
-    return true;
-}
-
 // A date box holds a valid date, or a blank where it may.
 bool DateAccepted(const EntryControl &entry, const QString &typed)
 {
@@ -82,6 +65,7 @@ void ShowCaptionFocus(QWidget *button, bool focused)
 // Readies the record's controls for typing once the form's layout is complete.
 void RecordFrame::ReadyEntry()
 {
+    m_entry->SetTables(m_traits.entry);
     m_calendarButton = findChild<QToolButton *>(QStringLiteral("CalendarButton"));
     m_spCharButton = findChild<QToolButton *>(QStringLiteral("SpCharButton"));
     // The two buttons serve the field that has the focus: clicking them leaves it there, caret and all.
@@ -101,68 +85,20 @@ void RecordFrame::ReadyEntry()
     }
 }
 
-QWidget *RecordFrame::EntryControlOf(QObject *watched) const
-{
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget)
-        return nullptr;
-    // The remarks box takes the mouse through its viewport.
-    if (auto *remarks = qobject_cast<QPlainTextEdit *>(widget->parentWidget());
-        remarks && remarks->viewport() == widget)
-        return remarks;
-    return widget;
-}
-
 bool RecordFrame::EntryEvent(QObject *watched, QEvent *event)
 {
     if (m_picks && m_picks->Event(watched, event))
         return true;
-    if (!m_traits.entry)
-        return false;
-    QWidget *control = EntryControlOf(watched);
-    const EntryControl *entry = control ? m_traits.entry->Control(control->objectName()) : nullptr;
-    if (!entry)
-        return false;
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        // Focus given back by a message box or a dialog is no entering of the field.
-        if (watched == control && ui::LeavesField(static_cast<QFocusEvent *>(event))) {
-            EntryGotFocus(control, *entry);
-            // When the rules moved the focus on, the control must not act as if it held it.
-            return QApplication::focusWidget() != control;
-        }
-        return false;
-    case QEvent::FocusOut:
-        if (watched == control && ui::LeavesField(static_cast<QFocusEvent *>(event)))
-            return EntryLostFocus(control, *entry);
-        return false;
-    case QEvent::KeyPress:
-        return watched == control && EntryKey(control, *entry, static_cast<QKeyEvent *>(event));
-    case QEvent::MouseButtonDblClick:
-        if (!Editing() || entry->kind == EntryKind::Check || entry->kind == EntryKind::Option)
-            return false;
-        DoubleClickAction(control, *entry);
-        return true;
-    default:
-        return false;
-    }
+    return m_traits.entry && m_entry->Event(watched, event);
 }
 
-void RecordFrame::EntryGotFocus(QWidget *control, const EntryControl &entry)
+ui::RecordMode RecordFrame::EntryMode() const
 {
-    // A shown record takes nothing: the focus goes on to Add.
-    if (!Editing()) {
-        m_focusedEntry = nullptr;
-        if (m_addButton->isVisibleTo(this) && m_addButton->isEnabled())
-            m_addButton->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (!entry.onlyWithOption.isEmpty() && !OptionAllows(control)) {
-        m_focusedEntry = nullptr;
-        m_cancelButton->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    m_focusedEntry = control;
+    return m_recordMode;
+}
+
+void RecordFrame::FieldEntered(QWidget *control, const EntryControl &entry)
+{
     if (entry.kind == EntryKind::ChurchLine)
         LightChurchBlock(control);
     else if (m_churchBlockLit)
@@ -225,20 +161,10 @@ void RecordFrame::EntryGotFocus(QWidget *control, const EntryControl &entry)
         if (RunLookup(last ? last->text() : QString()))
             control->update();
     }
-    // A new record's phone starts with the church's prefix; a number typed is kept.
-    if (auto *phone = qobject_cast<QLineEdit *>(control);
-        phone && entry.kind == EntryKind::Phone && m_recordMode == AddMode && phone->text().isEmpty()) {
-        phone->setText(m_state.gChurchPhone.left(5));
-        phone->end(false);
-    }
 }
 
-bool RecordFrame::EntryLostFocus(QWidget *control, const EntryControl &entry)
+bool RecordFrame::FieldLeft(QWidget *control, const EntryControl &entry, bool /*checked*/)
 {
-    // Only the control whose focus rules ran: one the rules passed over never held the focus.
-    if (m_focusedEntry != control)
-        return false;
-    m_focusedEntry = nullptr;
     switch (entry.kind) {
     case EntryKind::Check:
     case EntryKind::Option:
@@ -258,7 +184,6 @@ bool RecordFrame::EntryLostFocus(QWidget *control, const EntryControl &entry)
             DateError(control, typed);
             // The box has the focus back (or will, once its window is active again after the message):
             // its rules stay in force, and the line edit must not drop the selection as it would when left.
-            m_focusedEntry = control;
             return true;
         }
         shared::gHelper.onLostFocus(control);
@@ -275,6 +200,16 @@ bool RecordFrame::EntryLostFocus(QWidget *control, const EntryControl &entry)
         shared::gHelper.onLostFocus(control);
         return false;
     }
+}
+
+void RecordFrame::FieldHelp(QWidget *control, const EntryControl &entry, HelpAsked /*how*/)
+{
+    DoubleClickAction(control, entry);
+}
+
+void RecordFrame::LookupFirst(QWidget *from)
+{
+    RunLookup(TextOf(from));
 }
 
 // An invalid date stays in its box, selected, with the focus, so the user corrects it.
@@ -295,7 +230,7 @@ bool RecordFrame::DatesValid()
         if (entry.kind != EntryKind::Date)
             continue;
         QWidget *box = Named(entry.name);
-        if (!CanTakeFocus(box, this))
+        if (!m_entry->CanTakeFocus(box))
             continue;
         const QString typed = TextOf(box);
         if (!DateAccepted(entry, typed)) {
@@ -306,85 +241,9 @@ bool RecordFrame::DatesValid()
     return true;
 }
 
-bool RecordFrame::EntryKey(QWidget *control, const EntryControl &entry, QKeyEvent *key)
-{
-    // A shown record takes no typing (its boxes are read-only) and moves nowhere.
-    if (!Editing())
-        return false;
-    const int code = key->key();
-    if (code == Qt::Key_F2 && PlainKey(key)) {
-        if (entry.kind != EntryKind::Check && entry.kind != EntryKind::Option)
-            DoubleClickAction(control, entry);
-        return true;
-    }
-    if (entry.kind == EntryKind::Remarks)
-        return false;
-    const MoveRow *row = m_traits.entry->Move(entry.name);
-    const shared::FieldKey move = shared::FieldKeyOf(code, key->modifiers());
-    if (move == shared::FieldKey::Enter) {
-        if (row) {
-            if (row->enterToggles) {
-                if (auto *check = qobject_cast<QCheckBox *>(control))
-                    check->setChecked(!check->isChecked());
-            }
-            RunStep(control, shared::StepOf(*row, move));
-        }
-        return true;
-    }
-    if (move != shared::FieldKey::None) {
-        if (!row)
-            return false;
-        RunStep(control, shared::StepOf(*row, move));
-        return true;
-    }
-
-    // The first key typed at the start replaces the text: Backspace there empties the box.
-    auto *box = qobject_cast<QLineEdit *>(control);
-    return box && ui::TypeFirstKey(box, key, entry.firstKey, true);
-}
-
-void RecordFrame::RunStep(QWidget *from, const Step &step)
-{
-    if (step.lookupFirst && m_recordMode == AddMode)
-        RunLookup(TextOf(from));
-    if (step.accept) {
-        shared::gHelper.onLostFocus(from);
-        AcceptRecord();
-        return;
-    }
-    QString target = step.to;
-    if (ApplicantView() && !step.applicants.isEmpty())
-        target = step.applicants;
-    if (auto *check = qobject_cast<QCheckBox *>(from);
-        check && !check->isChecked() && !step.unchecked.isEmpty())
-        target = step.unchecked;
-    QWidget *next = Named(target);
-    if (!CanTakeFocus(next, this) || !OptionAllows(next))
-        next = Named(step.orElse);
-    if (CanTakeFocus(next, this) && OptionAllows(next))
-        MoveFocus(next);
-}
-
-bool RecordFrame::OptionAllows(const QWidget *control) const
-{
-    const EntryControl *entry = control ? m_traits.entry->Control(control->objectName()) : nullptr;
-    if (!entry || entry->onlyWithOption.isEmpty())
-        return true;
-    const auto *option = qobject_cast<const QRadioButton *>(Named(entry->onlyWithOption));
-    return option && option->isChecked();
-}
-
 void RecordFrame::MoveFocus(QWidget *control)
 {
-    if (!control)
-        return;
-    // A control on a page of a tab control shows that page first.
-    for (QWidget *w = control; w && w != this; w = w->parentWidget()) {
-        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
-        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
-            tabs->setCurrentWidget(w);
-    }
-    control->setFocus(Qt::OtherFocusReason);
+    m_entry->MoveFocus(control);
 }
 
 // Double-click and F2: the calendar on a date box, the special characters on a text box.
@@ -432,10 +291,10 @@ void RecordFrame::SpCharClick()
         return;
     // With no field served, the button serves the focused box as F2 does.
     if (m_pickField == -1) {
-        const EntryControl *entry =
-            m_focusedEntry ? m_traits.entry->Control(m_focusedEntry->objectName()) : nullptr;
+        QWidget *focused = m_entry->Focused();
+        const EntryControl *entry = m_entry->EntryOf(focused);
         if (entry && entry->kind != EntryKind::Date)
-            DoubleClickAction(m_focusedEntry, *entry);
+            DoubleClickAction(focused, *entry);
         return;
     }
     const auto insertionPoint = [](const QString &text, int caret) {

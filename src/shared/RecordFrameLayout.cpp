@@ -53,6 +53,8 @@ RecordFrame::RecordFrame(const RecordTraits &traits, startup::AppState &state, c
                          QWidget *parent)
     : ui::ModuleWindow(services, parent), m_state(state), m_traits(traits)
 {
+    EntryHost &entryHost = *this;
+    m_entry = std::make_unique<EntryRunner>(this, entryHost, state);
     setObjectName(traits.formName);
     setWindowTitle(traits.caption);
     SetHelpContextID(traits.helpContext);

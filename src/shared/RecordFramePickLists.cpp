@@ -244,7 +244,7 @@ void RecordFrame::TakePickListValue(QWidget *field, ui::SimpleCombo &combo)
             }
         }
         step.lookupFirst = false;
-        RunStep(field, step);
+        m_entry->RunStep(field, step);
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());
     }
@@ -252,12 +252,8 @@ void RecordFrame::TakePickListValue(QWidget *field, ui::SimpleCombo &combo)
 
 bool RecordFrame::PickListBack(QWidget *field)
 {
-    const MoveRow *row = field ? m_traits.entry->Move(field->objectName()) : nullptr;
-    if (!row)
-        return false;
     // Leaving the list writes what it shows into the field.
-    RunStep(field, shared::StepOf(*row, shared::FieldKey::BackTab));
-    return true;
+    return m_entry->Back(field);
 }
 
 void RecordFrame::PLDeleteClick()
@@ -291,8 +287,8 @@ void RecordFrame::ListOnOffClick()
         return;
     // The field's own focus rules open its list.
     if (QApplication::focusWidget() == field) {
-        if (const EntryControl *entry = m_traits.entry->Control(field->objectName()))
-            EntryGotFocus(field, *entry);
+        if (const EntryControl *entry = m_entry->EntryOf(field))
+            FieldEntered(field, *entry);
     } else {
         MoveFocus(field);
     }

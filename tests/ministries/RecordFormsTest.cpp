@@ -40,6 +40,7 @@ struct OpenForm
     const shared::FieldEntryTables *tables = nullptr;
     std::function<bool()> editing;
     std::function<void()> edit;
+    std::function<void()> add;
     // The other file the form shows (the applicants); empty where it has one.
     std::function<void()> otherView{};
 };
@@ -78,7 +79,8 @@ OpenForm Register(sacraments::RegisterKind kind, startup::AppState &state, FakeS
                   [form] {
                       form->Data1().MoveLast();
                       form->EditRecord();
-                  }};
+                  },
+                  [form] { form->AddRecord(); }};
     if (form->Traits().hasApplicants)
         open.otherView = [form] { form->ApplicantClick(); };
     EXPECT_TRUE(form->Load());
@@ -161,7 +163,8 @@ const FormCase kForms[] = {
                        [form] {
                            form->Data1().MoveLast();
                            form->EditRecord();
-                       }};
+                       },
+                       [form] { form->AddRecord(); }};
          EXPECT_TRUE(form->Load());
          Show(form);
          return open;
@@ -186,7 +189,8 @@ const FormCase kForms[] = {
                        [form] {
                            form->Data(1).FindFirst(QStringLiteral("ID = 1"));
                            form->EditRecord();
-                       }};
+                       },
+                       [form] { form->AddRecord(); }};
          Show(form);
          return open;
      },
@@ -210,7 +214,8 @@ const FormCase kForms[] = {
                        [form] {
                            form->findChild<ui::DataControl *>(QStringLiteral("Data1"))->MoveLast();
                            form->EditStipend();
-                       }};
+                       },
+                       [form] { form->AddStipend(); }};
          Show(form);
          return open;
      },
@@ -237,7 +242,7 @@ const FormCase kForms[] = {
          auto *form = new ministries::MinistryOpenForm(state, services.Get());
          form->OpenForm(5);
          OpenForm open{std::unique_ptr<QWidget>(form), nullptr, [form] { return form->EditPending(); },
-                       [form] { form->EditMember(); }};
+                       [form] { form->EditMember(); }, [form] { form->AddMember(); }};
          EXPECT_TRUE(form->Load());
          open.tables = &form->EntryTables();
          Show(form);
@@ -296,13 +301,38 @@ QString After(QWidget *form, QWidget *control, Qt::Key key, Qt::KeyboardModifier
     return FocusedControl();
 }
 
-// Tab walks a record as Down does and Shift+Tab as Up does, field by field, in every record form; where Down
-// would save the record, Tab goes to Accept and saves nothing.
-TEST_P(RecordFormsTest, TabFollowsTheOrderOfDownAndShiftTabThatOfUp)
+// Keys pressed from a field of the tables, each with the key whose landing it must match from the same
+// field: Tab goes on as Down does and Shift+Tab back as Up does; an option group is one stop, so from an
+// option Tab leaves the group as Enter does; where Down would save the record, Tab goes to Accept instead.
+struct KeySequence
+{
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    // The rows it holds for: fields that are no options, or options.
+    bool options;
+    // The key from the same field it lands as; Qt::Key_unknown: the Accept button, the record unsaved.
+    Qt::Key like;
+};
+
+const KeySequence kSequences[] = {
+    {"Tab as Down", Qt::Key_Tab, Qt::NoModifier, false, Qt::Key_Down},
+    {"Shift+Tab as Up", Qt::Key_Backtab, Qt::ShiftModifier, false, Qt::Key_Up},
+    {"Tab from an option as Enter", Qt::Key_Tab, Qt::NoModifier, true, Qt::Key_Return},
+};
+
+bool IsOption(const shared::FieldEntryTables &tables, const QString &name)
+{
+    const shared::EntryControl *control = tables.Control(name);
+    return control && control->kind == shared::EntryKind::Option;
+}
+
+// The key sequences run from every field of every record form's tables that is in sight while a record is
+// changed.
+TEST_P(RecordFormsTest, KeysMoveByTheFieldTablesAndAnOptionGroupIsOneStop)
 {
     OpenForm open = Open();
-    if (!open.tables)
-        GTEST_SKIP() << "the window has no field tables yet";
+    ASSERT_NE(open.tables, nullptr);
     QWidget *form = open.window.get();
     open.edit();
     ASSERT_TRUE(open.editing());
@@ -314,18 +344,64 @@ TEST_P(RecordFormsTest, TabFollowsTheOrderOfDownAndShiftTabThatOfUp)
         if (!Enter(form, control))
             continue; // not in sight in this view (an applicant's field, a box its check box closes)
         ++walked;
-        if (row.down.accept) {
-            EXPECT_EQ(After(form, control, Qt::Key_Tab), QString::fromLatin1(shared::kAcceptButton));
-            EXPECT_TRUE(open.editing());
-        } else {
-            const QString down = After(form, control, Qt::Key_Down);
-            EXPECT_EQ(After(form, control, Qt::Key_Tab), down);
+        const bool option = IsOption(*open.tables, row.control);
+        for (const KeySequence &sequence : kSequences) {
+            if (sequence.options != option)
+                continue;
+            SCOPED_TRACE(sequence.name);
+            const QString landed = After(form, control, sequence.key, sequence.modifiers);
+            if (row.down.accept && sequence.key == Qt::Key_Tab) {
+                EXPECT_EQ(landed, QString::fromLatin1(shared::kAcceptButton));
+            } else if (!row.down.accept || sequence.like == Qt::Key_Up) {
+                EXPECT_EQ(landed, After(form, control, sequence.like));
+            }
+            ASSERT_TRUE(open.editing());
         }
-        const QString up = After(form, control, Qt::Key_Up);
-        EXPECT_EQ(After(form, control, Qt::Key_Backtab, Qt::ShiftModifier), up);
-        ASSERT_TRUE(open.editing());
+        // From an option every key that leaves its group lands off it.
+        if (option) {
+            for (const auto &[key, modifiers] :
+                 {std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Backtab, Qt::ShiftModifier}})
+                EXPECT_FALSE(IsOption(*open.tables, After(form, control, key, modifiers)));
+        }
     }
     EXPECT_GE(walked, 4);
+}
+
+// A new record's telephone takes the church's prefix when it is entered empty; a number typed there is kept
+// when the box is entered again, in every window with a telephone box.
+TEST_P(RecordFormsTest, APhoneBoxTakesTheChurchPrefixOnlyWhileEmpty)
+{
+    OpenForm open = Open();
+    QWidget *form = open.window.get();
+    QStringList phones;
+    for (const shared::EntryControl &control : open.tables->controls) {
+        if (control.kind == shared::EntryKind::Phone)
+            phones << control.name;
+    }
+    if (phones.isEmpty())
+        GTEST_SKIP() << "the window has no telephone box";
+    if (open.otherView)
+        open.otherView(); // the registers' telephones belong to the applicants
+    open.add();
+    ASSERT_TRUE(open.editing());
+    const QString prefix = state.gChurchPhone.left(5);
+    ASSERT_FALSE(prefix.isEmpty());
+    auto *elsewhere = form->findChild<QWidget *>(open.tables->moves.front().control);
+    int entered = 0;
+    for (const QString &name : phones) {
+        SCOPED_TRACE(name.toStdString());
+        auto *phone = form->findChild<QLineEdit *>(name);
+        ASSERT_NE(phone, nullptr);
+        if (!Enter(form, phone))
+            continue; // on a page not open to a new record (a family's spouse)
+        ++entered;
+        EXPECT_EQ(phone->text(), prefix);
+        phone->setText(QStringLiteral("819-555-1001"));
+        ASSERT_TRUE(Enter(form, elsewhere));
+        ASSERT_TRUE(Enter(form, phone));
+        EXPECT_EQ(phone->text(), QStringLiteral("819-555-1001"));
+    }
+    EXPECT_GT(entered, 0);
 }
 
 // Every box bound to a text field takes no more characters than the field holds, in each file the form shows.
@@ -391,6 +467,11 @@ TEST_P(RecordFormsTest, ARefusedAcceptKeepsTheChangeForTheNextAccept)
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored.front().front().toString(), typed);
     }
+}
+
+void PrintTo(const FormCase &form, std::ostream *out)
+{
+    *out << form.name;
 }
 
 std::string FormName(const ::testing::TestParamInfo<FormCase> &form)

@@ -188,8 +188,9 @@ shared::FieldEntryTables MakeFamilyEntry()
             Row(parishioner[i], Go(parishioner[i + 1]), i == 0 ? Stay() : Go(parishioner[i - 1])));
     const Step toOption = Go(option).NotChosen(optionFemale);
     const Step enterOption = Go(baptized);
-    t.moves.push_back({option, Go(optionFemale), Go(Text(kTeam)), enterOption, false});
-    t.moves.push_back({optionFemale, Go(baptized), Go(option), enterOption, false});
+    // Enter chooses the option it is pressed on and goes on past the group.
+    t.moves.push_back({option, Go(optionFemale), Go(Text(kTeam)), enterOption, true});
+    t.moves.push_back({optionFemale, Go(baptized), Go(option), enterOption, true});
     t.moves.push_back(CheckRow(baptized, Go(confirmed), toOption));
     t.moves.push_back(CheckRow(confirmed, Go(Text(kMaritalStatus)), Go(baptized)));
     t.moves.push_back(Row(Text(kMaritalStatus), Go(QStringLiteral("fWedDate")), Go(confirmed)));
@@ -217,8 +218,8 @@ shared::FieldEntryTables MakeFamilyEntry()
     t.moves.push_back(
         CheckRow(ChkChild(3), Go(childMale).NotChosen(childFemale), Go(ChkChild(2)), Go(childMale)));
     const Step enterChildOption = Go(childRemarks);
-    t.moves.push_back({childMale, Go(childFemale), Go(ChkChild(3)), enterChildOption, false});
-    t.moves.push_back({childFemale, Go(childRemarks), Go(childMale), enterChildOption, false});
+    t.moves.push_back({childMale, Go(childFemale), Go(ChkChild(3)), enterChildOption, true});
+    t.moves.push_back({childFemale, Go(childRemarks), Go(childMale), enterChildOption, true});
 
     // A value taken from a list moves on as Down does.
     const QString text = QStringLiteral("Text");

@@ -164,6 +164,8 @@ const FieldEntryTables &MarriageEntry()
         wedding.chosenTo = N("mlText");
         // The switch leaves the wedding church's name for its address: turned on, it opens no list there.
         wedding.switchTo = M("wedChurch", 7);
+        // Backspace at the start of a box empties it, as the first key typed there would.
+        t.backspaceEmpties = true;
         return t;
     }();
     return tables;

@@ -149,6 +149,8 @@ const FieldEntryTables &BaptismEntry()
             {20, LookupList::Churches, QStringLiteral("WedDate")},
             {21, LookupList::Churches, QStringLiteral("mlText")},
         };
+        // Backspace at the start of a box empties it, as the first key typed there would.
+        t.backspaceEmpties = true;
         return t;
     }();
     return tables;
@@ -203,6 +205,8 @@ const FieldEntryTables &ConfirmEntry()
             {14, LookupList::Schools},   {15, LookupList::Teachers, M("Text", 16)},
         };
         t.deletesChurches = true;
+        // Backspace at the start of a box empties it, as the first key typed there would.
+        t.backspaceEmpties = true;
         return t;
     }();
     return tables;
@@ -249,6 +253,8 @@ const FieldEntryTables &FirstEucEntry()
             {9, LookupList::Schools},    {10, LookupList::Teachers},
         };
         t.lookupOnFocus = M("Text", 3);
+        // Backspace at the start of a box empties it, as the first key typed there would.
+        t.backspaceEmpties = true;
         return t;
     }();
     return tables;
@@ -288,6 +294,8 @@ const FieldEntryTables &DeathEntry()
             {6, LookupList::Priests, QStringLiteral("mlText")},
         };
         t.listSpecialChars = false;
+        // Backspace at the start of a box empties it, as the first key typed there would.
+        t.backspaceEmpties = true;
         return t;
     }();
     return tables;

@@ -1,4 +1,4 @@
-#include "ministries/MassForm.h"
+#include "ministries/rules/MassEntry.h"
 
 #include "ui/ControlArray.h"
 
@@ -85,6 +85,8 @@ const FieldEntryTables &MassEntry()
             usher.acceptOnTake = i == 27;
             t.pickLists.push_back(usher);
         }
+        // Backspace at the start of a box empties it, as the first key typed there would.
+        t.backspaceEmpties = true;
         return t;
     }();
     return tables;
