@@ -136,8 +136,6 @@ private:
     bool m_profileBuilt = false;
     bool m_statisticsUpdated = false;
     bool m_arrowMove = false;
-    // An open list was told of an Escape, which is then its own and not the window's.
-    bool m_escapeClosesList = false;
     QString m_table;
     QString m_dataFile;
     QString m_criterion;

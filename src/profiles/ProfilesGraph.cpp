@@ -10,7 +10,6 @@
 #include "ui/BusyCursor.h"
 #include "ui/DropList.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -43,8 +42,7 @@ void Profiles::MakeGraphControls()
     connect(m_optionBar, &QRadioButton::clicked, this, [this] { GraphClicked(true); });
     connect(m_optionPie, &QRadioButton::clicked, this, [this] { GraphClicked(false); });
     connect(m_graphCombo, &QComboBox::activated, this, &Profiles::GraphComboClick);
-    for (QWidget *watched :
-         std::initializer_list<QWidget *>{m_optionBar, m_optionPie, m_graphCombo, m_graphCombo->view()})
+    for (QWidget *watched : std::initializer_list<QWidget *>{m_optionBar, m_optionPie, m_graphCombo})
         watched->installEventFilter(this);
     ui::DropsOpenOnFocus(m_graphCombo);
 }

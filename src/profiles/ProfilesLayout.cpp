@@ -7,8 +7,6 @@
 #include "startup/AppState.h"
 #include "ui/Twips.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -213,8 +211,6 @@ void Profiles::MakeControls()
             m_optionBar->setAutoExclusive(true);
             m_optionPie->setAutoExclusive(true);
         });
-    // The open lists, to know an Escape meant for them.
-    m_combo1->view()->installEventFilter(this);
     for (QWidget *watched : std::initializer_list<QWidget *>{
              m_outline, m_reportName, m_combo1, m_chkLetHead, m_chkPrintDate, m_chkGraph, m_allOption,
              m_regularOption, m_specialOption, m_optionNumber, m_optionDollar})
@@ -233,14 +229,7 @@ void Profiles::Load()
 
 bool Profiles::PreviewKey(QKeyEvent *event)
 {
-    const bool closedAList = std::exchange(m_escapeClosesList, false);
     if (event->key() == Qt::Key_Escape) {
-        // Escape on an open list closes the list only; the window and its settings stay. The list may have
-        // closed already, as the key was announced to it.
-        if (QApplication::activePopupWidget())
-            return false;
-        if (closedAList)
-            return true;
         Exit();
         return true;
     }
@@ -253,9 +242,6 @@ bool Profiles::PreviewKey(QKeyEvent *event)
 
 bool Profiles::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_graphCombo->view() || watched == m_combo1->view()) &&
-        event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-        m_escapeClosesList = static_cast<QWidget *>(watched)->isVisible();
     for (int i = 0; i < 5; ++i) {
         if (watched == m_fromRange[size_t(i)])
             return RangeBoxEvent(i, false, event) || ui::ModuleWindow::eventFilter(watched, event);

@@ -18,6 +18,15 @@ bool InInnerForm(const QWidget *form, const QObject *receiver)
     }
     return false;
 }
+
+// An open list (a combo box's list, a menu) is a popup window of its own that takes the keys while it is open.
+// It closes itself on Escape, sometimes as the key is announced, before the key itself arrives: either way
+// the key was the list's, and the form must not take it as its own Escape.
+bool InPopup(const QObject *receiver)
+{
+    const auto *widget = qobject_cast<const QWidget *>(receiver);
+    return widget && widget->window()->windowType() == Qt::Popup;
+}
 } // namespace
 
 KeyPreview::KeyPreview(QWidget *form, Handler handler)
@@ -67,6 +76,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     m_lastEvent = event;
     m_lastReceiver = watched;
     if (!m_form->isEnabled() || InInnerForm(m_form, watched))
+        return false;
+    if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && InPopup(watched))
         return false;
     // The handler may close the form for good, deleting this preview with it before it returns.
     const QPointer<KeyPreview> alive(this);

@@ -13,7 +13,8 @@ namespace vestrel::ui {
 // Lets a form see each key pressed inside it before the control with the focus does. The handler runs once
 // per key press, on its first delivery: not again while Qt passes an ignored key up to the parents. It
 // returns true to consume the key, so the control never gets it. Keys of a form inside the form (a module
-// window inside the main window) go to the inner form's preview only.
+// window inside the main window) go to the inner form's preview only. Escape on an open list (a combo box's
+// list, a menu) is the list's: it closes the list, never the form.
 class KeyPreview : public QObject
 {
 public:

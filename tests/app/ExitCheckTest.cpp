@@ -18,7 +18,7 @@
 #include "ui/DataGrid.h"
 #include "ui/FormBase.h"
 
-#include "support/DataFiles.h"
+#include "EveryFileParish.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 
@@ -40,30 +40,7 @@ using test::Type;
 
 namespace {
 
-// A parish with every data file, the program's main window and every window that can hold an edit.
-class ExitCheckTest : public ::testing::Test
-{
-protected:
-    ExitCheckTest()
-    {
-        test::CreateSystemFile(folders.ProgramDir(), QStringLiteral("Fr. Kell"), QString());
-        test::CreateParishFile(folders.DataDir());
-        test::CreateSacramentFile(folders.DataDir());
-        test::CreateApplicantFile(folders.DataDir());
-        test::CreateLookupFile(folders.DataDir());
-        test::CreateMinistryFile(folders.DataDir());
-        state.programDir = folders.ProgramDir();
-        state.gDataDir = folders.DataDir();
-        state.gChurchName = QStringLiteral("St. Anne");
-        state.gChurchCity = QStringLiteral("Kingston");
-        state.gChurchProv = QStringLiteral("ON");
-        state.gCurrentYear = QStringLiteral("2026");
-    }
-
-    test::TempFolders folders;
-    test::FakeServices services{folders};
-    startup::AppState state;
-};
+using ExitCheckTest = test::EveryFileParish;
 
 // How one window is opened with an edit pending, and how that edit is dropped again.
 struct WindowCase
