@@ -440,7 +440,7 @@ void MassForm::AcceptRecord()
         });
         save.Done();
     } catch (const db::EngineError &e) {
-        ShowAcceptError(e.Description());
+        ShowAcceptError(masses.SaveFailureText(e));
         return;
     }
     RestoreLookupSwitch();

@@ -218,6 +218,8 @@ void StipendForm::BuildBoxes()
         m_boxes[i] = box;
     }
     connect(m_data1, &ui::DataControl::Reposition, this, &StipendForm::ShowStipend);
+    // A stipend deleted elsewhere while it was changed is added anew from what was typed.
+    connect(m_data1, &ui::DataControl::RecordLost, this, [this] { m_mode = ui::AddMode; });
 
     static const char *const captions[] = {
         "   Records:", "   Total Stipends:", "   Total Masses:", "   Unscheduled Masses:"};

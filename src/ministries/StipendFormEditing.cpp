@@ -131,8 +131,10 @@ void StipendForm::AcceptStipend()
     const int masses = m_boxes[kMasses]->text().trimmed().toInt();
     const std::optional<int> editedId =
         adding ? std::nullopt : std::optional<int>(m_data1->Field(QStringLiteral("ID")).ToInt());
-    const QByteArray before = adding ? QByteArray() : m_data1->Recordset().Bookmark();
+    QByteArray before;
     try {
+        if (!adding)
+            before = m_data1->Recordset().Bookmark();
         StipendBook(m_db).AcceptStipend(editedId, masses, [&](const StipendBook::StipendRow &row) {
             db::Recordset &rows = m_data1->Recordset();
             if (row.adding)
@@ -143,8 +145,12 @@ void StipendForm::AcceptStipend()
     } catch (const db::EngineError &e) {
         // The book's rollback ended the change; it is begun again on what the boxes hold, so a corrected
         // Accept saves it.
-        m_data1->ResumeChange(adding ? db::EditMode::Add : db::EditMode::InProgress, before);
-        services().boxes.Error(e.Description());
+        try {
+            m_data1->ResumeChange(adding ? db::EditMode::Add : db::EditMode::InProgress, before);
+        } catch (const db::EngineError &) {
+            // the message below says what failed; Cancel still ends the change
+        }
+        services().boxes.Error(m_data1->SaveFailureText(e));
         return;
     }
     LeaveEditMode();

@@ -215,9 +215,11 @@ bool FamilyPledgesTab::AcceptPledge()
     // The store writes the row; the tab's pending change only held the boxes.
     const db::EditMode mode = m_pledges.EditMode();
     db::Recordset &rows = m_pledges.Recordset();
-    const QByteArray before = adding || !m_pledges.HasCurrent() ? QByteArray() : rows.Bookmark();
+    QByteArray before;
     QByteArray written;
     try {
+        if (!adding && m_pledges.HasCurrent())
+            before = rows.Bookmark();
         rows.CancelUpdate();
         written = adding ? donations::AddPledge(rows, pledge) : donations::ChangePledge(rows, pledge);
     } catch (const db::EngineError &error) {
@@ -226,7 +228,7 @@ bool FamilyPledgesTab::AcceptPledge()
         } catch (const db::EngineError &) {
             // the message below says what failed; Cancel still ends the change
         }
-        m_services.boxes.Error(error.Description());
+        m_services.boxes.Error(m_pledges.SaveFailureText(error));
         return false;
     }
     try {

@@ -171,6 +171,7 @@ private:
 
     // Add, edit, accept, cancel, delete (ParFormEditing.cpp).
     void AddFamily();
+    void AddLostFamily();
     bool AcceptFamily();
     void WriteSpouse(int familyId);
     void AcceptChild();

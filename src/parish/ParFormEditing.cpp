@@ -115,6 +115,20 @@ void ParForm::AddFamily()
     m_text[kLastName]->setFocus();
 }
 
+// The family being changed was deleted elsewhere: what the boxes show is added as a new family, under the
+// ID a new family takes (the deleted family's, free now, when none can be read).
+void ParForm::AddLostFamily()
+{
+    m_recordMode = AddMode;
+    Data(1).SetCaption(QStringLiteral("Adding New Record"));
+    try {
+        if (const std::optional<int> id = NewFamilyId(m_familyDb))
+            m_lblId->setText(QString::number(*id));
+    } catch (const db::EngineError &) {
+        // the save's own message says what failed
+    }
+}
+
 void ParForm::EditRecord()
 {
     HideTip(true);
@@ -257,7 +271,6 @@ bool ParForm::AcceptFamily()
     m_tSex->setText(m_optionMale->isChecked()     ? QStringLiteral("M")
                     : m_optionFemale->isChecked() ? QStringLiteral("F")
                                                   : QStringLiteral(" "));
-    const bool adding = data1.EditMode() == db::EditMode::Add;
     try {
         // The family and its spouse are saved together or not at all.
         ui::ChangeSave save(data1);
@@ -270,13 +283,15 @@ bool ParForm::AcceptFamily()
         save.Done();
     } catch (const db::EngineError &error) {
         try {
-            data1.SetCaption(adding ? QStringLiteral("Adding New Record") : QStringLiteral("Editing Record"));
+            // A change whose family was deleted meanwhile goes on as an add.
+            data1.SetCaption(data1.EditMode() == db::EditMode::Add ? QStringLiteral("Adding New Record")
+                                                                   : QStringLiteral("Editing Record"));
             m_totalRecords->setText(ui::FormatCount(data1.RecordCount() - 1));
         } catch (const db::EngineError &) {
             // the message below says what failed; Cancel still ends the change
         }
         m_lblChanged->setText(lastUpdate);
-        services().boxes.Error(error.Description());
+        services().boxes.Error(data1.SaveFailureText(error));
         return false;
     }
     m_lblSpLName->setText(m_text[kSpouseLastName]->text());

@@ -293,6 +293,7 @@ void ParForm::BuildDataControls()
     data1.show();
     m_tips->WatchHider(&data1);
     connect(&data1, &ui::DataControl::Reposition, this, &ParForm::ShowFamily);
+    connect(&data1, &ui::DataControl::RecordLost, this, &ParForm::AddLostFamily);
     connect(&data1, &ui::DataControl::BarPressed, this, [this] {
         if (Data(1).RecordCount() == 0)
             services().boxes.Show(QStringLiteral("No current record."), QStringLiteral("Data error"),

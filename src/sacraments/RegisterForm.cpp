@@ -230,6 +230,17 @@ void RegisterForm::AddStarted()
         ClearApplicantFields();
 }
 
+// The deleted record's family is not taken for the record added in its place: it is added without one, its
+// boxes as typed.
+void RegisterForm::LostRecordAdded()
+{
+    m_newChild = false;
+    m_childNo = 0;
+    m_parentNo = -1;
+    m_lookupPending = false;
+    m_pendingPersons.clear();
+}
+
 bool RegisterForm::RunLookup(const QString &lastName)
 {
     if (!m_lookupPending)

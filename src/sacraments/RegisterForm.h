@@ -97,6 +97,7 @@ protected:
     void ShowUnboundFields(bool placeholder) override;
     int NextId() override;
     void AddStarted() override;
+    void LostRecordAdded() override;
     bool RunLookup(const QString &lastName) override;
     QString LastNameTaken(QWidget *field, const QString &lastName) override;
     void EntryEntered(QWidget *control) override;

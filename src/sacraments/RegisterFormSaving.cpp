@@ -106,7 +106,7 @@ void RegisterForm::AcceptRecord()
         transaction.Commit();
         save.Done();
     } catch (const db::EngineError &e) {
-        ShowAcceptError(e.Description());
+        ShowAcceptError(Data1().SaveFailureText(e));
         return;
     }
     RestoreLookupSwitch();

@@ -58,6 +58,9 @@ public:
     virtual int NextId() = 0;
     // Run as a new record is readied, before the edit bar shows: what the window keeps per added record.
     virtual void AddStarted() {}
+    // The record being changed was deleted elsewhere and what the boxes show is now added as a new record:
+    // the window lets go of what tied it to the deleted one, keeping what was typed.
+    virtual void LostRecordAdded() {}
     // What the shown row puts in the window's unbound controls (the placeholder row empties them).
     virtual void ShowUnboundFields(bool placeholder) { (void)placeholder; }
     // Run once either toolbar state is shown, and each time Data1 shows a row (or re-reads its rows) after
@@ -265,6 +268,8 @@ protected:
     QPushButton &ApplicantButton() const { return *m_applicantButton; }
     // The ID Add gave the record being added.
     int NewId() const { return m_newId; }
+    // A change whose record was deleted elsewhere goes on as an add of what the boxes show.
+    void AddLostRecord();
 
     // The frame's own answers: the names of the current row, the last-name box, the name order's caption, and
     // no title or view switch.

@@ -63,6 +63,26 @@ void RecordFrame::AddRecord()
         first->setFocus();
 }
 
+void RecordFrame::AddLostRecord()
+{
+    int id = kHighestRecordId + 1;
+    try {
+        id = NextId();
+    } catch (const db::EngineError &) {
+        // no ID to add it under: the change ends below
+    }
+    if (id > kHighestRecordId) {
+        m_data1->CancelUpdate();
+        RestoreLookupSwitch();
+        ShowViewMode();
+        return;
+    }
+    m_recordMode = AddMode;
+    m_newId = id;
+    m_data1->SetCaption(QStringLiteral("Adding New Record"));
+    LostRecordAdded();
+}
+
 QWidget *RecordFrame::AddFocus() const
 {
     return ArrayBox(m_traits.lastNameIndex);

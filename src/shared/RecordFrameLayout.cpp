@@ -241,6 +241,7 @@ void RecordFrame::BuildTitleAndData()
     m_data1 = new ui::DataControl(services().boxes, QStringLiteral("Data1"), this);
     m_data1->SetEndRule(ui::EndRule::Stay);
     connect(m_data1, &ui::DataControl::Reposition, this, &RecordFrame::Reposition);
+    connect(m_data1, &ui::DataControl::RecordLost, this, &RecordFrame::AddLostRecord);
     // The find list's source is never seen; the find list shows its rows.
     m_data2 = new ui::DataControl(services().boxes, QStringLiteral("Data2"), m_title);
     m_data2->hide();

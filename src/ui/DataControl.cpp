@@ -300,6 +300,7 @@ void DataControl::FillBox(Binding &binding, bool current)
 
 void DataControl::AddNew()
 {
+    m_recordLost = false;
     m_recordset.AddNew();
     for (Binding &binding : m_bindings) {
         if (binding.box)
@@ -310,6 +311,7 @@ void DataControl::AddNew()
 
 void DataControl::Edit()
 {
+    m_recordLost = false;
     m_recordset.Edit();
 }
 
@@ -407,6 +409,7 @@ void DataControl::UpdateRecord()
 
 void DataControl::CancelUpdate()
 {
+    m_recordLost = false;
     if (IsOpen())
         m_recordset.CancelUpdate();
     UpdateControls();
@@ -414,19 +417,24 @@ void DataControl::CancelUpdate()
 
 void DataControl::ResumeChange(db::EditMode mode, const QByteArray &bookmark)
 {
+    m_recordLost = false;
     m_recordset.Requery();
+    bool found = false;
     if (!bookmark.isEmpty()) {
         try {
             m_recordset.SetBookmark(bookmark);
+            found = HasCurrent();
         } catch (const db::EngineError &) {
-            // the record is gone: the first one stands in
+            // the record is gone
         }
     }
-    const bool adding = mode == db::EditMode::Add;
-    const bool current = HasCurrent();
+    // A change whose record is gone is never begun on whatever record now stands first: what the boxes show
+    // is added as a new record instead.
+    m_recordLost = mode == db::EditMode::InProgress && !found;
+    const bool adding = mode == db::EditMode::Add || m_recordLost;
     // What is stored again, not what the boxes show, is what the next write compares with.
     for (Binding &binding : m_bindings) {
-        if (adding || !current) {
+        if (adding || !found) {
             binding.shown.clear();
         } else {
             const db::FieldValue field = m_recordset.Field(binding.field);
@@ -436,8 +444,15 @@ void DataControl::ResumeChange(db::EditMode mode, const QByteArray &bookmark)
     emit RowsChanged();
     if (adding)
         m_recordset.AddNew();
-    else if (current)
+    else if (found)
         m_recordset.Edit();
+    if (m_recordLost)
+        emit RecordLost();
+}
+
+QString DataControl::SaveFailureText(const db::EngineError &error) const
+{
+    return m_recordLost ? QString::fromLatin1(kRecordLostText) : error.Description();
 }
 
 void DataControl::DeleteRecord()
@@ -504,8 +519,14 @@ void DataControl::LayOutBar()
 
 ChangeSave::ChangeSave(DataControl &data) : m_data(data), m_mode(data.EditMode())
 {
-    if (m_mode != db::EditMode::Add && data.HasCurrent())
-        m_bookmark = data.Recordset().Bookmark();
+    if (m_mode == db::EditMode::Add)
+        return;
+    try {
+        if (data.HasCurrent())
+            m_bookmark = data.Recordset().Bookmark();
+    } catch (const db::EngineError &) {
+        // the record is gone already: no bookmark, so a failed save adds what the boxes show
+    }
 }
 
 ChangeSave::~ChangeSave()

@@ -118,8 +118,13 @@ public:
     // Drops the pending change and fills the bound boxes from the current record again.
     void CancelUpdate();
     // Begins the same kind of change again after a write that was rolled back, keeping what the boxes
-    // show; the record that was current (its bookmark, when there was one) is current again.
+    // show; the record that was current (its bookmark, when there was one) is current again. A change of a
+    // record that is gone meanwhile (deleted elsewhere) never goes on as a change of another one: it becomes
+    // the adding of what the boxes show, and RecordLost is raised so the form takes it as a record it adds.
     void ResumeChange(db::EditMode mode, const QByteArray &bookmark);
+    // What a form says when a save failed: the words for a change whose record was deleted meanwhile when
+    // the last ResumeChange found it gone, else the engine's own message.
+    QString SaveFailureText(const db::EngineError &error) const;
     // Deletes the current record and shows the next one, or the previous one after the last.
     void DeleteRecord();
     // The rows changed other than through UpdateRecord or DeleteRecord (a grid re-reads them).
@@ -133,6 +138,8 @@ signals:
     void Reposition();
     // Rows were added, changed, deleted or read again.
     void RowsChanged();
+    // The record being changed was deleted elsewhere: the change is now an add of what the boxes show.
+    void RecordLost();
     // An error of the bar's work; a handler may set the response to Continue to show nothing.
     void Error(int number, const QString &description, vestrel::ui::DataControl::ErrorResponse *response);
     // The mouse was pressed on the bar.
@@ -170,6 +177,7 @@ private:
     EndRule m_endRule = EndRule::Wrap;
     db::Recordset m_recordset;
     std::vector<Binding> m_bindings;
+    bool m_recordLost = false; // the last ResumeChange turned a change of a deleted record into an add
 
     QToolButton *m_first = nullptr;
     QToolButton *m_previous = nullptr;
@@ -200,6 +208,9 @@ private:
     QByteArray m_bookmark;
     bool m_done = false;
 };
+
+// What a form says when the record being changed was deleted elsewhere before its save.
+inline constexpr const char *kRecordLostText = "This record was deleted while you were editing it.";
 
 // How a bound box shows a field unless it is given a formatter: dates as dd/MM/yyyy, money with two decimals,
 // Yes/No as "1" or "" (a check box checked or not), Null as "", everything else as text.

@@ -481,5 +481,115 @@ std::string FormName(const ::testing::TestParamInfo<FormCase> &form)
 
 INSTANTIATE_TEST_SUITE_P(RecordForms, RecordFormsTest, ::testing::ValuesIn(kForms), FormName);
 
+// The windows whose save begins a change again after a failure, the family's pledges among them.
+std::vector<FormCase> SavingAgainForms()
+{
+    std::vector<FormCase> forms;
+    for (const FormCase &form : kForms)
+        if (QLatin1String(form.name) != QLatin1String("Members"))
+            forms.push_back(form);
+    forms.push_back({"Pledge",
+                     [](startup::AppState &state, FakeServices &services, const QString &dir) {
+                         CreateParishFile(dir);
+                         CreateMinistryFile(dir);
+                         const QString parish = dir + QStringLiteral("/Parishio.mdb");
+                         Row family = Named("Brown", "Peter");
+                         family.push_back({QStringLiteral("ID"), 1});
+                         InsertRow(parish, QStringLiteral("Parishioners"), family);
+                         for (const char *fund : {"A", "B"})
+                             InsertRow(parish, QStringLiteral("Pledges"),
+                                       {{QStringLiteral("Parishioner ID"), 1},
+                                        {QStringLiteral("Fund"), QString::fromLatin1(fund)},
+                                        {QStringLiteral("Amount"), 500.0},
+                                        {QStringLiteral("Paid"), 150.0}});
+                         auto *form = new parish::ParForm(state, services.Get());
+                         OpenForm open{std::unique_ptr<QWidget>(form), nullptr,
+                                       [form] { return form->RecordMode() != parish::ParForm::ViewMode; },
+                                       [form] {
+                                           form->Data(1).FindFirst(QStringLiteral("ID = 1"));
+                                           form->ShowPledgesTab();
+                                           form->Data(4).FindFirst(QStringLiteral("Fund = 'A'"));
+                                           form->EditRecord();
+                                       }};
+                         Show(form);
+                         return open;
+                     },
+                     {QStringLiteral("Parishio.mdb"),
+                      QStringLiteral("Pledges"),
+                      QStringLiteral("txPledge"),
+                      QStringLiteral("Pledge"),
+                      QStringLiteral("Mary O'Neil's gift"),
+                      {},
+                      QStringLiteral("Fund = 'A'")}});
+    return forms;
+}
+
+class LostRecordTest : public RecordFormsTest
+{
+};
+
+// A record deleted elsewhere while it is changed is never saved onto another row: Accept says so and keeps
+// what was typed, and the next Accept adds it as a new record, every other row of the table left as it was.
+TEST_P(LostRecordTest, ARecordDeletedWhileChangedIsAddedAgainAndNoOtherRowChanges)
+{
+    const Writes &w = GetParam().writes;
+    const QString file = File(w.file);
+    OpenForm open = Open();
+    QWidget *form = open.window.get();
+    const QString table = QLatin1Char('"') + w.table + QLatin1Char('"');
+    const auto rowid = QueryRows(file, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(table, w.row));
+    ASSERT_EQ(rowid.size(), 1u);
+    // A real record beside the placeholder: a copy of the one changed, under the next ID (and no envelope,
+    // which only one family may hold).
+    QStringList columns;
+    QStringList copied;
+    for (const QVariantList &column :
+         QueryRows(file, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {w.table})) {
+        const QString field = column.front().toString();
+        columns << QLatin1Char('"') + field + QLatin1Char('"');
+        copied << (field == QLatin1String("ID") ? QStringLiteral("(SELECT Max(ID) + 1 FROM %1)").arg(table)
+                   : field == QLatin1String("Envelope") ? QStringLiteral("NULL")
+                                                        : columns.last());
+    }
+    QueryRows(file,
+              QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE rowid = ?1")
+                  .arg(table, columns.join(QLatin1Char(',')), copied.join(QLatin1Char(','))),
+              {rowid.front().front()});
+    const auto rows = [&] {
+        return QueryRows(file, QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(table));
+    };
+    std::vector<QVariantList> others = rows();
+    std::erase_if(others, [&](const QVariantList &row) { return row.front() == rowid.front().front(); });
+    ASSERT_GE(others.size(), 1u);
+
+    open.edit();
+    ASSERT_TRUE(open.editing());
+    auto *box = form->findChild<QLineEdit *>(w.box);
+    ASSERT_NE(box, nullptr);
+    box->setText(w.typed);
+    QueryRows(file, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table), {rowid.front().front()});
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(form, QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kRecordLostText));
+    EXPECT_TRUE(open.editing());
+    EXPECT_EQ(box->text(), w.typed);
+    EXPECT_EQ(rows().size(), others.size());
+
+    Click(form, QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Pending(), 0u);
+    EXPECT_FALSE(open.editing());
+    const std::vector<QVariantList> after = rows();
+    ASSERT_EQ(after.size(), others.size() + 1);
+    for (size_t i = 0; i < others.size(); ++i)
+        EXPECT_EQ(after[i], others[i]) << "row " << i;
+    const auto added =
+        QueryRows(file, QStringLiteral("SELECT \"%1\" FROM %2 WHERE rowid = ?1").arg(w.field, table),
+                  {after.back().front()});
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added.front().front().toString(), w.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordForms, LostRecordTest, ::testing::ValuesIn(SavingAgainForms()), FormName);
+
 } // namespace
 } // namespace vestrel::test

@@ -256,6 +256,46 @@ TEST_F(DataControlTest, AChangeRolledBackWithItsTransactionCanBeWrittenAgain)
     }
 }
 
+// A change whose record was deleted elsewhere never resumes on the record that now stands first: it becomes
+// an add of what the boxes show (every filled box written), and the failure is said in plain words.
+TEST_F(DataControlTest, AChangeWhoseRecordIsDeletedElsewhereResumesAsAnAdd)
+{
+    QSignalSpy lost(data, &ui::DataControl::RecordLost);
+    data->MoveNext(); // Brown
+    data->Edit();
+    try {
+        ui::ChangeSave save(*data);
+        last->setText(QStringLiteral("Zed"));
+        test::QueryRows(path, QStringLiteral("DELETE FROM Parishioners WHERE ID = 2"));
+        data->UpdateRecord();
+        ADD_FAILURE() << "a deleted record was written";
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(data->SaveFailureText(error), QString::fromLatin1(ui::kRecordLostText));
+    }
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(data->EditMode(), db::EditMode::Add);
+    EXPECT_EQ(last->text(), QStringLiteral("Zed"));
+    id->setText(QStringLiteral("9"));
+    data->UpdateRecord();
+    EXPECT_EQ(Row(1)[0].toString(), QStringLiteral("Adams"));
+    EXPECT_EQ(Row(3)[0].toString(), QStringLiteral("Clark"));
+    const QVariantList added = Row(9);
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(added[0].toString(), QStringLiteral("Zed"));
+    EXPECT_EQ(added[5], QVariant()); // no box shows the first name
+
+    // A save that fails for another reason says so, and a later failure of the add is said as it is.
+    data->Edit();
+    try {
+        ui::ChangeSave save(*data);
+        throw db::EngineError(db::ErrorNumber::ItemNotFound);
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(data->SaveFailureText(error), error.Description());
+    }
+    EXPECT_EQ(data->EditMode(), db::EditMode::InProgress);
+    EXPECT_EQ(lost.count(), 1);
+}
+
 TEST_F(DataControlTest, ErrorsOfTheBarRaiseTheErrorEventAndShowTheEnginesMessage)
 {
     QSignalSpy errors(data, &ui::DataControl::Error);
