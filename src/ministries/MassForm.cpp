@@ -289,6 +289,7 @@ QString MassForm::FindListCaption() const
 void MassForm::ShowFirstPage()
 {
     // A new mass fulfils no stipend until an intention is chosen.
+    m_chosenStipend.reset();
     ShowStipend(std::nullopt);
     HideSched();
     m_tabs->setCurrentIndex(0);
@@ -309,6 +310,7 @@ void MassForm::RecordShown()
 {
     if (Editing())
         return;
+    m_chosenStipend.reset();
     HideSched();
     ui::DataControl &masses = Data1();
     if (masses.RecordCount() <= 1 || !masses.HasCurrent()) {
@@ -388,6 +390,7 @@ void MassForm::ListValueTaken(QWidget *field, const db::Recordset *chosen)
         return;
     if (!chosen) {
         // A text that names no stipend links none: the mass keeps the stipend it has.
+        m_chosenStipend.reset();
         std::optional<int> own;
         if (RecordMode() == EditMode && Data1().HasCurrent()) {
             const db::FieldValue link = Data1().Field(QStringLiteral("Stipend ID"));
@@ -400,6 +403,7 @@ void MassForm::ListValueTaken(QWidget *field, const db::Recordset *chosen)
     // The stipend as it is stored now: the stipend window may have changed it.
     const int id = chosen->Field(QStringLiteral("ID")).ToInt();
     ShowStipend(id);
+    m_chosenStipend = m_shownStipend;
     QString requestedBy;
     if (m_shownStipend) {
         const db::Recordset stored = ShownDb().OpenRecordset(
@@ -420,9 +424,12 @@ void MassForm::AcceptRecord()
         time->setText(db::FormatMediumTime(time->text()));
     if (!DatesValid())
         return;
-    // A stipend deleted in the stipend window since it was shown counts as none: the mass saves without it.
-    if (m_shownStipend && !ShowStipend(m_shownStipend))
-        return;
+    // A stipend chosen and deleted in the stipend window since counts as none: the mass saves without it.
+    if (m_chosenStipend) {
+        if (!ShowStipend(m_chosenStipend))
+            return;
+        m_chosenStipend = m_shownStipend;
+    }
     const bool adding = RecordMode() == AddMode;
     ui::DataControl &masses = Data1();
     const std::optional<int> massId =
@@ -430,12 +437,13 @@ void MassForm::AcceptRecord()
     try {
         // The mass and its stipends' counts are written together or not at all.
         ui::ChangeSave save(masses);
-        StipendBook(ShownDb()).AcceptMass(massId, m_shownStipend, [&](const StipendBook::MassRow &row) {
+        StipendBook(ShownDb()).AcceptMass(massId, m_chosenStipend, [&](const StipendBook::MassRow &row) {
             db::Recordset &record = masses.Recordset();
             if (row.adding)
                 record.Field(QStringLiteral("ID")) = row.id;
-            if (row.stipendId)
-                record.Field(QStringLiteral("Stipend ID")) = *row.stipendId;
+            if (row.relink)
+                record.Field(QStringLiteral("Stipend ID")) =
+                    row.stipendId ? QVariant(*row.stipendId) : QVariant();
             masses.UpdateRecord();
         });
         save.Done();

@@ -39,8 +39,11 @@ public:
 
     // "Schedule" in date order, else the field the masses are ordered by.
     const QString &OrderField() const { return m_orderField; }
-    // The stipend the frame "Stipend" shows and Accept links; nothing when it shows none.
+    // The stipend the frame "Stipend" shows; nothing when it shows none.
     std::optional<int> ShownStipend() const { return m_shownStipend; }
+    // The stipend chosen from the intentions while the mass is added or changed, the only one Accept links:
+    // the number of the stipend a mass showed may since name another stipend.
+    std::optional<int> ChosenStipend() const { return m_chosenStipend; }
 
     void AcceptRecord() override;
     void CancelRecord() override;
@@ -71,6 +74,7 @@ private:
 
     QString m_orderField = QStringLiteral("Schedule");
     std::optional<int> m_shownStipend;
+    std::optional<int> m_chosenStipend;
     QTabWidget *m_tabs = nullptr;
     QWidget *m_pnlIntention = nullptr;
     QLabel *m_intentionCaption = nullptr;

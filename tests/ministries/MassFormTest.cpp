@@ -2,6 +2,8 @@
 
 #include "ministries/StipendForm.h"
 
+#include "admin/rules/BrowseRules.h"
+#include "admin/rules/Companions.h"
 #include "db/DBEngine.h"
 #include "db/Formats.h"
 #include "ministries/rules/StipendBook.h"
@@ -383,6 +385,68 @@ TEST_F(MassFormTest, StipendDeletedDuringTheEditCountsAsNone)
     EXPECT_EQ(Links(), QStringLiteral("1:-"));
     EXPECT_EQ(Text(QStringLiteral("Text(30)")), QString());
 }
+
+// Who deletes a stipend: the stipend window (through its book) or the table browser.
+struct StipendDeleter
+{
+    const char *name;
+    std::function<void(const QString &dataDir, int stipendId)> remove;
+};
+
+class StipendNumberGivenAgainTest : public MassFormTest, public ::testing::WithParamInterface<StipendDeleter>
+{
+};
+
+// A stipend deleted and its number given to a new stipend: the mass that showed the old stipend is saved
+// without any, and the new stipend's counts stay as they were.
+TEST_P(StipendNumberGivenAgainTest, NeverLinksTheMassThatShowedTheOldStipend)
+{
+    MakeFiles();
+    Stipend(1, "For the O'Brien family", 3, 2);
+    Stipend(2, "Anna Kowalski", 1, 0);
+    Mass(1, QDate(2026, 12, 13), "09:30 AM", {{QStringLiteral("Stipend ID"), 2}});
+    Open();
+    form->Data1().MoveLast();
+    ASSERT_EQ(form->ShownStipend(), 2);
+
+    GetParam().remove(folders.DataDir(), 2);
+    EXPECT_EQ(Links(), QStringLiteral("1:-"));
+    Stipend(2, "For the Nguyen family", 2, 2);
+
+    Click("EditButton");
+    ui::SetBoxText(Control(QStringLiteral("Text(2)")), QStringLiteral("Fr. Seán O'Rourke"));
+    Click("AcceptButton");
+    EXPECT_EQ(form->RecordMode(), MassForm::ViewMode);
+    EXPECT_EQ(Links(), QStringLiteral("1:-"));
+    EXPECT_EQ(Counts(), QStringLiteral("1:2 2:2"));
+}
+
+db::Database ApplicantFile(const QString &dataDir)
+{
+    return db::DBEngine::Workspaces(0).OpenDatabase(dataDir + QStringLiteral("/Applican.mdb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MassForm, StipendNumberGivenAgainTest,
+    ::testing::Values(StipendDeleter{"StipendWindow",
+                                     [](const QString &dataDir, int id) {
+                                         ministries::StipendBook(ApplicantFile(dataDir)).DeleteStipend(id);
+                                     }},
+                      StipendDeleter{"TableBrowser",
+                                     [](const QString &dataDir, int id) {
+                                         const admin::CompanionFiles files =
+                                             admin::OpenCompanionFiles(dataDir);
+                                         const db::Database applicant = ApplicantFile(dataDir);
+                                         db::Recordset rows = applicant.OpenRecordset(
+                                             QStringLiteral("Select * From Stipend Where ID = %1").arg(id),
+                                             db::RecordsetType::Dynaset);
+                                         const admin::BrowsedDeletion plan = admin::PlanBrowsedDelete(
+                                             files, applicant, QStringLiteral("Stipend"), rows);
+                                         ASSERT_TRUE(plan.refusal.isEmpty());
+                                         admin::DeleteBrowsedRow(files, applicant, QStringLiteral("Stipend"),
+                                                                 plan, [&rows] { rows.Delete(); });
+                                     }}),
+    [](const ::testing::TestParamInfo<StipendDeleter> &deleter) { return std::string(deleter.param.name); });
 
 // Every button of the toolbar and the edit bar, clicked where it shows, does what its key does; the buttons
 // without a key do their own command.

@@ -102,8 +102,8 @@ public:
             } else {
                 mass.Edit();
             }
-            if (row.stipendId)
-                mass[QStringLiteral("Stipend ID")] = *row.stipendId;
+            if (row.relink)
+                mass[QStringLiteral("Stipend ID")] = row.stipendId ? QVariant(*row.stipendId) : QVariant();
             mass[QStringLiteral("Feastday")] = feastday;
             mass.Update();
         };
@@ -167,7 +167,7 @@ TEST(StipendBook, CountsAndLinksStayInStep)
         {"an edit without a new intention keeps the link and the counts",
          [](BookFixture &t, StipendBook &book) {
              book.AcceptMass(2, std::nullopt, t.MassWriter());
-             EXPECT_FALSE(book.AcceptMass(3, 2, t.MassWriter()).stipendId);
+             EXPECT_FALSE(book.AcceptMass(3, 2, t.MassWriter()).relink);
          },
          "1:3/2 2:2/0", "1>1 2>2 3>2 4>-"},
         {"a new mass linked at Accept takes the next ID",
@@ -177,7 +177,7 @@ TEST(StipendBook, CountsAndLinksStayInStep)
              EXPECT_EQ(row.id, 5);
          },
          "1:3/1 2:2/0", "1>1 2>2 3>2 4>- 5>1"},
-        {"a mass whose stipend is gone keeps its link, or leaves it for a stipend chosen",
+        {"a link that names no stipend counts as none and goes, or gives way to a stipend chosen",
          [](BookFixture &t, StipendBook &book) {
              book.AcceptMass(4, 1, t.MassWriter());
              test::QueryRows(t.Path(),
@@ -185,7 +185,7 @@ TEST(StipendBook, CountsAndLinksStayInStep)
              book.AcceptMass(1, std::nullopt, t.MassWriter());
              book.AcceptMass(4, 2, t.MassWriter());
          },
-         "1:3/1 2:2/-1", "1>9 2>2 3>2 4>2"},
+         "1:3/1 2:2/-1", "1>- 2>2 3>2 4>2"},
         {"unlinking gives the stipend its mass back",
          [](BookFixture &, StipendBook &book) {
              book.UnlinkMass(2);

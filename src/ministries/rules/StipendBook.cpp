@@ -89,27 +89,32 @@ bool StipendBook::MoveUnscheduled(int stipendId, int by) const
     return true;
 }
 
-StipendBook::MassRow StipendBook::AcceptMass(std::optional<int> massId, std::optional<int> shownStipend,
+StipendBook::MassRow StipendBook::AcceptMass(std::optional<int> massId, std::optional<int> chosenStipend,
                                              const std::function<void(const MassRow &)> &writeRow)
 {
-    if (shownStipend == 0)
-        shownStipend.reset();
+    if (chosenStipend == 0)
+        chosenStipend.reset();
     db::Transaction transaction;
     MassRow row;
     std::optional<int> linked;
     if (massId) {
         row.id = *massId;
         linked = StipendOfMass(*massId);
+        if (linked && StipendRecord(m_db, *linked).Eof()) {
+            linked.reset();
+            row.relink = true;
+        }
     } else {
         row.id = TakeNextId(m_db, kMass);
         row.adding = true;
     }
-    if (shownStipend && shownStipend != linked) {
-        if (!MoveUnscheduled(*shownStipend, -1))
+    if (chosenStipend && chosenStipend != linked) {
+        if (!MoveUnscheduled(*chosenStipend, -1))
             NoRecord(QStringLiteral("The stipend chosen for this mass has been deleted."));
         if (linked)
             MoveUnscheduled(*linked, +1);
-        row.stipendId = shownStipend;
+        row.relink = true;
+        row.stipendId = chosenStipend;
     }
     writeRow(row);
     transaction.Commit();
@@ -119,9 +124,9 @@ StipendBook::MassRow StipendBook::AcceptMass(std::optional<int> massId, std::opt
 void StipendBook::LinkMass(int massId, int stipendId)
 {
     AcceptMass(massId, stipendId, [this](const MassRow &row) {
-        if (row.stipendId)
+        if (row.relink)
             m_db.Execute(QStringLiteral("Update Mass Set [Stipend ID] = %1 Where ID = %2")
-                             .arg(*row.stipendId)
+                             .arg(row.stipendId ? QString::number(*row.stipendId) : QStringLiteral("Null"))
                              .arg(row.id),
                          db::FailOnError);
     });

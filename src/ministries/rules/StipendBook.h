@@ -33,18 +33,19 @@ public:
     {
         int id = 0;          // the new mass's ID when adding; the edited mass's otherwise
         bool adding = false; // write `ID`
-        // The `Stipend ID` to write when the link changes; nothing when the row keeps its own.
+        bool relink = false; // write `Stipend ID` (stipendId, Null for nothing); else the row keeps its own
         std::optional<int> stipendId;
     };
 
     // Accept of the mass form. massId is the mass being edited, nothing while one is added (it takes
-    // NextMassId, refused past 32767). shownStipend is the stipend the form shows for the mass (the one
-    // chosen from the intentions, or the mass's own), nothing when it shows none: the mass then keeps its
-    // `Stipend ID`, also one whose stipend is gone. When the shown stipend is not the one the mass is linked
-    // to, the shown one (which must exist) has one unscheduled mass less and the old one, when it still
-    // exists, one more. Then writeRow writes the mass row with what MassRow says (the form's data control:
-    // assign, then update); a failure there undoes the counts as well. Returns what was written.
-    MassRow AcceptMass(std::optional<int> massId, std::optional<int> shownStipend,
+    // NextMassId, refused past 32767). chosenStipend is the stipend chosen for the mass while it was edited,
+    // nothing when none was: only a chosen stipend links, so a number a mass once showed never links it to
+    // the stipend that took that number since. A link of the mass that names no stipend any more counts as
+    // none and is cleared. When the chosen stipend is not the one the mass is linked to, the chosen one
+    // (which must exist) has one unscheduled mass less and the old one one more. Then writeRow writes the
+    // mass row with what MassRow says (the form's data control: assign, then update); a failure there undoes
+    // the counts as well. Returns what was written.
+    MassRow AcceptMass(std::optional<int> massId, std::optional<int> chosenStipend,
                        const std::function<void(const MassRow &)> &writeRow);
 
     // Links a mass to a stipend, or moves it from the stipend it had (as AcceptMass does), writing the
