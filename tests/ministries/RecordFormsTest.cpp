@@ -40,7 +40,7 @@ struct OpenForm
     const shared::FieldEntryTables *tables = nullptr;
     std::function<bool()> editing;
     std::function<void()> edit;
-    std::function<void()> add;
+    std::function<void()> add{};
     // The other file the form shows (the applicants); empty where it has one.
     std::function<void()> otherView{};
 };
