@@ -21,6 +21,9 @@ namespace vestrel::report {
 // such a text is not drawn.
 inline constexpr char16_t kPendingText = u'\x1';
 
+// No text prints smaller than this, in points: below it a name or an amount is hard to read.
+inline constexpr qreal kSmallestTextSize = 6;
+
 // What a text tells its reader where a cut would lose the fact itself: a date, a person's name, an amount.
 enum class TextKind : unsigned char { Plain, Date, Name, Amount };
 

@@ -43,7 +43,7 @@ QString OneLine(const QString &text, const PointMetrics &metrics, qreal width)
 // The smallest size a text takes to stay whole in its box, for a role of a size.
 qreal FloorSize(qreal full)
 {
-    return std::max<qreal>(5, full * 0.6);
+    return std::max<qreal>(kSmallestTextSize, full * 0.6);
 }
 
 // A band laid out on its own: elements from its top-left corner and the height it takes.

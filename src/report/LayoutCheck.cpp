@@ -40,6 +40,9 @@ public:
         return QRectF(left, t.rect.top() + height * 0.15, width, height * 0.7);
     }
 
+    // The size the text prints at, in points.
+    qreal Size(const TextElement &t) const { return t.size > 0 ? t.size : m_fonts.Face(t.font).size; }
+
 private:
     const PointMetrics &Metrics(const TextElement &t)
     {
@@ -95,6 +98,8 @@ QString LayoutFault::Describe() const
         return where + QStringLiteral("\"%1\" leaves the page").arg(text);
     case LayoutFaultKind::KeyCut:
         return where + QStringLiteral("key column cut: \"%1\"").arg(text);
+    case LayoutFaultKind::TooSmall:
+        return where + QStringLiteral("\"%1\" is printed below 6 points").arg(text);
     case LayoutFaultKind::FactCut: {
         const char *fact = what == TextKind::Date ? "date" : what == TextKind::Name ? "name" : "amount";
         return where + QStringLiteral("%1 cut: \"%2\"").arg(QLatin1String(fact), text);
@@ -120,6 +125,8 @@ std::vector<LayoutFault> CheckLayout(const Document &doc)
                     faults.push_back({LayoutFaultKind::KeyCut, p, t->text, {}, texts.back().box});
                 else if (t->cut && t->kind != TextKind::Plain)
                     faults.push_back({LayoutFaultKind::FactCut, p, t->text, {}, texts.back().box, t->kind});
+                if (inker.Size(*t) < kSmallestTextSize - 0.01)
+                    faults.push_back({LayoutFaultKind::TooSmall, p, t->text, {}, texts.back().box});
             } else if (const auto *l = std::get_if<LineElement>(&e)) {
                 rules.push_back(l->line);
             }

@@ -802,25 +802,29 @@ TEST_F(ReportLayoutTest, SideBySideWrapsPushTheNextLineByTheTaller)
 TEST(LayoutCheckTest, FindsOverprintsRulesOffPageAndCutKeys)
 {
     const auto text = [](qreal x, qreal y, const QString &s, bool key = false, bool cut = false,
-                         TextKind kind = TextKind::Plain) {
+                         TextKind kind = TextKind::Plain, qreal size = 0) {
         TextElement t{QRectF(x, y, 200, 12), s, QStringLiteral("body"), Qt::AlignLeft};
         t.key = key;
         t.cut = cut;
         t.kind = kind;
+        t.size = size;
         return t;
     };
     Document doc;
     doc.pages.resize(2);
-    doc.pages[0].elements = {text(36, 36, QStringLiteral("Total")),
-                             text(36, 60, QStringLiteral("Smith")),
-                             LineElement{QLineF(36, 53, 576, 53), 0.5},
-                             text(36, 80, QStringLiteral("Brown")),
-                             text(300, 80, QStringLiteral("(613) 533-68\u2026"), true, true),
-                             text(36, 100, QStringLiteral("Cut remark\u2026"), false, true),
-                             text(36, 120, QStringLiteral("Wednesday, 30 Septem\u2026"), false, true, TextKind::Date),
-                             text(36, 140, QStringLiteral("Montgomery-Whitf\u2026"), false, true, TextKind::Name),
-                             text(36, 160, QStringLiteral("Montgomery-Whitfield"), false, false, TextKind::Name),
-                             text(36, 180, QStringLiteral("$99,99\u2026"), false, true, TextKind::Amount)};
+    doc.pages[0].elements = {
+        text(36, 36, QStringLiteral("Total")),
+        text(36, 60, QStringLiteral("Smith")),
+        LineElement{QLineF(36, 53, 576, 53), 0.5},
+        text(36, 80, QStringLiteral("Brown")),
+        text(300, 80, QStringLiteral("(613) 533-68\u2026"), true, true),
+        text(36, 100, QStringLiteral("Cut remark\u2026"), false, true),
+        text(36, 120, QStringLiteral("Wednesday, 30 Septem\u2026"), false, true, TextKind::Date),
+        text(36, 140, QStringLiteral("Montgomery-Whitf\u2026"), false, true, TextKind::Name),
+        text(36, 160, QStringLiteral("Montgomery-Whitfield"), false, false, TextKind::Name),
+        text(36, 180, QStringLiteral("$99,99\u2026"), false, true, TextKind::Amount),
+        text(36, 200, QStringLiteral("Fine print"), false, false, TextKind::Plain, 5.5),
+        text(36, 220, QStringLiteral("Six points"), false, false, TextKind::Plain, 6)};
     doc.pages[1].elements = {
         text(36, 36, QStringLiteral("$139,700.00")), text(70, 37, QStringLiteral("$112,250.00")),
         LineElement{QLineF(36, 42, 576, 42), 0.5}, text(580, 300, QStringLiteral("Wide total")),
@@ -832,11 +836,13 @@ TEST(LayoutCheckTest, FindsOverprintsRulesOffPageAndCutKeys)
         if (f.kind == LayoutFaultKind::FactCut)
             cutFacts << f.Describe().section(QStringLiteral(": "), 1);
     }
-    // Both totals cross the rule and each other; two texts leave the page; a plain remark may be cut.
+    // Both totals cross the rule and each other; two texts leave the page; a plain remark may be cut; a
+    // text below six points is too small to read.
     const std::vector<std::pair<LayoutFaultKind, int>> expected = {
-        {LayoutFaultKind::KeyCut, 0},     {LayoutFaultKind::FactCut, 0},    {LayoutFaultKind::FactCut, 0},
-        {LayoutFaultKind::FactCut, 0},    {LayoutFaultKind::AcrossRule, 1}, {LayoutFaultKind::Overlap, 1},
-        {LayoutFaultKind::AcrossRule, 1}, {LayoutFaultKind::OffPage, 1},    {LayoutFaultKind::OffPage, 1}};
+        {LayoutFaultKind::KeyCut, 0},  {LayoutFaultKind::FactCut, 0},    {LayoutFaultKind::FactCut, 0},
+        {LayoutFaultKind::FactCut, 0}, {LayoutFaultKind::TooSmall, 0},   {LayoutFaultKind::AcrossRule, 1},
+        {LayoutFaultKind::Overlap, 1}, {LayoutFaultKind::AcrossRule, 1}, {LayoutFaultKind::OffPage, 1},
+        {LayoutFaultKind::OffPage, 1}};
     EXPECT_EQ(found, expected);
     EXPECT_EQ(cutFacts, QStringList({QStringLiteral("date cut: \"Wednesday, 30 Septem\u2026\""),
                                      QStringLiteral("name cut: \"Montgomery-Whitf\u2026\""),
