@@ -236,7 +236,7 @@ private:
     void PlaceText(const TemplateItem &item, QRectF rect, const RowContext &ctx, BandShift &shift,
                    BandOutput &out) const
     {
-        TextKind kind = item.shows;
+        TextKind kind = KindOf(item);
         QString text = ItemText(item, ctx, kind);
         if (item.after)
             rect.moveLeft(TextEnd(out) + item.rect.left());
@@ -380,6 +380,25 @@ private:
         else if (kind == TextKind::Plain && value.Kind() == ValueKind::Currency)
             kind = TextKind::Amount;
         return FormatValue(value, item.format);
+    }
+
+    // What an item shows that a cut would lose: as the template says, or a person's name through the
+    // formulas this run was given (a dialog's spouse or salutation in a slot the template leaves empty).
+    // Asked for every item of every row, so looked up once an item.
+    TextKind KindOf(const TemplateItem &item) const
+    {
+        if (item.shows != TextKind::Plain || item.kind != ItemKind::Field)
+            return item.shows;
+        auto it = m_kinds.find(&item);
+        if (it == m_kinds.end()) {
+            const CompiledReport &compiled = *m_result.compiled;
+            const bool name = ShowsAName(item.text, [&compiled](const QString &formula) {
+                const Formula *f = compiled.FindFormula(formula);
+                return f ? f->Text() : QString();
+            });
+            it = m_kinds.emplace(&item, name ? TextKind::Name : TextKind::Plain).first;
+        }
+        return it->second;
     }
 
     // Whether an item shows the page count; asked for every item of every row, so looked up once an item.
@@ -823,6 +842,7 @@ private:
     mutable std::map<QString, ImageElement> m_pictures;
     mutable std::vector<Deferred> m_deferred;
     mutable std::unordered_map<const TemplateItem *, bool> m_countsPages;
+    mutable std::unordered_map<const TemplateItem *, TextKind> m_kinds;
     std::vector<std::pair<size_t, size_t>> m_pending; // where the texts waiting for the page count are, by page
     Document m_doc;
     qreal m_top = 0, m_left = 0, m_bottom = 0;

@@ -98,6 +98,17 @@ public:
         item.shrink = o.value(QLatin1String("shrink")).toBool(false);
         if (item.fit && (!item.wrap || item.rect.height() <= 0))
             Fail(where, QStringLiteral("\"fit\" needs \"wrap\" and a height"));
+        // What a field shows, where neither its format nor its fields tell (a pastor's name in a formula).
+        static const std::pair<const char *, TextKind> facts[] = {{"", TextKind::Plain},
+                                                                  {"name", TextKind::Name},
+                                                                  {"date", TextKind::Date},
+                                                                  {"amount", TextKind::Amount}};
+        const QString shows = Text(o, "shows", where);
+        const auto fact = std::find_if(std::begin(facts), std::end(facts),
+                                       [&shows](const auto &f) { return shows == QLatin1String(f.first); });
+        if (fact == std::end(facts))
+            Fail(where, QStringLiteral("unknown fact \"%1\" shown").arg(shows));
+        item.shows = fact->second;
         const QString align = Text(o, "align", where);
         if (align.isEmpty() || align == QLatin1String("left"))
             item.align = Qt::AlignLeft;
@@ -400,23 +411,32 @@ void CheckFontRoles(const Reader &r, const Template &t)
                 r.Fail(where, QStringLiteral("unknown font role \"%1\"").arg(item.font));
 }
 
-// A field that holds a person's name: the register's and the family's names, and the parents, sponsors,
-// witnesses and spouses a register names. A street's, a fund's or a ministry's name is none.
-bool NamesAPerson(const QString &field)
+// A field that holds a person's name: the register's and the family's names, the parents, sponsors,
+// witnesses and spouses a register names, its minister, and the people of a mass ("Lector2", "Usher5") with
+// its choir. A street's, a fund's or a ministry's name is none.
+bool NamesAPerson(QString field)
 {
-    static const QStringList endings = {
-        QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Middle Name"),
-        QStringLiteral("Confirmation Name"), QStringLiteral("Salutation"), QStringLiteral("Spouse"),
-        QStringLiteral("Couple"), QStringLiteral("Father"), QStringLiteral("Mother"), QStringLiteral("Sponsor"),
-        QStringLiteral("Witness")};
-    const QString name = field.trimmed();
+    static const QStringList endings = {QStringLiteral("First Name"),  QStringLiteral("Last Name"),
+                                        QStringLiteral("Middle Name"), QStringLiteral("Confirmation Name"),
+                                        QStringLiteral("Salutation"),  QStringLiteral("Spouse"),
+                                        QStringLiteral("Couple"),      QStringLiteral("Father"),
+                                        QStringLiteral("Mother"),      QStringLiteral("Sponsor"),
+                                        QStringLiteral("Witness"),     QStringLiteral("Minister"),
+                                        QStringLiteral("Celebrant"),   QStringLiteral("Preacher"),
+                                        QStringLiteral("Organist"),    QStringLiteral("Choir"),
+                                        QStringLiteral("Lector"),      QStringLiteral("Server"),
+                                        QStringLiteral("Usher"),       QStringLiteral("Requested By"),
+                                        QStringLiteral("Teacher"),     QStringLiteral("Pastor")};
+    field = field.trimmed();
+    while (!field.isEmpty() && field.back().isDigit())
+        field.chop(1);
     return std::any_of(endings.begin(), endings.end(),
-                       [&name](const QString &e) { return name.endsWith(e, Qt::CaseInsensitive); });
+                       [&field](const QString &e) { return field.endsWith(e, Qt::CaseInsensitive); });
 }
 
-// Whether an expression shows a person's name: it reads a name field, itself or through a formula of the
-// template (as far as a few formulas deep, which no real template exceeds).
-bool ShowsAName(const Template &t, const QString &expr, int depth = 0)
+// ShowsAName as far as a few formulas deep, which no real template exceeds.
+bool ShowsANameWithin(const QString &expr, const std::function<QString(const QString &)> &formulaText,
+                      int depth)
 {
     static const QRegularExpression reference(QStringLiteral("\\{\\s*(@?)([^{}]*)\\}"));
     for (auto it = reference.globalMatch(expr); it.hasNext();) {
@@ -424,9 +444,10 @@ bool ShowsAName(const Template &t, const QString &expr, int depth = 0)
         if (m.capturedView(1).isEmpty()) {
             if (NamesAPerson(m.captured(2).section(QLatin1Char('.'), 1)))
                 return true;
-        } else if (const TemplateFormula *f = t.FindFormula(m.captured(2).trimmed());
-                   f && depth < 4 && ShowsAName(t, f->expr, depth + 1)) {
-            return true;
+        } else if (depth < 4) {
+            const QString text = formulaText(m.captured(2).trimmed());
+            if (!text.isEmpty() && ShowsANameWithin(text, formulaText, depth + 1))
+                return true;
         }
     }
     return false;
@@ -439,15 +460,19 @@ void MarkWholeFacts(Template &t)
                                          &t.pageFooter};
     for (TemplateGroup &g : t.groups)
         bands.insert(bands.end(), {&g.header, &g.footer, &g.continued});
+    const auto formulaText = [&t](const QString &name) {
+        const TemplateFormula *f = t.FindFormula(name);
+        return f ? f->expr : QString();
+    };
     for (TemplateBand *band : bands)
         for (TemplateItem &item : band->items) {
-            if (item.kind != ItemKind::Field)
+            if (item.kind != ItemKind::Field || item.shows != TextKind::Plain)
                 continue;
             if (item.format == QLatin1String("date") || item.format == QLatin1String("longdate"))
                 item.shows = TextKind::Date;
             else if (item.format == QLatin1String("money") || item.format == QLatin1String("number"))
                 item.shows = TextKind::Amount;
-            else if (ShowsAName(t, item.text))
+            else if (ShowsAName(item.text, formulaText))
                 item.shows = TextKind::Name;
         }
 }
@@ -470,6 +495,11 @@ void ReadLabels(const Reader &r, const QJsonObject &o, Template &t)
 }
 
 } // namespace
+
+bool ShowsAName(const QString &expr, const std::function<QString(const QString &)> &formulaText)
+{
+    return ShowsANameWithin(expr, formulaText, 0);
+}
 
 Template ParseTemplate(const QByteArray &json, const QString &fileName)
 {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,7 +47,7 @@ namespace vestrel::report {
 // A band is {"height", "when"?: condition, "newPage"?: true, "items": [...]}; an item is one of
 //   {"text": literal | "expr": expression, "x", "y", "w", "h"?, "font"?: role, "align"?: "left" | "center" |
 //    "right", "format"?: "money" | "count" | "number" | "date" | "longdate", "wrap"?: true, "when"?:
-//    condition, "key"?: true, "fit"?: true, "shrink"?: true, "after"?: true}
+//    condition, "key"?: true, "fit"?: true, "shrink"?: true, "after"?: true, "shows"?: fact}
 //   "key" marks a column the reader relies on whole (a reference, telephone, amount, date, time): the layout
 //   checks report it when it is cut. "fit" keeps a wrapped text inside its box ("h"): it takes a smaller
 //   size when its lines would not fit, and never pushes the items below it. "shrink" keeps a text too
@@ -55,7 +56,8 @@ namespace vestrel::report {
 //   the text shown last before it in the band, "x" then being the gap ("Smith" then "(continued)").
 //   The checks also report a date, an amount or a person's name cut short: a "date" or "longdate" format
 //   or a date value, a "money" or "number" format or a money value, and a field of a person's name, read
-//   directly or through the template's own formulas.
+//   directly or through the template's own formulas or the run's; "shows": "name" | "date" | "amount" says
+//   it of a field whose formula only the dialog fills with text (the pastor's name).
 //   {"line": [x1, y1, x2, y2], "width"?}      {"image": file in the program folder, "x", "y", "w", "h"}
 // Letters and forms print one record a page (the detail band); a form without tables prints one page.
 
@@ -167,6 +169,11 @@ struct Template
     // Every band with a short place name ("group 1 header", "detail"), the groups' first.
     std::vector<std::pair<QString, const TemplateBand *>> Bands() const;
 };
+
+// Whether an expression shows a person's name: it reads a field that holds one (a family's or a register's
+// names, the parents, sponsors, witnesses and spouses, the ministers and the people of a mass), itself or
+// through the formulas formulaText gives by name (empty for none).
+bool ShowsAName(const QString &expr, const std::function<QString(const QString &)> &formulaText);
 
 // Reads a template file; throws ReportError with a readable message.
 Template LoadTemplate(const QString &path);

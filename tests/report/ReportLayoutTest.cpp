@@ -732,6 +732,35 @@ TEST_F(ReportLayoutTest, AShrinkingTextKeepsItsLineBeforeItTakesASecond)
     }
 }
 
+// A formula the dialog sets tells the checks what it shows: a spouse's name in a slot the template leaves
+// empty is a name, and cutting it is a fault; a street in the same slot is not.
+TEST_F(ReportLayoutTest, ANameADialogPrintsIsKnownAsOne)
+{
+    WriteTemplate(QStringLiteral("Spouses"), R"json({
+      "layout": "list",
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "selection": "{Parishioners.ID} = 1",
+      "formulas": {"SpouseName": "''"},
+      "bands": {"detail": {"height": 14, "items": [{"expr": "{@SpouseName}", "x": 0, "y": 0, "w": 40}]}}
+    })json");
+    AddFamily(1, QStringLiteral("Montgomery-Whitfield"), QStringLiteral("Marie-Thérèse"));
+    const std::pair<const char *, TextKind> given[] = {
+        {"SpouseName= {Parishioners.First Name} + ' ' + {Parishioners.Last Name}", TextKind::Name},
+        {"SpouseName= {Parishioners.Street Name} + 'Boulevard Saint-Joseph'", TextKind::Plain}};
+    for (const auto &[slot, kind] : given) {
+        SCOPED_TRACE(slot);
+        ReportControl control = Control(QStringLiteral("Spouses"));
+        control.Formulas[0] = QString::fromUtf8(slot);
+        ASSERT_EQ(control.SetAction(1).toStdString(), "");
+        const Page &page = control.LastDocument()->pages.at(0);
+        ASSERT_EQ(page.elements.size(), 1u);
+        const auto cut = std::get<TextElement>(page.elements[0]);
+        EXPECT_TRUE(cut.cut);
+        EXPECT_EQ(cut.kind, kind);
+        EXPECT_EQ(CheckLayout(*control.LastDocument()).size(), kind == TextKind::Name ? 1u : 0u);
+    }
+}
+
 // A mark placed after a text follows the end of whatever that text turned out to be.
 TEST_F(ReportLayoutTest, AnItemAfterATextFollowsItsEnd)
 {
@@ -860,6 +889,12 @@ TEST(LayoutCheckTest, TemplatesKnowTheDatesNamesAndAmountsTheyShow)
         {R"({"expr": "{@Name} + ' (continued)'")", TextKind::Name},
         {R"({"expr": "{@Parents}")", TextKind::Name},
         {R"({"expr": "{Baptism.First Sponsor}")", TextKind::Name},
+        {R"({"expr": "{Mass.Organist}")", TextKind::Name},
+        {R"({"expr": "{Mass.Choir}")", TextKind::Name},
+        {R"({"expr": "{Mass.Lector2} + ', ' + {Mass.Usher6}")", TextKind::Name},
+        {R"({"expr": "{Death.Minister}")", TextKind::Name},
+        {R"({"expr": "{@Title}", "shows": "name")", TextKind::Name},
+        {R"({"expr": "{Mass.Intention}")", TextKind::Plain},
         {R"({"expr": "{Parishioners.Street Name}")", TextKind::Plain},
         {R"({"expr": "{Funds.Name}")", TextKind::Plain},
         {R"({"expr": "{@Title}")", TextKind::Plain},
