@@ -254,6 +254,10 @@ private:
         }
         if (item.fit) {
             Fit(item, text, rect, kind, out);
+        } else if (item.lines > 0) {
+            const qreal taken = Lines(item, text, rect, kind, out);
+            shift.Grow(item.rect.bottom() > item.rect.top() ? item.rect.bottom() : item.rect.top() + height,
+                       std::max<qreal>(0, taken - height));
         } else if (item.wrap) {
             const QStringList lines = metrics.Wrap(text, rect.width());
             for (int i = 0; i < lines.size(); ++i)
@@ -313,6 +317,46 @@ private:
             element.kind = kind;
             out.elements.push_back(std::move(element));
         }
+    }
+
+    // A text wrapped to at most the item's lines: at the role's size when it takes no more, else at the
+    // largest smaller size that does (down to the floor), its last line cut below that. Returns the height it
+    // takes.
+    qreal Lines(const TemplateItem &item, const QString &text, const QRectF &rect, TextKind kind,
+                BandOutput &out) const
+    {
+        const RoleFont &role = FontFor(item.font);
+        const PointMetrics *metrics = &role.metrics;
+        qreal size = role.size;
+        QStringList lines = metrics->Wrap(text, rect.width());
+        if (lines.size() > item.lines) {
+            // No size fits whose text is wider than all its lines together: the first one tried is below it.
+            const qreal most = role.size * item.lines * rect.width() / role.metrics.Width(Flattened(text));
+            size = std::max(FloorSize(role.size), std::min(role.size - 0.5, std::floor(2 * most) / 2 + 0.5));
+            for (;; size -= 0.5) {
+                metrics = &Sized(item.font, size);
+                lines = metrics->Wrap(text, rect.width());
+                if (lines.size() <= item.lines || size - 0.5 < FloorSize(role.size))
+                    break;
+            }
+        }
+        bool cut = false;
+        if (lines.size() > item.lines) {
+            lines = lines.mid(0, item.lines);
+            lines.back() = metrics->Fit(lines.back() + QChar(0x2026), rect.width());
+            cut = true;
+        }
+        const qreal lineHeight = metrics->LineHeight();
+        for (int i = 0; i < lines.size(); ++i) {
+            TextElement element{QRectF(rect.left(), rect.top() + i * lineHeight, rect.width(), lineHeight),
+                                lines[i], item.font, item.align};
+            element.size = size < role.size ? size : 0;
+            element.key = item.key;
+            element.cut = cut && i == lines.size() - 1;
+            element.kind = kind;
+            out.elements.push_back(std::move(element));
+        }
+        return lines.size() * lineHeight;
     }
 
     // A text too wide for its line, kept on it at the largest smaller size that fits (in half points, down to

@@ -98,6 +98,9 @@ public:
         item.shrink = o.value(QLatin1String("shrink")).toBool(false);
         if (item.fit && (!item.wrap || item.rect.height() <= 0))
             Fail(where, QStringLiteral("\"fit\" needs \"wrap\" and a height"));
+        item.lines = int(Number(o, "lines", 0, where));
+        if (o.contains(QLatin1String("lines")) && (!item.wrap || item.fit || item.lines < 1))
+            Fail(where, QStringLiteral("\"lines\" needs \"wrap\" without \"fit\", and one line or more"));
         // What a field shows, where neither its format nor its fields tell (a pastor's name in a formula).
         static const std::pair<const char *, TextKind> facts[] = {{"", TextKind::Plain},
                                                                   {"name", TextKind::Name},

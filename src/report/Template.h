@@ -47,12 +47,14 @@ namespace vestrel::report {
 // A band is {"height", "when"?: condition, "newPage"?: true, "items": [...]}; an item is one of
 //   {"text": literal | "expr": expression, "x", "y", "w", "h"?, "font"?: role, "align"?: "left" | "center" |
 //    "right", "format"?: "money" | "count" | "number" | "date" | "longdate", "wrap"?: true, "when"?:
-//    condition, "key"?: true, "fit"?: true, "shrink"?: true, "after"?: true, "shows"?: fact}
+//    condition, "key"?: true, "fit"?: true, "shrink"?: true, "lines"?: n, "after"?: true, "shows"?: fact}
 //   "key" marks a column the reader relies on whole (a reference, telephone, amount, date, time): the layout
 //   checks report it when it is cut. "fit" keeps a wrapped text inside its box ("h"): it takes a smaller
 //   size when its lines would not fit, and never pushes the items below it. "shrink" keeps a text too
 //   wide for its line on that line at a smaller size (on the same baseline), down to 60% of its role's
-//   size; only a text wider still wraps (or is cut). "after" places an item after
+//   size; only a text wider still wraps (or is cut). "lines" keeps a wrapped text to at most that many
+//   lines: at a smaller size (down to 6 points) where it would take more, its last line cut below that;
+//   the items below move by the lines it takes. "after" places an item after
 //   the text shown last before it in the band, "x" then being the gap ("Smith" then "(continued)").
 //   The checks also report a date, an amount or a person's name cut short: a "date" or "longdate" format
 //   or a date value, a "money" or "number" format or a money value, and a field of a person's name, read
@@ -80,6 +82,7 @@ struct TemplateItem
     bool key = false;      // a column read whole: cutting it is a layout fault
     bool fit = false;      // with wrap: stays inside its box, shrinking its size to fit
     bool shrink = false;   // a smaller size on one line before a wrap or a cut
+    int lines = 0;         // with wrap: at most this many lines, at a smaller size where needed
     bool after = false;    // x counts from the end of the text shown last before it in the band
     TextKind shows = TextKind::Plain; // a date, name or amount by its format or the fields it names
     qreal lineWidth = 0.5;

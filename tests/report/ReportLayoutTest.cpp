@@ -732,6 +732,73 @@ TEST_F(ReportLayoutTest, AShrinkingTextKeepsItsLineBeforeItTakesASecond)
     }
 }
 
+// A name kept to its lines takes a second line at its own size before it takes a smaller one, never goes
+// below six points, and the lines below it move by the lines it takes, as a label's address does.
+TEST_F(ReportLayoutTest, ANameKeptToItsLinesMovesTheLinesBelow)
+{
+    WriteTemplate(QStringLiteral("Lines"), R"json({
+      "layout": "form",
+      "page": {"margins": [0, 0, 0, 0]},
+      "fonts": {"body": {"family": "DejaVu Sans", "size": 8}},
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "bands": {"detail": {"height": 100, "items": [
+        {"expr": "{Parishioners.Remarks}", "x": 10, "y": 12, "w": 170, "wrap": true, "lines": 2},
+        {"text": "Street", "x": 10, "y": 22, "w": 170},
+        {"text": "Town", "x": 10, "y": 32, "w": 170}]}}
+    })json");
+    AddFamily(1, QStringLiteral("Smith"), QStringLiteral("Anna"));
+    const QString couple = QStringLiteral(
+        "Jean-Baptiste-Michel Fitzgerald-O'Donnell and Marie-Thérèse-Louise Montgomery-Whitfield");
+    const FontTable fonts;
+    QFont body = fonts.Font(QStringLiteral("body"));
+    body.setPointSizeF(8);
+    struct Case
+    {
+        QString name;
+        int lines;
+        bool smaller, cut;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Anna Smith"), 1, false, false},
+        {QStringLiteral("Marie-Thérèse-Louise Montgomery-Whitfield"), 2, false, false},
+        {couple, 2, true, false},
+        {couple + QStringLiteral(" with their children ") + couple, 2, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QueryRows(ParishFile(), QStringLiteral("UPDATE Parishioners SET Remarks = ?"), {c.name});
+        ReportControl control = Control(QStringLiteral("Lines"));
+        ASSERT_EQ(control.SetAction(1).toStdString(), "");
+        const Page &page = control.LastDocument()->pages.at(0);
+        std::vector<TextElement> name;
+        for (const Element &e : page.elements)
+            if (const auto &t = std::get<TextElement>(e);
+                t.text != QLatin1String("Street") && t.text != QLatin1String("Town"))
+                name.push_back(t);
+        ASSERT_EQ(int(name.size()), c.lines);
+        QString joined;
+        for (const TextElement &t : name) {
+            EXPECT_EQ(t.size > 0, c.smaller);
+            EXPECT_TRUE(t.size == 0 || (t.size >= 6 && t.size < 8)) << t.size;
+            QFont font = body;
+            if (t.size > 0)
+                font.setPointSizeF(t.size);
+            EXPECT_LE(PointMetrics(font).Width(t.text), 170.0) << t.text.toStdString();
+            joined += t.text;
+        }
+        EXPECT_EQ(name.back().cut, c.cut);
+        EXPECT_EQ(joined.remove(QLatin1Char(' ')).startsWith(QString(c.name).remove(QLatin1Char(' '))),
+                  !c.cut);
+        // The lines below move down by the lines the name took beyond its first.
+        const qreal grown =
+            name.back().rect.bottom() - name.front().rect.top() - PointMetrics(body).LineHeight();
+        EXPECT_NEAR(FindText(page, QStringLiteral("Street"))->rect.top(), 22 + std::max<qreal>(0, grown),
+                    0.01);
+        EXPECT_NEAR(FindText(page, QStringLiteral("Town"))->rect.top(), 32 + std::max<qreal>(0, grown), 0.01);
+        EXPECT_TRUE(CheckLayout(*control.LastDocument()).empty());
+    }
+}
+
 // A formula the dialog sets tells the checks what it shows: a spouse's name in a slot the template leaves
 // empty is a name, and cutting it is a fault; a street in the same slot is not.
 TEST_F(ReportLayoutTest, ANameADialogPrintsIsKnownAsOne)

@@ -151,6 +151,8 @@ TEST(TemplateCheckTest, BrokenTemplatesGiveReadableErrors)
         {R"({"layout": "list", "bands": {"detail": {"items": [{"expr": "x"}]}}})", QStringLiteral("width")},
         {R"({"layout": "list", "bands": {"detail": {"items": [{"text": "x", "w": 9, "font": "Bold"}]}}})",
          QStringLiteral("Bold")},
+        {R"({"layout": "list", "bands": {"detail": {"items": [{"text": "x", "w": 9, "lines": 2}]}}})",
+         QStringLiteral("lines")},
         {R"({"layout": "list", "bands": {"detail": {"items": [{"expr": "x", "w": 9, "shows": "person"}]}}})",
          QStringLiteral("person")},
     };
