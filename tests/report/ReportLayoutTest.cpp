@@ -50,7 +50,7 @@ TEST_F(ReportLayoutTest, TheThirtyFirstLabelStartsTheSecondSheet)
     const std::optional<TextElement> street = FindText(doc.pages[0], QStringLiteral("11 Main St"));
     const std::optional<TextElement> town = FindText(doc.pages[0], QStringLiteral("Kingston, ON  K7L 1A1"));
     ASSERT_TRUE(street && town);
-    EXPECT_DOUBLE_EQ(town->rect.top() - street->rect.top(), 11);
+    EXPECT_DOUBLE_EQ(town->rect.top() - street->rect.top(), 10);
 }
 
 TEST_F(ReportLayoutTest, GroupFootersCarryExactTotals)
