@@ -14,21 +14,24 @@ using namespace report;
 
 constexpr int kFamilies = 14;
 
-// Values as a parish office has them at their longest: every name part as long as its field allows, with
+// Values as a parish office has them at their longest: every text as long as its field allows, names with
 // hyphens, accents and apostrophes, telephone numbers with extensions, schools and churches by their full
-// names, remarks of a paragraph, the longest date of the locale and amounts of $99,999.99.
+// names, remarks of a paragraph and the longest date of the locale. A row's amount is $99,999.99, so the
+// totals over a report's families, gifts or pledges reach seven figures, as a large parish's year of gifts
+// or a building campaign's pledges do.
 const QStringList kLastNames = {
-    QStringLiteral("Vandenberghe-Leclerc"), QStringLiteral("Montgomery-Whitfield"),
+    QStringLiteral("Fitzgerald-O'Donnell"), QStringLiteral("Montgomery-Whitfield"),
     QStringLiteral("MacDonald-Wojciechow"), QStringLiteral("D'Arcy-Vandermeersch")};
-const QStringList kFirstNames = {QStringLiteral("Marie-Thérèse-Louise"),
-                                 QStringLiteral("Jean-François-Xavier"),
-                                 QStringLiteral("Bartholomew-Emmanuel")};
-const QString kMiddleName = QStringLiteral("Anthony Bartholomew Maximilian Wenceslas");
+const QStringList kFirstNames = {
+    QStringLiteral("Jean-Baptiste-Michel"), QStringLiteral("Marie-Thérèse-Louise"),
+    QStringLiteral("Bartholomew-Emmanuel"), QStringLiteral("Jean-François-Xavier")};
+const QStringList kMiddleNames = {QStringLiteral("Anthony"), QStringLiteral("Bartholomew"),
+                                  QStringLiteral("Maximilian"), QStringLiteral("Wenceslas")};
 const QStringList kTexts = {
     QStringLiteral("École catholique Sainte-Marguerite-Bourgeoys de Kingston"),
     QStringLiteral("Cathedral of St. Mary of the Immaculate Conception, Kingston"),
-    QStringLiteral("Most Reverend Bartholomew Fitzgerald-O'Sullivan"),
     QStringLiteral("Holy Cross Cemetery and Mausoleum, Section 14, Row 7"),
+    QStringLiteral("Ukrainian Greek Catholic Eparchy of Toronto and Eastern Canada"),
 };
 const QString kRemarks = QStringLiteral(
     "Received into full communion at the Easter Vigil after a year of preparation with the parish "
@@ -55,13 +58,47 @@ QDate LongestDate()
     return longest;
 }
 
-QString Cut(const QString &text, int size)
+// Words run on from the row's turn until the field is full, cut at its size (the whole of a memo's).
+QString Filled(const QStringList &words, int size, int row)
 {
+    QString text;
+    for (int i = row; size > 0 ? text.size() < size : i < row + words.size(); ++i)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + words.at(i % words.size());
     return size > 0 ? text.left(size).trimmed() : text;
 }
 
+// Whether a field holds a person (or a choir) by name: the family's, the registers' and the masses' people.
+bool HoldsAPerson(const QString &name)
+{
+    static const QStringList people = {
+        QStringLiteral("Father"),   QStringLiteral("Mother"),    QStringLiteral("Sponsor"),
+        QStringLiteral("Witness"),  QStringLiteral("Spouse"),    QStringLiteral("Salutation"),
+        QStringLiteral("Minister"), QStringLiteral("Celebrant"), QStringLiteral("Preacher"),
+        QStringLiteral("Organist"), QStringLiteral("Choir"),     QStringLiteral("Lector"),
+        QStringLiteral("Server"),   QStringLiteral("Usher"),     QStringLiteral("Requested By"),
+        QStringLiteral("Teacher"),  QStringLiteral("Pastor"),    QStringLiteral("Couple")};
+    return std::any_of(people.begin(), people.end(), [&name](const QString &p) { return name.contains(p); });
+}
+
+// The widest name of a person a field of the size holds, of every first and last name.
+QString WidestPerson(int size)
+{
+    static std::map<int, QString> widest;
+    QString &found = widest[size];
+    if (found.isEmpty()) {
+        const PointMetrics metrics(FontTable().Font(QStringLiteral("body")));
+        for (const QString &first : kFirstNames)
+            for (const QString &last : kLastNames)
+                for (const QString &middle : kMiddleNames)
+                    if (const QString name = Filled({first, last, middle}, size, 0);
+                        metrics.Width(name) > metrics.Width(found))
+                        found = name;
+    }
+    return found;
+}
+
 // A value for a field of a generated row: foreign keys point at families, codes at funds, and texts fill
-// their field as the longest real entries do.
+// their field to its size with what the longest real entries hold.
 QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row)
 {
     const QString name = field.name;
@@ -78,8 +115,12 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
     case db::FieldType::Currency:
     case db::FieldType::Double:
     case db::FieldType::Single:
-        // A profile's cells are mostly counts, worked out from the rest.
-        return table == QLatin1String("Profile") ? 987.65 * row + 0.25 : kLongestAmount;
+        // A profile's cells are mostly counts, worked out from the rest; its total may be a week's
+        // collections. Half of a pledge is paid, so its balance adds up as its amount does.
+        if (table == QLatin1String("Profile"))
+            return name == QLatin1String("Total") ? kLongestAmount : 987.65 * row + 0.25;
+        return table == QLatin1String("Pledges") && name == QLatin1String("Paid") ? kLongestAmount / 2
+                                                                                  : kLongestAmount;
     case db::FieldType::Memo:
         return kRemarks;
     case db::FieldType::Text:
@@ -98,7 +139,7 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
                                               : QStringLiteral("99,999.99");
     if (name.contains(QLatin1String("Phone")) || name.contains(QLatin1String("Fax")) ||
         name.contains(QLatin1String("phone")))
-        return Cut(QStringLiteral("(613) 533-6800 x2417"), size);
+        return QStringLiteral("(613) 533-6800 x2417").left(size);
     if (name == QLatin1String("Envelope"))
         return QString::number(100000 + family * 7).right(6);
     if (name == QLatin1String("Fund") || name == QLatin1String("Code"))
@@ -106,40 +147,78 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
     if (name == QLatin1String("Sex") || name == QLatin1String("UserTag"))
         return row % 2 ? QStringLiteral("F") : QStringLiteral("M");
     if (name.contains(QLatin1String("Time")))
-        return QStringLiteral("10:30 a.m.");
+        return QStringLiteral("10:30 a.m.").left(size);
     if (name == QLatin1String("Schedule"))
         return QStringLiteral("SemiAnnually");
     if (name == QLatin1String("Street No") || name == QLatin1String("Apt No"))
-        return Cut(QStringLiteral("10250-B"), size);
+        return QStringLiteral("10250-B").left(size);
     if (name == QLatin1String("Street Name"))
-        return Cut(QStringLiteral("Sir John A. Macdonald Boulevard"), size);
+        return Filled({QStringLiteral("Sir John A. Macdonald Boulevard West")}, size, 0);
+    if (name == QLatin1String("City"))
+        return Filled({QStringLiteral("Sainte-Catherine-de-la-Jacques-Cartier")}, size, 0);
     if (name == QLatin1String("Province"))
-        return QStringLiteral("ON");
+        return QStringLiteral("ONT").left(size);
     if (name == QLatin1String("Postal Code"))
-        return QStringLiteral("K7L 3N6");
+        return QStringLiteral("90210-4417").left(size);
     if (name == QLatin1String("Age") || name == QLatin1String("Year"))
-        return Cut(QStringLiteral("2026"), size);
-    if (name.contains(QLatin1String("Last Name")) || name == QLatin1String("Couple"))
-        return Cut(kLastNames.at(row % kLastNames.size()), size);
+        return QStringLiteral("2026").left(size);
+    // A spouse keeps a name of her own, so a couple prints both last names.
+    const int turn = table == QLatin1String("Spouse") ? row + 1 : row;
+    if (name.contains(QLatin1String("Last Name")))
+        return Filled(kLastNames, size, turn);
     if (name.contains(QLatin1String("First Name")) || name == QLatin1String("Confirmation Name"))
-        return Cut(kFirstNames.at(row % kFirstNames.size()), size);
+        return Filled(kFirstNames, size, turn);
     if (name.contains(QLatin1String("Middle")))
-        return Cut(kMiddleName, size);
-    static const QStringList people = {QStringLiteral("Father"),  QStringLiteral("Mother"),
-                                       QStringLiteral("Sponsor"), QStringLiteral("Witness"),
-                                       QStringLiteral("Spouse"),  QStringLiteral("Salutation")};
-    if (std::any_of(people.begin(), people.end(), [&name](const QString &p) { return name.endsWith(p); }))
-        return Cut(kFirstNames.at(row % kFirstNames.size()) + QLatin1Char(' ') +
-                       kLastNames.at(row % kLastNames.size()),
-                   size);
+        return Filled(kMiddleNames, size, row);
+    if (name == QLatin1String("Salutation"))
+        return Filled({QStringLiteral("Mr. and Mrs."), kFirstNames.at(turn % kFirstNames.size()),
+                       kLastNames.at(turn % kLastNames.size())},
+                      size, 0);
+    if (HoldsAPerson(name))
+        return WidestPerson(size);
     if (name == QLatin1String("Reference") || name.endsWith(QLatin1String(" Reference")))
-        return Cut(QStringLiteral("Book 14, Page 237, Entry No. 1129"), size);
-    return Cut(kTexts.at(row % kTexts.size()), size);
+        return Filled({QStringLiteral("Register of Baptisms, Book 14, Page 237, Entry No. 1129; annotated "
+                                      "for marriage on 12 May 2025")},
+                      size, 0);
+    return Filled(kTexts, size, row);
 }
 
-// Every committed template, run with the formulas a report dialog sets by default on a small parish whose
-// every table holds rows at their longest, must lay out without overprinted texts, texts across rules or
-// off the page, a cut key column, or a date, a name or an amount cut short, and cut few other texts.
+// The longest names the dialogs set on a template: a couple by both their names where the parishioner dialog
+// offers one (the labels, the address, remarks and children lists, anniversaries, the form letter), the
+// salutation on the donation reports, and the spouse beside the parishioner wherever a list has a column for
+// one; and on labels the post-office box and a salutation as the other field.
+QStringList NameFormulas(const Template &t)
+{
+    const QString base = QFileInfo(t.fileName).completeBaseName();
+    const QString couple = QStringLiteral(
+        "if IsNull({Spouse.First Name}) then {Parishioners.First Name} + ' ' + {Parishioners.Last Name} "
+        "else if {Parishioners.Last Name} = {Spouse.Last Name} then {Parishioners.First Name} + ' and ' + "
+        "{Spouse.First Name} + ' ' + {Parishioners.Last Name} else {Parishioners.First Name} + ' ' + "
+        "{Parishioners.Last Name} + ' and ' + {Spouse.First Name} + ' ' + {Spouse.Last Name}");
+    const bool label = base.startsWith(QLatin1String("Label"));
+    QStringList formulas;
+    if (label ||
+        QStringList{QStringLiteral("Parish9"), QStringLiteral("Parish10"), QStringLiteral("Parish13"),
+                    QStringLiteral("Parish19"), QStringLiteral("FormLet")}
+            .contains(base))
+        formulas << QStringLiteral("Name= ") + couple;
+    else if (base == QLatin1String("Parish11"))
+        formulas << QStringLiteral("Name= if IsNull({Children.First Name}) then '' else ") + couple;
+    else if ((base.startsWith(QLatin1String("DonRep")) || base.startsWith(QLatin1String("Taxrec"))) &&
+             t.FindTable(QStringLiteral("Parishioners")))
+        formulas << QStringLiteral("Name= {Parishioners.Salutation}");
+    if (t.FindTable(QStringLiteral("Spouse")) && t.FindFormula(QStringLiteral("SpouseName")))
+        formulas << QStringLiteral("SpouseName= {Spouse.First Name} + ' ' + {Spouse.Last Name}");
+    if (label)
+        formulas << QStringLiteral("StreetAddress= {Parishioners.PO Box}")
+                 << QStringLiteral("Other= {Parishioners.Salutation}");
+    return formulas;
+}
+
+// Every committed template, run with the formulas a report dialog sets by default and the longest names it
+// offers, on a small parish whose every table holds rows at their longest, must lay out without overprinted
+// texts, texts across rules or off the page, a cut key column, a date, a name or an amount cut short, or a
+// text below six points, and cut few other texts.
 class TemplateLayoutTest : public ReportTestBase
 {
 protected:
@@ -154,16 +233,18 @@ protected:
               {QStringLiteral("Spouse"), kFamilies - 4},
               {QStringLiteral("Children"), 30},
               {QStringLiteral("Donations"), 60},
+              {QStringLiteral("Weekly"), 12},
+              {QStringLiteral("Pledges"), 2 * kFamilies},
               {QStringLiteral("Funds"), 0}});
         QueryRows(ParishFile(),
-                  QStringLiteral("UPDATE Funds SET Name = 'Church Restoration' WHERE Code <> ' '"));
+                  QStringLiteral("UPDATE Funds SET Name = 'Parish Hall Building' WHERE Code <> ' '"));
         Fill(SacramentFile(), datastore::SchemaOf(DataFile::Sacrament), {});
         Fill(folders.DataDir() + QStringLiteral("/Applican.mdb"), datastore::SchemaOf(DataFile::Applicant),
              {});
         Fill(folders.DataDir() + QStringLiteral("/Ministry.mdb"), datastore::SchemaOf(DataFile::Ministry),
              {{QStringLiteral("Ministries"), 0}, {QStringLiteral("Members"), 20}});
         Fill(SystemFile(), datastore::SystemSchema(),
-             {{QStringLiteral("Tax"), kFamilies}, {QStringLiteral("Profile"), 6}}, true);
+             {{QStringLiteral("Tax"), kFamilies}, {QStringLiteral("Profile"), 12}}, true);
     }
 
     // Adds rows to every table of a file (or only to those counted): six unless counted otherwise.
@@ -251,6 +332,8 @@ protected:
                 (QByteArray(value).front() != '{' || t.FindTable(QStringLiteral("Parishioners"))))
                 control.Formulas[slot++] =
                     QString::fromLatin1(name) + QStringLiteral("= ") + QString::fromUtf8(value);
+        for (const QString &formula : NameFormulas(t))
+            control.Formulas[slot++] = formula;
         return control;
     }
 };
