@@ -304,27 +304,29 @@ protected:
         control.Pictures[QStringLiteral("GraphPic")] = GraphPicture();
         for (const TemplateTable &table : t.tables)
             control.DataFiles[size_t(table.file)] = FileOf(table);
-        // The church's name, street and city as long as the system file holds them. Receipts print the
-        // street and the city on lines of their own, notifications the telephones on a line of their own.
-        const bool ownCityLine = t.FindFormula(QStringLiteral("ChurchCity")) != nullptr;
+        // The church's name, street, city, province, postal code, telephones, e-mail and pastor as long as
+        // the system file holds them. Receipts print the street and the city on lines of their own,
+        // notifications the telephones on a line of their own.
+        const bool ownCityLine = QFileInfo(t.fileName).completeBaseName().startsWith(QLatin1String("Taxrec"));
         const bool notification = t.title.endsWith(QLatin1String("Notification"));
         const char *address =
-            ownCityLine ? "\"1260 Sir John A. Macdonald Boulevard W.\""
+            ownCityLine ? "\"12600 Sir John A. Macdonald Boulevard W.\""
             : notification
-                ? "\"1260 Sir John A. Macdonald Boulevard W., Saint-Jean-sur-Richelieu, QC  J3B 6Y8\""
-                : "\"1260 Sir John A. Macdonald Boulevard W., Saint-Jean-sur-Richelieu, QC  J3B 6Y8   "
-                  "Phone: (450) 347-5521 x2417   Fax: (450) 347-5527\"";
+                ? "\"12600 Sir John A. Macdonald Boulevard W., Sainte-Catherine-de-la-Jacques, Manitoba  "
+                  "R3C 4A5 CA\""
+                : "\"12600 Sir John A. Macdonald Boulevard W., Sainte-Catherine-de-la-Jacques, Manitoba  "
+                  "R3C 4A5 CA   Phone: (204) 347-5521 x2417   Fax: (204) 347-5527 x2418\"";
         const std::pair<const char *, const char *> defaults[] = {
             {"ChurchName", "\"Cathedral of Saint Mary, Star of the Sea\""},
             {"ChurchAddress", address},
-            {"ChurchCity", "\"Saint-Jean-sur-Richelieu, QC  J3B 6Y8\""},
-            {"Fax", notification ? "\" Phone: (450) 347-5521 x2417   Fax: (450) 347-5527   E Mail: "
-                                   "office@stmarystarofthesea.org\""
+            {"ChurchCity", "\"Sainte-Catherine-de-la-Jacques, Manitoba  R3C 4A5 CA\""},
+            {"Fax", notification ? "\" Phone: (204) 347-5521 x2417   Fax: (204) 347-5527 x2418   E Mail: "
+                                   "office@stmarys-starofthesea.ca\""
                                  : "''"},
             {"Printing Date", "PrintDate"},
             {"Envel", "{Parishioners.Envelope}"},
             {"EnvelTitle", "'Envelope'"},
-            {"Signature", "\"Most Reverend Bartholomew Fitzgerald-O'Sullivan\""},
+            {"Signature", "\"Rev. Msgr. Bartholomew-Emmanuel Fitzgerald-O'Neill\""},
         };
         size_t slot = 0;
         for (const auto &[name, value] : defaults)
