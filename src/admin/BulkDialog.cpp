@@ -231,9 +231,10 @@ bool BulkDialog::Confirm(const BulkRequest &request, const QString &question, co
         services().boxes.Show(NoneMatchText(request.table), title, ui::MsgIcon::Information);
         return false;
     }
-    if (!services().boxes.AskYesNo(question, title))
+    if (!services().boxes.AskYesDefaultNo(question, title))
         return false;
-    if (request.allRecords && !services().boxes.AskYesNo(EveryRecordQuestion(request.table, count), title))
+    if (request.allRecords &&
+        !services().boxes.AskYesDefaultNo(EveryRecordQuestion(request.table, count), title))
         return false;
     return true;
 }

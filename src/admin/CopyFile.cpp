@@ -263,9 +263,9 @@ void CopyFile::Save()
         return;
     }
     if (m_mode == CopyMode::Restore && !current.isEmpty() &&
-        !services().boxes.AskYesNo(RestoreQuestion(current, QFileInfo(current).lastModified(),
-                                                   QFileInfo(plan.source).lastModified()),
-                                   QStringLiteral("Copy File")))
+        !services().boxes.AskYesDefaultNo(RestoreQuestion(current, QFileInfo(current).lastModified(),
+                                                          QFileInfo(plan.source).lastModified()),
+                                          QStringLiteral("Copy File")))
         return;
 
     ui::BusyCursor busy;

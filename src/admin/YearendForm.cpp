@@ -207,7 +207,7 @@ void YearendForm::Proceed()
             m_directory->setFocus();
         return;
     }
-    if (!services().boxes.AskYesNo(
+    if (!services().boxes.AskYesDefaultNo(
             QStringLiteral(
                 "Make sure you have a recent backup before proceeding.\nProceed with the Yearend?"),
             kYearendTitle, ui::MsgIcon::Stop))

@@ -74,8 +74,8 @@ void DelFundPledgeForm::DeleteClick()
     if (!item || !item->isSelected())
         return;
     const QString name = item->text();
-    if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QStringLiteral(" pledges?"),
-                                   QStringLiteral("Delete Fund Pledges")))
+    if (!services().boxes.AskYesDefaultNo(QStringLiteral("Delete ") + name + QStringLiteral(" pledges?"),
+                                          QStringLiteral("Delete Fund Pledges")))
         return;
     const QString code(QChar(item->data(Qt::UserRole).toInt()));
     try {

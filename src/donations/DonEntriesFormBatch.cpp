@@ -291,7 +291,7 @@ void DonEntriesForm::DeleteClick()
                              m_state.gCR + indent + QStringLiteral("Name: ") + m_donName->text() +
                              m_state.gCR + indent + QStringLiteral("Amount ") +
                              ui::FormatMoney(chosen.entry.amount);
-    if (!services().boxes.AskYesNo(question, QStringLiteral("Delete Entry"))) {
+    if (!services().boxes.AskYesDefaultNo(question, QStringLiteral("Delete Entry"))) {
         m_chosen.reset();
         ClearEntryLine();
         return;

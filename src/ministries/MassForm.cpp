@@ -494,7 +494,8 @@ void MassForm::DeleteRecord()
                              (date.IsNull() ? QString() : db::FormatDate(date.Value().toDateTime().date())) +
                              QStringLiteral("  ") + masses.Field(QStringLiteral("Mass Time")).ToString() +
                              QStringLiteral(" schedule?");
-    if (!services().boxes.AskYesNo(question, QStringLiteral("Delete Record"), ui::MsgIcon::Information))
+    if (!services().boxes.AskYesDefaultNo(question, QStringLiteral("Delete Record"),
+                                          ui::MsgIcon::Information))
         return;
     try {
         // Its stipend gets the mass back as unscheduled, in the delete's transaction.

@@ -363,8 +363,8 @@ void MinistryForm::DeleteMinistry()
                 return; // deleted meanwhile: nothing left to ask about
             throw;
         }
-        if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + ministry.name + QLatin1Char('?'),
-                                       kDeleteTitle))
+        if (!services().boxes.AskYesDefaultNo(QStringLiteral("Delete ") + ministry.name + QLatin1Char('?'),
+                                              kDeleteTitle))
             return;
         store.Delete(ministry.id);
         FillList();

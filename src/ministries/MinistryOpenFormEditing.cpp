@@ -231,8 +231,8 @@ void MinistryOpenForm::DeleteMember()
     }
     try {
         const QString name = m_data1->Field(QStringLiteral("Salutation")).ToString();
-        if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?'),
-                                       QStringLiteral("Delete Record")))
+        if (!services().boxes.AskYesDefaultNo(QStringLiteral("Delete ") + name + QLatin1Char('?'),
+                                              QStringLiteral("Delete Record")))
             return;
         m_data1->DeleteRecord();
     } catch (const db::EngineError &e) {

@@ -182,8 +182,8 @@ void StipendForm::DeleteStipend()
         return;
     }
     const QString intention = m_data1->Field(QStringLiteral("Intention")).ToString();
-    if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + intention + QLatin1Char('?'),
-                                   QStringLiteral("Delete Record")))
+    if (!services().boxes.AskYesDefaultNo(QStringLiteral("Delete ") + intention + QLatin1Char('?'),
+                                          QStringLiteral("Delete Record")))
         return;
     try {
         StipendBook(m_db).DeleteStipend(m_data1->Field(QStringLiteral("ID")).ToInt());

@@ -304,8 +304,8 @@ void FamilyDonationsPanel::DeleteDonation()
     }
     try {
         const donations::Donation donation = donations::ReadDonation(m_donations.Recordset());
-        if (!m_services.boxes.AskYesNo(donations::DeleteQuestion(donation),
-                                       QStringLiteral("Delete Donation")))
+        if (!m_services.boxes.AskYesDefaultNo(donations::DeleteQuestion(donation),
+                                              QStringLiteral("Delete Donation")))
             return;
         const db::Currency total = donations::DeleteDonation(m_donations.Database(), m_donations.Recordset());
         m_donations.Refresh();

@@ -251,7 +251,7 @@ void FamilyPledgesTab::DeletePledge()
     try {
         const QString question = DeletePledgeQuestion(m_pledges.Field(QStringLiteral("Amount")),
                                                       m_pledges.Field(QStringLiteral("Fund")).ToString());
-        if (!m_services.boxes.AskYesNo(question, QStringLiteral("Delete Pledge")))
+        if (!m_services.boxes.AskYesDefaultNo(question, QStringLiteral("Delete Pledge")))
             return;
         donations::DeletePledge(m_pledges.Recordset());
     } catch (const db::EngineError &error) {

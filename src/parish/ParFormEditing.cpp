@@ -438,7 +438,8 @@ bool ParForm::AskDelete(const ui::DataControl &records, const QString &title, co
         services().boxes.Error(error.Description());
         return false;
     }
-    return services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QLatin1Char('?') + more, title);
+    return services().boxes.AskYesDefaultNo(QStringLiteral("Delete ") + name + QLatin1Char('?') + more,
+                                            title);
 }
 
 void ParForm::DeleteChild()

@@ -155,8 +155,8 @@ void RegisterForm::DeleteRecord()
         NoRecord(QStringLiteral("There is no record to delete."));
         return;
     }
-    if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + RecordName() + QLatin1Char('?'),
-                                   m_traits.deleteTitle))
+    if (!services().boxes.AskYesDefaultNo(QStringLiteral("Delete ") + RecordName() + QLatin1Char('?'),
+                                          m_traits.deleteTitle))
         return;
     try {
         Data1().DeleteRecord();
@@ -184,7 +184,7 @@ void RegisterForm::TransferRecords()
                                            : m_traits.transferTarget) +
         QStringLiteral(".") + m_state.gCR + m_state.gCR + QString(15, QLatin1Char(' ')) +
         QStringLiteral("Proceed with the transfer?");
-    if (!services().boxes.AskYesNo(question, QStringLiteral("Transfer Records")))
+    if (!services().boxes.AskYesDefaultNo(question, QStringLiteral("Transfer Records")))
         return;
 
     std::optional<int> moved;

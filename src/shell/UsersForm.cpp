@@ -397,8 +397,8 @@ void UsersForm::DeleteUser()
                                   QStringLiteral("Delete record"), ui::MsgIcon::Information);
             return;
         }
-        if (!services().boxes.AskYesNo(QStringLiteral("Delete ") + name + QStringLiteral("!"),
-                                       QStringLiteral("Delete record")))
+        if (!services().boxes.AskYesDefaultNo(QStringLiteral("Delete ") + name + QStringLiteral("!"),
+                                              QStringLiteral("Delete record")))
             return;
         m_users.Delete();
         m_users.MoveNext();
