@@ -221,7 +221,7 @@ bool DonEntriesForm::EntryKey(QObject *watched, QKeyEvent *key)
             ChooseName(NameListEntry());
             return true;
         }
-        if (m_combo1->currentText().isEmpty() && !key->text().isEmpty() && key->text().at(0).isLetter() &&
+        if (m_combo1->currentText().isEmpty() && ui::TypesCharacter(key) && key->text().at(0).isLetter() &&
             key->text().at(0).isLower()) {
             m_combo1->lineEdit()->insert(key->text().toUpper());
             return true;
