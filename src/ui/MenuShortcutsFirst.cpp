@@ -2,8 +2,10 @@
 
 #include "ui/KeyPreview.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -55,6 +57,12 @@ bool IsEditableTextBox(const QObject *object)
         return !text->isReadOnly() && text->isEnabled();
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(object))
         return !plain->isReadOnly() && plain->isEnabled();
+    // An editable drop-down, a spin box and a date box keep the focus themselves and hand the keys to the
+    // line of text inside them.
+    if (const auto *combo = qobject_cast<const QComboBox *>(object))
+        return combo->isEditable() && combo->isEnabled() && IsEditableTextBox(combo->lineEdit());
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(object))
+        return !spin->isReadOnly() && spin->isEnabled();
     return false;
 }
 

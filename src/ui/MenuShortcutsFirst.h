@@ -10,7 +10,8 @@ namespace vestrel::ui {
 
 // The text-editing keys Ctrl+A, C, V, X and Z (select all, copy, paste, cut, undo).
 bool IsTextEditingKey(const QKeyEvent *key);
-// A line box or text area that takes typing (not read-only, not disabled).
+// A box that takes typed text (not read-only, not disabled): a line box, a text area, an editable drop-down,
+// a spin or date box.
 bool IsEditableTextBox(const QObject *object);
 
 // Lets the menu shortcuts of a window win over the keys of the controls inside it, as the program's menus
