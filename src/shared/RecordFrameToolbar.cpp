@@ -4,6 +4,7 @@
 #include "startup/AppState.h"
 #include "ui/ControlArray.h"
 #include "ui/DataControl.h"
+#include "ui/HoverFocus.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
@@ -59,10 +60,10 @@ void RecordFrame::ReadyToolbar()
     if (QWidget *area = Named(m_traits.tipRecordArea))
         m_tips->WatchHider(area);
     if (m_traits.hoverTakesFocus) {
-        connect(m_tips, &ui::ToolTipController::Hovered, this, [this](int code, QWidget *button) {
+        connect(m_tips, &ui::ToolTipController::MovedOver, this, [this](int code, QWidget *button) {
             if (code != kPLDeleteTip && m_recordMode == ViewMode && button->isEnabled() &&
                 button->isVisibleTo(this))
-                button->setFocus(Qt::MouseFocusReason);
+                ui::FocusOnHover(button);
         });
     }
 }

@@ -2,6 +2,7 @@
 
 #include "shared/ToolTipTable.h"
 #include "ui/Colours.h"
+#include "ui/HoverFocus.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
 
@@ -27,8 +28,8 @@ ui::ToolTipController *MakeToolTips(QWidget *form, QWidget *parent, const QRect 
     auto *tips =
         new ui::ToolTipController(form, box, label, table.empty() ? FormToolTips() : std::move(table));
     if (hoverFocuses)
-        QObject::connect(tips, &ui::ToolTipController::Hovered, form,
-                         [](int, QWidget *button) { button->setFocus(); });
+        QObject::connect(tips, &ui::ToolTipController::MovedOver, form,
+                         [](int, QWidget *button) { ui::FocusOnHover(button); });
     return tips;
 }
 

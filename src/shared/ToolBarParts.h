@@ -17,7 +17,7 @@ namespace vestrel::shared {
 
 // The tool tip of a form's toolbar: the hidden box `ToolTipBox` with its label `txtToolTip`, placed in
 // `parent` (twips), and the controller that shows the tips of `table` (the form helper's when empty) in
-// it. Where hoverFocuses, the button under the pointer also takes the focus.
+// it. Where hoverFocuses, the pointer moving over a button also gives it the focus (ui::FocusOnHover).
 ui::ToolTipController *MakeToolTips(QWidget *form, QWidget *parent, const QRect &twips, bool hoverFocuses,
                                     std::vector<ui::ToolTipEntry> table = {});
 

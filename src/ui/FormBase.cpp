@@ -1,6 +1,7 @@
 #include "ui/FormBase.h"
 
 #include "ui/FirstKey.h"
+#include "ui/HoverFocus.h"
 #include "ui/KeyPreview.h"
 
 #include <QApplication>
@@ -29,7 +30,8 @@ bool TypeCapital(QLineEdit *box, const QKeyEvent *key)
 bool PressFocusedButton(QWidget *form)
 {
     auto *button = qobject_cast<QAbstractButton *>(form->focusWidget());
-    if (!button || button->isCheckable() || !button->isEnabled() || !form->isAncestorOf(button))
+    if (!button || button->isCheckable() || !button->isEnabled() || !form->isAncestorOf(button) ||
+        PointedAtOnly(button))
         return false;
     button->click();
     return true;

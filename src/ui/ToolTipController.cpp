@@ -127,6 +127,8 @@ bool ToolTipController::eventFilter(QObject *watched, QEvent *event)
         } else {
             Hover(code);
             emit Hovered(code, qobject_cast<QWidget *>(watched));
+            if (event->type() == QEvent::MouseMove)
+                emit MovedOver(code, qobject_cast<QWidget *>(watched));
         }
     }
     return false;

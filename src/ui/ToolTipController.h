@@ -57,8 +57,11 @@ public:
     void WatchHider(QWidget *widget);
 
 signals:
-    // A watched button was hovered (some forms also give it the focus).
+    // A watched button was hovered.
     void Hovered(int code, QWidget *button);
+    // The pointer moved over a watched button (some forms then give it the focus). Not on its entering alone:
+    // a window closing over a pointer at rest makes the button under it entered too.
+    void MovedOver(int code, QWidget *button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -13,14 +13,17 @@
 #include "parish/ParForm.h"
 #include "sacraments/RegisterForm.h"
 #include "sacraments/RegisterOpener.h"
+#include "shell/MDIForm1.h"
 #include "shell/UsersForm.h"
 #include "startup/AppState.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
+#include "db/DBEngine.h"
 
 #include "EveryRecordParish.h"
 #include "support/FormDriver.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +31,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -255,5 +260,68 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, DestructiveQuestionTest, ::testing::Values
                          [](const ::testing::TestParamInfo<Question> &question) {
                              return std::string(question.param.name);
                          });
+
+using StrayKeysTest = EveryRecordParish;
+
+int Families(const QString &file)
+{
+    return db::DBEngine::Workspaces(0)
+        .OpenDatabase(file)
+        .OpenRecordset(QStringLiteral("Select Count(*) as n From Parishioners"), db::RecordsetType::Snapshot)
+        .Field(QStringLiteral("n"))
+        .ToInt();
+}
+
+// Donations over the family window, the pointer resting on the family's Delete button: Escape closes Donations,
+// the focus goes back where it was in the family window, and the envelopes and amounts typed next, each closed
+// by Enter, delete nothing.
+TEST_F(StrayKeysTest, EnterAfterTheWindowAboveClosesDeletesNothing)
+{
+    shell::MDIForm1 window(state, services.Get());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.OpenWithoutLogin();
+    auto *family = new parish::ParForm(state, services.Get());
+    window.ShowChild(family);
+    family->Data(1).FindFirst(QStringLiteral("ID = 1"));
+    test::RunDeferred();
+    // Where the family window put the focus itself.
+    QWidget *box = QApplication::focusWidget();
+    ASSERT_TRUE(box && family->isAncestorOf(box));
+    const int families = Families(File("Parishio.mdb"));
+
+    // On its way the pointer passes over the toolbar, which gives Delete the focus; Enter and Space there press
+    // nothing.
+    auto *remove = family->findChild<QWidget *>(QStringLiteral("DeleteButton"));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), remove->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(remove, &move);
+    ASSERT_TRUE(remove->hasFocus());
+    QTest::keyClick(remove, Qt::Key_Return);
+    QTest::keyClick(remove, Qt::Key_Space);
+    EXPECT_TRUE(services.boxes.Boxes().empty()) << services.boxes.Last().text.toStdString();
+
+    auto *donations = new donations::DonEntriesForm(state, services.Get());
+    ASSERT_TRUE(donations->Load());
+    window.ShowChild(donations);
+    test::RunDeferred();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    test::RunDeferred();
+    ASSERT_EQ(window.findChild<QMdiArea *>()->subWindowList().size(), 1);
+    // What the pointer at rest over Delete is sent once the window above it has gone.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), remove->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(remove, &enter);
+    test::RunDeferred();
+    EXPECT_EQ(QApplication::focusWidget(), box);
+
+    for (const char *typed : {"102", "15.50", "103", "20"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    for (const test::ScriptedMessageBoxes::Box &asked : services.boxes.Boxes())
+        EXPECT_FALSE(asked.text.startsWith(QStringLiteral("Delete"))) << asked.text.toStdString();
+    EXPECT_EQ(Families(File("Parishio.mdb")), families);
+}
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTabBar>
 
@@ -168,6 +169,9 @@ TEST_F(ParFormTest, ToolTipsStandUnderTheirButtons)
         QWidget *button = Control(form.get(), QString::fromLatin1(name));
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QCoreApplication::sendEvent(button, &enter);
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), button->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &move);
         form->ShowTip();
         return button;
     };

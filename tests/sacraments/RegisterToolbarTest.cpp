@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -644,6 +645,9 @@ TEST_F(RegisterToolbarTest, RestingTheMouseOnAButtonShowsItsTip)
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QApplication::sendEvent(find, &enter);
         EXPECT_TRUE(form->ToolTips().Timer().isActive());
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), find->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(find, &move);
         form->ToolTips().Tick();
         const auto *tip = form->findChild<QLabel *>(QStringLiteral("txtToolTip"));
         EXPECT_EQ(tip->text(), QStringLiteral("Find")) << r.table;
