@@ -326,7 +326,7 @@ protected:
             {"Printing Date", "PrintDate"},
             {"Envel", "{Parishioners.Envelope}"},
             {"EnvelTitle", "'Envelope'"},
-            {"Signature", "\"Rev. Msgr. Bartholomew-Emmanuel Fitzgerald-O'Neill\""},
+            {"Signature", "\"Most Reverend Bartholomew-Emmanuel Fitzgerald-O'Su\""},
         };
         size_t slot = 0;
         for (const auto &[name, value] : defaults)
