@@ -210,8 +210,7 @@ void BulkDialog::ChooseScope()
         ClearCriterion();
         m_lblSQL->setText(AllRecordsText(table));
     } else {
-        const QString returnPath =
-            m_fileIndex == kSystemFileIndex ? services().programFolder.Path() : m_state.gDataDir;
+        const QString returnPath = m_fileIndex == kSystemFileIndex ? m_state.SystemDir() : m_state.gDataDir;
         shared::UserDefinedCriterionForm::Ask(
             services(), m_state.gDataDir, returnPath, table, FileBox()->currentText(),
             shared::criterion::Form::Sql,

@@ -6,11 +6,13 @@
 #include "admin/MassEditForm.h"
 #include "admin/MenuWiring.h"
 #include "admin/rules/BulkRules.h"
+#include "datastore/SystemDbMaker.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "donations/rules/TotalDonations.h"
 #include "donations/rules/WeeklyRecount.h"
 #include "shared/CriterionRules.h"
+#include "shared/UserDefinedCriterionForm.h"
 #include "shell/MDIForm1.h"
 #include "startup/AppState.h"
 #include "support/FakeServices.h"
@@ -19,6 +21,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -401,6 +404,51 @@ TEST_F(BulkTest, CtrlJWithEnterInTheValueBoxSetsTheFieldAsRead)
     EXPECT_EQ(services.boxes.Last().text, "1 record of Parishioners changed.");
     EXPECT_EQ(test::QueryRows(Parish(), "SELECT ID, Baptized FROM Parishioners ORDER BY ID"),
               (Rows{{0LL, 0LL}, {7LL, 1LL}}));
+}
+
+// The system file is the user's copy wherever the dialogs read it: the tables listed and the fields the
+// query builder offers come from it, not from the program folder's copy that a build lays down.
+TEST_F(BulkTest, TheSystemFileListedIsTheUsersOwn)
+{
+    const QString user = folders.Path("home/.local/share/Vestrel");
+    QDir().mkpath(user);
+    datastore::MakeSystemDatabase(folders.ProgramDir(), {});
+    datastore::MakeSystemDatabase(user, {});
+    {
+        const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(user + "/VestSys.mdb");
+        db::TableDef tax = system.TableDefs().Item("Tax");
+        tax.Fields().Append(tax.CreateField("Kept Note", db::FieldType::Text, 40));
+        db::TableDef own = system.CreateTableDef("Parish Notes");
+        own.Fields().Append(own.CreateField("Note", db::FieldType::Text, 40));
+        system.TableDefs().Append(own);
+    }
+    state.systemDir = user;
+
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "Edit Field Content" : "Delete records");
+        std::unique_ptr<BulkDialog> dialog;
+        if (edit)
+            dialog = std::make_unique<MassEditForm>(state, services.Get());
+        else
+            dialog = std::make_unique<MassDeleteForm>(state, services.Get());
+        dialog->show();
+        PickByKeys(*dialog, "Combo1", "VestSys.mdb");
+        EXPECT_GE(dialog->List(1)->findText("Parish Notes"), 0);
+        PickByKeys(*dialog, "Combo2", "Tax");
+        if (edit) {
+            EXPECT_GE(dialog->List(2)->findText("Kept Note"), 0);
+            PickByKeys(*dialog, "Combo3", "Kept Note");
+        }
+        QStringList offered;
+        services.modal.Drive<shared::UserDefinedCriterionForm>([&](shared::UserDefinedCriterionForm &form) {
+            auto *fields = form.findChild<QComboBox *>("FieldCombo(0)");
+            for (int i = 0; fields && i < fields->count(); ++i)
+                offered << fields->itemText(i);
+            form.reject();
+        });
+        PickByKeys(*dialog, edit ? "Combo4" : "Combo3", "User-Defined Query");
+        EXPECT_TRUE(offered.contains("Kept Note")) << offered.join(", ").toStdString();
+    }
 }
 
 // Down in a list that has dropped open, to the item, then Enter in it, as the keyboard does.
