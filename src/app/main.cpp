@@ -191,7 +191,8 @@ int main(int argc, char *argv[])
     state.programDir = services.Get().programFolder.Path();
     const QString userData = vestrel::os::UserDataFolder();
     state.defaultDataDir = vestrel::startup::DefaultDataFolder(state.programDir, userData);
-    const vestrel::startup::SystemFolder system = vestrel::startup::PlaceSystemDb(state.programDir, userData);
+    const vestrel::startup::SystemFolder system =
+        vestrel::startup::PlaceSystemFiles(state.programDir, userData);
     if (!system.error.isEmpty()) {
         services.Get().boxes.Show(system.error + QStringLiteral("\n\nVestrel cannot start."),
                                   QStringLiteral("Vestrel"), vestrel::ui::MsgIcon::Stop);

@@ -7,14 +7,18 @@
 
 namespace vestrel::startup {
 
+// The note pad that Tools > Note Pad and the record windows open, kept beside VestSys.mdb.
+inline constexpr const char *kNotepadFile = "Notepad.doc";
+
 // The program-wide values that start-up reads and the forms share. One instance lives for the
 // whole run and is handed to every form that needs it; the members keep their historic names.
 struct AppState
 {
-    // Folder of the executable: Reports/, Church.bmp and Notepad.doc lie there.
+    // Folder of the executable: Reports/ and Church.bmp lie there, and the supplied VestSys.mdb and
+    // Notepad.doc that the first start copies to the user's folder.
     QString programDir;
-    // Folder of VestSys.mdb, chosen when the program starts (PlaceSystemDb); empty stands for the program
-    // folder.
+    // Folder of VestSys.mdb and the note pad, chosen when the program starts (PlaceSystemFiles); empty stands
+    // for the program folder.
     QString systemDir;
     // The data folder while the church row names none (DefaultDataFolder), chosen when the program starts;
     // empty stands for the program folder.
@@ -63,7 +67,7 @@ struct AppState
     QString SystemDir() const { return systemDir.isEmpty() ? programDir : systemDir; }
     QString SystemDbPath() const { return SystemDir() + QStringLiteral("/VestSys.mdb"); }
     QString ChurchPicturePath() const { return programDir + QStringLiteral("/Church.bmp"); }
-    QString NotepadPath() const { return programDir + QStringLiteral("/Notepad.doc"); }
+    QString NotepadPath() const { return SystemDir() + u'/' + QLatin1String(kNotepadFile); }
     // "City, Province": the line under the church name on the main window and the about box.
     QString CityAndProvince() const { return gChurchCity + QStringLiteral(", ") + gChurchProv; }
 };

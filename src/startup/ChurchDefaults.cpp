@@ -30,28 +30,56 @@ QString DefaultDataFolder(const QString &programDir, const QString &userDataDir)
     return datastore::HoldsDataFiles(programDir) ? programDir : userDataDir;
 }
 
-SystemFolder PlaceSystemDb(const QString &programDir, const QString &userDataDir)
-{
-    const QString name = QString::fromLatin1(datastore::kSystemDbFile);
-    if (!datastore::FindFileNoCase(userDataDir, name).isEmpty())
-        return {userDataDir, {}};
-    const QString source = datastore::FindFileNoCase(programDir, name);
-    // Without a program copy the start reports the missing file where it was looked for.
-    if (datastore::HoldsDataFiles(programDir) || source.isEmpty())
-        return {programDir, {}};
+namespace {
 
+// Copies a file of the program folder into the user's folder under a temporary name, renamed when whole, so a
+// start cut short never leaves half a file under the real name. Gives why it failed; empty when it is there.
+QString CopyToUserFolder(const QString &source, const QString &userDataDir, const QString &name)
+{
     const QString target = userDataDir + QLatin1Char('/') + name;
     const QString temp = target + datastore::kPartialSuffix;
     QString why;
     QFile::remove(temp); // left by a start that was cut short
     if (os::MakeFolder(userDataDir, &why) && os::CopyFileReplacing(source, temp, &why)) {
         if (datastore::MoveIntoPlace(temp, target))
-            return {userDataDir, {}};
+            return {};
         why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temp);
     }
-    return {programDir, QStringLiteral("VestSys.mdb could not be copied from %1 to %2: %3")
-                            .arg(programDir, userDataDir, why)};
+    return why.isEmpty() ? QStringLiteral("unknown error") : why;
+}
+
+// The note pad joins VestSys.mdb in the user's folder the first time it is missing there. A copy that fails
+// stops nothing: the editor then starts an empty note pad there.
+void PlaceNotepad(const QString &programDir, const QString &userDataDir)
+{
+    if (!datastore::FindFileNoCase(userDataDir, QString::fromLatin1(kNotepadFile)).isEmpty())
+        return;
+    const QString source = datastore::FindFileNoCase(programDir, QString::fromLatin1(kNotepadFile));
+    if (!source.isEmpty())
+        CopyToUserFolder(source, userDataDir, QString::fromLatin1(kNotepadFile));
+}
+
+} // namespace
+
+SystemFolder PlaceSystemFiles(const QString &programDir, const QString &userDataDir)
+{
+    const QString name = QString::fromLatin1(datastore::kSystemDbFile);
+    if (!datastore::FindFileNoCase(userDataDir, name).isEmpty()) {
+        PlaceNotepad(programDir, userDataDir);
+        return {userDataDir, {}};
+    }
+    const QString source = datastore::FindFileNoCase(programDir, name);
+    // Without a program copy the start reports the missing file where it was looked for.
+    if (datastore::HoldsDataFiles(programDir) || source.isEmpty())
+        return {programDir, {}};
+
+    const QString why = CopyToUserFolder(source, userDataDir, name);
+    if (!why.isEmpty())
+        return {programDir, QStringLiteral("VestSys.mdb could not be copied from %1 to %2: %3")
+                                .arg(programDir, userDataDir, why)};
+    PlaceNotepad(programDir, userDataDir);
+    return {userDataDir, {}};
 }
 
 void ApplyChurchDefaults(AppState &state, const SystemRowValues &row, const QDate &today)

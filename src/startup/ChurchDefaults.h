@@ -48,8 +48,10 @@ struct SystemFolder
 // The folder of VestSys.mdb, chosen as the data folder is: the user's own data folder, which gets a copy of
 // the program folder's VestSys.mdb the first time (a clean build deletes the program folder and its users
 // with it), or the program folder where it holds a parish's data files already, so that no parish moves by
-// surprise. A copy is written under a temporary name and renamed when whole; on failure the error says why.
-SystemFolder PlaceSystemDb(const QString &programDir, const QString &userDataDir);
+// surprise. The note pad (Notepad.doc) is copied beside VestSys.mdb in the user's folder when it is missing
+// there; a copy already there is never replaced. A copy is written under a temporary name and renamed when
+// whole; on failure the error says why.
+SystemFolder PlaceSystemFiles(const QString &programDir, const QString &userDataDir);
 
 // Copies the church row into the state, with the defaults that stand in for Null fields (a Null data
 // location: state.DataDirWhenUnset()). An empty (not Null) field is taken as it is.

@@ -29,11 +29,14 @@ TEST(WindowHelpers, NotepadStartsTheEditorOnTheDocumentOrSaysItIsMissing)
     test::FakeServices services;
     startup::AppState state;
     state.programDir = QStringLiteral("/opt/vestrel");
+    state.systemDir = QStringLiteral("/home/ann/.local/share/Vestrel");
     state.gEditor = QStringLiteral("Write.exe");
     OpenNotepad(state, services.Get());
     ASSERT_EQ(services.launcher.starts.size(), 1u);
     EXPECT_EQ(services.launcher.starts[0].program, QStringLiteral("Write.exe"));
-    EXPECT_EQ(services.launcher.starts[0].arguments, QStringList{QStringLiteral("/opt/vestrel/Notepad.doc")});
+    // The notes are the user's, beside VestSys.mdb, not in the program folder that a build replaces.
+    EXPECT_EQ(services.launcher.starts[0].arguments,
+              QStringList{QStringLiteral("/home/ann/.local/share/Vestrel/Notepad.doc")});
 
     services.launcher.result = os::LaunchResult::NotFound;
     services.boxes.Answer(ui::MsgAnswer::OK);

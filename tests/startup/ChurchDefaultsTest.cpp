@@ -100,8 +100,8 @@ TEST(ChurchDefaults, DataFolderWhenNoneIsSet)
     EXPECT_EQ(CheckDataFolder(QString(), state.DataDirWhenUnset()).text, user);
 }
 
-// VestSys.mdb (the users and the church row) leaves the program folder as the records did: the user's folder
-// gets a copy once and keeps it; a program folder holding a parish's files keeps its own.
+// VestSys.mdb (the users and the church row) and the note pad leave the program folder as the records did:
+// the user's folder gets a copy once and keeps it; a program folder holding a parish's files keeps its own.
 TEST(ChurchDefaults, SystemFileLivesInTheUsersFolder)
 {
     vestrel::test::TempFolders folders;
@@ -113,31 +113,47 @@ TEST(ChurchDefaults, SystemFileLivesInTheUsersFolder)
     };
 
     QDir().mkpath(program);
-    EXPECT_EQ(PlaceSystemDb(program, user).folder, program) << "no file to copy: the start names it missing";
+    EXPECT_EQ(PlaceSystemFiles(program, user).folder, program)
+        << "no file to copy: the start names it missing";
     vestrel::test::WriteFile(program + QStringLiteral("/vestsys.MDB"), "users of the first week");
-    SystemFolder placed = PlaceSystemDb(program, user);
+    vestrel::test::WriteFile(program + QStringLiteral("/Notepad.doc"), "the supplied note pad");
+    SystemFolder placed = PlaceSystemFiles(program, user);
     EXPECT_EQ(placed.folder, user);
     EXPECT_TRUE(placed.error.isEmpty());
     EXPECT_EQ(Read(user + QStringLiteral("/VestSys.mdb")), "users of the first week");
-    EXPECT_EQ(QDir(user).entryList(QDir::Files), QStringList{QStringLiteral("VestSys.mdb")});
+    EXPECT_EQ(Read(user + QStringLiteral("/Notepad.doc")), "the supplied note pad");
+    EXPECT_EQ(QDir(user).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Notepad.doc"), QStringLiteral("VestSys.mdb")}));
 
-    // A rebuild's fresh program copy never replaces the user's.
+    // A rebuild's fresh program copies never replace the user's.
+    vestrel::test::WriteFile(user + QStringLiteral("/Notepad.doc"), "the secretary's notes");
     vestrel::test::WriteFile(program + QStringLiteral("/vestsys.MDB"), "placeholders of a clean build");
-    EXPECT_EQ(PlaceSystemDb(program, user).folder, user);
+    vestrel::test::WriteFile(program + QStringLiteral("/Notepad.doc"), "a changed supplied note pad");
+    EXPECT_EQ(PlaceSystemFiles(program, user).folder, user);
     EXPECT_EQ(Read(user + QStringLiteral("/VestSys.mdb")), "users of the first week");
+    EXPECT_EQ(Read(user + QStringLiteral("/Notepad.doc")), "the secretary's notes");
+
+    // A user folder from before the note pad moved gets it at the next start, beside its VestSys.mdb; a note
+    // pad cut short by a killed start is no note pad.
+    QFile::remove(user + QStringLiteral("/Notepad.doc"));
+    vestrel::test::WriteFile(user + QStringLiteral("/Notepad.doc.partial"), "half a copy");
+    EXPECT_EQ(PlaceSystemFiles(program, user).folder, user);
+    EXPECT_EQ(Read(user + QStringLiteral("/Notepad.doc")), "a changed supplied note pad");
+    EXPECT_FALSE(QFileInfo::exists(user + QStringLiteral("/Notepad.doc.partial")));
 
     const QString parish = folders.Path(QStringLiteral("old/program"));
     QDir().mkpath(parish);
     vestrel::test::WriteFile(parish + QStringLiteral("/VestSys.mdb"), "an old parish's users");
     vestrel::test::WriteFile(parish + QStringLiteral("/Parishio.mdb"), "its families");
     const QString otherUser = folders.Path(QStringLiteral("other/Vestrel"));
-    EXPECT_EQ(PlaceSystemDb(parish, otherUser).folder, parish);
+    vestrel::test::WriteFile(parish + QStringLiteral("/Notepad.doc"), "its notes");
+    EXPECT_EQ(PlaceSystemFiles(parish, otherUser).folder, parish);
     EXPECT_FALSE(QFileInfo::exists(otherUser));
 
     // A user folder that cannot be made stops the start with the reason, and leaves nothing behind.
     const QString blocked = folders.Path(QStringLiteral("blocked"));
     vestrel::test::WriteFile(blocked, "a file where the folder would be");
-    placed = PlaceSystemDb(program, blocked + QStringLiteral("/Vestrel"));
+    placed = PlaceSystemFiles(program, blocked + QStringLiteral("/Vestrel"));
     EXPECT_EQ(placed.folder, program);
     EXPECT_TRUE(placed.error.startsWith(QStringLiteral("VestSys.mdb could not be copied")))
         << placed.error.toStdString();
