@@ -100,7 +100,11 @@ QString PrepareVerifiedCopy(const QString &source, const QString &target,
         throw db::EngineError(db::ErrorNumber::CannotOpenFile,
                               QStringLiteral("%1 cannot be removed.").arg(QDir::toNativeSeparators(partial)));
     try {
-        db::DBEngine::CompactDatabase(source, partial);
+        try {
+            db::DBEngine::CompactDatabase(source, partial);
+        } catch (const db::EngineError &e) {
+            throw e.OnDiskOf(target);
+        }
         if (checkCopy)
             checkCopy(partial);
         const QStringList tables = TablesToCount(partial, QFileInfo(target).fileName());

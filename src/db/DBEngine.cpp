@@ -180,7 +180,14 @@ void DBEngine::CompactDatabase(const QString &source, const QString &destination
     if (Connection::Find(from.path))
         throw EngineError(ErrorNumber::FileInUse);
     auto connection = Connection::OpenAlone(from.path);
-    detail::Statement::Run(*connection, QStringLiteral("VACUUM INTO ?1"), {to.path});
+    try {
+        detail::Statement::Run(*connection, QStringLiteral("VACUUM INTO ?1"), {to.path});
+    } catch (const EngineError &e) {
+        // A copy cut short is no copy: it goes, so that it neither passes for one nor blocks the next.
+        QFile::remove(to.path);
+        // The disk that refused the copy is the one it was written to.
+        throw e.OnDiskOf(to.path);
+    }
 }
 
 bool DBEngine::IsOpenInProgram(const QString &path)

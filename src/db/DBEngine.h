@@ -43,7 +43,7 @@ public:
     // Checks the file and rebuilds its indexes in place. Refused with 3356 while any handle on it is open.
     static void RepairDatabase(const QString &path);
     // Writes a compacted copy of source to destination, which must not exist. Refused with 3356 while a
-    // handle on source is open.
+    // handle on source is open. A copy that fails is removed; a full disk is named by the destination.
     static void CompactDatabase(const QString &source, const QString &destination);
     // 3356 while a handle on the file is open in the program: a file replaced or copied then would miss
     // that handle's later writes. The check CompactDatabase makes of its source.

@@ -31,6 +31,8 @@ QString EngineError::MessageFor(ErrorNumber number)
         return QStringLiteral("Can't have duplicate key; index changes were unsuccessful.");
     case ErrorNumber::CouldNotFindFile:
         return QStringLiteral("Couldn't find file.");
+    case ErrorNumber::DiskFull:
+        return QStringLiteral("Not enough space on disk.");
     case ErrorNumber::ReadOnly:
         return QStringLiteral("Can't update.  Database or object is read-only.");
     case ErrorNumber::NoTransaction:
@@ -38,6 +40,8 @@ QString EngineError::MessageFor(ErrorNumber number)
             "You tried to commit or rollback a transaction without first beginning a transaction.");
     case ErrorNumber::ResourceExceeded:
         return QStringLiteral("System resource exceeded.");
+    case ErrorNumber::DiskError:
+        return QStringLiteral("Disk or network error.");
     case ErrorNumber::InvalidPath:
         return QStringLiteral("Not a valid path.");
     case ErrorNumber::CannotOpenFile:
@@ -139,6 +143,31 @@ EngineError EngineError::DamagedFile(const QString &path)
         QStringLiteral("%1 is damaged or is not a Vestrel data file (%2). Repair it with File > "
                        "Repair Database, or restore it from a backup.")
             .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
+}
+
+EngineError EngineError::DiskFull(const QString &path)
+{
+    return EngineError(ErrorNumber::DiskFull,
+                       QStringLiteral("The disk that holds %1 (%2) is full: nothing was saved. Free some space "
+                                      "on that disk and try again.")
+                           .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
+}
+
+EngineError EngineError::DiskNotWritten(const QString &path)
+{
+    return EngineError(ErrorNumber::DiskError,
+                       QStringLiteral("The disk that holds %1 (%2) cannot be written: nothing was saved. Free "
+                                      "some space on that disk, or check that it is still there, and try again.")
+                           .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
+}
+
+EngineError EngineError::OnDiskOf(const QString &path) const
+{
+    if (Is(ErrorNumber::DiskFull))
+        return DiskFull(path);
+    if (Is(ErrorNumber::DiskError))
+        return DiskNotWritten(path);
+    return *this;
 }
 
 QString EngineError::NoTableText(const QString &path, const QString &table)

@@ -30,6 +30,13 @@ public:
     // A file that is damaged or is no data file of ours (3343): the message names the file and says what can
     // be done about it.
     static EngineError DamagedFile(const QString &path);
+    // A write refused by the disk that holds the file: full (3026), or failing (3043). The message names the
+    // file and says what to do.
+    static EngineError DiskFull(const QString &path);
+    static EngineError DiskNotWritten(const QString &path);
+    // This error, but for a refusing disk named by another file on it (a copy in the making is named by the
+    // file it becomes, the one the user knows).
+    EngineError OnDiskOf(const QString &path) const;
     // A table a data file lacks, in plain words: "Parishio.mdb has no table Funds.".
     static QString NoTableText(const QString &path, const QString &table);
 

@@ -13,6 +13,7 @@
 #include "startup/AppState.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/FullDisk.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -237,6 +238,51 @@ TEST_F(CopyFileTest, RestoreComparesTheBackupsTablesAndFieldsWithTheProgramsOwn)
     test::InsertRow(Usb() + "/Parishio.mdb", "Parishioners", {{"ID", 5}, {"Last Name", QString("Older")}});
     EXPECT_FALSE(RestoreFile(Restore(), services.clock.Now()).isEmpty());
     EXPECT_EQ(Families(Data("Parishio.mdb")), (Rows{{0, "Collections"}, {5, "Older"}}));
+}
+
+// A copy onto a full disk says so, naming the file it was to replace, and leaves that disk as it was: the
+// older backup on the stick, the data file in the data folder.
+TEST_F(CopyFileTest, ACopyOntoAFullDiskSaysSoAndLeavesTheFileItWasToReplace)
+{
+    BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
+    test::InsertRow(Data("Parishio.mdb"), "Parishioners", {{"ID", 2}, {"Last Name", QString("Later")}});
+    const struct
+    {
+        const char *what;
+        QString fullFolder;
+        std::function<void()> copy;
+        QString replaced;
+    } cases[] = {
+        {"backup", Usb(),
+         [this] {
+             BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
+         },
+         Usb() + "/Parishio.mdb"},
+        {"restore", folders.DataDir(), [this] { RestoreFile(Restore(), services.clock.Now()); },
+         Data("Parishio.mdb")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = Bytes(c.replaced);
+        const QStringList files =
+            QDir(c.fullFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        QString message;
+        {
+            test::FullDisk disk(c.fullFolder);
+            try {
+                c.copy();
+            } catch (const db::EngineError &error) {
+                message = error.Description();
+            }
+        }
+        EXPECT_EQ(message.toStdString(),
+                  ("The disk that holds Parishio.mdb (" + QDir::toNativeSeparators(c.replaced) +
+                   ") is full: nothing was saved. Free some space on that disk and try "
+                   "again.")
+                      .toStdString());
+        EXPECT_EQ(Bytes(c.replaced), before);
+        EXPECT_EQ(QDir(c.fullFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), files);
+    }
 }
 
 // A restore cut short leaves no folder that promises a saved copy it does not hold; whatever it left is

@@ -64,10 +64,30 @@ void PassOverFunction(sqlite3_context *context, int, sqlite3_value **)
     sqlite3_result_int(context, session->passOver ? 1 : 0);
 }
 
-// Throws the engine's error for SQLite's result code and message.
-[[noreturn]] void ThrowSqliteError(sqlite3 *db, int rc)
+// A write the disk refused: not a fault of the file, and the one thing the user can mend.
+bool IsWriteFailure(int extended)
+{
+    switch (extended) {
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_DELETE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Throws the engine's error for SQLite's result code and message; `path` names the file written, for a disk
+// that is full or cannot be written.
+[[noreturn]] void ThrowSqliteError(sqlite3 *db, int rc, const QString &path)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    if ((rc & 0xff) == SQLITE_FULL)
+        throw EngineError::DiskFull(path);
+    if (IsWriteFailure(extended))
+        throw EngineError::DiskNotWritten(path);
     const QString message =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     switch (extended) {
@@ -99,8 +119,6 @@ void PassOverFunction(sqlite3_context *context, int, sqlite3_value **)
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         throw EngineError(ErrorNumber::UnrecognizedFormat);
-    case SQLITE_FULL:
-        throw EngineError(ErrorNumber::ResourceExceeded);
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
@@ -193,11 +211,11 @@ QByteArray FileUri(const QString &realPath, bool create)
     return "file:" + QUrl::toPercentEncoding(realPath, "/") + (create ? "?mode=rwc" : "?mode=rw");
 }
 
-void ExecOrThrow(sqlite3 *db, const QString &sql)
+void ExecOrThrow(sqlite3 *db, const QString &sql, const QString &path)
 {
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        ThrowSqliteError(db, rc);
+        ThrowSqliteError(db, rc, path);
 }
 
 } // namespace
@@ -262,7 +280,7 @@ QString Session::Attach(const QString &realPath, bool create)
         throw NotOurFile(realPath);
     if ((rc & 0xff) == SQLITE_CANTOPEN && !QFileInfo::exists(realPath))
         throw EngineError(create ? ErrorNumber::InvalidPath : ErrorNumber::CouldNotFindFile);
-    ThrowSqliteError(m_db, rc);
+    ThrowSqliteError(m_db, rc, realPath);
 }
 
 std::optional<QString> Session::Reclaim(const QString &realPath)
@@ -351,7 +369,7 @@ std::shared_ptr<Connection> Connection::Create(const QString &realPath, const QS
                            "('Locale', %2); COMMIT;")
                 .arg(QString::fromLatin1(DefinitionTables), QuoteSqlText(locale));
         try {
-            ExecOrThrow(maker->Handle(), header);
+            ExecOrThrow(maker->Handle(), header, realPath);
         } catch (...) {
             QFile::remove(realPath);
             throw;
@@ -398,8 +416,9 @@ void Connection::Setup()
         // SQLite refuses to change a file's safety level inside a transaction: a file attached then keeps the
         // defaults, which are these.
         if (sqlite3_get_autocommit(db))
-            ExecOrThrow(
-                db, QStringLiteral("PRAGMA %1journal_mode=DELETE; PRAGMA %1synchronous=FULL;").arg(m_prefix));
+            ExecOrThrow(db,
+                        QStringLiteral("PRAGMA %1journal_mode=DELETE; PRAGMA %1synchronous=FULL;").arg(m_prefix),
+                        m_path);
     } catch (const EngineError &e) {
         // A damaged file is no file in use elsewhere: it is named, with the cure.
         if (e.Is(ErrorNumber::UnrecognizedFormat))
@@ -494,7 +513,7 @@ void Connection::Fail(int rc) const
                           schema.isEmpty() || schema == m_schema
                               ? EngineError::NoTableText(m_path, table)
                               : EngineError::MessageFor(ErrorNumber::TableOrQueryNotFound));
-    ThrowSqliteError(Handle(), rc);
+    ThrowSqliteError(Handle(), rc, m_path);
 }
 
 QString Connection::MissingTableText(const QString &table) const
@@ -535,8 +554,12 @@ void Connection::EndTransaction(const std::vector<std::shared_ptr<Connection>> &
             const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
             if (rc == SQLITE_OK)
                 continue;
+            // A commit writes every file the transaction touched; the first of them is named.
+            const auto written = std::find_if(joined.begin(), joined.end(), [&](const auto &connection) {
+                return connection->m_session == session;
+            });
             try {
-                ThrowSqliteError(db, rc);
+                ThrowSqliteError(db, rc, (*written)->m_path);
             } catch (...) {
                 failure = std::current_exception();
             }
