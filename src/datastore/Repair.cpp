@@ -18,8 +18,8 @@ namespace vestrel::datastore {
 RepairPaths RepairPathsFor(const QString &chosenName, const QString &systemDir, const QString &dataDir)
 {
     const QString folder = chosenName == QLatin1String("Vestsys.mdb") ? systemDir : dataDir;
-    return {DataStoreContext::JoinPath(folder, chosenName),
-            DataStoreContext::JoinPath(folder, QStringLiteral("Temp.MDB"))};
+    const QString file = DataStoreContext::JoinPath(folder, chosenName);
+    return {file, file + kPartialSuffix};
 }
 
 QStringList DatabaseFilesIn(const QString &folder)
@@ -41,8 +41,14 @@ void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld)
 {
     if (programHeld && programHeld->IsOpen() && PathKey(programHeld->Name()) == PathKey(paths.file))
         programHeld->Close();
+    // A copy left by a repair that was killed would block this one: it goes first.
+    QFile::remove(paths.temp);
     db::DBEngine::RepairDatabase(paths.file);
-    db::DBEngine::CompactDatabase(paths.file, paths.temp);
+    try {
+        db::DBEngine::CompactDatabase(paths.file, paths.temp);
+    } catch (const db::EngineError &e) {
+        throw e.OnDiskOf(paths.file);
+    }
     // The copy takes the name the file has on disk, which may differ in letter case from the chosen one; a
     // rename to the chosen spelling would leave the old file in place beside a second one.
     const QFileInfo chosen(paths.file);
@@ -52,8 +58,10 @@ void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld)
     // The compacted copy is on the disk before it replaces the file in one rename: there is never a moment
     // without the file, and a power cut cannot leave an empty one in its place.
     QString error;
-    if (!os::ReplaceByRename(paths.temp, target, &error))
+    if (!os::ReplaceByRename(paths.temp, target, &error)) {
+        QFile::remove(paths.temp);
         throw db::EngineError(db::ErrorNumber::CannotOpenFile, error);
+    }
 }
 
 QStringList DeclaredTables(const QString &fileName)

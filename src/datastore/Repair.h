@@ -9,7 +9,8 @@
 
 namespace vestrel::datastore {
 
-// The file to repair and the temporary file its compacted copy is written to, beside it.
+// The file to repair and the temporary file its compacted copy is written to, beside it under the file's
+// own name followed by kPartialSuffix (a copy in the making, which the leftover sweep knows).
 struct RepairPaths
 {
     QString file;
@@ -26,8 +27,9 @@ QStringList DatabaseFilesIn(const QString &folder);
 // Repairs the file in place and compacts it into the temporary file, which then replaces the file by a
 // rename, so the original is never gone before its compacted copy is in place. A connection the program
 // itself keeps on the file (`programHeld`, the lookup file kept by the upgrade) is closed first; a file still
-// open in a module window is refused with 3356. A temporary file left by an earlier run makes the compaction
-// fail and leaves the file as the repair left it. Errors are thrown as db::EngineError.
+// open in a module window is refused with 3356. A temporary file left by an earlier, killed run is removed
+// first, and a run that fails removes its own: the next repair is never blocked. Errors are thrown as
+// db::EngineError.
 void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld = nullptr);
 
 // Copies a data file whole and checked: a compacted copy is written to `target` + ".partial" beside the

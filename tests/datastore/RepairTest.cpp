@@ -6,6 +6,7 @@
 
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/FullDisk.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -47,9 +48,10 @@ protected:
 
     int Families() const { return Open("Parishio.mdb").TableDefs().Item("Parishioners").RecordCount(); }
 
+    // What a repair killed while it wrote its compacted copy leaves beside the file.
     void LeaveStaleTemp() const
     {
-        QFile stale(DataPath("Temp.MDB"));
+        QFile stale(DataPath("Parishio.mdb.partial"));
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.write("left over");
     }
@@ -59,18 +61,18 @@ TEST_F(RepairTest, PathsOfTheChosenFile)
 {
     const RepairPaths system = RepairPathsFor("Vestsys.mdb", "/prog", "/data");
     EXPECT_EQ(system.file, "/prog/Vestsys.mdb");
-    EXPECT_EQ(system.temp, "/prog/Temp.MDB");
+    EXPECT_EQ(system.temp, "/prog/Vestsys.mdb.partial");
     // Letter case counts: any other spelling is a file of the data folder.
     const RepairPaths other = RepairPathsFor("VestSys.mdb", "/prog", "/data");
     EXPECT_EQ(other.file, "/data/VestSys.mdb");
-    EXPECT_EQ(other.temp, "/data/Temp.MDB");
+    EXPECT_EQ(other.temp, "/data/VestSys.mdb.partial");
 }
 
 TEST_F(RepairTest, RepairedFileReplacesTheOriginalWithItsRows)
 {
     RepairAndCompact(ParishPaths());
     EXPECT_EQ(Families(), 2);
-    EXPECT_FALSE(QFileInfo::exists(DataPath("Temp.MDB")));
+    EXPECT_FALSE(QFileInfo::exists(DataPath("Parishio.mdb.partial")));
 }
 
 // The system database is chosen as "Vestsys.mdb" whatever its spelling in the program folder.
@@ -83,14 +85,41 @@ TEST_F(RepairTest, RepairedFileKeepsItsOwnSpelling)
     EXPECT_EQ(system.TableDefs().Item("System").RecordCount(), 1);
 }
 
-TEST_F(RepairTest, StaleTemporaryFileAbortsAndKeepsTheOriginal)
+// A repair that fails on a full disk removes its copy, says which disk is full, and leaves the file as it
+// was; a copy left by a killed repair is cleared. Neither blocks the next repair.
+TEST_F(RepairTest, AFailedOrKilledRepairLeavesNothingThatBlocksTheNext)
 {
+    {
+        db::Database parish = Open("Parishio.mdb");
+        db::Transaction transaction;
+        for (int id = 2; id < 400; ++id)
+            AddRow(parish, "Parishioners", {{"ID", id}, {"Last Name", QString(20, QChar(u'a' + id % 26))}});
+        transaction.Commit();
+    }
+    const QByteArray before = [this] {
+        QFile file(DataPath("Parishio.mdb"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QString message;
+    {
+        // Room for the repair's journal, not for the compacted copy.
+        test::FullDisk disk(context.gDataDir, before.size() / 2);
+        try {
+            RepairAndCompact(ParishPaths());
+        } catch (const db::EngineError &e) {
+            message = e.Description();
+        }
+    }
+    EXPECT_TRUE(message.startsWith("The disk that holds Parishio.mdb (" +
+                                   QDir::toNativeSeparators(DataPath("Parishio.mdb")) + ") is full"))
+        << message.toStdString();
+    EXPECT_EQ(QDir(context.gDataDir).entryList({"*.partial*"}, QDir::Files), QStringList());
+    EXPECT_EQ(Families(), 400);
+
     LeaveStaleTemp();
-    EXPECT_THROW(RepairAndCompact(ParishPaths()), db::EngineError);
-    EXPECT_EQ(Families(), 2);
-    QFile stale(DataPath("Temp.MDB"));
-    ASSERT_TRUE(stale.open(QIODevice::ReadOnly));
-    EXPECT_EQ(stale.readAll(), "left over");
+    RepairAndCompact(ParishPaths());
+    EXPECT_EQ(Families(), 400);
+    EXPECT_EQ(QDir(context.gDataDir).entryList({"*.partial*"}, QDir::Files), QStringList());
 }
 
 TEST_F(RepairTest, FileOpenInAWindowIsRefusedButTheProgramsOwnConnectionIsClosed)
@@ -297,18 +326,17 @@ TEST_F(FixDataByUserTest, ChosenByMouseThenProceedRepairsIt)
     ExpectParishRepaired(before, families);
 }
 
-TEST_F(FixDataTest, StaleTemporaryFileAbortsTheRepair)
+TEST_F(FixDataTest, ACopyLeftByAKilledRepairIsClearedAndTheRepairDone)
 {
     LeaveStaleTemp();
     QPointer<FixData> form = Load();
     Choose(form, "Parishio.mdb");
     services.boxes.Answer(ui::MsgAnswer::OK);
     test::Click(form, "ProceedButton");
-    EXPECT_TRUE(services.boxes.Last().text.endsWith("\n Aborting operation."));
-    EXPECT_EQ(services.boxes.Last().title, "Error");
-    EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Stop);
+    EXPECT_EQ(services.boxes.Last().text, "Parishio.mdb Repaired.");
     EXPECT_EQ(restores, 1);
     EXPECT_EQ(Families(), 2);
+    EXPECT_FALSE(QFileInfo::exists(DataPath("Parishio.mdb.partial")));
 }
 
 TEST_F(FixDataTest, FileOpenInAModuleWindowIsNotClosedBehindItsBack)
