@@ -64,6 +64,15 @@ void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld)
     }
 }
 
+QString UnrepairableText(const QString &file)
+{
+    return QStringLiteral(
+               "%1 could not be repaired: it is damaged beyond repair or is not a Vestrel data file "
+               "(%2). The copy in the last backup can be restored with File > Backup or Restore "
+               "Files.")
+        .arg(QFileInfo(file).fileName(), QDir::toNativeSeparators(file));
+}
+
 QStringList DeclaredTables(const QString &fileName)
 {
     QStringList tables;

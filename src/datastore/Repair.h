@@ -32,6 +32,10 @@ QStringList DatabaseFilesIn(const QString &folder);
 // db::EngineError.
 void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld = nullptr);
 
+// What Repair Database says of a file it cannot read (damaged beyond repair, or no data file of ours): the
+// way back is the copy in the last backup, not another repair.
+QString UnrepairableText(const QString &file);
+
 // Copies a data file whole and checked: a compacted copy is written to `target` + ".partial" beside the
 // target (a stale one is removed first), which must open read-only as our file, pass the integrity check and
 // hold every table its file name declares with the source's row counts; only then it replaces the target by

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <sys/stat.h>
 
 using namespace vestrel;
@@ -337,6 +339,56 @@ TEST_F(FixDataTest, ACopyLeftByAKilledRepairIsClearedAndTheRepairDone)
     EXPECT_EQ(restores, 1);
     EXPECT_EQ(Families(), 2);
     EXPECT_FALSE(QFileInfo::exists(DataPath("Parishio.mdb.partial")));
+}
+
+// A file the repair cannot read is not sent back to Repair Database: the way back is the last backup. The
+// file stays as it was, and no copy is left beside it.
+TEST_F(FixDataTest, AFileItCannotReadSendsTheUserToTheLastBackup)
+{
+    const QString parish = DataPath("Parishio.mdb");
+    const auto bytes = [&] {
+        QFile file(parish);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray whole = bytes();
+    const struct
+    {
+        const char *what;
+        QByteArray content;
+    } cases[] = {
+        {"a text file", "not a database at all\n"},
+        {"a file cut short", whole.left(whole.size() / 3)},
+        {"a page written over", whole.left(4096 * 2) + QByteArray(4096, '\x5a') + whole.mid(4096 * 3)},
+        {"a database of another program",
+         [this] {
+             const QString other = folders.Path("other.db");
+             sqlite3 *db = nullptr;
+             sqlite3_open(other.toUtf8().constData(), &db);
+             sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             QFile file(other);
+             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+         }()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteFile(parish, c.content);
+        restores = 0;
+        QPointer<FixData> form = Load();
+        Choose(form, "Parishio.mdb");
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        test::Click(form, "ProceedButton");
+        EXPECT_EQ(services.boxes.Last().text.toStdString(),
+                  ("Parishio.mdb could not be repaired: it is damaged beyond repair or is not a Vestrel data "
+                   "file (" +
+                   QDir::toNativeSeparators(parish) +
+                   "). The copy in the last backup can be restored with File > Backup or Restore Files.")
+                      .toStdString());
+        EXPECT_EQ(services.boxes.Last().title, "Error");
+        EXPECT_EQ(restores, 1);
+        EXPECT_EQ(bytes(), c.content);
+        EXPECT_EQ(QDir(context.gDataDir).entryList({"*.partial*"}, QDir::Files), QStringList());
+    }
 }
 
 TEST_F(FixDataTest, FileOpenInAModuleWindowIsNotClosedBehindItsBack)

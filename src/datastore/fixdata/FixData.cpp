@@ -130,15 +130,19 @@ void FixData::Proceed()
         return;
     }
     const QString name = m_combo->itemText(chosen);
+    const RepairPaths paths = RepairPathsFor(name, m_context.SystemDir(), m_context.gDataDir);
     ui::BusyCursor busy;
     try {
-        RepairAndCompact(RepairPathsFor(name, m_context.SystemDir(), m_context.gDataDir), m_lookupDb);
+        RepairAndCompact(paths, m_lookupDb);
     } catch (const db::EngineError &e) {
         busy.Restore();
-        // A file still open in a module window is not closed behind that window's back.
-        const QString text = e.Is(db::ErrorNumber::FileInUse)
-                                 ? e.Description()
-                                 : e.Description() + QStringLiteral("\n Aborting operation.");
+        // A file still open in a module window is not closed behind that window's back; a file the repair
+        // cannot read is not sent back here for another repair.
+        QString text = e.Description() + QStringLiteral("\n Aborting operation.");
+        if (e.Is(db::ErrorNumber::FileInUse))
+            text = e.Description();
+        else if (e.Is(db::ErrorNumber::UnrecognizedFormat))
+            text = UnrepairableText(paths.file);
         services().boxes.Error(text);
         Finish();
         return;
