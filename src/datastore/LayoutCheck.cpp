@@ -2,6 +2,11 @@
 
 #include "datastore/DbCreator.h"
 
+#include "db/AttachedFiles.h"
+#include "db/SqlExtensions.h"
+
+#include <QHash>
+
 namespace vestrel::datastore {
 
 namespace {
@@ -48,6 +53,91 @@ constexpr Added kAddedByUpgrade[] = {
     {DataFile::Parish, "Parishioners", "Year"},
 };
 
+// How SQLite takes a column's values by its declared type: the program declares INTEGER, REAL or TEXT.
+enum class Affinity { Integer, Real, Text, Other };
+
+Affinity DeclaredAffinity(const QString &declared)
+{
+    const QString d = declared.toUpper();
+    if (d.contains(QLatin1String("INT")))
+        return Affinity::Integer;
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) ||
+        d.contains(QLatin1String("TEXT")))
+        return Affinity::Text;
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
+        d.contains(QLatin1String("DOUB")))
+        return Affinity::Real;
+    return Affinity::Other;
+}
+
+Affinity AffinityOf(db::FieldType type)
+{
+    switch (type) {
+    case db::FieldType::Boolean:
+    case db::FieldType::Byte:
+    case db::FieldType::Integer:
+    case db::FieldType::Long:
+        return Affinity::Integer;
+    case db::FieldType::Currency:
+    case db::FieldType::Single:
+    case db::FieldType::Double:
+    case db::FieldType::Date:
+        return Affinity::Real;
+    case db::FieldType::Text:
+    case db::FieldType::Memo:
+        break;
+    }
+    return Affinity::Text;
+}
+
+// A table's columns as SQLite reports them, by lower-case name, with their declared types; empty when the
+// file has no such table.
+QHash<QString, QString> RealColumns(const db::AttachedFiles &real, const QString &schema,
+                                    const QString &table)
+{
+    QHash<QString, QString> columns;
+    real.Query(QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)"), {table, schema},
+               [&](const db::ResultRow &row) { columns.insert(row.Text(0).toLower(), row.Text(1)); });
+    return columns;
+}
+
+// The first of these numeric fields that holds a value SQLite keeps as text (or bytes): what another tool can
+// write past the program's checks, and what no read can turn into a number.
+const FieldSpec *FieldHoldingText(const db::AttachedFiles &real, const QString &schema, const QString &table,
+                                  const std::vector<const FieldSpec *> &fields)
+{
+    if (fields.empty())
+        return nullptr;
+    QStringList which;
+    QStringList any;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QString test =
+            QStringLiteral("typeof(%1) IN ('text', 'blob')").arg(db::QuoteName(fields[i]->name));
+        which << QStringLiteral("WHEN %1 THEN %2").arg(test).arg(i);
+        any << test;
+    }
+    const FieldSpec *found = nullptr;
+    real.Query(QStringLiteral("SELECT CASE %1 END FROM %2.%3 WHERE %4 LIMIT 1")
+                   .arg(which.join(u' '), schema, db::QuoteName(table), any.join(QStringLiteral(" OR "))),
+               {}, [&](const db::ResultRow &row) { found = fields[static_cast<size_t>(row.Integer(0))]; });
+    return found;
+}
+
+// A field's kind in the words of a refusal.
+QString KindOf(db::FieldType type)
+{
+    switch (type) {
+    case db::FieldType::Currency:
+        return QStringLiteral("an amount");
+    case db::FieldType::Date:
+        return QStringLiteral("a date");
+    case db::FieldType::Boolean:
+        return QStringLiteral("yes or no");
+    default:
+        return QStringLiteral("a number");
+    }
+}
+
 } // namespace
 
 bool AddedByUpgrade(DataFile file, const QString &table, const QString &field)
@@ -64,23 +154,36 @@ bool AddedByUpgrade(DataFile file, const QString &table, const QString &field)
 std::optional<QString> LayoutMismatch(const db::Database &database, DataFile file)
 {
     const auto tables = database.TableDefs();
+    // What SQLite itself holds, read apart from the stored definitions: another tool can drop or retype a
+    // column and leave its definition behind, and every read of the file then fails.
+    db::AttachedFiles real;
+    const QString schema = real.Attach(database.Name());
     for (const TableSpec &table : SchemaOf(file).tables) {
-        if (!tables.Contains(table.name)) {
-            if (AddedByUpgrade(file, table.name))
-                continue;
+        const QHash<QString, QString> columns = RealColumns(real, schema, table.name);
+        const bool defined = tables.Contains(table.name);
+        if (!defined && columns.isEmpty() && AddedByUpgrade(file, table.name))
+            continue;
+        if (!defined || columns.isEmpty())
             return QStringLiteral("it has no table %1").arg(table.name);
-        }
         const auto fields = tables.Item(table.name).Fields();
+        std::vector<const FieldSpec *> numbers;
         for (const FieldSpec &field : table.fields) {
-            if (!fields.Contains(field.name)) {
-                if (AddedByUpgrade(file, table.name, field.name))
-                    continue;
+            const auto column = columns.constFind(field.name.toLower());
+            const bool hasColumn = column != columns.constEnd();
+            if (!fields.Contains(field.name) && !hasColumn && AddedByUpgrade(file, table.name, field.name))
+                continue;
+            if (!fields.Contains(field.name) || !hasColumn)
                 return QStringLiteral("the table %1 has no field %2").arg(table.name, field.name);
-            }
-            if (fields.Item(field.name).Type() != field.type)
+            if (fields.Item(field.name).Type() != field.type ||
+                DeclaredAffinity(*column) != AffinityOf(field.type))
                 return QStringLiteral("the field %1 of the table %2 holds another kind of value")
                     .arg(field.name, table.name);
+            if (AffinityOf(field.type) != Affinity::Text)
+                numbers.push_back(&field);
         }
+        if (const FieldSpec *field = FieldHoldingText(real, schema, table.name, numbers))
+            return QStringLiteral("the field %1 of the table %2 holds a value that is not %3")
+                .arg(field->name, table.name, KindOf(field->type));
     }
     return std::nullopt;
 }

@@ -107,6 +107,15 @@ qint64 ResultRow::Integer(int column) const
 
 double ResultRow::Real(int column) const
 {
+    // Text that is no number (written past the file's checks) is no 0 either.
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT ||
+        sqlite3_column_type(m_stmt, column) == SQLITE_BLOB) {
+        bool ok = false;
+        const double number = Text(column).trimmed().toDouble(&ok);
+        if (!ok)
+            throw EngineError(ErrorNumber::ConversionError);
+        return number;
+    }
     return sqlite3_column_double(m_stmt, column);
 }
 

@@ -24,6 +24,7 @@ public:
     explicit ResultRow(sqlite3_stmt *stmt) : m_stmt(stmt) {}
     bool IsNull(int column) const;
     qint64 Integer(int column) const;
+    // A number; 3421 for text that reads as none.
     double Real(int column) const;
     // A money column's value; 3349 for one stored beyond the money type's range.
     Currency Money(int column) const;

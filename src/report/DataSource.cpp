@@ -44,6 +44,8 @@ Value Decode(const db::ResultRow &row, int column, db::FieldType type)
         try {
             return Value::Money(row.Money(column));
         } catch (const db::EngineError &e) {
+            if (!e.Is(db::ErrorNumber::NumericOverflow))
+                throw;
             throw ReportError(
                 QStringLiteral("An amount stored in the data file is out of range: %1").arg(e.Description()));
         }
@@ -130,7 +132,12 @@ bool DataSource::Rows::Next(std::vector<Value> &values)
         const db::FieldType type = m_types[size_t(i)];
         const bool text = type == db::FieldType::Text || type == db::FieldType::Memo;
         if (!text || result.IsNull(i)) {
-            values.push_back(Decode(result, i, type));
+            try {
+                values.push_back(Decode(result, i, type));
+            } catch (const db::EngineError &e) {
+                throw ReportError(QStringLiteral("A value stored in the data file cannot be read: %1")
+                                      .arg(e.Description()));
+            }
             continue;
         }
         const QByteArrayView bytes = result.TextBytes(i);

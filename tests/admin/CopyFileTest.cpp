@@ -8,6 +8,7 @@
 #include "datastore/DbCreator.h"
 #include "datastore/SystemDbMaker.h"
 
+#include "db/AttachedFiles.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "startup/AppState.h"
@@ -238,6 +239,77 @@ TEST_F(CopyFileTest, RestoreComparesTheBackupsTablesAndFieldsWithTheProgramsOwn)
     test::InsertRow(Usb() + "/Parishio.mdb", "Parishioners", {{"ID", 5}, {"Last Name", QString("Older")}});
     EXPECT_FALSE(RestoreFile(Restore(), services.clock.Now()).isEmpty());
     EXPECT_EQ(Families(Data("Parishio.mdb")), (Rows{{0, "Collections"}, {5, "Older"}}));
+}
+
+// Backups that another tool changed while their field definitions still describe the program's layout: each
+// is refused, naming the table and field, before anything is replaced. An amount kept as text is no $0.00 on
+// any read either.
+TEST_F(CopyFileTest, RestoreRefusesABackupWhoseColumnsAnotherToolChanged)
+{
+    test::InsertRow(Data("Parishio.mdb"), "Donations",
+                    {{"ID", 1}, {"Donation Date", QDate(2026, 12, 13)}, {"Amount", 12.5}});
+    // The tool rebuilds a table as such tools do, leaving the program's triggers to name it.
+    const QString rebuild = "PRAGMA legacy_alter_table = ON; CREATE TABLE x AS SELECT %1 FROM Donations; "
+                            "DROP TABLE Donations; ALTER TABLE x RENAME TO Donations;";
+    const struct
+    {
+        const char *what;
+        QString sql;
+        QString refusal;
+    } cases[] = {
+        {"a column dropped, its definition kept",
+         "DROP INDEX \"Parishioners.ParEnvel\"; ALTER TABLE Parishioners DROP COLUMN Envelope;",
+         "the table Parishioners has no field Envelope"},
+        {"a column retyped",
+         rebuild.arg("ID, Envelope, \"Donation Date\", CAST(Amount AS TEXT) AS Amount, Fund"),
+         "the field Amount of the table Donations holds another kind of value"},
+        {"a table renamed", "ALTER TABLE Funds RENAME TO \"Old Funds\";", "it has no table Funds"},
+        {"text in a money column", rebuild.arg("*") + "UPDATE Donations SET Amount = 'twelve fifty';",
+         "the field Amount of the table Donations holds a value that is not an amount"},
+    };
+    const QByteArray original = Bytes(Data("Parishio.mdb"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Usb() + "/Parishio.mdb");
+        ASSERT_TRUE(QFile::copy(Data("Parishio.mdb"), Usb() + "/Parishio.mdb"));
+        QString output;
+        QString errors;
+        ASSERT_EQ(test::RunSqliteShell(Usb() + "/Parishio.mdb", c.sql, output, errors), 0)
+            << errors.toStdString();
+        QString message;
+        try {
+            RestoreFile(Restore(), services.clock.Now());
+        } catch (const db::EngineError &error) {
+            message = error.Description();
+        }
+        EXPECT_EQ(message, "The backup of Parishio.mdb does not fit this program: " + c.refusal +
+                               ". Nothing was restored.");
+        EXPECT_EQ(Bytes(Data("Parishio.mdb")), original);
+        EXPECT_FALSE(QFileInfo::exists(Data("Parishio.mdb.partial")));
+        EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
+    }
+
+    // The last backup (the last case) holds the amount as text: the engine's read and a report's read both
+    // fail.
+    const auto conversionError = [](const std::function<void()> &read) {
+        try {
+            read();
+        } catch (const db::EngineError &error) {
+            return error.Is(db::ErrorNumber::ConversionError);
+        }
+        return false;
+    };
+    EXPECT_TRUE(conversionError([this] {
+        const db::Database backup =
+            db::DBEngine::Workspaces(0).OpenDatabase(Usb() + "/Parishio.mdb", false, true);
+        backup.OpenRecordset("Donations").Field("Amount").Value();
+    }));
+    EXPECT_TRUE(conversionError([this] {
+        db::AttachedFiles files;
+        const QString schema = files.Attach(Usb() + "/Parishio.mdb");
+        files.Query("SELECT Amount FROM " + schema + ".Donations", {},
+                    [](const db::ResultRow &row) { row.Money(0); });
+    }));
 }
 
 // A copy onto a full disk says so, naming the file it was to replace, and leaves that disk as it was: the

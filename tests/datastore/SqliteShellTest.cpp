@@ -1,8 +1,6 @@
 #include "DataStoreFixture.h"
 
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
+#include "support/DataFiles.h"
 
 using namespace vestrel;
 using namespace vestrel::datastore;
@@ -26,20 +24,10 @@ protected:
     // Runs the shell; its exit status, with what it wrote to each stream.
     int RunShell(const QString &file, const QString &sql, QString &output, QString &errors) const
     {
-        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-        if (shell.isEmpty()) {
-            ADD_FAILURE()
-                << "the sqlite3 shell is not installed (scripts/install-deps.sh --test installs it)";
-            return -1;
-        }
-        QProcess process;
-        process.setWorkingDirectory(QFileInfo(QStringLiteral(VESTREL_EXTENSION_FILE)).path());
-        process.start(shell, {QStringLiteral("-batch"), QStringLiteral("-bail"), DataPath(file),
-                              QStringLiteral("-cmd"), QStringLiteral(".load ./vestrel_sqlite"), sql});
-        EXPECT_TRUE(process.waitForFinished(60000));
-        output = QString::fromUtf8(process.readAllStandardOutput());
-        errors = QString::fromUtf8(process.readAllStandardError());
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        const int status = test::RunSqliteShell(DataPath(file), sql, output, errors);
+        if (status == -1)
+            ADD_FAILURE() << errors.toStdString();
+        return status;
     }
 
     // The envelopes of every family, as the engine sorts them; quoted as the shell's quote() writes them.

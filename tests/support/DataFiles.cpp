@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -173,6 +175,27 @@ void RefuseRows(const QString &path, const QString &table, const QString &event,
               QStringLiteral("CREATE TRIGGER \"Refuse %1 %2\" BEFORE %2 ON \"%1\" WHEN %3 BEGIN SELECT CASE "
                              "WHEN PassOver() THEN RAISE(IGNORE) ELSE RAISE(ABORT, '3200') END; END")
                   .arg(table, event, condition));
+}
+
+int RunSqliteShell(const QString &path, const QString &sql, QString &output, QString &errors)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        errors =
+            QStringLiteral("the sqlite3 shell is not installed (scripts/install-deps.sh --test installs it)");
+        return -1;
+    }
+    QProcess process;
+    process.setWorkingDirectory(QFileInfo(QStringLiteral(VESTREL_EXTENSION_FILE)).path());
+    process.start(shell, {QStringLiteral("-batch"), QStringLiteral("-bail"), path, QStringLiteral("-cmd"),
+                          QStringLiteral(".load ./vestrel_sqlite"), sql});
+    if (!process.waitForFinished(60000)) {
+        errors = QStringLiteral("the sqlite3 shell did not finish");
+        return -1;
+    }
+    output = QString::fromUtf8(process.readAllStandardOutput());
+    errors = QString::fromUtf8(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 } // namespace vestrel::test

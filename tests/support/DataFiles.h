@@ -37,4 +37,9 @@ std::vector<QVariantList> QueryRows(const QString &path, const QString &sql,
 // file does: an Execute without FailOnError passes them over, any other write fails with 3200.
 void RefuseRows(const QString &path, const QString &table, const QString &event, const QString &condition);
 
+// Runs SQL in the standard sqlite3 shell on a file, with the program folder's extension loaded as the README
+// says: another tool's view of the data files. Its exit status (-1 when the shell is missing or did not
+// finish), with what it wrote to each stream.
+int RunSqliteShell(const QString &path, const QString &sql, QString &output, QString &errors);
+
 } // namespace vestrel::test

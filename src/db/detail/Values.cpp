@@ -55,6 +55,20 @@ double RequireNumber(const QVariant &value)
     return *number;
 }
 
+// A number a numeric field holds. SQLite keeps what it cannot take as a number as text: another tool wrote it
+// past the file's checks, and reading it as 0 would show a false amount or date.
+double StoredNumber(const QVariant &storage, FieldType type)
+{
+    if (storage.typeId() != QMetaType::QString)
+        return storage.toDouble();
+    if (const auto number = NumberOf(storage))
+        return *number;
+    if (type == FieldType::Date)
+        if (const auto date = ParseDateText(storage.toString().trimmed()))
+            return DateValue::FromDate(*date).Days();
+    ConversionError();
+}
+
 } // namespace
 
 int BindStorage(sqlite3_stmt *stmt, int index, const QVariant &value)
@@ -119,20 +133,21 @@ QVariant Typed(const QVariant &storage, std::optional<FieldType> type)
     }
     if (null)
         return *type == FieldType::Boolean ? QVariant(false) : QVariant();
+    const bool text = storage.typeId() == QMetaType::QString;
     switch (*type) {
     case FieldType::Boolean:
-        return QVariant(storage.toLongLong() != 0);
+        return QVariant((text ? StoredNumber(storage, *type) : storage.toLongLong()) != 0);
     case FieldType::Byte:
     case FieldType::Integer:
     case FieldType::Long:
-        return QVariant(static_cast<int>(storage.toLongLong()));
+        return QVariant(static_cast<int>(text ? StoredNumber(storage, *type) : storage.toLongLong()));
     case FieldType::Currency:
-        return QVariant::fromValue(StoredCurrency(storage.toDouble()));
+        return QVariant::fromValue(StoredCurrency(StoredNumber(storage, *type)));
     case FieldType::Single:
     case FieldType::Double:
-        return QVariant(storage.toDouble());
+        return QVariant(StoredNumber(storage, *type));
     case FieldType::Date:
-        return QVariant(DateValue::FromDays(storage.toDouble()).DateTime());
+        return QVariant(DateValue::FromDays(StoredNumber(storage, *type)).DateTime());
     case FieldType::Text:
     case FieldType::Memo:
         break;
