@@ -291,7 +291,8 @@ void AddLines(QChart *chart, const GraphPlan &plan)
 class PieLabels : public QObject
 {
 public:
-    PieLabels(QChart *chart, QPieSeries *series, const GraphPlan &plan) : QObject(chart), m_series(series)
+    PieLabels(QChart *chart, QPieSeries *series, const GraphPlan &plan)
+        : QObject(chart), m_chart(chart), m_series(series)
     {
         const QFont font = series->slices().isEmpty() ? QFont() : series->slices().front()->labelFont();
         const QBrush ink(chart->legend()->labelColor());
@@ -331,8 +332,12 @@ private:
     {
         QRectF area = plot;
         if (m_title) {
+            // Under the pie, and whole within the chart where it is wider than the room beside the legend.
             const QRectF box = m_title->boundingRect();
-            m_title->setPos(area.center().x() - box.width() / 2, area.bottom() - box.height());
+            const QRectF chart = m_chart->rect().adjusted(4, 0, -4, 0);
+            const qreal left = std::clamp(area.center().x() - box.width() / 2, chart.left(),
+                                          std::max(chart.left(), chart.right() - box.width()));
+            m_title->setPos(left, area.bottom() - box.height());
             area.setBottom(area.bottom() - box.height() - 4);
         }
         qreal widest = 0;
@@ -393,6 +398,7 @@ private:
         }
     }
 
+    QChart *m_chart;
     QPieSeries *m_series;
     std::vector<Label> m_labels;
     QGraphicsSimpleTextItem *m_title = nullptr;

@@ -274,6 +274,8 @@ std::vector<GraphPlan> ParishGraphs()
     }
     for (const GraphKind kind : {GraphKind::Bar, GraphKind::Pie})
         plans.push_back(drawn(ProfileKind::AmountGiven, kind, ranges));
+    // Donors by average gift: the pie names the whole of its slices under it.
+    plans.push_back(drawn(ProfileKind::AmountGiven, GraphKind::Pie, ranges, true));
 
     std::vector<ProfileRow> classes(7);
     for (int c = 0; c < 7; ++c) {
@@ -283,6 +285,7 @@ std::vector<GraphPlan> ParishGraphs()
     }
     plans.push_back(drawn(ProfileKind::FrequencyOfGiving, GraphKind::Bar, classes, true));
     plans.push_back(drawn(ProfileKind::FrequencyOfGiving, GraphKind::Pie, classes));
+    plans.push_back(drawn(ProfileKind::FrequencyOfGiving, GraphKind::Pie, classes, true));
 
     // Eleven ministries under 20-letter names; three past years without a folder.
     std::vector<ProfileRow> ministries;

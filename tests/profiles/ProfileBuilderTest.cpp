@@ -1,6 +1,7 @@
 #include "profiles/rules/ProfileBuilder.h"
 
 #include "db/DBEngine.h"
+#include "profiles/rules/GraphPlan.h"
 #include "profiles/rules/ProfileTitles.h"
 #include "support/DataFiles.h"
 #include "support/TempFolders.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace vestrel::test {
 namespace {
@@ -239,14 +242,16 @@ TEST_F(ProfileBuilderTest, AmountGivenComparesEveryEntryExactlyWithTheBounds)
     request.toRange = {"49.99", "99.99", "", "", ""};
     const ProfileOutcome outcome = Build(ProfileKind::AmountGiven);
     ASSERT_EQ(outcome.rows.size(), 2u);
-    ExpectFigures(outcome.rows[0], {"2", "29.995", "1", "40", "21.4261", "59.99"});
+    // The one donor is counted in the range of his average gift, 56.00.
+    ExpectFigures(outcome.rows[0], {"2", "29.995", "0", "40", "21.4261", "59.99"});
     ExpectFigures(outcome.rows[1], {"1", "50", "1", "20", "17.8581", "50"});
-    EXPECT_EQ(outcome.outside, (profiles::OutsideRanges{2, Money("169.995")}));
+    EXPECT_EQ(outcome.outside, (profiles::OutsideRanges{2, Money("169.995"), 0}));
 }
 
 // Whatever ranges are typed, every gift in scope is in a range or in what the page states fell outside them:
 // ranges a cent apart leave nothing between them, whole-dollar ones leave the cents, overlapping ones count a
-// gift once outside. A range counts its distinct donors; the loose collection is none.
+// gift once outside. Each donor is counted once, in the first range holding his average gift, or outside
+// them; the loose collection is no donor.
 TEST_F(ProfileBuilderTest, GiftsBetweenTheRangesAreCountedNotLost)
 {
     const char *const amounts[] = {"0.01", "25", "25.50", "26", "49.99", "50", "99.99", "100", "120", "500"};
@@ -268,9 +273,9 @@ TEST_F(ProfileBuilderTest, GiftsBetweenTheRangesAreCountedNotLost)
          {"0", "50.00", "100.00", "", ""},
          {"49.99", "99.99", "499.99", "", ""},
          false,
-         {1, Money("500")}},
-        {"dollars", {"0", "26", "51", "", ""}, {"25", "50", "100", "", ""}, false, {3, Money("645.50")}},
-        {"overlapping", {"0", "50", "", "", ""}, {"100", "200", "", "", ""}, true, {1, Money("500")}},
+         {1, Money("500"), 0}},
+        {"dollars", {"0", "26", "51", "", ""}, {"25", "50", "100", "", ""}, false, {3, Money("645.50"), 1}},
+        {"overlapping", {"0", "50", "", "", ""}, {"100", "200", "", "", ""}, true, {1, Money("500"), 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,6 +284,10 @@ TEST_F(ProfileBuilderTest, GiftsBetweenTheRangesAreCountedNotLost)
         const ProfileOutcome outcome = Build(ProfileKind::AmountGiven);
         ASSERT_TRUE(outcome.Built()) << outcome.error.toStdString();
         EXPECT_EQ(outcome.outside, c.outside);
+        qint64 donors = outcome.outside->donors;
+        for (const ProfileRow &row : outcome.rows)
+            donors += row.count[2]->Units() / db::Currency::Scale;
+        EXPECT_EQ(donors, 3) << "every donor once, overlapping ranges too";
         if (c.overlapping)
             continue;
         qint64 entries = outcome.outside->entries;
@@ -290,13 +299,64 @@ TEST_F(ProfileBuilderTest, GiftsBetweenTheRangesAreCountedNotLost)
         EXPECT_EQ(entries, allEntries);
         EXPECT_EQ(amount, allAmount);
     }
-    // 0 to 49.99: six gifts, the loose one among them, from three donors.
+    // 0 to 49.99: six gifts, the loose one among them, from three donors whose average gifts (156.50, 58.33
+    // and 65.17) lie higher.
     request.fromRange = cases[0].from;
     request.toRange = cases[0].to;
     const ProfileOutcome first = Build(ProfileKind::AmountGiven);
     EXPECT_EQ(first.rows[0].count[0], Money("6"));
-    EXPECT_EQ(first.rows[0].count[2], Money("3"));
+    EXPECT_EQ(first.rows[0].count[2], Money("0"));
+    EXPECT_EQ(first.rows[1].count[2], Money("2"));
+    EXPECT_EQ(first.rows[2].count[2], Money("1"));
     EXPECT_FALSE(Build(ProfileKind::FrequencyOfGiving).outside);
+}
+
+// A pie of donors adds up to the whole its title names, for every profile that draws one, each donor in one
+// slice: by his giving class, or by the range of his average gift though his gifts fall in several ranges.
+TEST_F(ProfileBuilderTest, ADonorsPieAddsUpToTheWholeItNames)
+{
+    const QString data = folders.DataDir();
+    for (const double amount : {10.0, 250.0, 20.0})
+        Gift(data, 1, amount);
+    Gift(data, 2, 30);
+    Gift(data, 3, 5000); // in no range
+    Gift(data, 4, 99.99);
+    Gift(data, 4, 100); // 99.995 on average: 100.00 to the cent
+    Gift(data, 0, 40);  // the loose collection: no donor
+    request.fromRange = {"0", "100", "", "", ""};
+    request.toRange = {"99.99", "999.99", "", "", ""};
+    const std::map<ProfileKind, std::pair<int, QString>> wholes = {
+        {ProfileKind::AmountGiven, {3, QStringLiteral("3 donors by average gift - ")}},
+        {ProfileKind::FrequencyOfGiving, {4, QStringLiteral("4 donors - ")}}};
+    int drawn = 0;
+    for (int code = 2; code <= 21; ++code) {
+        const profiles::ProfileTraits &traits = profiles::TraitsOf(ProfileKind(code));
+        if (!traits.dataAmount || traits.graphs != profiles::Graphs::BarAndPie)
+            continue;
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(wholes.count(traits.kind));
+        const ProfileOutcome outcome = Build(traits.kind);
+        ASSERT_TRUE(outcome.Built());
+        profiles::ProfileGraphRequest graph;
+        graph.profile = traits.kind;
+        graph.kind = profiles::GraphKind::Pie;
+        graph.workingYear = request.workingYear;
+        graph.donors = true;
+        const std::optional<profiles::GraphPlan> pie = profiles::ProfileGraph(graph, outcome.rows).plan;
+        ASSERT_TRUE(pie);
+        db::Currency slices;
+        for (const db::Currency &slice : pie->values[0])
+            slices += slice;
+        const auto &[whole, named] = wholes.at(traits.kind);
+        EXPECT_EQ(slices, db::Currency::FromWhole(whole));
+        EXPECT_TRUE(pie->bottomTitle.startsWith(named)) << pie->bottomTitle.toStdString();
+        if (traits.kind == ProfileKind::AmountGiven) {
+            EXPECT_EQ(pie->values[0], (std::vector<db::Currency>{Money("2"), Money("1")}));
+            EXPECT_EQ(outcome.outside->donors, 1);
+        }
+        ++drawn;
+    }
+    EXPECT_EQ(drawn, int(wholes.size()));
 }
 
 TEST_F(ProfileBuilderTest, FrequencyClassesCountTheWorkingYearsSundays)

@@ -430,13 +430,15 @@ TEST_F(ProfilesWindowTest, AmountRangesFollowByACentAndThePageStatesWhatFellOuts
     EXPECT_FALSE(printed(QStringLiteral("Outside the ranges")));
 }
 
-// The amount-given and frequency pages name their profile above the scope; the ministries page names its
-// columns by the years the window names.
+// The amount-given and frequency pages name their profile above the scope, and count the donors their
+// "Donors" graphs draw, saying how; the ministries page names its columns by the years the window names.
 TEST_F(ProfilesWindowTest, CollectionsAndMinistriesPagesSayWhatTheyShow)
 {
     const std::pair<int, std::vector<const char *>> pages[] = {
-        {10, {"Collections Profile by Amount Given", "Includes Regular and Special Contributions"}},
-        {11, {"Frequency of Giving Profile", "Includes Regular and Special Contributions"}},
+        {10,
+         {"Collections Profile by Amount Given", "Includes Regular and Special Contributions", "Donors",
+          "Each donor is counted once, in the range that holds his average gift."}},
+        {11, {"Frequency of Giving Profile", "Includes Regular and Special Contributions", "Donors"}},
         {15, {"Ministry", "2024", "2023", "2022", "2021", "2020", "2019"}},
     };
     for (const auto &[entry, texts] : pages) {

@@ -2,8 +2,8 @@
 #include "profiles/rules/BuilderParts.h"
 #include "profiles/rules/Queries.h"
 
+#include <algorithm>
 #include <map>
-#include <unordered_set>
 
 namespace vestrel::profiles::detail {
 
@@ -95,7 +95,12 @@ Rows AmountGiven(const BuildContext &context, ProfileOutcome &outcome)
     const std::vector<Range> ranges = context.Ranges();
     std::vector<qint64> entries(ranges.size());
     std::vector<db::Currency> sums(ranges.size());
-    std::vector<std::unordered_set<int>> donors(ranges.size());
+    struct Giving
+    {
+        qint64 entries = 0;
+        db::Currency sum;
+    };
+    std::map<int, Giving> donors;
     // One read of the gifts in scope, each amount compared exactly with the bounds as typed; a gift that
     // falls between two ranges is counted as outside them rather than lost.
     for (db::Recordset gifts = OpenBound(parish, QStringLiteral("Select ID, Amount from Donations") +
@@ -105,13 +110,16 @@ Rows AmountGiven(const BuildContext &context, ProfileOutcome &outcome)
             continue;
         const int id = gifts.Field(0).ToInt();
         const db::Currency amount = gifts.Field(1).ToCurrency();
+        if (id != kLooseCollections) {
+            Giving &giving = donors[id];
+            ++giving.entries;
+            giving.sum += amount;
+        }
         bool ranged = false;
         for (size_t i = 0; i < ranges.size(); ++i) {
             if (amount >= ranges[i].low && amount <= ranges[i].high) {
                 ++entries[i];
                 sums[i] += amount;
-                if (id != kLooseCollections)
-                    donors[i].insert(id);
                 ranged = true;
             }
         }
@@ -119,6 +127,20 @@ Rows AmountGiven(const BuildContext &context, ProfileOutcome &outcome)
             ++outside.entries;
             outside.amount += amount;
         }
+    }
+    // A donor's gifts may fall in several ranges: he is counted once, in the first range that holds his
+    // average gift to the cent, so the donors of the ranges add up to the donors there are.
+    std::vector<qint64> rangeDonors(ranges.size());
+    for (const auto &[id, giving] : donors) {
+        const db::Currency average = (giving.sum / giving.entries).Rounded(2);
+        const auto holds = [&average](const Range &range) {
+            return average >= range.low && average <= range.high;
+        };
+        const auto range = std::find_if(ranges.begin(), ranges.end(), holds);
+        if (range == ranges.end())
+            ++outside.donors;
+        else
+            ++rangeDonors[size_t(range - ranges.begin())];
     }
     Rows rows;
     for (size_t i = 0; i < ranges.size(); ++i) {
@@ -128,7 +150,7 @@ Rows AmountGiven(const BuildContext &context, ProfileOutcome &outcome)
         if (entries[i] > 0)
             row.total = sums[i];
         SetGivingShares(row, entries[i], sums[i], all);
-        row.count[2] = Whole(qint64(donors[i].size()));
+        row.count[2] = Whole(rangeDonors[i]);
         rows.push_back(row);
     }
     return rows;

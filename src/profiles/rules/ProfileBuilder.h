@@ -38,20 +38,21 @@ struct ProfileRequest
     QString dataFolder;
 };
 
-// The gifts in scope that fell in no range of the amount-given profile, so the page can say what its ranges
-// left out.
+// The gifts in scope that fell in no range of the amount-given profile, and the donors whose average gift
+// did, so the page can say what its ranges left out.
 struct OutsideRanges
 {
     qint64 entries = 0;
     db::Currency amount;
+    qint64 donors = 0;
 
     friend bool operator==(const OutsideRanges &, const OutsideRanges &) = default;
 };
 
 // The rows of a profile, or why there are none: an information message (no parish ministries) or an error
 // (a past-year folder without its file, a table or criterion the engine refuses). Only built rows are
-// printed or drawn. The amount-given and frequency profiles also write, in Count 3, the distinct donors of a
-// row (the loose collection is no donor), which their graphs draw as "Donors".
+// printed or drawn. The amount-given and frequency profiles also write, in Count 3, the donors of a row, each
+// donor in one row only (the loose collection is no donor), which their graphs draw as "Donors".
 struct ProfileOutcome
 {
     std::vector<shared::ProfileRow> rows;

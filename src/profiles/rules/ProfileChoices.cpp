@@ -115,7 +115,8 @@ QString StatisticsTitleFormula()
 std::vector<QString> OutsideRangesFormulas(const OutsideRanges &outside)
 {
     return {QStringLiteral("NoRangeEntries= ") + QString::number(outside.entries),
-            QStringLiteral("NoRangeAmount= ") + outside.amount.ToText(4)};
+            QStringLiteral("NoRangeAmount= ") + outside.amount.ToText(4),
+            QStringLiteral("NoRangeDonors= ") + QString::number(outside.donors)};
 }
 
 QString MinistryYearsFormula(int currentYear)

@@ -42,7 +42,8 @@ QString StatisticsTitleFormula();
 
 // The report slots from which a profile's own further formulas are set at each print.
 inline constexpr size_t kFirstOwnFormulaSlot = 5;
-// The amount-given page's formulas for the gifts in scope that fell in no range.
+// The amount-given page's formulas for the gifts in scope that fell in no range, and the donors whose
+// average gift did.
 std::vector<QString> OutsideRangesFormulas(const OutsideRanges &outside);
 // The ministries page names its columns by the years the window names: the current files' year, then the
 // five before it.

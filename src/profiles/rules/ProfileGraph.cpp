@@ -76,18 +76,29 @@ void SixYears(GraphPlan &plan, const std::vector<ProfileRow> &rows, int cy, cons
 }
 
 // Codes 10 and 11: the distinct donors or the amount; over 10000 every value in thousands. A range or class
-// without gifts has no amount: it is drawn as 0, as its page shows it.
+// without gifts has no amount: it is drawn as 0, as its page shows it. The donors' titles say how they were
+// counted, and a pie of them names the whole its slices add up to.
 void AmountOrDonors(GraphPlan &plan, const ProfileGraphRequest &request, const std::vector<ProfileRow> &rows,
                     size_t points)
 {
     Currency largest;
+    Currency whole;
     for (size_t p = 0; p < points && p < rows.size(); ++p) {
         const Currency value = request.donors ? Need(rows[p].count[2], "Count 3") : OrZero(rows[p].total);
         plan.values[0][p] = value;
         largest = std::max(largest, value);
+        whole += value;
     }
-    plan.bottomTitle = (request.donors ? QStringLiteral("Donors - ") : QStringLiteral("Donations - ")) +
-                       ContributionsScopeText(request.scope);
+    const QString scope = ContributionsScopeText(request.scope);
+    if (!request.donors) {
+        plan.bottomTitle = QStringLiteral("Donations - ") + scope;
+    } else {
+        const QString counted = QString::fromLatin1(TraitsOf(request.profile).donorsCounted);
+        plan.bottomTitle =
+            plan.kind == GraphKind::Pie
+                ? PlainAmount(whole) + QLatin1Char(' ') + counted + QStringLiteral(" - ") + scope
+                : counted.left(1).toUpper() + counted.mid(1) + QStringLiteral(" - ") + scope;
+    }
     if (largest > Currency::FromWhole(10000)) {
         // The totals, and so a pie's slices and labels, keep the undivided values.
         plan.totals = plan.values[0];

@@ -103,6 +103,9 @@ struct ProfileTraits
     const char *graphTitle = nullptr;
     const char *setLabel = nullptr;
     const char *clearLabel = nullptr;
+    // What its "Donors" graphs count, each donor once, as their titles name it: a pie of them names the
+    // whole its slices add up to.
+    const char *donorsCounted = nullptr;
     // The statements that read its rows for a bar graph and for a pie or line, and how the graph is drawn
     // from them (none for the statistics, which draw from Statistics).
     const char *barQuery = "Select * from Profile";
