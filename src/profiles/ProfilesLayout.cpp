@@ -213,7 +213,8 @@ void Profiles::MakeControls()
         });
     for (QWidget *watched : std::initializer_list<QWidget *>{
              m_outline, m_reportName, m_combo1, m_chkLetHead, m_chkPrintDate, m_chkGraph, m_allOption,
-             m_regularOption, m_specialOption, m_optionNumber, m_optionDollar})
+             m_regularOption, m_specialOption, m_optionNumber, m_optionDollar, m_acceptButton, m_helpButton,
+             m_exitButton})
         watched->installEventFilter(this);
 }
 
@@ -274,6 +275,14 @@ bool Profiles::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress) {
             ReturnToOutline();
             return true;
+        }
+    } else if (watched == m_acceptButton || watched == m_helpButton || watched == m_exitButton) {
+        // An arrow key on a command button moves nothing: it once took the focus to Exit unseen, and the
+        // Enter meant for the Graph Data list closed the window.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)
+                return true;
         }
     } else if (watched == m_combo1) {
         if (event->type() == QEvent::FocusOut)

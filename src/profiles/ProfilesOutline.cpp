@@ -127,7 +127,7 @@ void Profiles::ShowOptions(const OutlineEntry &chosen)
     if (traits.criterion) {
         QString description;
         QString condition;
-        shared::UserDefinedCriterionForm::Ask(
+        const bool accepted = shared::UserDefinedCriterionForm::Ask(
             services(), m_state.gDataDir, m_state.gDataDir, QString::fromLatin1(chosen.table), m_dataFile,
             shared::criterion::Form::Sql,
             [&](const QString &shown, const QString &sql) {
@@ -138,8 +138,8 @@ void Profiles::ShowOptions(const OutlineEntry &chosen)
         m_lblSQL->setText(description);
         m_sqlUDF->setText(condition);
         m_criterion = condition;
-        // A cancelled criterion closes the window.
-        if (m_criterion.isEmpty()) {
+        // A cancelled criterion closes the window; one accepted with no condition counts every record.
+        if (!accepted) {
             Exit();
             return;
         }

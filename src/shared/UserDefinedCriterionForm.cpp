@@ -220,13 +220,13 @@ bool UserDefinedCriterionForm::OpenForm(const QString &ReturnPath, const QString
     return true;
 }
 
-void UserDefinedCriterionForm::Ask(const ui::Services &services, const QString &dataDir,
+bool UserDefinedCriterionForm::Ask(const ui::Services &services, const QString &dataDir,
                                    const QString &ReturnPath, const QString &pTable, const QString &pFile,
                                    criterion::Form form, Answer ReturnForm, QWidget *parent)
 {
     UserDefinedCriterionForm builder(services, dataDir, parent);
-    if (builder.OpenForm(ReturnPath, pTable, pFile, form, std::move(ReturnForm)))
-        services.modal.Run(builder);
+    return builder.OpenForm(ReturnPath, pTable, pFile, form, std::move(ReturnForm)) &&
+           services.modal.Run(builder) == QDialog::Accepted;
 }
 
 void UserDefinedCriterionForm::ChooseField(int line)

@@ -36,8 +36,9 @@ public:
     bool OpenForm(const QString &ReturnPath, const QString &pTable, const QString &pFile,
                   criterion::Form form, Answer ReturnForm);
 
-    // The usual opening: OpenForm, then the dialog shown modally over `parent`.
-    static void Ask(const ui::Services &services, const QString &dataDir, const QString &ReturnPath,
+    // The usual opening: OpenForm, then the dialog shown modally over `parent`. True when it was accepted,
+    // also with no condition built (which restricts nothing).
+    static bool Ask(const ui::Services &services, const QString &dataDir, const QString &ReturnPath,
                     const QString &pTable, const QString &pFile, criterion::Form form, Answer ReturnForm,
                     QWidget *parent = nullptr);
 

@@ -302,6 +302,54 @@ TEST_F(ProfilesWindowTest, EscapeClosesAnOpenListAndF4GoesBackToTheOutline)
     EXPECT_EQ(exited.count(), 1);
 }
 
+// The keys that once closed the window without a word leave it open: Alt+A on the criterion builder of the
+// Baptism profile with nothing built (which counts every baptism), and Tab, Down and Enter from the Print
+// button after a Graph Data entry was chosen, then Alt+P (Down once moved the focus onto Exit).
+TEST_F(ProfilesWindowTest, KeySequencesThatOnceClosedTheWindowLeaveItOpen)
+{
+    const QString sacraments = state.gDataDir + QStringLiteral("/Sacramen.mdb");
+    for (int id = 1; id <= 3; ++id)
+        InsertRow(sacraments, QStringLiteral("Baptism"), {{"ID", id}, {"Last Name", "Roy"}});
+    auto window = Open();
+    QSignalSpy exited(window.get(), &Profiles::Exited);
+    services.modal.Drive<shared::UserDefinedCriterionForm>([](shared::UserDefinedCriterionForm &form) {
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(form.focusWidget(), Qt::Key_A, Qt::AltModifier);
+        // An access key presses its button a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isVisible(); }, 2000));
+    });
+    Choose(*window, 25); // Baptism Profile
+    EXPECT_EQ(exited.count(), 0);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(window->Profile(), K::SacramentDemographic);
+    for (int i = 0; i < 5; ++i)
+        Box(*window, QStringLiteral("txtYear(%1)").arg(i))->clear();
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(QueryRows(state.SystemDbPath(), QStringLiteral("SELECT ID, [Count 1] FROM Profile"), {}),
+              (std::vector<QVariantList>{{2024, 3.0}}));
+
+    QTest::mouseClick(Box(*window, QStringLiteral("ReportName")), Qt::LeftButton);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Choose(*window, 0); // Statistical Profile
+    auto *list = window->findChild<QComboBox *>(QStringLiteral("GraphCombo"));
+    list->hidePopup();
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    auto *print = window->findChild<QPushButton *>(QStringLiteral("AcceptButton"));
+    ASSERT_TRUE(print->hasFocus());
+    const int runs = window->Report1().Runs();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Down, Qt::Key_Return})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(exited.count(), 0);
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(services.help.requests.size(), 1u) << "Enter pressed Help, where Tab left the focus";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Report1().Runs() == runs + 1; }, 2000));
+    EXPECT_EQ(exited.count(), 0);
+}
+
 // Every entry of the statistics graph list shows whole in the closed list.
 TEST_F(ProfilesWindowTest, EveryGraphDataEntryShowsWholeWhenTheListIsClosed)
 {
