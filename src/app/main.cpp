@@ -202,7 +202,7 @@ int main(int argc, char *argv[])
 
     // Reports run to the default destination show in the preview window.
     vestrel::report::view::InstallPreviewWindow(
-        {&services.Get().boxes, &services.Get().modal, [&state] { return state.gDataDir; }});
+        {&services.Get().boxes, &services.Get().modal, &services.Get().settings});
 
     vestrel::shell::AppMain appMain(state, services.Get());
     appMain.SetWiring(WireModules);

@@ -7,6 +7,7 @@
 #include "shared/WindowHelpers.h"
 #include "ui/Colours.h"
 #include "ui/Panel3D.h"
+#include "ui/SaveFolder.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
 
@@ -75,9 +76,8 @@ constexpr int kChartTop = 840, kChartWidth = 9375, kChartHeight = 5415;
 
 } // namespace
 
-Graph1Form::Graph1Form(const ui::Services &services, const QString &dataFolder, const QString &pictureFolder,
-                       QWidget *parent)
-    : ui::ModuleWindow(services, parent), m_dataFolder(dataFolder), m_pictureFolder(pictureFolder)
+Graph1Form::Graph1Form(const ui::Services &services, const QString &pictureFolder, QWidget *parent)
+    : ui::ModuleWindow(services, parent), m_pictureFolder(pictureFolder)
 {
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -187,10 +187,9 @@ void Graph1Form::Save()
 {
     const QString bitmaps = QStringLiteral("Bitmap pictures (*.bmp)");
     const QString pngs = QStringLiteral("PNG pictures (*.png)");
-    QFileDialog dialog(this, QStringLiteral("Save Graph"), m_dataFolder + QStringLiteral("/Graph"),
-                       bitmaps + QStringLiteral(";;") + pngs);
+    QFileDialog dialog(this, QStringLiteral("Save Graph"), QString(), bitmaps + QStringLiteral(";;") + pngs);
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    ui::StartSaveDialog(dialog, &services().settings, ui::SavedKind::Picture, QStringLiteral("Graph"));
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
     // The suffix follows the type chosen, so a name typed without one is written as that type.
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, pngs](const QString &filter) {
@@ -206,10 +205,13 @@ void Graph1Form::Save()
     if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp"))
         file += QLatin1Char('.') + chosen;
     const QString error = WriteGraphPicture(m_plan, file);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         services().boxes.Show(QStringLiteral("The graph could not be saved to %1: %2")
                                   .arg(QDir::toNativeSeparators(file), error),
                               QStringLiteral("Save Graph"), ui::MsgIcon::Exclamation);
+        return;
+    }
+    ui::RememberSaveFolder(&services().settings, ui::SavedKind::Picture, file);
 }
 
 void Graph1Form::Copy()

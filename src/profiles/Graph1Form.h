@@ -22,9 +22,8 @@ class Graph1Form : public ui::ModuleWindow
 {
     Q_OBJECT
 public:
-    // dataFolder is where Save proposes its file; pictureFolder where Exit writes the graph picture.
-    Graph1Form(const ui::Services &services, const QString &dataFolder, const QString &pictureFolder,
-               QWidget *parent = nullptr);
+    // pictureFolder is where Exit writes the graph picture.
+    Graph1Form(const ui::Services &services, const QString &pictureFolder, QWidget *parent = nullptr);
     ~Graph1Form() override;
 
     // Shows the graph in a fresh chart; nothing of the graph before stays.
@@ -50,7 +49,6 @@ private:
     // Writes the graph picture; true when written, else the reason in *error.
     bool WritePicture(QString *error) const;
 
-    QString m_dataFolder;
     QString m_pictureFolder;
     GraphPlan m_plan;
     QWidget *m_picture1 = nullptr;

@@ -179,7 +179,7 @@ bool Profiles::ShowGraph(const GraphOutcome &outcome, const GraphRequest &reques
     if (!outcome.plan)
         return false;
     if (!m_graphForm) {
-        m_graphForm = new Graph1Form(services(), m_state.gDataDir, m_pictureFolder, this);
+        m_graphForm = new Graph1Form(services(), m_pictureFolder, this);
         connect(m_graphForm, &Graph1Form::Exited, this, &Profiles::GraphWindowExited);
     }
     m_graphForm->Draw(*outcome.plan);

@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLegendMarker>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -168,8 +169,7 @@ protected:
 
     std::unique_ptr<profiles::Graph1Form> Open(const GraphPlan &plan)
     {
-        auto form =
-            std::make_unique<profiles::Graph1Form>(services.Get(), folders.DataDir(), PictureFolder());
+        auto form = std::make_unique<profiles::Graph1Form>(services.Get(), PictureFolder());
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->Draw(plan);
         form->show();
@@ -390,8 +390,14 @@ TEST_F(GraphWindowTest, EachDrawingStartsAFreshChart)
     EXPECT_TRUE(chart->axes().isEmpty());
 }
 
+// Save starts in the user's Pictures folder, then where the last graph went, never in the data folder; a full
+// path typed in the name box is the file written.
 TEST_F(GraphWindowTest, SaveWritesTheChosenPictureOrNothing)
 {
+    const QString pictures = QDir::homePath() + QStringLiteral("/Pictures");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const QString saved = folders.Root() + QStringLiteral("/saved graphs");
+    ASSERT_TRUE(QDir().mkpath(saved));
     auto form = Open(TwoSeriesBar(0));
     // The type chosen decides the format and the suffix of a name typed without one.
     const struct
@@ -403,6 +409,7 @@ TEST_F(GraphWindowTest, SaveWritesTheChosenPictureOrNothing)
     } cases[] = {{"Parish graph.png", nullptr, "Parish graph.png", "png"},
                  {"Parish graph", nullptr, "Parish graph.bmp", "bmp"},
                  {"Parish graph 2", "PNG pictures (*.png)", "Parish graph 2.png", "png"}};
+    QString startsIn = pictures;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         QString proposed;
@@ -415,32 +422,38 @@ TEST_F(GraphWindowTest, SaveWritesTheChosenPictureOrNothing)
                 dialog.selectNameFilter(QString::fromLatin1(c.type));
                 emit dialog.filterSelected(QString::fromLatin1(c.type));
             }
-            dialog.selectFile(folders.DataDir() + QLatin1Char('/') + QString::fromLatin1(c.typed));
-            static_cast<QDialog &>(dialog).done(QDialog::Accepted);
+            // Typed whole into the name box, as a user does.
+            auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(saved + QLatin1Char('/') + QString::fromLatin1(c.typed));
+            static_cast<QDialog &>(dialog).accept();
         });
         Click(form.get(), QStringLiteral("SaveButton"));
-        EXPECT_EQ(proposed, folders.DataDir() + QStringLiteral("/Graph.bmp"));
-        const QString written = folders.DataDir() + QLatin1Char('/') + QString::fromLatin1(c.written);
+        EXPECT_EQ(proposed, startsIn + QStringLiteral("/Graph.bmp"));
+        const QString written = saved + QLatin1Char('/') + QString::fromLatin1(c.written);
         QImage read;
         ASSERT_TRUE(read.load(written, c.format));
         EXPECT_EQ(read.size(), profiles::GraphPictureSize());
         EXPECT_EQ(read.pixelColor(2, 2), QColor(Qt::white));
+        startsIn = saved;
     }
+    EXPECT_TRUE(QDir(folders.DataDir()).isEmpty());
     services.modal.Drive<QFileDialog>([&](QFileDialog &dialog) {
-        dialog.selectFile(folders.DataDir() + QStringLiteral("/Cancelled.bmp"));
+        dialog.selectFile(saved + QStringLiteral("/Cancelled.bmp"));
         dialog.reject();
     });
     Click(form.get(), QStringLiteral("SaveButton"));
-    EXPECT_FALSE(QFile::exists(folders.DataDir() + QStringLiteral("/Cancelled.bmp")));
+    EXPECT_FALSE(QFile::exists(saved + QStringLiteral("/Cancelled.bmp")));
     // A file that cannot be written says so and the window stays.
     services.modal.Drive<QFileDialog>([&](QFileDialog &dialog) {
-        dialog.selectFile(folders.DataDir() + QStringLiteral("/no such folder/Graph.bmp"));
+        dialog.selectFile(saved + QStringLiteral("/no such folder/Graph.bmp"));
         static_cast<QDialog &>(dialog).done(QDialog::Accepted);
     });
     services.boxes.Answer(ui::MsgAnswer::OK);
     Click(form.get(), QStringLiteral("SaveButton"));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Save Graph"));
     EXPECT_TRUE(form->isVisible());
+    QDir(pictures).removeRecursively();
 }
 
 TEST_F(GraphWindowTest, CopyPutsThePictureOnTheClipboard)

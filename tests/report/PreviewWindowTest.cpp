@@ -1,8 +1,10 @@
 #include "report/ReportTestBase.h"
 
+#include "os/SettingsStore.h"
 #include "report/view/PreviewWindow.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedModalHost.h"
+#include "ui/SaveFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,17 +93,18 @@ TEST_F(PreviewWindowTest, TheDefaultDestinationOpensAModelessPreviewThatPagesAnd
 }
 
 // The preview opens over the main window with the keys, which go back to the main window when it closes;
-// Save as PDF looks first in the data folder, then where the last PDF went.
+// Save as PDF starts in the user's Documents folder, then where the last PDF went, which the settings keep.
 TEST_F(PreviewWindowTest, APreviewOpensOverTheMainWindowAndSavesWhereTheLastPdfWent)
 {
     AddFamily(1, QStringLiteral("Family1"), QStringLiteral("F"));
-    const QString data = folders.Path(QStringLiteral("data"));
+    const QString documents = QDir::homePath() + QStringLiteral("/Documents");
     const QString elsewhere = folders.Path(QStringLiteral("elsewhere"));
-    QDir().mkpath(data);
+    QDir().mkpath(documents);
     QDir().mkpath(elsewhere);
     ScriptedMessageBoxes boxes;
     ScriptedModalHost host;
-    report::view::InstallPreviewWindow({&boxes, &host, [data] { return data; }});
+    os::QtSettingsStore settings(folders.Path(QStringLiteral("settings.ini")));
+    report::view::InstallPreviewWindow({&boxes, &host, &settings});
     QWidget main;
     main.setGeometry(40, 30, 700, 500);
     main.show();
@@ -126,7 +129,7 @@ TEST_F(PreviewWindowTest, APreviewOpensOverTheMainWindowAndSavesWhereTheLastPdfW
     EXPECT_TRUE(room.contains(window->frameGeometry().topLeft()));
     EXPECT_NE(window->pos(), QPoint(0, 0));
 
-    for (const QString &expected : {data, elsewhere}) {
+    for (const QString &expected : {documents, elsewhere}) {
         host.Drive<QFileDialog>([&expected, &elsewhere](QFileDialog &dialog) {
             EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(expected).canonicalPath());
             dialog.selectFile(elsewhere + (expected == elsewhere ? QStringLiteral("/again.pdf")
@@ -136,6 +139,8 @@ TEST_F(PreviewWindowTest, APreviewOpensOverTheMainWindowAndSavesWhereTheLastPdfW
         window->findChild<QPushButton *>(QStringLiteral("SaveButton"))->click();
     }
     EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/list.pdf")));
+    EXPECT_EQ(ui::SaveStartFolder(&settings, ui::SavedKind::Document), elsewhere);
+    QDir(documents).removeRecursively();
 
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&main)) << "the main window has the keys again";

@@ -4,13 +4,12 @@
 #include "report/ReportControl.h"
 #include "report/ReportError.h"
 #include "ui/BusyCursor.h"
+#include "ui/SaveFolder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -41,18 +40,11 @@ QPushButton *Button(const QString &name, const QString &caption, QWidget *parent
 constexpr int kRowsPerStep = 32;
 constexpr qint64 kSliceMilliseconds = 40;
 
-// The folder of the last PDF saved in this session; Save as PDF opens there next.
-QString &LastPdfFolder()
-{
-    static QString folder;
-    return folder;
-}
-
 } // namespace
 
 PreviewWindow::PreviewWindow(std::shared_ptr<LayoutJob> job, const QString &title, PreviewServices services,
                              QWidget *parent)
-    : QWidget(parent, Qt::Window), m_job(std::move(job)), m_dataFolder(std::move(services.dataFolder)),
+    : QWidget(parent, Qt::Window), m_job(std::move(job)), m_settings(services.settings),
       m_returnTo(QApplication::activeWindow()), m_ownBoxes(this),
       m_boxes(services.boxes ? services.boxes : &m_ownBoxes),
       m_host(services.host ? services.host : &m_ownHost)
@@ -247,13 +239,6 @@ void PreviewWindow::closeEvent(QCloseEvent *event)
         m_returnTo->activateWindow();
 }
 
-QString PreviewWindow::SaveFolder() const
-{
-    if (!LastPdfFolder().isEmpty() && QFileInfo(LastPdfFolder()).isDir())
-        return LastPdfFolder();
-    return m_dataFolder ? m_dataFolder() : QString();
-}
-
 void PreviewWindow::printReport()
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -270,12 +255,9 @@ void PreviewWindow::saveReport()
     if (!finishLayout())
         return;
     const QString name = windowTitle().isEmpty() ? QStringLiteral("Report") : windowTitle();
-    const QString folder = SaveFolder();
-    const QString file = name + QStringLiteral(".pdf");
-    QFileDialog dialog(this, tr("Save as PDF"), folder.isEmpty() ? file : QDir(folder).filePath(file),
-                       tr("PDF files (*.pdf)"));
+    QFileDialog dialog(this, tr("Save as PDF"), QString(), tr("PDF files (*.pdf)"));
     dialog.setObjectName(QStringLiteral("SaveDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    ui::StartSaveDialog(dialog, m_settings, ui::SavedKind::Document, name + QStringLiteral(".pdf"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     if (m_host->Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
@@ -285,7 +267,7 @@ void PreviewWindow::saveReport()
         m_boxes->Error(error);
         return;
     }
-    LastPdfFolder() = QFileInfo(path).absolutePath();
+    ui::RememberSaveFolder(m_settings, ui::SavedKind::Document, path);
 }
 
 void PreviewWindow::zoomIn()

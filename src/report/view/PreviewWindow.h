@@ -8,14 +8,16 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 #include <memory>
 
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTimer;
+
+namespace vestrel::os {
+class SettingsStore;
+}
 
 namespace vestrel::report::view {
 
@@ -24,8 +26,8 @@ struct PreviewServices
 {
     ui::MessageBoxes *boxes = nullptr;
     ui::ModalHost *host = nullptr;
-    // The data folder, where Save as PDF first looks; the working folder when not given.
-    std::function<QString()> dataFolder;
+    // Where Save as PDF remembers the folder of the last PDF saved; none remembers nothing.
+    os::SettingsStore *settings = nullptr;
 };
 
 // The modeless window that shows a report page by page, with Print and Save as PDF. It opens on the first
@@ -42,9 +44,6 @@ public:
     void ShowPage(int index);
     // Writes the report to a PDF file; the error text, or empty.
     QString SaveAsPdf(const QString &path);
-
-    // Where Save as PDF opens: the folder of the last PDF saved, else the data folder.
-    QString SaveFolder() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -70,7 +69,7 @@ private:
     std::shared_ptr<LayoutJob> m_job;
     QTimer *m_layoutTimer = nullptr;
     QString m_layoutError;
-    std::function<QString()> m_dataFolder;
+    os::SettingsStore *m_settings;
     // The window that had the keys when the preview opened; it gets them back when the preview closes.
     QPointer<QWidget> m_returnTo;
     ui::QtMessageBoxes m_ownBoxes;
