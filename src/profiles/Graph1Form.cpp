@@ -79,7 +79,9 @@ constexpr int kChartTop = 840, kChartWidth = 9375, kChartHeight = 5415;
 Graph1Form::Graph1Form(const ui::Services &services, const QString &pictureFolder, QWidget *parent)
     : ui::ModuleWindow(services, parent), m_pictureFolder(pictureFolder)
 {
-    setWindowFlag(Qt::Window);
+    // A window of its own that stays in front of the main window, whichever of the two has the keys: a box
+    // shown over the main window must not bury the graph.
+    ui::SetFixedDialogFrame(this);
     setAttribute(Qt::WA_DeleteOnClose);
     MakeControls();
     shared::CentreForm(*this, services.screen);

@@ -25,8 +25,12 @@ public:
         const QPointer<QWidget> before = QApplication::activeWindow();
         const int result = dialog.exec();
         QPointer<QWidget> beneath = dialog.parentWidget() ? dialog.parentWidget()->window() : before.data();
-        if (beneath && beneath != &dialog && beneath->isVisible())
+        if (beneath && beneath != &dialog && beneath->isVisible()) {
             beneath->activateWindow();
+            // At once, not when the window system gets round to it: a message box shown next stands on
+            // the window beneath, not on the main window, and gives the keys back to it.
+            QApplication::setActiveWindow(beneath);
+        }
         return result;
     }
 };

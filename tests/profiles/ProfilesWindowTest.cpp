@@ -754,6 +754,9 @@ TEST_F(ProfilesGraphTest, BarAndPieDrawTheChosenProfile)
     profiles::Graph1Form *graph = window->GraphWindow();
     ASSERT_NE(graph, nullptr);
     EXPECT_TRUE(graph->isVisible());
+    // A window of its own, which the window system keeps in front of the main window it belongs to.
+    EXPECT_EQ(graph->windowType(), Qt::Dialog);
+    EXPECT_FALSE(graph->isModal());
     EXPECT_EQ(graph->Drawn().kind, profiles::GraphKind::Bar);
     EXPECT_EQ(graph->Drawn().labels,
               (std::vector<QString>{QStringLiteral("French"), QStringLiteral("English")}));

@@ -2,12 +2,14 @@
 #include "ui/BusyCursor.h"
 #include "ui/DataGauge.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ModalHost.h"
 #include "ui/Panel3D.h"
 #include "ui/TitleWidth.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -391,6 +393,21 @@ TEST(QtMessageBoxes, AtLeastAsWideAsTheTitle)
     }
 }
 
+namespace {
+
+// Answers the next message box with its first button, noting the window it stands on.
+void AnswerNextBox(QWidget *&standsOn)
+{
+    QTimer::singleShot(0, [&standsOn] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            standsOn = box->parentWidget();
+            box->buttons().first()->click();
+        }
+    });
+}
+
+} // namespace
+
 // A box stands on the window the user works in (a window manager gives the keys back to the box's own
 // window when it closes); with no window active, on the main window. A window closed while its box waits
 // takes the box with it, and the box answers as if dismissed.
@@ -408,12 +425,7 @@ TEST(QtMessageBoxes, StandsOnTheActiveWindow)
     ui::QtMessageBoxes boxes(&mainWindow);
 
     QWidget *standsOn = nullptr;
-    QTimer::singleShot(0, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            standsOn = box->parentWidget();
-            box->buttons().first()->click();
-        }
-    });
+    AnswerNextBox(standsOn);
     boxes.Show(QStringLiteral("Invalid year."), QStringLiteral("Current Year"), ui::MsgIcon::Exclamation,
                ui::MsgButtons::OK);
     EXPECT_EQ(standsOn, form);
@@ -431,14 +443,37 @@ TEST(QtMessageBoxes, StandsOnTheActiveWindow)
               ui::MsgAnswer::No);
 
     QApplication::setActiveWindow(nullptr);
-    QTimer::singleShot(0, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            standsOn = box->parentWidget();
-            box->buttons().first()->click();
-        }
-    });
+    AnswerNextBox(standsOn);
     boxes.Show(QStringLiteral("Text"), QStringLiteral("Entry Error"), ui::MsgIcon::None, ui::MsgButtons::OK);
     EXPECT_EQ(standsOn, &mainWindow);
+}
+
+// After a modal dialog the window beneath it has the keys at once, before the window system says so, so a
+// message shown next stands on that window and not on the main window, which would then bury it.
+TEST(ExecModalHost, AMessageRightAfterADialogStandsOnTheWindowBeneath)
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(0, 0, 600, 400);
+    mainWindow.show();
+    QWidget graph(nullptr, Qt::Dialog);
+    graph.setGeometry(200, 100, 300, 300);
+    graph.show();
+    graph.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&graph));
+    QDialog save(&graph);
+    QTimer::singleShot(0, [&] {
+        save.reject();
+        // The dialog is gone and the window system has not yet handed the keys on.
+        QApplication::setActiveWindow(nullptr);
+    });
+    ui::ExecModalHost host;
+    host.Run(save);
+    ui::QtMessageBoxes boxes(&mainWindow);
+    QWidget *standsOn = nullptr;
+    AnswerNextBox(standsOn);
+    boxes.Show(QStringLiteral("The graph could not be saved."), QStringLiteral("Save Graph"),
+               ui::MsgIcon::Exclamation, ui::MsgButtons::OK);
+    EXPECT_EQ(standsOn, &graph);
 }
 
 TEST(QtMessageBoxes, IconsButtonSetsAndThePlainBox)
