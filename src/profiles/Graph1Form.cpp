@@ -2,6 +2,7 @@
 
 #include "os/Files.h"
 #include "profiles/GraphChart.h"
+#include "report/PrintChoices.h"
 #include "shared/ToolBarParts.h"
 #include "shared/ToolTipTable.h"
 #include "shared/WindowHelpers.h"
@@ -169,16 +170,23 @@ void Graph1Form::Print()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, this);
+    report::LimitToPages(dialog, 1);
     if (services().modal.Run(dialog) != QDialog::Accepted)
         return;
+    const std::vector<int> pages = report::PrintedPages(1, report::ChoicesOf(printer));
+    if (pages.size() > 1)
+        printer.setCopyCount(1);
     QPainter painter;
     bool printed = painter.begin(&printer);
-    if (printed) {
+    for (size_t i = 0; printed && i < pages.size(); ++i) {
+        printed = i == 0 || printer.newPage();
         // The painter's origin is the printable area's corner.
         const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-        PaintGraph(m_plan, painter, QRectF(QPointF(0, 0), QSizeF(page.size())));
-        printed = painter.end();
+        if (printed)
+            PaintGraph(m_plan, painter, QRectF(QPointF(0, 0), QSizeF(page.size())));
     }
+    if (painter.isActive())
+        printed = painter.end() && printed;
     if (!printed)
         services().boxes.Plain(QStringLiteral("The Graph cannot be printed."));
     m_picture1->hide();

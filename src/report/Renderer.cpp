@@ -1,6 +1,7 @@
 #include "report/Renderer.h"
 
 #include "report/Fonts.h"
+#include "report/PrintChoices.h"
 #include "report/TextPainter.h"
 
 #include <QFileInfo>
@@ -97,18 +98,16 @@ QPageLayout LayoutFor(const Document &doc)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
-// Paints the pages from first to last (from 0), the whole document by default.
-QString PaintAll(QPainter &painter, const Document &doc, qreal dotsPerInch, QPagedPaintDevice &device,
-                 int first = 0, int last = -1)
+// Paints the pages given (from 0), in their order, each on a page of its own.
+QString PaintPages(QPainter &painter, const Document &doc, qreal dotsPerInch, QPagedPaintDevice &device,
+                   const std::vector<int> &pages)
 {
     const FontTable fonts = FontsOf(doc);
     TextPainter texts(painter, fonts);
-    if (last < 0)
-        last = int(doc.pages.size()) - 1;
-    for (int i = first; i <= last; ++i) {
-        if (i > first && !device.newPage())
-            return QStringLiteral("Could not start page %1.").arg(i + 1);
-        Paint(painter, texts, doc, i, dotsPerInch);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !device.newPage())
+            return QStringLiteral("Could not start page %1.").arg(pages[i] + 1);
+        Paint(painter, texts, doc, pages[i], dotsPerInch);
     }
     return {};
 }
@@ -132,7 +131,8 @@ QString WritePdf(const Document &doc, const QString &path)
     QPainter painter;
     if (!painter.begin(&writer))
         return QStringLiteral("Cannot write the file %1.").arg(QFileInfo(path).absoluteFilePath());
-    QString error = PaintAll(painter, doc, writer.resolution(), writer);
+    QString error =
+        PaintPages(painter, doc, writer.resolution(), writer, PrintedPages(int(doc.pages.size()), {}));
     if (!painter.end() && error.isEmpty())
         return QStringLiteral("Cannot write the file %1.").arg(QFileInfo(path).absoluteFilePath());
     return error;
@@ -143,22 +143,21 @@ QString PrintDocument(const Document &doc, QPrinter &printer)
     printer.setFullPage(true);
     printer.setDocName(doc.title);
     printer.setPageLayout(LayoutFor(doc));
-    // The print dialog's page range, from 1; what runs past the last page is left off.
+    const PrintChoices choices = ChoicesOf(printer);
     const int count = int(doc.pages.size());
-    int first = 0, last = count - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = printer.fromPage() - 1;
-        last = std::min(last, std::max(printer.toPage(), printer.fromPage()) - 1);
-        if (first >= count)
-            return QStringLiteral("The report has %1 pages; there is no page %2 to print.")
-                .arg(count)
-                .arg(first + 1);
-    }
+    const std::vector<int> pages = PrintedPages(count, choices);
+    if (pages.empty())
+        return QStringLiteral("The report has %1 pages; there is no page %2 to print.")
+            .arg(count)
+            .arg(choices.fromPage);
+    // Copies painted here are not to be made again by the printer.
+    if (choices.copies > 1)
+        printer.setCopyCount(1);
     const PageBuffers buffers; // outlives the painter
     QPainter painter;
     if (!painter.begin(&printer))
         return QStringLiteral("The printer could not be started.");
-    QString error = PaintAll(painter, doc, printer.resolution(), printer, first, last);
+    QString error = PaintPages(painter, doc, printer.resolution(), printer, pages);
     painter.end();
     return error;
 }

@@ -19,8 +19,8 @@ void PaintPage(QPainter &painter, const Document &doc, int pageIndex, qreal dots
 // Writes the whole document as a PDF file; the error text, or empty on success.
 QString WritePdf(const Document &doc, const QString &path);
 
-// Prints the document on a set-up printer, all of it or the page range its print dialog chose; the error
-// text, or empty on success.
+// Prints the document on a set-up printer as its print dialog chose: the page range, the copies and the
+// order; the error text, or empty on success.
 QString PrintDocument(const Document &doc, QPrinter &printer);
 
 } // namespace vestrel::report

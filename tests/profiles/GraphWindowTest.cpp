@@ -33,6 +33,7 @@
 #include <QPieSlice>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStackedBarSeries>
 #include <QTest>
@@ -188,6 +189,19 @@ struct Shown
     QString text;
     QRectF box;
 };
+
+// The pages of a PDF file as pdfinfo counts them.
+int PdfPages(const QString &pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!tool.waitForFinished(30000))
+        return -1;
+    for (const QString &line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
 
 QString Plain(QString text)
 {
@@ -468,18 +482,22 @@ TEST_F(GraphWindowTest, CopyPutsThePictureOnTheClipboard)
     EXPECT_EQ(QApplication::clipboard()->image().size(), profiles::GraphPictureSize());
 }
 
+// The print dialog offers the one page there is, and the copies asked for are printed.
 TEST_F(GraphWindowTest, PrintPutsTheChartOnALandscapePage)
 {
     auto form = Open(TwoSeriesBar(2));
     const QString pdf = folders.Root() + QStringLiteral("/graph.pdf");
     services.modal.Drive<QPrintDialog>([&](QPrintDialog &dialog) {
         EXPECT_EQ(dialog.printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(dialog.maxPage(), 1);
         dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
         dialog.printer()->setOutputFileName(pdf);
+        dialog.printer()->setCopyCount(2);
         static_cast<QDialog &>(dialog).done(QDialog::Accepted);
     });
     Click(form.get(), QStringLiteral("PrintButton"));
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_EQ(PdfPages(pdf), 2);
     EXPECT_TRUE(services.boxes.Boxes().empty());
 }
 

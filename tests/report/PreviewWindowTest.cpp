@@ -1,19 +1,27 @@
 #include "report/ReportTestBase.h"
 
 #include "os/SettingsStore.h"
+#include "report/Renderer.h"
 #include "report/view/PreviewWindow.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedModalHost.h"
 #include "ui/SaveFolder.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace vestrel::test {
@@ -153,6 +161,58 @@ PreviewWindow *OpenPreview()
         if (auto *p = qobject_cast<PreviewWindow *>(w); p && p->isVisible())
             found = p;
     return found;
+}
+
+// Print offers the report's own pages and no more, and a print to a file gets the copies and the order chosen
+// in the dialog.
+TEST_F(PreviewWindowTest, PrintOffersTheReportsPagesAndMakesTheCopiesInTheOrderChosen)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (int id = 1; id <= 95; ++id)
+        AddFamily(id, QStringLiteral("Family%1").arg(id), QStringLiteral("F"));
+    ScriptedMessageBoxes boxes;
+    ScriptedModalHost host;
+    report::view::InstallPreviewWindow({&boxes, &host, nullptr});
+    report::ReportControl control = Control(QStringLiteral("Label1"));
+    control.Destination = report::ReportDestination::Preview;
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    QPointer<PreviewWindow> window = OpenPreview();
+    ASSERT_TRUE(window);
+
+    const QString pdf = folders.Path(QStringLiteral("printed.pdf"));
+    host.Drive<QPrintDialog>([&pdf](QPrintDialog &dialog) {
+        // Through the dialog's own boxes, as a user chooses.
+        for (const char *name : {"from", "to"}) {
+            auto *box = dialog.findChild<QSpinBox *>(QString::fromLatin1(name));
+            ASSERT_NE(box, nullptr) << name;
+            EXPECT_EQ(box->minimum(), 1) << name;
+            EXPECT_EQ(box->maximum(), 4) << name;
+        }
+        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->count() - 1); // Print to File (PDF)
+        dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->setText(pdf);
+        dialog.findChild<QSpinBox *>(QStringLiteral("copies"))->setValue(2);
+        dialog.findChild<QCheckBox *>(QStringLiteral("collate"))->setChecked(true);
+        dialog.findChild<QCheckBox *>(QStringLiteral("reverse"))->setChecked(true);
+        dialog.accept();
+    });
+    window->findChild<QPushButton *>(QStringLiteral("PrintButton"))->click();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    const auto pagesOf = [](const QString &file) {
+        QProcess tool;
+        tool.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        return QString::fromUtf8(tool.readAllStandardOutput()).split(QChar(0x0c), Qt::SkipEmptyParts);
+    };
+    const QString plain = folders.Path(QStringLiteral("plain.pdf"));
+    ASSERT_EQ(report::WritePdf(*control.LastDocument(), plain).toStdString(), "");
+    const QStringList inOrder = pagesOf(plain);
+    ASSERT_EQ(inOrder.size(), 4);
+    const QStringList reversed{inOrder[3], inOrder[2], inOrder[1], inOrder[0]};
+    EXPECT_EQ(pagesOf(pdf), reversed + reversed);
+    window->close();
 }
 
 // The preview opens on page 1 as soon as it is laid out, the rest following while it is open; the pages

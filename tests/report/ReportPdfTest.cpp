@@ -71,8 +71,9 @@ TEST_F(ReportPdfTest, EveryLayoutKindReadsBack)
     EXPECT_TRUE(certificateText.contains(QStringLiteral("Claire Martin"))) << certificateText.toStdString();
 }
 
-// The printer path paints every page, or the range of pages the print dialog chose.
-TEST_F(ReportPdfTest, ThePrinterPathPaintsEveryPageOrTheRangeChosen)
+// The printer path paints what the print dialog chose: every page or a range, each copy asked for (collated
+// or each page's copies together), and the last page first when asked.
+TEST_F(ReportPdfTest, ThePrinterPathPaintsThePagesCopiesAndOrderChosen)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
@@ -82,15 +83,24 @@ TEST_F(ReportPdfTest, ThePrinterPathPaintsEveryPageOrTheRangeChosen)
     ASSERT_EQ(labels.SetAction(1).toStdString(), "");
     const report::Document &doc = *labels.LastDocument();
     ASSERT_EQ(doc.pages.size(), 4u);
+    struct Choice
+    {
+        int from, to, copies;
+        bool collate, reverse;
+    };
     // A printer that prints into a file stands in for a real one; from 0 prints all.
-    const auto print = [&](int from, int to, QStringList &pages) {
+    int printed = 0;
+    const auto print = [&](const Choice &choice, QStringList &pages) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folders.Path(QStringLiteral("printed%1-%2.pdf").arg(from).arg(to)));
-        if (from > 0) {
+        printer.setOutputFileName(folders.Path(QStringLiteral("printed%1.pdf").arg(++printed)));
+        if (choice.from > 0) {
             printer.setPrintRange(QPrinter::PageRange);
-            printer.setFromTo(from, to);
+            printer.setFromTo(choice.from, choice.to);
         }
+        printer.setCopyCount(choice.copies);
+        printer.setCollateCopies(choice.collate);
+        printer.setPageOrder(choice.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
         const QString error = report::PrintDocument(doc, printer);
         if (!error.isEmpty())
             return error;
@@ -101,22 +111,38 @@ TEST_F(ReportPdfTest, ThePrinterPathPaintsEveryPageOrTheRangeChosen)
         return QString();
     };
     QStringList all;
-    ASSERT_EQ(print(0, 0, all).toStdString(), "");
+    ASSERT_EQ(print({0, 0, 1, true, false}, all).toStdString(), "");
     ASSERT_EQ(all.size(), 4);
     EXPECT_TRUE(all[3].contains(QStringLiteral("F Family"))) << "every page painted";
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 4) << "each page its own";
     const struct
     {
-        int from, to, first, count;
-    } ranges[] = {{2, 3, 1, 2}, {4, 4, 3, 1}, {3, 9, 2, 2}, {1, 4, 0, 4}};
-    for (const auto &range : ranges) {
-        SCOPED_TRACE(testing::Message() << range.from << "-" << range.to);
+        Choice choice;
+        std::vector<int> pages; // from 0
+    } cases[] = {
+        {{2, 3, 1, true, false}, {1, 2}},
+        {{4, 4, 1, true, false}, {3}},
+        {{3, 9, 1, true, false}, {2, 3}},
+        {{1, 4, 1, true, false}, {0, 1, 2, 3}},
+        {{0, 0, 1, true, true}, {3, 2, 1, 0}},
+        {{0, 0, 2, true, true}, {3, 2, 1, 0, 3, 2, 1, 0}},
+        {{2, 3, 2, true, false}, {1, 2, 1, 2}},
+        {{2, 3, 2, false, false}, {1, 1, 2, 2}},
+        {{2, 3, 3, false, true}, {2, 2, 2, 1, 1, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.choice.from << "-" << c.choice.to << " x" << c.choice.copies
+                     << (c.choice.collate ? " collated" : "") << (c.choice.reverse ? " reversed" : ""));
         QStringList pages;
-        ASSERT_EQ(print(range.from, range.to, pages).toStdString(), "");
-        EXPECT_EQ(pages, all.mid(range.first, range.count));
+        ASSERT_EQ(print(c.choice, pages).toStdString(), "");
+        QStringList expected;
+        for (const int page : c.pages)
+            expected << all[page];
+        EXPECT_EQ(pages, expected);
     }
     QStringList none;
-    EXPECT_FALSE(print(5, 6, none).isEmpty()) << "no such pages";
+    EXPECT_FALSE(print({5, 6, 1, true, false}, none).isEmpty()) << "no such pages";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "report/view/PreviewWindow.h"
 
+#include "report/PrintChoices.h"
 #include "report/Renderer.h"
 #include "report/ReportControl.h"
 #include "report/ReportError.h"
@@ -241,9 +242,13 @@ void PreviewWindow::closeEvent(QCloseEvent *event)
 
 void PreviewWindow::printReport()
 {
+    // The page boxes offer the report's own pages, so the whole report is laid out first.
+    if (!finishLayout())
+        return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (m_host->Run(dialog) != QDialog::Accepted || !finishLayout())
+    LimitToPages(dialog, pageCount());
+    if (m_host->Run(dialog) != QDialog::Accepted)
         return;
     const QString error = PrintDocument(doc(), printer);
     if (!error.isEmpty())
