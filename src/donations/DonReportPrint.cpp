@@ -6,8 +6,8 @@
 #include "donations/TaxTable.h"
 #include "donations/UpdateTotalDonations.h"
 #include "report/formula/FormulaText.h"
-#include "shared/Letterhead.h"
-#include "shared/ReportRange.h"
+#include "shared/rules/Letterhead.h"
+#include "shared/rules/ReportRange.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 

@@ -3,7 +3,7 @@
 #include "db/EngineError.h"
 #include "report/formula/FormulaText.h"
 #include "shared/Envelope.h"
-#include "shared/ReportRange.h"
+#include "shared/rules/ReportRange.h"
 #include "shared/SortChoices.h"
 #include "shared/SortOrderDialog.h"
 #include "shared/UserDefinedCriterionForm.h"

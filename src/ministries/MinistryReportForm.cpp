@@ -6,7 +6,7 @@
 #include "parish/FormLetter.h"
 #include "parish/rules/ParReportRules.h"
 #include "shared/DialogParts.h"
-#include "shared/Letterhead.h"
+#include "shared/rules/Letterhead.h"
 #include "shared/StateContext.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"

@@ -1,7 +1,7 @@
 #include "ministries/StipendForm.h"
 
 #include "shared/CUI.h"
-#include "shared/FieldEntry.h"
+#include "shared/rules/FieldEntry.h"
 #include "shared/WindowHelpers.h"
 #include "ui/ControlArray.h"
 #include "ui/FirstKey.h"

@@ -5,7 +5,7 @@
 #include "parish/FamilyPanels.h"
 #include "parish/rules/FamilyEntry.h"
 #include "shared/EntryRunner.h"
-#include "shared/LookupTable.h"
+#include "shared/rules/LookupTable.h"
 #include "shared/PickLists.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"

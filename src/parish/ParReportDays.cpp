@@ -4,7 +4,7 @@
 #include "shared/DialogParts.h"
 #include "shared/Envelope.h"
 #include "shared/RangeBoxes.h"
-#include "shared/ReportRange.h"
+#include "shared/rules/ReportRange.h"
 #include "shared/WindowHelpers.h"
 #include "ui/DropList.h"
 #include "ui/FirstKey.h"

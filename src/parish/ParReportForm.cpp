@@ -10,7 +10,7 @@
 #include "shared/CUI.h"
 #include "shared/DialogOpener.h"
 #include "shared/DialogParts.h"
-#include "shared/Letterhead.h"
+#include "shared/rules/Letterhead.h"
 #include "shared/StateContext.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"

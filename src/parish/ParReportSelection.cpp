@@ -3,7 +3,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "parish/rules/ParReportData.h"
-#include "shared/ReportRange.h"
+#include "shared/rules/ReportRange.h"
 #include "shared/UserDefinedCriterionForm.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"

@@ -2,7 +2,7 @@
 
 #include "profiles/UpdateStatisticsTable.h"
 #include "profiles/rules/ProfileChoices.h"
-#include "shared/Letterhead.h"
+#include "shared/rules/Letterhead.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 

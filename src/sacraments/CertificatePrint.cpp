@@ -3,7 +3,7 @@
 #include "sacraments/rules/ReportJob.h"
 #include "sacraments/rules/ReportTexts.h"
 #include "shared/DialogParts.h"
-#include "shared/Letterhead.h"
+#include "shared/rules/Letterhead.h"
 #include "shared/ReportFrame.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/RecordTraits.h"
+#include "shared/rules/RecordTraits.h"
 
 #include <QString>
 

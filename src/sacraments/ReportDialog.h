@@ -2,7 +2,7 @@
 
 #include "db/FieldType.h"
 #include "shared/ReportFrame.h"
-#include "shared/ReportRange.h"
+#include "shared/rules/ReportRange.h"
 
 #include <QMap>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "db/EngineError.h"
 #include "os/SettingsStore.h"
 #include "shared/CUI.h"
-#include "shared/FieldEntry.h"
+#include "shared/rules/FieldEntry.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/LookupTable.h"
+#include "shared/rules/LookupTable.h"
 
 #include <QPointer>
 #include <QString>

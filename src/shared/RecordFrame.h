@@ -2,9 +2,9 @@
 
 #include "db/Database.h"
 #include "shared/EntryRunner.h"
-#include "shared/LookupTable.h"
+#include "shared/rules/LookupTable.h"
 #include "shared/PickLists.h"
-#include "shared/RecordTraits.h"
+#include "shared/rules/RecordTraits.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"
 

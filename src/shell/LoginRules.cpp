@@ -1,7 +1,7 @@
 #include "shell/LoginRules.h"
 
 #include "db/EngineError.h"
-#include "shared/PasswordHash.h"
+#include "shared/rules/PasswordHash.h"
 #include "startup/AccessLevels.h"
 
 #include <exception>

@@ -2,7 +2,7 @@
 
 #include "admin/rules/BrowseRules.h"
 #include "db/DBEngine.h"
-#include "shared/PasswordHash.h"
+#include "shared/rules/PasswordHash.h"
 
 #include <QDate>
 

@@ -6,7 +6,7 @@
 #include "admin/MenuWiring.h"
 #include "datastore/SystemDbMaker.h"
 
-#include "shared/PasswordHash.h"
+#include "shared/rules/PasswordHash.h"
 #include "shell/FakeUsers.h"
 #include "shell/MDIForm1.h"
 #include "startup/AppState.h"

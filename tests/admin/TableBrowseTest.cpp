@@ -7,7 +7,7 @@
 #include "db/DBEngine.h"
 #include "donations/rules/TotalDonations.h"
 #include "donations/rules/WeeklyRecount.h"
-#include "shared/PasswordHash.h"
+#include "shared/rules/PasswordHash.h"
 #include "shell/MDIForm1.h"
 #include "startup/AppState.h"
 #include "support/FakeServices.h"

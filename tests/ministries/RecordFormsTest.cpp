@@ -6,7 +6,7 @@
 #include "parish/rules/FamilyEntry.h"
 #include "sacraments/RegisterForm.h"
 #include "sacraments/RegisterOpener.h"
-#include "shared/FieldEntry.h"
+#include "shared/rules/FieldEntry.h"
 #include "startup/AppState.h"
 #include "support/ChurchDefaults.h"
 #include "support/DataFiles.h"

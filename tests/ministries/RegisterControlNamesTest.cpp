@@ -4,7 +4,7 @@
 #include "parish/ParForm.h"
 #include "parish/rules/FamilyEntry.h"
 #include "sacraments/RegisterOpener.h"
-#include "shared/FieldEntry.h"
+#include "shared/rules/FieldEntry.h"
 #include "startup/AppState.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"

@@ -1,7 +1,7 @@
 #include "profiles/Graph1Form.h"
 
 #include "profiles/GraphChart.h"
-#include "shared/ProfileTable.h"
+#include "shared/rules/ProfileTable.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "support/ToolbarClicks.h"

@@ -1,4 +1,4 @@
-#include "shared/LookupTable.h"
+#include "shared/rules/LookupTable.h"
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"

@@ -1,4 +1,4 @@
-#include "shared/ReportRange.h"
+#include "shared/rules/ReportRange.h"
 
 #include <gtest/gtest.h>
 

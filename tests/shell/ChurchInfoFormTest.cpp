@@ -1,6 +1,6 @@
 #include "shell/ChurchInfoForm.h"
 #include "datastore/SystemDbMaker.h"
-#include "shared/PasswordHash.h"
+#include "shared/rules/PasswordHash.h"
 #include "shell/AppMain.h"
 #include "startup/AppState.h"
 #include "startup/ChurchDefaults.h"

@@ -1,5 +1,5 @@
 #include "shell/LoginRules.h"
-#include "shared/PasswordHash.h"
+#include "shared/rules/PasswordHash.h"
 #include "shell/SystemUsers.h"
 #include "startup/AccessLevels.h"
 

@@ -1,5 +1,5 @@
 #include "shared/ModuleOpener.h"
-#include "shared/PasswordHash.h"
+#include "shared/rules/PasswordHash.h"
 #include "shared/WindowHelpers.h"
 #include "shell/AboutForm.h"
 #include "shell/MDIForm1.h"

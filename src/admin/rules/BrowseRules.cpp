@@ -4,7 +4,7 @@
 #include "db/EngineError.h"
 #include "parish/rules/FamilyRules.h"
 #include "parish/rules/FamilyStore.h"
-#include "shared/PasswordHash.h"
+#include "shared/rules/PasswordHash.h"
 #include "ui/Formats.h"
 
 #include <exception>

@@ -3,7 +3,7 @@
 #include "db/DateValue.h"
 #include "report/formula/FormulaText.h"
 #include "shared/Envelope.h"
-#include "shared/ReportRange.h"
+#include "shared/rules/ReportRange.h"
 #include "startup/AppState.h"
 
 namespace vestrel::donations::donreport {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/FieldEntry.h"
-#include "shared/RecordTraits.h"
+#include "shared/rules/FieldEntry.h"
+#include "shared/rules/RecordTraits.h"
 
 namespace vestrel::ministries {
 

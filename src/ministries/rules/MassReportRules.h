@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/Database.h"
-#include "shared/ProfileTable.h"
-#include "shared/ReportRange.h"
+#include "shared/rules/ProfileTable.h"
+#include "shared/rules/ReportRange.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ministries/rules/MinistryStore.h"
-#include "shared/FieldEntry.h"
+#include "shared/rules/FieldEntry.h"
 
 #include <QRect>
 #include <QString>

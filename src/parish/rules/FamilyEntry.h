@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/FieldEntry.h"
+#include "shared/rules/FieldEntry.h"
 
 #include <cstddef>
 

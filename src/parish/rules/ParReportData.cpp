@@ -4,7 +4,7 @@
 #include "db/DBEngine.h"
 #include "db/Database.h"
 #include "parish/rules/ParReportRules.h"
-#include "shared/ProfileTable.h"
+#include "shared/rules/ProfileTable.h"
 
 namespace vestrel::parish::parreport {
 

@@ -2,7 +2,7 @@
 
 #include "report/formula/FormulaText.h"
 #include "shared/Envelope.h"
-#include "shared/ReportRange.h"
+#include "shared/rules/ReportRange.h"
 
 #include <algorithm>
 

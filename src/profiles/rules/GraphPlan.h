@@ -4,7 +4,7 @@
 #include "db/Database.h"
 #include "profiles/rules/ProfileBuilder.h"
 #include "profiles/rules/ProfileKinds.h"
-#include "shared/ProfileTable.h"
+#include "shared/rules/ProfileTable.h"
 
 #include <QString>
 #include <QStringList>

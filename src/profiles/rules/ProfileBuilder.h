@@ -2,7 +2,7 @@
 
 #include "db/Database.h"
 #include "profiles/rules/ProfileKinds.h"
-#include "shared/ProfileTable.h"
+#include "shared/rules/ProfileTable.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/ProfileTable.h"
+#include "shared/rules/ProfileTable.h"
 
 #include <optional>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/FieldEntry.h"
+#include "shared/rules/FieldEntry.h"
 
 // The register forms' field tables (shared::FieldEntryTables): the frame (RegisterForm) reads a form's
 // tables; the rules of each kind live in RegisterFormEntry.cpp and RegisterPickLists.cpp.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "shared/RecordTraits.h"
+#include "shared/rules/RecordTraits.h"
 
 #include <QDate>
 #include <QString>

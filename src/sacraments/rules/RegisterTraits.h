@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sacraments/rules/RegisterEntry.h"
-#include "shared/RecordTraits.h"
+#include "shared/rules/RecordTraits.h"
 
 #include <QString>
 #include <QStringList>

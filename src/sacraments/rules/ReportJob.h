@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/Letterhead.h"
+#include "shared/rules/Letterhead.h"
 
 #include <QChar>
 #include <QString>

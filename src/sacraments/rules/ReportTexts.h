@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/ReportRange.h"
+#include "shared/rules/ReportRange.h"
 
 #include <QString>
 #include <QStringList>

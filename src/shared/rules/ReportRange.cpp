@@ -1,4 +1,4 @@
-#include "shared/ReportRange.h"
+#include "shared/rules/ReportRange.h"
 
 #include "db/Currency.h"
 #include "db/DateValue.h"

@@ -1,4 +1,4 @@
-#include "shared/LookupTable.h"
+#include "shared/rules/LookupTable.h"
 
 #include "datastore/DbCreator.h"
 #include "datastore/Schema.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "shared/FieldEntry.h"
+#include "shared/rules/FieldEntry.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "shared/RecordTraits.h"
+#include "shared/rules/RecordTraits.h"
 
 #include "db/Recordset.h"
 

@@ -1,4 +1,4 @@
-#include "shared/ProfileTable.h"
+#include "shared/rules/ProfileTable.h"
 
 #include "db/DBEngine.h"
 #include "db/Recordset.h"

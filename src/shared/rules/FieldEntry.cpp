@@ -1,4 +1,4 @@
-#include "shared/FieldEntry.h"
+#include "shared/rules/FieldEntry.h"
 
 namespace vestrel::shared {
 

@@ -1,4 +1,4 @@
-#include "shared/Letterhead.h"
+#include "shared/rules/Letterhead.h"
 
 #include "report/formula/FormulaText.h"
 #include "startup/AppState.h"

@@ -1,4 +1,4 @@
-#include "shared/PasswordHash.h"
+#include "shared/rules/PasswordHash.h"
 
 #include <sodium.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/LookupTable.h"
+#include "shared/rules/LookupTable.h"
 #include "ui/FirstKey.h"
 
 #include <QString>
