@@ -90,6 +90,14 @@ void AddRow(const db::Database &database, const QString &tableName, const SeedRo
     AddRows(database, tableName, {row});
 }
 
+void AddSeedRows(const db::Database &database, DataFile file, const QString &tableName)
+{
+    for (const TableSpec &table : SchemaOf(file).tables) {
+        if (table.name.compare(tableName, Qt::CaseInsensitive) == 0)
+            AddRows(database, table.name, table.rows);
+    }
+}
+
 void RenameSeededChurch(const db::Database &lookup, const QString &oldName, const ChurchAddress &church)
 {
     const SeedRow seeded = NewLookupChurchRow(church);

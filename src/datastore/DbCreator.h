@@ -122,6 +122,9 @@ void MakeRelation(const db::Database &database, const RelationSpec &relation);
 // Adds rows, field by field; fields not named stay Null.
 void AddRows(const db::Database &database, const QString &tableName, const std::vector<SeedRow> &rows);
 void AddRow(const db::Database &database, const QString &tableName, const SeedRow &row);
+// Gives a table of a data file the rows its schema seeds it with (the loose family of `Parishioners`), as a
+// new file has them: for a table emptied since.
+void AddSeedRows(const db::Database &database, DataFile file, const QString &tableName);
 // The lookup file's `Churches` rows seeded under the church's name `oldName` take the church as now named:
 // a file seeded while the name was still the build's placeholder lists the parish's own church instead.
 void RenameSeededChurch(const db::Database &lookup, const QString &oldName, const ChurchAddress &church);

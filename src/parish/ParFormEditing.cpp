@@ -147,7 +147,7 @@ void ParForm::EditRecord()
         ShowError(kNoFamily, kNoRecord);
         return;
     }
-    if (tab <= kSpouseTab && FamilyId() == 0) {
+    if (tab <= kSpouseTab && FamilyId() == kLooseFamilyId) {
         services().boxes.Show(QStringLiteral("Loose Collection Record can not be edited."),
                               QStringLiteral("Edit Record"), ui::MsgIcon::Stop);
         return;
@@ -472,8 +472,8 @@ void ParForm::DeleteFamily()
 {
     ui::DataControl &data1 = Data(1);
     const int familyId = FamilyId();
-    if (familyId == 0) {
-        services().boxes.Show(QStringLiteral("Cash Collection Record can not be deleted."),
+    if (familyId == kLooseFamilyId) {
+        services().boxes.Show(LooseFamilyRefusal(),
                               QStringLiteral("Delete Record"), ui::MsgIcon::Exclamation);
         return;
     }

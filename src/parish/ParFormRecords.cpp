@@ -139,16 +139,11 @@ void ParForm::Load()
                 throw;
             open();
         }
+        // A family file emptied by another program gets its loose family back, as a new file has it.
         ui::DataControl &data1 = Data(1);
         if (data1.RecordCount() == 0) {
-            db::Recordset &families = data1.Recordset();
-            families.AddNew();
-            families[QStringLiteral("ID")] = 0;
-            families[QStringLiteral("Last Name")] = QStringLiteral("Collections");
-            families[QStringLiteral("Envelope")] = QStringLiteral(" LOOSE");
-            families[QStringLiteral("First Name")] = QStringLiteral("Loose");
-            families.Update();
-            data1.GoTo(families.LastModified());
+            datastore::AddSeedRows(m_familyDb, datastore::DataFile::Parish, QStringLiteral("Parishioners"));
+            data1.Refresh();
         }
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());

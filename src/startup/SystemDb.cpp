@@ -108,4 +108,9 @@ void SaveChurchInfo(const QString &systemDbPath, const QStringList &values, cons
     row.Close();
 }
 
+datastore::KeptRows KeptSystemRows()
+{
+    return {QStringLiteral("System"), {}, QStringLiteral("The church's own record is kept.")};
+}
+
 } // namespace vestrel::startup

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/KeptRows.h"
 #include "startup/ChurchDefaults.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ private:
 // The church row (the first row of System) of the system database at path. A missing or unreadable
 // file and a table without a row are StartupErrors naming the file.
 SystemRowValues ReadChurchRow(const QString &systemDbPath);
+
+// The church's own row of System: the program reads it at every start.
+datastore::KeptRows KeptSystemRows();
 
 // Whether the Users table holds any row.
 bool UsersExist(const QString &systemDbPath);

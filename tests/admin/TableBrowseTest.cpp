@@ -7,6 +7,7 @@
 #include "db/DBEngine.h"
 #include "donations/rules/TotalDonations.h"
 #include "donations/rules/WeeklyRecount.h"
+#include "parish/rules/FamilyStore.h"
 #include "shared/rules/PasswordHash.h"
 #include "shell/MDIForm1.h"
 #include "startup/AppState.h"
@@ -378,7 +379,7 @@ TEST_F(TableBrowseTest, DeletingAFamilyNamesWhatGoesAndTheLooseFamilyStays)
     selectRow(Row(*grid, "ID", "0"));
     services.boxes.Answer(MsgAnswer::OK);
     test::Press(form.get(), "DBGrid1", Qt::Key_F5);
-    EXPECT_EQ(services.boxes.Last().text, "Vestrel needs this record; it cannot be deleted.");
+    EXPECT_EQ(services.boxes.Last().text, parish::LooseFamilyRefusal());
     EXPECT_EQ(services.boxes.Last().icon, MsgIcon::Information);
 
     const Rows before = TableRows(Parish(), "Children");
@@ -520,6 +521,40 @@ TEST_F(TableBrowseTest, PasswordsAreMaskedAndStoredOnlyAsHashes)
     grid->setCurrentIndex(grid->model()->index(bob, 0));
     EXPECT_FALSE(
         test::QueryRows(system, "SELECT Password FROM Users WHERE Name = 'ANNE'").at(0).at(0).isValid());
+}
+
+// A row the program needs is refused in the words of the store that keeps it, the words its own window uses.
+TEST_F(TableBrowseTest, AKeptRowIsRefusedInTheWordsOfItsStore)
+{
+    test::CreateMinistryFile(folders.DataDir());
+    test::CreateApplicantFile(folders.DataDir());
+    test::InsertRow(Data("Applican.mdb"), "Stipend", {{"ID", 0}});
+    test::InsertRow(Data("Sacramen.mdb"), "Death", {{"ID", 0}});
+    const struct
+    {
+        int file;
+        const char *table;
+        const char *id;
+        QString words;
+    } kept[] = {
+        {3, "Parishioners", "0", QStringLiteral("Cash Collection Record can not be deleted.")},
+        {2, "Ministries", "1", QStringLiteral("Lectors is used in Mass Module.\rIt can not be deleted.")},
+        {2, "Ministries", "0", QStringLiteral("The blank ministry and the four built-in ministries are kept.")},
+        {1, "Stipend", "0", QStringLiteral("The blank stipend is no stipend.")},
+        {5, "Death", "0", QStringLiteral("The placeholder record is kept.")},
+    };
+    auto form = OpenBrowser();
+    for (const auto &row : kept) {
+        SCOPED_TRACE(row.table);
+        OpenTable(*form, row.file, row.table);
+        ui::DataGrid *grid = Grid(*form);
+        grid->selectionModel()->select(grid->model()->index(Row(*grid, "ID", row.id), 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        services.boxes.Answer(MsgAnswer::OK);
+        test::Press(form.get(), "DBGrid1", Qt::Key_F5);
+        EXPECT_EQ(services.boxes.Last().text, row.words);
+        test::Press(form.get(), "DBGrid1", Qt::Key_F7);
+    }
 }
 
 TEST_F(TableBrowseTest, FilesAndTablesThatCannotBeOpenedSaySoAndLeaveTheChooser)

@@ -187,8 +187,8 @@ BrowsedDeletion PlanBrowsedDelete(const CompanionFiles &files, const db::Databas
         return plan;
     }
     const auto field = [&rows](const QString &name) { return FieldOf(rows, name); };
-    if (IsKeptRow(table, field)) {
-        plan.refusal = QString::fromLatin1(kKeptRowText);
+    if (const std::optional<QString> kept = KeptRowRefusal(table, field)) {
+        plan.refusal = *kept;
         return plan;
     }
     plan.rows = {BeforeOf(rows, table)};

@@ -1,6 +1,13 @@
 #include "admin/rules/TableRules.h"
 
 #include "datastore/FileNames.h"
+#include "donations/rules/TotalDonations.h"
+#include "donations/rules/WeeklyRecount.h"
+#include "ministries/rules/MinistryStore.h"
+#include "ministries/rules/StipendBook.h"
+#include "parish/rules/FamilyStore.h"
+#include "sacraments/rules/RegisterTraits.h"
+#include "startup/SystemDb.h"
 #include "db/Currency.h"
 #include "db/EngineError.h"
 #include "db/SqlExtensions.h"
@@ -11,7 +18,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <tuple>
 
 namespace vestrel::admin {
 
@@ -22,59 +28,53 @@ bool Same(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A kept row: each field named lies within its range (a Null never does); no field means every row.
-struct KeptRule
+// The rows, derived fields and links each store states of the tables it owns.
+template <class Fact> void Append(std::vector<Fact> &all, const std::vector<Fact> &more)
 {
-    const char *table;
-    std::vector<std::tuple<const char *, int, int>> fields;
-    const char *note;
-};
+    all.insert(all.end(), more.begin(), more.end());
+}
 
-const std::vector<KeptRule> &KeptRules()
+const std::vector<datastore::KeptRows> &KeptRules()
 {
-    static const char *const placeholder = "The placeholder record is kept.";
-    static const std::vector<KeptRule> rules = {
-        {"Parishioners", {{"ID", 0, 0}}, "The loose family is kept."},
-        {"Baptism", {{"ID", 0, 0}}, placeholder},
-        {"Confirmation", {{"ID", 0, 0}}, placeholder},
-        {"First Eucharist", {{"ID", 0, 0}}, placeholder},
-        {"Marriage", {{"ID", 0, 0}}, placeholder},
-        {"Death", {{"ID", 0, 0}}, placeholder},
-        {"Mass", {{"ID", 0, 0}}, placeholder},
-        {"Stipend", {{"ID", 0, 0}}, placeholder},
-        {"Ministries", {{"ID", 0, 4}}, "The blank ministry and the four built-in ministries are kept."},
-        {"Members", {{"FamilyID", 0, 0}, {"MinistryID", 0, 0}}, placeholder},
-        {"System", {}, "The church's own record is kept."},
-    };
+    static const std::vector<datastore::KeptRows> rules = [] {
+        std::vector<datastore::KeptRows> all = parish::KeptFamilyRows();
+        Append(all, sacraments::RegisterKeptRows());
+        Append(all, ministries::StipendBook::KeptRows());
+        Append(all, ministries::MinistryStore::KeptRows());
+        all.push_back(startup::KeptSystemRows());
+        return all;
+    }();
     return rules;
 }
 
-const KeptRule *KeptRuleOf(const QString &table)
+const datastore::KeptRows *KeptRuleOf(const QString &table)
 {
-    for (const KeptRule &rule : KeptRules())
-        if (Same(table, QLatin1String(rule.table)))
+    for (const datastore::KeptRows &rule : KeptRules())
+        if (Same(table, rule.table))
             return &rule;
     return nullptr;
 }
 
-// The counts other tables keep, by table and field, with the command that counts them again.
-struct DerivedField
+const std::vector<datastore::DerivedField> &DerivedFields()
 {
-    const char *table;
-    const char *field;
-    const char *reason;
-};
+    static const std::vector<datastore::DerivedField> fields = [] {
+        std::vector<datastore::DerivedField> all{donations::WeeklyFields(), donations::TotalDonationsField()};
+        Append(all, ministries::MinistryStore::DerivedFields());
+        Append(all, ministries::StipendBook::DerivedFields());
+        return all;
+    }();
+    return fields;
+}
 
-const DerivedField kDerived[] = {
-    {"Parishioners", "Total Donations",
-     "Total Donations is counted from Donations: File > Update Parishioners Total Donations."},
-    {"Members", "Ministry Name", "Ministry Name is kept from Ministries: rename the ministry there."},
-    {"Stipend", "UnScheduled", "UnScheduled is counted from the masses linked to the stipend."},
-};
-
-// Fields that link records without an index saying so.
-const std::pair<const char *, const char *> kLinkFields[] = {
-    {"Members", "FamilyID"}, {"Members", "MinistryID"}, {"Mass", "Stipend ID"}};
+const std::vector<datastore::LinkField> &LinkFields()
+{
+    static const std::vector<datastore::LinkField> fields = [] {
+        std::vector<datastore::LinkField> all = ministries::MinistryStore::LinkFields();
+        Append(all, ministries::StipendBook::LinkFields());
+        return all;
+    }();
+    return fields;
+}
 
 QString KeyReason(const QString &field)
 {
@@ -162,15 +162,13 @@ QStringList BulkTables(const db::Database &file)
 
 std::optional<QString> ProtectedField(const db::Database &file, const QString &table, const QString &field)
 {
-    if (Same(table, QStringLiteral("Weekly")))
-        return QStringLiteral("Weekly is counted from Donations: File > Rebuild Weekly Table.");
-    for (const DerivedField &derived : kDerived)
-        if (Same(table, QLatin1String(derived.table)) && Same(field, QLatin1String(derived.field)))
-            return QString::fromLatin1(derived.reason);
+    for (const datastore::DerivedField &derived : DerivedFields())
+        if (Same(table, derived.table) && (derived.field.isEmpty() || Same(field, derived.field)))
+            return derived.reason;
     if (Same(field, QStringLiteral("ID")))
         return KeyReason(field);
-    for (const auto &[linkTable, linkField] : kLinkFields)
-        if (Same(table, QLatin1String(linkTable)) && Same(field, QLatin1String(linkField)))
+    for (const datastore::LinkField &link : LinkFields())
+        if (Same(table, link.table) && Same(field, link.field))
             return KeyReason(field);
 
     const db::Collection<db::TableDef> defs = file.TableDefs();
@@ -199,56 +197,34 @@ std::optional<QString> ProtectedField(const db::Database &file, const QString &t
 
 QString KeptRows(const QString &table)
 {
-    const KeptRule *rule = KeptRuleOf(table);
-    if (!rule)
-        return {};
-    if (rule->fields.empty())
-        return QStringLiteral("True");
-    QStringList parts;
-    for (const auto &[field, low, high] : rule->fields) {
-        const QString name = db::QuoteSqlName(QLatin1String(field));
-        parts << (low == high ? QStringLiteral("%1 = %2").arg(name).arg(low)
-                              : QStringLiteral("%1 >= %2 And %1 <= %3").arg(name).arg(low).arg(high));
-    }
-    return parts.join(QStringLiteral(" And "));
+    const datastore::KeptRows *rule = KeptRuleOf(table);
+    return rule ? rule->Condition() : QString();
 }
 
 QString NotKeptRows(const QString &table)
 {
-    const KeptRule *rule = KeptRuleOf(table);
-    if (!rule)
-        return {};
-    if (rule->fields.empty())
-        return QStringLiteral("False");
-    QStringList parts;
-    for (const auto &[field, low, high] : rule->fields) {
-        const QString name = db::QuoteSqlName(QLatin1String(field));
-        parts << QStringLiteral("%1 Is Null Or %1 < %2 Or %1 > %3").arg(name).arg(low).arg(high);
-    }
-    return parts.join(QStringLiteral(" Or "));
+    const datastore::KeptRows *rule = KeptRuleOf(table);
+    return rule ? rule->OtherRows() : QString();
 }
 
 bool IsKeptRow(const QString &table, const std::function<QVariant(const QString &)> &field)
 {
-    const KeptRule *rule = KeptRuleOf(table);
-    if (!rule)
-        return false;
-    for (const auto &[name, low, high] : rule->fields) {
-        const QVariant value = field(QLatin1String(name));
-        if (!value.isValid() || value.isNull())
-            return false;
-        bool ok = false;
-        const qint64 number = value.toLongLong(&ok);
-        if (!ok || number < low || number > high)
-            return false;
-    }
-    return true;
+    const datastore::KeptRows *rule = KeptRuleOf(table);
+    return rule && rule->Holds(field);
+}
+
+std::optional<QString> KeptRowRefusal(const QString &table, const std::function<QVariant(const QString &)> &field)
+{
+    const datastore::KeptRows *rule = KeptRuleOf(table);
+    if (!rule || !rule->Holds(field))
+        return std::nullopt;
+    return rule->RefusalOf(field);
 }
 
 QString KeptRowsNote(const QString &table)
 {
-    const KeptRule *rule = KeptRuleOf(table);
-    return rule ? QString::fromLatin1(rule->note) : QString();
+    const datastore::KeptRows *rule = KeptRuleOf(table);
+    return rule ? rule->note : QString();
 }
 
 namespace {

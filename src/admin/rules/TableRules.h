@@ -12,8 +12,8 @@
 #include <vector>
 
 // The rules the table browser and the bulk delete and edit dialogs share: which files and tables they
-// offer, which fields and rows they leave alone, what a deletion takes with it and how a typed value is
-// read for a field. None of them touches a widget.
+// offer, which fields and rows they leave alone (as the stores that own the tables state them), what a
+// deletion takes with it and how a typed value is read for a field. None of them touches a widget.
 namespace vestrel::admin {
 
 // The six files, in list order; index 0 lies in the program folder, the rest in the data folder.
@@ -43,9 +43,10 @@ QString KeptRows(const QString &table);
 QString NotKeptRows(const QString &table);
 // Whether one row is such a row; `field` gives the row's values by name.
 bool IsKeptRow(const QString &table, const std::function<QVariant(const QString &)> &field);
+// Why one row cannot be deleted, in the words of the store that keeps it; nothing for another row.
+std::optional<QString> KeptRowRefusal(const QString &table, const std::function<QVariant(const QString &)> &field);
 // What the bulk question says when the selection held kept rows ("The loose family is kept.").
 QString KeptRowsNote(const QString &table);
-inline constexpr const char *kKeptRowText = "Vestrel needs this record; it cannot be deleted.";
 
 // "Select [A], [B] From [Table] Where condition" in the system's dialect; no Where for an empty condition.
 QString SelectOf(const QStringList &fields, const QString &table, const QString &condition);

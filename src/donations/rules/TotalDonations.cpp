@@ -45,4 +45,10 @@ void RecountTotalDonations(const db::Database &parish, ui::DataGauge &gauge)
     }
 }
 
+datastore::DerivedField TotalDonationsField()
+{
+    return {QStringLiteral("Parishioners"), QStringLiteral("Total Donations"),
+            QStringLiteral("Total Donations is counted from Donations: File > Update Parishioners Total Donations.")};
+}
+
 } // namespace vestrel::donations

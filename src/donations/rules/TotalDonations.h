@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/KeptRows.h"
 #include "db/Database.h"
 #include "ui/DataGaugeService.h"
 
@@ -12,5 +13,7 @@ void RebuildTotalDonations(const db::Database &parish, ui::DataGauge &gauge);
 // The same recount inside the caller's transaction (db::Transaction does not nest): the caller commits or
 // rolls back.
 void RecountTotalDonations(const db::Database &parish, ui::DataGauge &gauge);
+// A family's Total Donations is counted from its gifts, not typed.
+datastore::DerivedField TotalDonationsField();
 
 } // namespace vestrel::donations

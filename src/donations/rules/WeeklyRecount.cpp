@@ -65,4 +65,10 @@ void RecountWeekly(const db::Database &parish, ui::DataGauge &gauge)
     }
 }
 
+datastore::DerivedField WeeklyFields()
+{
+    return {QStringLiteral("Weekly"), QString(),
+            QStringLiteral("Weekly is counted from Donations: File > Rebuild Weekly Table.")};
+}
+
 } // namespace vestrel::donations

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/KeptRows.h"
 #include "db/Database.h"
 #include "ui/DataGaugeService.h"
 
@@ -11,5 +12,7 @@ namespace vestrel::donations {
 // caller's transaction (db::Transaction does not nest): the caller commits or rolls back. The gauge moves
 // with the donations read. Errors are thrown as db::EngineError.
 void RecountWeekly(const db::Database &parish, ui::DataGauge &gauge);
+// Every field of Weekly is counted from Donations, not typed.
+datastore::DerivedField WeeklyFields();
 
 } // namespace vestrel::donations

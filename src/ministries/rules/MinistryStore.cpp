@@ -135,14 +135,50 @@ int MinistryStore::MemberCount(int id) const
     return MembersOf(m_db, id).RecordCount();
 }
 
+namespace {
+
+QString BuiltInRefusal(const QString &name)
+{
+    return name + QStringLiteral(" is used in Mass Module.\rIt can not be deleted.");
+}
+
+} // namespace
+
 std::optional<QString> MinistryStore::DeleteRefusal(int id) const
 {
-    if (id > 4)
+    if (id > kBuiltInMinistries)
         return std::nullopt;
     const db::Recordset row = MinistryRow(m_db, id);
     if (row.NoMatch())
         return std::nullopt;
-    return row.Field(kName).ToString() + QStringLiteral(" is used in Mass Module.\rIt can not be deleted.");
+    return BuiltInRefusal(row.Field(kName).ToString());
+}
+
+std::vector<datastore::KeptRows> MinistryStore::KeptRows()
+{
+    datastore::KeptRows ministries{
+        QStringLiteral("Ministries"),
+        {{QStringLiteral("ID"), 0, kBuiltInMinistries}},
+        QStringLiteral("The blank ministry and the four built-in ministries are kept."),
+        nullptr};
+    ministries.refusal = [note = ministries.note](const datastore::RowFields &row) {
+        return row(QStringLiteral("ID")).toInt() > 0 ? BuiltInRefusal(row(kName).toString()) : note;
+    };
+    datastore::KeptRows members = datastore::PlaceholderKept(QStringLiteral("Members"));
+    members.ranges = {{QStringLiteral("FamilyID"), 0, 0}, {QStringLiteral("MinistryID"), 0, 0}};
+    return {ministries, members};
+}
+
+std::vector<datastore::DerivedField> MinistryStore::DerivedFields()
+{
+    return {{QStringLiteral("Members"), QStringLiteral("Ministry Name"),
+             QStringLiteral("Ministry Name is kept from Ministries: rename the ministry there.")}};
+}
+
+std::vector<datastore::LinkField> MinistryStore::LinkFields()
+{
+    return {{QStringLiteral("Members"), QStringLiteral("FamilyID")},
+            {QStringLiteral("Members"), QStringLiteral("MinistryID")}};
 }
 
 bool MinistryStore::Delete(int id)

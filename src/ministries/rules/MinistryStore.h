@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/KeptRows.h"
 #include "db/Database.h"
 
 #include <QString>
@@ -13,6 +14,8 @@ namespace vestrel::ministries {
 // A ministry names up to ten extra fields of its members: two dates, two amounts and six texts.
 inline constexpr int kExtraFields = 10;
 using FieldLabels = std::array<QString, kExtraFields>;
+// The ministries 1 to this one are built in: the mass schedule's role lists read their members.
+inline constexpr int kBuiltInMinistries = 4;
 
 // One `Ministries` row: its number, its name and the labels of its extra fields, which are the row's third
 // to twelfth fields by position (a Null label reads as the empty text).
@@ -69,6 +72,13 @@ public:
     void MinistryDeleted(int id) const;
     // The members a deletion of the ministry takes with it.
     int MemberCount(int id) const;
+
+    // What the ministry file keeps for the administration tools: the blank ministry and the built-in ones
+    // (refused by DeleteRefusal's words) and the members' placeholder row; each member's `Ministry Name`,
+    // kept from its ministry; and the member's links to its family and ministry.
+    static std::vector<datastore::KeptRows> KeptRows();
+    static std::vector<datastore::DerivedField> DerivedFields();
+    static std::vector<datastore::LinkField> LinkFields();
 
 private:
     db::Database m_db;

@@ -11,6 +11,11 @@ namespace {
 const QString kMass = QStringLiteral("Mass");
 const QString kStipend = QStringLiteral("Stipend");
 
+QString BlankStipendText()
+{
+    return QStringLiteral("The blank stipend is no stipend.");
+}
+
 // A call's refusal of a row that is not there (or is the placeholder).
 [[noreturn]] void NoRecord(const QString &what)
 {
@@ -163,7 +168,7 @@ StipendBook::StipendRow StipendBook::AcceptStipend(std::optional<int> stipendId,
                                                    const std::function<void(const StipendRow &)> &writeRow)
 {
     if (stipendId == 0)
-        NoRecord(QStringLiteral("The blank stipend is no stipend."));
+        NoRecord(BlankStipendText());
     db::Transaction transaction;
     StipendRow row;
     row.masses = masses;
@@ -198,7 +203,7 @@ void StipendBook::ChangeMasses(int stipendId, int masses)
 int StipendBook::DeleteStipend(int stipendId)
 {
     if (stipendId == 0)
-        NoRecord(QStringLiteral("The blank stipend is no stipend."));
+        NoRecord(BlankStipendText());
     db::Transaction transaction;
     const int unlinked = StipendDeleted(stipendId);
     m_db.Execute(QStringLiteral("Delete From Stipend Where ID = %1").arg(stipendId), db::FailOnError);
@@ -220,6 +225,24 @@ void StipendBook::MassesChanged(int stipendId, std::optional<int> before, std::o
     const int by = after.value_or(0) - before.value_or(0);
     if (by != 0)
         MoveUnscheduled(stipendId, by);
+}
+
+std::vector<datastore::KeptRows> StipendBook::KeptRows()
+{
+    datastore::KeptRows stipend = datastore::PlaceholderKept(QStringLiteral("Stipend"));
+    stipend.refusal = [](const datastore::RowFields &) { return BlankStipendText(); };
+    return {datastore::PlaceholderKept(QStringLiteral("Mass")), stipend};
+}
+
+std::vector<datastore::DerivedField> StipendBook::DerivedFields()
+{
+    return {{QStringLiteral("Stipend"), QStringLiteral("UnScheduled"),
+             QStringLiteral("UnScheduled is counted from the masses linked to the stipend.")}};
+}
+
+std::vector<datastore::LinkField> StipendBook::LinkFields()
+{
+    return {{QStringLiteral("Mass"), QStringLiteral("Stipend ID")}};
 }
 
 StipendBook::Totals StipendBook::StipendTotals() const

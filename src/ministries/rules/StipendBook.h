@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/KeptRows.h"
 #include "db/Currency.h"
 #include "db/Database.h"
 
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vestrel::ministries {
 
@@ -98,6 +100,12 @@ public:
         qint64 unscheduled = 0;
     };
     Totals StipendTotals() const;
+
+    // What the applicant file keeps for the administration tools: the placeholder mass and the blank
+    // stipend; each stipend's `UnScheduled`, counted from its masses; and the mass's link to its stipend.
+    static std::vector<datastore::KeptRows> KeptRows();
+    static std::vector<datastore::DerivedField> DerivedFields();
+    static std::vector<datastore::LinkField> LinkFields();
 
 private:
     // One unscheduled mass more (+1) or less (-1) for a stipend; false when it does not exist.

@@ -61,6 +61,19 @@ template <typename Fill> void WriteRow(db::Recordset &rows, Fill fill)
 
 } // namespace
 
+QString LooseFamilyRefusal()
+{
+    return QStringLiteral("Cash Collection Record can not be deleted.");
+}
+
+std::vector<datastore::KeptRows> KeptFamilyRows()
+{
+    return {{QStringLiteral("Parishioners"),
+             {{QStringLiteral("ID"), kLooseFamilyId, kLooseFamilyId}},
+             QStringLiteral("The loose family is kept."),
+             [](const datastore::RowFields &) { return LooseFamilyRefusal(); }}};
+}
+
 std::optional<int> NewFamilyId(const db::Database &parish)
 {
     const db::Recordset highest =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/KeptRows.h"
 #include "db/Currency.h"
 #include "db/Database.h"
 
@@ -18,6 +19,13 @@ namespace vestrel::parish {
 // weekly batch totals of a family's donations and the ministry memberships of its people. The saves below
 // each run in one transaction, or in the caller's when the change they belong to has one open; the other
 // writes run inside the caller's.
+
+// The loose family (ID 0) holds the loose collections: the data file is made with it, and it can be neither
+// edited as a family nor deleted. Its refusal of a delete: "Cash Collection Record can not be deleted.".
+inline constexpr int kLooseFamilyId = 0;
+QString LooseFamilyRefusal();
+// The rows of the family file the program needs: the loose family.
+std::vector<datastore::KeptRows> KeptFamilyRows();
 
 // The next family ID through `MaxIdParQuery`, the next child ID of a family through `MaxIDChildQuery` (each
 // query made again when missing); nothing when it would pass 32767.

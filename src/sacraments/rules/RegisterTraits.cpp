@@ -1,5 +1,7 @@
 #include "sacraments/rules/RegisterTraits.h"
 
+#include "sacraments/rules/MarriageRules.h"
+
 namespace vestrel::sacraments {
 
 const RegisterTraits &BaptismTraits()
@@ -155,6 +157,15 @@ const RegisterTraits &DeathTraits()
         return s;
     }();
     return traits;
+}
+
+std::vector<datastore::KeptRows> RegisterKeptRows()
+{
+    std::vector<datastore::KeptRows> kept;
+    for (const RegisterTraits *traits :
+         {&BaptismTraits(), &ConfirmTraits(), &FirstEucTraits(), &MarriageTraits(), &DeathTraits()})
+        kept.push_back(datastore::PlaceholderKept(traits->table));
+    return kept;
 }
 
 } // namespace vestrel::sacraments

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sacraments/rules/RegisterEntry.h"
+#include "datastore/KeptRows.h"
 #include "shared/rules/RecordTraits.h"
 
 #include <QString>
@@ -82,5 +83,9 @@ const RegisterTraits &BaptismTraits();
 const RegisterTraits &ConfirmTraits();
 const RegisterTraits &FirstEucTraits();
 const RegisterTraits &DeathTraits();
+
+// What the registers keep for the administration tools: each register's placeholder row, in the register
+// file and in the applicant file.
+std::vector<datastore::KeptRows> RegisterKeptRows();
 
 } // namespace vestrel::sacraments
