@@ -163,12 +163,8 @@ void TableBrowseForm::BuildToolbar()
         {"ExitButton", 1530, QStyle::SP_DialogCloseButton, 7, &TableBrowseForm::ExitForm},
     };
     for (const auto &tool : tools) {
-        auto *button = new QToolButton(m_toolBar);
-        button->setObjectName(QString::fromLatin1(tool.name));
-        button->setGeometry(ui::TwipsRect(tool.left, 0, 375, 375));
-        button->setIcon(style()->standardIcon(tool.icon));
-        button->setFocusPolicy(Qt::StrongFocus);
-        m_tips->WatchButton(button, tool.tip);
+        QToolButton *button = shared::PictureButton(m_toolBar, QString::fromLatin1(tool.name),
+                                                    QRect(tool.left, 0, 375, 375), tool.icon, m_tips, tool.tip);
         if (tool.command)
             connect(button, &QToolButton::clicked, this, tool.command);
         else

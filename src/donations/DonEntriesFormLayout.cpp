@@ -191,12 +191,9 @@ void DonEntriesForm::BuildForm()
 QToolButton *DonEntriesForm::ToolButton(const QString &name, int slot, int icon,
                                         void (DonEntriesForm::*command)())
 {
-    auto *button = new QToolButton(m_toolBar);
-    button->setObjectName(name);
-    button->setGeometry(ui::TwipsRect(kToolLeft + slot * 450, kToolTop, kToolSize, kToolSize));
-    button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-    button->setFocusPolicy(Qt::StrongFocus);
-    button->setAutoRaise(false);
+    QToolButton *button =
+        shared::PictureButton(m_toolBar, name, QRect(kToolLeft + slot * 450, kToolTop, kToolSize, kToolSize),
+                              static_cast<QStyle::StandardPixmap>(icon), nullptr, 0);
     if (command)
         connect(button, &QToolButton::clicked, this, command);
     return button;

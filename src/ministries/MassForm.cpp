@@ -11,6 +11,7 @@
 #include "shared/SacSortForm.h"
 #include "shared/SortChoices.h"
 #include "shared/StateContext.h"
+#include "shared/ToolBarParts.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
@@ -73,11 +74,9 @@ MassForm::MassForm(startup::AppState &state, const ui::Services &services, QWidg
         strip->setObjectName(QStringLiteral("Panel3D2"));
     auto *commands = findChild<QWidget *>(QStringLiteral("ToolBarButtons"));
     auto *add = findChild<QToolButton *>(QStringLiteral("AddButton"));
-    auto *stipend = new QToolButton(commands);
-    stipend->setObjectName(QStringLiteral("StipendButton"));
+    QToolButton *stipend = shared::PictureButton(commands, QStringLiteral("StipendButton"), QRect(),
+                                                 QStyle::SP_DialogApplyButton, nullptr, 0);
     stipend->setGeometry(add->geometry());
-    stipend->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    stipend->setFocusPolicy(Qt::StrongFocus);
     connect(stipend, &QToolButton::clicked, this, &MassForm::StipendClick);
     // The schedule deletes masses; it has no certificate, transfer or past year.
     findChild<QWidget *>(QStringLiteral("DeleteButton"))->show();

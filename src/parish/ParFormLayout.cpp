@@ -91,14 +91,10 @@ std::vector<ui::ToolTipEntry> ParFormTips()
     return table;
 }
 
+// A picture button of the toolbar, the edit bar or the side panel at a left edge (twips).
 QToolButton *PictureButton(QWidget *bar, const QString &name, int left, QStyle::StandardPixmap icon)
 {
-    auto *button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setGeometry(ui::TwipsRect(left, 22, kButton, kButton));
-    button->setIcon(bar->style()->standardIcon(icon));
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
+    return shared::PictureButton(bar, name, QRect(left, 22, kButton, kButton), icon, nullptr, 0);
 }
 
 QGroupBox *Frame(QWidget *page, const QString &title, const QRect &rect)

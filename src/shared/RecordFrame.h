@@ -320,7 +320,6 @@ private:
     void BuildEditBar();
     void BuildTitleAndData();
     void BuildPickListPanel();
-    QToolButton *PictureButton(QWidget *bar, const QString &name, int left, int icon);
     void Register(QWidget *control);
     bool IsRecordControl(const QObject *control) const;
     void DrawListOnOff(bool on);
@@ -425,7 +424,6 @@ private:
     QLabel *m_totalRecords = nullptr;
     QPushButton *m_applicantButton = nullptr;
     ui::Panel3D *m_title = nullptr;
-    QWidget *m_tipBox = nullptr;
     ui::ToolTipController *m_tips = nullptr;
     ui::DataControl *m_data1 = nullptr;
     ui::DataControl *m_data2 = nullptr;

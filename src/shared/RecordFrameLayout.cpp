@@ -1,7 +1,7 @@
 #include "shared/RecordFrame.h"
 
 #include "shared/DialogParts.h"
-#include "shared/ToolTipTable.h"
+#include "shared/ToolBarParts.h"
 #include "startup/AppState.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
@@ -47,6 +47,12 @@ int SlotLeft(int slot)
     return kToolLeft + slot * kToolPitch;
 }
 
+// A picture button of the toolbar or the edit bar at a left edge (twips); the frame watches its tip.
+QToolButton *ToolButton(QWidget *bar, const QString &name, int left, QStyle::StandardPixmap icon)
+{
+    return shared::PictureButton(bar, name, QRect(left, kToolTop, kToolSize, kToolSize), icon, nullptr, 0);
+}
+
 } // namespace
 
 RecordFrame::RecordFrame(const RecordTraits &traits, startup::AppState &state, const ui::Services &services,
@@ -74,16 +80,6 @@ void RecordFrame::BuildFrame()
     BuildTitleAndData();
     BuildPickListPanel();
     resize(ui::Px(kPickListLeft + kPickListWidth + 60), ui::Px(kRecordTop + kRecordHeight + 60));
-}
-
-QToolButton *RecordFrame::PictureButton(QWidget *bar, const QString &name, int left, int icon)
-{
-    auto *button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setGeometry(ui::TwipsRect(left, kToolTop, kToolSize, kToolSize));
-    button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
 }
 
 void RecordFrame::BuildToolbar()
@@ -123,7 +119,7 @@ void RecordFrame::BuildToolbar()
         QString name = QString::fromLatin1(tool.name);
         if (name == QLatin1String("NotePadButton"))
             name = ui::ArrayName(name, m_traits.toolbarNotePad);
-        QToolButton *button = PictureButton(m_commandButtons, name, SlotLeft(tool.slot), tool.icon);
+        QToolButton *button = ToolButton(m_commandButtons, name, SlotLeft(tool.slot), tool.icon);
         connect(button, &QToolButton::clicked, this, tool.command);
     }
     m_addButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("AddButton"));
@@ -199,14 +195,14 @@ void RecordFrame::BuildEditBar()
     connect(m_acceptButton, &QPushButton::clicked, this, &RecordFrame::AcceptRecord);
     connect(m_cancelButton, &QPushButton::clicked, this, &RecordFrame::CancelRecord);
     // The calendar and the special characters share one place; the focused field decides which shows.
-    QToolButton *calendar = PictureButton(m_editBar, QStringLiteral("CalendarButton"), SlotLeft(0) + 1980,
+    QToolButton *calendar = ToolButton(m_editBar, QStringLiteral("CalendarButton"), SlotLeft(0) + 1980,
                                           QStyle::SP_FileDialogStart);
-    QToolButton *special = PictureButton(m_editBar, QStringLiteral("SpCharButton"), SlotLeft(0) + 1980,
+    QToolButton *special = ToolButton(m_editBar, QStringLiteral("SpCharButton"), SlotLeft(0) + 1980,
                                          QStyle::SP_DialogHelpButton);
     calendar->hide();
     special->hide();
     QToolButton *notePad =
-        PictureButton(m_editBar, ui::ArrayName(QStringLiteral("NotePadButton"), 1 - m_traits.toolbarNotePad),
+        ToolButton(m_editBar, ui::ArrayName(QStringLiteral("NotePadButton"), 1 - m_traits.toolbarNotePad),
                       SlotLeft(0) + 2430, QStyle::SP_FileDialogNewFolder);
     connect(notePad, &QToolButton::clicked, this, &RecordFrame::NotepadClick);
     m_editBar->hide();
@@ -225,18 +221,7 @@ void RecordFrame::BuildTitleAndData()
     m_title->setFont(titleFont);
 
     // The tool tip lies in the title panel, right under the toolbar.
-    m_tipBox = new QWidget(m_title);
-    m_tipBox->setObjectName(QStringLiteral("ToolTipBox"));
-    m_tipBox->setGeometry(ui::TwipsRect(0, 45, 435, 255));
-    m_tipBox->setAutoFillBackground(true);
-    ui::SetBackColor(m_tipBox, ui::kLightYellow);
-    m_tipBox->hide();
-    auto *tipText = new QLabel(m_tipBox);
-    tipText->setObjectName(QStringLiteral("txtToolTip"));
-    tipText->setAlignment(Qt::AlignCenter);
-    tipText->setFont(font());
-    tipText->setGeometry(0, 0, m_tipBox->width(), m_tipBox->height());
-    m_tips = new ui::ToolTipController(this, m_tipBox, tipText, shared::FormToolTips());
+    m_tips = shared::MakeToolTips(this, m_title, QRect(0, 45, 435, 255), false);
 
     m_data1 = new ui::DataControl(services().boxes, QStringLiteral("Data1"), this);
     m_data1->SetEndRule(ui::EndRule::Stay);

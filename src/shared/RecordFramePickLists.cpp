@@ -3,6 +3,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "shared/CUI.h"
+#include "shared/ToolBarParts.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/Colours.h"
@@ -48,10 +49,9 @@ void RecordFrame::BuildPickLists()
         combo->LineEdit()->installEventFilter(this);
         m_combos[i] = combo;
     }
-    m_plDelete = new QToolButton(m_pickListPanel);
-    m_plDelete->setObjectName(QStringLiteral("PLDeleteButton"));
-    m_plDelete->setGeometry(ui::TwipsRect(0, kListButtonsTop, kDeleteSize, kDeleteSize));
-    m_plDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_plDelete = shared::PictureButton(m_pickListPanel, QStringLiteral("PLDeleteButton"),
+                                       QRect(0, kListButtonsTop, kDeleteSize, kDeleteSize), QStyle::SP_TrashIcon,
+                                       nullptr, 0);
     // The list keeps the focus while its entry is deleted.
     m_plDelete->setFocusPolicy(Qt::NoFocus);
     m_plDelete->hide();
