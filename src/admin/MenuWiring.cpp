@@ -7,8 +7,8 @@
 #include "admin/TableBrowseForm.h"
 #include "admin/YearendForm.h"
 
-#include "shell/MDIForm1.h"
 #include "ui/MessageBoxes.h"
+#include "ui/Services.h"
 
 #include <QPointer>
 
@@ -17,67 +17,64 @@
 
 namespace vestrel::admin {
 
-void WireAdministration(shell::MDIForm1 &window, std::function<bool()> updateStatistics)
+std::vector<MenuCommand> AdministrationCommands(startup::AppState &state, const ui::Services &services,
+                                                AdminHost host)
 {
-    window.SetCommand(QStringLiteral("SaveToBackup"), [&window] {
-        OpenCopyFile(window.State(), window.Services(), CopyMode::Backup, &window);
-    });
-    window.SetCommand(QStringLiteral("CopyToHardDisk"), [&window] {
-        OpenCopyFile(window.State(), window.Services(), CopyMode::Restore, &window);
-    });
-    window.SetCommand(QStringLiteral("RebuildWeekly"), [&window] {
-        static_cast<void>(RebuildWeeklyTable(window.State(), window.Services()));
-    });
+    std::vector<MenuCommand> commands;
+    const auto add = [&commands](const char *item, std::function<void()> run) {
+        commands.push_back({QString::fromLatin1(item), std::move(run)});
+    };
+    QWidget *owner = host.owner;
+    add("SaveToBackup", [&state, &services, owner] { OpenCopyFile(state, services, CopyMode::Backup, owner); });
+    add("CopyToHardDisk",
+        [&state, &services, owner] { OpenCopyFile(state, services, CopyMode::Restore, owner); });
+    add("RebuildWeekly", [&state, &services] { static_cast<void>(RebuildWeeklyTable(state, services)); });
     const std::pair<const char *, int> pickLists[] = {
         {"RedoFirstName", 1}, {"RedoLastName", 2}, {"RedoReligion", 3}};
     for (const auto &[item, list] : pickLists)
-        window.SetCommand(QString::fromLatin1(item), [&window, list] {
-            static_cast<void>(RecreateLookupTable(window.State(), window.Services(), list));
+        add(item, [&state, &services, list = list] {
+            static_cast<void>(RecreateLookupTable(state, services, list));
         });
 
     // One browser at a time: the command brings the open one forward.
     auto browser = std::make_shared<QPointer<TableBrowseForm>>();
-    window.SetCommand(QStringLiteral("TableBrowse"), [&window, browser] {
+    add("TableBrowse", [&state, &services, host, browser] {
         try {
             if (!*browser) {
-                *browser = new TableBrowseForm(window.State(), window.Services());
-                QObject::connect(*browser, &TableBrowseForm::Exited, &window,
-                                 [&window] { window.RestoreMainPanel(); });
+                *browser = new TableBrowseForm(state, services);
+                QObject::connect(*browser, &TableBrowseForm::Exited, *browser, host.restoreMainPanel);
             }
-            window.PictureMain()->hide();
-            window.ShowChild(*browser);
+            host.hideMainPanel();
+            host.showChild(*browser);
             (*browser)->parentWidget()->showMaximized();
             (*browser)->FocusFileList();
         } catch (const std::exception &error) {
-            window.Services().boxes.Plain(QString::fromUtf8(error.what()));
+            services.boxes.Plain(QString::fromUtf8(error.what()));
         }
     });
 
     // Bulk delete and bulk edit: a fresh dialog each time, modal, the main panel left as it is.
-    window.SetCommand(QStringLiteral("MassDelete"), [&window] {
-        MassDeleteForm dialog(window.State(), window.Services(), &window);
-        window.Services().modal.Run(dialog);
+    add("MassDelete", [&state, &services, owner] {
+        MassDeleteForm dialog(state, services, owner);
+        services.modal.Run(dialog);
     });
-    window.SetCommand(QStringLiteral("MassEdit"), [&window] {
-        MassEditForm dialog(window.State(), window.Services(), &window);
-        window.Services().modal.Run(dialog);
+    add("MassEdit", [&state, &services, owner] {
+        MassEditForm dialog(state, services, owner);
+        services.modal.Run(dialog);
     });
 
     // One year-end window at a time: the command shows the open one again.
     auto open = std::make_shared<QPointer<YearendForm>>();
-    window.SetCommand(QStringLiteral("Yearend"),
-                      [&window, open, updateStatistics = std::move(updateStatistics)] {
-                          if (!*open)
-                              *open = new YearendForm(
-                                  window.State(), window.Services(), updateStatistics,
-                                  [&window] { window.RestoreMainPanel(); }, &window);
-                          window.PictureMain()->hide();
-                          (*open)->show();
-                          (*open)->raise();
-                          // The form takes the keys at once, also where no window manager activates new
-                          // windows.
-                          (*open)->activateWindow();
-                      });
+    add("Yearend", [&state, &services, host, open] {
+        if (!*open)
+            *open = new YearendForm(state, services, host.updateStatistics, host.restoreMainPanel, host.owner);
+        host.hideMainPanel();
+        (*open)->show();
+        (*open)->raise();
+        // The form takes the keys at once, also where no window manager activates new windows.
+        (*open)->activateWindow();
+    });
+    return commands;
 }
 
 } // namespace vestrel::admin

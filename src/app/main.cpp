@@ -38,6 +38,17 @@ bool DisplayAvailable()
     return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
+// What every module window needs of the main window: its window area, its main panel and itself as the
+// owner of the windows standing on their own.
+template <class Host = vestrel::shared::WindowHost> Host WindowHostOf(vestrel::shell::MDIForm1 &window)
+{
+    Host host;
+    host.showChild = [&window](QWidget *form) { window.ShowChild(form); };
+    host.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
+    host.owner = &window;
+    return host;
+}
+
 // Each module is wired into the main window's dispatcher and menus here once it exists; until then its
 // button and menu items stay closed. A module opens what belongs to a higher one through the opener it is
 // handed (the donation form's "New Parishioner" gets the family record's).
@@ -47,10 +58,8 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     window.SetCommand(QStringLiteral("Parreport"),
                       [openReports, &window] { openReports(window.State().gDataDir); });
 
-    vestrel::parish::ParFormHost parish;
+    auto parish = WindowHostOf<vestrel::parish::ParFormHost>(window);
     parish.openReports = openReports;
-    parish.showChild = [&window](QWidget *form) { window.ShowChild(form); };
-    parish.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
     const std::function<void()> openParForm =
         vestrel::parish::MakeParFormOpener(window.State(), window.Services(), std::move(parish));
     window.SetModule(0, openParForm);
@@ -60,10 +69,8 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     window.SetCommand(QStringLiteral("DonReport"),
                       [openDonReports, &window] { openDonReports(window.State().gDataDir); });
 
-    vestrel::donations::DonEntriesHost donations;
+    auto donations = WindowHostOf<vestrel::donations::DonEntriesHost>(window);
     donations.openReports = openDonReports;
-    donations.showChild = [&window](QWidget *form) { window.ShowChild(form); };
-    donations.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
     donations.openParForm = openParForm;
     window.SetModule(
         1, vestrel::donations::MakeDonEntriesOpener(window.State(), window.Services(), std::move(donations)));
@@ -85,26 +92,21 @@ void WireModules(vestrel::shell::MDIForm1 &window)
         window.State(), window.Services(), [&window] { window.RestoreMainPanel(); });
     const std::function<void()> openAllMinReports = [openMinReports] { openMinReports(std::nullopt); };
     window.SetCommand(QStringLiteral("MinReport"), openAllMinReports);
-    vestrel::ministries::MinistryHost ministries;
-    ministries.showChild = [&window](QWidget *form) { window.ShowChild(form); };
-    ministries.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
-    ministries.owner = &window;
+    auto ministries = WindowHostOf<vestrel::ministries::MinistryHost>(window);
     ministries.memberReports = [openMinReports](const QString &ministry, int ministryId) {
         openMinReports(vestrel::ministries::minreport::MinistryRef{ministryId, ministry});
     };
     ministries.tableReports = openAllMinReports;
     window.SetModule(
         2, vestrel::ministries::MakeMinistryOpener(window.State(), window.Services(), std::move(ministries)));
-    window.SetModule(3, vestrel::profiles::MakeProfilesOpener(
-                            window.State(), window.Services(),
-                            {[&window](QWidget *form) {
-                                 window.ShowChild(form, vestrel::shell::MDIForm1::ChildFrame::FixedDialog);
-                             },
-                             [&window] { window.RestoreMainPanel(); }}));
-    vestrel::shared::WindowHost pledges;
-    pledges.owner = &window;
-    window.SetCommand(QStringLiteral("DelFundPledge"), vestrel::donations::MakeDelFundPledgeOpener(
-                                                           window.State(), window.Services(), pledges));
+    auto profiles = WindowHostOf(window);
+    profiles.showChild = [&window](QWidget *form) {
+        window.ShowChild(form, vestrel::shell::MDIForm1::ChildFrame::FixedDialog);
+    };
+    window.SetModule(3, vestrel::profiles::MakeProfilesOpener(window.State(), window.Services(), profiles));
+    window.SetCommand(QStringLiteral("DelFundPledge"),
+                      vestrel::donations::MakeDelFundPledgeOpener(window.State(), window.Services(),
+                                                                  WindowHostOf(window)));
 
     // Reports > Sacraments and Reports > Applicants, and the register forms' Reports button: each opens its
     // dialog on its table, the menu in the data folder, a form in the folder and view it shows.
@@ -119,9 +121,7 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     }
 
     using vestrel::sacraments::RegisterKind;
-    vestrel::sacraments::RegisterHost registers;
-    registers.showChild = [&window](QWidget *form) { window.ShowChild(form); };
-    registers.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
+    auto registers = WindowHostOf<vestrel::sacraments::RegisterHost>(window);
     registers.openReports = [openSacReports, openApplicantReports](const QString &SacTable,
                                                                    const QString &PastDir, qint16,
                                                                    vestrel::sacraments::RegisterView view) {
@@ -140,17 +140,20 @@ void WireModules(vestrel::shell::MDIForm1 &window)
                                                                         window.Services(), registers));
 
     // The mass schedule, its Report and its stipend window's on the mass and stipend report dialog.
-    vestrel::ministries::MassHost masses;
-    masses.showChild = [&window](QWidget *form) { window.ShowChild(form); };
-    masses.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
+    auto masses = WindowHostOf<vestrel::ministries::MassHost>(window);
     masses.openMassReport = openMassReports;
     masses.openStipendReport = [openMassReports] { openMassReports(QStringLiteral("Stipend")); };
     window.SetModule(
         9, vestrel::ministries::MakeMassOpener(window.State(), window.Services(), std::move(masses)));
 
-    vestrel::admin::WireAdministration(window, [&window] {
+    auto admin = WindowHostOf<vestrel::admin::AdminHost>(window);
+    admin.hideMainPanel = [&window] { window.PictureMain()->hide(); };
+    admin.updateStatistics = [&window] {
         return vestrel::profiles::UpdateStatisticsTable(window.State(), window.Services());
-    });
+    };
+    for (const vestrel::admin::MenuCommand &command :
+         vestrel::admin::AdministrationCommands(window.State(), window.Services(), std::move(admin)))
+        window.SetCommand(command.item, command.run);
 }
 
 constexpr const char *kNoDisplay =

@@ -1,5 +1,8 @@
 #include "AdminFixture.h"
 
+#include "admin/MenuWiring.h"
+#include "shell/MDIForm1.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +19,18 @@
 #include <unistd.h>
 
 namespace vestrel::test {
+
+void WireAdministration(shell::MDIForm1 &window)
+{
+    admin::AdminHost host;
+    host.showChild = [&window](QWidget *form) { window.ShowChild(form); };
+    host.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
+    host.owner = &window;
+    host.hideMainPanel = [&window] { window.PictureMain()->hide(); };
+    host.updateStatistics = [] { return true; };
+    for (const admin::MenuCommand &command : admin::AdministrationCommands(window.State(), window.Services(), host))
+        window.SetCommand(command.item, command.run);
+}
 
 AdminTest::AdminTest()
 {

@@ -11,7 +11,14 @@
 #include <functional>
 #include <vector>
 
+namespace vestrel::shell {
+class MDIForm1;
+}
+
 namespace vestrel::test {
+
+// Gives a main window the administration commands as the program wires them (no statistics to rebuild).
+void WireAdministration(shell::MDIForm1 &window);
 
 // A data folder with the parish, sacrament and lookup files, made by the program's creators.
 class AdminTest : public ::testing::Test

@@ -4,7 +4,6 @@
 
 #include "admin/MassDeleteForm.h"
 #include "admin/MassEditForm.h"
-#include "admin/MenuWiring.h"
 #include "admin/rules/BulkRules.h"
 #include "datastore/SystemDbMaker.h"
 #include "db/DBEngine.h"
@@ -319,7 +318,7 @@ TEST_F(BulkTest, CtrlZAsksBeforeDeletingAndNoChangesNothing)
 {
     test::InsertRow(Data("Sacramen.mdb"), "Baptism", {{"ID", 1}, {"Last Name", "Byrne"}});
     shell::MDIForm1 window(state, services.Get());
-    admin::WireAdministration(window, [] { return true; });
+    test::WireAdministration(window);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -381,7 +380,7 @@ TEST_F(BulkTest, CtrlJWithEnterInTheValueBoxSetsTheFieldAsRead)
 {
     test::InsertRow(Parish(), "Parishioners", {{"ID", 7}, {"Last Name", "Byrne"}});
     shell::MDIForm1 window(state, services.Get());
-    admin::WireAdministration(window, [] { return true; });
+    test::WireAdministration(window);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

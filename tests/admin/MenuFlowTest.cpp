@@ -3,7 +3,6 @@
 #include "AdminFixture.h"
 
 #include "admin/CopyFile.h"
-#include "admin/MenuWiring.h"
 #include "datastore/SystemDbMaker.h"
 
 #include "shared/rules/PasswordHash.h"
@@ -41,7 +40,7 @@ protected:
         QDir().mkpath(folders.ProgramDir());
         datastore::MakeSystemDatabase(folders.ProgramDir(), {});
         window = std::make_unique<shell::MDIForm1>(state, services.Get());
-        admin::WireAdministration(*window, [] { return true; });
+        test::WireAdministration(*window);
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));

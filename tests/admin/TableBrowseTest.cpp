@@ -2,7 +2,6 @@
 
 #include "AdminFixture.h"
 
-#include "admin/MenuWiring.h"
 #include "admin/TableBrowseForm.h"
 #include "db/DBEngine.h"
 #include "donations/rules/TotalDonations.h"
@@ -142,7 +141,7 @@ TEST_F(TableBrowseTest, CtrlTOpensTheChooserAndAClickOnATableShowsItsRows)
 {
     AddFamily();
     shell::MDIForm1 window(state, services.Get());
-    admin::WireAdministration(window, [] { return true; });
+    test::WireAdministration(window);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
