@@ -4,6 +4,7 @@
 #include "datastore/Upgrade.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "db/HandleHolders.h"
 #include "shared/DialogParts.h"
 #include "shared/FileAssist.h"
 #include "shared/StateContext.h"
@@ -73,6 +74,19 @@ private:
     QString m_path;
 };
 
+// The captions of the program's windows that hold the file open, each once.
+QStringList WindowsHolding(const QString &file)
+{
+    QStringList captions;
+    for (QObject *holder : db::HolderScope::HoldersOf(file)) {
+        const auto *window = qobject_cast<const QWidget *>(holder);
+        const QString caption = window ? window->windowTitle() : QString();
+        if (!caption.isEmpty() && !captions.contains(caption))
+            captions << caption;
+    }
+    return captions;
+}
+
 } // namespace
 
 CopyFile::CopyFile(startup::AppState &state, const ui::Services &services, CopyMode mode, QWidget *parent)
@@ -107,7 +121,7 @@ CopyFile::CopyFile(startup::AppState &state, const ui::Services &services, CopyM
     m_pastdir->setObjectName(QStringLiteral("Pastdir"));
     m_pastdir->hide();
 
-    m_save = new QPushButton(backup ? QStringLiteral("&Save") : QStringLiteral("Restore"), this);
+    m_save = new QPushButton(backup ? QStringLiteral("&Save") : QStringLiteral("&Restore"), this);
     m_save->setObjectName(QStringLiteral("SaveButton"));
     auto *browse = new QPushButton(QStringLiteral("&Browse"), this);
     browse->setObjectName(QStringLiteral("BrowseButton"));
@@ -259,7 +273,7 @@ void CopyFile::Save()
     const HeldLookup heldLookup(m_state, dataSide);
     // A file replaced or copied under an open window would miss that window's later writes.
     if (db::DBEngine::IsOpenInProgram(dataSide)) {
-        ShowMessage(OpenFileMessage());
+        ShowMessage(OpenFileMessage(dataSide, WindowsHolding(dataSide)));
         return;
     }
     if (m_mode == CopyMode::Restore && !current.isEmpty() &&

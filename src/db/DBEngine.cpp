@@ -1,6 +1,7 @@
 #include "db/DBEngine.h"
 
 #include "db/EngineError.h"
+#include "db/HandleHolders.h"
 #include "db/SqlExtensions.h"
 #include "db/detail/Connection.h"
 #include "db/detail/Paths.h"
@@ -64,7 +65,10 @@ Database Register(std::shared_ptr<Connection> connection, const QString &name, b
     state->connection = std::move(connection);
     state->name = name;
     state->readOnly = readOnly;
-    WorkspaceState::Instance().databases.push_back(state);
+    WorkspaceState &workspace = WorkspaceState::Instance();
+    state->holder = HolderScope::Current();
+    state->serial = ++workspace.opened;
+    workspace.databases.push_back(state);
     return Database(state);
 }
 

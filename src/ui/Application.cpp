@@ -1,6 +1,8 @@
 #include "ui/Application.h"
 
 #include "db/EngineError.h"
+#include "db/HandleHolders.h"
+#include "ui/FormBase.h"
 #include "ui/MessageBoxService.h"
 
 #include <QEvent>
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace vestrel::ui {
 
@@ -34,6 +37,17 @@ bool IsStrayAltKey(const QObject *receiver, const QEvent *event)
     return !qobject_cast<const QMenu *>(receiver) && !qobject_cast<const QMenuBar *>(receiver);
 }
 
+// The program's form (module window or dialog) an object belongs to; null for the main window and objects of
+// no form.
+QObject *FormOf(QObject *object)
+{
+    for (; object; object = object->parent()) {
+        if (dynamic_cast<FormCore *>(object))
+            return object;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool Application::notify(QObject *receiver, QEvent *event)
@@ -41,6 +55,13 @@ bool Application::notify(QObject *receiver, QEvent *event)
     // Dropped: a text box would type the letter into what the user is writing.
     if (IsStrayAltKey(receiver, event))
         return true;
+    // A file opened while a form handles an event is held by that form.
+    QObject *form = FormOf(receiver);
+    if (form == receiver && event->type() == QEvent::Show)
+        dynamic_cast<FormCore *>(form)->TakeLoadedHandles(form);
+    std::optional<db::HolderScope> holder;
+    if (form)
+        holder.emplace(form);
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -13,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <utility>
+
 namespace vestrel::ui {
 
 bool TypeCapital(QLineEdit *box, const QKeyEvent *key)
@@ -59,6 +61,13 @@ ModuleWindow::ModuleWindow(const Services &services, QWidget *parent)
 ModuleWindow::~ModuleWindow()
 {
     delete m_preview; // no key reaches a form that is half destroyed
+}
+
+void FormCore::TakeLoadedHandles(QObject *form)
+{
+    if (std::exchange(m_handlesTaken, true))
+        return;
+    db::HolderScope::HandOver(m_handlesAtBirth, m_holderAtBirth.data(), form);
 }
 
 void FormCore::RunExitCommand(QCloseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/HandleHolders.h"
 #include "ui/Services.h"
 
 #include <QDialog>
@@ -51,6 +52,10 @@ public:
     // The Help button and F1: the help file at the form's current context number.
     void ShowHelp() const { m_services.help.ShowTopic(kHelpFile, m_helpContext); }
 
+    // The files a form opened while it was made and loaded, by a command of another window (or of none),
+    // become its own as it first shows: the form is the window that holds them open.
+    void TakeLoadedHandles(QObject *form);
+
 protected:
     // Sees every key pressed in the form before its controls do (once per key press); true consumes it.
     virtual bool PreviewKey(QKeyEvent *) { return false; }
@@ -67,6 +72,10 @@ protected:
 
 private:
     const Services &m_services;
+    // Who was handling an event as the form was made (null: no window), and the handles opened until then.
+    QPointer<QObject> m_holderAtBirth = db::HolderScope::Current();
+    quint64 m_handlesAtBirth = db::HolderScope::HandlesOpened();
+    bool m_handlesTaken = false;
     int m_helpContext = 0;
     bool m_inClose = false;
     bool m_unloadRequested = false;

@@ -15,6 +15,7 @@
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "support/FullDisk.h"
+#include "support/TempFolders.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -37,12 +38,23 @@ QByteArray Bytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Chooses the list's entry of that file, as a click on it does.
+void ChooseFile(QComboBox *combo, const QString &file)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (QFileInfo(combo->itemText(i)).fileName().compare(file, Qt::CaseInsensitive) == 0) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry for " << file.toStdString();
+}
+
 TEST(CopyFileRules, EntriesAndDestinations)
 {
     EXPECT_EQ(CopyEntries(CopyMode::Backup, "/data", "/usb"),
               (QStringList{"/data/Applican.mdb", "/data/Lookup.mdb", "/data/Ministry.mdb",
                            "/data/Parishio.mdb", "/data/Sacramen.mdb"}));
-    EXPECT_EQ(CopyEntries(CopyMode::Restore, "/data", "/usb/").at(4), "/usb/Sacramen.mdb");
     EXPECT_EQ(OpeningDestination(CopyMode::Backup, "/data", "/usb"), "/usb/");
     EXPECT_EQ(OpeningDestination(CopyMode::Backup, "/data", ""), "");
     EXPECT_EQ(OpeningDestination(CopyMode::Restore, "/data", "/usb"), "/data/");
@@ -57,6 +69,43 @@ TEST(CopyFileRules, EntriesAndDestinations)
               "Backup disk does not contain Parishio.mdb");
     for (const auto &[level, allowed] : {std::pair{-1, true}, {0, true}, {1, false}, {2, false}, {6, false}})
         EXPECT_EQ(MayRestore(level), allowed) << level;
+}
+
+// An open file is refused naming the windows that hold it; with none known, the message says only that.
+TEST(CopyFileRules, AnOpenFileIsSaidToBeOpenInItsWindows)
+{
+    const std::pair<QStringList, const char *> cases[] = {
+        {{}, "You can not copy an open file.\rClose it first and try again."},
+        {{"Parishioners"},
+         "You can not copy an open file.\rParishio.mdb is open in the Parishioners window.\rClose it first and try "
+         "again."},
+        {{"Parishioners", "Donations"},
+         "You can not copy an open file.\rParishio.mdb is open in the Parishioners and Donations windows.\rClose "
+         "them first and try again."},
+        {{"Parishioners", "Donations", "Parishioners Reports"},
+         "You can not copy an open file.\rParishio.mdb is open in the Parishioners, Donations and Parishioners "
+         "Reports windows.\rClose them first and try again."},
+    };
+    for (const auto &[windows, text] : cases) {
+        const CopyMessage message = OpenFileMessage("/data/PARISHIO.MDB", windows);
+        EXPECT_EQ(message.text, text);
+        EXPECT_EQ(message.title, "Copy File Error");
+    }
+}
+
+// A restore offers the backups the folder holds, under their names on disk; a folder out of reach, every name.
+TEST(CopyFileRules, RestoreListsTheBackupsThere)
+{
+    test::TempFolders folders;
+    const QString usb = folders.Path("usb");
+    QDir().mkpath(usb);
+    QFile(usb + "/PARISHIO.MDB").open(QIODevice::WriteOnly);
+    QDir().mkpath(usb + "/Sacramen.mdb"); // a folder is not a backup
+    EXPECT_EQ(CopyEntries(CopyMode::Restore, "/data", usb), QStringList{usb + "/PARISHIO.MDB"});
+    QFile::remove(usb + "/PARISHIO.MDB");
+    EXPECT_EQ(CopyEntries(CopyMode::Restore, "/data", usb), QStringList());
+    EXPECT_EQ(CopyEntries(CopyMode::Restore, "/data", folders.Path("gone")).size(), 5);
+    EXPECT_EQ(CopyEntries(CopyMode::Restore, "/data", "").size(), 5);
 }
 
 TEST(CopyFileRules, DestinationChecksBeforeAnythingIsWritten)
@@ -402,7 +451,7 @@ TEST_F(CopyFileTest, DialogSavesTheChosenFileAndReports)
     services.modal.Drive<CopyFile>([usb = Usb()](CopyFile &dialog) {
         auto *combo = dialog.findChild<QComboBox *>("Combo1");
         EXPECT_EQ(dialog.findChild<QLineEdit *>("FileTarget")->text(), usb + "/");
-        combo->setCurrentIndex(3);
+        ChooseFile(combo, "Parishio.mdb");
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         EXPECT_TRUE(dialog.findChild<QLineEdit *>("FileTarget")->text().endsWith("/usb/Parishio.mdb"));
         test::Click(&dialog, "SaveButton");
@@ -416,7 +465,7 @@ TEST_F(CopyFileTest, DialogSavesTheChosenFileAndReports)
     // A folder typed by hand becomes the one a restore offers.
     QDir().mkpath(folders.Path("stick"));
     services.modal.Drive<CopyFile>([this](CopyFile &dialog) {
-        dialog.findChild<QComboBox *>("Combo1")->setCurrentIndex(3);
+        ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         dialog.findChild<QLineEdit *>("FileTarget")->setText(folders.Path("stick") + "/");
         test::Click(&dialog, "SaveButton");
@@ -424,9 +473,8 @@ TEST_F(CopyFileTest, DialogSavesTheChosenFileAndReports)
     services.boxes.Answer(ui::MsgAnswer::OK);
     OpenCopyFile(state, services, CopyMode::Backup);
     EXPECT_EQ(services.Settings().Read("BackupFolder", ""), folders.Path("stick"));
-    EXPECT_EQ(
-        CopyEntries(CopyMode::Restore, state.gDataDir, services.Settings().Read("BackupFolder", "")).at(3),
-        folders.Path("stick") + "/Parishio.mdb");
+    EXPECT_EQ(CopyEntries(CopyMode::Restore, state.gDataDir, services.Settings().Read("BackupFolder", "")),
+              QStringList{folders.Path("stick") + "/Parishio.mdb"});
 }
 
 TEST_F(CopyFileTest, DialogRestoresAfterTheQuestionOnlyForAdministrators)
@@ -443,7 +491,7 @@ TEST_F(CopyFileTest, DialogRestoresAfterTheQuestionOnlyForAdministrators)
     state.gAccessLevel = -1;
     const auto restore = [](CopyFile &dialog) {
         auto *combo = dialog.findChild<QComboBox *>("Combo1");
-        combo->setCurrentIndex(3);
+        ChooseFile(combo, "Parishio.mdb");
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         test::Click(&dialog, "SaveButton");
         if (dialog.isVisible())
@@ -469,7 +517,7 @@ TEST_F(CopyFileTest, DialogRefusesAnOpenFileAndAnUnreachableBackupFolder)
     const QByteArray original = Bytes(Data("Parishio.mdb"));
     db::Database held = db::DBEngine::Workspaces(0).OpenDatabase(Data("Parishio.mdb"));
     const auto restore = [](CopyFile &dialog) {
-        dialog.findChild<QComboBox *>("Combo1")->setCurrentIndex(3);
+        ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         test::Click(&dialog, "SaveButton");
         EXPECT_TRUE(dialog.isVisible());
@@ -503,7 +551,7 @@ TEST_F(CopyFileTest, DialogCopiesOnceTheBackupFolderIsBack)
     const QString away = folders.Path("away");
     ASSERT_TRUE(QDir().rename(Usb(), away));
     services.modal.Drive<CopyFile>([](CopyFile &dialog) {
-        dialog.findChild<QComboBox *>("Combo1")->setCurrentIndex(3);
+        ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         test::Click(&dialog, "SaveButton");
     });

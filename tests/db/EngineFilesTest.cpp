@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include "db/HandleHolders.h"
+
 #include <QFile>
 
 namespace vestrel::test {
@@ -23,6 +25,46 @@ TEST_F(EngineTest, OpeningFindsTheFileWithoutRegardToCaseAndSharesItsConnection)
     EXPECT_FALSE(DBEngine::Workspaces(0).Databases().Contains(otherSpelling));
     // The first handle is still open.
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 2);
+}
+
+// A handle names who opened it: the innermost scope's holder, kept by its copies, handed over to a window made
+// by another's command; the holders of a file are those of its open handles.
+TEST_F(EngineTest, HandlesNameTheirHoldersWhileOpen)
+{
+    using db::HolderScope;
+    QObject family;
+    QObject donations;
+    QObject report;
+    EXPECT_TRUE(HolderScope::HoldersOf(path).isEmpty()); // the fixture's handle was opened by no one
+    db::Database byFamily;
+    db::Database copy;
+    {
+        const HolderScope outer(&family);
+        byFamily = DBEngine::Workspaces(0).OpenDatabase(path);
+        const HolderScope inner(&donations);
+        EXPECT_EQ(HolderScope::Current(), &donations);
+        copy = DBEngine::Workspaces(0).OpenDatabase(folders.Path(QStringLiteral("PARISHIO.MDB")));
+    }
+    EXPECT_EQ(HolderScope::Current(), nullptr);
+    EXPECT_EQ(HolderScope::HoldersOf(path), (QList<QObject *>{&family, &donations}));
+
+    // A report made while the family window handled a key: what it opened is its own once it shows.
+    const quint64 mark = HolderScope::HandlesOpened();
+    db::Database byReport;
+    {
+        const HolderScope key(&family);
+        byReport = DBEngine::Workspaces(0).OpenDatabase(path);
+        HolderScope::HandOver(mark, &family, &report);
+    }
+    EXPECT_EQ(HolderScope::HoldersOf(path), (QList<QObject *>{&family, &donations, &report}));
+
+    db::Database kept = copy;
+    copy = db::Database();
+    EXPECT_EQ(HolderScope::HoldersOf(path), (QList<QObject *>{&family, &donations, &report}));
+    kept.Close();
+    byFamily.Close();
+    EXPECT_EQ(HolderScope::HoldersOf(path), (QList<QObject *>{&report}));
+    EXPECT_TRUE(HolderScope::HoldersOf(folders.Path(QStringLiteral("Other.mdb"))).isEmpty());
 }
 
 TEST_F(EngineTest, OpenAndCreateRefuseWhatTheyCannotDo)

@@ -76,10 +76,20 @@ const QStringList &CopyableFiles()
 QStringList CopyEntries(CopyMode mode, const QString &dataDir, const QString &backupFolder)
 {
     const QString folder = Folder(mode == CopyMode::Backup ? dataDir : backupFolder);
+    // A restore offers only the backups the folder holds; a folder out of reach (the stick not in) offers
+    // every name, and the copy asks for the folder when one is chosen.
+    const bool onlyPresent = mode == CopyMode::Restore && !folder.isEmpty() && QFileInfo(folder).isDir();
     QStringList entries;
-    // A file is listed under the name it has on disk, so the entry names the file that is there.
-    for (const QString &file : CopyableFiles())
-        entries << (folder.isEmpty() ? file : datastore::PathNoCase(QDir::cleanPath(folder), file));
+    for (const QString &file : CopyableFiles()) {
+        if (folder.isEmpty()) {
+            entries << file;
+            continue;
+        }
+        // A file is listed under the name it has on disk, so the entry names the file that is there.
+        const QString path = datastore::PathNoCase(QDir::cleanPath(folder), file);
+        if (!onlyPresent || QFileInfo(path).isFile())
+            entries << path;
+    }
     return entries;
 }
 
@@ -129,10 +139,23 @@ CopyMessage UnreachableMessage()
             kCopyFileError};
 }
 
-CopyMessage OpenFileMessage()
+CopyMessage OpenFileMessage(const QString &file, const QStringList &windows)
 {
-    return {QStringLiteral("You can not copy an open file.") + kCR +
-                QStringLiteral("Close it first and try again."),
+    const QString name = CopyableName(file);
+    const QString fileName = name.isEmpty() ? QFileInfo(Slashed(file)).fileName() : name;
+    QString where;
+    if (!windows.isEmpty()) {
+        const QString names = windows.size() == 1 ? windows.front()
+                                                  : windows.mid(0, windows.size() - 1).join(QStringLiteral(", ")) +
+                                                        QStringLiteral(" and ") + windows.back();
+        where = QStringLiteral("%1 is open in the %2 %3.")
+                    .arg(fileName, names,
+                         windows.size() == 1 ? QStringLiteral("window") : QStringLiteral("windows")) +
+                kCR;
+    }
+    return {QStringLiteral("You can not copy an open file.") + kCR + where +
+                (windows.size() > 1 ? QStringLiteral("Close them first and try again.")
+                                    : QStringLiteral("Close it first and try again.")),
             kCopyFileError};
 }
 

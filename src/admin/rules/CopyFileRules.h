@@ -23,6 +23,7 @@ const QStringList &CopyableFiles();
 
 // The entries of the list: the data folder's files to save, or the backup folder's files to restore, each
 // under the name it has on disk in whatever letter case (the bare names while no backup folder was chosen).
+// A restore lists only the files the backup folder holds, or every name while the folder is out of reach.
 QStringList CopyEntries(CopyMode mode, const QString &dataDir, const QString &backupFolder);
 // The destination box at opening: the backup folder & "/" to save to, the data folder & "/" to restore to.
 QString OpeningDestination(CopyMode mode, const QString &dataDir, const QString &backupFolder);
@@ -47,8 +48,8 @@ CopyMessage EmptySourceMessage(CopyMode mode);
 CopyMessage MissingSourceMessage(CopyMode mode, const QString &sourceText);
 // The backup folder cannot be reached (OK tries again, Cancel goes on).
 CopyMessage UnreachableMessage();
-// The file is open in a window of the program.
-CopyMessage OpenFileMessage();
+// The file (a path) is open in the program, naming the windows that hold it (none when no window is known to).
+CopyMessage OpenFileMessage(const QString &file, const QStringList &windows);
 // Restore is for administrators (levels 0 and -1).
 bool MayRestore(int accessLevel);
 CopyMessage UnauthorizedMessage();

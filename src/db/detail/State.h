@@ -2,6 +2,8 @@
 
 #include "db/detail/Connection.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -16,6 +18,9 @@ struct DatabaseState
     QString name;
     bool readOnly = false;
     int recordsAffected = 0;
+    // Who opened it (HolderScope), and when: the count of handles opened up to it.
+    QPointer<QObject> holder;
+    quint64 serial = 0;
 
     ~DatabaseState();
     // The connection, or 3420 when the handle is closed.
@@ -31,6 +36,8 @@ struct WorkspaceState
     // The connection its files share while any is open.
     std::weak_ptr<Session> session;
     std::vector<std::weak_ptr<DatabaseState>> databases;
+    // How many handles have been opened.
+    quint64 opened = 0;
 
     static WorkspaceState &Instance();
     void Forget(const DatabaseState *state);
