@@ -75,6 +75,32 @@ int ModuleOfItem(const QString &name)
     return items.value(name, -1);
 }
 
+// A window opened maximised has no size of its own to come back to: its frame keeps the size its form was laid
+// out at.
+const char *const kLaidOutSize = "laidOutSize";
+
+QSize LaidOutSize(const QWidget *form)
+{
+    const QSize size = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
+    return size.expandedTo(form->minimumSize()).expandedTo(form->minimumSizeHint());
+}
+
+// A window shown in a frame of its own (neither maximised nor minimised) is at least as large as its form was
+// laid out, within the window area, so no window comes back as a bare title bar.
+void GiveUsableSize(QMdiSubWindow *frame)
+{
+    const QSize laidOut = frame->property(kLaidOutSize).toSize();
+    if (!laidOut.isValid() || frame->isMaximized() || frame->isMinimized())
+        return;
+    const QMargins margins = frame->contentsMargins();
+    QSize size = frame->size().expandedTo(
+        laidOut + QSize(margins.left() + margins.right(), margins.top() + margins.bottom()));
+    if (const QMdiArea *area = frame->mdiArea())
+        size = size.boundedTo(area->viewport()->size());
+    if (size != frame->size())
+        frame->resize(size);
+}
+
 } // namespace
 
 bool CloseEveryWindow()
@@ -481,7 +507,8 @@ void MDIForm1::HighlightMainButton(int index)
 
 void MDIForm1::Cascade()
 {
-    // Each window keeps its size (within the area), stepped down and right by a title bar's height.
+    // Each window keeps its size (within the area; one that was maximised comes back at its laid-out size),
+    // stepped down and right by a title bar's height.
     const QRect area = m_mdi->viewport()->rect();
     const int step = m_mdi->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_mdi) + 2;
     QMdiSubWindow *active = m_mdi->activeSubWindow();
@@ -506,7 +533,8 @@ QList<QWidget *> MDIForm1::OpenWindows() const
 {
     QList<QWidget *> windows;
     for (QMdiSubWindow *w : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
-        if (w->isVisible() && w->widget() && w->widget()->isVisibleTo(w))
+        // A minimised frame hides its form, yet the window is open and is brought back from this list.
+        if (w->isVisible() && w->widget() && (w->isMinimized() || w->widget()->isVisibleTo(w)))
             windows << w->widget();
     }
     // The program's own windows that stand apart from the window area (the ministry table, year end, ...).
@@ -596,8 +624,12 @@ void MDIForm1::ShowChild(QWidget *form, ChildFrame kind)
             frame = w;
     }
     if (!frame) {
+        const QSize laidOut = LaidOutSize(form);
         frame = m_mdi->addSubWindow(form);
         frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->setProperty(kLaidOutSize, laidOut);
+        connect(frame, &QMdiSubWindow::windowStateChanged, frame,
+                [frame](Qt::WindowStates, Qt::WindowStates) { GiveUsableSize(frame); });
         if (kind == ChildFrame::FixedDialog) {
             ui::SetFixedDialogFrame(frame);
             frame->setFixedSize(frame->minimumSizeHint());
@@ -617,6 +649,7 @@ void MDIForm1::BringForward(QWidget *window)
         if (frame->isMinimized())
             frame->showNormal();
         frame->show();
+        GiveUsableSize(frame);
         m_mdi->setActiveSubWindow(frame);
         return;
     }

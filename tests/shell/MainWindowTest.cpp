@@ -28,6 +28,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 using namespace vestrel;
 using namespace vestrel::shell;
@@ -512,6 +513,43 @@ TEST_F(MainWindowTest, TheWindowMenuListsTheOpenWindowsAndCascadeKeepsTheirSize)
     EXPECT_EQ(second->pos().x(), second->pos().y());
     // The window in use stays in use.
     EXPECT_EQ(window->MdiArea()->activeSubWindow(), first);
+}
+
+// Windows opened maximised, as the modules open, come back from Cascade, the restore button and the Window menu
+// at the size their forms were laid out at, never as bare title bars.
+TEST_F(MainWindowTest, WindowsOpenedMaximisedComeBackAtTheirLaidOutSize)
+{
+    window->OpenWithoutLogin();
+    window->resize(1200, 900);
+    QPointer<RecordStub> mass = new RecordStub(services.Get(), QStringLiteral("Mass"));
+    mass->resize(520, 300);
+    QPointer<RecordStub> family = new RecordStub(services.Get(), QStringLiteral("Parishioner Record"));
+    family->setMinimumSize(600, 340);
+    std::vector<QMdiSubWindow *> frames;
+    for (RecordStub *form : {mass.data(), family.data()}) {
+        window->ShowChild(form);
+        frames.push_back(qobject_cast<QMdiSubWindow *>(form->parentWidget()));
+        frames.back()->showMaximized();
+    }
+    const auto usable = [](const RecordStub *form, QSize laidOut) {
+        return !form->parentWidget()->isMaximized() && form->width() >= laidOut.width() &&
+               form->height() >= laidOut.height();
+    };
+    window->findChild<QAction *>(QStringLiteral("Cascade"))->trigger();
+    EXPECT_TRUE(usable(mass, QSize(520, 300))) << mass->size().width() << "x" << mass->size().height();
+    EXPECT_TRUE(usable(family, QSize(600, 340))) << family->size().width() << "x" << family->size().height();
+    EXPECT_LT(frames[0]->pos().x(), frames[1]->pos().x());
+
+    // Maximised and restored by its button; minimised and chosen in the Window menu.
+    frames[0]->showMaximized();
+    frames[0]->showNormal();
+    EXPECT_TRUE(usable(mass, QSize(520, 300)));
+    frames[1]->showMinimized();
+    auto *menu = window->findChild<QMenu *>(QStringLiteral("Window"));
+    emit menu->aboutToShow();
+    menu->findChild<QAction *>(QStringLiteral("WindowList(1)"))->trigger();
+    EXPECT_TRUE(usable(family, QSize(600, 340))) << family->size().width() << "x" << family->size().height();
+    EXPECT_EQ(window->MdiArea()->activeSubWindow(), frames[1]);
 }
 
 // A module window opened through its opener lives in one frame of the window area: a second opening brings
