@@ -193,8 +193,13 @@ bool LoginPanel::PasswordEvent(QEvent *event)
 
 void LoginPanel::ShowPasswordState()
 {
-    const bool fresh = m_rules.NewPasswordLabel();
-    m_passwordLabel->setText(fresh ? QStringLiteral("New Password:") : QStringLiteral("Password:"));
+    // A new password is typed twice: one slip in a secret typed unseen would lock its user out.
+    if (m_rules.ConfirmingPassword())
+        m_passwordLabel->setText(QStringLiteral("Confirm Password:"));
+    else if (m_rules.NewPasswordLabel())
+        m_passwordLabel->setText(QStringLiteral("New Password:"));
+    else
+        m_passwordLabel->setText(QStringLiteral("Password:"));
     FitOnOneLine(m_passwordLabel);
     // A new password is masked as every password is: a secret shown on screen is read over a shoulder.
     m_password->setEchoMode(QLineEdit::Password);

@@ -50,6 +50,7 @@ void LoginRules::NameFocused()
     m_newPasswordLabel = false;
     m_changeButtonVisible = false;
     m_provenUser.reset();
+    m_firstEntry.reset();
 }
 
 LoginStep LoginRules::NameEnter(const QString &name) const
@@ -165,6 +166,8 @@ LoginStep LoginRules::PasswordEnter(const QString &name, const QString &password
             return step;
         step.passwordAccepted = true;
         m_changeButtonVisible = true;
+    } else if (!NewPasswordTyped(password, step)) {
+        return step;
     }
     step.focus = LoginFocus::AcceptButton;
     return step;
@@ -188,9 +191,26 @@ LoginStep LoginRules::ChangePassword()
     m_newPasswordMode = true;
     m_newPasswordLabel = true;
     m_changeButtonVisible = false;
+    m_firstEntry.reset();
     step.clearPassword = true;
     step.focus = LoginFocus::PasswordBox;
     return step;
+}
+
+bool LoginRules::NewPasswordTyped(const QString &password, LoginStep &step)
+{
+    if (m_firstEntry && VerifyPassword(*m_firstEntry, password))
+        return true;
+    step.clearPassword = true;
+    step.focus = LoginFocus::PasswordBox;
+    if (!m_firstEntry) {
+        m_firstEntry = HashPassword(password);
+        return false;
+    }
+    m_firstEntry.reset();
+    step.message = Exclaim(QStringLiteral("The two passwords are not the same. Type the new password again."),
+                           PasswordTitle);
+    return false;
 }
 
 LoginStep LoginRules::StoreNewPassword(const QString &password)
@@ -201,17 +221,20 @@ LoginStep LoginRules::StoreNewPassword(const QString &password)
         step.focus = LoginFocus::PasswordBox;
         return step;
     }
+    if (!NewPasswordTyped(password, step))
+        return step;
     try {
         const std::optional<UserRow> row = m_users.Find(*m_provenUser);
         if (!row)
             return NotRegistered(*m_provenUser, AcceptTitle);
-        m_users.StorePassword(*m_provenUser, HashPassword(password));
+        m_users.StorePassword(*m_provenUser, *m_firstEntry);
         m_level = startup::UserAccessLevel(row->level);
     } catch (const std::exception &e) {
         return ErrorStep(e);
     }
     m_newPasswordMode = false;
     m_newPasswordLabel = false;
+    m_firstEntry.reset();
     m_changeButtonVisible = true;
     step.loggedIn = true;
     return step;

@@ -81,6 +81,8 @@ public:
     bool NewPasswordMode() const { return m_newPasswordMode; }
     // The password label reads "New Password:" while a new password is being chosen.
     bool NewPasswordLabel() const { return m_newPasswordLabel; }
+    // A new password was typed once and is now typed again, to be sure of what was typed unseen.
+    bool ConfirmingPassword() const { return m_firstEntry.has_value(); }
     bool ChangeButtonVisible() const { return m_changeButtonVisible; }
     bool LoggedIn() const { return m_loggedIn; }
     int Level() const { return m_level; }
@@ -92,6 +94,9 @@ private:
     std::optional<UserRow> Prove(const QString &name, const QString &password, const QString &title,
                                  LoginStep &step);
     LoginStep CheckPassword(const QString &name, const QString &password, bool &matched);
+    // A new password typed: the first time it is kept to compare; the second time true when it matches, and
+    // otherwise step says so and the choice starts again.
+    bool NewPasswordTyped(const QString &password, LoginStep &step);
     LoginStep StoreNewPassword(const QString &password);
     LoginStep NotRegistered(const QString &name, const QString &title) const;
 
@@ -104,6 +109,8 @@ private:
     int m_level = -1;
     // The user who proved the password (or has none yet): the only one whose password may change.
     std::optional<QString> m_provenUser;
+    // The hash of the new password as first typed, while it is typed again.
+    std::optional<QString> m_firstEntry;
 };
 
 } // namespace vestrel::shell

@@ -256,8 +256,10 @@ TEST_F(ProgramFolderTest, FirstLoginStoresOnlyAHashOfTheChosenPassword)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     Type(window, QStringLiteral("Text1"), QStringLiteral("anne"));
     Press(window, QStringLiteral("Text1"), Qt::Key_Return);
-    Type(window, QStringLiteral("Text2"), QStringLiteral("tulip"));
-    Press(window, QStringLiteral("Text2"), Qt::Key_PageDown);
+    for (int typed = 0; typed < 2; ++typed) {
+        Type(window, QStringLiteral("Text2"), QStringLiteral("tulip"));
+        Press(window, QStringLiteral("Text2"), Qt::Key_PageDown);
+    }
     EXPECT_EQ(state.gAccessLevel, 3);
 
     db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(state.SystemDbPath());

@@ -162,8 +162,21 @@ TEST(LoginRules, UserWithoutPasswordChoosesOneAtFirstLogin)
               QStringLiteral("You must enter a password"));
     EXPECT_FALSE(users.rows[QStringLiteral("ANNE")].password);
 
+    // Typed once, then again to match: a slip in either starts the choice again; Accept does not pass over it.
+    LoginStep step = rules.PasswordEnter(QStringLiteral("ANNE"), QStringLiteral("LILY"));
+    EXPECT_TRUE(step.clearPassword && !step.message && step.focus == LoginFocus::PasswordBox);
+    EXPECT_TRUE(rules.ConfirmingPassword());
+    step = rules.Accept(QStringLiteral("ANNE"), QStringLiteral("LILI"));
+    ASSERT_TRUE(step.message);
+    EXPECT_EQ(step.message->text, QStringLiteral("The two passwords are not the same. Type the new password again."));
+    EXPECT_TRUE(step.clearPassword && !step.loggedIn && step.focus == LoginFocus::PasswordBox);
+    EXPECT_FALSE(rules.ConfirmingPassword());
+    EXPECT_FALSE(users.rows[QStringLiteral("ANNE")].password);
+    EXPECT_FALSE(rules.Accept(QStringLiteral("ANNE"), QStringLiteral("LILY")).loggedIn);
+    EXPECT_TRUE(rules.ConfirmingPassword());
     EXPECT_EQ(rules.PasswordEnter(QStringLiteral("ANNE"), QStringLiteral("LILY")).focus,
               LoginFocus::AcceptButton);
+    EXPECT_FALSE(users.rows[QStringLiteral("ANNE")].password);
     EXPECT_TRUE(rules.Accept(QStringLiteral("ANNE"), QStringLiteral("LILY")).loggedIn);
     EXPECT_EQ(rules.Level(), 5);
     ASSERT_TRUE(users.rows[QStringLiteral("ANNE")].password);
@@ -193,8 +206,11 @@ TEST(LoginRules, PasswordChangeOnlyForTheUserWhoProvedIt)
     rules.PasswordEnter(QStringLiteral("ANNE"), QStringLiteral("ROSE"));
     EXPECT_EQ(rules.ChangePassword().focus, LoginFocus::PasswordBox);
     EXPECT_TRUE(rules.NewPasswordMode());
-    // The name box text is not what decides whose password changes.
+    // Typed twice; the name box text is not what decides whose password changes.
+    EXPECT_FALSE(rules.Accept(QStringLiteral("BOB"), QStringLiteral("TULIP")).loggedIn);
+    EXPECT_TRUE(rules.ConfirmingPassword());
     EXPECT_TRUE(rules.Accept(QStringLiteral("BOB"), QStringLiteral("TULIP")).loggedIn);
+    EXPECT_FALSE(rules.ConfirmingPassword());
     EXPECT_EQ(rules.Level(), 1);
     EXPECT_TRUE(VerifyPassword(*users.rows[QStringLiteral("ANNE")].password, QStringLiteral("TULIP")));
     EXPECT_TRUE(VerifyPassword(*users.rows[QStringLiteral("BOB")].password, QStringLiteral("OAK")));

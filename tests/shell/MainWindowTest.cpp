@@ -690,6 +690,22 @@ TEST_F(MainWindowTest, FirstLoginChoosesThePassword)
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Text2"))->echoMode(), QLineEdit::Password);
     Type(window.get(), QStringLiteral("Text2"), QStringLiteral("tulip"));
     Press(window.get(), QStringLiteral("Text2"), Qt::Key_Return);
+    // Typed again, unseen, to be sure of it: a slip is said and the choice starts again.
+    auto *password = window->findChild<QLineEdit *>(QStringLiteral("Text2"));
+    EXPECT_EQ(password->text(), QString());
+    EXPECT_EQ(passwordLabel->text(), QStringLiteral("Confirm Password:"));
+    EXPECT_LE(passwordLabel->fontMetrics().horizontalAdvance(passwordLabel->text()), passwordLabel->width());
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Type(window.get(), QStringLiteral("Text2"), QStringLiteral("tulpi"));
+    Click(window.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("The two passwords are not the same. Type the new password again."));
+    EXPECT_EQ(passwordLabel->text(), QStringLiteral("New Password:"));
+    EXPECT_FALSE(users.rows[QStringLiteral("ANNE")].password);
+    for (int typed = 0; typed < 2; ++typed) {
+        Type(window.get(), QStringLiteral("Text2"), QStringLiteral("tulip"));
+        Press(window.get(), QStringLiteral("Text2"), Qt::Key_Return);
+    }
     Click(window.get(), QStringLiteral("AcceptButton"));
     EXPECT_EQ(state.gAccessLevel, 4);
     ASSERT_TRUE(users.rows[QStringLiteral("ANNE")].password);
