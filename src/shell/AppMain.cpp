@@ -87,7 +87,9 @@ bool AppMain::Main()
     }
 
     delete m_header;
-    shared::CentreForm(*m_window, m_services.screen);
+    // The size and maximised state the secretary gave it last time; the first time, centred.
+    if (!m_window->RestorePlace())
+        shared::CentreForm(*m_window, m_services.screen);
     m_window->show();
     // The login's name box must take the keys at once, also where no window manager activates new windows.
     m_window->activateWindow();

@@ -401,13 +401,30 @@ void MDIForm1::ExitQuestion()
             if (!w->close())
                 refused = true;
         }
-        if (!refused)
+        if (!refused) {
+            RememberPlace();
             m_lifetime.unloadAll();
+        }
         m_unloading = false;
         return;
     }
     if (m_pictureMain->isVisible())
         m_pictureMain->setFocus();
+}
+
+namespace {
+const QString kPlaceSetting = QStringLiteral("MainWindowPlace");
+} // namespace
+
+void MDIForm1::RememberPlace()
+{
+    m_services.settings.Write(kPlaceSetting, QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+bool MDIForm1::RestorePlace()
+{
+    const QString saved = m_services.settings.Read(kPlaceSetting, QString());
+    return !saved.isEmpty() && restoreGeometry(QByteArray::fromBase64(saved.toLatin1()));
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)

@@ -65,6 +65,9 @@ public:
     void OpenWithoutLogin();
     // Fills the church panel from the state and shows the church picture.
     void FillChurchPanel(const QPixmap &churchPicture);
+    // Puts the window where and as large (or maximised) as the last session left it; false when no session
+    // left a place, and the caller places it.
+    bool RestorePlace();
 
     enum class ChildFrame { Sizable, FixedDialog };
     // Places a module window in the window area and shows it; an open one just comes forward. A fixed dialog
@@ -99,6 +102,8 @@ private:
     bool OtherWindowVisible() const;
     // Shows a window of the program in front, in the window area or on its own.
     void BringForward(QWidget *window);
+    // Keeps the window's place, size and maximised state for the next start.
+    void RememberPlace();
     void ShowAbout();
     void ShowQuickKeys();
     // F1: the help page of the window in use at its current context, else the contents.

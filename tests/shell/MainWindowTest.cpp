@@ -552,6 +552,32 @@ TEST_F(MainWindowTest, WindowsOpenedMaximisedComeBackAtTheirLaidOutSize)
     EXPECT_EQ(window->MdiArea()->activeSubWindow(), frames[1]);
 }
 
+// The main window starts as large, and as maximised, as the last session left it; the first time, it is placed.
+TEST_F(MainWindowTest, TheWindowKeepsItsSizeAndMaximisedStateBetweenStarts)
+{
+    EXPECT_FALSE(MDIForm1(state, services.Get()).RestorePlace());
+    window->OpenWithoutLogin();
+    window->resize(900, 700);
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    window->ExitQuestion();
+    ASSERT_EQ(unloaded, 1);
+    {
+        MDIForm1 next(state, services.Get());
+        ASSERT_TRUE(next.RestorePlace());
+        next.show();
+        EXPECT_EQ(next.size(), QSize(900, 700));
+        EXPECT_FALSE(next.isMaximized());
+    }
+    window->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMaximized(); }));
+    services.boxes.Answer(ui::MsgAnswer::Yes);
+    window->ExitQuestion();
+    MDIForm1 next(state, services.Get());
+    ASSERT_TRUE(next.RestorePlace());
+    next.show();
+    EXPECT_TRUE(next.isMaximized());
+}
+
 // A module window opened through its opener lives in one frame of the window area: a second opening brings
 // it forward, one made afresh keeps a record being changed, and Exit closes and deletes it.
 TEST_F(MainWindowTest, ModuleWindowsOpenOnceAndGoAtExit)
