@@ -395,7 +395,15 @@ void MinistryOpenForm::Reposition()
         if (m_recordMode == AddMode || family.IsNull()) {
             ClearFamily();
         } else {
-            ShowFamily(family.ToInt(), m_data1->Field(QStringLiteral("ID")).ToInt());
+            try {
+                ShowFamily(family.ToInt(), m_data1->Field(QStringLiteral("ID")).ToInt());
+            } catch (const db::EngineError &error) {
+                // Blank address lines would read as a family without an address.
+                ClearFamily();
+                services().boxes.Error(
+                    QStringLiteral("The address and telephone of this member's family cannot be read: ") +
+                    error.Description());
+            }
         }
         if (m_recordMode != AddMode)
             ShowCaption();

@@ -398,6 +398,22 @@ TEST_F(MinistryOpenFormTest, EditShowsTheSpousesCurrentNameAndTurnsTheListsOffFo
     EXPECT_EQ(Members()[0][4].toString(), QStringLiteral("Patrick"));
 }
 
+// A member whose family cannot be read is shown with the reason, not with blank lines that say nothing.
+TEST_F(MinistryOpenFormTest, AFamilyThatCannotBeReadIsSaidSo)
+{
+    Member(1, 0, QStringLiteral("Walsh"), QStringLiteral("Anne"));
+    QueryRows(Parish(), QStringLiteral("ALTER TABLE Parishioners RENAME TO Damaged"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    auto form = Open();
+    ASSERT_FALSE(services.boxes.Boxes().empty());
+    EXPECT_TRUE(services.boxes.Last().text.startsWith(
+        QStringLiteral("The address and telephone of this member's family cannot be read: ")))
+        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_EQ(Box(*form, QStringLiteral("Text(0)")), QStringLiteral("Walsh"));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblMin(5)"))->text(), QString());
+}
+
 TEST_F(MinistryOpenFormTest, FindAndDelete)
 {
     Member(1, 0, QStringLiteral("Walsh"), QStringLiteral("Anne"));
