@@ -98,7 +98,8 @@ void ParReportForm::WatchLists()
 {
     for (int i = 1; i <= 4; ++i) {
         m_combo[i]->installEventFilter(this);
-        ui::DropsOpenOnFocus(m_combo[i]);
+        // The report list, which has the focus as the dialog opens, is dropped open then too.
+        ui::DropsOpenOnFocus(m_combo[i], i == 1 ? ui::DropWhen::EnteringOrShown : ui::DropWhen::Entering);
     }
     for (QComboBox *months : m_monthCombo) {
         months->installEventFilter(this);

@@ -77,6 +77,16 @@ protected:
     static void PrintIt(ParReportForm &dialog) { Click(&dialog, QStringLiteral("AcceptButton")); }
 };
 
+// The report list, which takes the focus as the dialog opens, drops open then, as on every later visit.
+TEST_F(ParReportFormTest, TheReportListDropsOpenAsTheDialogOpens)
+{
+    auto dialog = OpenDialog();
+    auto *reports = dialog->findChild<QComboBox *>(QStringLiteral("Combo1"));
+    ASSERT_TRUE(reports->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([reports] { return reports->view()->isVisible(); }));
+    reports->hidePopup();
+}
+
 TEST_F(ParReportFormTest, ScopesSelectTheirFamilies)
 {
     const std::pair<const char *, std::vector<int>> scopes[] = {
