@@ -193,8 +193,15 @@ void BuildDatabaseFile(const DatabaseSpec &decl, const QString &folder,
     const QString target = DataStoreContext::JoinPath(folder, decl.fileName);
     if (!QFileInfo(folder).isDir())
         throw db::EngineError(db::ErrorNumber::InvalidPath);
-    if (!FindFileNoCase(folder, decl.fileName).isEmpty())
+    if (const QString there = FindFileNoCase(folder, decl.fileName); !there.isEmpty()) {
+        // A folder under the file's name is not a database that exists: it stops the file being made.
+        if (QFileInfo(there).isDir())
+            throw db::EngineError(db::ErrorNumber::CannotOpenFile,
+                                  QStringLiteral("A folder is in the way: %1 is a folder, so the data file %2 "
+                                                 "cannot be made there. Move or rename the folder and try again.")
+                                      .arg(there, decl.fileName));
         throw db::EngineError(db::ErrorNumber::DatabaseExists, QStringLiteral("Database already exists."));
+    }
 
     // Built under a name of its own and renamed into place when complete. A file left under that name by
     // an interrupted run is a half-made one of ours.

@@ -241,6 +241,18 @@ TEST_F(CreatorTest, SecondCreationIsRefusedAndLeavesTheFileAlone)
     ASSERT_TRUE(QFile::rename(DataPath("Parishio.mdb"), DataPath("PARISHIO.MDB")));
     EXPECT_THROW(creator.CreateParishDb(), db::EngineError);
     EXPECT_EQ(QDir(context.gDataDir).entryList(QDir::Files), QStringList{"PARISHIO.MDB"});
+
+    // A folder under a file's name is said to be in the way, not to be a database that exists.
+    ASSERT_TRUE(QDir().mkpath(DataPath("Sacramen.mdb")));
+    try {
+        creator.CreateSacramentDb();
+        FAIL() << "made a file where a folder is";
+    } catch (const db::EngineError &e) {
+        EXPECT_EQ(e.Description(), "A folder is in the way: " + DataPath("Sacramen.mdb") +
+                                       " is a folder, so the data file Sacramen.mdb cannot be made there. Move "
+                                       "or rename the folder and try again.");
+    }
+    EXPECT_TRUE(QFileInfo(DataPath("Sacramen.mdb")).isDir());
 }
 
 TEST_F(CreatorTest, FolderArgumentAndMissingFolder)
