@@ -52,13 +52,51 @@ struct CompiledReport
     const Formula &Expression(const QString &text) const;
 };
 
+// The rows of a run, every field of every row: a long list holds a quarter of a million rows, so a value is
+// kept in nine bytes (its kinds in one, and a text as its place in a table of the texts, a text repeated down
+// a column kept once) and the rows in blocks, which never move once filled. Read by value.
+class RowTable
+{
+public:
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    void clear();
+    // Every row has the same number of values, set by the first.
+    void push_back(const std::vector<Value> &row);
+    void pop_back();
+    Value At(size_t row, size_t column) const;
+    // Keeps the rows at these places, in this order.
+    void Keep(const std::vector<int> &places);
+
+private:
+    union Stored {
+        double real;
+        std::int64_t whole;
+        quint32 text;
+        bool flag;
+    };
+    struct Block
+    {
+        std::vector<Stored> values;
+        std::vector<quint8> kinds; // the kind, and a Null's kind four bits up
+    };
+    static constexpr size_t kBlockRows = 4096;
+    Block &BlockFor(size_t row);
+
+    size_t m_columns = 0;
+    size_t m_count = 0;
+    std::vector<Block> m_blocks;
+    std::vector<QString> m_texts;
+    std::vector<quint32> m_lastText; // by column, the text last kept (or none)
+};
+
 // What a run computed, before any layout: rows in print order, formula values, groups and summaries, the SQL
 // with its parameters, and warnings.
 struct ReportResult
 {
     std::shared_ptr<const CompiledReport> compiled;
     std::vector<ReportColumn> columns;
-    std::vector<std::vector<Value>> rows;
+    RowTable rows;
     std::vector<QString> formulaNames;
     std::vector<ReportGroup> groups;               // outer before inner, in print order
     std::vector<std::pair<QString, Value>> totals; // report-wide summaries

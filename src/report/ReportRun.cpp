@@ -432,7 +432,7 @@ void ReadRows(DataSource &source, const QueryBuilder &query, const QString &orde
     const std::vector<db::FieldType> types = ColumnTypes(result);
     RunQuery(query, orderBy, selection, result, [&] {
         source.Query(result.sql, result.parameters, types,
-                     [&result](std::vector<Value> &&row) { result.rows.push_back(std::move(row)); });
+                     [&result](std::vector<Value> &&row) { result.rows.push_back(row); });
     });
 }
 
@@ -441,25 +441,21 @@ void FilterRows(const std::vector<const Formula *> &filters, RowContext &ctx, Re
 {
     if (filters.empty())
         return;
-    std::vector<std::vector<Value>> kept;
+    std::vector<int> kept;
     for (int r = 0; r < int(result.rows.size()); ++r) {
         ctx.row = r;
         if (std::all_of(filters.begin(), filters.end(),
                         [&ctx](const Formula *f) { return EvaluateCondition(*f, ctx); }))
-            kept.push_back(std::move(result.rows[size_t(r)]));
+            kept.push_back(r);
     }
-    result.rows = std::move(kept);
+    result.rows.Keep(kept);
     result.aggregates.clear();
 }
 
 // Puts the rows in the order of the sequence of their old places.
 void Reorder(const std::vector<int> &sequence, ReportResult &result)
 {
-    std::vector<std::vector<Value>> reordered;
-    reordered.reserve(sequence.size());
-    for (int r : sequence)
-        reordered.push_back(std::move(result.rows[size_t(r)]));
-    result.rows = std::move(reordered);
+    result.rows.Keep(sequence);
     result.aggregates.clear();
 }
 
@@ -559,7 +555,7 @@ void SelectGroups(const std::vector<Formula> &groupKeys, const Formula &groupSel
 {
     if (groupSelection.IsEmpty())
         return;
-    std::vector<std::vector<Value>> kept;
+    std::vector<int> kept;
     const int n = int(result.rows.size());
     int start = 0;
     while (start < n) {
@@ -574,10 +570,10 @@ void SelectGroups(const std::vector<Formula> &groupKeys, const Formula &groupSel
         }
         if (keep)
             for (int r = start; r <= end; ++r)
-                kept.push_back(std::move(result.rows[size_t(r)]));
+                kept.push_back(r);
         start = end + 1;
     }
-    result.rows = std::move(kept);
+    result.rows.Keep(kept);
     result.aggregates.clear(); // sums of the groups that were dropped no longer stand
 }
 
@@ -740,7 +736,7 @@ struct RowFeed::State
             done = true;
             return;
         }
-        r.rows.push_back(std::move(values));
+        r.rows.push_back(values);
         const int row = int(r.rows.size()) - 1;
         RowContext ctx(r);
         ctx.row = row;

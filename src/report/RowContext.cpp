@@ -29,7 +29,7 @@ Value RowContext::ValueAt(int column, const QString &table, const QString &field
             QStringLiteral("The field {%1.%2} is not known to this report.").arg(table, field));
     if (row < 0 || row >= int(m_result.rows.size()))
         return Value::Null(ValueKindOf(m_result.columns[size_t(column)].type));
-    return m_result.rows[size_t(row)][size_t(column)];
+    return m_result.rows.At(size_t(row), size_t(column));
 }
 
 const Formula *RowContext::FindFormula(const QString &name) const
