@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QPrinter>
 
+#include <utility>
+
 namespace vestrel::report {
 
 namespace {
@@ -51,6 +53,8 @@ QString ReportControl::Run()
 {
     m_result.reset();
     m_document.reset();
+    m_previewResult.reset();
+    m_previewDocument.reset();
     const QString folder = ProgramFolderOrDefault();
     const QString name = TemplateName(ReportFileName);
     if (name.isEmpty())
@@ -111,10 +115,14 @@ QString ReportControl::Run()
             return QStringLiteral("No printer is available to print the report.");
         return PrintDocument(*m_document, printer);
     }
-    case ReportDestination::Preview:
+    case ReportDestination::Preview: {
+        // The preview holds the report; the control only looks at it while the preview is open.
+        m_previewResult = std::exchange(m_result, nullptr);
+        m_previewDocument = std::exchange(m_document, nullptr);
         if (!Preview())
             return QStringLiteral("No preview window is available to show the report.");
         return Preview()(std::move(job), title);
+    }
     }
     return {};
 }

@@ -55,9 +55,16 @@ public:
     [[nodiscard]] QString SetAction(int action);
 
     // After a run: what it computed and laid out (also on the other destinations; for the preview, as far
-    // as the preview has read and laid it out), and its last error.
-    const ReportResult *LastResult() const { return m_result.get(); }
-    const Document *LastDocument() const { return m_document.get(); }
+    // as the preview has read and laid it out, and only while the preview is open: a closed preview gives
+    // its memory back), and its last error.
+    const ReportResult *LastResult() const
+    {
+        return m_result ? m_result.get() : m_previewResult.lock().get();
+    }
+    const Document *LastDocument() const
+    {
+        return m_document ? m_document.get() : m_previewDocument.lock().get();
+    }
     const QString &LastError() const { return m_error; }
     // How many runs Action 1 started, whatever came of them: with the Capture destination, what tells a test
     // that a dialog printed.
@@ -74,6 +81,8 @@ private:
 
     std::shared_ptr<const ReportResult> m_result;
     std::shared_ptr<const Document> m_document;
+    std::weak_ptr<const ReportResult> m_previewResult;
+    std::weak_ptr<const Document> m_previewDocument;
     QString m_error;
     int m_runs = 0;
 };

@@ -275,15 +275,18 @@ TEST_F(PreviewWindowTest, ThePreviewOpensOnItsFirstPageAndLaysOutTheRestWhileOpe
     EXPECT_EQ(int(control.LastDocument()->pages.size()), pages);
     QTest::keyClick(window, Qt::Key_Escape);
 
-    // Closed before its last page: the layout stops with the window.
+    // Closed before its last page: the layout stops with the window, and the report goes with it; the
+    // control keeps none of it.
     ASSERT_EQ(control.SetAction(1).toStdString(), "");
     window = OpenPreview();
     ASSERT_TRUE(window);
+    ASSERT_TRUE(control.LastDocument());
     QTest::keyClick(window, Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     QTest::qWait(20);
-    EXPECT_LT(int(control.LastDocument()->pages.size()), pages);
+    EXPECT_FALSE(control.LastDocument());
+    EXPECT_FALSE(control.LastResult());
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

@@ -571,7 +571,7 @@ TEST_F(ReportLayoutTest, AListReadAsItIsLaidOutComesOutAsReadWhole)
     }
 
     // While the preview still reads, its query holds the data files against writers; closed before the end,
-    // it lets go of them at once, its first pages still at hand.
+    // it lets go of them at once.
     ReportControl control = Control(QStringLiteral("DonRep4"));
     control.DataFiles[2] = control.DataFiles[0];
     control.Destination = ReportDestination::Preview;
@@ -584,10 +584,13 @@ TEST_F(ReportLayoutTest, AListReadAsItIsLaidOutComesOutAsReadWhole)
     ReportControl::SetPreviewHandler({});
     const QString write = QStringLiteral("UPDATE Parishioners SET City = 'Napanee' WHERE ID = 1");
     EXPECT_THROW(QueryRows(ParishFile(), write), std::runtime_error);
-    job.reset();
-    EXPECT_NO_THROW(QueryRows(ParishFile(), write));
     ASSERT_TRUE(control.LastDocument());
     EXPECT_TRUE(control.LastDocument()->pages[0].Texts().contains(QStringLiteral("Total for Ann1 O'Neil-1")));
+    job.reset();
+    EXPECT_NO_THROW(QueryRows(ParishFile(), write));
+    // What the preview read and laid out goes with it.
+    EXPECT_FALSE(control.LastDocument());
+    EXPECT_FALSE(control.LastResult());
 }
 
 // Wrapping takes a quicker way for texts well inside their width; near the width, and for characters whose

@@ -1,5 +1,6 @@
 #include "report/view/PreviewWindow.h"
 
+#include "report/FreedMemory.h"
 #include "report/PrintChoices.h"
 #include "report/Renderer.h"
 #include "report/ReportControl.h"
@@ -111,6 +112,13 @@ PreviewWindow::PreviewWindow(std::shared_ptr<LayoutJob> job, const QString &titl
         m_layoutTimer->start();
     }
     ShowPage(0);
+}
+
+PreviewWindow::~PreviewWindow()
+{
+    // The report goes with its window (nothing else holds it), and so does the memory it took.
+    m_job.reset();
+    GiveBackFreedMemory();
 }
 
 QString PreviewWindow::layOut(qint64 milliseconds)

@@ -39,6 +39,7 @@ class PreviewWindow : public QWidget
 public:
     PreviewWindow(std::shared_ptr<LayoutJob> job, const QString &title, PreviewServices services = {},
                   QWidget *parent = nullptr);
+    ~PreviewWindow() override;
 
     int CurrentPage() const { return m_page; }
     void ShowPage(int index);
