@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -423,7 +424,32 @@ private:
             kind = TextKind::Date;
         else if (kind == TextKind::Plain && value.Kind() == ValueKind::Currency)
             kind = TextKind::Amount;
-        return FormatValue(value, item.format);
+        return Formatted(item, value);
+    }
+
+    // A value as its item shows it. A list shows the same few dates and amounts on row after row: each is
+    // formatted once an item.
+    QString Formatted(const TemplateItem &item, const Value &value) const
+    {
+        qint64 bits = 0;
+        switch (value.Kind()) {
+        case ValueKind::Date: {
+            const double day = value.AsDayNumber();
+            std::memcpy(&bits, &day, sizeof bits);
+            break;
+        }
+        case ValueKind::Currency:
+            bits = value.AsCurrency();
+            break;
+        default:
+            return FormatValue(value, item.format);
+        }
+        const FormattedKey key{&item, bits, value.Kind()};
+        if (const auto known = m_formatted.find(key); known != m_formatted.end())
+            return known->second;
+        if (m_formatted.size() >= 4096)
+            m_formatted.clear();
+        return m_formatted.emplace(key, FormatValue(value, item.format)).first->second;
     }
 
     // What an item shows that a cut would lose: as the template says, or a person's name through the
@@ -887,6 +913,22 @@ private:
     mutable std::vector<Deferred> m_deferred;
     mutable std::unordered_map<const TemplateItem *, bool> m_countsPages;
     mutable std::unordered_map<const TemplateItem *, TextKind> m_kinds;
+    struct FormattedKey
+    {
+        const TemplateItem *item;
+        qint64 bits;
+        ValueKind kind;
+        bool operator==(const FormattedKey &other) const = default;
+    };
+    struct FormattedHash
+    {
+        size_t operator()(const FormattedKey &key) const
+        {
+            return std::hash<const void *>()(key.item) ^
+                   std::hash<quint64>()(quint64(key.bits) * 31 + quint64(key.kind));
+        }
+    };
+    mutable std::unordered_map<FormattedKey, QString, FormattedHash> m_formatted;
     std::vector<std::pair<size_t, size_t>> m_pending; // where the texts waiting for the page count are, by page
     Document m_doc;
     qreal m_top = 0, m_left = 0, m_bottom = 0;
