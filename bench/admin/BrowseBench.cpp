@@ -9,6 +9,7 @@
 // open and Ctrl+End each within 0.3 s, and memory growing with the rows shown, not the rows stored. Run with
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true and read the medians.
 
+#include "ChildProcess.h"
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
 
@@ -28,13 +29,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <functional>
 #include <stdexcept>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -52,44 +48,14 @@ struct Figures
     double peakMb = 0;
 };
 
-double PeakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// Runs one side in a child process and gives what it measured.
+// Runs one side in a child process and gives what it measured, with its peak resident size.
 Figures InChild(const std::function<Figures()> &side)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        throw std::runtime_error("pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        Figures figures;
-        try {
-            figures = side();
-            figures.peakMb = PeakMb();
-        } catch (const std::exception &error) {
-            std::fprintf(stderr, "%s\n", error.what());
-            _exit(2);
-        } catch (...) {
-            _exit(2);
-        }
-        const bool written = write(pipeEnds[1], &figures, sizeof figures) == sizeof figures;
-        _exit(written ? 0 : 3);
-    }
-    close(pipeEnds[1]);
-    Figures figures;
-    const bool read = ::read(pipeEnds[0], &figures, sizeof figures) == sizeof figures;
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("the measured side failed");
-    return figures;
+    return bench::InChild<Figures>([&side] {
+        Figures figures = side();
+        figures.peakMb = bench::PeakMegabytes();
+        return figures;
+    });
 }
 
 // The generated file, made once, in a child process so the generator's memory stays out of the sides' peaks.

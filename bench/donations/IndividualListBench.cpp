@@ -32,8 +32,9 @@ void PrintToFirstPreviewPage(benchmark::State &state)
     report::ReportControl control = bench::DonationListControl(TheFiles());
     control.Destination = report::ReportDestination::Preview;
     std::shared_ptr<report::LayoutJob> shown;
-    report::ReportControl::SetPreviewHandler([&shown](std::shared_ptr<report::LayoutJob> job,
-                                                      const QString &) {
+    size_t rowsRead = 0;
+    report::ReportControl::SetPreviewHandler([&](std::shared_ptr<report::LayoutJob> job, const QString &) {
+        rowsRead = control.LastResult() ? control.LastResult()->rows.size() : 0;
         const report::Document &doc = job->Doc();
         QImage page(QSize(qRound(doc.pageSize.width() * 96 / 72), qRound(doc.pageSize.height() * 96 / 72)),
                     QImage::Format_RGB32);
@@ -56,7 +57,7 @@ void PrintToFirstPreviewPage(benchmark::State &state)
         state.ResumeTiming();
     }
     report::ReportControl::SetPreviewHandler({});
-    state.counters["rowsReadForPage1"] = double(control.LastResult() ? control.LastResult()->rows.size() : 0);
+    state.counters["rowsReadForPage1"] = double(rowsRead);
 }
 
 // The same rows, joined, selected and ordered as the report reads them, each column read once.
