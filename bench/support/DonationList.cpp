@@ -71,7 +71,8 @@ report::ReportControl DonationListControl(const DonationListFiles &files)
     for (size_t i = 0; i < kinds.size(); ++i)
         control.DataFiles[i] = kinds[i] == DataFile::None ? QString() : files.parish;
     control.Formulas[kSlotChurchName] = QStringLiteral("ChurchName= 'St. Mary''s Parish'");
-    control.Formulas[kSlotChurchAddress] = QStringLiteral("ChurchAddress= '1 Church St, Kingston, ON  K7L 2B2'");
+    control.Formulas[kSlotChurchAddress] =
+        QStringLiteral("ChurchAddress= '1 Church St, Kingston, ON  K7L 2B2'");
     control.Formulas[kSlotDate] = QStringLiteral("Printing Date= PrintDate");
     control.Formulas[kSlotName] = NameFormula(0);
     const auto comparison = ComparisonSlots(false, QString());
@@ -88,6 +89,11 @@ report::ReportControl DonationListControl(const DonationListFiles &files)
 
 qint64 ReadDonationListRaw(const DonationListFiles &files)
 {
+    return ReadDonationListRaw(files.parish);
+}
+
+qint64 ReadDonationListRaw(const QString &parishPath)
+{
     const QByteArray collation = report::DataSource::TextCollation().toUtf8();
     const QByteArray sql = "SELECT p.\"First Name\", p.\"Last Name\", p.\"Envelope\", d.\"Donation Date\", "
                            "d.\"Fund\", d.\"Amount\", f.\"Name\", q.\"Total Donations\", p.\"ID\" "
@@ -99,7 +105,7 @@ qint64 ReadDonationListRaw(const DonationListFiles &files)
                            collation + ", p.\"First Name\" COLLATE " + collation +
                            ", p.\"ID\", d.\"Donation Date\", p.rowid, d.rowid, f.rowid, q.rowid";
     sqlite3 *db = nullptr;
-    CheckSqlite(sqlite3_open_v2(files.parish.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    CheckSqlite(sqlite3_open_v2(parishPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     db::RegisterSqlExtensions(db);
     sqlite3_stmt *stmt = nullptr;
     CheckSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr), db);

@@ -26,5 +26,7 @@ report::ReportControl DonationListControl(const DonationListFiles &files);
 // The same rows as the report reads, joined, selected and ordered alike, each column read once, on a
 // connection of its own; returns the row count.
 qint64 ReadDonationListRaw(const DonationListFiles &files);
+// The same on another parish file (one made by bench_make_parish, tried in the program by hand).
+qint64 ReadDonationListRaw(const QString &parishPath);
 
 } // namespace vestrel::bench
