@@ -3,7 +3,16 @@
 // prepared SQLite (one walk of Donations by ID, a plain loop, one insert per family), each in one
 // transaction; then the 5,000 weekly receipts to a PDF file, against a plain QPainter loop that draws the
 // same pages from one raw query. Run with --benchmark_repetitions=5 and compare the medians.
+//
+// The receipts: each repetition writes them both ways, each way in a child process of its own (a fresh
+// allocator and application, so neither inherits the other's state), under one stated condition for both:
+// "defaults", glibc's allocator as it stands; "kept", the output engine's page buffers kept between pages
+// while the document is written, as the program prints (the plain loop in the same scope around its own).
+// Counters: ours_ms and plain_ms from the control's Print (or the query) to the file closed, ratio =
+// ours_ms / plain_ms, aimed at 1.0 or less with the defaults; faults, the minor page faults of each side's
+// work (the memory it takes fresh from the system); peak_mb, each side's peak resident size.
 
+#include "ChildProcess.h"
 #include "ParishGenerator.h"
 
 #include "datastore/SystemDbMaker.h"
@@ -11,10 +20,12 @@
 #include "db/Formats.h"
 #include "db/SqlExtensions.h"
 #include "donations/rules/TaxRows.h"
+#include "report/Renderer.h"
 #include "report/ReportControl.h"
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -25,6 +36,8 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <sys/resource.h>
 
 #include <array>
 #include <cmath>
@@ -203,32 +216,25 @@ void WriteTaxOnce(const Files &files)
     (void)written;
 }
 
-void WeeklyReceiptsToPdf(benchmark::State &state)
+// The weekly receipts as the dialog prints them to a file; the receipts written.
+int OurReceipts()
 {
     Files &files = TheFiles();
-    WriteTaxOnce(files);
     const QString program = files.dir.filePath(QStringLiteral("program"));
-    QDir().mkpath(program + QStringLiteral("/Reports"));
-    QFile::copy(QStringLiteral(VESTREL_SOURCE_DIR "/reports/Taxrec10.json"),
-                program + QStringLiteral("/Reports/Taxrec10.json"));
-    size_t pages = 0;
-    for (auto _ : state) {
-        report::ReportControl control;
-        control.ProgramFolder = program;
-        control.ReportFileName = program + QStringLiteral("\\Reports\\Taxrec10.rpt");
-        control.DataFiles = {files.parish, files.parish, files.system};
-        control.Formulas[0] = QStringLiteral("ChurchName= \"St. Mary's Parish\"");
-        control.Formulas[5] = QStringLiteral("Signature= \"Fr. John Doyle\"");
-        control.SortFields[0] = QStringLiteral("+{Parishioners.Envelope}");
-        control.SelectionFormula = QStringLiteral("{Parishioners.Total Donations} > 0");
-        control.Destination = report::ReportDestination::File;
-        control.PrintFileName = files.dir.filePath(QStringLiteral("receipts.pdf"));
-        const QString error = control.SetAction(1);
-        if (!error.isEmpty())
-            state.SkipWithError(error.toStdString().c_str());
-        pages = control.LastDocument() ? control.LastDocument()->pages.size() : 0;
-    }
-    state.counters["receipts"] = double(pages);
+    report::ReportControl control;
+    control.ProgramFolder = program;
+    control.ReportFileName = program + QStringLiteral("\\Reports\\Taxrec10.rpt");
+    control.DataFiles = {files.parish, files.parish, files.system};
+    control.Formulas[0] = QStringLiteral("ChurchName= \"St. Mary's Parish\"");
+    control.Formulas[5] = QStringLiteral("Signature= \"Fr. John Doyle\"");
+    control.SortFields[0] = QStringLiteral("+{Parishioners.Envelope}");
+    control.SelectionFormula = QStringLiteral("{Parishioners.Total Donations} > 0");
+    control.Destination = report::ReportDestination::File;
+    control.PrintFileName = files.dir.filePath(QStringLiteral("receipts.pdf"));
+    const QString error = control.SetAction(1);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    return control.LastDocument() ? int(control.LastDocument()->pages.size()) : 0;
 }
 
 QString Money(double amount)
@@ -245,10 +251,9 @@ QString Text(sqlite3_stmt *stmt, int column)
 
 // The receipts' pages as the template draws them (Letter, 36-point margins, one receipt a page), painted
 // text by text with QPainter::drawText from one query of the same rows, in the same order.
-void PlainPainterReceipts(benchmark::State &state)
+int PlainReceipts()
 {
     Files &files = TheFiles();
-    WriteTaxOnce(files);
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     static const char *const monthNames[] = {"January",   "February", "March",    "April",
@@ -275,7 +280,8 @@ void PlainPainterReceipts(benchmark::State &state)
     const QDate day(2026, 12, 31);
     const QString printed = db::FormatLongDate(day);
     int pages = 0;
-    for (auto _ : state) {
+    {
+        const report::PageBufferScope buffers;
         sqlite3 *db = nullptr;
         Check(sqlite3_open_v2(files.parish.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
         db::RegisterSqlExtensions(db);
@@ -377,19 +383,79 @@ void PlainPainterReceipts(benchmark::State &state)
         sqlite3_finalize(stmt);
         sqlite3_close(db);
     }
-    state.counters["receipts"] = pages;
+    return pages;
+}
+
+struct Output
+{
+    double ms = 0;
+    double faults = 0;
+    double peakMb = 0;
+    int receipts = 0;
+};
+
+// One way of writing the receipts in a child process of its own, with the page buffers kept or not.
+Output Written(int (*write)(), bool keptBuffers)
+{
+    return bench::InChild<Output>([write, keptBuffers] {
+        int argc = 1;
+        char name[] = "bench_tax_receipts";
+        char *argv[] = {name, nullptr};
+        QGuiApplication app(argc, argv); // fonts for the PDF
+        report::KeepPageBuffers(keptBuffers);
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        QElapsedTimer timer;
+        timer.start();
+        Output output;
+        output.receipts = write();
+        output.ms = double(timer.nsecsElapsed()) / 1e6;
+        getrusage(RUSAGE_SELF, &after);
+        output.faults = double(after.ru_minflt - before.ru_minflt);
+        output.peakMb = bench::PeakMegabytes();
+        return output;
+    });
+}
+
+void ReceiptsToPdf(benchmark::State &state, bool keptBuffers)
+{
+    Files &files = TheFiles();
+    WriteTaxOnce(files);
+    const QString program = files.dir.filePath(QStringLiteral("program"));
+    QDir().mkpath(program + QStringLiteral("/Reports"));
+    QFile::copy(QStringLiteral(VESTREL_SOURCE_DIR "/reports/Taxrec10.json"),
+                program + QStringLiteral("/Reports/Taxrec10.json"));
+    for (auto _ : state) {
+        const Output plain = Written(PlainReceipts, keptBuffers);
+        const Output ours = Written(OurReceipts, keptBuffers);
+        if (ours.receipts != plain.receipts)
+            state.SkipWithError("the two ways wrote different receipts");
+        state.SetIterationTime(ours.ms / 1000);
+        state.counters["ours_ms"] = ours.ms;
+        state.counters["plain_ms"] = plain.ms;
+        state.counters["ratio"] = ours.ms / plain.ms;
+        state.counters["ours_faults"] = ours.faults;
+        state.counters["plain_faults"] = plain.faults;
+        state.counters["ours_peak_mb"] = ours.peakMb;
+        state.counters["plain_peak_mb"] = plain.peakMb;
+        state.counters["receipts"] = ours.receipts;
+    }
 }
 
 BENCHMARK(BuildWithService)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BuildWithRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(WeeklyReceiptsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PlainPainterReceipts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ReceiptsToPdf, defaults, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(ReceiptsToPdf, kept, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv); // fonts for the PDF
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

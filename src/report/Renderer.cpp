@@ -1,6 +1,7 @@
 #include "report/Renderer.h"
 
 #include "report/Fonts.h"
+#include "report/FreedMemory.h"
 #include "report/PrintChoices.h"
 #include "report/TextPainter.h"
 
@@ -58,35 +59,11 @@ void Paint(QPainter &painter, TextPainter &texts, const Document &doc, int pageI
     texts.Flush();
 }
 
-// Qt's PDF engine (behind QPdfWriter and the printer alike) takes two 10 MB buffers and a compressor for
-// every page it finishes and frees them again. With glibc's thresholds as they stand after the first page,
-// that memory went back to the system at every page and was faulted in anew for the next, which cost more
-// than painting the page. Serving blocks up to 32 MB from the heap and keeping up to 64 MB free at its top
-// (the highest glibc itself raises them to) lets each page reuse the last one's memory; once the whole output
-// is written, what is free goes back to the system, so a print does not leave the program larger.
-class PageBuffers
+bool &PageBuffersKept()
 {
-public:
-    PageBuffers()
-    {
-#ifdef __GLIBC__
-        static const bool kept = [] {
-            mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-            mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-            return true;
-        }();
-        (void)kept;
-#endif
-    }
-    ~PageBuffers()
-    {
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
-    }
-    PageBuffers(const PageBuffers &) = delete;
-    PageBuffers &operator=(const PageBuffers &) = delete;
-};
+    static bool kept = true;
+    return kept;
+}
 
 QPageLayout LayoutFor(const Document &doc)
 {
@@ -114,6 +91,40 @@ QString PaintPages(QPainter &painter, const Document &doc, qreal dotsPerInch, QP
 
 } // namespace
 
+// Qt's PDF engine (behind QPdfWriter and the printer alike) takes two 10 MB buffers and a compressor for
+// every page it finishes and frees them again. With glibc's thresholds where a program's first large blocks
+// leave them, that memory goes back to the system at every page and is faulted in anew for the next, which
+// costs more than painting the page. While a document is written, blocks up to 32 MB come from the heap and
+// up to 64 MB may stay free at its top, so each page reuses the last one's memory. Afterwards what is free
+// goes back to the system and the thresholds are glibc's starting ones again, so whatever runs after the
+// output gets the allocator's defaults (glibc keeps no record of the thresholds it had slid to that could be
+// put back).
+PageBufferScope::PageBufferScope() : m_kept(PageBuffersKept())
+{
+#ifdef __GLIBC__
+    if (m_kept) {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    }
+#endif
+}
+
+PageBufferScope::~PageBufferScope()
+{
+#ifdef __GLIBC__
+    if (m_kept) {
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    }
+#endif
+    GiveBackFreedMemory();
+}
+
+void KeepPageBuffers(bool keep)
+{
+    PageBuffersKept() = keep;
+}
+
 void PaintPage(QPainter &painter, const Document &doc, int pageIndex, qreal dotsPerInch)
 {
     const FontTable fonts = FontsOf(doc);
@@ -123,7 +134,7 @@ void PaintPage(QPainter &painter, const Document &doc, int pageIndex, qreal dots
 
 QString WritePdf(const Document &doc, const QString &path)
 {
-    const PageBuffers buffers; // outlives the writer and the painter
+    const PageBufferScope buffers; // outlives the writer and the painter
     QPdfWriter writer(path);
     writer.setTitle(doc.title);
     writer.setCreator(QStringLiteral("Vestrel"));
@@ -153,7 +164,7 @@ QString PrintDocument(const Document &doc, QPrinter &printer)
     // Copies painted here are not to be made again by the printer.
     if (choices.copies > 1)
         printer.setCopyCount(1);
-    const PageBuffers buffers; // outlives the painter
+    const PageBufferScope buffers; // outlives the painter
     QPainter painter;
     if (!painter.begin(&printer))
         return QStringLiteral("The printer could not be started.");
