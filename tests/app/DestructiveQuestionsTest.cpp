@@ -84,6 +84,16 @@ void Pick(QWidget *dialog, const char *list, const QString &item)
     test::Press(dialog, QString::fromLatin1(list), Qt::Key_Return);
 }
 
+// Delete records over every child: its first question, then the second one for a deletion of all.
+void DeleteAllChildren(EveryRecordParish &t)
+{
+    auto *dialog = t.Show(new admin::MassDeleteForm(t.state, t.services.Get()));
+    Pick(dialog, "Combo1", QStringLiteral("Parishio.mdb"));
+    Pick(dialog, "Combo2", QStringLiteral("Children"));
+    Pick(dialog, "Combo3", QStringLiteral("All Records"));
+    Click(dialog, QStringLiteral("AcceptButton"));
+}
+
 const Question kQuestions[] = {
     {"Family", "Delete record",
      [](EveryRecordParish &t) { Click(Family(t), QStringLiteral("DeleteButton")); }},
@@ -182,21 +192,9 @@ const Question kQuestions[] = {
          test::Press(form, QStringLiteral("DBGrid1"), Qt::Key_F5);
      }},
     {"DeleteRecords", "Mass Deletion",
-     [](EveryRecordParish &t) {
-         auto *dialog = t.Show(new admin::MassDeleteForm(t.state, t.services.Get()));
-         Pick(dialog, "Combo1", QStringLiteral("Parishio.mdb"));
-         Pick(dialog, "Combo2", QStringLiteral("Children"));
-         Pick(dialog, "Combo3", QStringLiteral("All Records"));
-         Click(dialog, QStringLiteral("AcceptButton"));
-     }},
+     DeleteAllChildren},
     {"DeleteEveryRecord", "Mass Deletion",
-     [](EveryRecordParish &t) {
-         auto *dialog = t.Show(new admin::MassDeleteForm(t.state, t.services.Get()));
-         Pick(dialog, "Combo1", QStringLiteral("Parishio.mdb"));
-         Pick(dialog, "Combo2", QStringLiteral("Children"));
-         Pick(dialog, "Combo3", QStringLiteral("All Records"));
-         Click(dialog, QStringLiteral("AcceptButton"));
-     },
+     DeleteAllChildren,
      1},
     {"EditFieldContent", "Edit Field Content",
      [](EveryRecordParish &t) {
