@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -651,6 +652,17 @@ void MDIForm1::ShowChild(QWidget *form, ChildFrame kind)
             ui::SetFixedDialogFrame(frame);
             frame->setFixedSize(frame->minimumSizeHint());
             shared::CentreForm(*frame, m_services.screen);
+            // The window area maximises a window that comes forward over a maximised one; a fixed dialog
+            // cannot grow, and maximised it would stand with its left edge and title outside the area.
+            connect(frame, &QMdiSubWindow::windowStateChanged, frame,
+                    [this, frame](Qt::WindowStates, Qt::WindowStates now) {
+                        if (!(now & Qt::WindowMaximized))
+                            return;
+                        QTimer::singleShot(0, frame, [this, frame] {
+                            frame->showNormal();
+                            shared::CentreForm(*frame, m_services.screen);
+                        });
+                    });
         }
     }
     m_pictureMain->hide();

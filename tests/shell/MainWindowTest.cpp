@@ -792,6 +792,29 @@ TEST_F(MainWindowTest, FixedDialogChildOpensCentredWithoutSizeButtons)
     form->Unload();
 }
 
+// A fixed dialog opened over a maximised module window stays whole and centred, not maximised with its left
+// edge cut off.
+TEST_F(MainWindowTest, FixedDialogChildOverAMaximisedWindowStaysWhole)
+{
+    window->OpenWithoutLogin();
+    window->resize(1000, 800);
+    QPointer<RecordStub> family = new RecordStub(services.Get(), QStringLiteral("Parishioner Record"));
+    window->ShowChild(family);
+    family->parentWidget()->showMaximized();
+    QPointer<ui::ModuleWindow> dialog = new ui::ModuleWindow(services.Get());
+    dialog->setFixedSize(300, 180);
+    window->ShowChild(dialog, MDIForm1::ChildFrame::FixedDialog);
+    auto *frame = qobject_cast<QMdiSubWindow *>(dialog->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    QTest::qWait(50);
+    EXPECT_FALSE(frame->isMaximized());
+    const QRect area = frame->parentWidget()->rect();
+    EXPECT_TRUE(area.contains(frame->geometry()));
+    EXPECT_EQ(frame->pos(), shared::CentredPosition(frame->size(), area));
+    EXPECT_EQ(dialog->size(), QSize(300, 180));
+    dialog->Unload();
+}
+
 TEST_F(MainWindowTest, MainPanelComesBackOnceNoModuleWindowIsVisible)
 {
     window->OpenWithoutLogin();
