@@ -17,6 +17,9 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
 
 namespace vestrel::shared {
 
@@ -65,13 +68,47 @@ bool ListChoiceKey(QListWidget *list, const QKeyEvent *key)
     return true;
 }
 
+namespace {
+
+// The width of the widest of the list's entries. Shaping a text costs some microseconds, 25-40 ms over the
+// 5,000 families of a find list: each entry is reckoned instead as the sum of its characters' own advances
+// (kerning moves that by a pixel or two), and the few reckoned widest are shaped whole.
+int WidestEntry(const QComboBox &list, const QFontMetrics &metrics)
+{
+    std::array<int, 256> latin;
+    latin.fill(-1);
+    std::vector<std::pair<int, int>> reckoned; // the reckoned width and the entry's row
+    reckoned.reserve(size_t(list.count()));
+    for (int i = 0; i < list.count(); ++i) {
+        int width = 0;
+        for (const QChar c : list.itemText(i)) {
+            if (c.unicode() >= latin.size()) {
+                width += metrics.horizontalAdvance(c);
+                continue;
+            }
+            int &advance = latin[c.unicode()];
+            if (advance < 0)
+                advance = metrics.horizontalAdvance(c);
+            width += advance;
+        }
+        reckoned.emplace_back(width, i);
+    }
+    constexpr size_t kShaped = 16;
+    const auto shapedEnd = reckoned.begin() + qsizetype(std::min(kShaped, reckoned.size()));
+    std::partial_sort(reckoned.begin(), shapedEnd, reckoned.end(), std::greater<>());
+    int widest = reckoned.empty() ? 0 : reckoned.front().first;
+    for (auto it = reckoned.begin(); it != shapedEnd; ++it)
+        widest = std::max(widest, metrics.horizontalAdvance(list.itemText(it->second)));
+    return widest;
+}
+
+} // namespace
+
 void FitDropDownToEntries(QComboBox &list)
 {
     QAbstractItemView *view = list.view();
     const QFontMetrics metrics(view->font());
-    int widest = 0;
-    for (int i = 0; i < list.count(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(list.itemText(i)));
+    const int widest = WidestEntry(list, metrics);
     // The text's own margins, the frame and the scroll bar beside it.
     const int around = 2 * metrics.averageCharWidth() + 2 * view->frameWidth() +
                        view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
