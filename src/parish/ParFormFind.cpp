@@ -29,17 +29,24 @@ void ParForm::FillFindList()
 {
     ui::DataControl &data3 = Data(3);
     data3.Refresh();
-    // Each entry shows its family's place beside the find text, so families of one name are told apart.
-    const std::unordered_map<int, shared::FamilyPlace> places = shared::FamilyPlaces(m_familyDb);
+    // Each entry shows its family's place beside the find text, so families of one name are told apart: the
+    // name order's source reads the places with the names, another order's are read on their own.
+    const bool placed = data3.RecordSource() == FindListSource();
+    const std::unordered_map<int, shared::FamilyPlace> places =
+        placed ? std::unordered_map<int, shared::FamilyPlace>() : shared::FamilyPlaces(m_familyDb);
     // The entries go into the combo's model at once, as addItem would make them one by one (the text and the
     // ID as item data): thousands of entries then cost one insertion, not one each.
     QList<QStandardItem *> entries;
     entries.reserve(data3.RecordCount());
     db::Recordset &rows = data3.Recordset();
+    // Each field follows the current row: found once, not on every row.
+    const db::FieldValue idField = rows.Field("ID");
+    const db::FieldValue nameField = rows.Field("Salutation");
     for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
-        const int id = rows.Field("ID").ToInt();
-        auto *entry =
-            new QStandardItem(shared::FamilyChoiceText(rows.Field("Salutation").ToString(), places, id));
+        const int id = idField.ToInt();
+        const QString name = nameField.ToString();
+        auto *entry = new QStandardItem(placed ? shared::FamilyChoiceText(name, shared::FamilyPlaceOf(rows))
+                                               : shared::FamilyChoiceText(name, places, id));
         entry->setData(id, Qt::UserRole);
         entries.append(entry);
     }

@@ -102,8 +102,9 @@ QString ParForm::FamilyListSource()
 
 QString ParForm::FindListSource()
 {
-    return QStringLiteral("Select [Last Name]+ ', ' + [First Name] as Salutation, ID from "
-                          "Parishioners Order by [Last Name], [First Name]");
+    // Each family's place is read with its name, for the entry that tells families of one name apart.
+    return QStringLiteral("Select [Last Name]+ ', ' + [First Name] as Salutation, ID, Envelope, [Street No], "
+                          "[Street Name], City from Parishioners Order by [Last Name], [First Name]");
 }
 
 ui::DataControl &ParForm::Data(int index) const

@@ -4,7 +4,7 @@
 #include "db/Recordset.h"
 
 #include <QString>
-#include <QStringList>
+#include <QStringView>
 
 #include <unordered_map>
 
@@ -25,16 +25,33 @@ struct FamilyPlace
 // out, so a family without an envelope reads "14 Elm Street, Ottawa".
 inline QString FamilyPlaceText(const FamilyPlace &place)
 {
-    QStringList parts;
-    if (const QString envelope = place.envelope.trimmed(); !envelope.isEmpty())
-        parts << QStringLiteral("Env. ") + envelope;
-    const QString street =
-        (place.streetNo.trimmed() + QLatin1Char(' ') + place.streetName.trimmed()).trimmed();
-    if (!street.isEmpty())
-        parts << street;
-    if (const QString city = place.city.trimmed(); !city.isEmpty())
-        parts << city;
-    return parts.join(QStringLiteral(", "));
+    // Built in one text: a find list makes thousands of these while the user waits.
+    const QStringView envelope = QStringView(place.envelope).trimmed();
+    const QStringView streetNo = QStringView(place.streetNo).trimmed();
+    const QStringView streetName = QStringView(place.streetName).trimmed();
+    const QStringView city = QStringView(place.city).trimmed();
+    QString text;
+    text.reserve(envelope.size() + streetNo.size() + streetName.size() + city.size() + 12);
+    const auto next = [&text] {
+        if (!text.isEmpty())
+            text += QLatin1String(", ");
+    };
+    if (!envelope.isEmpty()) {
+        text += QLatin1String("Env. ");
+        text += envelope;
+    }
+    if (!streetNo.isEmpty() || !streetName.isEmpty()) {
+        next();
+        text += streetNo;
+        if (!streetNo.isEmpty() && !streetName.isEmpty())
+            text += QLatin1Char(' ');
+        text += streetName;
+    }
+    if (!city.isEmpty()) {
+        next();
+        text += city;
+    }
+    return text;
 }
 
 // A family as every list from which one is chosen shows it: its name, then its place
