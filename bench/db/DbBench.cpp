@@ -1,6 +1,6 @@
 // The engine layer against the same work done with raw prepared SQLite statements, over 20,000 families:
-// adding rows in one transaction, Seek "=" on an index, and walking a dynaset. Prints each pair's ratio.
-// Also on its own: walking a table while writing to another.
+// adding rows in one transaction, Seek "=" on an index, walking a dynaset, and walking a table while writing
+// to another. Prints each pair's ratio.
 
 #include "db/Engine.h"
 #include "db/SqlExtensions.h"
@@ -289,6 +289,37 @@ void BM_WalkTableWritingElsewhere_Engine(benchmark::State &state)
     }
 }
 
+// The same walk and writes with raw prepared statements: the table read once in its index's order, a row
+// added to the other at each step, in one transaction rolled back.
+void BM_WalkTableWritingElsewhere_Raw(benchmark::State &state)
+{
+    Database &db = Filled();
+    if (!db.TableDefs().Contains(QStringLiteral("Visits"))) {
+        TableDef visits = db.CreateTableDef(QStringLiteral("Visits"));
+        visits.Fields().Append(visits.CreateField(QStringLiteral("ID"), FieldType::Long));
+        db.TableDefs().Append(visits);
+    }
+    sqlite3 *raw = OpenRaw(FilePath("Read.mdb"));
+    sqlite3_stmt *walk = nullptr;
+    sqlite3_stmt *add = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT _rowid_, * FROM \"Parishioners\" ORDER BY \"ID\"", -1, &walk, nullptr);
+    sqlite3_prepare_v2(raw, "INSERT INTO \"Visits\" (\"ID\") VALUES (?1)", -1, &add, nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        while (sqlite3_step(walk) == SQLITE_ROW) {
+            sqlite3_bind_int(add, 1, sqlite3_column_int(walk, 1));
+            if (sqlite3_step(add) != SQLITE_DONE)
+                state.SkipWithError("insert");
+            sqlite3_reset(add);
+        }
+        sqlite3_reset(walk);
+        sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(walk);
+    sqlite3_finalize(add);
+    sqlite3_close(raw);
+}
+
 BENCHMARK(BM_AddNew_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AddNew_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Seek_Engine)->Unit(benchmark::kMicrosecond);
@@ -296,6 +327,7 @@ BENCHMARK(BM_Seek_Raw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WalkDynaset_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkDynaset_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkTableWritingElsewhere_Engine)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WalkTableWritingElsewhere_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Keeps each benchmark's time per iteration, to print the engine/raw ratios at the end: the median when it
 // was repeated, else its one plain run (means, deviations and single repetitions would each print a ratio).
@@ -336,7 +368,7 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::map<std::string, double> times = reporter.Times();
-    for (const char *name : {"AddNew", "Seek", "WalkDynaset"}) {
+    for (const char *name : {"AddNew", "Seek", "WalkDynaset", "WalkTableWritingElsewhere"}) {
         const std::string prefix = std::string("BM_") + name;
         for (const auto &[key, engine] : times) {
             if (key.rfind(prefix + "_Engine", 0) != 0)
