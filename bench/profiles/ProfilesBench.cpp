@@ -7,8 +7,8 @@
 // The graphs of the amount given and the frequency of giving (codes 10 and 11, as the graph window draws
 // them) and of the regular and special collections over six years (statistics entry 8): the rows a drawing
 // reads and the graph it makes from them, against raw SQLite reading the same figures; the chart rendered to
-// the picture is timed beside them. Each case builds the rows it reads, so the cases run in any order. Run
-// with --benchmark_repetitions=5 and compare the medians.
+// the picture, against a plain QChart of the same bars rendered and written alike. Each case builds the rows
+// it reads, so the cases run in any order. Run with --benchmark_repetitions=5 and compare the medians.
 
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
@@ -27,12 +27,22 @@
 #include "ui/Services.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QValueAxis>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -539,6 +549,64 @@ void StatisticsGraphRender(benchmark::State &state)
     RenderPicture(state, StatisticsData());
 }
 
+// The floor of a drawing: a plain QChart of the same bars (a set a series, the labels on a category axis, a
+// value axis, the title), laid out at the chart's size in a scene of its own, rendered to a picture of the
+// graph picture's size and written the same way.
+void PlainChartPicture(benchmark::State &state, const profiles::GraphOutcome &outcome)
+{
+    if (!outcome.plan) {
+        state.SkipWithError("no graph");
+        return;
+    }
+    const profiles::GraphPlan &plan = *outcome.plan;
+    const QString picture = TheFiles().dir.filePath(QStringLiteral("PlainPic.png"));
+    for (auto _ : state) {
+        QGraphicsScene scene;
+        auto *chart = new QChart;
+        chart->setAnimationOptions(QChart::NoAnimation);
+        chart->setTitle(plan.title);
+        auto *bars = new QBarSeries;
+        for (size_t s = 0; s < plan.values.size(); ++s) {
+            auto *set = new QBarSet(s < plan.legends.size() ? plan.legends[s] : QString());
+            for (const db::Currency value : plan.values[s])
+                *set << value.ToDouble();
+            bars->append(set);
+        }
+        chart->addSeries(bars);
+        auto *categories = new QBarCategoryAxis;
+        for (const QString &label : plan.labels)
+            categories->append(label);
+        chart->addAxis(categories, Qt::AlignBottom);
+        auto *values = new QValueAxis;
+        chart->addAxis(values, Qt::AlignLeft);
+        bars->attachAxis(categories);
+        bars->attachAxis(values);
+        scene.addItem(chart);
+        chart->setGeometry(QRectF(QPointF(0, 0), profiles::GraphLayoutSize()));
+        chart->layout()->activate();
+        QImage image(profiles::GraphPictureSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())), chart->geometry());
+        painter.end();
+        if (!QImageWriter(picture, "png").write(image))
+            state.SkipWithError("picture not written");
+    }
+}
+
+void GraphRenderPlainQChart(benchmark::State &state, profiles::ProfileKind profile)
+{
+    PrepareProfile(profile);
+    PlainChartPicture(state, ProfileData(profile));
+}
+
+void StatisticsGraphRenderPlainQChart(benchmark::State &state)
+{
+    PrepareStatistics();
+    PlainChartPicture(state, StatisticsData());
+}
+
 BENCHMARK(RebuildWithService)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildWithRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ProfileWithService, Frequency11, profiles::ProfileKind::FrequencyOfGiving)
@@ -559,9 +627,12 @@ BENCHMARK_CAPTURE(GraphDataWithRawSqlite, Frequency11, profiles::ProfileKind::Fr
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(GraphRender, Frequency11, profiles::ProfileKind::FrequencyOfGiving)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GraphRenderPlainQChart, Frequency11, profiles::ProfileKind::FrequencyOfGiving)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(StatisticsGraphDataWithService)->Unit(benchmark::kMillisecond);
 BENCHMARK(StatisticsGraphDataWithRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(StatisticsGraphRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatisticsGraphRenderPlainQChart)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
