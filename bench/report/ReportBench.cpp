@@ -1,11 +1,14 @@
 // A 5,000-family list report to PDF, against a plain loop that paints the same rows' text with QPainter on
-// the same pages.
+// the same pages; its run and layout alone, against the same rows read and laid out as plain texts.
 #include "report/ReportControl.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -16,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -126,20 +130,29 @@ void ListReport(benchmark::State &state, vestrel::report::ReportDestination dest
     state.counters["bytes"] = double(QFileInfo(control.PrintFileName).size());
 }
 
-// The same rows' text on the template's page (landscape Letter, 36-point margins, 9-point rows 13 points
-// apart, the column captions on top and "Page n of m" below), fetched with one query and painted line by
-// line.
-void PlainPainterToPdf(benchmark::State &state)
+// The template's page: landscape Letter, 36-point margins, 9-point rows 13 points apart, four columns with
+// their captions on top and "Page n of m" below.
+constexpr qreal kTop = 36 + 20, kBottom = 612 - 36 - 16, kRow = 13;
+constexpr int kPerPage = int((kBottom - kTop) / kRow);
+constexpr qreal kXs[] = {36, 263, 585, 703}, kWs[] = {220, 315, 118, 53};
+
+QString Caption(int column)
 {
-    Parish &parish = Data();
-    int pages = 0;
-    for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(parish.dataFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt *stmt = nullptr;
+    static const QString captions[] = {QStringLiteral("Name"), QStringLiteral("Address"),
+                                       QStringLiteral("Telephone"), QString()};
+    return captions[column];
+}
+
+// The rows of the list with one query, each as the texts of its four columns: the row count first, then the
+// rows.
+struct RawRows
+{
+    explicit RawRows(const QString &file)
+    {
+        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_prepare_v2(db, "SELECT count(*) FROM Parishioners WHERE ID <> 0", -1, &stmt, nullptr);
         sqlite3_step(stmt);
-        const int rows = sqlite3_column_int(stmt, 0);
+        count = sqlite3_column_int(stmt, 0);
         sqlite3_finalize(stmt);
         sqlite3_prepare_v2(
             db,
@@ -148,6 +161,34 @@ void PlainPainterToPdf(benchmark::State &state)
             " City || ', ' || Province || '  ' || \"Postal Code\", Telephone, Envelope FROM Parishioners"
             " WHERE ID <> 0 ORDER BY \"Last Name\", \"First Name\"",
             -1, &stmt, nullptr);
+    }
+    ~RawRows()
+    {
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    RawRows(const RawRows &) = delete;
+    RawRows &operator=(const RawRows &) = delete;
+
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    int count = 0;
+};
+
+QString ColumnText(sqlite3_stmt *stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)));
+}
+
+// The same rows' text on the template's page, fetched with one query and painted line by line.
+void PlainPainterToPdf(benchmark::State &state)
+{
+    Parish &parish = Data();
+    int pages = 0;
+    for (auto _ : state) {
+        RawRows raw(parish.dataFile);
+        sqlite3_stmt *stmt = raw.stmt;
+        const int rows = raw.count;
         QPdfWriter writer(parish.dir.filePath(QStringLiteral("plain.pdf")));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
         QPainter painter(&writer);
@@ -155,41 +196,79 @@ void PlainPainterToPdf(benchmark::State &state)
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPointSizeF(9);
         painter.setFont(font);
-        constexpr qreal top = 36 + 20, bottom = 612 - 36 - 16, row = 13;
-        const int perPage = int((bottom - top) / row);
-        const int total = (rows + perPage - 1) / perPage;
-        const qreal xs[] = {36, 263, 585, 703}, ws[] = {220, 315, 118, 53};
-        const QString captions[] = {QStringLiteral("Name"), QStringLiteral("Address"),
-                                    QStringLiteral("Telephone"), QString()};
+        const int total = (rows + kPerPage - 1) / kPerPage;
         const auto frame = [&](int page) {
             for (int c = 0; c < 4; ++c)
-                painter.drawText(QRectF(xs[c] * k, 38 * k, ws[c] * k, row * k), Qt::AlignLeft | Qt::AlignTop,
-                                 captions[c]);
-            painter.drawText(QRectF(489 * k, (bottom + 2) * k, 267 * k, row * k),
+                painter.drawText(QRectF(kXs[c] * k, 38 * k, kWs[c] * k, kRow * k),
+                                 Qt::AlignLeft | Qt::AlignTop, Caption(c));
+            painter.drawText(QRectF(489 * k, (kBottom + 2) * k, 267 * k, kRow * k),
                              Qt::AlignRight | Qt::AlignTop,
                              QStringLiteral("Page %1 of %2").arg(page).arg(total));
         };
         pages = 1;
         frame(pages);
-        qreal y = top;
+        qreal y = kTop;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            if (y + row > bottom) {
+            if (y + kRow > kBottom) {
                 writer.newPage();
                 frame(++pages);
-                y = top;
+                y = kTop;
             }
             for (int c = 0; c < 4; ++c)
-                painter.drawText(
-                    QRectF(xs[c] * k, (y + 1) * k, ws[c] * k, row * k), Qt::AlignLeft | Qt::AlignTop,
-                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c))));
-            y += row;
+                painter.drawText(QRectF(kXs[c] * k, (y + 1) * k, kWs[c] * k, kRow * k),
+                                 Qt::AlignLeft | Qt::AlignTop, ColumnText(stmt, c));
+            y += kRow;
         }
         painter.end();
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
     }
     state.counters["pages"] = pages;
     state.counters["bytes"] = double(QFileInfo(parish.dir.filePath(QStringLiteral("plain.pdf"))).size());
+}
+
+// The floor of the run and the layout: the same rows read with one query and laid out as plain texts on the
+// template's pages, each fitted to its column's width (cut with an ellipsis where wider) by the metrics of
+// its 9-point font, and each page's "Page n of m".
+void PlainReadAndLayout(benchmark::State &state)
+{
+    Parish &parish = Data();
+    QImage points(1, 1, QImage::Format_RGB32);
+    points.setDotsPerMeterX(qRound(72 / 0.0254));
+    points.setDotsPerMeterY(qRound(72 / 0.0254));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(9);
+    const QFontMetricsF metrics(font, &points);
+    struct Text
+    {
+        QRectF rect;
+        QString text;
+    };
+    std::vector<std::vector<Text>> pages;
+    for (auto _ : state) {
+        RawRows raw(parish.dataFile);
+        const int total = (raw.count + kPerPage - 1) / kPerPage;
+        pages.clear();
+        const auto frame = [&] {
+            pages.emplace_back();
+            pages.back().reserve(size_t(kPerPage) * 4 + 5);
+            for (int c = 0; c < 4; ++c)
+                pages.back().push_back({QRectF(kXs[c], 38, kWs[c], kRow), Caption(c)});
+            pages.back().push_back({QRectF(489, kBottom + 2, 267, kRow),
+                                    QStringLiteral("Page %1 of %2").arg(pages.size()).arg(total)});
+        };
+        frame();
+        qreal y = kTop;
+        while (sqlite3_step(raw.stmt) == SQLITE_ROW) {
+            if (y + kRow > kBottom) {
+                frame();
+                y = kTop;
+            }
+            for (int c = 0; c < 4; ++c)
+                pages.back().push_back({QRectF(kXs[c], y + 1, kWs[c], kRow),
+                                        metrics.elidedText(ColumnText(raw.stmt, c), Qt::ElideRight, kWs[c])});
+            y += kRow;
+        }
+    }
+    state.counters["pages"] = double(pages.size());
 }
 
 void ListReportToPdf(benchmark::State &state)
@@ -197,7 +276,7 @@ void ListReportToPdf(benchmark::State &state)
     ListReport(state, vestrel::report::ReportDestination::File);
 }
 
-// The run and the layout alone, to show where the time goes.
+// The run and the layout alone, to show where the time goes; its floor is PlainReadAndLayout.
 void ListReportComputeAndLayout(benchmark::State &state)
 {
     ListReport(state, vestrel::report::ReportDestination::Capture);
@@ -205,6 +284,7 @@ void ListReportComputeAndLayout(benchmark::State &state)
 
 BENCHMARK(ListReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ListReportComputeAndLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PlainReadAndLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PlainPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
