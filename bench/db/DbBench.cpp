@@ -265,9 +265,8 @@ void BM_WalkDynaset_Raw(benchmark::State &state)
     sqlite3_close(raw);
 }
 
-// Walking one table in index order while each step writes a row of another: a write elsewhere must not make
-// the walk read its table's order again.
-void BM_WalkTableWritingElsewhere_Engine(benchmark::State &state)
+// The reading file with a table of visits, empty between the runs that write to it.
+Database &WithVisits()
 {
     Database &db = Filled();
     if (!db.TableDefs().Contains(QStringLiteral("Visits"))) {
@@ -275,6 +274,14 @@ void BM_WalkTableWritingElsewhere_Engine(benchmark::State &state)
         visits.Fields().Append(visits.CreateField(QStringLiteral("ID"), FieldType::Long));
         db.TableDefs().Append(visits);
     }
+    return db;
+}
+
+// Walking one table in index order while each step writes a row of another: a write elsewhere must not make
+// the walk read its table's order again.
+void BM_WalkTableWritingElsewhere_Engine(benchmark::State &state)
+{
+    Database &db = WithVisits();
     for (auto _ : state) {
         Transaction transaction;
         Recordset walk = db.OpenRecordset(QStringLiteral("Parishioners"), RecordsetType::Table);
@@ -293,12 +300,7 @@ void BM_WalkTableWritingElsewhere_Engine(benchmark::State &state)
 // added to the other at each step, in one transaction rolled back.
 void BM_WalkTableWritingElsewhere_Raw(benchmark::State &state)
 {
-    Database &db = Filled();
-    if (!db.TableDefs().Contains(QStringLiteral("Visits"))) {
-        TableDef visits = db.CreateTableDef(QStringLiteral("Visits"));
-        visits.Fields().Append(visits.CreateField(QStringLiteral("ID"), FieldType::Long));
-        db.TableDefs().Append(visits);
-    }
+    WithVisits();
     sqlite3 *raw = OpenRaw(FilePath("Read.mdb"));
     sqlite3_stmt *walk = nullptr;
     sqlite3_stmt *add = nullptr;
