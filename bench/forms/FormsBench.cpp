@@ -283,9 +283,10 @@ void FamilyFindList(benchmark::State &state)
     const QString path = Full().File(QStringLiteral("Parishio.mdb"));
     for (auto _ : state) {
         const double raw = Time([&] {
+            // The columns the list shows: each family's name and place.
             RawOn(path).Read(
-                "SELECT \"Last Name\" || ', ' || \"First Name\" AS Salutation, ID FROM Parishioners "
-                "ORDER BY \"Last Name\", \"First Name\"");
+                "SELECT \"Last Name\" || ', ' || \"First Name\" AS Salutation, ID, Envelope, \"Street No\", "
+                "\"Street Name\", City FROM Parishioners ORDER BY \"Last Name\", \"First Name\"");
         });
         const double shown = Time([&] {
             test::Click(form.get(), QStringLiteral("FindButton"));
