@@ -1,18 +1,23 @@
 // The table browser on Donations of a generated parish of 5,000 families with a year of gifts and 28 Sundays
-// of the year before on which every family gave (about 255,000 rows), beside raw SQLite showing the same screens. The browser's side is what it builds on opening a table:
-// a data control on the table (table-type) and its grid, drawn; then Ctrl+End in the grid, drawn at the last
-// row. The raw side counts the rows and reads and formats the first screen's rows, then the last screen's, on
-// one connection. Each side runs in a child process of its own, so its peak resident size (getrusage) is its
-// own and nothing of the other side's or of the generator's counts.
+// of the year before on which every family gave (about 255,000 rows), beside raw SQLite showing the same
+// screens. The browser's side is what it builds on opening a table: a data control on the table (table-type)
+// and its grid, drawn; sorted, what the sort then sets (a dynaset of the table in the field's order, as the
+// browser opens it) with the grid drawn again; then Ctrl+End in the grid, drawn at the last row. The raw side
+// counts the rows and reads and formats the first screen's rows, then the last screen's, in the same order,
+// on one connection. Each repetition runs both sides, each in a child process of its own, so its peak resident
+// size (getrusage) is its own and nothing of the other side's or of the generator's counts.
 //
-// Counters: open_ms (the table on screen), end_ms (Ctrl+End at the last row) and peak_mb, per side. The aims:
-// open and Ctrl+End each within 0.3 s, and memory growing with the rows shown, not the rows stored. Run with
+// Counters: open_ms (the table on screen, in its order when sorted), end_ms (Ctrl+End at the last row) and
+// peak_mb, for the browser and (raw_...) the raw side; ratio = (open_ms + end_ms) / (raw_open_ms +
+// raw_end_ms). The aims: open and Ctrl+End each within 0.3 s unsorted, the sorted view within 1.5 times the
+// raw sorted read, and memory growing with the rows shown, not the rows stored. Run with
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true and read the medians.
 
 #include "ChildProcess.h"
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
 
+#include "admin/BrowseOrder.h"
 #include "db/DBEngine.h"
 #include "db/SqlExtensions.h"
 #include "ui/DataControl.h"
@@ -83,7 +88,8 @@ double Ms(const QElapsedTimer &timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-Figures Browser(const QString &path)
+// The browser's view of Donations, sorted on a field unless it is empty.
+Figures Browser(const QString &path, const QString &sortField)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -110,6 +116,12 @@ Figures Browser(const QString &path)
     grid->resize(form.size());
     form.show();
     grid->grab();
+    if (!sortField.isEmpty()) {
+        // The table was on screen before the sort was asked for.
+        timer.restart();
+        admin::ShowSorted(*data, QStringLiteral("Donations"), sortField);
+        grid->grab();
+    }
     figures.openMs = Ms(timer);
     if (grid->Model().RowsStored() < 250000)
         throw std::runtime_error("too few gifts: " + std::to_string(grid->Model().RowsStored()));
@@ -143,8 +155,12 @@ int ReadScreen(sqlite3 *db, const char *sql)
     return rows;
 }
 
-Figures Raw(const QString &path)
+// The same screens from raw SQLite, in the field's order (then the row id's) unless it is empty.
+Figures Raw(const QString &path, const QByteArray &sortField)
 {
+    const QByteArray order = sortField.isEmpty() ? QByteArray("rowid") : '"' + sortField + "\", rowid";
+    const QByteArray backward =
+        sortField.isEmpty() ? QByteArray("rowid DESC") : '"' + sortField + "\" DESC, rowid DESC";
     Figures figures;
     QElapsedTimer timer;
     timer.start();
@@ -153,14 +169,14 @@ Figures Raw(const QString &path)
         throw std::runtime_error("open");
     db::RegisterSqlExtensions(db);
     ReadScreen(db, "SELECT count(*) FROM Donations");
-    const QByteArray first = QByteArrayLiteral("SELECT * FROM Donations ORDER BY rowid LIMIT ") +
-                             QByteArray::number(ScreenRows);
+    const QByteArray first =
+        "SELECT * FROM Donations ORDER BY " + order + " LIMIT " + QByteArray::number(ScreenRows);
     if (ReadScreen(db, first.constData()) != ScreenRows)
         throw std::runtime_error("first screen");
     figures.openMs = Ms(timer);
     timer.restart();
-    const QByteArray last = QByteArrayLiteral("SELECT * FROM Donations ORDER BY rowid DESC LIMIT ") +
-                            QByteArray::number(ScreenRows);
+    const QByteArray last =
+        "SELECT * FROM Donations ORDER BY " + backward + " LIMIT " + QByteArray::number(ScreenRows);
     if (ReadScreen(db, last.constData()) != ScreenRows)
         throw std::runtime_error("last screen");
     figures.endMs = Ms(timer);
@@ -168,31 +184,29 @@ Figures Raw(const QString &path)
     return figures;
 }
 
-void Report(benchmark::State &state, const std::function<Figures()> &side)
+void Browse(benchmark::State &state, const char *sortField)
 {
+    const QString path = ParishPath();
     for (auto _ : state) {
-        const Figures figures = InChild(side);
-        state.SetIterationTime((figures.openMs + figures.endMs) / 1000.0);
-        state.counters["open_ms"] = figures.openMs;
-        state.counters["end_ms"] = figures.endMs;
-        state.counters["peak_mb"] = figures.peakMb;
+        const Figures raw = InChild([&path, sortField] { return Raw(path, sortField); });
+        const Figures browser =
+            InChild([&path, sortField] { return Browser(path, QString::fromLatin1(sortField)); });
+        state.SetIterationTime((browser.openMs + browser.endMs) / 1000.0);
+        state.counters["open_ms"] = browser.openMs;
+        state.counters["end_ms"] = browser.endMs;
+        state.counters["peak_mb"] = browser.peakMb;
+        state.counters["raw_open_ms"] = raw.openMs;
+        state.counters["raw_end_ms"] = raw.endMs;
+        state.counters["raw_peak_mb"] = raw.peakMb;
+        state.counters["ratio"] = (browser.openMs + browser.endMs) / (raw.openMs + raw.endMs);
     }
 }
 
-void BrowseDonations(benchmark::State &state)
-{
-    const QString path = ParishPath();
-    Report(state, [&path] { return Browser(path); });
-}
-
-void BrowseDonationsRawSqlite(benchmark::State &state)
-{
-    const QString path = ParishPath();
-    Report(state, [&path] { return Raw(path); });
-}
-
-BENCHMARK(BrowseDonations)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BrowseDonationsRawSqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(Browse, Donations, "")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(Browse, DonationsByAmount, "Amount")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "admin/TableBrowseForm.h"
 
+#include "admin/BrowseOrder.h"
 #include "admin/rules/BrowseRules.h"
 #include "admin/rules/TableRules.h"
 #include "db/DBEngine.h"
@@ -447,12 +448,7 @@ void TableBrowseForm::SortBy()
     ui::BusyCursor busy;
     const bool sorted = shared::ApplyOrder(
         services(), busy, field,
-        [&] {
-            m_data->SetRecordsetType(db::RecordsetType::Dynaset);
-            m_data->SetRecordSource(QStringLiteral("Select * from ") + db::QuoteSqlName(m_table) +
-                                    QStringLiteral(" order by ") + db::QuoteSqlName(field));
-            m_data->Refresh();
-        },
+        [&] { ShowSorted(*m_data, m_table, field); },
         // A refused order leaves the rows on show: the control keeps the recordset it had.
         [&] {
             m_data->SetRecordSource(oldSource);

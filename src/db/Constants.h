@@ -17,6 +17,10 @@ enum RecordsetOption : int {
     DenyWrite = 1, // accepted; the program is the only writer of its files
     ReadOnly = 4,
     FailOnError = 128, // Execute: all or nothing
+    // A dynaset of one table's own fields reads its rows as moves reach them: row ids a page at a time in its
+    // order, a row's values when it is current, and it follows the table's changes as a table-type recordset
+    // does. For a grid over a table of any size.
+    RowsAsReached = 0x10000,
 };
 
 // Relation attributes: cascade delete is the only one the system uses; referential integrity is always on.

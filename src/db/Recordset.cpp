@@ -163,6 +163,9 @@ void TakeSpare(std::vector<Row> &rows, CellStore &cells)
 
 // A keyset in row-id order is read in pages of this many rows.
 constexpr int PageRows = 1024;
+// A keyset in a query's order costs a scan of the table per page when no index serves the order; its pages
+// are a grid's screen or so, so the first screen and the last come as fast as a plain read of them.
+constexpr int OrderedPageRows = 64;
 constexpr int Unresolved = -2; // a current row known by rowid whose place in the keyset is not looked up yet
 constexpr int NoRecord = -3;   // after a failed Seek
 
@@ -199,6 +202,11 @@ struct RecordsetState
     // listed with their row ids.
     QString indexName;
     QStringList indexFields;
+    // A dynaset read as moves reach it (RowsAsReached) keeps its rows as a table-type recordset does, in the
+    // query's order and selection.
+    bool asReached = false;
+    std::vector<SqlOrderKey> orderKeys;
+    QString where;
     bool keysetValid = false;
     qint64 currentRowid = 0;
     bool currentGone = false;
@@ -238,17 +246,33 @@ struct RecordsetState
     // The data version the rows depend on: their table's, or the file's for a union.
     quint64 DataVersion(const Connection &connection) const { return connection.DataVersion(sourceKey); }
     bool IsTable() const { return type == RecordsetType::Table; }
+    // Its rows are known by their row ids alone, the current row's values read when asked for: table-type,
+    // or a dynaset read as moves reach it.
+    bool ByRowid() const { return IsTable() || asReached; }
     int Count() const { return paged ? pagedSize : static_cast<int>(rows.size()); }
+    int PageSize() const { return asReached ? OrderedPageRows : PageRows; }
     // The row at a place in the keyset (or among a dynaset's rows), its page read when needed.
     Row &RowAt(int index);
     std::vector<Row> ReadPage(int page);
     // Rows passed over before a place: deleted, or gone when a dynaset's row was read again.
     int DeletedBefore(int index) const;
-    // Row-id order: the place of the first row whose row id is not below this one.
+    // The place of a row in the keyset, found by counting the rows before it; in row-id order, of the first
+    // row whose row id is not below this one. -1 when the row is not there to count from.
     int PlaceOf(qint64 rowid);
     QString ColumnList() const;
-    // The table-type order: the current index's fields, then the row id ("DESC" on each for a backward seek).
+    // The table-type order: the current index's fields, then the row id ("DESC" on each for a backward seek);
+    // for a dynaset read as moves reach it, its query's order, then the row id.
     QString IndexOrder(bool descending = false) const;
+    // A keyset read of the rows: "SELECT what FROM table", with the query's selection and the condition
+    // given (empty: none).
+    QString KeysetSql(const QString &what, const QString &condition) const;
+    // Binds the query's parameters of a keyset read, before the read's own.
+    void BindQuery(Statement &statement) const;
+    // A dynaset read as moves reach it: its order's values for a row, and the condition of the rows before
+    // or after a row with those values (its parameters from ?first on).
+    std::optional<std::vector<QVariant>> OrderValues(qint64 rowid);
+    QString Beyond(bool after, int first) const;
+    void BindBeyond(Statement &statement, int first, const std::vector<QVariant> &values, qint64 rowid) const;
     // A table-type recordset stands on the row with this id; its values are read when asked for.
     void StandOn(qint64 rowid);
 
@@ -298,8 +322,76 @@ QString RecordsetState::IndexOrder(bool descending) const
     QStringList order;
     for (const QString &field : indexFields)
         order << QuoteName(field) + direction;
+    for (const SqlOrderKey &key : orderKeys)
+        order << key.sql + (key.descending != descending ? QStringLiteral(" DESC") : QString());
     order << QStringLiteral("_rowid_") + direction;
     return order.join(QStringLiteral(", "));
+}
+
+QString RecordsetState::KeysetSql(const QString &what, const QString &condition) const
+{
+    QString sql = QStringLiteral("SELECT ") + what + QStringLiteral(" FROM ") + database->Live().Qualified(table);
+    QStringList conditions;
+    if (!where.isEmpty())
+        conditions << u'(' + where + u')';
+    if (!condition.isEmpty())
+        conditions << u'(' + condition + u')';
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return sql;
+}
+
+void RecordsetState::BindQuery(Statement &statement) const
+{
+    if (!asReached)
+        return;
+    for (size_t i = 0; i < parameters.size(); ++i)
+        statement.Bind(static_cast<int>(i) + 1, parameters[i]);
+}
+
+std::optional<std::vector<QVariant>> RecordsetState::OrderValues(qint64 rowid)
+{
+    std::vector<QVariant> values;
+    if (orderKeys.empty())
+        return values;
+    QStringList keys;
+    for (const SqlOrderKey &key : orderKeys)
+        keys << key.sql;
+    Statement read(database->Live(), QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
+                                         .arg(keys.join(QStringLiteral(", ")), database->Live().Qualified(table)));
+    read.BindInt64(1, rowid);
+    if (!read.Step())
+        return std::nullopt;
+    for (size_t k = 0; k < orderKeys.size(); ++k)
+        values.push_back(ReadStorage(read.Handle(), static_cast<int>(k)));
+    return values;
+}
+
+// The rows on one side of a row in the order, its values bound from ?first on and its row id after them: a
+// row is beyond when the first key that tells them apart puts it there, the row id when none does. Nulls sort
+// first, as SQLite sorts them.
+QString RecordsetState::Beyond(bool after, int first) const
+{
+    QString condition = QStringLiteral("_rowid_ %1 ?%2")
+                            .arg(after ? QStringLiteral(">") : QStringLiteral("<"))
+                            .arg(first + static_cast<int>(orderKeys.size()));
+    for (int k = static_cast<int>(orderKeys.size()) - 1; k >= 0; --k) {
+        const QString &x = orderKeys[static_cast<size_t>(k)].sql;
+        const QString v = QStringLiteral("?%1").arg(first + k);
+        const QString beyond = after != orderKeys[static_cast<size_t>(k)].descending
+                                   ? QStringLiteral("(%2 IS NULL AND %1 IS NOT NULL) OR %1 > %2").arg(x, v)
+                                   : QStringLiteral("%2 IS NOT NULL AND (%1 IS NULL OR %1 < %2)").arg(x, v);
+        condition = QStringLiteral("(%1) OR (%2 IS %3 AND (%4))").arg(beyond, x, v, condition);
+    }
+    return condition;
+}
+
+void RecordsetState::BindBeyond(Statement &statement, int first, const std::vector<QVariant> &values,
+                                qint64 rowid) const
+{
+    for (size_t k = 0; k < values.size(); ++k)
+        statement.Bind(first + static_cast<int>(k), values[k]);
+    statement.BindInt64(first + static_cast<int>(values.size()), rowid);
 }
 
 void RecordsetState::StandOn(qint64 rowid)
@@ -330,7 +422,7 @@ Connection &RecordsetState::Sync()
         if (DataVersion(connection) != syncedVersion) {
             syncedVersion = DataVersion(connection);
             ++localEpoch;
-            if (IsTable() && keysetValid)
+            if (ByRowid() && keysetValid)
                 InvalidateKeyset();
         }
     }
@@ -360,7 +452,7 @@ void RecordsetState::Load()
     noMatch = false;
     currentLoaded = false;
     currentGone = false;
-    if (IsTable()) {
+    if (ByRowid()) {
         // Only the first row is looked up; the keyset is read when a move needs it.
         keysetValid = false;
         paged = false;
@@ -368,6 +460,16 @@ void RecordsetState::Load()
         deletedHere.clear();
         previousRows.clear();
         previousPos = -1;
+        if (asReached) {
+            // Its first page is read at once: finding the first row costs as much.
+            if (query && translated)
+                parameters = ParameterValues(*translated, query.get());
+            EnsureKeyset();
+            pos = 0;
+            if (Count() > 0)
+                MoveTo(0, 1);
+            return;
+        }
         Statement first(connection, QStringLiteral("SELECT _rowid_ FROM %1 ORDER BY %2 LIMIT 1")
                                         .arg(connection.Qualified(table), IndexOrder()));
         if (first.Step()) {
@@ -419,12 +521,12 @@ void RecordsetState::EnsureKeyset()
     Connection &connection = database->Live();
     pages.clear();
     deletedHere.clear();
-    paged = indexFields.isEmpty();
+    paged = asReached || indexFields.isEmpty();
     if (paged) {
         rows.clear();
         previousRows.clear();
-        Statement count(connection,
-                        QStringLiteral("SELECT count(*) FROM %1").arg(connection.Qualified(table)));
+        Statement count(connection, KeysetSql(QStringLiteral("count(*)"), QString()));
+        BindQuery(count);
         count.Step();
         pagedSize = static_cast<int>(count.Int64(0));
         keysetValid = true;
@@ -449,46 +551,65 @@ Row &RecordsetState::RowAt(int index)
 {
     if (!paged)
         return rows[static_cast<size_t>(index)];
-    const int page = index / PageRows;
+    const int page = index / PageSize();
     auto found = pages.find(page);
     if (found == pages.end())
         found = pages.emplace(page, ReadPage(page)).first;
-    return found->second[static_cast<size_t>(index % PageRows)];
+    return found->second[static_cast<size_t>(index % PageSize())];
 }
 
 std::vector<Row> RecordsetState::ReadPage(int page)
 {
-    const int first = page * PageRows;
-    const int size = std::min(PageRows, pagedSize - first);
+    const int first = page * PageSize();
+    int size = std::min(PageSize(), pagedSize - first);
     // The file no longer holds the rows deleted here, and none of them lies in a page not yet read.
     const int offset = first - DeletedBefore(first);
     const int stored = pagedSize - static_cast<int>(deletedHere.size());
-    Connection &connection = database->Live();
-    const QString from = QStringLiteral("SELECT _rowid_ FROM ") + connection.Qualified(table);
+    // The query's own parameters come first.
+    const int own = asReached ? static_cast<int>(parameters.size()) + 1 : 1;
     // The page goes on from a neighbour already read, else it is counted from the nearer end of the table.
     const auto before = pages.find(page - 1);
     const auto after = pages.find(page + 1);
+    const Row *neighbour = nullptr;
     bool backward = false;
-    QString sql;
-    qint64 value = 0;
-    if (before != pages.end() && !before->second.empty()) {
-        sql = from + QStringLiteral(" WHERE _rowid_ > ?1 ORDER BY _rowid_ LIMIT ?2");
-        value = before->second.back().rowid;
-    } else if (after != pages.end() && !after->second.empty()) {
-        sql = from + QStringLiteral(" WHERE _rowid_ < ?1 ORDER BY _rowid_ DESC LIMIT ?2");
-        value = after->second.front().rowid;
+    // A row deleted since has no values left to go on from, but in row-id order its row id is enough.
+    const auto usable = [this](const Row &row) { return !asReached || !row.deleted; };
+    if (before != pages.end() && !before->second.empty() && usable(before->second.back())) {
+        neighbour = &before->second.back();
+    } else if (after != pages.end() && !after->second.empty() && usable(after->second.front())) {
+        neighbour = &after->second.front();
         backward = true;
-    } else if (offset > stored / 2) {
-        sql = from + QStringLiteral(" ORDER BY _rowid_ DESC LIMIT ?2 OFFSET ?1");
-        value = std::max(0, stored - offset - size);
-        backward = true;
-    } else {
-        sql = from + QStringLiteral(" ORDER BY _rowid_ LIMIT ?2 OFFSET ?1");
-        value = offset;
     }
+    std::optional<std::vector<QVariant>> values;
+    if (neighbour)
+        values = OrderValues(neighbour->rowid);
+    const qint64 from = neighbour ? neighbour->rowid : 0;
+    if (!values) {
+        neighbour = nullptr;
+        backward = offset > stored / 2;
+    }
+    // A short last page is read with the page before it, which a screen at the end shows too.
+    const bool withPrevious = !neighbour && backward && size < PageSize() && page > 0 && !pages.count(page - 1);
+    const int pageSize = size;
+    if (withPrevious)
+        size += PageSize();
+    Connection &connection = database->Live();
+    QString sql;
+    if (neighbour)
+        sql = KeysetSql(QStringLiteral("_rowid_"), Beyond(!backward, own)) +
+              QStringLiteral(" ORDER BY %1 LIMIT ?%2").arg(IndexOrder(backward)).arg(own + 1 + int(values->size()));
+    else
+        sql = KeysetSql(QStringLiteral("_rowid_"), QString()) +
+              QStringLiteral(" ORDER BY %1 LIMIT ?%2 OFFSET ?%3").arg(IndexOrder(backward)).arg(own + 1).arg(own);
     Statement read(connection, sql);
-    read.BindInt64(1, value);
-    read.BindInt64(2, size);
+    BindQuery(read);
+    if (neighbour) {
+        BindBeyond(read, own, *values, from);
+        read.BindInt64(own + 1 + static_cast<int>(values->size()), size);
+    } else {
+        read.BindInt64(own, backward ? std::max(0, stored - offset - pageSize) : offset);
+        read.BindInt64(own + 1, size);
+    }
     std::vector<Row> found;
     found.reserve(static_cast<size_t>(size));
     while (read.Step())
@@ -497,7 +618,12 @@ std::vector<Row> RecordsetState::ReadPage(int page)
         std::reverse(found.begin(), found.end());
     // Rows missing from the count are passed over until the keyset is read again.
     while (static_cast<int>(found.size()) < size)
-        found.push_back(Row{found.empty() ? value : found.back().rowid, localEpoch, true});
+        found.push_back(Row{found.empty() ? from : found.back().rowid, localEpoch, true});
+    if (withPrevious) {
+        const auto split = found.end() - pageSize;
+        pages.emplace(page - 1, std::vector<Row>(found.begin(), split));
+        found.erase(found.begin(), split);
+    }
     return found;
 }
 
@@ -518,14 +644,32 @@ int RecordsetState::DeletedBefore(int index) const
 int RecordsetState::PlaceOf(qint64 rowid)
 {
     Connection &connection = database->Live();
-    Statement before(
-        connection,
-        QStringLiteral("SELECT count(*) FROM %1 WHERE _rowid_ < ?1").arg(connection.Qualified(table)));
-    before.BindInt64(1, rowid);
+    if (!asReached) {
+        Statement before(
+            connection,
+            QStringLiteral("SELECT count(*) FROM %1 WHERE _rowid_ < ?1").arg(connection.Qualified(table)));
+        before.BindInt64(1, rowid);
+        before.Step();
+        const auto deleted = std::lower_bound(deletedHere.begin(), deletedHere.end(), rowid,
+                                              [](const auto &row, qint64 id) { return row.second < id; });
+        return static_cast<int>(before.Int64(0)) + static_cast<int>(deleted - deletedHere.begin());
+    }
+    const std::optional<std::vector<QVariant>> values = OrderValues(rowid);
+    if (!values)
+        return -1;
+    const int own = static_cast<int>(parameters.size()) + 1;
+    Statement before(connection, KeysetSql(QStringLiteral("count(*)"), Beyond(false, own)));
+    BindQuery(before);
+    BindBeyond(before, own, *values, rowid);
     before.Step();
-    const auto deleted = std::lower_bound(deletedHere.begin(), deletedHere.end(), rowid,
-                                          [](const auto &row, qint64 id) { return row.second < id; });
-    return static_cast<int>(before.Int64(0)) + static_cast<int>(deleted - deletedHere.begin());
+    // The rows deleted here keep their places among those counted.
+    int place = static_cast<int>(before.Int64(0));
+    for (const auto &[at, id] : deletedHere) {
+        if (at > place)
+            break;
+        ++place;
+    }
+    return place;
 }
 
 int RecordsetState::PositionOf(qint64 rowid)
@@ -533,6 +677,12 @@ int RecordsetState::PositionOf(qint64 rowid)
     if (paged) {
         // A page already read holds the row, or it lies between pages and is found by counting.
         for (const auto &[page, read] : pages) {
+            if (asReached) {
+                for (size_t i = 0; i < read.size(); ++i)
+                    if (read[i].rowid == rowid)
+                        return page * PageSize() + static_cast<int>(i);
+                continue;
+            }
             if (read.empty() || rowid > read.back().rowid)
                 continue;
             if (rowid < read.front().rowid)
@@ -540,11 +690,11 @@ int RecordsetState::PositionOf(qint64 rowid)
             const auto found = std::lower_bound(read.begin(), read.end(), rowid,
                                                 [](const Row &row, qint64 id) { return row.rowid < id; });
             return found != read.end() && found->rowid == rowid
-                       ? page * PageRows + static_cast<int>(found - read.begin())
+                       ? page * PageSize() + static_cast<int>(found - read.begin())
                        : -1;
         }
         const int place = PlaceOf(rowid);
-        return place < Count() && RowAt(place).rowid == rowid ? place : -1;
+        return place >= 0 && place < Count() && RowAt(place).rowid == rowid ? place : -1;
     }
     if (!positionsValid) {
         positions.clear();
@@ -572,8 +722,11 @@ void RecordsetState::Resolve()
     // The current row is gone: stand on the row that followed it, so the next move goes on from there.
     currentGone = true;
     pos = Count();
-    if (paged && previousPos >= 0)
-        pos = PlaceOf(currentRowid);
+    if (paged && previousPos >= 0) {
+        // Where it stood: counted, or where it was when its order no longer tells.
+        const int place = PlaceOf(currentRowid);
+        pos = place >= 0 ? place : std::min(previousPos, Count());
+    }
     else if (previousPos >= 0 && static_cast<size_t>(previousPos) < previousRows.size() &&
              previousRows[static_cast<size_t>(previousPos)].rowid == currentRowid) {
         for (size_t i = static_cast<size_t>(previousPos) + 1; i < previousRows.size(); ++i) {
@@ -590,7 +743,7 @@ void RecordsetState::Resolve()
 
 qint64 RecordsetState::CurrentRowid() const
 {
-    if (IsTable())
+    if (ByRowid())
         return currentRowid;
     return rows[static_cast<size_t>(pos)].rowid;
 }
@@ -616,20 +769,20 @@ void RecordsetState::Freshen(int index)
 
 bool RecordsetState::Skip(int index)
 {
-    if (!IsTable())
+    if (!ByRowid())
         Freshen(index);
     return RowAt(index).deleted;
 }
 
 void RecordsetState::MoveTo(int index, int step)
 {
-    if (IsTable())
+    if (ByRowid())
         EnsureKeyset();
     while (index >= 0 && index < Count() && Skip(index))
         index += step;
     pos = index < 0 ? -1 : std::min(index, Count());
     currentGone = false;
-    if (IsTable() && pos >= 0 && pos < Count()) {
+    if (ByRowid() && pos >= 0 && pos < Count()) {
         if (currentRowid != RowAt(pos).rowid)
             currentLoaded = false;
         currentRowid = RowAt(pos).rowid;
@@ -640,7 +793,7 @@ void RecordsetState::MoveToEnd(bool last)
 {
     Sync();
     editMode = db::EditMode::None;
-    if (IsTable())
+    if (ByRowid())
         EnsureKeyset();
     if (Count() == 0)
         throw EngineError(ErrorNumber::NoCurrentRecord);
@@ -654,7 +807,7 @@ void RecordsetState::KeepCurrentAfterReload(qint64 rowid)
 {
     if (rowid == 0)
         return;
-    if (IsTable()) {
+    if (ByRowid()) {
         StandOn(rowid);
         return;
     }
@@ -669,7 +822,7 @@ void RecordsetState::RequireCurrent()
         throw EngineError(ErrorNumber::NoCurrentRecord);
     if (currentGone)
         throw EngineError(ErrorNumber::RecordDeleted);
-    if (!IsTable()) {
+    if (!ByRowid()) {
         Freshen(pos);
         if (rows[static_cast<size_t>(pos)].deleted)
             throw EngineError(ErrorNumber::RecordDeleted);
@@ -747,7 +900,7 @@ void RecordsetState::InsertRow(Connection &connection, const QString &sql,
     const qint64 rowid = sqlite3_last_insert_rowid(connection.Handle());
     OwnWrite(connection, versionBefore);
     lastModified = rowid;
-    if (IsTable()) {
+    if (ByRowid()) {
         InvalidateKeyset();
         return;
     }
@@ -776,12 +929,13 @@ void RecordsetState::RewriteRow(Connection &connection, const QString &sql,
         throw EngineError(ErrorNumber::RecordDeleted);
     OwnWrite(connection, versionBefore);
     lastModified = rowid;
-    if (!IsTable()) {
+    if (!ByRowid()) {
         rows[static_cast<size_t>(pos)].epoch = 0;
         return;
     }
     currentLoaded = false;
-    if (IndexFieldAssigned())
+    // A row changed through a dynaset read as moves reach it may have moved in its order, or left it.
+    if (asReached || IndexFieldAssigned())
         InvalidateKeyset();
 }
 
@@ -793,7 +947,7 @@ QVariant RecordsetState::Stored(int column)
     if (editMode != db::EditMode::None)
         return buffer[static_cast<size_t>(column)];
     RequireCurrent();
-    if (IsTable()) {
+    if (ByRowid()) {
         if (!currentLoaded || currentEpoch != localEpoch)
             ReadCurrent(connection);
         return current[static_cast<size_t>(column)];
@@ -804,7 +958,7 @@ QVariant RecordsetState::Stored(int column)
 const Cell *RecordsetState::CurrentCell(int column)
 {
     Sync();
-    if (IsTable() || editMode != db::EditMode::None || column < 0 ||
+    if (ByRowid() || editMode != db::EditMode::None || column < 0 ||
         column >= static_cast<int>(columns.size()))
         return nullptr;
     RequireCurrent();
@@ -937,7 +1091,7 @@ QString QueryText(const Connection &connection, const QString &source, const QSt
 
 // A query: updatable when it reads one table's own fields, its rows then known by row id.
 void OnQuery(RecordsetState &state, Connection &connection, const QString &sql, RecordsetType type,
-             bool readOnly, const std::shared_ptr<QueryDefState> &query)
+             int options, bool readOnly, const std::shared_ptr<QueryDefState> &query)
 {
     state.type = type == RecordsetType::Default ? RecordsetType::Dynaset : type;
     if (state.IsTable())
@@ -970,6 +1124,14 @@ void OnQuery(RecordsetState &state, Connection &connection, const QString &sql, 
         state.updatable = false;
     }
     state.selectSql = select;
+    // Read as moves reach it: its rows are the table's own, in an order over the table's fields.
+    state.asReached = (options & RowsAsReached) && state.hasRowid &&
+                      std::all_of(translated.order.begin(), translated.order.end(),
+                                  [](const SqlOrderKey &key) { return key.overTable; });
+    if (state.asReached) {
+        state.orderKeys = translated.order;
+        state.where = translated.where;
+    }
 }
 
 // Column lookups, the one-row read and the data version the rows stand on; then the rows.
@@ -1006,7 +1168,8 @@ Recordset OpenRecordset(const std::shared_ptr<DatabaseState> &database, const QS
     if (const TableMeta *table = query ? nullptr : connection.Table(bare))
         OnTable(*state, connection, *table, type, readOnly);
     else
-        OnQuery(*state, connection, QueryText(connection, source, bare, query.get()), type, readOnly, query);
+        OnQuery(*state, connection, QueryText(connection, source, bare, query.get()), type, options, readOnly,
+                query);
     Ready(*state, connection);
     return Recordset(state);
 }
@@ -1275,7 +1438,7 @@ bool Recordset::Eof() const
         return true;
     if (s.pos == Unresolved)
         return false;
-    if (s.IsTable())
+    if (s.ByRowid())
         s.EnsureKeyset();
     return s.Count() == 0 || s.pos >= s.Count();
 }
@@ -1286,7 +1449,7 @@ bool Recordset::Bof() const
     s.Sync();
     if (s.pos == Unresolved)
         return false;
-    if (s.IsTable())
+    if (s.ByRowid())
         s.EnsureKeyset();
     return s.Count() == 0 || s.pos == -1;
 }
@@ -1295,7 +1458,7 @@ int Recordset::RecordCount() const
 {
     RecordsetState &s = *m_state;
     s.Sync();
-    if (s.IsTable())
+    if (s.ByRowid())
         s.EnsureKeyset();
     if (s.paged)
         return s.Count() - static_cast<int>(s.deletedHere.size());
@@ -1333,7 +1496,7 @@ void Recordset::Move(int rows)
     s.editMode = db::EditMode::None;
     if (s.pos == NoRecord)
         throw EngineError(ErrorNumber::NoCurrentRecord);
-    if (s.IsTable()) {
+    if (s.ByRowid()) {
         s.EnsureKeyset();
         s.Resolve();
     }
@@ -1360,7 +1523,7 @@ int Recordset::AbsolutePosition() const
 {
     RecordsetState &s = *m_state;
     s.Sync();
-    if (s.IsTable()) {
+    if (s.ByRowid()) {
         s.EnsureKeyset();
         s.Resolve();
     }
@@ -1374,7 +1537,7 @@ void Recordset::SetAbsolutePosition(int position)
     RecordsetState &s = *m_state;
     s.Sync();
     s.editMode = db::EditMode::None;
-    if (s.IsTable())
+    if (s.ByRowid())
         s.EnsureKeyset();
     // Deleted rows keep their places in the keyset until it is read again; they are passed over.
     int index = -1;
@@ -1415,7 +1578,7 @@ void Recordset::SetBookmark(const QByteArray &bookmark)
     qint64 rowid = 0;
     std::memcpy(&rowid, bookmark.constData(), sizeof rowid);
     s.editMode = db::EditMode::None;
-    if (s.IsTable()) {
+    if (s.ByRowid()) {
         s.StandOn(rowid);
         s.ReadCurrent(s.database->Live());
         return;
@@ -1550,6 +1713,16 @@ void Recordset::FindFirst(const QString &criteria)
             s.StandOn(find.Int64(0));
         return;
     }
+    if (s.asReached) {
+        Statement find(connection, s.KeysetSql(QStringLiteral("_rowid_"),
+                                               TranslateCondition(criteria, s.table, connection)) +
+                                       QStringLiteral(" ORDER BY %1 LIMIT 1").arg(s.IndexOrder()));
+        s.BindQuery(find);
+        s.noMatch = !find.Step();
+        if (!s.noMatch)
+            s.StandOn(find.Int64(0));
+        return;
+    }
     if (s.hasRowid) {
         const QString condition = TranslateCondition(criteria, s.table, connection);
         std::unordered_set<qint64> matches;
@@ -1660,7 +1833,7 @@ void Recordset::Delete()
     s.editMode = db::EditMode::None;
     s.RequireCurrent();
     // Its place in the keyset is needed, so the next move goes on from there.
-    if (s.IsTable()) {
+    if (s.ByRowid()) {
         s.Resolve();
         if (s.currentGone)
             throw EngineError(ErrorNumber::RecordDeleted); // deleted elsewhere; the row now in its place is

@@ -470,12 +470,20 @@ private:
         }
         if (order) {
             QStringList terms;
-            for (const OrderTerm &term : *order)
-                terms << (cores.size() > 1 ? CompoundOrder(term, first) : SimpleOrder(term, first));
+            for (const OrderTerm &term : *order) {
+                if (cores.size() > 1) {
+                    terms << CompoundOrder(term, first);
+                    continue;
+                }
+                const SqlOrderKey key = SimpleOrder(term, first);
+                terms << Directed(key.sql, key.descending);
+                result.order.push_back(key);
+            }
             result.sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
         }
         if (cores.size() == 1) {
             result.table = first.scope->name;
+            result.where = first.where;
             if (!first.distinct && !first.aggregate && first.plainColumns)
                 result.updatableTable = first.scope->name;
         }
@@ -581,28 +589,33 @@ private:
         return terms;
     }
 
-    static QString OrderSql(QString sql, std::optional<FieldType> type, bool collate, bool descending)
+    static QString OrderSql(QString sql, std::optional<FieldType> type, bool collate)
     {
         if (type == FieldType::Memo)
             throw EngineError(ErrorNumber::CannotSortMemo);
         if (collate && IsText(type))
             sql = Collated(sql);
+        return sql;
+    }
+
+    static QString Directed(const QString &sql, bool descending)
+    {
         return descending ? sql + QStringLiteral(" DESC") : sql;
     }
 
     // ORDER BY of a single SELECT: fields of the table first (qualified, so a result alias never hides
     // one), then the result's own names.
-    QString SimpleOrder(const OrderTerm &term, const SelectCore &core) const
+    SqlOrderKey SimpleOrder(const OrderTerm &term, const SelectCore &core) const
     {
         if (term.expr)
-            return OrderSql(term.expr->sql, term.expr->type, term.expr->column.isEmpty(), term.descending);
+            return {OrderSql(term.expr->sql, term.expr->type, term.expr->column.isEmpty()), term.descending};
         if (const auto *field = core.scope->Find(term.name))
-            return OrderSql(QuoteName(core.scope->name) + u'.' + QuoteName(field->first), field->second,
-                            false, term.descending);
+            return {OrderSql(QuoteName(core.scope->name) + u'.' + QuoteName(field->first), field->second, false),
+                    term.descending};
         for (const auto &column : core.columns) {
             if (column.name.compare(term.name, Qt::CaseInsensitive) == 0)
-                return OrderSql(QuoteName(column.name), column.type, column.sourceColumn.isEmpty(),
-                                term.descending);
+                return {OrderSql(QuoteName(column.name), column.type, column.sourceColumn.isEmpty()),
+                        term.descending, false};
         }
         throw EngineError(ErrorNumber::TooFewParameters);
     }
@@ -617,7 +630,7 @@ private:
                 const SqlResultColumn &column = first.columns[i];
                 const QString &name = pass == 0 ? column.name : column.sourceColumn;
                 if (name.compare(term.name, Qt::CaseInsensitive) == 0)
-                    return OrderSql(QString::number(i + 1), column.type, true, term.descending);
+                    return Directed(OrderSql(QString::number(i + 1), column.type, true), term.descending);
             }
         }
         SyntaxError();

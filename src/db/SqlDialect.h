@@ -57,6 +57,14 @@ struct SqlResultColumn
     QString sourceColumn;          // the table's field for a plain column reference, else empty
 };
 
+// A term of a SELECT's ORDER BY.
+struct SqlOrderKey
+{
+    QString sql; // the term as SQLite sorts by it, without its direction
+    bool descending = false;
+    bool overTable = true; // it reads the table's own fields, not a name of the result's
+};
+
 struct TranslatedSql
 {
     // SQLite text. Parameters appear as ?1, ?2, ... in the order of `parameters`.
@@ -70,6 +78,9 @@ struct TranslatedSql
     QString table;
     // A SELECT's result columns, in order.
     std::vector<SqlResultColumn> columns;
+    // A non-compound SELECT: its WHERE condition (empty when it has none) and its ORDER BY terms.
+    QString where;
+    std::vector<SqlOrderKey> order;
 };
 
 // Translates a statement in the system's SQL dialect (see SqlDialect.cpp for the constructs) to SQLite.

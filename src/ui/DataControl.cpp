@@ -140,7 +140,7 @@ void DataControl::Refresh()
     db::Database database = m_database;
     if (!database.IsOpen())
         database = db::DBEngine::Workspaces(0).OpenDatabase(m_databaseName);
-    db::Recordset recordset = database.OpenRecordset(m_recordSource, m_type);
+    db::Recordset recordset = database.OpenRecordset(m_recordSource, m_type, m_options);
     m_database = database;
     SetRecordset(recordset);
 }

@@ -58,6 +58,8 @@ public:
     void SetRecordSource(const QString &source) { m_recordSource = source; }
     QString RecordSource() const { return m_recordSource; }
     void SetRecordsetType(db::RecordsetType type) { m_type = type; }
+    // Options of the recordset the next Refresh opens (db::RecordsetOption, or-ed).
+    void SetRecordsetOptions(int options) { m_options = options; }
     void SetEndRule(EndRule rule) { m_endRule = rule; }
     EndRule GetEndRule() const { return m_endRule; }
 
@@ -174,6 +176,7 @@ private:
     db::Database m_database;
     QString m_recordSource;
     db::RecordsetType m_type = db::RecordsetType::Dynaset;
+    int m_options = db::NoOptions;
     EndRule m_endRule = EndRule::Wrap;
     db::Recordset m_recordset;
     std::vector<Binding> m_bindings;

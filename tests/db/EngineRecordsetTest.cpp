@@ -589,6 +589,105 @@ TEST_F(EngineTest, TableInRowIdOrderGivesEveryPlaceAsOneReadDoes)
     EXPECT_EQ(rs.AbsolutePosition(), 3000);
 }
 
+// A dynaset read as moves reach it gives the rows of its query in its order (ties by row id), reached in any
+// order across pages, by bookmark and FindFirst, also after rows deleted through it; a row changed or added
+// through it, or added elsewhere, takes its place in the order.
+TEST_F(EngineTest, ADynasetReadAsReachedGivesEveryPlaceAsOneReadDoes)
+{
+    // Amounts with many ties and some Nulls; funds that sort apart only without regard to case and accents.
+    WriteRaw("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 8000) "
+             "INSERT INTO Donations (ID, Amount, Fund) SELECT k, CASE WHEN k % 13 = 0 THEN NULL ELSE "
+             "(k * 37) % 101 END, substr('aAéEb ', 1 + k % 6, 1) FROM n; DELETE FROM Donations WHERE ID % 7 = 0;");
+    const struct
+    {
+        const char *sql;
+        const char *same; // the same rows in the same order, ties broken by ID (the row ids' order here)
+    } orders[] = {
+        {"Select * from [Donations] order by [Amount]", "Select ID From Donations Order By Amount, ID"},
+        {"Select * from Donations where Amount > 50 order by Fund desc, Amount",
+         "Select ID From Donations Where Amount > 50 Order By Fund Desc, Amount, ID"},
+    };
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order.sql);
+        std::vector<int> ids;
+        for (db::Recordset all = db.OpenRecordset(QString::fromLatin1(order.same), RecordsetType::Snapshot);
+             !all.Eof(); all.MoveNext())
+            ids.push_back(all.Field("ID").ToInt());
+        const int count = static_cast<int>(ids.size());
+        const auto open = [&] {
+            return db.OpenRecordset(QString::fromLatin1(order.sql), RecordsetType::Dynaset, db::RowsAsReached);
+        };
+        const auto idAt = [](db::Recordset &rs, int place) {
+            rs.SetAbsolutePosition(place);
+            return rs.Field("ID").ToInt();
+        };
+        for (const std::vector<int> &places : std::vector<std::vector<int>>{
+                 {0, 63, 64, 1024, 2047, 2048}, {count - 1, count - 70, 1500, 1023}, {1100}, {count - 1, 0}}) {
+            db::Recordset rs = open();
+            EXPECT_EQ(rs.Field("ID").ToInt(), ids[0]);
+            EXPECT_EQ(rs.RecordCount(), count);
+            for (const int place : places) {
+                EXPECT_EQ(idAt(rs, place), ids[static_cast<size_t>(place)]) << place;
+                EXPECT_EQ(rs.AbsolutePosition(), place);
+            }
+            if (places.back() + 1 < count) {
+                rs.MoveNext();
+                EXPECT_EQ(rs.Field("ID").ToInt(), ids[static_cast<size_t>(places.back()) + 1]);
+            }
+        }
+
+        db::Recordset rs = open();
+        rs.SetAbsolutePosition(1800);
+        const QByteArray mark = rs.Bookmark();
+        db::Recordset other = open();
+        other.SetBookmark(mark);
+        EXPECT_EQ(other.AbsolutePosition(), 1800);
+        other.FindFirst(QStringLiteral("ID = %1").arg(ids[1200]));
+        EXPECT_EQ(other.AbsolutePosition(), 1200);
+
+        // Deleted here: the row keeps its place, passed over; the pages read after it still line up.
+        rs.SetAbsolutePosition(5);
+        rs.Delete();
+        ids.erase(ids.begin() + 5);
+        EXPECT_EQ(rs.RecordCount(), count - 1);
+        for (const int place : {1800, 1100, count - 2, 0, 4})
+            EXPECT_EQ(idAt(rs, place), ids[static_cast<size_t>(place)]) << place;
+        rs.SetBookmark(mark);
+        EXPECT_EQ(rs.AbsolutePosition(), 1799);
+    }
+
+    // Changed and added through it, or added elsewhere: each row in its place in the order.
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * from Donations order by Amount"),
+                                        RecordsetType::Dynaset, db::RowsAsReached);
+    rs.MoveLast();
+    rs.Edit();
+    rs.Field("Amount") = 0.5;
+    rs.Update();
+    rs.AddNew();
+    rs.Field("ID") = 9001;
+    rs.Field("Amount") = 0.25;
+    rs.Update();
+    db::Recordset elsewhere = db.OpenRecordset(QStringLiteral("Donations"));
+    elsewhere.AddNew();
+    elsewhere.Field("ID") = 9002;
+    elsewhere.Field("Amount") = 100.5;
+    elsewhere.Update();
+    std::vector<int> ids;
+    for (db::Recordset all =
+             db.OpenRecordset(QStringLiteral("Select ID From Donations Order By Amount, ID"), RecordsetType::Snapshot);
+         !all.Eof(); all.MoveNext())
+        ids.push_back(all.Field("ID").ToInt());
+    ASSERT_EQ(rs.RecordCount(), static_cast<int>(ids.size()));
+    for (size_t place = 0; place < ids.size(); place += 97) {
+        rs.SetAbsolutePosition(static_cast<int>(place));
+        EXPECT_EQ(rs.Field("ID").ToInt(), ids[place]) << place;
+    }
+    rs.MoveLast();
+    EXPECT_EQ(rs.Field("ID").ToInt(), 9002);
+    rs.FindFirst(QStringLiteral("ID = 9001"));
+    EXPECT_EQ(rs.AbsolutePosition(), int(std::find(ids.begin(), ids.end(), 9001) - ids.begin()));
+}
+
 TEST_F(EngineTest, RowDeletedThroughAnotherRecordsetIsPassedOver)
 {
     for (int id : {1, 2, 3})
