@@ -4,13 +4,19 @@
 // transaction; then the 5,000 weekly receipts to a PDF file, against a plain QPainter loop that draws the
 // same pages from one raw query. Run with --benchmark_repetitions=5 and compare the medians.
 //
-// The receipts: each repetition writes them both ways, each way in a child process of its own (a fresh
-// allocator and application, so neither inherits the other's state), under one stated condition for both:
-// "defaults", glibc's allocator as it stands; "kept", the output engine's page buffers kept between pages
-// while the document is written, as the program prints (the plain loop in the same scope around its own).
-// Counters: ours_ms and plain_ms from the control's Print (or the query) to the file closed, ratio =
-// ours_ms / plain_ms, aimed at 1.0 or less with the defaults; faults, the minor page faults of each side's
-// work (the memory it takes fresh from the system); peak_mb, each side's peak resident size.
+// The receipts, the same 5,000 pages of the same texts, lines and embedded fonts both ways (their text is the
+// same page by page): ours, the control's Print to a file, which reads the rows through the template's
+// joins, selection and sort, lays out the whole document and writes it with the program's renderer; the
+// plain loop, one raw query of the same rows in the same order, each receipt painted as it is read, text by
+// text with QPainter::drawText (the template's fonts, unhinted and unkerned; single lines, unclipped, as the
+// layout fitted them) into a QPdfWriter. Each repetition writes them both ways, each way in a child process
+// of its own (a fresh allocator and application, so neither inherits the other's state), under one stated
+// condition for both: "defaults", glibc's allocator as it stands; "kept", the output engine's page buffers
+// kept between pages while the document is written, as the program prints (the plain loop in the same scope
+// around its own). Counters: ours_ms and plain_ms from the control's Print (or the query) to the file
+// closed, ratio = ours_ms / plain_ms, aimed at 1.0 or less with the defaults; cpu_ms, each side's user and
+// system time (what it did, apart from waiting on a loaded machine); faults, the minor page faults of each
+// side's work (the memory it takes fresh from the system); peak_mb, each side's peak resident size.
 
 #include "ChildProcess.h"
 #include "ParishGenerator.h"
@@ -229,6 +235,7 @@ int OurReceipts()
     control.Formulas[5] = QStringLiteral("Signature= \"Fr. John Doyle\"");
     control.SortFields[0] = QStringLiteral("+{Parishioners.Envelope}");
     control.SelectionFormula = QStringLiteral("{Parishioners.Total Donations} > 0");
+    control.PrintDate = QDate(2026, 12, 31);
     control.Destination = report::ReportDestination::File;
     control.PrintFileName = files.dir.filePath(QStringLiteral("receipts.pdf"));
     const QString error = control.SetAction(1);
@@ -273,6 +280,8 @@ int PlainReceipts()
         QFont f(QString::fromLatin1(family));
         f.setPointSizeF(size);
         f.setBold(bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        f.setKerning(false);
         return f;
     };
     const QFont title = font("DejaVu Serif", 16, true), body = font("DejaVu Sans", 9, false),
@@ -299,7 +308,8 @@ int PlainReceipts()
             if (s.isEmpty())
                 return;
             painter.setFont(f);
-            painter.drawText(QRectF((36 + x) * k, (36 + y) * k, w * k, 16 * k), int(align | Qt::AlignTop), s);
+            painter.drawText(QRectF((36 + x) * k, (36 + y) * k, w * k, 16 * k),
+                             int(align | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip, s);
         };
         const auto line = [&](qreal x1, qreal y, qreal x2, qreal width) {
             QPen pen(Qt::black);
@@ -328,7 +338,7 @@ int PlainReceipts()
             const QString box = Text(stmt, 2);
             const QString street = (Text(stmt, 3) + QLatin1Char(' ') + Text(stmt, 4)).trimmed() +
                                    QLatin1Char(' ') + Text(stmt, 5);
-            const QString city = Text(stmt, 7).isEmpty() ? QString() : Text(stmt, 6) + QStringLiteral(", ");
+            const QString city = Text(stmt, 6).isEmpty() ? QString() : Text(stmt, 6) + QStringLiteral(", ");
             const QString town = (city + Text(stmt, 7) + QStringLiteral("  ") + Text(stmt, 8)).trimmed();
             const bool collapse = box.isEmpty() && street.trimmed().isEmpty();
             if (!collapse)
@@ -368,6 +378,13 @@ int PlainReceipts()
             line(0, 370, 540, 0.5);
             const QString total = Money(sqlite3_column_double(stmt, 12));
             text(heading, 0, 374, 70, QStringLiteral("Total"));
+            for (int c = 0; c < 6; ++c) {
+                double sum = 0;
+                for (int m = 0; m < 12; ++m)
+                    sum += sqlite3_column_double(stmt, 13 + 6 * m + c);
+                if (sum != 0)
+                    text(heading, xs[c], 374, ws[c], Money(sum), Qt::AlignRight);
+            }
             text(heading, 458, 374, 78, total, Qt::AlignRight);
             line(0, 400, 540, 0.75);
             text(heading, 0, 406, 300, QStringLiteral("Total donations received"));
@@ -389,6 +406,7 @@ int PlainReceipts()
 struct Output
 {
     double ms = 0;
+    double cpuMs = 0;
     double faults = 0;
     double peakMb = 0;
     int receipts = 0;
@@ -412,6 +430,8 @@ Output Written(int (*write)(), bool keptBuffers)
         output.ms = double(timer.nsecsElapsed()) / 1e6;
         getrusage(RUSAGE_SELF, &after);
         output.faults = double(after.ru_minflt - before.ru_minflt);
+        const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+        output.cpuMs = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
         output.peakMb = bench::PeakMegabytes();
         return output;
     });
@@ -434,6 +454,8 @@ void ReceiptsToPdf(benchmark::State &state, bool keptBuffers)
         state.counters["ours_ms"] = ours.ms;
         state.counters["plain_ms"] = plain.ms;
         state.counters["ratio"] = ours.ms / plain.ms;
+        state.counters["ours_cpu_ms"] = ours.cpuMs;
+        state.counters["plain_cpu_ms"] = plain.cpuMs;
         state.counters["ours_faults"] = ours.faults;
         state.counters["plain_faults"] = plain.faults;
         state.counters["ours_peak_mb"] = ours.peakMb;
