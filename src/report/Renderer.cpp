@@ -5,6 +5,7 @@
 #include "report/PrintChoices.h"
 #include "report/TextPainter.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -18,6 +19,7 @@
 #endif
 
 #include <algorithm>
+#include <vector>
 
 namespace vestrel::report {
 
@@ -75,15 +77,42 @@ QPageLayout LayoutFor(const Document &doc)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
+// Qt's PDF engine makes a compressor for every page it finishes (a small block and four of 64 KB) and frees
+// it with the page's two 10 MB buffers. Where no free space that size is left under the top of the heap, the
+// compressor is put at the top and glibc gives it back to the system with the buffers, so every page faults
+// its memory in anew. Once the first page is out (the engine's lasting blocks are made by then), the output
+// frees room for the compressor under a block it holds until the last page, and each page's compressor
+// reuses the memory of the last one.
+class CompressorRoom
+{
+public:
+    void Make()
+    {
+        std::vector<QByteArray> room;
+        for (int i = 0; i < kBlocks; ++i)
+            room.emplace_back(kBlock, Qt::Uninitialized);
+        // Above the room, so that freed it stays in the heap rather than going back with the top.
+        m_lid = QByteArray(kBlock, Qt::Uninitialized);
+    }
+
+private:
+    static constexpr qsizetype kBlock = 64 * 1024 - 64; // from the heap at any mmap threshold
+    static constexpr int kBlocks = 16;                  // room to spare for what else the pages take
+    QByteArray m_lid;
+};
+
 // Paints the pages given (from 0), in their order, each on a page of its own.
 QString PaintPages(QPainter &painter, const Document &doc, qreal dotsPerInch, QPagedPaintDevice &device,
                    const std::vector<int> &pages)
 {
     const FontTable fonts = FontsOf(doc);
     TextPainter texts(painter, fonts);
+    CompressorRoom room;
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0 && !device.newPage())
             return QStringLiteral("Could not start page %1.").arg(pages[i] + 1);
+        if (i == 1)
+            room.Make();
         Paint(painter, texts, doc, pages[i], dotsPerInch);
     }
     return {};
