@@ -78,9 +78,9 @@ MassForm::MassForm(startup::AppState &state, const ui::Services &services, QWidg
                                                  QStyle::SP_DialogApplyButton, nullptr, 0);
     stipend->setGeometry(add->geometry());
     connect(stipend, &QToolButton::clicked, this, &MassForm::StipendClick);
-    // The schedule deletes masses; it has no certificate, transfer or past year.
+    // The schedule deletes masses; it has no past year.
     findChild<QWidget *>(QStringLiteral("DeleteButton"))->show();
-    for (const char *name : {"CertificateButton", "TransferButton", "PastYearButton", "CurrentYearButton"})
+    for (const char *name : {"PastYearButton", "CurrentYearButton"})
         findChild<QWidget *>(QString::fromLatin1(name))->hide();
     ArrangeToolbar({QStringLiteral("AddButton"), QStringLiteral("DeleteButton"), QStringLiteral("EditButton"),
                     QStringLiteral("FindButton"), QStringLiteral("SortButton"),

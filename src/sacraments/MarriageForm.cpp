@@ -211,6 +211,7 @@ void MarriageForm::ShowRecordCaption()
 
 void MarriageForm::ModeShown()
 {
+    RegisterForm::ModeShown();
     switch (RecordMode()) {
     case ViewMode:
         SetCouplePanel(CouplePanelText(

@@ -4,6 +4,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "sacraments/rules/RegisterServices.h"
+#include "shared/CUI.h"
 #include "shared/StateContext.h"
 #include "startup/AppState.h"
 #include "ui/Colours.h"
@@ -11,6 +12,7 @@
 #include "ui/DataControl.h"
 #include "ui/Formats.h"
 #include "ui/Panel3D.h"
+#include "ui/SimpleCombo.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace vestrel::sacraments {
 
@@ -25,12 +28,28 @@ RegisterForm::RegisterForm(const RegisterTraits &traits, startup::AppState &stat
                            const ui::Services &services, QWidget *parent)
     : shared::RecordFrame(traits, state, services, parent), m_traits(traits), m_fileMode(traits.table)
 {
+    // F11 runs whichever of the two shows: Transfer in the applicant view, Certificate in the register.
+    AddTool({QStringLiteral("TransferButton"), 7, QStyle::SP_ArrowRight, 16, Qt::Key_F11,
+             [this] { TransferRecords(); }})
+        ->hide();
+    // Its dialog is handed to the form by whoever opens it.
+    AddTool({QStringLiteral("CertificateButton"), 5, QStyle::SP_FileDialogInfoView, 17, Qt::Key_F11,
+             [this] { CertificateClick(); }})
+        ->setEnabled(false);
+    m_applicantButton = AddAtToolbarEnd(QStringLiteral("ApplicantButton"), QStringLiteral("&Applicants"),
+                                        1335, [this] { ApplicantClick(); });
+    m_applicantButton->setVisible(false);
 }
 
 RegisterForm::~RegisterForm() = default;
 
 void RegisterForm::FinishLayout()
 {
+    for (QLabel *label : findChildren<QLabel *>()) {
+        const QString name = label->objectName();
+        if (name.startsWith(QLatin1String("lbl")) && name.endsWith(QLatin1String("Church")))
+            m_churchBlocks.emplace_back(label);
+    }
     for (const QString &name : m_traits.applicantPanels)
         m_applicantPanels.emplace_back(Named(name));
     m_course = qobject_cast<QCheckBox *>(Named(m_traits.courseBox));
@@ -63,6 +82,100 @@ QLabel *RegisterForm::ChurchBlock(QWidget *parent, int firstIndex, const QRect &
     return block;
 }
 
+void RegisterForm::FieldEntered(QWidget *control, const shared::EntryControl &entry)
+{
+    if (entry.kind == shared::EntryKind::ChurchLine)
+        LightChurchBlock(control);
+    else if (m_churchBlockLit)
+        ResetChurchBlock();
+    RecordFrame::FieldEntered(control, entry);
+}
+
+// Lights the block that frames the line.
+void RegisterForm::LightChurchBlock(QWidget *line)
+{
+    auto *block = qobject_cast<QLabel *>(line->parentWidget());
+    if (m_churchBlockLit || !block)
+        return;
+    ui::SetColours(block, ui::kPickYellow, ui::kNavy);
+    for (QLineEdit *member : block->findChildren<QLineEdit *>())
+        ui::SetColours(member, ui::kPickYellow, ui::kNavy);
+    m_churchBlockLit = true;
+}
+
+void RegisterForm::ResetChurchBlock()
+{
+    for (const QPointer<QLabel> &block : m_churchBlocks) {
+        if (!block)
+            continue;
+        ui::SetColours(block, ui::kBlack, ui::kWhite);
+        for (QLineEdit *line : block->findChildren<QLineEdit *>())
+            ui::SetColours(line, ui::kBlack, ui::kWhite);
+    }
+    m_churchBlockLit = false;
+}
+
+bool RegisterForm::ServesChurchBlock(const QWidget *field) const
+{
+    const shared::EntryControl *entry = field ? m_traits.entry->Control(field->objectName()) : nullptr;
+    return entry && entry->kind == shared::EntryKind::ChurchLine;
+}
+
+QWidget *RegisterForm::BlockLine(const QWidget *field, int line) const
+{
+    const QString name = field->objectName();
+    const shared::EntryControl *entry = m_traits.entry->Control(name);
+    return Named(ui::ArrayName(name.left(name.indexOf(QLatin1Char('('))), entry->code + line));
+}
+
+bool RegisterForm::PickListLeaving(QWidget *field, ui::SimpleCombo &combo)
+{
+    RecordFrame::PickListLeaving(field, combo);
+    const shared::PickListField *pick = PickListOf(FocusField());
+    if (!field || !pick || !pick->IsLookup(shared::LookupList::Churches))
+        return false;
+    if (!ServesChurchBlock(field)) {
+        // The church box shows what was typed or taken.
+        shared::gHelper.onLostFocus(field);
+        return true;
+    }
+    // The church block: its first line takes the name; the block stays lit while the focus stays in it.
+    if (combo.ListIndex() >= 0)
+        ResetChurchBlock();
+    ui::SetBoxText(field, combo.Text());
+    return true;
+}
+
+bool RegisterForm::TakeOwnListValue(QWidget *field, ui::SimpleCombo &combo, const shared::PickListField &pick,
+                                    shared::Step &step)
+{
+    if (!pick.IsLookup(shared::LookupList::Churches))
+        return false;
+    const QString text = combo.Text();
+    const int chosen = combo.ListIndex();
+    const bool block = ServesChurchBlock(field);
+    if (chosen >= 0) {
+        const db::Recordset &church = Lists().Table().Row(combo.ItemData(chosen).toByteArray());
+        const auto value = [&church](const char *name) {
+            return church.Field(QString::fromLatin1(name)).ToString();
+        };
+        if (block) {
+            ui::SetBoxText(BlockLine(field, 1), value("Church Address"));
+            ui::SetBoxText(BlockLine(field, 2), value("Church City"));
+            ui::SetBoxText(BlockLine(field, 3), value("Church Province"));
+            step = shared::Go(pick.chosenTo);
+        } else {
+            ui::SetBoxText(field, text + QStringLiteral(" - ") + value("Church City") + QStringLiteral(", ") +
+                                      value("Church Province"));
+        }
+    } else if (!block) {
+        ui::SetBoxText(field, text);
+    }
+    if (block)
+        ui::SetBoxText(field, text);
+    return true;
+}
+
 QWidget *RegisterForm::ApplicantPanel(QWidget *parent, const QRect &twips)
 {
     auto *panel = new QWidget(parent);
@@ -93,8 +206,8 @@ void RegisterForm::ResetView()
     m_fileMode = m_traits.table;
     TitlePanel().SetCaption(m_traits.hasApplicants ? ApplicantModeOf(m_traits.table, m_traits.table).title
                                                    : QString());
-    ApplicantButton().setText(QStringLiteral("&Applicants"));
-    ApplicantButton().setVisible(m_traits.hasApplicants);
+    m_applicantButton->setText(QStringLiteral("&Applicants"));
+    m_applicantButton->setVisible(m_traits.hasApplicants);
 }
 
 void RegisterForm::ChangeFile()
@@ -152,8 +265,8 @@ void RegisterForm::SetApplicantMode()
     // A certificate prints a register record: an applicant's ID would print whichever record has it.
     Named(QStringLiteral("CertificateButton"))->setVisible(!view.applicants);
     TitlePanel().SetCaption(m_traits.hasApplicants ? view.title : QString());
-    ApplicantButton().setText(view.applicantButton);
-    ApplicantButton().setVisible(m_traits.hasApplicants);
+    m_applicantButton->setText(view.applicantButton);
+    m_applicantButton->setVisible(m_traits.hasApplicants);
     Named(QStringLiteral("lblPastFiles"))->hide();
     setProperty("Tag", m_fileMode);
 }
@@ -267,6 +380,19 @@ void RegisterForm::EntryEntered(QWidget *control)
 {
     if (control == m_courseDate && RecordMode() == AddMode)
         m_courseDate->setText(m_lastCourseDate);
+}
+
+void RegisterForm::ModeShown()
+{
+    if (RecordMode() == ViewMode)
+        ResetChurchBlock();
+}
+
+// No applicant view while a past year shows.
+void RegisterForm::ShowYearButtons()
+{
+    RecordFrame::ShowYearButtons();
+    m_applicantButton->setVisible(SavedPastDir().isEmpty() && m_traits.hasApplicants);
 }
 
 void RegisterForm::DateLeft(QWidget *box, const QString &typed)

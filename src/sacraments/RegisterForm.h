@@ -14,14 +14,16 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace vestrel::sacraments {
 
 // A sacrament register on the record frame: the register file (Sacramen.mdb) or a past year's register, and
 // the applicants of the applicant file (Applican.mdb), one record at a time. What only the registers have
-// lives here: the applicant view and its fields, Transfer, the sex options, the church of baptism, the
-// certificate, and the family and child of the parish register a new record is linked to.
+// lives here: the applicant view and its fields with the view switch (ApplicantButton), Transfer, the sex
+// options, the church blocks, the certificate, and the family and child of the parish register a new record
+// is linked to.
 //
 // Files by behaviour: RegisterForm.cpp (the views, the applicant fields, the layout helpers of the
 // registers), RegisterFormSaving.cpp (Accept, Delete, Transfer, the certificate) and RegisterFormLinking.cpp
@@ -38,11 +40,12 @@ public:
     void ParentId(qint16 nId);
     void ChildId(qint16 nId, bool Addch, const QString &chName);
 
-    void ApplicantClick() override;
+    // The toolbar's register commands: the view switch, Transfer (applicants) and Certificate (register).
+    void ApplicantClick();
     void AcceptRecord() override;
     void DeleteRecord() override;
-    void TransferRecords() override;
-    void CertificateClick() override;
+    void TransferRecords();
+    void CertificateClick();
 
     // The dialog behind Certificate. Until a form is given one, its button stays disabled and its key does
     // nothing.
@@ -102,11 +105,24 @@ protected:
     QString LastNameTaken(QWidget *field, const QString &lastName) override;
     void EntryEntered(QWidget *control) override;
     void DateLeft(QWidget *box, const QString &typed) override;
+    void ModeShown() override;
+    void ShowYearButtons() override;
+    // The church blocks: lit as one while the focus is in one of its lines; the church list fills the
+    // block's lines, or a church box with the name, city and province.
+    void FieldEntered(QWidget *control, const shared::EntryControl &entry) override;
+    bool PickListLeaving(QWidget *field, ui::SimpleCombo &combo) override;
+    bool TakeOwnListValue(QWidget *field, ui::SimpleCombo &combo, const shared::PickListField &pick,
+                          shared::Step &step) override;
 
 private:
     // What a view shows: the title, the view switch's caption, and the applicant-only commands and fields.
     void SetApplicantMode();
     void ShowSex(const QString &sex);
+    void LightChurchBlock(QWidget *line);
+    void ResetChurchBlock();
+    // The church list serves the first line of a church block: the next three members of its array.
+    bool ServesChurchBlock(const QWidget *field) const;
+    QWidget *BlockLine(const QWidget *field, int line) const;
 
     // Family linking (RegisterFormLinking.cpp).
     void FindParentFamily(const QString &lastName);
@@ -143,6 +159,10 @@ private:
     QPointer<QWidget> m_referenceBox;
     QPointer<QRadioButton> m_optionMale;
     QPointer<QRadioButton> m_optionFemale;
+    QPushButton *m_applicantButton = nullptr;
+    // The church blocks: a label framing the four lines of an address, lit as one.
+    std::vector<QPointer<QLabel>> m_churchBlocks;
+    bool m_churchBlockLit = false;
 };
 
 } // namespace vestrel::sacraments

@@ -11,11 +11,12 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStyle>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-class QAbstractButton;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -37,6 +38,19 @@ class ToolTipController;
 } // namespace vestrel::ui
 
 namespace vestrel::shared {
+
+// A button of a record window's toolbar: its name, its slot counted from the left (two buttons may share one,
+// the one shown at a time), its picture, its tip code (0 none), the key that runs it in view mode while it
+// shows (0 none) and its command.
+struct ToolSlot
+{
+    QString name;
+    int slot = 0;
+    QStyle::StandardPixmap icon = QStyle::SP_FileIcon;
+    int tip = 0;
+    int key = 0;
+    std::function<void()> command;
+};
 
 // What the record frame asks of the window built on it, besides the toolbar's commands: how it numbers a new
 // record, what it shows beyond its bound boxes, which files it opens, and where the family look-up of a new
@@ -133,16 +147,13 @@ public:
     // its own order on its placeholder row. An error that ends it was shown; false then.
     bool Load();
 
-    // Commands of the toolbar and the edit bar. A window saves its records its own way; Delete, Transfer,
-    // Certificate and the view switch (ApplicantButton) do nothing where a window has none of them.
+    // Commands of the toolbar and the edit bar. A window saves its records its own way; Delete does nothing
+    // where a window has none.
     void AddRecord();
     void EditRecord();
     virtual void AcceptRecord() = 0;
     virtual void CancelRecord();
     virtual void DeleteRecord() {}
-    virtual void TransferRecords() {}
-    virtual void CertificateClick() {}
-    virtual void ApplicantClick() {}
     void HelpClick();
     void NotepadClick();
     void ExitForm();
@@ -211,6 +222,14 @@ protected:
     // traits name and readies the view mode.
     void FinishLayout();
 
+    // The toolbar is built from slots: the frame's own, and those a window adds in its constructor (before
+    // FinishLayout, which watches their tips). A window's button takes its place in the Tab order by slot.
+    QToolButton *AddTool(ToolSlot tool);
+    // A command button of the window's own at the toolbar's right end (its width in twips): it goes out
+    // while a record is typed (before Accept comes in, as it may share Accept's access key).
+    QPushButton *AddAtToolbarEnd(const QString &name, const QString &text, int width,
+                                 const std::function<void()> &command);
+
     // Where the windows lay out their record (twips): below the title panel, left of the pick-list panel. The
     // whole window fits the main window's area as it opens.
     static constexpr int kRecordLeft = 60;
@@ -265,7 +284,6 @@ protected:
     QLineEdit *ArrayBox(int index) const;
     QPushButton *CancelButton() const { return m_cancelButton; }
     ui::Panel3D &TitlePanel() const { return *m_title; }
-    QPushButton &ApplicantButton() const { return *m_applicantButton; }
     // The ID Add gave the record being added.
     int NewId() const { return m_newId; }
     // A change whose record was deleted elsewhere goes on as an add of what the boxes show.
@@ -311,6 +329,26 @@ protected:
     void ShowAcceptError(const QString &text);
     void RestoreLookupSwitch();
 
+    // The frame's entry rules (the entry runner's host), for a window to add its own around them.
+    void FieldEntered(QWidget *control, const EntryControl &entry) override;
+    // The pick lists: a list the focus leaves, and a value taken from a list the window writes itself (true
+    // when it did; `step` is where the focus goes on).
+    bool PickListLeaving(QWidget *field, ui::SimpleCombo &combo) override;
+    virtual bool TakeOwnListValue(QWidget *field, ui::SimpleCombo &combo, const PickListField &pick,
+                                  Step &step)
+    {
+        (void)field;
+        (void)combo;
+        (void)pick;
+        (void)step;
+        return false;
+    }
+    // The list of the field of that code (the field in sight where pages share codes).
+    const PickListField *PickListOf(int code) const;
+    PickLists &Lists() const { return *m_picks; }
+    // The buttons of the current year or of a past year, as the year shown asks.
+    virtual void ShowYearButtons();
+
     startup::AppState &m_state;
 
 private:
@@ -327,20 +365,17 @@ private:
     // The shown record (RecordFrameRecords.cpp).
     void Reposition();
     void SetFieldsEditable(bool editable);
-    void ResetChurchBlock();
     bool HasRecords() const;
 
     // Field entry (RecordFrameEntry.cpp): the entry runner's host.
     void ReadyEntry();
     bool EntryEvent(QObject *watched, QEvent *event);
     ui::RecordMode EntryMode() const override;
-    void FieldEntered(QWidget *control, const EntryControl &entry) override;
     bool FieldLeft(QWidget *control, const EntryControl &entry, bool checked) override;
     void FieldHelp(QWidget *control, const EntryControl &entry, HelpAsked how) override;
     void LookupFirst(QWidget *from) override;
     void DoubleClickAction(QWidget *control, const EntryControl &entry);
     void CheckBoxClicked(QCheckBox *check);
-    void LightChurchBlock(QWidget *line);
     void DateError(QWidget *box, const QString &typed);
     QWidget *FieldOfCode(int code) const;
     // The box a pick list serves for that code: the one that set PickField, else the field in sight.
@@ -361,18 +396,15 @@ private:
     void HidePickLists() override;
     void PickListSpecialChars() override;
     void PickListFocused() override;
-    bool PickListLeaving(QWidget *field, ui::SimpleCombo &combo) override;
     bool PickListBack(QWidget *field) override;
     int ShownList() const;
-    bool IsChurchList() const;
-    // The list of the field of that code (the field in sight where pages share codes).
-    const PickListField *PickListOf(int code) const;
-    // The church list serves the first line of a church block: the next three members of its array.
-    bool ServesChurchBlock(const QWidget *field) const;
-    QWidget *BlockLine(const QWidget *field, int line) const;
 
-    // Toolbar, tool tips and the find list (RecordFrameToolbar.cpp, RecordFrameFind.cpp).
+    // Toolbar, tool tips and the find list (RecordFrameToolbar.cpp, RecordFrameFind.cpp). The note pad's
+    // members have tips of their own, member 1's one more than member 0's.
+    static constexpr int kNotePadTip = 11;
     void ReadyToolbar();
+    // Runs the command of the shown button of the slots that the key runs; false when none does.
+    bool RunToolKey(int key);
     void BuildFindList();
     bool FindListEvent(QEvent *event);
     // The focus mark of the toolbar's buttons, on the windows that have one; false (the event goes on).
@@ -384,7 +416,6 @@ private:
     void ShowYearOrder();
     // Past year (RecordFramePastYear.cpp): opens the past register, or throws with the window untouched.
     void OpenPastYear();
-    void ShowYearButtons();
 
     const RecordTraits &m_traits;
 
@@ -398,7 +429,6 @@ private:
     int m_pickField = -1;
     int m_focusField = -1;
     int m_calendarField = 0;
-    bool m_churchBlockLit = false;
     int m_newId = 0;
     ReportOpener m_openReports;
 
@@ -411,18 +441,18 @@ private:
     QWidget *m_editBar = nullptr;
     QToolButton *m_addButton = nullptr;
     QToolButton *m_deleteButton = nullptr;
-    QToolButton *m_transferButton = nullptr;
     QToolButton *m_pastYearButton = nullptr;
     QToolButton *m_findButton = nullptr;
     QToolButton *m_reportButton = nullptr;
-    QToolButton *m_certificateButton = nullptr;
     QToolButton *m_currentYearButton = nullptr;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QLabel *m_lblPastFiles = nullptr;
     QLabel *m_recordsLabel = nullptr;
     QLabel *m_totalRecords = nullptr;
-    QPushButton *m_applicantButton = nullptr;
+    // The toolbar's slots, and the window's buttons at its right end.
+    std::vector<ToolSlot> m_tools;
+    std::vector<QPointer<QPushButton>> m_toolbarEnd;
     ui::Panel3D *m_title = nullptr;
     ui::ToolTipController *m_tips = nullptr;
     ui::DataControl *m_data1 = nullptr;
@@ -433,8 +463,6 @@ private:
 
     // Controls of the record area, as the layout helpers made them.
     std::vector<QPointer<QWidget>> m_recordControls;
-    // The church blocks: a label framing the four lines of an address, lit as one.
-    std::vector<QPointer<QLabel>> m_churchBlocks;
 
     // Field entry and the pick lists.
     std::unique_ptr<EntryRunner> m_entry;

@@ -55,7 +55,6 @@ void RecordFrame::AddRecord()
     for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
         ui::SetBoxText(Named(it.key()), it.value());
     AddStarted();
-    m_churchBlockLit = false;
     UpdateDependents();
     ShowEditMode();
     ShowFirstPage();
@@ -112,7 +111,6 @@ void RecordFrame::EditRecord()
         m_state.gLookupOn = 0;
         DrawListOnOff(false);
     }
-    m_churchBlockLit = false;
     m_data1->SetCaption(m_traits.editingCaption);
     ShowEditMode();
     if (QWidget *first = EditFocus())

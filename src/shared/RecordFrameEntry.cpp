@@ -99,10 +99,6 @@ ui::RecordMode RecordFrame::EntryMode() const
 
 void RecordFrame::FieldEntered(QWidget *control, const EntryControl &entry)
 {
-    if (entry.kind == EntryKind::ChurchLine)
-        LightChurchBlock(control);
-    else if (m_churchBlockLit)
-        ResetChurchBlock();
     if (entry.kind == EntryKind::Option) {
         ShowCaptionFocus(control, true);
         return;
@@ -329,18 +325,6 @@ void RecordFrame::CheckBoxClicked(QCheckBox *check)
             MoveFocus(Named(boxName));
         }
     }
-}
-
-// Lights the block that frames the line.
-void RecordFrame::LightChurchBlock(QWidget *line)
-{
-    auto *block = qobject_cast<QLabel *>(line->parentWidget());
-    if (m_churchBlockLit || !block)
-        return;
-    ui::SetColours(block, ui::kPickYellow, ui::kNavy);
-    for (QLineEdit *member : block->findChildren<QLineEdit *>())
-        ui::SetColours(member, ui::kPickYellow, ui::kNavy);
-    m_churchBlockLit = true;
 }
 
 // The box that took the code last: a list writes only into the box it was opened for, whatever page is in

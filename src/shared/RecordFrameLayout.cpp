@@ -36,7 +36,6 @@ constexpr int kToolSize = 375;
 constexpr int kToolPitch = 390;
 constexpr int kToolBarHeight = 450;
 constexpr int kTitleHeight = 360;
-constexpr int kApplicantWidth = 1335;
 // The edit bar covers every record command of the toolbar.
 constexpr int kEditBarWidth = kToolLeft + 12 * kToolPitch + 30;
 constexpr int kPickListLeft = 6900;
@@ -93,48 +92,35 @@ void RecordFrame::BuildToolbar()
     m_commandButtons->setObjectName(QStringLiteral("ToolBarButtons"));
     m_commandButtons->setGeometry(ui::TwipsRect(0, 0, kEditBarWidth, kToolBarHeight));
 
-    // Left to right, as the toolbar shows them.
-    const struct
-    {
-        const char *name;
-        int slot;
-        QStyle::StandardPixmap icon;
-        void (RecordFrame::*command)();
-    } tools[] = {
-        {"AddButton", 0, QStyle::SP_FileIcon, &RecordFrame::AddRecord},
-        {"EditButton", 1, QStyle::SP_FileDialogDetailedView, &RecordFrame::EditRecord},
-        {"FindButton", 2, QStyle::SP_FileDialogContentsView, &RecordFrame::FindClick},
-        {"SortButton", 3, QStyle::SP_ArrowDown, &RecordFrame::SortClick},
-        {"DeleteButton", 4, QStyle::SP_TrashIcon, &RecordFrame::DeleteRecord},
-        {"CertificateButton", 5, QStyle::SP_FileDialogInfoView, &RecordFrame::CertificateClick},
-        {"ReportButton", 6, QStyle::SP_FileDialogListView, &RecordFrame::ReportClick},
-        {"TransferButton", 7, QStyle::SP_ArrowRight, &RecordFrame::TransferRecords},
-        {"NotePadButton", 8, QStyle::SP_FileDialogNewFolder, &RecordFrame::NotepadClick},
-        {"PastYearButton", 9, QStyle::SP_FileDialogBack, &RecordFrame::PastYearClick},
-        {"CurrentYearButton", 9, QStyle::SP_FileDialogToParent, &RecordFrame::CurrentYearClick},
-        {"HelpButton", 10, QStyle::SP_MessageBoxQuestion, &RecordFrame::HelpClick},
-        {"ExitButton", 11, QStyle::SP_DialogCloseButton, &RecordFrame::ExitForm},
+    // Left to right, as the toolbar shows them; a window adds its own (the registers' certificate and
+    // transfer) in the free slots.
+    const QString notePad = ui::ArrayName(QStringLiteral("NotePadButton"), m_traits.toolbarNotePad);
+    const ToolSlot tools[] = {
+        {QStringLiteral("AddButton"), 0, QStyle::SP_FileIcon, 1, 0, [this] { AddRecord(); }},
+        {QStringLiteral("EditButton"), 1, QStyle::SP_FileDialogDetailedView, 3, 0, [this] { EditRecord(); }},
+        {QStringLiteral("FindButton"), 2, QStyle::SP_FileDialogContentsView, 4, 0, [this] { FindClick(); }},
+        {QStringLiteral("SortButton"), 3, QStyle::SP_ArrowDown, 5, 0, [this] { SortClick(); }},
+        {QStringLiteral("DeleteButton"), 4, QStyle::SP_TrashIcon, 2, 0, [this] { DeleteRecord(); }},
+        {QStringLiteral("ReportButton"), 6, QStyle::SP_FileDialogListView, 8, 0, [this] { ReportClick(); }},
+        {notePad, 8, QStyle::SP_FileDialogNewFolder, kNotePadTip + m_traits.toolbarNotePad, 0,
+         [this] { NotepadClick(); }},
+        {QStringLiteral("PastYearButton"), 9, QStyle::SP_FileDialogBack, 13, 0, [this] { PastYearClick(); }},
+        {QStringLiteral("CurrentYearButton"), 9, QStyle::SP_FileDialogToParent, 14, 0,
+         [this] { CurrentYearClick(); }},
+        {QStringLiteral("HelpButton"), 10, QStyle::SP_MessageBoxQuestion, 6, 0, [this] { HelpClick(); }},
+        {QStringLiteral("ExitButton"), 11, QStyle::SP_DialogCloseButton, 7, 0, [this] { ExitForm(); }},
     };
-    for (const auto &tool : tools) {
-        QString name = QString::fromLatin1(tool.name);
-        if (name == QLatin1String("NotePadButton"))
-            name = ui::ArrayName(name, m_traits.toolbarNotePad);
-        QToolButton *button = ToolButton(m_commandButtons, name, SlotLeft(tool.slot), tool.icon);
-        connect(button, &QToolButton::clicked, this, tool.command);
-    }
+    for (const ToolSlot &tool : tools)
+        AddTool(tool);
     m_addButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("AddButton"));
     m_deleteButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("DeleteButton"));
-    m_transferButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("TransferButton"));
     m_pastYearButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("PastYearButton"));
     m_currentYearButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("CurrentYearButton"));
     m_findButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("FindButton"));
     m_reportButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("ReportButton"));
-    m_certificateButton = m_commandButtons->findChild<QToolButton *>(QStringLiteral("CertificateButton"));
-    // Their dialogs are handed to the form by whoever opens it.
+    // Its dialog is handed to the form by whoever opens it.
     m_reportButton->setEnabled(false);
-    m_certificateButton->setEnabled(false);
     m_deleteButton->hide();
-    m_transferButton->hide();
     m_currentYearButton->hide();
 
     const int right = SlotLeft(12);
@@ -158,11 +144,43 @@ void RecordFrame::BuildToolbar()
     m_totalRecords->setObjectName(QStringLiteral("TotalRecords"));
     m_totalRecords->setGeometry(ui::TwipsRect(right + 2280, kToolTop, 720, kToolSize));
     m_totalRecords->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
 
-    m_applicantButton =
-        shared::CommandButton(m_toolBar, QStringLiteral("ApplicantButton"), QStringLiteral("&Applicants"),
-                              ui::TwipsRect(0, kToolTop, kApplicantWidth, kToolSize));
-    connect(m_applicantButton, &QPushButton::clicked, this, &RecordFrame::ApplicantClick);
+QToolButton *RecordFrame::AddTool(ToolSlot tool)
+{
+    QToolButton *button = ToolButton(m_commandButtons, tool.name, SlotLeft(tool.slot), tool.icon);
+    connect(button, &QToolButton::clicked, this, tool.command);
+    // Tab meets the buttons in the order of their slots, whoever added them.
+    QWidget *before = nullptr;
+    int beforeSlot = -1;
+    for (const ToolSlot &other : m_tools) {
+        if (other.slot <= tool.slot && other.slot >= beforeSlot) {
+            before = m_commandButtons->findChild<QToolButton *>(other.name, Qt::FindDirectChildrenOnly);
+            beforeSlot = other.slot;
+        }
+    }
+    if (before && m_tools.back().slot > tool.slot)
+        setTabOrder(before, button);
+    m_tools.push_back(std::move(tool));
+    return button;
+}
+
+QPushButton *RecordFrame::AddAtToolbarEnd(const QString &name, const QString &text, int width,
+                                          const std::function<void()> &command)
+{
+    QPushButton *button =
+        shared::CommandButton(m_toolBar, name, text, ui::TwipsRect(0, kToolTop, width, kToolSize));
+    connect(button, &QPushButton::clicked, this, command);
+    // Tab comes to it after the toolbar's last button.
+    const auto last = std::max_element(m_tools.begin(), m_tools.end(),
+                                       [](const ToolSlot &a, const ToolSlot &b) { return a.slot < b.slot; });
+    if (last != m_tools.end()) {
+        if (QWidget *before =
+                m_commandButtons->findChild<QToolButton *>(last->name, Qt::FindDirectChildrenOnly))
+            setTabOrder(before, button);
+    }
+    m_toolbarEnd.emplace_back(button);
+    return button;
 }
 
 void RecordFrame::ArrangeToolbar(const QStringList &leftToRight)
@@ -263,9 +281,12 @@ void RecordFrame::resizeEvent(QResizeEvent *event)
     const int w = width();
     m_toolBar->setGeometry(0, 0, w, ui::Px(kToolBarHeight));
     m_title->setGeometry(0, ui::Px(kToolBarHeight), w, ui::Px(kTitleHeight));
-    const int applicantLeft =
-        std::max(m_totalRecords->geometry().right() + ui::Px(60), w - ui::Px(kApplicantWidth + 60));
-    m_applicantButton->move(applicantLeft, m_applicantButton->y());
+    for (const QPointer<QPushButton> &button : m_toolbarEnd) {
+        if (button)
+            button->move(
+                std::max(m_totalRecords->geometry().right() + ui::Px(60), w - button->width() - ui::Px(60)),
+                button->y());
+    }
     m_editBar->raise();
 }
 
@@ -402,11 +423,6 @@ QWidget *RecordFrame::RecordPanel()
 
 void RecordFrame::FinishLayout()
 {
-    for (QLabel *label : findChildren<QLabel *>()) {
-        const QString name = label->objectName();
-        if (name.startsWith(QLatin1String("lbl")) && name.endsWith(QLatin1String("Church")))
-            m_churchBlocks.emplace_back(label);
-    }
     for (const auto &dependent : m_traits.dependents) {
         if (auto *check = qobject_cast<QCheckBox *>(Named(dependent.first)))
             connect(check, &QCheckBox::toggled, this, &RecordFrame::UpdateDependents);

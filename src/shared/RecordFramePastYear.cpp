@@ -92,7 +92,7 @@ void RecordFrame::CurrentYearClick()
     FocusAddButton();
 }
 
-// A past year on show: its label, Current Year in the place of Past Year, and no applicant view.
+// A past year on show: its label, and Current Year in the place of Past Year.
 void RecordFrame::ShowYearButtons()
 {
     const bool past = !m_savedPastDir.isEmpty();
@@ -100,7 +100,6 @@ void RecordFrame::ShowYearButtons()
     m_lblPastFiles->setVisible(past);
     m_currentYearButton->setVisible(past);
     m_pastYearButton->setVisible(!past);
-    m_applicantButton->setVisible(!past && m_traits.hasApplicants);
 }
 
 } // namespace vestrel::shared

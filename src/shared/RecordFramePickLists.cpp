@@ -30,12 +30,6 @@ constexpr int kDeleteSize = 375;
 // The files a record window's lists read.
 enum ListFile { LookupFile, RegisterFile, DataFile };
 
-// A list of Lookup.mdb of that kind (not one read from the register file).
-bool IsList(const PickListField *field, shared::LookupList list)
-{
-    return field && !field->FromDataFile() && field->list == list;
-}
-
 } // namespace
 
 void RecordFrame::BuildPickLists()
@@ -80,30 +74,12 @@ bool RecordFrame::PLDeleteShown() const
     return m_picks && m_picks->DeleteShown();
 }
 
-bool RecordFrame::IsChurchList() const
-{
-    return IsList(PickListOf(m_focusField), shared::LookupList::Churches);
-}
-
 const PickListField *RecordFrame::PickListOf(int code) const
 {
     if (!m_traits.entry)
         return nullptr;
     const QWidget *field = PickBoxOf(code);
     return m_traits.entry->PickList(code, field ? field->objectName() : QString());
-}
-
-bool RecordFrame::ServesChurchBlock(const QWidget *field) const
-{
-    const EntryControl *entry = field ? m_traits.entry->Control(field->objectName()) : nullptr;
-    return entry && entry->kind == EntryKind::ChurchLine;
-}
-
-QWidget *RecordFrame::BlockLine(const QWidget *field, int line) const
-{
-    const QString name = field->objectName();
-    const EntryControl *entry = m_traits.entry->Control(name);
-    return Named(ui::ArrayName(name.left(name.indexOf(QLatin1Char('('))), entry->code + line));
 }
 
 void RecordFrame::ShowLookupList()
@@ -162,20 +138,11 @@ void RecordFrame::PickListFocused()
 
 bool RecordFrame::PickListLeaving(QWidget *field, ui::SimpleCombo &combo)
 {
+    (void)field;
+    (void)combo;
     if (m_spCharButton)
         m_spCharButton->show();
-    if (!field || !IsChurchList())
-        return false;
-    if (!ServesChurchBlock(field)) {
-        // The church box shows what was typed or taken.
-        shared::gHelper.onLostFocus(field);
-        return true;
-    }
-    // The church block: its first line takes the name; the block stays lit while the focus stays in it.
-    if (combo.ListIndex() >= 0)
-        ResetChurchBlock();
-    ui::SetBoxText(field, combo.Text());
-    return true;
+    return false;
 }
 
 void RecordFrame::PickListSpecialChars()
@@ -201,29 +168,7 @@ void RecordFrame::TakePickListValue(QWidget *field, ui::SimpleCombo &combo)
         step.accept = false; // the value is taken; the record is not saved from the list
         if (!pick->takeTo.isEmpty())
             step = Go(pick->takeTo);
-        if (IsList(pick, shared::LookupList::Churches)) {
-            const int chosen = combo.ListIndex();
-            const bool block = ServesChurchBlock(field);
-            if (chosen >= 0) {
-                const db::Recordset &church = m_picks->Table().Row(combo.ItemData(chosen).toByteArray());
-                const auto value = [&church](const char *name) {
-                    return church.Field(QString::fromLatin1(name)).ToString();
-                };
-                if (block) {
-                    ui::SetBoxText(BlockLine(field, 1), value("Church Address"));
-                    ui::SetBoxText(BlockLine(field, 2), value("Church City"));
-                    ui::SetBoxText(BlockLine(field, 3), value("Church Province"));
-                    step = Go(pick->chosenTo);
-                } else {
-                    ui::SetBoxText(field, text + QStringLiteral(" - ") + value("Church City") +
-                                              QStringLiteral(", ") + value("Church Province"));
-                }
-            } else if (!block) {
-                ui::SetBoxText(field, text);
-            }
-            if (block)
-                ui::SetBoxText(field, text);
-        } else {
+        if (!TakeOwnListValue(field, combo, *pick, step)) {
             ui::SetBoxText(field, text);
             // A list read afresh from a data file: the entry chosen, else the first that reads as typed;
             // none when the text matches no entry.
@@ -238,7 +183,7 @@ void RecordFrame::TakePickListValue(QWidget *field, ui::SimpleCombo &combo)
             if (pick->acceptOnTake)
                 step = AcceptStep();
             // A last name taken while a family look-up is pending runs it, then goes where the window says.
-            if (IsList(pick, shared::LookupList::LastNames)) {
+            if (pick->IsLookup(shared::LookupList::LastNames)) {
                 if (const QString next = LastNameTaken(field, text); !next.isEmpty())
                     step = Go(next);
             }

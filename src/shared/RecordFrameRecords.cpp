@@ -44,12 +44,10 @@ bool RecordFrame::Load()
     return true;
 }
 
-// A window without an applicant view has no title and no view switch.
+// A window without views has no title.
 void RecordFrame::ResetView()
 {
     m_title->SetCaption(QString());
-    m_applicantButton->setText(QStringLiteral("&Applicants"));
-    m_applicantButton->setVisible(false);
 }
 
 void RecordFrame::OpenFiles()
@@ -110,8 +108,11 @@ void RecordFrame::ShowRecordCaption()
 
 void RecordFrame::ShowEditMode()
 {
-    // Applicants goes out before Accept comes in: the two share Alt+A.
-    m_applicantButton->setEnabled(false);
+    // The window's buttons go out before Accept comes in: Applicants shares Alt+A with it.
+    for (const QPointer<QPushButton> &button : m_toolbarEnd) {
+        if (button)
+            button->setEnabled(false);
+    }
     m_editBar->show();
     m_editBar->raise();
     m_commandButtons->setEnabled(false);
@@ -135,9 +136,11 @@ void RecordFrame::ShowViewMode()
     m_listOnOff->hide();
     m_pickField = -1;
     m_data1->setEnabled(true);
-    m_applicantButton->setEnabled(true);
+    for (const QPointer<QPushButton> &button : m_toolbarEnd) {
+        if (button)
+            button->setEnabled(true);
+    }
     SetFieldsEditable(false);
-    ResetChurchBlock();
     ModeShown();
 }
 
@@ -147,18 +150,6 @@ void RecordFrame::HideLookupLists()
         if (child != m_listOnOff)
             child->hide();
     }
-}
-
-void RecordFrame::ResetChurchBlock()
-{
-    for (const QPointer<QLabel> &block : m_churchBlocks) {
-        if (!block)
-            continue;
-        ui::SetColours(block, ui::kBlack, ui::kWhite);
-        for (QLineEdit *line : block->findChildren<QLineEdit *>())
-            ui::SetColours(line, ui::kBlack, ui::kWhite);
-    }
-    m_churchBlockLit = false;
 }
 
 // The record's boxes take typing only while a record is added or edited.

@@ -16,11 +16,15 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace vestrel::shared {
 
 namespace {
 
-// The tip codes of the toolbar's and the edit bar's buttons (the pick-list delete has code 15).
+// The tip codes of the edit bar's buttons and the pick-list delete; the toolbar's slots carry their own.
 constexpr int kHelpTip = 6;
 constexpr int kPLDeleteTip = 15;
 const struct
@@ -28,12 +32,9 @@ const struct
     const char *button;
     int code;
 } kTipButtons[] = {
-    {"AddButton", 1},       {"DeleteButton", 2},       {"EditButton", 3},
-    {"FindButton", 4},      {"SortButton", 5},         {"HelpButton", kHelpTip},
-    {"ExitButton", 7},      {"ReportButton", 8},       {"CalendarButton", 9},
-    {"SpCharButton", 10},   {"NotePadButton(0)", 11},  {"NotePadButton(1)", 12},
-    {"PastYearButton", 13}, {"CurrentYearButton", 14}, {"PLDeleteButton", kPLDeleteTip},
-    {"TransferButton", 16}, {"CertificateButton", 17},
+    {"CalendarButton", 9},
+    {"SpCharButton", 10},
+    {"PLDeleteButton", kPLDeleteTip},
 };
 
 constexpr char kFocusMark[] = "QToolButton { border: 2px solid #000080; }";
@@ -45,12 +46,23 @@ constexpr char kFocusMark[] = "QToolButton { border: 2px solid #000080; }";
 // run a field's leaving checks or close its list.
 void RecordFrame::ReadyToolbar()
 {
-    for (const auto &tip : kTipButtons) {
-        if (tip.code == kHelpTip && !m_traits.hoverTakesFocus)
+    std::vector<std::pair<QString, int>> tips;
+    for (const ToolSlot &tool : m_tools) {
+        if (tool.tip > 0)
+            tips.emplace_back(tool.name, tool.tip);
+    }
+    for (const auto &tip : kTipButtons)
+        tips.emplace_back(QString::fromLatin1(tip.button), tip.code);
+    // The note pad of the edit bar is the member the toolbar does not show.
+    const int editNotePad = 1 - m_traits.toolbarNotePad;
+    tips.emplace_back(ui::ArrayName(QStringLiteral("NotePadButton"), editNotePad), kNotePadTip + editNotePad);
+    std::sort(tips.begin(), tips.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    for (const auto &[name, code] : tips) {
+        if (code == kHelpTip && !m_traits.hoverTakesFocus)
             continue;
-        if (QWidget *button = Named(QString::fromLatin1(tip.button))) {
-            m_tips->WatchButton(button, tip.code);
-            if (m_traits.hoverTakesFocus && tip.code != kPLDeleteTip)
+        if (QWidget *button = Named(name)) {
+            m_tips->WatchButton(button, code);
+            if (m_traits.hoverTakesFocus && code != kPLDeleteTip)
                 button->installEventFilter(this);
         }
     }
@@ -178,14 +190,26 @@ bool RecordFrame::HandleToolbarKey(int key)
             PastYearClick();
         return true;
     case Qt::Key_F11:
-        if (!m_transferButton->isHidden())
-            TransferRecords();
-        else
-            CertificateClick();
+        RunToolKey(key);
         return true;
     default:
-        return false;
+        return RunToolKey(key);
     }
+}
+
+bool RecordFrame::RunToolKey(int key)
+{
+    for (const ToolSlot &tool : m_tools) {
+        const QToolButton *button =
+            tool.key == key
+                ? m_commandButtons->findChild<QToolButton *>(tool.name, Qt::FindDirectChildrenOnly)
+                : nullptr;
+        if (button && !button->isHidden()) {
+            tool.command();
+            return true;
+        }
+    }
+    return false;
 }
 
 void RecordFrame::SetReportOpener(ReportOpener opener)

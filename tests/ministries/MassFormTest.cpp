@@ -505,6 +505,16 @@ TEST_F(MassFormTest, EveryToolbarButtonDoesOnAClickWhatItsKeyDoes)
                              });
 }
 
+// The registers' own controls (the view switch, Transfer, Certificate, the church blocks) belong to the
+// register windows: the schedule is built with none of them.
+TEST_F(MassFormTest, HoldsNoneOfTheRegistersOwnControls)
+{
+    MakeFiles();
+    Open();
+    for (const char *name : {"ApplicantButton", "TransferButton", "CertificateButton", "lblChurch"})
+        EXPECT_EQ(form->findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;
+}
+
 // A stipend added in the stipend window while the schedule stays open is in the intention list at its next
 // opening and is linked; the Stipend button brings the one window forward.
 TEST_F(MassFormTest, StipendAddedMeanwhileIsChosenAndLinked)

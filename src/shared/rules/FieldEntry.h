@@ -134,6 +134,8 @@ struct PickListField
     bool acceptOnTake = false;
 
     bool FromDataFile() const { return !registerQuery.isEmpty() || !statement.isEmpty(); }
+    // A list of Lookup.mdb of that kind (not one read from a data file).
+    bool IsLookup(LookupList kind) const { return !FromDataFile() && list == kind; }
 };
 
 // A key that walks the field order. Tab goes on as Down does and Shift+Tab back as Up does, so a user who
