@@ -33,7 +33,7 @@ enum Where { First, Previous, Next, Last };
 } // namespace
 
 UsersForm::UsersForm(const QString &systemDbPath, const ui::Services &services, QWidget *parent)
-    : ui::ModuleWindow(services, parent)
+    : ui::ModuleWindow(services, parent), m_users(db::DBEngine::Workspaces(0).OpenDatabase(systemDbPath))
 {
     setObjectName(QStringLiteral("UsersForm"));
     setWindowTitle(QStringLiteral("Registered Users"));
@@ -42,9 +42,6 @@ UsersForm::UsersForm(const QString &systemDbPath, const ui::Services &services, 
     QFont face = font();
     face.setPointSizeF(8.25);
     setFont(face);
-
-    m_db = db::DBEngine::Workspaces(0).OpenDatabase(systemDbPath);
-    m_users = m_db.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Dynaset);
 
     BuildToolbar();
     BuildFields();
@@ -183,22 +180,17 @@ void UsersForm::BuildFields()
     connect(m_cancel, &QPushButton::clicked, this, &UsersForm::CancelUser);
 }
 
-bool UsersForm::HasRows() const
-{
-    return m_users.RecordCount() > 0;
-}
-
 void UsersForm::ShowCurrent()
 {
-    if (!HasRows() || m_users.Bof() || m_users.Eof()) {
+    if (!m_users.OnRow()) {
         m_name->clear();
         m_level->clear();
         m_caption->clear();
         return;
     }
-    const db::FieldValue level = m_users[QStringLiteral("Level")];
-    m_name->setText(m_users[QStringLiteral("Name")].ToString());
-    m_level->setText(level.IsNull() ? QString() : QString::number(level.ToInt()));
+    const std::optional<int> level = m_users.Level();
+    m_name->setText(m_users.Name());
+    m_level->setText(level ? QString::number(*level) : QString());
     m_caption->setText(m_name->text());
 }
 
@@ -221,7 +213,7 @@ void UsersForm::SetEditState(bool editing)
 
 void UsersForm::MoveTo(int where)
 {
-    if (!HasRows() || m_mode != Browse)
+    if (!m_users.HasRows() || m_mode != Browse)
         return;
     switch (where) {
     case First:
@@ -231,59 +223,25 @@ void UsersForm::MoveTo(int where)
         m_users.MoveLast();
         break;
     case Previous:
-        MoveBy(-1);
-        return;
     case Next:
-        MoveBy(1);
-        return;
+        m_users.Step(where == Previous ? -1 : 1);
+        break;
     }
     ShowCurrent();
 }
 
 void UsersForm::MoveBy(int step)
 {
-    if (!HasRows())
-        return;
-    if (step < 0) {
-        m_users.MovePrevious();
-        if (m_users.Bof())
-            m_users.MoveFirst();
-    } else {
-        m_users.MoveNext();
-        if (m_users.Eof())
-            m_users.MoveLast();
-    }
+    m_users.Step(step);
     ShowCurrent();
 }
-
-QList<UserEntry> UsersForm::ReadUsers() const
-{
-    QList<UserEntry> users;
-    db::Recordset all = m_db.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Snapshot);
-    for (; !all.Eof(); all.MoveNext())
-        users.append({all[QStringLiteral("Name")].ToString(), all[QStringLiteral("Level")].ToInt()});
-    return users;
-}
-
-namespace {
-
-int PositionOf(const QList<UserEntry> &users, const QString &name)
-{
-    for (int i = 0; i < users.size(); ++i)
-        if (users[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-} // namespace
 
 void UsersForm::AddUser()
 {
     m_tips->Hide();
     m_mode = Adding;
-    m_editedName.clear();
     try {
-        m_users.AddNew();
+        m_users.BeginAdd();
     } catch (const db::EngineError &error) {
         // No current record (3021) is passed over and the form goes on, as the users form always has: a new
         // record needs none.
@@ -302,16 +260,15 @@ void UsersForm::AddUser()
 
 void UsersForm::EditUser()
 {
-    if (!HasRows()) {
+    if (!m_users.HasRows()) {
         services().boxes.Show(QStringLiteral("No user record to edit."), kNoRecord, ui::MsgIcon::Information);
         return;
     }
     m_tips->Hide();
     m_mode = Editing;
     m_caption->setText(QStringLiteral("Editing Record"));
-    m_editedName = m_name->text();
     try {
-        m_users.Edit();
+        m_users.BeginEdit();
     } catch (const db::EngineError &error) {
         // No current record (3021) is passed over and the form goes on, as the users form always has:
         // Accept then meets the missing row and says so.
@@ -335,32 +292,24 @@ void UsersForm::AcceptUser()
                               ui::MsgIcon::Information);
         return;
     }
-    const bool adding = m_mode == Adding;
     try {
-        const QList<UserEntry> users = ReadUsers();
-        const int except = adding ? -1 : PositionOf(users, m_editedName);
-        if (NameTaken(users, name, except)) {
+        switch (m_users.Save(name, *level)) {
+        case UserRefusal::NameTaken:
             services().boxes.Show(QStringLiteral("The user name ") + name +
                                       QStringLiteral(" is already registered."),
                                   kEntryError, ui::MsgIcon::Information);
             m_name->setFocus();
             return;
-        }
-        if (!KeepsAnAdministrator(users, except, *level)) {
+        case UserRefusal::NoAdministrator:
             services().boxes.Show(QStringLiteral("At least one user must be an Administrator (level 0)."),
                                   kEntryError, ui::MsgIcon::Information);
             return;
+        case UserRefusal::LastAdministrator:
+        case UserRefusal::None:
+            break;
         }
-        // Only the name and the level are written: the password stays as the login left it.
-        m_users[QStringLiteral("Name")] = name;
-        m_users[QStringLiteral("Level")] = *level;
-        m_users.Update();
-        if (adding)
-            m_users.MoveLast();
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
-        if (m_users.EditMode() != db::EditMode::None)
-            m_users.CancelUpdate();
     }
     SetEditState(false);
     ShowCurrent();
@@ -369,41 +318,33 @@ void UsersForm::AcceptUser()
 
 void UsersForm::CancelUser()
 {
-    const bool adding = m_mode == Adding;
     SetEditState(false);
-    if (m_users.EditMode() != db::EditMode::None)
-        m_users.CancelUpdate();
-    if (adding && HasRows())
-        m_users.MoveFirst();
+    m_users.CancelChange();
     ShowCurrent();
     m_add->setFocus();
 }
 
 void UsersForm::DeleteUser()
 {
-    if (!HasRows() || m_users.Bof() || m_users.Eof()) {
+    if (!m_users.OnRow()) {
         services().boxes.Show(QStringLiteral("No user record to delete."), kNoRecord,
                               ui::MsgIcon::Information);
         return;
     }
     m_tips->Hide();
-    const QString name = m_users[QStringLiteral("Name")].ToString();
+    const QString name = m_users.Name();
     try {
-        const QList<UserEntry> users = ReadUsers();
-        if (!MayDeleteUser(users, PositionOf(users, name))) {
+        const UserRefusal refusal = m_users.DeleteCurrent([this, &name] {
+            return services().boxes.AskYesDefaultNo(QStringLiteral("Delete ") + name + QStringLiteral("!"),
+                                                    QStringLiteral("Delete record"));
+        });
+        if (refusal == UserRefusal::LastAdministrator) {
             services().boxes.Show(name +
                                       QStringLiteral(" is the last administrator and cannot be deleted while "
                                                      "other users remain."),
                                   QStringLiteral("Delete record"), ui::MsgIcon::Information);
             return;
         }
-        if (!services().boxes.AskYesDefaultNo(QStringLiteral("Delete ") + name + QStringLiteral("!"),
-                                              QStringLiteral("Delete record")))
-            return;
-        m_users.Delete();
-        m_users.MoveNext();
-        if (m_users.Eof() && HasRows())
-            m_users.MovePrevious();
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
     }
@@ -413,8 +354,8 @@ void UsersForm::DeleteUser()
 void UsersForm::ExitForm()
 {
     m_tips->Hide();
-    if (m_mode != Browse && m_users.EditMode() != db::EditMode::None)
-        m_users.CancelUpdate(); // a pending change is not saved
+    if (m_mode != Browse)
+        m_users.CancelChange(); // a pending change is not saved
     hide();
     Unload();
     emit Exited();

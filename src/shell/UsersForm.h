@@ -1,7 +1,5 @@
 #pragma once
 
-#include "db/Database.h"
-#include "db/Recordset.h"
 #include "shell/UsersRules.h"
 #include "ui/FormBase.h"
 
@@ -18,10 +16,10 @@ class ToolTipController;
 namespace vestrel::shell {
 
 // "Registered Users": browses the users of the system database one at a time and adds, edits
-// and deletes them, each with a name and an access level. Passwords are never shown here and
-// never written: a new user has none until the first login, and an edited user keeps the one
-// the login stored. Whoever opens it centres it, shows it, and on Exited brings the main panel
-// back and lets the window go.
+// and deletes them through the UserStore, each with a name and an access level. Passwords are never shown
+// here and never written: a new user has none until the first login, and an edited user keeps the one the
+// login stored. Whoever opens it centres it, shows it, and on Exited brings the main panel back and lets the
+// window go.
 class UsersForm : public ui::ModuleWindow, public ui::RecordWindow
 {
     Q_OBJECT
@@ -64,13 +62,9 @@ private:
     void ChooseLevel(int level, bool focusAccept);
     bool LevelBoxKey(QKeyEvent *event);
     bool NameBoxKey(QKeyEvent *event);
-    QList<UserEntry> ReadUsers() const;
-    bool HasRows() const;
 
-    db::Database m_db;
-    db::Recordset m_users;
+    UserStore m_users;
     Mode m_mode = Browse;
-    QString m_editedName;
 
     QToolButton *m_add = nullptr;
     QToolButton *m_delete = nullptr;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "db/Database.h"
+#include "db/Recordset.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace vestrel::shell {
@@ -34,5 +38,51 @@ bool KeepsAnAdministrator(const QList<UserEntry> &users, int index, int level);
 // The last administrator stays while other users remain: removing the only user is allowed,
 // and the program then opens without a login.
 bool MayDeleteUser(const QList<UserEntry> &users, int index);
+
+// Why a change to the users was not written.
+enum class UserRefusal { None, NameTaken, NoAdministrator, LastAdministrator };
+
+// The Users table of the system database as the users window browses and changes it, one user at a time,
+// with the checks above. Only the name and the level are written: the password stays as the login left it.
+// The database's errors come out as EngineError, with a change begun and not written cancelled.
+class UserStore
+{
+public:
+    explicit UserStore(db::Database database);
+
+    bool HasRows() const;
+    // On a user (not before the first or past the last).
+    bool OnRow() const;
+    QString Name() const;
+    // Nothing where the stored level is Null.
+    std::optional<int> Level() const;
+
+    void MoveFirst();
+    void MoveLast();
+    // One user back or on, staying on the first or the last.
+    void Step(int step);
+
+    // A new user, or a change of the one shown, begun; Save writes it.
+    void BeginAdd();
+    void BeginEdit();
+    bool Adding() const { return m_adding; }
+    // Writes the name and level unless the name is another user's or no administrator would be left; a new
+    // user is then the one shown last.
+    UserRefusal Save(const QString &name, int level);
+    // Drops the change begun; a cancelled new user leaves the first user shown.
+    void CancelChange();
+    // Deletes the user shown once `confirmed` says yes, unless it is the last administrator while other users
+    // remain; the next user is shown, else the one before.
+    UserRefusal DeleteCurrent(const std::function<bool()> &confirmed);
+
+private:
+    QList<UserEntry> ReadUsers() const;
+
+    db::Database m_db;
+    db::Recordset m_users;
+    bool m_adding = false;
+    // The name the user being changed had when the change began.
+    QString m_editedName;
+};
 
 } // namespace vestrel::shell

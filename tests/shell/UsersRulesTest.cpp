@@ -1,5 +1,9 @@
 #include "shell/UsersRules.h"
 
+#include "db/DBEngine.h"
+#include "support/DataFiles.h"
+#include "support/TempFolders.h"
+
 #include <gtest/gtest.h>
 
 using namespace vestrel::shell;
@@ -64,4 +68,91 @@ TEST(UsersRules, LastAdministratorStays)
                                                 : KeepsAnAdministrator(c.users, c.index, c.level);
         EXPECT_EQ(allowed, c.allowed) << c.what;
     }
+}
+
+namespace {
+
+// VestSys.mdb with two users, each with a stored password.
+class UserStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vestrel::test::CreateSystemFile(folders.DataDir(), QString(), QString());
+        vestrel::test::QueryRows(path, QStringLiteral("DELETE FROM Users"));
+        for (const auto &[name, level] : {std::pair{"ANNE", 0}, std::pair{"BOB", 2}})
+            vestrel::test::InsertRow(path, QStringLiteral("Users"),
+                                     {{QStringLiteral("Name"), QString::fromLatin1(name)},
+                                      {QStringLiteral("Password"), QStringLiteral("hash-") + name},
+                                      {QStringLiteral("Level"), level}});
+    }
+
+    // Name, password and level of each stored user, by name.
+    std::vector<QVariantList> Stored() const
+    {
+        return vestrel::test::QueryRows(
+            path, QStringLiteral("SELECT Name, Password, Level FROM Users ORDER BY Name"));
+    }
+
+    UserStore Open() const { return UserStore(vestrel::db::DBEngine::Workspaces(0).OpenDatabase(path)); }
+
+    vestrel::test::TempFolders folders;
+    const QString path = folders.DataDir() + QStringLiteral("/VestSys.mdb");
+};
+
+QVariantList Row(const char *name, const char *password, int level)
+{
+    return {QString::fromLatin1(name), QString::fromLatin1(password), qlonglong{level}};
+}
+
+} // namespace
+
+// A change is written only when the checks allow it, with the password left as it was; a refused one writes
+// nothing and can still be cancelled.
+TEST_F(UserStoreTest, WritesNameAndLevelOnlyWhenTheChecksAllow)
+{
+    UserStore store = Open();
+    store.MoveFirst();
+    ASSERT_EQ(store.Name(), QStringLiteral("ANNE"));
+
+    store.BeginEdit();
+    EXPECT_EQ(store.Save(QStringLiteral("ANNE"), 1), UserRefusal::NoAdministrator);
+    EXPECT_EQ(store.Save(QStringLiteral("BOB"), 0), UserRefusal::NameTaken);
+    store.CancelChange();
+
+    store.BeginAdd();
+    EXPECT_EQ(store.Save(QStringLiteral("BOB"), 4), UserRefusal::NameTaken);
+    store.CancelChange();
+    EXPECT_EQ(Stored(), (std::vector<QVariantList>{Row("ANNE", "hash-ANNE", 0), Row("BOB", "hash-BOB", 2)}));
+
+    store.Step(1);
+    ASSERT_EQ(store.Name(), QStringLiteral("BOB"));
+    store.BeginEdit();
+    EXPECT_EQ(store.Save(QStringLiteral("ROBERT"), 3), UserRefusal::None);
+    EXPECT_EQ(store.Name(), QStringLiteral("ROBERT"));
+    store.BeginAdd();
+    EXPECT_EQ(store.Save(QStringLiteral("CARL"), 5), UserRefusal::None);
+    EXPECT_EQ(store.Name(), QStringLiteral("CARL"));
+    std::vector<QVariantList> expected = {Row("ANNE", "hash-ANNE", 0), Row("CARL", "", 5),
+                                          Row("ROBERT", "hash-BOB", 3)};
+    expected[1][1] = QVariant(); // a new user has no password until the first login
+    EXPECT_EQ(Stored(), expected);
+}
+
+// The last administrator stays without a question asked; another user goes only once the question says yes.
+TEST_F(UserStoreTest, DeletesOnlyWhatTheChecksAndTheQuestionAllow)
+{
+    UserStore store = Open();
+    store.MoveFirst();
+    int asked = 0;
+    EXPECT_EQ(store.DeleteCurrent([&asked] { return ++asked, true; }), UserRefusal::LastAdministrator);
+    EXPECT_EQ(asked, 0);
+
+    store.Step(1);
+    EXPECT_EQ(store.DeleteCurrent([&asked] { return ++asked, false; }), UserRefusal::None);
+    EXPECT_EQ(Stored().size(), 2U);
+    EXPECT_EQ(store.DeleteCurrent([&asked] { return ++asked, true; }), UserRefusal::None);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Stored(), (std::vector<QVariantList>{Row("ANNE", "hash-ANNE", 0)}));
+    EXPECT_EQ(store.Name(), QStringLiteral("ANNE")); // the one before shows
 }
