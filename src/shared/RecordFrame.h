@@ -2,8 +2,9 @@
 
 #include "db/Database.h"
 #include "shared/EntryRunner.h"
-#include "shared/rules/LookupTable.h"
 #include "shared/PickLists.h"
+#include "shared/RecordNavigator.h"
+#include "shared/rules/LookupTable.h"
 #include "shared/rules/RecordTraits.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"
@@ -52,9 +53,9 @@ struct ToolSlot
     std::function<void()> command;
 };
 
-// What the record frame asks of the window built on it, besides the toolbar's commands: how it numbers a new
-// record, what it shows beyond its bound boxes, which files it opens, and where the family look-up of a new
-// record runs. The frame answers the first group itself where a window says nothing.
+// What the record frame asks of the window built on it, besides the toolbar's commands and the navigator's
+// files: how it numbers a new record, what it shows beyond its bound boxes, and where the family look-up of a
+// new record runs. The frame answers the first group itself where a window says nothing.
 class RecordFrameHost
 {
 public:
@@ -81,9 +82,6 @@ public:
     // the frame's own steps.
     virtual void ModeShown() {}
     virtual void RecordShown() {}
-    // Opened before the lookup file, and after it (each made when missing); an error ends the load.
-    virtual void OpenFirstFiles() {}
-    virtual void OpenMoreFiles() {}
     // A value taken from the list of a field: the list's row chosen (or read as typed), null for none.
     virtual void ListValueTaken(QWidget *field, const db::Recordset *chosen)
     {
@@ -120,10 +118,10 @@ public:
 
 // The frame every record window of a register table is built on (the sacrament registers, the mass
 // schedule): one table shown from its data file or a past year's, one record at a time, with the toolbar,
-// the Accept and Cancel bar, the title panel, the record navigator Data1, the find list's source Data2 and
-// the pick-list panel. What the windows do differently is read from their RecordTraits; each lays out its
-// own record area with the helpers below, saves its records with its own Accept and answers the frame's
-// RecordFrameHost.
+// the Accept and Cancel bar, the title panel, the record navigator (Data1, the find list's source Data2 and
+// the record mode), the entry runner and the pick-list panel. What the windows do differently is read from
+// their RecordTraits; each lays out its own record area with the helpers below, saves its records with its
+// own Accept and answers the frame's RecordFrameHost and the navigator's NavigatorHost.
 //
 // The frame is written in files by behaviour: RecordFrameLayout (the frame's controls and the layout
 // helpers), RecordFrameRecords (loading, the shown record, the two toolbar states, Exit), RecordFrameEditing
@@ -133,6 +131,7 @@ public:
 class RecordFrame : public ui::ModuleWindow,
                     public ui::RecordWindow,
                     protected RecordFrameHost,
+                    protected NavigatorHost,
                     private PickListHost,
                     private EntryHost
 {
@@ -182,21 +181,21 @@ public:
     void HideLookupLists();
 
     const RecordTraits &Traits() const { return m_traits; }
-    ui::RecordMode RecordMode() const { return m_recordMode; }
+    ui::RecordMode RecordMode() const { return m_nav->Mode(); }
     // The applicant view of a window that has one.
     virtual bool ApplicantView() const { return false; }
     // A record added or edited and not yet accepted or cancelled keeps the window open.
     bool EditPending() const override { return Editing(); }
-    const QString &SortField() const { return m_sortField; }
-    const QString &SavedPastDir() const { return m_savedPastDir; }
-    const QString &SavedPastYear() const { return m_savedPastYear; }
+    const QString &SortField() const { return m_nav->SortField(); }
+    const QString &SavedPastDir() const { return m_nav->PastDir(); }
+    const QString &SavedPastYear() const { return m_nav->PastYear(); }
     int PickField() const { return m_pickField; }
     // The path of the file of the data folder the window shows (a past year leaves it unchanged).
-    const QString &CurrentFile() const { return m_currentFile; }
-    ui::DataControl &Data1() const { return *m_data1; }
-    ui::DataControl &Data2() const { return *m_data2; }
-    const db::Database &LookupDb() const { return m_lookupDb; }
-    const db::Database &ShownDb() const { return m_shownDb; }
+    const QString &CurrentFile() const { return m_nav->CurrentFile(); }
+    ui::DataControl &Data1() const { return m_nav->Data1(); }
+    ui::DataControl &Data2() const { return m_nav->Data2(); }
+    const db::Database &LookupDb() const { return m_nav->LookupDb(); }
+    const db::Database &ShownDb() const { return m_nav->ShownDb(); }
 
     // Field entry (RecordFrameEntry.cpp) and the pick lists (RecordFramePickLists.cpp).
     int FocusField() const { return m_focusField; }
@@ -280,7 +279,7 @@ protected:
     QWidget *RecordPanel();
     static constexpr int kPanelTop = 390;
 
-    QString CurrentText(const QString &field) const;
+    QString CurrentText(const QString &field) const { return m_nav->CurrentText(field); }
     QLineEdit *ArrayBox(int index) const;
     QPushButton *CancelButton() const { return m_cancelButton; }
     ui::Panel3D &TitlePanel() const { return *m_title; }
@@ -300,14 +299,14 @@ protected:
     // Opens the lookup file, the window's files and the file it shows, and binds both data controls to the
     // shown file in its own order.
     void OpenFiles();
-    void SetRecordMode(ui::RecordMode mode) { m_recordMode = mode; }
-    void ClearPastYear() { m_savedPastYear.clear(); }
+    void SetRecordMode(ui::RecordMode mode) { m_nav->SetMode(mode); }
+    void ClearPastYear() { m_nav->PutPastYear(QString(), m_nav->PastDir()); }
     // The folder of the table on show: the past year's, else the data folder.
-    QString ShownFolder() const;
+    QString ShownFolder() const { return m_nav->ShownFolder(); }
     // Gives a control of the record the focus, bringing its page into view first.
     void MoveFocus(QWidget *control);
     QWidget *Named(const QString &name) const;
-    bool Editing() const { return ui::Editing(m_recordMode); }
+    bool Editing() const { return ui::Editing(m_nav->Mode()); }
     void UpdateDependents();
 
     bool PreviewKey(QKeyEvent *event) override;
@@ -322,7 +321,7 @@ protected:
     // True when the table holds a record beyond its placeholder row; otherwise says so.
     bool RequireRecords();
     // True on the empty placeholder row (or no row at all).
-    bool OnPlaceholderRow() const;
+    bool OnPlaceholderRow() const { return m_nav->OnPlaceholderRow(); }
     void NoRecord(const QString &text);
     // The date boxes hold blank or a date; otherwise says so and puts the focus in the first that does not.
     bool DatesValid();
@@ -365,7 +364,6 @@ private:
     // The shown record (RecordFrameRecords.cpp).
     void Reposition();
     void SetFieldsEditable(bool editable);
-    bool HasRecords() const;
 
     // Field entry (RecordFrameEntry.cpp): the entry runner's host.
     void ReadyEntry();
@@ -411,29 +409,18 @@ private:
     bool MarkFocus(QObject *watched, QEvent *event);
     void FillFindList();
     void CloseFindList();
-    // Data1 in name order, SortField "Last Name" and the find list by name.
-    void ShowNameOrder();
-    void ShowYearOrder();
     // Past year (RecordFramePastYear.cpp): opens the past register, or throws with the window untouched.
     void OpenPastYear();
 
     const RecordTraits &m_traits;
 
     // Window state.
-    ui::RecordMode m_recordMode = ViewMode;
-    QString m_currentFile;
-    QString m_sortField = QStringLiteral("Last Name");
-    QString m_savedPastDir;
-    QString m_savedPastYear;
     qint16 m_formLookupOn = 0;
     int m_pickField = -1;
     int m_focusField = -1;
     int m_calendarField = 0;
     int m_newId = 0;
     ReportOpener m_openReports;
-
-    db::Database m_lookupDb;
-    db::Database m_shownDb;
 
     // The frame's controls.
     QWidget *m_toolBar = nullptr;
@@ -455,8 +442,8 @@ private:
     std::vector<QPointer<QPushButton>> m_toolbarEnd;
     ui::Panel3D *m_title = nullptr;
     ui::ToolTipController *m_tips = nullptr;
-    ui::DataControl *m_data1 = nullptr;
-    ui::DataControl *m_data2 = nullptr;
+    // The records shown and the record mode.
+    std::unique_ptr<RecordNavigator> m_nav;
     QWidget *m_pickListPanel = nullptr;
     ui::Panel3D *m_listOnOff = nullptr;
     QLabel *m_fieldName = nullptr;

@@ -18,14 +18,14 @@ namespace vestrel::shared {
 void RecordFrame::AddRecord()
 {
     HideTip();
-    if (m_recordMode != ViewMode || !m_data1->IsOpen())
+    if (RecordMode() != ViewMode || !Data1().IsOpen())
         return;
     QHash<QString, QString> kept;
     for (const QString &name : m_traits.carriedOnAdd) {
         if (QWidget *box = Named(name))
             kept.insert(name, ui::BoxText(box));
     }
-    m_recordMode = AddMode;
+    m_nav->SetMode(AddMode);
 
     int id = 0;
     try {
@@ -38,14 +38,14 @@ void RecordFrame::AddRecord()
             ShowViewMode();
             return;
         }
-        m_data1->AddNew();
+        Data1().AddNew();
     } catch (const db::EngineError &e) {
         services().boxes.Plain(e.Description());
         ShowViewMode();
         return;
     }
     m_newId = id;
-    m_data1->SetCaption(QStringLiteral("Adding New Record"));
+    Data1().SetCaption(QStringLiteral("Adding New Record"));
     for (const AddDefault &value : m_traits.defaultsOnAdd) {
         if (QWidget *box = Named(value.box))
             ui::SetBoxText(box, value.value == ChurchDefault::Religion ? m_state.gChurchReligion
@@ -71,14 +71,14 @@ void RecordFrame::AddLostRecord()
         // no ID to add it under: the change ends below
     }
     if (id > kHighestRecordId) {
-        m_data1->CancelUpdate();
+        Data1().CancelUpdate();
         RestoreLookupSwitch();
         ShowViewMode();
         return;
     }
-    m_recordMode = AddMode;
+    m_nav->SetMode(AddMode);
     m_newId = id;
-    m_data1->SetCaption(QStringLiteral("Adding New Record"));
+    Data1().SetCaption(QStringLiteral("Adding New Record"));
     LostRecordAdded();
 }
 
@@ -90,14 +90,14 @@ QWidget *RecordFrame::AddFocus() const
 void RecordFrame::EditRecord()
 {
     HideTip();
-    if (m_recordMode != ViewMode || !RequireRecords())
+    if (RecordMode() != ViewMode || !RequireRecords())
         return;
     if (OnPlaceholderRow()) {
         NoRecord(QStringLiteral("There is no record to edit."));
         return;
     }
     try {
-        m_data1->Edit();
+        Data1().Edit();
     } catch (const db::EngineError &e) {
         // No current record (3021) ends Edit without a word, as the registers always have: the box above
         // already said when there is nothing to edit.
@@ -105,13 +105,13 @@ void RecordFrame::EditRecord()
             services().boxes.Plain(e.Description());
         return;
     }
-    m_recordMode = EditMode;
+    m_nav->SetMode(EditMode);
     // The pick lists stay closed while a record is changed, until Accept or Cancel.
     if (m_traits.editClosesLists) {
         m_state.gLookupOn = 0;
         DrawListOnOff(false);
     }
-    m_data1->SetCaption(m_traits.editingCaption);
+    Data1().SetCaption(m_traits.editingCaption);
     ShowEditMode();
     if (QWidget *first = EditFocus())
         first->setFocus();
@@ -122,18 +122,9 @@ QWidget *RecordFrame::EditFocus() const
     return ArrayBox(m_traits.lastNameIndex);
 }
 
-// The placeholder row has no last name; every saved record has one. A register without names knows it by
-// its ID.
-bool RecordFrame::OnPlaceholderRow() const
-{
-    if (m_traits.inApplicantFile)
-        return !m_data1->HasCurrent() || m_data1->Field(QStringLiteral("ID")).ToInt() == 0;
-    return !m_data1->HasCurrent() || CurrentText(m_traits.lastNameField).trimmed().isEmpty();
-}
-
 bool RecordFrame::RequireRecords()
 {
-    if (HasRecords())
+    if (m_nav->HasRecords())
         return true;
     NoRecord(m_traits.NoRecordText());
     return false;
@@ -161,16 +152,16 @@ void RecordFrame::RestoreLookupSwitch()
 void RecordFrame::CancelRecord()
 {
     HideTip();
-    if (m_recordMode != EditMode && m_recordMode != AddMode)
+    if (RecordMode() != EditMode && RecordMode() != AddMode)
         return;
     RestoreLookupSwitch();
-    m_data1->CancelUpdate();
+    Data1().CancelUpdate();
     ShowViewMode();
-    if (!m_data1->HasCurrent() || CurrentText(m_traits.lastNameField).isEmpty() ||
+    if (!Data1().HasCurrent() || CurrentText(m_traits.lastNameField).isEmpty() ||
         CurrentText(m_traits.firstNameField).isEmpty())
-        m_data1->MoveFirst();
+        Data1().MoveFirst();
     else
-        m_data1->ShowCurrent();
+        Data1().ShowCurrent();
     if (m_traits.cancelFocusesAdd)
         FocusAddButton();
 }

@@ -94,7 +94,7 @@ bool RecordFrame::EntryEvent(QObject *watched, QEvent *event)
 
 ui::RecordMode RecordFrame::EntryMode() const
 {
-    return m_recordMode;
+    return RecordMode();
 }
 
 void RecordFrame::FieldEntered(QWidget *control, const EntryControl &entry)
@@ -112,7 +112,7 @@ void RecordFrame::FieldEntered(QWidget *control, const EntryControl &entry)
     }
     EntryEntered(control);
     // A religion typed is kept; only an empty box takes the church's.
-    if (entry.religionOnFocus && m_recordMode == AddMode && TextOf(control).isEmpty())
+    if (entry.religionOnFocus && RecordMode() == AddMode && TextOf(control).isEmpty())
         ui::SetBoxText(control, m_state.gChurchReligion);
     if (!entry.controlType.isEmpty()) {
         shared::gHelper.onGotFocus(this, control, entry.controlType);
@@ -152,7 +152,7 @@ void RecordFrame::FieldEntered(QWidget *control, const EntryControl &entry)
         HideLookupLists();
 
     if (!m_traits.entry->lookupOnFocus.isEmpty() && control->objectName() == m_traits.entry->lookupOnFocus &&
-        m_recordMode == AddMode) {
+        RecordMode() == AddMode) {
         QLineEdit *last = ArrayBox(m_traits.lastNameIndex);
         if (RunLookup(last ? last->text() : QString()))
             control->update();

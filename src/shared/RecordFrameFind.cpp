@@ -82,9 +82,9 @@ bool RecordFrame::FindListEvent(QEvent *event)
 // deleted and another added.
 void RecordFrame::FillFindList()
 {
-    m_data2->Refresh();
+    Data2().Refresh();
     m_findCombo->Clear();
-    db::Recordset &rows = m_data2->Recordset();
+    db::Recordset &rows = Data2().Recordset();
     for (; !rows.Eof(); rows.MoveNext()) {
         // Literal names find their columns without folding the name again on every row.
         const db::FieldValue name = rows.Field("Name");
@@ -97,7 +97,7 @@ void RecordFrame::FillFindList()
 void RecordFrame::FindClick()
 {
     HideTip();
-    if (m_recordMode != ViewMode || !RequireRecords())
+    if (RecordMode() != ViewMode || !RequireRecords())
         return;
     m_pickField = -1;
     try {
@@ -108,34 +108,34 @@ void RecordFrame::FindClick()
     }
     m_fieldName->setText(FindListCaption());
     m_toolBar->hide();
-    m_data1->setEnabled(false);
+    Data1().setEnabled(false);
     m_fieldName->show();
     m_lstAccept->show();
     m_lstCancel->show();
     m_findCombo->show();
-    m_recordMode = FindMode;
+    m_nav->SetMode(FindMode);
     m_findCombo->setFocus();
 }
 
 // The one-person registers' name order reads "Name"; the marriage register's "Couple - Name".
 QString RecordFrame::FindListCaption() const
 {
-    return m_sortField == QLatin1String("Last Name") ? QStringLiteral("Name")
-                                                     : m_sortField + QStringLiteral(" - Name");
+    return SortField() == QLatin1String("Last Name") ? QStringLiteral("Name")
+                                                     : SortField() + QStringLiteral(" - Name");
 }
 
 void RecordFrame::CloseFindList()
 {
     HideLookupLists();
     m_toolBar->show();
-    m_recordMode = ViewMode;
-    m_data1->setEnabled(true);
+    m_nav->SetMode(ViewMode);
+    Data1().setEnabled(true);
 }
 
 void RecordFrame::LstAcceptClick()
 {
     HideTip();
-    if (m_recordMode != FindMode)
+    if (RecordMode() != FindMode)
         return;
     const int chosen = ui::AcceptedEntry(*m_findCombo, ui::TypedMatch::Prefix);
     if (chosen < 0) {
@@ -146,7 +146,7 @@ void RecordFrame::LstAcceptClick()
     const int id = m_findCombo->ItemData(chosen).toInt();
     CloseFindList();
     try {
-        m_data1->FindFirst(QStringLiteral("ID = ") + QString::number(id));
+        Data1().FindFirst(QStringLiteral("ID = ") + QString::number(id));
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());
         return;
@@ -157,44 +157,23 @@ void RecordFrame::LstAcceptClick()
 void RecordFrame::LstCancelClick()
 {
     HideTip();
-    if (m_recordMode != FindMode)
+    if (RecordMode() != FindMode)
         return;
     CloseFindList();
     m_findButton->setFocus();
 }
 
-// A past or current year opened: the form's year order where it has one.
-void RecordFrame::ShowYearOrder()
-{
-    if (m_traits.yearRecordSource.isEmpty()) {
-        ShowNameOrder();
-        return;
-    }
-    m_sortField = m_traits.yearSortField;
-    m_data1->SetRecordSource(m_traits.yearRecordSource);
-    m_data1->Refresh();
-    m_data2->SetRecordSource(m_traits.NameListSource());
-}
-
-void RecordFrame::ShowNameOrder()
-{
-    m_sortField = m_traits.sortField;
-    m_data1->SetRecordSource(m_traits.RecordSource());
-    m_data1->Refresh();
-    m_data2->SetRecordSource(m_traits.NameListSource());
-}
-
 void RecordFrame::SortClick()
 {
     HideTip();
-    if (m_recordMode != ViewMode)
+    if (RecordMode() != ViewMode)
         return;
     ui::BusyCursor busy;
     int choice = -1;
     QString picked;
     {
         shared::SacSortForm dialog(services(), this);
-        dialog.OpenForm(m_traits.sortKind, m_traits.table, m_currentFile);
+        dialog.OpenForm(m_traits.sortKind, m_traits.table, CurrentFile());
         services().modal.Run(dialog);
         choice = dialog.Choice();
         picked = dialog.SelectedField();
@@ -210,14 +189,14 @@ void RecordFrame::SortClick()
         services(), busy, field,
         [&] {
             if (field == m_traits.sortField) {
-                ShowNameOrder();
+                m_nav->ShowNameOrder();
             } else {
-                m_sortField = field;
-                shared::ShowFieldOrder(*m_data1, *m_data2, order, field);
+                m_nav->SetSortField(field);
+                shared::ShowFieldOrder(Data1(), Data2(), order, field);
             }
-            m_data2->Refresh();
+            Data2().Refresh();
         },
-        [this] { ShowNameOrder(); });
+        [this] { m_nav->ShowNameOrder(); });
     if (!sorted)
         return;
     busy.Restore();

@@ -241,13 +241,15 @@ void RecordFrame::BuildTitleAndData()
     // The tool tip lies in the title panel, right under the toolbar.
     m_tips = shared::MakeToolTips(this, m_title, QRect(0, 45, 435, 255), false);
 
-    m_data1 = new ui::DataControl(services().boxes, QStringLiteral("Data1"), this);
-    m_data1->SetEndRule(ui::EndRule::Stay);
-    connect(m_data1, &ui::DataControl::Reposition, this, &RecordFrame::Reposition);
-    connect(m_data1, &ui::DataControl::RecordLost, this, &RecordFrame::AddLostRecord);
+    auto *data1 = new ui::DataControl(services().boxes, QStringLiteral("Data1"), this);
+    data1->SetEndRule(ui::EndRule::Stay);
+    connect(data1, &ui::DataControl::Reposition, this, &RecordFrame::Reposition);
+    connect(data1, &ui::DataControl::RecordLost, this, &RecordFrame::AddLostRecord);
     // The find list's source is never seen; the find list shows its rows.
-    m_data2 = new ui::DataControl(services().boxes, QStringLiteral("Data2"), m_title);
-    m_data2->hide();
+    auto *data2 = new ui::DataControl(services().boxes, QStringLiteral("Data2"), m_title);
+    data2->hide();
+    NavigatorHost &navigatorHost = *this;
+    m_nav = std::make_unique<RecordNavigator>(m_traits, m_state, services(), navigatorHost, *data1, *data2);
 }
 
 void RecordFrame::BuildPickListPanel()
@@ -311,7 +313,7 @@ QLineEdit *RecordFrame::Box(QWidget *parent, const QString &name, const QString 
     if (maxLength > 0)
         box->setMaxLength(maxLength);
     if (!field.isEmpty())
-        m_data1->Bind(box, field);
+        Data1().Bind(box, field);
     Register(box);
     return box;
 }
@@ -347,7 +349,7 @@ QCheckBox *RecordFrame::Check(QWidget *parent, const QString &name, const QStrin
     check->setObjectName(name);
     check->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     if (!field.isEmpty())
-        m_data1->Bind(check, field);
+        Data1().Bind(check, field);
     Register(check);
     return check;
 }
@@ -369,7 +371,7 @@ QPlainTextEdit *RecordFrame::Remarks(QWidget *parent, const QRect &twips, const 
     remarks->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     remarks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     remarks->setTabChangesFocus(true);
-    m_data1->Bind(remarks, field);
+    Data1().Bind(remarks, field);
     Register(remarks);
     return remarks;
 }
@@ -416,8 +418,8 @@ QWidget *RecordFrame::RecordPanel()
     auto *panel = new ui::Panel3D(this);
     panel->setObjectName(QStringLiteral("Panel3D3"));
     panel->setGeometry(ui::TwipsRect(kRecordLeft, kRecordTop, kRecordWidth, kRecordHeight));
-    m_data1->setParent(panel);
-    m_data1->setGeometry(ui::TwipsRect(30, 30, kRecordWidth - 60, 300));
+    Data1().setParent(panel);
+    Data1().setGeometry(ui::TwipsRect(30, 30, kRecordWidth - 60, 300));
     return panel;
 }
 
@@ -427,7 +429,7 @@ void RecordFrame::FinishLayout()
         if (auto *check = qobject_cast<QCheckBox *>(Named(dependent.first)))
             connect(check, &QCheckBox::toggled, this, &RecordFrame::UpdateDependents);
     }
-    m_data1->raise();
+    Data1().raise();
     ReadyToolbar();
     SetFieldsEditable(false);
     UpdateDependents();
@@ -446,7 +448,7 @@ bool RecordFrame::eventFilter(QObject *watched, QEvent *event)
     // A shown record takes no changes: its check boxes and options ignore the mouse and the space bar until
     // a record is added or edited (text boxes are read-only meanwhile). The toolbar's buttons, watched for
     // their focus mark, keep their clicks.
-    if (m_recordMode != EditMode && m_recordMode != AddMode && qobject_cast<QAbstractButton *>(watched) &&
+    if (RecordMode() != EditMode && RecordMode() != AddMode && qobject_cast<QAbstractButton *>(watched) &&
         IsRecordControl(watched)) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

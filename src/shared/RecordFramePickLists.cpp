@@ -44,8 +44,8 @@ void RecordFrame::BuildPickLists()
         m_combos[i] = combo;
     }
     m_plDelete = shared::PictureButton(m_pickListPanel, QStringLiteral("PLDeleteButton"),
-                                       QRect(0, kListButtonsTop, kDeleteSize, kDeleteSize), QStyle::SP_TrashIcon,
-                                       nullptr, 0);
+                                       QRect(0, kListButtonsTop, kDeleteSize, kDeleteSize),
+                                       QStyle::SP_TrashIcon, nullptr, 0);
     // The list keeps the focus while its entry is deleted.
     m_plDelete->setFocusPolicy(Qt::NoFocus);
     m_plDelete->hide();
@@ -123,7 +123,7 @@ db::Database RecordFrame::PickListDatabase(const shared::PickList &list)
         const PickListField *field = PickListOf(m_pickField);
         return db::DBEngine::Workspaces(0).OpenDatabase(m_state.gDataDir + (field ? field->file : QString()));
     }
-    return m_lookupDb;
+    return LookupDb();
 }
 
 bool RecordFrame::PickListsEditable() const

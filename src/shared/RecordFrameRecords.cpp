@@ -1,10 +1,8 @@
 #include "shared/RecordFrame.h"
 
-#include "datastore/DbCreator.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "shared/CUI.h"
-#include "shared/StateContext.h"
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/Colours.h"
@@ -29,9 +27,9 @@ bool RecordFrame::Load()
     m_pickField = -1;
     m_formLookupOn = m_state.gLookupOn;
     DrawListOnOff(m_formLookupOn == 1);
-    m_savedPastDir.clear();
+    m_nav->PutPastYear(m_nav->PastYear(), QString());
     ResetView();
-    m_recordMode = ViewMode;
+    m_nav->SetMode(ViewMode);
     try {
         OpenFiles();
     } catch (const db::EngineError &e) {
@@ -52,42 +50,22 @@ void RecordFrame::ResetView()
 
 void RecordFrame::OpenFiles()
 {
-    OpenFirstFiles();
-    const bool applicants = ApplicantView() || m_traits.inApplicantFile;
-    m_currentFile = m_state.gDataDir + (applicants ? m_state.gApplicantDbFile : m_state.gSacramentDbFile);
-    const datastore::DbCreator creator(shared::ContextOf(m_state), &services().gauge);
-    const auto open = [](const QString &path) { return db::DBEngine::Workspaces(0).OpenDatabase(path); };
-    m_lookupDb = creator.CreateIfMissing(datastore::DataFile::Lookup, QString(),
-                                         [&] { return open(m_state.gDataDir + m_state.gLookupDbFile); });
-    OpenMoreFiles();
-    m_shownDb =
-        creator.CreateIfMissing(applicants ? datastore::DataFile::Applicant : datastore::DataFile::Sacrament,
-                                m_savedPastDir, [&] { return open(m_currentFile); });
-
-    m_data1->SetDatabase(m_shownDb);
-    m_sortField = m_traits.sortField;
-    m_data1->SetRecordSource(m_traits.RecordSource());
-    m_data1->Refresh();
-    if (m_data1->RecordCount() == 0 && AddPlaceholderRow(m_shownDb, m_traits.table))
-        m_data1->Refresh();
-    m_data2->SetDatabase(m_shownDb);
-    m_data2->SetRecordSource(m_traits.NameListSource());
-    m_data2->Refresh();
+    m_nav->OpenFiles(ApplicantView() || m_traits.inApplicantFile);
 }
 
 void RecordFrame::Reposition()
 {
-    if (!m_data1->IsOpen())
+    if (!Data1().IsOpen())
         return;
-    const int rows = m_data1->RecordCount();
+    const int rows = Data1().RecordCount();
     if (rows == 0)
         return;
     m_totalRecords->setText(ui::FormatCount(rows - 1));
     if (rows == 1)
         ShowUnboundFields(true);
-    else if (m_data1->HasCurrent())
+    else if (Data1().HasCurrent())
         ShowUnboundFields(false);
-    if (m_recordMode < AddMode)
+    if (RecordMode() < AddMode)
         ShowRecordCaption();
     UpdateDependents();
     RecordShown();
@@ -95,15 +73,15 @@ void RecordFrame::Reposition()
 
 void RecordFrame::ShowRecordCaption()
 {
-    if (!m_data1->HasCurrent() || m_data1->RecordCount() <= 1) {
-        m_data1->SetCaption(QString());
+    if (!Data1().HasCurrent() || Data1().RecordCount() <= 1) {
+        Data1().SetCaption(QString());
         return;
     }
-    const db::FieldValue last = m_data1->Field(m_traits.lastNameField);
-    const db::FieldValue first = m_data1->Field(m_traits.firstNameField);
-    m_data1->SetCaption(last.IsNull() || first.IsNull()
-                            ? QString()
-                            : last.ToString() + QStringLiteral(", ") + first.ToString());
+    const db::FieldValue last = Data1().Field(m_traits.lastNameField);
+    const db::FieldValue first = Data1().Field(m_traits.firstNameField);
+    Data1().SetCaption(last.IsNull() || first.IsNull()
+                           ? QString()
+                           : last.ToString() + QStringLiteral(", ") + first.ToString());
 }
 
 void RecordFrame::ShowEditMode()
@@ -116,7 +94,7 @@ void RecordFrame::ShowEditMode()
     m_editBar->show();
     m_editBar->raise();
     m_commandButtons->setEnabled(false);
-    m_data1->setEnabled(false);
+    Data1().setEnabled(false);
     m_listOnOff->show();
     SetFieldsEditable(true);
     ModeShown();
@@ -126,7 +104,7 @@ void RecordFrame::ShowViewMode()
 {
     m_editBar->hide();
     m_commandButtons->setEnabled(true);
-    m_recordMode = ViewMode;
+    m_nav->SetMode(ViewMode);
     // The field an open list served loses its list colours with the list (Escape or Page Down there).
     if (ShownList() >= 0) {
         if (QWidget *served = PickBoxOf(m_focusField))
@@ -135,7 +113,7 @@ void RecordFrame::ShowViewMode()
     HideLookupLists();
     m_listOnOff->hide();
     m_pickField = -1;
-    m_data1->setEnabled(true);
+    Data1().setEnabled(true);
     for (const QPointer<QPushButton> &button : m_toolbarEnd) {
         if (button)
             button->setEnabled(true);
@@ -157,7 +135,7 @@ void RecordFrame::SetFieldsEditable(bool editable)
 {
     for (const QPointer<QWidget> &control : m_recordControls) {
         if (auto *line = qobject_cast<QLineEdit *>(control))
-            line->setReadOnly(!editable || m_data1->LacksField(line));
+            line->setReadOnly(!editable || Data1().LacksField(line));
         else if (auto *text = qobject_cast<QPlainTextEdit *>(control))
             text->setReadOnly(!editable);
     }
@@ -187,8 +165,7 @@ void RecordFrame::NotepadClick()
 
 void RecordFrame::ExitForm()
 {
-    m_savedPastYear.clear();
-    m_savedPastDir.clear();
+    m_nav->PutPastYear(QString(), QString());
     HideTip();
     Unload();
     // A close from the title bar is still under way here; hidden, the form no longer counts as a window
@@ -206,16 +183,6 @@ void RecordFrame::FocusAddButton()
 void RecordFrame::HideTip()
 {
     m_tips->Hide();
-}
-
-bool RecordFrame::HasRecords() const
-{
-    return m_data1->IsOpen() && m_data1->RecordCount() > 1;
-}
-
-QString RecordFrame::CurrentText(const QString &field) const
-{
-    return m_data1->HasCurrent() ? m_data1->Field(field).ToString() : QString();
 }
 
 QWidget *RecordFrame::Named(const QString &name) const

@@ -73,7 +73,7 @@ void RecordFrame::ReadyToolbar()
         m_tips->WatchHider(area);
     if (m_traits.hoverTakesFocus) {
         connect(m_tips, &ui::ToolTipController::MovedOver, this, [this](int code, QWidget *button) {
-            if (code != kPLDeleteTip && m_recordMode == ViewMode && button->isEnabled() &&
+            if (code != kPLDeleteTip && RecordMode() == ViewMode && button->isEnabled() &&
                 button->isVisibleTo(this))
                 ui::FocusOnHover(button);
         });
@@ -111,7 +111,7 @@ bool RecordFrame::PreviewKey(QKeyEvent *event)
 
 void RecordFrame::EscapeKey()
 {
-    switch (m_recordMode) {
+    switch (RecordMode()) {
     case FindMode:
         LstCancelClick();
         break;
@@ -129,7 +129,7 @@ void RecordFrame::EscapeKey()
 bool RecordFrame::HandleToolbarKey(int key)
 {
     HideTip();
-    if (m_recordMode != ViewMode) {
+    if (RecordMode() != ViewMode) {
         switch (key) {
         case Qt::Key_F4:
             if (Editing())
@@ -147,7 +147,7 @@ bool RecordFrame::HandleToolbarKey(int key)
                 LstAcceptClick();
             else if (!m_editBar->isHidden())
                 AcceptRecord();
-            if (m_recordMode == ViewMode && !m_toolBar->isHidden())
+            if (RecordMode() == ViewMode && !m_toolBar->isHidden())
                 FocusAddButton();
             return true;
         }
@@ -157,10 +157,10 @@ bool RecordFrame::HandleToolbarKey(int key)
     }
     switch (key) {
     case Qt::Key_PageUp:
-        m_data1->MovePrevious();
+        Data1().MovePrevious();
         return true;
     case Qt::Key_PageDown:
-        m_data1->MoveNext();
+        Data1().MoveNext();
         return true;
     case Qt::Key_F4:
         AddRecord();
@@ -218,18 +218,13 @@ void RecordFrame::SetReportOpener(ReportOpener opener)
     m_reportButton->setEnabled(static_cast<bool>(m_openReports));
 }
 
-QString RecordFrame::ShownFolder() const
-{
-    return m_savedPastDir.isEmpty() ? m_state.gDataDir : m_savedPastDir;
-}
-
 void RecordFrame::ReportClick()
 {
     HideTip();
-    if (m_recordMode != ViewMode || !m_openReports || !RequireRecords())
+    if (RecordMode() != ViewMode || !m_openReports || !RequireRecords())
         return;
     const auto id =
-        static_cast<qint16>(m_data1->HasCurrent() ? m_data1->Field(QStringLiteral("ID")).ToInt() : 0);
+        static_cast<qint16>(Data1().HasCurrent() ? Data1().Field(QStringLiteral("ID")).ToInt() : 0);
     m_openReports(m_traits.table, ShownFolder(), id,
                   ApplicantView() ? RecordView::Applicants : RecordView::Register);
 }
