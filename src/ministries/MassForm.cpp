@@ -88,6 +88,11 @@ MassForm::MassForm(startup::AppState &state, const ui::Services &services, QWidg
                     QStringLiteral("StipendButton"), QStringLiteral("HelpButton"),
                     QStringLiteral("ExitButton")});
 
+    connect(&Data1(), &ui::DataControl::Reposition, this, [this] {
+        if (Data1().IsOpen() && Data1().RecordCount() > 0)
+            RecordShown();
+    });
+
     QWidget *panel = RecordPanel();
     BuildHead(panel);
     BuildTabs(panel);

@@ -52,7 +52,6 @@ public:
 
 protected:
     void ShowRecordCaption() override;
-    void RecordShown() override;
     void OpenFirstFiles() override;
     int NextId() override;
     QWidget *AddFocus() const override;
@@ -63,6 +62,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Each time Data1 shows a mass (or re-reads its rows), after the frame: its stipend, and the schedule of
+    // that stipend's masses where it has several or the intentions are in view.
+    void RecordShown();
     void BuildHead(QWidget *panel);
     void BuildTabs(QWidget *panel);
     void BuildIntentionPage(QWidget *page);

@@ -88,7 +88,19 @@ void RegisterForm::FieldEntered(QWidget *control, const shared::EntryControl &en
         LightChurchBlock(control);
     else if (m_churchBlockLit)
         ResetChurchBlock();
+    if (control == m_courseDate && RecordMode() == AddMode)
+        m_courseDate->setText(m_lastCourseDate);
     RecordFrame::FieldEntered(control, entry);
+}
+
+bool RegisterForm::FieldLeft(QWidget *control, const shared::EntryControl &entry, bool checked)
+{
+    // The date as typed, before the frame's rules show it.
+    const QString typed = control == m_courseDate ? m_courseDate->text() : QString();
+    const bool kept = RecordFrame::FieldLeft(control, entry, checked);
+    if (!kept && control == m_courseDate && entry.kind == shared::EntryKind::Date && Editing())
+        m_lastCourseDate = typed;
+    return kept;
 }
 
 // Lights the block that frames the line.
@@ -375,13 +387,6 @@ QString RegisterForm::LastNameTaken(QWidget *field, const QString &lastName)
     return ui::ArrayName(person.isEmpty() ? m_traits.fieldArray : person, m_traits.firstNameIndex);
 }
 
-// The course date of a new applicant starts as the last one typed.
-void RegisterForm::EntryEntered(QWidget *control)
-{
-    if (control == m_courseDate && RecordMode() == AddMode)
-        m_courseDate->setText(m_lastCourseDate);
-}
-
 void RegisterForm::ModeShown()
 {
     if (RecordMode() == ViewMode)
@@ -393,12 +398,6 @@ void RegisterForm::ShowYearButtons()
 {
     RecordFrame::ShowYearButtons();
     m_applicantButton->setVisible(SavedPastDir().isEmpty() && m_traits.hasApplicants);
-}
-
-void RegisterForm::DateLeft(QWidget *box, const QString &typed)
-{
-    if (box == m_courseDate)
-        m_lastCourseDate = typed;
 }
 
 } // namespace vestrel::sacraments

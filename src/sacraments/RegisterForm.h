@@ -103,13 +103,13 @@ protected:
     void LostRecordAdded() override;
     bool RunLookup(const QString &lastName) override;
     QString LastNameTaken(QWidget *field, const QString &lastName) override;
-    void EntryEntered(QWidget *control) override;
-    void DateLeft(QWidget *box, const QString &typed) override;
     void ModeShown() override;
     void ShowYearButtons() override;
     // The church blocks: lit as one while the focus is in one of its lines; the church list fills the
-    // block's lines, or a church box with the name, city and province.
+    // block's lines, or a church box with the name, city and province. A new record's course date starts
+    // at the last one typed.
     void FieldEntered(QWidget *control, const shared::EntryControl &entry) override;
+    bool FieldLeft(QWidget *control, const shared::EntryControl &entry, bool checked) override;
     bool PickListLeaving(QWidget *field, ui::SimpleCombo &combo) override;
     bool TakeOwnListValue(QWidget *field, ui::SimpleCombo &combo, const shared::PickListField &pick,
                           shared::Step &step) override;

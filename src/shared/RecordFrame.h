@@ -78,10 +78,8 @@ public:
     virtual void LostRecordAdded() {}
     // What the shown row puts in the window's unbound controls (the placeholder row empties them).
     virtual void ShowUnboundFields(bool placeholder) { (void)placeholder; }
-    // Run once either toolbar state is shown, and each time Data1 shows a row (or re-reads its rows) after
-    // the frame's own steps.
+    // Run once either toolbar state is shown.
     virtual void ModeShown() {}
-    virtual void RecordShown() {}
     // A value taken from the list of a field: the list's row chosen (or read as typed), null for none.
     virtual void ListValueTaken(QWidget *field, const db::Recordset *chosen)
     {
@@ -105,14 +103,6 @@ public:
         (void)field;
         (void)lastName;
         return {};
-    }
-    // An entry control entered while a record is typed (before its own rules run), and a date box left
-    // with a date the frame accepts.
-    virtual void EntryEntered(QWidget *control) { (void)control; }
-    virtual void DateLeft(QWidget *box, const QString &typed)
-    {
-        (void)box;
-        (void)typed;
     }
 };
 
@@ -330,6 +320,7 @@ protected:
 
     // The frame's entry rules (the entry runner's host), for a window to add its own around them.
     void FieldEntered(QWidget *control, const EntryControl &entry) override;
+    bool FieldLeft(QWidget *control, const EntryControl &entry, bool checked) override;
     // The pick lists: a list the focus leaves, and a value taken from a list the window writes itself (true
     // when it did; `step` is where the focus goes on).
     bool PickListLeaving(QWidget *field, ui::SimpleCombo &combo) override;
@@ -369,7 +360,6 @@ private:
     void ReadyEntry();
     bool EntryEvent(QObject *watched, QEvent *event);
     ui::RecordMode EntryMode() const override;
-    bool FieldLeft(QWidget *control, const EntryControl &entry, bool checked) override;
     void FieldHelp(QWidget *control, const EntryControl &entry, HelpAsked how) override;
     void LookupFirst(QWidget *from) override;
     void DoubleClickAction(QWidget *control, const EntryControl &entry);

@@ -110,7 +110,6 @@ void RecordFrame::FieldEntered(QWidget *control, const EntryControl &entry)
         m_pickField = -1;
         return;
     }
-    EntryEntered(control);
     // A religion typed is kept; only an empty box takes the church's.
     if (entry.religionOnFocus && RecordMode() == AddMode && TextOf(control).isEmpty())
         ui::SetBoxText(control, m_state.gChurchReligion);
@@ -183,8 +182,6 @@ bool RecordFrame::FieldLeft(QWidget *control, const EntryControl &entry, bool /*
             return true;
         }
         shared::gHelper.onLostFocus(control);
-        if (Editing())
-            DateLeft(control, typed);
         return false;
     }
     case EntryKind::Remarks:

@@ -68,7 +68,6 @@ void RecordFrame::Reposition()
     if (RecordMode() < AddMode)
         ShowRecordCaption();
     UpdateDependents();
-    RecordShown();
 }
 
 void RecordFrame::ShowRecordCaption()

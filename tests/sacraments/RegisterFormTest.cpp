@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +413,32 @@ TEST_P(RegisterFormTest, TheFamilyStepOfANewRecord)
               (std::vector<QVariantList>{{QVariant()}}));
 }
 
+// A new applicant's course date starts at the last one typed in the window: left with a date, it is the one
+// the course date box takes when the next new applicant comes to it.
+TEST_P(RegisterFormTest, ANewApplicantsCourseDateStartsAtTheLastOneTyped)
+{
+    Open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Click("ApplicantButton");
+    QWidget *course = test::Control(form.get(), form->Traits().courseBox);
+    QWidget *date = test::Control(form.get(), QStringLiteral("CourseDate"));
+    const auto addWithCourse = [&] {
+        Click("AddButton");
+        qobject_cast<QAbstractButton *>(course)->setChecked(true);
+        date->setFocus();
+    };
+    addWithCourse();
+    EXPECT_EQ(Text("CourseDate"), QString());
+    Type("CourseDate", QStringLiteral("1/9/2026"));
+    course->setFocus();
+    Click("CancelButton");
+
+    addWithCourse();
+    EXPECT_EQ(Text("CourseDate"), QStringLiteral("1/9/2026"));
+    Click("CancelButton");
+}
+
 TEST_P(RegisterFormTest, AddRefusesPastTheHighestId)
 {
     test::CreateSacramentFile(folders.DataDir());
@@ -483,7 +510,8 @@ TEST(RegisterHelp, EachRegisterOpensItsOwnPage)
         QFile page(help.PageFor(contexts[i]));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << contexts[i];
         const QString html = QString::fromUtf8(page.readAll());
-        EXPECT_TRUE(html.contains(QStringLiteral("<title>%1</title>").arg(QString::fromLatin1(registers[i].title))));
+        EXPECT_TRUE(
+            html.contains(QStringLiteral("<title>%1</title>").arg(QString::fromLatin1(registers[i].title))));
         for (const int other : contexts) {
             if (other != contexts[i]) {
                 EXPECT_FALSE(html.contains(QStringLiteral("name=\"%1\"").arg(other))) << other;
