@@ -49,6 +49,13 @@ AllGiving ReadAllGiving(const db::Database &parish)
     return {all.Field(0).ToLongLong(), all.Field(1).ToCurrency()};
 }
 
+// A donor's gifts: how many, and their sum.
+struct Giving
+{
+    qint64 entries = 0;
+    db::Currency sum;
+};
+
 double Units(db::Currency amount)
 {
     return static_cast<double>(amount.Units());
@@ -95,11 +102,6 @@ Rows AmountGiven(const BuildContext &context, ProfileOutcome &outcome)
     const std::vector<Range> ranges = context.Ranges();
     std::vector<qint64> entries(ranges.size());
     std::vector<db::Currency> sums(ranges.size());
-    struct Giving
-    {
-        qint64 entries = 0;
-        db::Currency sum;
-    };
     std::map<int, Giving> donors;
     // One read of the gifts in scope, each amount compared exactly with the bounds as typed; a gift that
     // falls between two ranges is counted as outside them rather than lost.
@@ -186,7 +188,6 @@ Rows FrequencyOfGiving(const BuildContext &context, ProfileOutcome &)
     qint64 donors[7] = {};
     db::Currency sums[7];
     bool touched[7] = {};
-    bool anyDonor = false;
     const auto place = [&](int id, qint64 count, db::Currency sum) {
         int c = 0;
         while (c < 6 && !(static_cast<float>(count) >= thresholds[c]))
@@ -197,28 +198,20 @@ Rows FrequencyOfGiving(const BuildContext &context, ProfileOutcome &)
             ++donors[c];
         touched[c] = true;
     };
-    // One read of the gifts in scope in donor order, each donor's entries and sum taken as the rows pass.
-    std::optional<int> donor;
-    qint64 count = 0;
-    db::Currency sum;
-    for (db::Recordset gifts =
-             OpenBound(parish, QStringLiteral("Select ID, Amount from Donations") +
-                                   DonationScope(context.request.scope) + QStringLiteral(" Order by ID"));
+    // One read of the gifts in scope in the file's own order, each donor's entries and sum gathered as the
+    // rows pass: read in donor order, every gift was looked up again from the donor index.
+    std::map<int, Giving> givers;
+    for (db::Recordset gifts = OpenBound(parish, QStringLiteral("Select ID, Amount from Donations") +
+                                                     DonationScope(context.request.scope));
          !gifts.Eof(); gifts.MoveNext()) {
-        const int id = gifts.Field(0).ToInt();
-        if (donor && *donor != id) {
-            place(*donor, count, sum);
-            count = 0;
-            sum = {};
-        }
-        donor = id;
-        anyDonor = true;
-        ++count;
-        sum += gifts.Field(1).ToCurrency();
+        Giving &giving = givers[gifts.Field(0).ToInt()];
+        ++giving.entries;
+        giving.sum += gifts.Field(1).ToCurrency();
     }
-    if (!anyDonor)
+    if (givers.empty())
         return {};
-    place(*donor, count, sum);
+    for (const auto &[id, giving] : givers)
+        place(id, giving.entries, giving.sum);
 
     Rows rows;
     for (int c = 0; c < 7; ++c) {
