@@ -1,9 +1,11 @@
 // The Statistics rebuild and two profiles over a generated parish of 5,000 families (spouses, children, a
-// year of gifts and its weekly totals, ten years of registers, ministries), each against the same figures
-// from raw prepared SQLite (the extension's CurrencySum and Year, one grouped query per profile) stored the
-// same way in one transaction. The Profiles window's Print of the statistics (code 2, chosen in a fresh
-// opening, so the rebuild runs) and of the frequency of giving (code 11) goes to a captured report: rows
-// built, stored, the report computed and laid out; they compare with the rebuild and frequency raw runs.
+// year of gifts and its weekly totals and 28 Sundays of the year before: the parish bench_make_parish makes,
+// 255,000 gifts; ten years of registers, ministries), each against the same figures from raw prepared SQLite
+// (the extension's CurrencySum and Year, one grouped query per profile) stored the same way in one
+// transaction. The Profiles window's Print of the statistics (code 2, chosen in a fresh opening, so the
+// rebuild runs) goes to a captured report: rows built, stored, the report computed and laid out; its Print of
+// the frequency of giving (code 11) is timed until the program's preview window shows the report. They
+// compare with the rebuild and the frequency's service and raw runs.
 // The graphs of the amount given and the frequency of giving (codes 10 and 11, as the graph window draws
 // them) and of the regular and special collections over six years (statistics entry 8): the rows a drawing
 // reads and the graph it makes from them, against raw SQLite reading the same figures; the chart rendered to
@@ -13,6 +15,7 @@
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
 #include "ScratchUserFolders.h"
+#include "ShownPreview.h"
 
 #include "datastore/SystemDbMaker.h"
 #include "db/DBEngine.h"
@@ -33,6 +36,7 @@
 #include <QChart>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -40,6 +44,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QValueAxis>
@@ -70,6 +75,7 @@ struct Files
         parish = bench::GenerateParish(dir.path(), {Families});
         bench::AddHouseholds(parish, Families, Year);
         bench::AddYearOfGiving(parish, Families, Year);
+        bench::AddSundaysOfYearBefore(parish, Families, Year);
         sacraments = bench::GenerateSacraments(dir.path(), Year);
         ministries = bench::GenerateMinistries(dir.path(), Families);
         datastore::MakeSystemDatabase(dir.path(), {QStringLiteral("St. Mary's"),
@@ -397,14 +403,32 @@ void PrintStatisticsWithWindow(benchmark::State &state)
     }
 }
 
-// The frequency of giving: every print builds and stores the rows afresh.
+// The frequency of giving as the user waits for it: Print in the window, the rows built and stored afresh,
+// until the program's preview window shows the report's page. The window's gifts are the regular ones, as
+// the service case builds them; the preview is closed between prints, outside the timing.
 void PrintFrequencyWithWindow(benchmark::State &state)
 {
+    report::view::InstallPreviewWindow();
     const std::unique_ptr<profiles::Profiles> window = OpenWithEntry(11);
+    window->Report1().Destination = report::ReportDestination::Preview;
+    window->findChild<QRadioButton *>(QStringLiteral("RegularOption"))->click();
+    window->show();
+    QApplication::processEvents();
     for (auto _ : state) {
-        if (!Printed(*window))
+        QElapsedTimer timer;
+        timer.start();
+        window->findChild<QPushButton *>(QStringLiteral("AcceptButton"))->click();
+        report::view::PreviewWindow *preview = bench::ShownPreview();
+        if (!preview) {
             state.SkipWithError(window->Report1().LastError().toStdString().c_str());
+            break;
+        }
+        while (!bench::LaidOut(*preview))
+            QApplication::processEvents();
+        preview->repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.counters["rows"] = double(window->Report1().LastResult()->rows.size());
+        delete preview;
     }
 }
 
@@ -616,7 +640,7 @@ BENCHMARK_CAPTURE(ProfileWithService, Religion17, profiles::ProfileKind::Religio
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ReligionWithRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrintStatisticsWithWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(PrintFrequencyWithWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintFrequencyWithWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(GraphDataWithService, Amount10, profiles::ProfileKind::AmountGiven)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(GraphDataWithRawSqlite, Amount10, profiles::ProfileKind::AmountGiven)

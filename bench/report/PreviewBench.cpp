@@ -12,6 +12,7 @@
 
 #include "ChildProcess.h"
 #include "DonationList.h"
+#include "ShownPreview.h"
 
 #include "report/ReportControl.h"
 #include "report/view/PreviewWindow.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -44,22 +44,6 @@ struct PreviewFigures
     double keptMb = 0;
 };
 
-report::view::PreviewWindow *OpenPreview()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *preview = qobject_cast<report::view::PreviewWindow *>(widget);
-            preview && preview->isVisible())
-            return preview;
-    return nullptr;
-}
-
-// Whether the preview shows its whole report: the page count no longer says "so far".
-bool LaidOut(const report::view::PreviewWindow &preview)
-{
-    const auto *label = preview.findChild<QLabel *>(QStringLiteral("PageLabel"));
-    return label && !label->text().contains(QLatin1String("so far"));
-}
-
 PreviewFigures Preview()
 {
     int argc = 1;
@@ -80,14 +64,14 @@ PreviewFigures Preview()
     QElapsedTimer timer;
     timer.start();
     const QString error = control.SetAction(1);
-    QPointer<report::view::PreviewWindow> preview = OpenPreview();
+    QPointer<report::view::PreviewWindow> preview = bench::ShownPreview();
     if (!error.isEmpty() || !preview)
         throw std::runtime_error(error.isEmpty() ? "no preview" : error.toStdString());
     // The window lays the report out from the event loop; a look now and then tells when it is done.
     QTimer look;
     look.setInterval(5);
     QObject::connect(&look, &QTimer::timeout, [&] {
-        if (!preview || LaidOut(*preview))
+        if (!preview || bench::LaidOut(*preview))
             QApplication::exit();
     });
     look.start();

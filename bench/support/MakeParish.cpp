@@ -33,10 +33,7 @@ int main(int argc, char **argv)
         const QString parish = GenerateParish(folder, {families});
         AddHouseholds(parish, families, year);
         AddYearOfGiving(parish, families, year);
-        QDate sunday(year - 1, 1, 1);
-        sunday = sunday.addDays(7 - sunday.dayOfWeek());
-        for (int week = 0; week < 28; ++week, sunday = sunday.addDays(7))
-            AddSundayBatch(parish, families, sunday);
+        AddSundaysOfYearBefore(parish, families, year);
         GenerateSacraments(folder, year, families);
         GenerateMinistries(folder, families);
     } catch (const std::exception &error) {

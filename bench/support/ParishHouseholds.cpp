@@ -195,6 +195,14 @@ void AddSundayBatch(const QString &parishPath, int families, const QDate &sunday
     file.Commit();
 }
 
+void AddSundaysOfYearBefore(const QString &parishPath, int families, int year)
+{
+    QDate sunday(year - 1, 1, 1);
+    sunday = sunday.addDays(7 - sunday.dayOfWeek());
+    for (int week = 0; week < 28; ++week, sunday = sunday.addDays(7))
+        AddSundayBatch(parishPath, families, sunday);
+}
+
 QString GenerateSacraments(const QString &folder, int year, int people)
 {
     datastore::DataStoreContext context;

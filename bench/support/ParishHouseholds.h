@@ -28,6 +28,10 @@ void AddYearOfGiving(const QString &parishPath, int families, int year);
 // One Sunday's batch: a gift from every family 1..families to the regular fund, and its Weekly total.
 void AddSundayBatch(const QString &parishPath, int families, const QDate &sunday);
 
+// The first 28 Sundays of the year before, on each of which every family gave: with AddYearOfGiving, the
+// parish's 255,000 gifts the program is tried on (bench_make_parish).
+void AddSundaysOfYearBefore(const QString &parishPath, int families, int year);
+
 // Sacramen.mdb in the folder: ten years of baptisms, confirmations, first eucharists, deaths and marriages,
 // `people` of each of the first three.
 QString GenerateSacraments(const QString &folder, int year, int people = 3000);
