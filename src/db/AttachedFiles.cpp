@@ -137,7 +137,10 @@ QByteArrayView ResultRow::TextBytes(int column) const
 
 AttachedFiles::AttachedFiles()
 {
-    const int rc = sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    // Used on the engine's one thread: SQLite's locking on every call (each column a report reads) buys
+    // nothing.
+    const int rc = sqlite3_open_v2(":memory:", &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
