@@ -110,6 +110,17 @@ std::optional<Currency> Currency::TryFromDouble(double value)
     // Far beyond the range already; spares printing hundreds of digits.
     if (!std::isfinite(value) || std::fabs(value) >= 1e16)
         return std::nullopt;
+    // Below 2^43 units the product is within a two-thousandth of a unit of the exact value, so away from a
+    // tie the nearest whole number is the rounding the digits would give, without printing them.
+    const double scaled = std::fabs(value) * 10000.0;
+    if (scaled < 0x1p43) {
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 0.01) {
+            const auto units = static_cast<std::int64_t>(fraction > 0.5 ? whole + 1 : whole);
+            return Currency(value < 0 ? -units : units);
+        }
+    }
     char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::fixed);

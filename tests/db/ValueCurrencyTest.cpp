@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iomanip>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 using vestrel::db::Currency;
 using vestrel::db::ParseMoney;
@@ -38,6 +43,56 @@ TEST(Currency, FromDoubleRoundsToFourDecimalsHalfAwayFromZero)
     for (const auto &c : cases)
         EXPECT_EQ(Currency::FromDouble(c.value).Units(), c.units) << c.value;
     EXPECT_DOUBLE_EQ(Currency::FromDouble(12.34).ToDouble(), 12.34);
+}
+
+namespace {
+
+// The exact decimal digits of a double, rounded half away from zero at the fifth decimal.
+std::int64_t UnitsByDigits(double value)
+{
+    char buffer[400];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed).ptr;
+    std::int64_t units = 0;
+    int decimals = -1;
+    bool up = false;
+    for (const char *c = buffer; c != end; ++c) {
+        if (*c == '.') {
+            decimals = 0;
+        } else if (decimals < 4) {
+            units = units * 10 + (*c - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (decimals++ == 4) {
+            up = *c >= '5';
+        }
+    }
+    for (int d = std::max(decimals, 0); d < 4; ++d)
+        units *= 10;
+    units += up ? 1 : 0;
+    return value < 0 ? -units : units;
+}
+
+} // namespace
+
+TEST(Currency, FromDoubleAgreesWithTheDigitsNearAndFarFromTies)
+{
+    // Amounts as stored (cents and ten-thousandths, large and small), a hair either side of them and of the
+    // ties between them.
+    std::vector<double> values;
+    for (std::int64_t units : {0LL, 1LL, 5LL, 49LL, 50LL, 51LL, 12345LL, 99995LL, 100000LL, 2675LL * 10,
+                               123456789LL, 8796093022207LL, 8796093022208LL, 87960930222079LL})
+        for (double half : {0.0, 0.5})
+            for (double hair : {0.0, 1e-7, -1e-7, 1e-4, -1e-4, 0.009, -0.009, 0.011, -0.011}) {
+                const double value = (double(units) + half + hair) / 10000.0;
+                values.push_back(value);
+                values.push_back(-value);
+            }
+    for (int cents = 0; cents < 200000; cents += 7)
+        values.push_back(cents / 100.0);
+    for (const double value : values)
+        EXPECT_EQ(Currency::FromDouble(value).Units(), UnitsByDigits(value))
+            << std::setprecision(17) << value;
 }
 
 TEST(Currency, FromTextAcceptsMoneyAndRefusesTheRest)
