@@ -4,6 +4,7 @@
 #include "shared/EntryRunner.h"
 #include "shared/PickLists.h"
 #include "shared/RecordNavigator.h"
+#include "shared/RecordToolbar.h"
 #include "shared/rules/LookupTable.h"
 #include "shared/rules/RecordTraits.h"
 #include "ui/FormBase.h"
@@ -12,10 +13,10 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
-#include <QStyle>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -39,19 +40,6 @@ class ToolTipController;
 } // namespace vestrel::ui
 
 namespace vestrel::shared {
-
-// A button of a record window's toolbar: its name, its slot counted from the left (two buttons may share one,
-// the one shown at a time), its picture, its tip code (0 none), the key that runs it in view mode while it
-// shows (0 none) and its command.
-struct ToolSlot
-{
-    QString name;
-    int slot = 0;
-    QStyle::StandardPixmap icon = QStyle::SP_FileIcon;
-    int tip = 0;
-    int key = 0;
-    std::function<void()> command;
-};
 
 // What the record frame asks of the window built on it, besides the toolbar's commands and the navigator's
 // files: how it numbers a new record, what it shows beyond its bound boxes, and where the family look-up of a
@@ -107,21 +95,23 @@ public:
 };
 
 // The frame every record window of a register table is built on (the sacrament registers, the mass
-// schedule): one table shown from its data file or a past year's, one record at a time, with the toolbar,
-// the Accept and Cancel bar, the title panel, the record navigator (Data1, the find list's source Data2 and
-// the record mode), the entry runner and the pick-list panel. What the windows do differently is read from
-// their RecordTraits; each lays out its own record area with the helpers below, saves its records with its
-// own Accept and answers the frame's RecordFrameHost and the navigator's NavigatorHost.
+// schedule): one table shown from its data file or a past year's, one record at a time, with the record
+// toolbar (the toolbar and the Accept and Cancel bar), the title panel, the record navigator (Data1, the find
+// list's source Data2 and the record mode), the entry runner and the pick-list panel. What the windows do
+// differently is read from their RecordTraits; each lays out its own record area with the helpers below,
+// saves its records with its own Accept and answers the frame's RecordFrameHost; the frame answers the
+// navigator's NavigatorHost and the toolbar's ToolbarHost.
 //
 // The frame is written in files by behaviour: RecordFrameLayout (the frame's controls and the layout
 // helpers), RecordFrameRecords (loading, the shown record, the two toolbar states, Exit), RecordFrameEditing
 // (Add, Edit, Cancel), RecordFrameEntry (the rules of the entry fields), RecordFramePickLists (the pick
-// lists), RecordFrameToolbar (the toolbar, its keys and tool tips), RecordFrameFind (the find list and
-// sort) and RecordFramePastYear (the past-year files).
+// lists), RecordFrameKeys (the window's keys, the toolbar's commands and tips, Reports), RecordFrameFind (the
+// find list and sort) and RecordFramePastYear (the past-year files).
 class RecordFrame : public ui::ModuleWindow,
                     public ui::RecordWindow,
                     protected RecordFrameHost,
                     protected NavigatorHost,
+                    private ToolbarHost,
                     private PickListHost,
                     private EntryHost
 {
@@ -213,11 +203,14 @@ protected:
 
     // The toolbar is built from slots: the frame's own, and those a window adds in its constructor (before
     // FinishLayout, which watches their tips). A window's button takes its place in the Tab order by slot.
-    QToolButton *AddTool(ToolSlot tool);
+    QToolButton *AddTool(ToolSlot tool) { return m_toolbar->AddTool(std::move(tool)); }
     // A command button of the window's own at the toolbar's right end (its width in twips): it goes out
     // while a record is typed (before Accept comes in, as it may share Accept's access key).
     QPushButton *AddAtToolbarEnd(const QString &name, const QString &text, int width,
-                                 const std::function<void()> &command);
+                                 const std::function<void()> &command)
+    {
+        return m_toolbar->AddAtToolbarEnd(name, text, width, command);
+    }
 
     // Where the windows lay out their record (twips): below the title panel, left of the pick-list panel. The
     // whole window fits the main window's area as it opens.
@@ -244,7 +237,7 @@ protected:
     QPlainTextEdit *Remarks(QWidget *parent, const QRect &twips,
                             const QString &field = QStringLiteral("Remarks"));
     // Places the toolbar's buttons left to right in the order named (Current Year on Past Year's place).
-    void ArrangeToolbar(const QStringList &leftToRight);
+    void ArrangeToolbar(const QStringList &leftToRight) { m_toolbar->Arrange(leftToRight); }
     QGroupBox *Frame(QWidget *parent, const QString &title, const QRect &twips);
     // Columns of a record (twips, from the left of the record's page or panel): a caption right-aligned
     // before its box, twice across; rows of boxes one pitch apart.
@@ -271,7 +264,7 @@ protected:
 
     QString CurrentText(const QString &field) const { return m_nav->CurrentText(field); }
     QLineEdit *ArrayBox(int index) const;
-    QPushButton *CancelButton() const { return m_cancelButton; }
+    QPushButton *CancelButton() const { return m_toolbar->CancelButton(); }
     ui::Panel3D &TitlePanel() const { return *m_title; }
     // The ID Add gave the record being added.
     int NewId() const { return m_newId; }
@@ -344,8 +337,6 @@ protected:
 private:
     // Layout of the frame (RecordFrameLayout.cpp).
     void BuildFrame();
-    void BuildToolbar();
-    void BuildEditBar();
     void BuildTitleAndData();
     void BuildPickListPanel();
     void Register(QWidget *control);
@@ -387,16 +378,12 @@ private:
     bool PickListBack(QWidget *field) override;
     int ShownList() const;
 
-    // Toolbar, tool tips and the find list (RecordFrameToolbar.cpp, RecordFrameFind.cpp). The note pad's
-    // members have tips of their own, member 1's one more than member 0's.
-    static constexpr int kNotePadTip = 11;
-    void ReadyToolbar();
-    // Runs the command of the shown button of the slots that the key runs; false when none does.
-    bool RunToolKey(int key);
+    // The toolbar's host (RecordFrameKeys.cpp), the tool tips and the find list (RecordFrameFind.cpp).
+    ui::RecordMode ToolbarMode() const override { return RecordMode(); }
+    void RunTool(ToolCommand command) override;
+    void ReadyTips();
     void BuildFindList();
     bool FindListEvent(QEvent *event);
-    // The focus mark of the toolbar's buttons, on the windows that have one; false (the event goes on).
-    bool MarkFocus(QObject *watched, QEvent *event);
     void FillFindList();
     void CloseFindList();
     // Past year (RecordFramePastYear.cpp): opens the past register, or throws with the window untouched.
@@ -413,23 +400,7 @@ private:
     ReportOpener m_openReports;
 
     // The frame's controls.
-    QWidget *m_toolBar = nullptr;
-    QWidget *m_commandButtons = nullptr;
-    QWidget *m_editBar = nullptr;
-    QToolButton *m_addButton = nullptr;
-    QToolButton *m_deleteButton = nullptr;
-    QToolButton *m_pastYearButton = nullptr;
-    QToolButton *m_findButton = nullptr;
-    QToolButton *m_reportButton = nullptr;
-    QToolButton *m_currentYearButton = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
-    QLabel *m_lblPastFiles = nullptr;
-    QLabel *m_recordsLabel = nullptr;
-    QLabel *m_totalRecords = nullptr;
-    // The toolbar's slots, and the window's buttons at its right end.
-    std::vector<ToolSlot> m_tools;
-    std::vector<QPointer<QPushButton>> m_toolbarEnd;
+    RecordToolbar *m_toolbar = nullptr;
     ui::Panel3D *m_title = nullptr;
     ui::ToolTipController *m_tips = nullptr;
     // The records shown and the record mode.

@@ -174,7 +174,7 @@ bool RecordFrame::FieldLeft(QWidget *control, const EntryControl &entry, bool /*
         const QString typed = TextOf(control);
         // Accept checks the dates itself; Cancel drops them.
         const QWidget *next = QApplication::focusWidget();
-        const bool leavingRecord = next == m_acceptButton || next == m_cancelButton;
+        const bool leavingRecord = next == m_toolbar->AcceptButton() || next == m_toolbar->CancelButton();
         if (Editing() && !leavingRecord && !DateAccepted(entry, typed)) {
             DateError(control, typed);
             // The box has the focus back (or will, once its window is active again after the message):
@@ -247,7 +247,7 @@ void RecordFrame::DoubleClickAction(QWidget *control, const EntryControl &entry)
     if (entry.kind == EntryKind::Date) {
         // A course date is open only with Course checked.
         if (!control->isEnabled()) {
-            m_cancelButton->setFocus(Qt::OtherFocusReason);
+            CancelButton()->setFocus(Qt::OtherFocusReason);
             return;
         }
         shared::ShowCalendar(TextOf(control), control, services());

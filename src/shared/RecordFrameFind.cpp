@@ -107,7 +107,7 @@ void RecordFrame::FindClick()
         return;
     }
     m_fieldName->setText(FindListCaption());
-    m_toolBar->hide();
+    m_toolbar->Bar()->hide();
     Data1().setEnabled(false);
     m_fieldName->show();
     m_lstAccept->show();
@@ -127,7 +127,7 @@ QString RecordFrame::FindListCaption() const
 void RecordFrame::CloseFindList()
 {
     HideLookupLists();
-    m_toolBar->show();
+    m_toolbar->Bar()->show();
     m_nav->SetMode(ViewMode);
     Data1().setEnabled(true);
 }
@@ -151,7 +151,7 @@ void RecordFrame::LstAcceptClick()
         services().boxes.Error(e.Description());
         return;
     }
-    m_findButton->setFocus();
+    m_toolbar->FindButton()->setFocus();
 }
 
 void RecordFrame::LstCancelClick()
@@ -160,7 +160,7 @@ void RecordFrame::LstCancelClick()
     if (RecordMode() != FindMode)
         return;
     CloseFindList();
-    m_findButton->setFocus();
+    m_toolbar->FindButton()->setFocus();
 }
 
 void RecordFrame::SortClick()
@@ -200,7 +200,7 @@ void RecordFrame::SortClick()
     if (!sorted)
         return;
     busy.Restore();
-    if (m_findButton->isEnabled())
+    if (m_toolbar->FindButton()->isEnabled())
         FindClick();
 }
 

@@ -20,7 +20,7 @@ void RecordFrame::PutPastYear(const QString &pYear, const QString &pDir)
 void RecordFrame::PastYearClick()
 {
     HideTip();
-    if (RecordMode() != ViewMode || ApplicantView() || m_pastYearButton->isHidden())
+    if (RecordMode() != ViewMode || ApplicantView() || !m_toolbar->Shows(QStringLiteral("PastYearButton")))
         return;
     m_pickField = -1;
     shared::PastYearSteps steps;
@@ -56,7 +56,7 @@ void RecordFrame::OpenPastYear()
 void RecordFrame::CurrentYearClick()
 {
     HideTip();
-    if (RecordMode() != ViewMode || m_currentYearButton->isHidden())
+    if (RecordMode() != ViewMode || !m_toolbar->Shows(QStringLiteral("CurrentYearButton")))
         return;
     m_nav->PutPastYear(QString(), QString());
     ShowYearButtons();
@@ -76,11 +76,7 @@ void RecordFrame::CurrentYearClick()
 // A past year on show: its label, and Current Year in the place of Past Year.
 void RecordFrame::ShowYearButtons()
 {
-    const bool past = !m_nav->PastDir().isEmpty();
-    m_lblPastFiles->setText(m_nav->PastYear() + QStringLiteral(" file"));
-    m_lblPastFiles->setVisible(past);
-    m_currentYearButton->setVisible(past);
-    m_pastYearButton->setVisible(!past);
+    m_toolbar->ShowYear(m_nav->PastYear(), !m_nav->PastDir().isEmpty());
 }
 
 } // namespace vestrel::shared

@@ -60,7 +60,7 @@ void RecordFrame::Reposition()
     const int rows = Data1().RecordCount();
     if (rows == 0)
         return;
-    m_totalRecords->setText(ui::FormatCount(rows - 1));
+    m_toolbar->ShowCount(rows - 1);
     if (rows == 1)
         ShowUnboundFields(true);
     else if (Data1().HasCurrent())
@@ -86,13 +86,7 @@ void RecordFrame::ShowRecordCaption()
 void RecordFrame::ShowEditMode()
 {
     // The window's buttons go out before Accept comes in: Applicants shares Alt+A with it.
-    for (const QPointer<QPushButton> &button : m_toolbarEnd) {
-        if (button)
-            button->setEnabled(false);
-    }
-    m_editBar->show();
-    m_editBar->raise();
-    m_commandButtons->setEnabled(false);
+    m_toolbar->ShowEditBar();
     Data1().setEnabled(false);
     m_listOnOff->show();
     SetFieldsEditable(true);
@@ -101,8 +95,7 @@ void RecordFrame::ShowEditMode()
 
 void RecordFrame::ShowViewMode()
 {
-    m_editBar->hide();
-    m_commandButtons->setEnabled(true);
+    m_toolbar->HideEditBar();
     m_nav->SetMode(ViewMode);
     // The field an open list served loses its list colours with the list (Escape or Page Down there).
     if (ShownList() >= 0) {
@@ -113,10 +106,7 @@ void RecordFrame::ShowViewMode()
     m_listOnOff->hide();
     m_pickField = -1;
     Data1().setEnabled(true);
-    for (const QPointer<QPushButton> &button : m_toolbarEnd) {
-        if (button)
-            button->setEnabled(true);
-    }
+    m_toolbar->EnableEndButtons(true);
     SetFieldsEditable(false);
     ModeShown();
 }
@@ -175,8 +165,7 @@ void RecordFrame::ExitForm()
 
 void RecordFrame::FocusAddButton()
 {
-    if (m_addButton->isVisibleTo(this) && m_addButton->isEnabled())
-        m_addButton->setFocus();
+    m_toolbar->FocusAddButton();
 }
 
 void RecordFrame::HideTip()

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "ui/RecordMode.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QStyle>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace vestrel::ui {
+class ToolTipController;
+}
+
+namespace vestrel::shared {
+
+struct RecordTraits;
+
+// A button of a record window's toolbar: its name, its slot counted from the left (two buttons may share one,
+// the one shown at a time), its picture, its tip code (0 none), the key that runs it in view mode while it
+// shows (0 none) and its command.
+struct ToolSlot
+{
+    QString name;
+    int slot = 0;
+    QStyle::StandardPixmap icon = QStyle::SP_FileIcon;
+    int tip = 0;
+    int key = 0;
+    std::function<void()> command;
+};
+
+// The commands of the toolbar's own buttons and of the edit bar.
+enum class ToolCommand {
+    Add,
+    Edit,
+    Find,
+    Sort,
+    Delete,
+    Report,
+    NotePad,
+    PastYear,
+    CurrentYear,
+    Help,
+    Exit,
+    Accept,
+    Cancel,
+};
+
+// What the toolbar asks of its window: the record mode (the pointer gives a button the focus in view mode
+// only) and to run the command of one of its own buttons.
+class ToolbarHost
+{
+public:
+    virtual ~ToolbarHost() = default;
+    virtual ui::RecordMode ToolbarMode() const = 0;
+    virtual void RunTool(ToolCommand command) = 0;
+};
+
+// The two bars over a record window: the toolbar of its record commands, built from slots (the frame's own
+// and those the window adds), with the past year's label and the count of records, and the Accept and Cancel
+// bar that covers the commands while a record is added or edited. It enables its buttons by mode and, on the
+// windows whose traits ask for it, gives a button the pointer moves over the focus (ui::FocusOnHover) and
+// marks the focused button.
+class RecordToolbar : public QObject
+{
+public:
+    // Builds both bars in the window (the edit bar hidden).
+    RecordToolbar(QWidget *window, ToolbarHost &host, const RecordTraits &traits);
+
+    // The height of either bar (twips); the window lays out below it.
+    static constexpr int kHeight = 450;
+
+    QWidget *Bar() const { return m_bar; }
+    QWidget *EditBar() const { return m_editBar; }
+    QPushButton *AcceptButton() const { return m_acceptButton; }
+    QPushButton *CancelButton() const { return m_cancelButton; }
+    QToolButton *FindButton() const { return m_findButton; }
+    // True when the toolbar button of that name shows.
+    bool Shows(const QString &name) const;
+
+    // A window's own button in a slot; it takes its place in the Tab order by slot.
+    QToolButton *AddTool(ToolSlot tool);
+    // A command button of the window's own at the toolbar's right end (its width in twips): it goes out
+    // while a record is typed (before Accept comes in, as it may share Accept's access key).
+    QPushButton *AddAtToolbarEnd(const QString &name, const QString &text, int width,
+                                 const std::function<void()> &command);
+    // Places the buttons left to right in the order named (Current Year on Past Year's place).
+    void Arrange(const QStringList &leftToRight);
+    // Runs the command of the shown button of the slots that the key runs; false when none does.
+    bool RunKey(int key);
+
+    // Watches the tips of both bars' buttons and of the window's `other` button (which the pointer gives no
+    // focus) in order of their codes, and hides the tip over the bars themselves.
+    void Ready(ui::ToolTipController &tips, QWidget *other, int otherTip);
+
+    // The edit bar comes in over the commands (the window's buttons at the end go out first), or goes.
+    void ShowEditBar();
+    void HideEditBar();
+    void EnableEndButtons(bool enabled);
+    void ShowCount(int records);
+    // The past year's label, and Current Year in the place of Past Year, while a past year shows.
+    void ShowYear(const QString &pastYear, bool past);
+    void SetReportEnabled(bool enabled);
+    void FocusAddButton();
+    // The toolbar across the window's width, the window's end buttons at its right edge, the edit bar on top.
+    void Fit(int width);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildToolbar();
+    void BuildEditBar();
+    QToolButton *Tool(const QString &name) const;
+
+    QWidget *m_window;
+    ToolbarHost &m_host;
+    const RecordTraits &m_traits;
+    QWidget *m_bar = nullptr;
+    // The record commands lie under the edit bar; while it is shown they take neither clicks nor the focus.
+    QWidget *m_commands = nullptr;
+    QWidget *m_editBar = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_deleteButton = nullptr;
+    QToolButton *m_pastYearButton = nullptr;
+    QToolButton *m_findButton = nullptr;
+    QToolButton *m_reportButton = nullptr;
+    QToolButton *m_currentYearButton = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QLabel *m_lblPastFiles = nullptr;
+    QLabel *m_totalRecords = nullptr;
+    QWidget *m_other = nullptr;
+    std::vector<ToolSlot> m_tools;
+    std::vector<QPointer<QPushButton>> m_end;
+};
+
+} // namespace vestrel::shared
