@@ -9,8 +9,10 @@
 //
 // Counters: open_ms (the table on screen, in its order when sorted), end_ms (Ctrl+End at the last row) and
 // peak_mb, for the browser and (raw_...) the raw side; ratio = (open_ms + end_ms) / (raw_open_ms +
-// raw_end_ms). The aims: open and Ctrl+End each within 0.3 s unsorted, the sorted view within 1.5 times the
-// raw sorted read, and memory growing with the rows shown, not the rows stored. Run with
+// raw_end_ms). Sorted, raw_all_ms is raw SQLite reading and formatting every row in the order, in a child of
+// its own (what a view that reads all its rows before it shows them waits for), and ratio_all = (open_ms +
+// end_ms) / raw_all_ms. The aims: open and Ctrl+End each within 0.3 s unsorted, the sorted view within 1.5
+// times the raw sorted read, and memory growing with the rows shown, not the rows stored. Run with
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true and read the medians.
 
 #include "ChildProcess.h"
@@ -184,6 +186,24 @@ Figures Raw(const QString &path, const QByteArray &sortField)
     return figures;
 }
 
+// Every row of the table in the field's order, read and formatted by raw SQLite: its time as openMs.
+Figures RawAll(const QString &path, const QByteArray &sortField)
+{
+    Figures figures;
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw std::runtime_error("open");
+    db::RegisterSqlExtensions(db);
+    const QByteArray all = "SELECT * FROM Donations ORDER BY \"" + sortField + "\", rowid";
+    if (ReadScreen(db, all.constData()) < 250000)
+        throw std::runtime_error("every row");
+    figures.openMs = Ms(timer);
+    sqlite3_close(db);
+    return figures;
+}
+
 void Browse(benchmark::State &state, const char *sortField)
 {
     const QString path = ParishPath();
@@ -199,6 +219,11 @@ void Browse(benchmark::State &state, const char *sortField)
         state.counters["raw_end_ms"] = raw.endMs;
         state.counters["raw_peak_mb"] = raw.peakMb;
         state.counters["ratio"] = (browser.openMs + browser.endMs) / (raw.openMs + raw.endMs);
+        if (*sortField) {
+            const Figures all = InChild([&path, sortField] { return RawAll(path, sortField); });
+            state.counters["raw_all_ms"] = all.openMs;
+            state.counters["ratio_all"] = (browser.openMs + browser.endMs) / all.openMs;
+        }
     }
 }
 
