@@ -157,19 +157,32 @@ int ReadScreen(sqlite3 *db, const char *sql)
     return rows;
 }
 
-// The same screens from raw SQLite, in the field's order (then the row id's) unless it is empty.
-Figures Raw(const QString &path, const QByteArray &sortField)
+// The file read-only, with the program's SQL functions and collations.
+sqlite3 *OpenRaw(const QString &path)
 {
-    const QByteArray order = sortField.isEmpty() ? QByteArray("rowid") : '"' + sortField + "\", rowid";
-    const QByteArray backward =
-        sortField.isEmpty() ? QByteArray("rowid DESC") : '"' + sortField + "\" DESC, rowid DESC";
-    Figures figures;
-    QElapsedTimer timer;
-    timer.start();
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         throw std::runtime_error("open");
     db::RegisterSqlExtensions(db);
+    return db;
+}
+
+// The field's order (then the row id's), or the row id's alone when the field is empty.
+QByteArray OrderBy(const QByteArray &sortField, bool descending)
+{
+    const QByteArray direction = descending ? " DESC" : "";
+    return (sortField.isEmpty() ? QByteArray() : '"' + sortField + '"' + direction + ", ") + "rowid" + direction;
+}
+
+// The same screens from raw SQLite, in the field's order (then the row id's) unless it is empty.
+Figures Raw(const QString &path, const QByteArray &sortField)
+{
+    const QByteArray order = OrderBy(sortField, false);
+    const QByteArray backward = OrderBy(sortField, true);
+    Figures figures;
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3 *db = OpenRaw(path);
     ReadScreen(db, "SELECT count(*) FROM Donations");
     const QByteArray first =
         "SELECT * FROM Donations ORDER BY " + order + " LIMIT " + QByteArray::number(ScreenRows);
@@ -192,11 +205,8 @@ Figures RawAll(const QString &path, const QByteArray &sortField)
     Figures figures;
     QElapsedTimer timer;
     timer.start();
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        throw std::runtime_error("open");
-    db::RegisterSqlExtensions(db);
-    const QByteArray all = "SELECT * FROM Donations ORDER BY \"" + sortField + "\", rowid";
+    sqlite3 *db = OpenRaw(path);
+    const QByteArray all = "SELECT * FROM Donations ORDER BY " + OrderBy(sortField, false);
     if (ReadScreen(db, all.constData()) < 250000)
         throw std::runtime_error("every row");
     figures.openMs = Ms(timer);
