@@ -266,7 +266,7 @@ struct RecordsetState
     // A keyset read of the rows: "SELECT what FROM table", with the query's selection and the condition
     // given (empty: none).
     QString KeysetSql(const QString &what, const QString &condition) const;
-    // Binds the query's parameters of a keyset read, before the read's own.
+    // Binds the query's parameters from ?1 on, before a read's own (a table has none).
     void BindQuery(Statement &statement) const;
     // A dynaset read as moves reach it: its order's values for a row, and the condition of the rows before
     // or after a row with those values (its parameters from ?first on).
@@ -343,8 +343,6 @@ QString RecordsetState::KeysetSql(const QString &what, const QString &condition)
 
 void RecordsetState::BindQuery(Statement &statement) const
 {
-    if (!asReached)
-        return;
     for (size_t i = 0; i < parameters.size(); ++i)
         statement.Bind(static_cast<int>(i) + 1, parameters[i]);
 }
@@ -486,8 +484,7 @@ void RecordsetState::Load()
     if (query && translated)
         parameters = ParameterValues(*translated, query.get());
     Statement select(connection, selectSql);
-    for (size_t i = 0; i < parameters.size(); ++i)
-        select.Bind(static_cast<int>(i) + 1, parameters[i]);
+    BindQuery(select);
     const int offset = hasRowid ? 1 : 0;
     const int count = static_cast<int>(columns.size());
     while (select.Step()) {
@@ -1124,10 +1121,12 @@ void OnQuery(RecordsetState &state, Connection &connection, const QString &sql, 
         state.updatable = false;
     }
     state.selectSql = select;
-    // Read as moves reach it: its rows are the table's own, in an order over the table's fields.
+    // Read as moves reach it: its rows are the table's own, in an order over the table's fields. A row's order
+    // values are read alone, so an order that takes a parameter is read whole.
     state.asReached = (options & RowsAsReached) && state.hasRowid &&
-                      std::all_of(translated.order.begin(), translated.order.end(),
-                                  [](const SqlOrderKey &key) { return key.overTable; });
+                      std::all_of(translated.order.begin(), translated.order.end(), [](const SqlOrderKey &key) {
+                          return key.overTable && !key.sql.contains(u'?');
+                      });
     if (state.asReached) {
         state.orderKeys = translated.order;
         state.where = translated.where;
@@ -1704,16 +1703,7 @@ void Recordset::FindFirst(const QString &criteria)
     RecordsetState &s = *m_state;
     Connection &connection = s.Sync();
     s.editMode = db::EditMode::None;
-    if (s.IsTable()) {
-        const QString condition = TranslateCondition(criteria, s.table, connection);
-        Statement find(connection, QStringLiteral("SELECT _rowid_ FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                                       .arg(connection.Qualified(s.table), condition, s.IndexOrder()));
-        s.noMatch = !find.Step();
-        if (!s.noMatch)
-            s.StandOn(find.Int64(0));
-        return;
-    }
-    if (s.asReached) {
+    if (s.ByRowid()) {
         Statement find(connection, s.KeysetSql(QStringLiteral("_rowid_"),
                                                TranslateCondition(criteria, s.table, connection)) +
                                        QStringLiteral(" ORDER BY %1 LIMIT 1").arg(s.IndexOrder()));
@@ -1752,8 +1742,7 @@ void Recordset::FindFirst(const QString &criteria)
     Statement find(
         connection,
         QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (%2)").arg(condition, s.selectSql));
-    for (size_t i = 0; i < s.parameters.size(); ++i)
-        find.Bind(static_cast<int>(i) + 1, s.parameters[i]);
+    s.BindQuery(find);
     for (int i = 0; find.Step(); ++i) {
         if (find.Int64(0) != 0 && i < s.Count()) {
             s.noMatch = false;
