@@ -110,8 +110,8 @@ std::optional<Currency> Currency::TryFromDouble(double value)
     // Far beyond the range already; spares printing hundreds of digits.
     if (!std::isfinite(value) || std::fabs(value) >= 1e16)
         return std::nullopt;
-    // Below 2^43 units the product is within a two-thousandth of a unit of the exact value, so away from a
-    // tie the nearest whole number is the rounding the digits would give, without printing them.
+    // Below 2^43 units the product is within a few thousandths of a unit of the value the digits below spell
+    // out, so away from a tie its nearest whole number is the rounding they would give, without printing them.
     const double scaled = std::fabs(value) * 10000.0;
     if (scaled < 0x1p43) {
         const double whole = std::floor(scaled);
@@ -123,7 +123,7 @@ std::optional<Currency> Currency::TryFromDouble(double value)
     }
     char buffer[400];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::fixed);
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
     if (result.ec != std::errc())
         return std::nullopt;
     const auto units = DecimalToUnits(std::string(buffer, result.ptr), value < 0);

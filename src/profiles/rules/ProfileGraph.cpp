@@ -75,9 +75,9 @@ void SixYears(GraphPlan &plan, const std::vector<ProfileRow> &rows, int cy, cons
     }
 }
 
-// Codes 10 and 11: the distinct donors or the amount; over 10000 every value in thousands. A range or class
-// without gifts has no amount: it is drawn as 0, as its page shows it. The donors' titles say how they were
-// counted, and a pie of them names the whole its slices add up to.
+// Codes 10 and 11: the donors, each counted once, or the amount; over 10000 every value in thousands. A range
+// or class without gifts has no amount: it is drawn as 0, as its page shows it. The donors' titles say how they
+// were counted, and a pie of them names the whole its slices add up to.
 void AmountOrDonors(GraphPlan &plan, const ProfileGraphRequest &request, const std::vector<ProfileRow> &rows,
                     size_t points)
 {
