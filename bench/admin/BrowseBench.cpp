@@ -75,9 +75,7 @@ QString ParishPath()
             bench::AddYearOfGiving(parish, Families, Year);
             // The habits of a year give about 115,000 gifts; Sundays of the year before bring the table to
             // the size of the parish measured by hand.
-            QDate sunday(Year - 1, 1, 5);
-            for (int week = 0; week < 28; ++week, sunday = sunday.addDays(7))
-                bench::AddSundayBatch(parish, Families, sunday);
+            bench::AddSundaysOfYearBefore(parish, Families, Year);
             return Figures{};
         });
         return made.filePath(QStringLiteral("Parishio.mdb"));
@@ -183,6 +181,13 @@ Figures Raw(const QString &path, const QByteArray &sortField)
     QElapsedTimer timer;
     timer.start();
     sqlite3 *db = OpenRaw(path);
+    if (!sortField.isEmpty()) {
+        // The browser sorts a table it already shows: the file is open and its first screen read untimed.
+        ReadScreen(db, "SELECT count(*) FROM Donations");
+        const QByteArray shown = "SELECT * FROM Donations ORDER BY rowid LIMIT " + QByteArray::number(ScreenRows);
+        ReadScreen(db, shown.constData());
+        timer.restart();
+    }
     ReadScreen(db, "SELECT count(*) FROM Donations");
     const QByteArray first =
         "SELECT * FROM Donations ORDER BY " + order + " LIMIT " + QByteArray::number(ScreenRows);
