@@ -304,15 +304,22 @@ void BM_WalkTableWritingElsewhere_Raw(benchmark::State &state)
     sqlite3 *raw = OpenRaw(FilePath("Read.mdb"));
     sqlite3_stmt *walk = nullptr;
     sqlite3_stmt *add = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT _rowid_, * FROM \"Parishioners\" ORDER BY \"ID\"", -1, &walk, nullptr);
-    sqlite3_prepare_v2(raw, "INSERT INTO \"Visits\" (\"ID\") VALUES (?1)", -1, &add, nullptr);
+    if (sqlite3_prepare_v2(raw, "SELECT _rowid_, * FROM \"Parishioners\" ORDER BY \"ID\"", -1, &walk, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_prepare_v2(raw, "INSERT INTO \"Visits\" (\"ID\") VALUES (?1)", -1, &add, nullptr) != SQLITE_OK)
+        state.SkipWithError(sqlite3_errmsg(raw));
     for (auto _ : state) {
+        if (!walk || !add)
+            break;
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
         while (sqlite3_step(walk) == SQLITE_ROW) {
             sqlite3_bind_int(add, 1, sqlite3_column_int(walk, 1));
-            if (sqlite3_step(add) != SQLITE_DONE)
-                state.SkipWithError("insert");
+            const int added = sqlite3_step(add);
             sqlite3_reset(add);
+            if (added != SQLITE_DONE) {
+                state.SkipWithError("insert");
+                break;
+            }
         }
         sqlite3_reset(walk);
         sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -448,8 +448,10 @@ void ReceiptsToPdf(benchmark::State &state, bool keptBuffers)
     for (auto _ : state) {
         const Output plain = Written(PlainReceipts, keptBuffers);
         const Output ours = Written(OurReceipts, keptBuffers);
-        if (ours.receipts != plain.receipts)
+        if (ours.receipts != plain.receipts) {
             state.SkipWithError("the two ways wrote different receipts");
+            break;
+        }
         state.SetIterationTime(ours.ms / 1000);
         state.counters["ours_ms"] = ours.ms;
         state.counters["plain_ms"] = plain.ms;
