@@ -11,7 +11,6 @@
 #include "shared/SacSortForm.h"
 #include "shared/SortChoices.h"
 #include "shared/StateContext.h"
-#include "shared/ToolBarParts.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
@@ -30,7 +29,6 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace vestrel::ministries {
 
@@ -72,12 +70,9 @@ MassForm::MassForm(startup::AppState &state, const ui::Services &services, QWidg
     // The strip under the toolbar holds only the tool tip.
     if (QWidget *strip = findChild<QWidget *>(QStringLiteral("Panel3D1")))
         strip->setObjectName(QStringLiteral("Panel3D2"));
-    auto *commands = findChild<QWidget *>(QStringLiteral("ToolBarButtons"));
-    auto *add = findChild<QToolButton *>(QStringLiteral("AddButton"));
-    QToolButton *stipend = shared::PictureButton(commands, QStringLiteral("StipendButton"), QRect(),
-                                                 QStyle::SP_DialogApplyButton, nullptr, 0);
-    stipend->setGeometry(add->geometry());
-    connect(stipend, &QToolButton::clicked, this, &MassForm::StipendClick);
+    // Past the built-in slots, so Tab still meets it after them; ArrangeToolbar places it.
+    AddTool({QStringLiteral("StipendButton"), 12, QStyle::SP_DialogApplyButton, kStipendTip, 0,
+             [this] { StipendClick(); }});
     // The schedule deletes masses; it has no past year.
     findChild<QWidget *>(QStringLiteral("DeleteButton"))->show();
     for (const char *name : {"PastYearButton", "CurrentYearButton"})
@@ -97,7 +92,6 @@ MassForm::MassForm(startup::AppState &state, const ui::Services &services, QWidg
     BuildHead(panel);
     BuildTabs(panel);
     FinishLayout();
-    ToolTips().WatchButton(stipend, kStipendTip);
     ToolTips().WatchButton(findChild<QWidget *>(QStringLiteral("HelpButton")), 6);
     // The stipend's boxes show what Data4 stands on; they never take the focus.
     for (QLineEdit *box : m_stipendBoxes) {
