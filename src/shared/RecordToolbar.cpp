@@ -290,10 +290,7 @@ bool RecordToolbar::eventFilter(QObject *watched, QEvent *event)
 
 void RecordToolbar::ShowEditBar()
 {
-    for (const QPointer<QPushButton> &button : m_end) {
-        if (button)
-            button->setEnabled(false);
-    }
+    EnableEndButtons(false);
     m_editBar->show();
     m_editBar->raise();
     m_commands->setEnabled(false);
