@@ -33,13 +33,10 @@ void RecordNavigator::OpenFiles(bool applicants)
                                 m_pastDir, [&] { return open(m_currentFile); });
 
     m_data1.SetDatabase(m_shownDb);
-    m_sortField = m_traits.sortField;
-    m_data1.SetRecordSource(m_traits.RecordSource());
-    m_data1.Refresh();
+    ShowNameOrder();
     if (m_data1.RecordCount() == 0 && AddPlaceholderRow(m_shownDb, m_traits.table))
         m_data1.Refresh();
     m_data2.SetDatabase(m_shownDb);
-    m_data2.SetRecordSource(m_traits.NameListSource());
     m_data2.Refresh();
 }
 
