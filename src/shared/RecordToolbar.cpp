@@ -98,14 +98,13 @@ void RecordToolbar::BuildToolbar()
     for (const ToolSlot &tool : tools)
         AddTool(tool);
     m_addButton = Tool(QStringLiteral("AddButton"));
-    m_deleteButton = Tool(QStringLiteral("DeleteButton"));
     m_pastYearButton = Tool(QStringLiteral("PastYearButton"));
     m_currentYearButton = Tool(QStringLiteral("CurrentYearButton"));
     m_findButton = Tool(QStringLiteral("FindButton"));
     m_reportButton = Tool(QStringLiteral("ReportButton"));
     // Its dialog is handed to the form by whoever opens it.
     m_reportButton->setEnabled(false);
-    m_deleteButton->hide();
+    Tool(QStringLiteral("DeleteButton"))->hide();
     m_currentYearButton->hide();
 
     const int right = SlotLeft(12);
@@ -283,7 +282,6 @@ bool RecordToolbar::eventFilter(QObject *watched, QEvent *event)
     if (!button)
         return false;
     const bool focused = event->type() == QEvent::FocusIn;
-    button->setProperty("FocusMark", focused ? 2 : 1);
     button->setStyleSheet(focused ? QString::fromLatin1(kFocusMark) : QString());
     return false;
 }

@@ -129,7 +129,6 @@ private:
     QWidget *m_commands = nullptr;
     QWidget *m_editBar = nullptr;
     QToolButton *m_addButton = nullptr;
-    QToolButton *m_deleteButton = nullptr;
     QToolButton *m_pastYearButton = nullptr;
     QToolButton *m_findButton = nullptr;
     QToolButton *m_reportButton = nullptr;
