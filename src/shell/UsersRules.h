@@ -65,7 +65,6 @@ public:
     // A new user, or a change of the one shown, begun; Save writes it.
     void BeginAdd();
     void BeginEdit();
-    bool Adding() const { return m_adding; }
     // Writes the name and level unless the name is another user's or no administrator would be left; a new
     // user is then the one shown last.
     UserRefusal Save(const QString &name, int level);
