@@ -180,10 +180,8 @@ bool RegisterForm::TakeOwnListValue(QWidget *field, ui::SimpleCombo &combo, cons
             ui::SetBoxText(field, text + QStringLiteral(" - ") + value("Church City") + QStringLiteral(", ") +
                                       value("Church Province"));
         }
-    } else if (!block) {
-        ui::SetBoxText(field, text);
     }
-    if (block)
+    if (chosen < 0 || block)
         ui::SetBoxText(field, text);
     return true;
 }

@@ -136,10 +136,8 @@ void RecordFrame::PickListFocused()
     m_focusField = m_pickField;
 }
 
-bool RecordFrame::PickListLeaving(QWidget *field, ui::SimpleCombo &combo)
+bool RecordFrame::PickListLeaving(QWidget *, ui::SimpleCombo &)
 {
-    (void)field;
-    (void)combo;
     if (m_spCharButton)
         m_spCharButton->show();
     return false;
