@@ -23,6 +23,8 @@
 #include <QStandardItemModel>
 #include <QToolButton>
 
+#include <vector>
+
 namespace vestrel::parish {
 
 void ParForm::FillFindList()
@@ -42,11 +44,20 @@ void ParForm::FillFindList()
     // Each field follows the current row: found once, not on every row.
     const db::FieldValue idField = rows.Field("ID");
     const db::FieldValue nameField = rows.Field("Salutation");
+    // Another order's source has no place fields.
+    std::vector<db::FieldValue> placeFields;
+    if (placed) {
+        for (const char *field : {"Envelope", "Street No", "Street Name", "City"})
+            placeFields.push_back(rows.Field(field));
+    }
     for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
         const int id = idField.ToInt();
         const QString name = nameField.ToString();
-        auto *entry = new QStandardItem(placed ? shared::FamilyChoiceText(name, shared::FamilyPlaceOf(rows))
-                                               : shared::FamilyChoiceText(name, places, id));
+        auto *entry = new QStandardItem(
+            placed ? shared::FamilyChoiceText(
+                         name, shared::FamilyPlace{placeFields[0].ToString(), placeFields[1].ToString(),
+                                                   placeFields[2].ToString(), placeFields[3].ToString()})
+                   : shared::FamilyChoiceText(name, places, id));
         entry->setData(id, Qt::UserRole);
         entries.append(entry);
     }
