@@ -303,17 +303,6 @@ TEST_F(BulkTest, ListsLeaveOutProtectedFields)
     }));
 }
 
-// The keyboard through a dialog's lists: Down to the item, Enter to choose it.
-void PickByKeys(QDialog &dialog, const QString &list, const QString &item)
-{
-    auto *combo = dialog.findChild<QComboBox *>(list);
-    ASSERT_NE(combo, nullptr);
-    ASSERT_GE(combo->findText(item), 0) << item.toStdString();
-    while (combo->currentText() != item)
-        test::Press(&dialog, list, Qt::Key_Down);
-    test::Press(&dialog, list, Qt::Key_Return);
-}
-
 TEST_F(BulkTest, CtrlZAsksBeforeDeletingAndNoChangesNothing)
 {
     test::InsertRow(Data("Sacramen.mdb"), "Baptism", {{"ID", 1}, {"Last Name", "Byrne"}});
@@ -326,9 +315,9 @@ TEST_F(BulkTest, CtrlZAsksBeforeDeletingAndNoChangesNothing)
     const Rows before = TableRows(Data("Sacramen.mdb"), "Baptism");
 
     const auto drive = [&](MassDeleteForm &dialog) {
-        PickByKeys(dialog, "Combo1", "Sacramen.mdb");
-        PickByKeys(dialog, "Combo2", "Baptism");
-        PickByKeys(dialog, "Combo3", "All Records");
+        test::PickByKeys(&dialog, "Combo1", "Sacramen.mdb");
+        test::PickByKeys(&dialog, "Combo2", "Baptism");
+        test::PickByKeys(&dialog, "Combo3", "All Records");
         EXPECT_EQ(dialog.findChild<QLabel *>("lblSQL")->text(),
                   "Removing all records from the Baptism table.");
         test::Click(&dialog, "AcceptButton");
@@ -361,9 +350,9 @@ TEST_F(BulkTest, AFailedDeletionChangesNothingAndKeepsTheDialogsChoices)
     const Rows members = TableRows(Data("Ministry.mdb"), "Members");
     MassDeleteForm dialog(state, services.Get());
     dialog.show();
-    PickByKeys(dialog, "Combo1", "Parishio.mdb");
-    PickByKeys(dialog, "Combo2", "Parishioners");
-    PickByKeys(dialog, "Combo3", "All Records");
+    test::PickByKeys(&dialog, "Combo1", "Parishio.mdb");
+    test::PickByKeys(&dialog, "Combo2", "Parishioners");
+    test::PickByKeys(&dialog, "Combo3", "All Records");
     services.boxes.Answer(MsgAnswer::Yes).Answer(MsgAnswer::Yes).Answer(MsgAnswer::OK);
     test::Click(&dialog, "AcceptButton");
     EXPECT_EQ(services.boxes.Last().title, "Error");
@@ -387,10 +376,10 @@ TEST_F(BulkTest, CtrlJWithEnterInTheValueBoxSetsTheFieldAsRead)
     window.OpenWithoutLogin();
 
     services.modal.Drive<MassEditForm>([&](MassEditForm &dialog) {
-        PickByKeys(dialog, "Combo1", "Parishio.mdb");
-        PickByKeys(dialog, "Combo2", "Parishioners");
-        PickByKeys(dialog, "Combo3", "Baptized");
-        PickByKeys(dialog, "Combo4", "All Records");
+        test::PickByKeys(&dialog, "Combo1", "Parishio.mdb");
+        test::PickByKeys(&dialog, "Combo2", "Parishioners");
+        test::PickByKeys(&dialog, "Combo3", "Baptized");
+        test::PickByKeys(&dialog, "Combo4", "All Records");
         EXPECT_EQ(dialog.findChild<QLabel *>("lblSQL")->text(), "It consists of all records.");
         auto *value = dialog.findChild<QLineEdit *>("Text1");
         value->setText("true");
@@ -431,12 +420,12 @@ TEST_F(BulkTest, TheSystemFileListedIsTheUsersOwn)
         else
             dialog = std::make_unique<MassDeleteForm>(state, services.Get());
         dialog->show();
-        PickByKeys(*dialog, "Combo1", "VestSys.mdb");
+        test::PickByKeys(dialog.get(), "Combo1", "VestSys.mdb");
         EXPECT_GE(dialog->List(1)->findText("Parish Notes"), 0);
-        PickByKeys(*dialog, "Combo2", "Tax");
+        test::PickByKeys(dialog.get(), "Combo2", "Tax");
         if (edit) {
             EXPECT_GE(dialog->List(2)->findText("Kept Note"), 0);
-            PickByKeys(*dialog, "Combo3", "Kept Note");
+            test::PickByKeys(dialog.get(), "Combo3", "Kept Note");
         }
         QStringList offered;
         services.modal.Drive<shared::UserDefinedCriterionForm>([&](shared::UserDefinedCriterionForm &form) {
@@ -445,7 +434,7 @@ TEST_F(BulkTest, TheSystemFileListedIsTheUsersOwn)
                 offered << fields->itemText(i);
             form.reject();
         });
-        PickByKeys(*dialog, edit ? "Combo4" : "Combo3", "User-Defined Query");
+        test::PickByKeys(dialog.get(), edit ? "Combo4" : "Combo3", "User-Defined Query");
         EXPECT_TRUE(offered.contains("Kept Note")) << offered.join(", ").toStdString();
     }
 }

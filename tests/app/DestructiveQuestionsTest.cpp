@@ -73,24 +73,13 @@ sacraments::RegisterForm *Applicants(EveryRecordParish &t)
     return form;
 }
 
-// Chooses a list's item by the keyboard, as the bulk dialogs are meant to be used.
-void Pick(QWidget *dialog, const char *list, const QString &item)
-{
-    auto *combo = dialog->findChild<QComboBox *>(QString::fromLatin1(list));
-    ASSERT_NE(combo, nullptr);
-    ASSERT_GE(combo->findText(item), 0) << item.toStdString();
-    while (combo->currentText() != item)
-        test::Press(dialog, QString::fromLatin1(list), Qt::Key_Down);
-    test::Press(dialog, QString::fromLatin1(list), Qt::Key_Return);
-}
-
 // Delete records over every child: its first question, then the second one for a deletion of all.
 void DeleteAllChildren(EveryRecordParish &t)
 {
     auto *dialog = t.Show(new admin::MassDeleteForm(t.state, t.services.Get()));
-    Pick(dialog, "Combo1", QStringLiteral("Parishio.mdb"));
-    Pick(dialog, "Combo2", QStringLiteral("Children"));
-    Pick(dialog, "Combo3", QStringLiteral("All Records"));
+    test::PickByKeys(dialog, QStringLiteral("Combo1"), QStringLiteral("Parishio.mdb"));
+    test::PickByKeys(dialog, QStringLiteral("Combo2"), QStringLiteral("Children"));
+    test::PickByKeys(dialog, QStringLiteral("Combo3"), QStringLiteral("All Records"));
     Click(dialog, QStringLiteral("AcceptButton"));
 }
 
@@ -199,10 +188,10 @@ const Question kQuestions[] = {
     {"EditFieldContent", "Edit Field Content",
      [](EveryRecordParish &t) {
          auto *dialog = t.Show(new admin::MassEditForm(t.state, t.services.Get()));
-         Pick(dialog, "Combo1", QStringLiteral("Parishio.mdb"));
-         Pick(dialog, "Combo2", QStringLiteral("Parishioners"));
-         Pick(dialog, "Combo3", QStringLiteral("Baptized"));
-         Pick(dialog, "Combo4", QStringLiteral("All Records"));
+         test::PickByKeys(dialog, QStringLiteral("Combo1"), QStringLiteral("Parishio.mdb"));
+         test::PickByKeys(dialog, QStringLiteral("Combo2"), QStringLiteral("Parishioners"));
+         test::PickByKeys(dialog, QStringLiteral("Combo3"), QStringLiteral("Baptized"));
+         test::PickByKeys(dialog, QStringLiteral("Combo4"), QStringLiteral("All Records"));
          auto *value = dialog->findChild<QLineEdit *>(QStringLiteral("Text1"));
          value->setText(QStringLiteral("true"));
          test::Press(dialog, QStringLiteral("Text1"), Qt::Key_Return);

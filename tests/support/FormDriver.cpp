@@ -61,6 +61,16 @@ void Choose(const QObject *form, const QString &name, const QString &entry)
     emit list->activated(index);
 }
 
+void PickByKeys(QWidget *dialog, const QString &list, const QString &item)
+{
+    auto *combo = dialog->findChild<QComboBox *>(list);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_GE(combo->findText(item), 0) << item.toStdString();
+    while (combo->currentText() != item)
+        Press(dialog, list, Qt::Key_Down);
+    Press(dialog, list, Qt::Key_Return);
+}
+
 void Activate(const QObject *form, const QString &name, const QString &entry)
 {
     auto *list = qobject_cast<QListWidget *>(Control(form, name));

@@ -35,6 +35,10 @@ void Press(QObject *form, const QString &name, Qt::Key key, Qt::KeyboardModifier
 // activated signal runs); fails the test when the list has no such entry.
 void Choose(const QObject *form, const QString &name, const QString &entry);
 
+// Chooses an entry of a named drop-down list by the keyboard, as the bulk dialogs are meant to be used: Down
+// to the entry, Enter to choose it; fails the test when the list has no such entry.
+void PickByKeys(QWidget *dialog, const QString &list, const QString &item);
+
 // Activates the entry of a named list box that shows the given text, as a double click on it does.
 void Activate(const QObject *form, const QString &name, const QString &entry);
 
