@@ -32,12 +32,6 @@ namespace {
 
 using Rows = std::vector<QVariantList>;
 
-QByteArray Bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Chooses the list's entry of that file, as a click on it does.
 void ChooseFile(QComboBox *combo, const QString &file)
 {
@@ -204,13 +198,13 @@ TEST_F(CopyFileTest, RestoreRefusesWhatIsNotAWholeFileOfThatName)
         {"the sacrament file renamed",
          [data](const QString &backup) { QFile::copy(data + "/Sacramen.mdb", backup); }},
     };
-    const QByteArray original = Bytes(Data("Parishio.mdb"));
+    const QByteArray original = test::ReadFile(Data("Parishio.mdb"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(Usb() + "/Parishio.mdb");
         c.make(Usb() + "/Parishio.mdb");
         EXPECT_THROW(RestoreFile(Restore(), services.clock.Now()), db::EngineError);
-        EXPECT_EQ(Bytes(Data("Parishio.mdb")), original);
+        EXPECT_EQ(test::ReadFile(Data("Parishio.mdb")), original);
         EXPECT_FALSE(QFileInfo::exists(Data("Parishio.mdb.partial")));
         EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
     }
@@ -262,7 +256,7 @@ TEST_F(CopyFileTest, RestoreComparesTheBackupsTablesAndFieldsWithTheProgramsOwn)
          },
          refused.arg("the field Amount of the table Donations holds another kind of value")},
     };
-    const QByteArray original = Bytes(Data("Parishio.mdb"));
+    const QByteArray original = test::ReadFile(Data("Parishio.mdb"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         backupOf(c.change);
@@ -273,7 +267,7 @@ TEST_F(CopyFileTest, RestoreComparesTheBackupsTablesAndFieldsWithTheProgramsOwn)
             message = error.Description();
         }
         EXPECT_EQ(message, c.refusal);
-        EXPECT_EQ(Bytes(Data("Parishio.mdb")), original);
+        EXPECT_EQ(test::ReadFile(Data("Parishio.mdb")), original);
         EXPECT_FALSE(QFileInfo::exists(Data("Parishio.mdb.partial")));
         EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
     }
@@ -316,7 +310,7 @@ TEST_F(CopyFileTest, RestoreRefusesABackupWhoseColumnsAnotherToolChanged)
         {"text in a money column", rebuild.arg("*") + "UPDATE Donations SET Amount = 'twelve fifty';",
          "the field Amount of the table Donations holds a value that is not an amount"},
     };
-    const QByteArray original = Bytes(Data("Parishio.mdb"));
+    const QByteArray original = test::ReadFile(Data("Parishio.mdb"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(Usb() + "/Parishio.mdb");
@@ -333,7 +327,7 @@ TEST_F(CopyFileTest, RestoreRefusesABackupWhoseColumnsAnotherToolChanged)
         }
         EXPECT_EQ(message, "The backup of Parishio.mdb does not fit this program: " + c.refusal +
                                ". Nothing was restored.");
-        EXPECT_EQ(Bytes(Data("Parishio.mdb")), original);
+        EXPECT_EQ(test::ReadFile(Data("Parishio.mdb")), original);
         EXPECT_FALSE(QFileInfo::exists(Data("Parishio.mdb.partial")));
         EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
     }
@@ -384,7 +378,7 @@ TEST_F(CopyFileTest, ACopyOntoAFullDiskSaysSoAndLeavesTheFileItWasToReplace)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray before = Bytes(c.replaced);
+        const QByteArray before = test::ReadFile(c.replaced);
         const QStringList files =
             QDir(c.fullFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         QString message;
@@ -401,7 +395,7 @@ TEST_F(CopyFileTest, ACopyOntoAFullDiskSaysSoAndLeavesTheFileItWasToReplace)
                    ") is full: nothing was saved. Free some space on that disk and try "
                    "again.")
                       .toStdString());
-        EXPECT_EQ(Bytes(c.replaced), before);
+        EXPECT_EQ(test::ReadFile(c.replaced), before);
         EXPECT_EQ(QDir(c.fullFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), files);
     }
 }
@@ -514,7 +508,7 @@ TEST_F(CopyFileTest, DialogRestoresAfterTheQuestionOnlyForAdministrators)
 TEST_F(CopyFileTest, DialogRefusesAnOpenFileAndAnUnreachableBackupFolder)
 {
     BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
-    const QByteArray original = Bytes(Data("Parishio.mdb"));
+    const QByteArray original = test::ReadFile(Data("Parishio.mdb"));
     db::Database held = db::DBEngine::Workspaces(0).OpenDatabase(Data("Parishio.mdb"));
     const auto restore = [](CopyFile &dialog) {
         ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
@@ -528,7 +522,7 @@ TEST_F(CopyFileTest, DialogRefusesAnOpenFileAndAnUnreachableBackupFolder)
     OpenCopyFile(state, services, CopyMode::Restore);
     EXPECT_EQ(services.boxes.Last().text, "You can not copy an open file.\rClose it first and try again.");
     held.Close();
-    EXPECT_EQ(Bytes(Data("Parishio.mdb")), original);
+    EXPECT_EQ(test::ReadFile(Data("Parishio.mdb")), original);
 
     // The stick taken out: asked twice, then Cancel goes on to the missing file.
     QDir(Usb()).removeRecursively();
@@ -541,7 +535,7 @@ TEST_F(CopyFileTest, DialogRefusesAnOpenFileAndAnUnreachableBackupFolder)
     EXPECT_EQ(boxes[boxes.size() - 2].buttons, ui::MsgButtons::OKCancel);
     EXPECT_EQ(services.boxes.Last().text, "Backup disk does not contain Parishio.mdb");
     EXPECT_EQ(services.boxes.Last().title, "Restore Error");
-    EXPECT_EQ(Bytes(Data("Parishio.mdb")), original);
+    EXPECT_EQ(test::ReadFile(Data("Parishio.mdb")), original);
 }
 
 TEST_F(CopyFileTest, DialogCopiesOnceTheBackupFolderIsBack)

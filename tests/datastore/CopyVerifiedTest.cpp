@@ -5,6 +5,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "support/DataFiles.h"
+#include "support/TempFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,6 @@ using namespace vestrel;
 using namespace vestrel::datastore;
 
 namespace {
-
-QByteArray Bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class CopyVerifiedTest : public test::DataStoreTest
 {
@@ -103,7 +98,7 @@ TEST_F(CopyVerifiedTest, RefusalsLeaveTheTargetAsItWasAndNoPartialFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FormerCopy();
-        const QByteArray before = Bytes(TargetFile());
+        const QByteArray before = test::ReadFile(TargetFile());
         c.arrange(context.gDataDir);
         try {
             CopyVerified(DataPath("Parishio.mdb"), TargetFile());
@@ -112,7 +107,7 @@ TEST_F(CopyVerifiedTest, RefusalsLeaveTheTargetAsItWasAndNoPartialFile)
             EXPECT_EQ(e.Number(), static_cast<int>(c.error)) << e.Description().toStdString();
         }
         c.cleanup();
-        EXPECT_EQ(Bytes(TargetFile()), before);
+        EXPECT_EQ(test::ReadFile(TargetFile()), before);
         EXPECT_FALSE(QFileInfo::exists(Partial()));
         QFile::remove(TargetFile());
         QFile::remove(DataPath("Parishio.mdb"));
@@ -142,9 +137,9 @@ TEST_F(CopyVerifiedTest, DamagedFileFailsTheReadOnlyCheckAndIsNotWritten)
         file.seek(file.size() / 2);
         file.write(QByteArray(8192, '\x5a'));
     }
-    const QByteArray damaged = Bytes(TargetFile());
+    const QByteArray damaged = test::ReadFile(TargetFile());
     EXPECT_THROW(db::DBEngine::CheckDatabase(TargetFile(), {"Weekly"}), db::EngineError);
-    EXPECT_EQ(Bytes(TargetFile()), damaged);
+    EXPECT_EQ(test::ReadFile(TargetFile()), damaged);
     EXPECT_FALSE(QFileInfo::exists(TargetFile() + "-journal"));
 }
 

@@ -7,6 +7,7 @@
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "support/FullDisk.h"
+#include "support/TempFolders.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -98,10 +99,7 @@ TEST_F(RepairTest, AFailedOrKilledRepairLeavesNothingThatBlocksTheNext)
             AddRow(parish, "Parishioners", {{"ID", id}, {"Last Name", QString(20, QChar(u'a' + id % 26))}});
         transaction.Commit();
     }
-    const QByteArray before = [this] {
-        QFile file(DataPath("Parishio.mdb"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray before = test::ReadFile(DataPath("Parishio.mdb"));
     QString message;
     {
         // Room for the repair's journal, not for the compacted copy.
@@ -346,11 +344,7 @@ TEST_F(FixDataTest, ACopyLeftByAKilledRepairIsClearedAndTheRepairDone)
 TEST_F(FixDataTest, AFileItCannotReadSendsTheUserToTheLastBackup)
 {
     const QString parish = DataPath("Parishio.mdb");
-    const auto bytes = [&] {
-        QFile file(parish);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QByteArray whole = bytes();
+    const QByteArray whole = test::ReadFile(parish);
     const struct
     {
         const char *what;
@@ -366,8 +360,7 @@ TEST_F(FixDataTest, AFileItCannotReadSendsTheUserToTheLastBackup)
              sqlite3_open(other.toUtf8().constData(), &db);
              sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
              sqlite3_close(db);
-             QFile file(other);
-             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+             return test::ReadFile(other);
          }()},
     };
     for (const auto &c : cases) {
@@ -386,7 +379,7 @@ TEST_F(FixDataTest, AFileItCannotReadSendsTheUserToTheLastBackup)
                       .toStdString());
         EXPECT_EQ(services.boxes.Last().title, "Error");
         EXPECT_EQ(restores, 1);
-        EXPECT_EQ(bytes(), c.content);
+        EXPECT_EQ(test::ReadFile(parish), c.content);
         EXPECT_EQ(QDir(context.gDataDir).entryList({"*.partial*"}, QDir::Files), QStringList());
     }
 }

@@ -4,9 +4,9 @@
 #include "EngineFixture.h"
 
 #include "support/FullDisk.h"
+#include "support/TempFolders.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -16,12 +16,6 @@ namespace {
 
 using db::Database;
 using db::DBEngine;
-
-QByteArray Bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString Refusal(bool failing, const QString &path)
 {
@@ -87,8 +81,8 @@ TEST(EngineFullDisk, AWriteTheDiskRefusesSavesNothingAndSaysWhichDisk)
                 families.Close();
                 made.Close();
             }
-            const QByteArray parishBefore = Bytes(parishPath);
-            const QByteArray otherBefore = Bytes(otherPath);
+            const QByteArray parishBefore = ReadFile(parishPath);
+            const QByteArray otherBefore = ReadFile(otherPath);
 
             FullDisk disk(folders.Root(), 0, failing);
             const Database parish = DBEngine::Workspaces(0).OpenDatabase(parishPath);
@@ -104,15 +98,15 @@ TEST(EngineFullDisk, AWriteTheDiskRefusesSavesNothingAndSaysWhichDisk)
             EXPECT_EQ(message.toStdString(),
                       Refusal(failing, write.namesOther ? otherPath : parishPath).toStdString());
             EXPECT_FALSE(DBEngine::Workspaces(0).InTransaction());
-            EXPECT_EQ(Bytes(parishPath), parishBefore);
-            EXPECT_EQ(Bytes(otherPath), otherBefore);
+            EXPECT_EQ(ReadFile(parishPath), parishBefore);
+            EXPECT_EQ(ReadFile(otherPath), otherBefore);
             EXPECT_EQ(QDir(folders.Root()).entryList({QStringLiteral("*-journal")}, QDir::Files),
                       QStringList());
 
             // Space freed, the same write goes through on the handles still open.
             disk.Free();
             EXPECT_EQ(ErrorOf([&] { write.run(parish, other); }), 0);
-            EXPECT_NE(Bytes(parishPath), parishBefore);
+            EXPECT_NE(ReadFile(parishPath), parishBefore);
         }
     }
 }

@@ -107,11 +107,6 @@ TEST(ChurchDefaults, SystemFileLivesInTheUsersFolder)
     vestrel::test::TempFolders folders;
     const QString program = folders.ProgramDir();
     const QString user = folders.Path(QStringLiteral("home/.local/share/Vestrel"));
-    const auto Read = [](const QString &path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-
     QDir().mkpath(program);
     EXPECT_EQ(PlaceSystemFiles(program, user).folder, program)
         << "no file to copy: the start names it missing";
@@ -120,8 +115,8 @@ TEST(ChurchDefaults, SystemFileLivesInTheUsersFolder)
     SystemFolder placed = PlaceSystemFiles(program, user);
     EXPECT_EQ(placed.folder, user);
     EXPECT_TRUE(placed.error.isEmpty());
-    EXPECT_EQ(Read(user + QStringLiteral("/VestSys.mdb")), "users of the first week");
-    EXPECT_EQ(Read(user + QStringLiteral("/Notepad.doc")), "the supplied note pad");
+    EXPECT_EQ(vestrel::test::ReadFile(user + QStringLiteral("/VestSys.mdb")), "users of the first week");
+    EXPECT_EQ(vestrel::test::ReadFile(user + QStringLiteral("/Notepad.doc")), "the supplied note pad");
     EXPECT_EQ(QDir(user).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("Notepad.doc"), QStringLiteral("VestSys.mdb")}));
 
@@ -130,15 +125,15 @@ TEST(ChurchDefaults, SystemFileLivesInTheUsersFolder)
     vestrel::test::WriteFile(program + QStringLiteral("/vestsys.MDB"), "placeholders of a clean build");
     vestrel::test::WriteFile(program + QStringLiteral("/Notepad.doc"), "a changed supplied note pad");
     EXPECT_EQ(PlaceSystemFiles(program, user).folder, user);
-    EXPECT_EQ(Read(user + QStringLiteral("/VestSys.mdb")), "users of the first week");
-    EXPECT_EQ(Read(user + QStringLiteral("/Notepad.doc")), "the secretary's notes");
+    EXPECT_EQ(vestrel::test::ReadFile(user + QStringLiteral("/VestSys.mdb")), "users of the first week");
+    EXPECT_EQ(vestrel::test::ReadFile(user + QStringLiteral("/Notepad.doc")), "the secretary's notes");
 
     // A user folder from before the note pad moved gets it at the next start, beside its VestSys.mdb; a note
     // pad cut short by a killed start is no note pad.
     QFile::remove(user + QStringLiteral("/Notepad.doc"));
     vestrel::test::WriteFile(user + QStringLiteral("/Notepad.doc.partial"), "half a copy");
     EXPECT_EQ(PlaceSystemFiles(program, user).folder, user);
-    EXPECT_EQ(Read(user + QStringLiteral("/Notepad.doc")), "a changed supplied note pad");
+    EXPECT_EQ(vestrel::test::ReadFile(user + QStringLiteral("/Notepad.doc")), "a changed supplied note pad");
     EXPECT_FALSE(QFileInfo::exists(user + QStringLiteral("/Notepad.doc.partial")));
 
     const QString parish = folders.Path(QStringLiteral("old/program"));

@@ -21,6 +21,12 @@ void WriteFile(const QString &path, const QByteArray &content)
     ASSERT_EQ(file.write(content), content.size()) << path.toStdString();
 }
 
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString SourceDir()
 {
     return QStringLiteral(VESTREL_SOURCE_DIR);

@@ -27,4 +27,7 @@ QString SourceDir();
 // Writes a file whole; fails the test when it cannot.
 void WriteFile(const QString &path, const QByteArray &content);
 
+// A file's bytes, whole; empty when it cannot be read (a file that is not there).
+QByteArray ReadFile(const QString &path);
+
 } // namespace vestrel::test
