@@ -390,11 +390,7 @@ TEST_F(CopyFileTest, ACopyOntoAFullDiskSaysSoAndLeavesTheFileItWasToReplace)
                 message = error.Description();
             }
         }
-        EXPECT_EQ(message.toStdString(),
-                  ("The disk that holds Parishio.mdb (" + QDir::toNativeSeparators(c.replaced) +
-                   ") is full: nothing was saved. Free some space on that disk and try "
-                   "again.")
-                      .toStdString());
+        EXPECT_EQ(message.toStdString(), test::FullDiskRefusal(false, c.replaced).toStdString());
         EXPECT_EQ(test::ReadFile(c.replaced), before);
         EXPECT_EQ(QDir(c.fullFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), files);
     }

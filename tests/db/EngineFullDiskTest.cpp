@@ -17,17 +17,6 @@ namespace {
 using db::Database;
 using db::DBEngine;
 
-QString Refusal(bool failing, const QString &path)
-{
-    const QString disk = QStringLiteral("The disk that holds %1 (%2) ")
-                             .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path));
-    return disk + (failing
-                       ? QStringLiteral("cannot be written: nothing was saved. Free some space on that disk, "
-                                        "or check that it is still there, and try again.")
-                       : QStringLiteral("is full: nothing was saved. Free some space on that disk and try "
-                                        "again."));
-}
-
 struct Write
 {
     const char *what;
@@ -96,7 +85,7 @@ TEST(EngineFullDisk, AWriteTheDiskRefusesSavesNothingAndSaysWhichDisk)
             }
             EXPECT_GT(disk.Refused(), 0);
             EXPECT_EQ(message.toStdString(),
-                      Refusal(failing, write.namesOther ? otherPath : parishPath).toStdString());
+                      FullDiskRefusal(failing, write.namesOther ? otherPath : parishPath).toStdString());
             EXPECT_FALSE(DBEngine::Workspaces(0).InTransaction());
             EXPECT_EQ(ReadFile(parishPath), parishBefore);
             EXPECT_EQ(ReadFile(otherPath), otherBefore);
@@ -127,7 +116,7 @@ TEST(EngineFullDisk, ACopyOntoAFullDiskNamesItsDestinationAndLeavesNothing)
     } catch (const db::EngineError &error) {
         message = error.Description();
     }
-    EXPECT_EQ(message.toStdString(), Refusal(false, copy).toStdString());
+    EXPECT_EQ(message.toStdString(), FullDiskRefusal(false, copy).toStdString());
     EXPECT_EQ(QDir(usb).entryList(QDir::Files), QStringList());
     disk.Free();
     DBEngine::CompactDatabase(source, copy);

@@ -314,4 +314,15 @@ int FullDisk::Refused() const
     return TheDisk().refused;
 }
 
+QString FullDiskRefusal(bool failing, const QString &path)
+{
+    const QString disk = QStringLiteral("The disk that holds %1 (%2) ")
+                             .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path));
+    return disk + (failing
+                       ? QStringLiteral("cannot be written: nothing was saved. Free some space on that disk, "
+                                        "or check that it is still there, and try again.")
+                       : QStringLiteral("is full: nothing was saved. Free some space on that disk and try "
+                                        "again."));
+}
+
 } // namespace vestrel::test

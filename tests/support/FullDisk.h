@@ -24,4 +24,8 @@ public:
     int Refused() const;
 };
 
+// The message a write refused by such a disk gives, naming the file at path: full, or made with `failing`,
+// one that cannot be written.
+QString FullDiskRefusal(bool failing, const QString &path);
+
 } // namespace vestrel::test
