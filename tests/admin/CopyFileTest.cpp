@@ -32,18 +32,6 @@ namespace {
 
 using Rows = std::vector<QVariantList>;
 
-// Chooses the list's entry of that file, as a click on it does.
-void ChooseFile(QComboBox *combo, const QString &file)
-{
-    for (int i = 0; i < combo->count(); ++i) {
-        if (QFileInfo(combo->itemText(i)).fileName().compare(file, Qt::CaseInsensitive) == 0) {
-            combo->setCurrentIndex(i);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no entry for " << file.toStdString();
-}
-
 TEST(CopyFileRules, EntriesAndDestinations)
 {
     EXPECT_EQ(CopyEntries(CopyMode::Backup, "/data", "/usb"),
@@ -441,7 +429,7 @@ TEST_F(CopyFileTest, DialogSavesTheChosenFileAndReports)
     services.modal.Drive<CopyFile>([usb = Usb()](CopyFile &dialog) {
         auto *combo = dialog.findChild<QComboBox *>("Combo1");
         EXPECT_EQ(dialog.findChild<QLineEdit *>("FileTarget")->text(), usb + "/");
-        ChooseFile(combo, "Parishio.mdb");
+        test::ChooseFile(combo, "Parishio.mdb");
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         EXPECT_TRUE(dialog.findChild<QLineEdit *>("FileTarget")->text().endsWith("/usb/Parishio.mdb"));
         test::Click(&dialog, "SaveButton");
@@ -455,7 +443,7 @@ TEST_F(CopyFileTest, DialogSavesTheChosenFileAndReports)
     // A folder typed by hand becomes the one a restore offers.
     QDir().mkpath(folders.Path("stick"));
     services.modal.Drive<CopyFile>([this](CopyFile &dialog) {
-        ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
+        test::ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         dialog.findChild<QLineEdit *>("FileTarget")->setText(folders.Path("stick") + "/");
         test::Click(&dialog, "SaveButton");
@@ -481,7 +469,7 @@ TEST_F(CopyFileTest, DialogRestoresAfterTheQuestionOnlyForAdministrators)
     state.gAccessLevel = -1;
     const auto restore = [](CopyFile &dialog) {
         auto *combo = dialog.findChild<QComboBox *>("Combo1");
-        ChooseFile(combo, "Parishio.mdb");
+        test::ChooseFile(combo, "Parishio.mdb");
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         test::Click(&dialog, "SaveButton");
         if (dialog.isVisible())
@@ -507,7 +495,7 @@ TEST_F(CopyFileTest, DialogRefusesAnOpenFileAndAnUnreachableBackupFolder)
     const QByteArray original = test::ReadFile(Data("Parishio.mdb"));
     db::Database held = db::DBEngine::Workspaces(0).OpenDatabase(Data("Parishio.mdb"));
     const auto restore = [](CopyFile &dialog) {
-        ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
+        test::ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         test::Click(&dialog, "SaveButton");
         EXPECT_TRUE(dialog.isVisible());
@@ -541,7 +529,7 @@ TEST_F(CopyFileTest, DialogCopiesOnceTheBackupFolderIsBack)
     const QString away = folders.Path("away");
     ASSERT_TRUE(QDir().rename(Usb(), away));
     services.modal.Drive<CopyFile>([](CopyFile &dialog) {
-        ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
+        test::ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
         test::Press(&dialog, "Combo1", Qt::Key_Return);
         test::Click(&dialog, "SaveButton");
     });

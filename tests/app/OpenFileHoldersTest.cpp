@@ -25,11 +25,8 @@ using OpenFileHoldersTest = test::EveryFileParish;
 void SaveParishFile(startup::AppState &state, test::FakeServices &services)
 {
     services.modal.Drive<admin::CopyFile>([](admin::CopyFile &dialog) {
-        auto *list = dialog.findChild<QComboBox *>(QStringLiteral("Combo1"));
-        for (int i = 0; i < list->count(); ++i) {
-            if (QFileInfo(list->itemText(i)).fileName() == QLatin1String("Parishio.mdb"))
-                list->setCurrentIndex(i);
-        }
+        test::ChooseFile(dialog.findChild<QComboBox *>(QStringLiteral("Combo1")),
+                         QStringLiteral("Parishio.mdb"));
         test::Press(&dialog, QStringLiteral("Combo1"), Qt::Key_Return);
         test::Click(&dialog, QStringLiteral("SaveButton"));
         if (dialog.isVisible())

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -69,6 +70,17 @@ void PickByKeys(QWidget *dialog, const QString &list, const QString &item)
     while (combo->currentText() != item)
         Press(dialog, list, Qt::Key_Down);
     Press(dialog, list, Qt::Key_Return);
+}
+
+void ChooseFile(QComboBox *combo, const QString &file)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (QFileInfo(combo->itemText(i)).fileName().compare(file, Qt::CaseInsensitive) == 0) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry for " << file.toStdString();
 }
 
 void Activate(const QObject *form, const QString &name, const QString &entry)

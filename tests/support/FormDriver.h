@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <Qt>
 
+class QComboBox;
 class QWidget;
 
 namespace testing {
@@ -38,6 +39,10 @@ void Choose(const QObject *form, const QString &name, const QString &entry);
 // Chooses an entry of a named drop-down list by the keyboard, as the bulk dialogs are meant to be used: Down
 // to the entry, Enter to choose it; fails the test when the list has no such entry.
 void PickByKeys(QWidget *dialog, const QString &list, const QString &item);
+
+// Chooses the entry of a list of files (a backup's or restore's) that names the file, as a click on it does;
+// fails the test when the list has none.
+void ChooseFile(QComboBox *combo, const QString &file);
 
 // Activates the entry of a named list box that shows the given text, as a double click on it does.
 void Activate(const QObject *form, const QString &name, const QString &entry);
