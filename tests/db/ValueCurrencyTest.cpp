@@ -47,7 +47,8 @@ TEST(Currency, FromDoubleRoundsToFourDecimalsHalfAwayFromZero)
 
 namespace {
 
-// The exact decimal digits of a double, rounded half away from zero at the fifth decimal.
+// The shortest decimal digits that read back as the same double (to_chars with no precision), rounded half
+// away from zero at the fifth decimal.
 std::int64_t UnitsByDigits(double value)
 {
     char buffer[400];
