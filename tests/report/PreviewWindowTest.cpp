@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -18,11 +19,14 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <functional>
 
 namespace vestrel::test {
 namespace {
@@ -287,6 +291,112 @@ TEST_F(PreviewWindowTest, ThePreviewOpensOnItsFirstPageAndLaysOutTheRestWhileOpe
     QTest::qWait(20);
     EXPECT_FALSE(control.LastDocument());
     EXPECT_FALSE(control.LastResult());
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// The page shown and the pages laid out as the page label tells them, and whether it waits for the last page.
+struct Position
+{
+    int page = 0;
+    int count = 0;
+    bool soFar = false;
+    bool goingToEnd = false;
+};
+
+Position PositionShown(const PreviewWindow &window)
+{
+    static const QRegularExpression form(
+        QStringLiteral(R"(^Page (\d+) of (\d+)( so far)?(, going to the last page\.\.\.)?$)"));
+    const QString text = window.findChild<QLabel *>(QStringLiteral("PageLabel"))->text();
+    const QRegularExpressionMatch match = form.match(text);
+    EXPECT_TRUE(match.hasMatch()) << text.toStdString();
+    return {match.captured(1).toInt(), match.captured(2).toInt(), match.hasCaptured(3), match.hasCaptured(4)};
+}
+
+// End before the last page exists goes there once it does, saying meanwhile that it waits; a page chosen
+// while it waits ends the wait, and that page stays.
+TEST_F(PreviewWindowTest, EndBeforeTheLastPageExistsGoesThereOnceItDoesUnlessAnotherPageIsChosen)
+{
+    // A parish long enough that its list is laid out in many slices.
+    QueryRows(ParishFile(),
+              QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000) "
+                             "INSERT INTO Parishioners (ID, [Last Name], [First Name], Salutation, Envelope, "
+                             "[Street No], [Street Name], City, Province, [Postal Code]) "
+                             "SELECT k, printf('Family%04d', k), 'F', 'Mr. and Mrs.', '      ', 10 + k, "
+                             "'Main St', 'Kingston', 'ON', 'K7L 1A1' FROM n"));
+    ScriptedMessageBoxes boxes;
+    ScriptedModalHost host;
+    report::view::InstallPreviewWindow({&boxes, &host, {}});
+    report::ReportControl control = Control(QStringLiteral("Parish4"));
+    control.Destination = report::ReportDestination::Preview;
+    // The event loop a pass at a time, as the layout goes a slice at a time, until the label shows what is
+    // waited for; each position shown on the way is kept.
+    const auto waitFor = [](PreviewWindow &window, const std::function<bool(const Position &)> &until,
+                            std::vector<Position> *seen = nullptr) {
+        const QDeadlineTimer deadline(60000);
+        for (Position now = PositionShown(window);; now = PositionShown(window)) {
+            if (seen)
+                seen->push_back(now);
+            if (until(now) || deadline.hasExpired())
+                return now;
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto lastPageExists = [](const Position &now) { return !now.soFar; };
+
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    QPointer<PreviewWindow> window = OpenPreview();
+    ASSERT_TRUE(window);
+    QTest::keyClick(window, Qt::Key_End);
+    const Position pressed = PositionShown(*window);
+    EXPECT_TRUE(pressed.soFar && pressed.goingToEnd) << "End is pressed while the report is laid out";
+    std::vector<Position> seen;
+    const Position last = waitFor(*window, lastPageExists, &seen);
+    seen.pop_back();
+    ASSERT_TRUE(lastPageExists(last));
+    EXPECT_GT(last.count, 5);
+    EXPECT_EQ(last.page, last.count) << "the last page once it exists";
+    EXPECT_FALSE(last.goingToEnd);
+    EXPECT_EQ(window->CurrentPage(), last.count - 1);
+    ASSERT_GE(seen.size(), 2u) << "the report is laid out in several slices";
+    EXPECT_LT(seen.front().count, seen.back().count);
+    for (const Position &waiting : seen)
+        EXPECT_TRUE(waiting.goingToEnd) << "it says it waits while it does: " << waiting.count;
+    QTest::keyClick(window, Qt::Key_Escape);
+
+    // Another page chosen after End, before the last page exists, is where the preview stays.
+    const struct
+    {
+        const char *what;
+        std::function<void(PreviewWindow &)> choose;
+        int (*chosen)(int endPage); // the page chosen, from the page End showed (the last one so far)
+    } choices[] = {
+        {"Home", [](PreviewWindow &w) { QTest::keyClick(&w, Qt::Key_Home); }, [](int) { return 1; }},
+        {"Page Down", [](PreviewWindow &w) { QTest::keyClick(&w, Qt::Key_PageDown); },
+         [](int endPage) { return endPage; }},
+        {"Previous",
+         [](PreviewWindow &w) { w.findChild<QPushButton *>(QStringLiteral("PreviousButton"))->click(); },
+         [](int endPage) { return endPage - 1; }},
+    };
+    for (const auto &choice : choices) {
+        SCOPED_TRACE(choice.what);
+        ASSERT_EQ(control.SetAction(1).toStdString(), "");
+        window = OpenPreview();
+        ASSERT_TRUE(window);
+        waitFor(*window, [](const Position &now) { return now.count >= 3 || !now.soFar; });
+        QTest::keyClick(window, Qt::Key_End);
+        const Position atEnd = PositionShown(*window);
+        ASSERT_TRUE(atEnd.goingToEnd) << "End is pressed before the last page exists";
+        choice.choose(*window);
+        const int chosen = choice.chosen(atEnd.page);
+        EXPECT_EQ(PositionShown(*window).page, chosen);
+        EXPECT_FALSE(PositionShown(*window).goingToEnd);
+        const Position done = waitFor(*window, lastPageExists);
+        EXPECT_EQ(done.page, chosen);
+        EXPECT_EQ(done.count, last.count);
+        EXPECT_EQ(window->CurrentPage(), chosen - 1);
+        QTest::keyClick(window, Qt::Key_Escape);
+    }
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vestrel::report::view {
 
 namespace {
@@ -88,8 +90,8 @@ PreviewWindow::PreviewWindow(std::shared_ptr<LayoutJob> job, const QString &titl
 
     connect(print, &QPushButton::clicked, this, &PreviewWindow::printReport);
     connect(save, &QPushButton::clicked, this, &PreviewWindow::saveReport);
-    connect(m_previous, &QPushButton::clicked, this, [this] { ShowPage(m_page - 1); });
-    connect(m_next, &QPushButton::clicked, this, [this] { ShowPage(m_page + 1); });
+    connect(m_previous, &QPushButton::clicked, this, [this] { goTo(m_page - 1); });
+    connect(m_next, &QPushButton::clicked, this, [this] { goTo(m_page + 1); });
     connect(zoomIn, &QPushButton::clicked, this, &PreviewWindow::zoomIn);
     connect(zoomOut, &QPushButton::clicked, this, &PreviewWindow::zoomOut);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -140,8 +142,9 @@ QString PreviewWindow::layOut(qint64 milliseconds)
     }
     m_layoutTimer->stop();
     unsetCursor();
-    // The page in sight gets the page count it was waiting for.
-    ShowPage(m_page);
+    // The page in sight gets the page count it was waiting for, unless the last page was.
+    const bool toEnd = std::exchange(m_followingEnd, false);
+    ShowPage(toEnd ? pageCount() - 1 : m_page);
     return {};
 }
 
@@ -204,8 +207,13 @@ void PreviewWindow::ShowPage(int index)
 void PreviewWindow::showPosition()
 {
     const int count = pageCount();
-    m_pageLabel->setText(m_job->Done() ? tr("Page %1 of %2").arg(m_page + 1).arg(count)
-                                       : tr("Page %1 of %2 so far").arg(m_page + 1).arg(count));
+    if (m_job->Done())
+        m_pageLabel->setText(tr("Page %1 of %2").arg(m_page + 1).arg(count));
+    else if (m_followingEnd)
+        m_pageLabel->setText(
+            tr("Page %1 of %2 so far, going to the last page...").arg(m_page + 1).arg(count));
+    else
+        m_pageLabel->setText(tr("Page %1 of %2 so far").arg(m_page + 1).arg(count));
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < count);
 }
@@ -224,16 +232,16 @@ void PreviewWindow::keyPressEvent(QKeyEvent *event)
         close();
         return;
     case Qt::Key_PageDown:
-        ShowPage(m_page + 1);
+        goTo(m_page + 1);
         return;
     case Qt::Key_PageUp:
-        ShowPage(m_page - 1);
+        goTo(m_page - 1);
         return;
     case Qt::Key_Home:
-        ShowPage(0);
+        goTo(0);
         return;
     case Qt::Key_End:
-        ShowPage(pageCount() - 1);
+        goToEnd();
         return;
     default:
         QWidget::keyPressEvent(event);
@@ -281,6 +289,20 @@ void PreviewWindow::saveReport()
         return;
     }
     ui::RememberSaveFolder(m_settings, ui::SavedKind::Document, path);
+}
+
+void PreviewWindow::goTo(int index)
+{
+    m_followingEnd = false;
+    ShowPage(index);
+}
+
+void PreviewWindow::goToEnd()
+{
+    // The layout goes on from the event loop; the window waits for it without holding the keys, so another
+    // page or Close can still be chosen.
+    m_followingEnd = !m_job->Done();
+    ShowPage(pageCount() - 1);
 }
 
 void PreviewWindow::zoomIn()

@@ -55,6 +55,11 @@ private:
     void saveReport();
     void zoomIn();
     void zoomOut();
+    // A page chosen by the user: it ends a wait for the last page.
+    void goTo(int index);
+    // The last page; while the report is still being laid out, the last page reached so far, and the window
+    // follows the layout to the last page unless another page is chosen first.
+    void goToEnd();
     // Lays out the report for up to the time given (the rest when negative) and shows how far it has come;
     // the error text, or empty.
     QString layOut(qint64 milliseconds);
@@ -78,6 +83,7 @@ private:
     ui::MessageBoxes *m_boxes;
     ui::ModalHost *m_host;
     int m_page = 0;
+    bool m_followingEnd = false;
     qreal m_zoom = 1.0;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_picture = nullptr;
