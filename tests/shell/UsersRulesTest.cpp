@@ -120,9 +120,13 @@ TEST_F(UserStoreTest, WritesNameAndLevelOnlyWhenTheChecksAllow)
     EXPECT_EQ(store.Save(QStringLiteral("BOB"), 0), UserRefusal::NameTaken);
     store.CancelChange();
 
+    // A new user cancelled, begun on a user after the first: the first user shows again.
+    store.Step(1);
+    ASSERT_EQ(store.Name(), QStringLiteral("BOB"));
     store.BeginAdd();
     EXPECT_EQ(store.Save(QStringLiteral("BOB"), 4), UserRefusal::NameTaken);
     store.CancelChange();
+    EXPECT_EQ(store.Name(), QStringLiteral("ANNE"));
     EXPECT_EQ(Stored(), (std::vector<QVariantList>{Row("ANNE", "hash-ANNE", 0), Row("BOB", "hash-BOB", 2)}));
 
     store.Step(1);
