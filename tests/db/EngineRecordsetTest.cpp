@@ -2,6 +2,8 @@
 
 #include "db/DateValue.h"
 
+#include <functional>
+
 namespace vestrel::test {
 namespace {
 
@@ -621,8 +623,15 @@ TEST_F(EngineTest, ADynasetReadAsReachedGivesEveryPlaceAsOneReadDoes)
             rs.SetAbsolutePosition(place);
             return rs.Field("ID").ToInt();
         };
-        for (const std::vector<int> &places : std::vector<std::vector<int>>{
-                 {0, 63, 64, 1024, 2047, 2048}, {count - 1, count - 70, 1500, 1023}, {1100}, {count - 1, 0}}) {
+        // In the first order the Nulls fill the first pages of 64 and end inside the ninth (at 528): a page
+        // read on from a Null goes over into the Amounts, and one read back from an Amount into the Nulls.
+        for (const std::vector<int> &places :
+             std::vector<std::vector<int>>{{0, 63, 64, 1024, 2047, 2048},
+                                           {count - 1, count - 70, 1500, 1023},
+                                           {1100},
+                                           {count - 1, 0},
+                                           {500, 530},
+                                           {600, 520}}) {
             db::Recordset rs = open();
             EXPECT_EQ(rs.Field("ID").ToInt(), ids[0]);
             EXPECT_EQ(rs.RecordCount(), count);
@@ -645,47 +654,78 @@ TEST_F(EngineTest, ADynasetReadAsReachedGivesEveryPlaceAsOneReadDoes)
         other.FindFirst(QStringLiteral("ID = %1").arg(ids[1200]));
         EXPECT_EQ(other.AbsolutePosition(), 1200);
 
-        // Deleted here: the row keeps its place, passed over; the pages read after it still line up.
-        rs.SetAbsolutePosition(5);
-        rs.Delete();
-        ids.erase(ids.begin() + 5);
-        EXPECT_EQ(rs.RecordCount(), count - 1);
-        for (const int place : {1800, 1100, count - 2, 0, 4})
+        // Deleted here: the row keeps its place, passed over; the pages read after it still line up. The row
+        // after one deleted at the end of a page is counted to its place when its page is not read yet.
+        other.SetAbsolutePosition(64);
+        const QByteArray afterPageEnd = other.Bookmark();
+        for (const int place : {63, 5}) {
+            rs.SetAbsolutePosition(place);
+            rs.Delete();
+            ids.erase(ids.begin() + place);
+        }
+        rs.SetBookmark(afterPageEnd);
+        EXPECT_EQ(rs.AbsolutePosition(), 62);
+        EXPECT_EQ(rs.Field("ID").ToInt(), ids[62]);
+        EXPECT_EQ(rs.RecordCount(), count - 2);
+        for (const int place : {1800, 1100, count - 3, 0, 4, 63})
             EXPECT_EQ(idAt(rs, place), ids[static_cast<size_t>(place)]) << place;
         rs.SetBookmark(mark);
-        EXPECT_EQ(rs.AbsolutePosition(), 1799);
+        EXPECT_EQ(rs.AbsolutePosition(), 1798);
     }
 
-    // Changed and added through it, or added elsewhere: each row in its place in the order.
+    // Changed and added through it, or added elsewhere: after each, every row in its place in the order.
     db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * from Donations order by Amount"),
                                         RecordsetType::Dynaset, db::RowsAsReached);
-    rs.MoveLast();
-    rs.Edit();
-    rs.Field("Amount") = 0.5;
-    rs.Update();
-    rs.AddNew();
-    rs.Field("ID") = 9001;
-    rs.Field("Amount") = 0.25;
-    rs.Update();
     db::Recordset elsewhere = db.OpenRecordset(QStringLiteral("Donations"));
-    elsewhere.AddNew();
-    elsewhere.Field("ID") = 9002;
-    elsewhere.Field("Amount") = 100.5;
-    elsewhere.Update();
-    std::vector<int> ids;
-    for (db::Recordset all =
-             db.OpenRecordset(QStringLiteral("Select ID From Donations Order By Amount, ID"), RecordsetType::Snapshot);
-         !all.Eof(); all.MoveNext())
-        ids.push_back(all.Field("ID").ToInt());
-    ASSERT_EQ(rs.RecordCount(), static_cast<int>(ids.size()));
-    for (size_t place = 0; place < ids.size(); place += 97) {
-        rs.SetAbsolutePosition(static_cast<int>(place));
-        EXPECT_EQ(rs.Field("ID").ToInt(), ids[place]) << place;
+    const struct
+    {
+        const char *what;
+        std::function<int()> change; // the ID of the row changed or added
+    } changes[] = {
+        {"the order's field alone changed through it",
+         [&] {
+             rs.MoveLast();
+             const int id = rs.Field("ID").ToInt();
+             rs.Edit();
+             rs.Field("Amount") = 0.5;
+             rs.Update();
+             return id;
+         }},
+        {"added through it",
+         [&] {
+             rs.AddNew();
+             rs.Field("ID") = 9001;
+             rs.Field("Amount") = 0.25;
+             rs.Update();
+             return 9001;
+         }},
+        {"added elsewhere",
+         [&] {
+             elsewhere.AddNew();
+             elsewhere.Field("ID") = 9002;
+             elsewhere.Field("Amount") = 100.5;
+             elsewhere.Update();
+             return 9002;
+         }},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.what);
+        const int changed = change.change();
+        std::vector<int> ids;
+        for (db::Recordset all = db.OpenRecordset(
+                 QStringLiteral("Select ID From Donations Order By Amount, ID"), RecordsetType::Snapshot);
+             !all.Eof(); all.MoveNext())
+            ids.push_back(all.Field("ID").ToInt());
+        ASSERT_EQ(rs.RecordCount(), static_cast<int>(ids.size()));
+        for (size_t place = 0; place < ids.size(); place += 97) {
+            rs.SetAbsolutePosition(static_cast<int>(place));
+            EXPECT_EQ(rs.Field("ID").ToInt(), ids[place]) << place;
+        }
+        rs.MoveLast();
+        EXPECT_EQ(rs.Field("ID").ToInt(), ids.back());
+        rs.FindFirst(QStringLiteral("ID = %1").arg(changed));
+        EXPECT_EQ(rs.AbsolutePosition(), int(std::find(ids.begin(), ids.end(), changed) - ids.begin()));
     }
-    rs.MoveLast();
-    EXPECT_EQ(rs.Field("ID").ToInt(), 9002);
-    rs.FindFirst(QStringLiteral("ID = 9001"));
-    EXPECT_EQ(rs.AbsolutePosition(), int(std::find(ids.begin(), ids.end(), 9001) - ids.begin()));
 }
 
 TEST_F(EngineTest, RowDeletedThroughAnotherRecordsetIsPassedOver)
