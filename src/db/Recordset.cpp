@@ -1568,6 +1568,23 @@ QByteArray Recordset::Bookmark() const
     return QByteArray(reinterpret_cast<const char *>(&rowid), sizeof rowid);
 }
 
+QByteArray Recordset::Place() const
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    qint64 rowid = 0;
+    if (s.ByRowid()) {
+        if (!s.HasCurrent() && !s.currentGone)
+            return {};
+        rowid = s.currentRowid;
+    } else {
+        if (s.pos < 0 || s.pos >= s.Count())
+            return {};
+        rowid = s.rows[static_cast<size_t>(s.pos)].rowid;
+    }
+    return QByteArray(reinterpret_cast<const char *>(&rowid), sizeof rowid);
+}
+
 void Recordset::SetBookmark(const QByteArray &bookmark)
 {
     RecordsetState &s = *m_state;

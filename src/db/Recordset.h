@@ -121,6 +121,10 @@ public:
     void SetAbsolutePosition(int position);
     QByteArray Bookmark() const;
     void SetBookmark(const QByteArray &bookmark);
+    // The bookmark of the row the cursor stands on, even one deleted meanwhile (Bookmark is 3167 then), so
+    // whoever moves the cursor and puts it back brings it onto that lost row and no other; empty when there
+    // is no current row.
+    QByteArray Place() const;
     // The bookmark of the row last added or changed through this recordset.
     QByteArray LastModified() const;
     void Requery();

@@ -100,7 +100,9 @@ bool RecordsetModel::ReadBlock(int first, Block &block) const
     db::Recordset &records = m_data.Recordset();
     const bool bof = records.Bof();
     const bool eof = !bof && records.Eof();
-    const QByteArray current = bof || eof ? QByteArray() : records.Bookmark();
+    // The current record may be gone (deleted elsewhere): the cursor goes back onto it all the same, never
+    // onto the block's last row, which the form would then take for its record.
+    const QByteArray current = bof || eof ? QByteArray() : records.Place();
     const int last = std::min(m_total, first + kBlockRows);
     bool read = true;
     try {
@@ -135,7 +137,8 @@ bool RecordsetModel::ReadBlock(int first, Block &block) const
             }
         }
     } catch (const db::EngineError &) {
-        // The current record is gone: the control finds that out as it would have.
+        // The current record is gone: the cursor stands on it still, and the control finds that out as it
+        // would have.
     }
     return read;
 }
@@ -265,7 +268,8 @@ int RecordsetModel::RowOfCurrent() const
 {
     if (!m_data.HasCurrent() || m_data.EditMode() == db::EditMode::Add)
         return -1;
-    const QByteArray current = m_data.Recordset().Bookmark();
+    // A record deleted elsewhere stays the current row until the control moves off it.
+    const QByteArray current = m_data.Recordset().Place();
     // The rows kept first: the grid's own moves land among them.
     for (const auto &[first, block] : m_blocks)
         for (size_t i = 0; i < block.bookmarks.size(); ++i)

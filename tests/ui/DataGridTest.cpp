@@ -2,6 +2,7 @@
 // formatted only when asked for, and the data control's own record stays where the form put it.
 
 #include "db/DBEngine.h"
+#include "db/EngineError.h"
 #include "support/DataFiles.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolders.h"
@@ -181,6 +182,68 @@ TEST_F(DataGridTest, EveryRowShownIsTheRowTheFileHoldsThroughSortEditAndDelete)
     data->DeleteRecord();
     expectSameRows("a row deleted");
     EXPECT_EQ(model.RowsStored(), kGifts - 2);
+}
+
+// The current record deleted elsewhere while the grid still has rows to read: painting those rows says nothing
+// and leaves the cursor on the lost record, so the form's next Edit finds it gone instead of taking the last
+// row read for its record.
+TEST_F(DataGridTest, ACurrentRecordDeletedElsewhereStaysCurrentWhileTheGridReadsOn)
+{
+    const QString path = folders.Root() + QStringLiteral("/Parishio.mdb");
+    const struct
+    {
+        const char *what;
+        db::RecordsetType type;
+        int options;
+        QString source;
+    } kinds[] = {
+        {"table", db::RecordsetType::Table, db::NoOptions, QStringLiteral("Donations")},
+        {"query", db::RecordsetType::Dynaset, db::NoOptions, QStringLiteral("Select * from Donations")},
+        {"sorted query read as reached", db::RecordsetType::Dynaset, db::RowsAsReached,
+         QStringLiteral("Select * from Donations order by Amount")},
+    };
+    form.show();
+    // Gift 10 goes first, then 11 and 12: each stands at row 9 once the ones before it are gone.
+    const int row = 9;
+    int gift = 10;
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        data->SetRecordsetType(kind.type);
+        data->SetRecordsetOptions(kind.options);
+        data->SetRecordSource(kind.source);
+        data->Refresh();
+        ui::RecordsetModel &model = grid->Model();
+        ASSERT_EQ(Shown(row), QStringLiteral("%1.00").arg(gift));
+        grid->setCurrentIndex(model.index(row, 0));
+        ASSERT_EQ(Current(), gift);
+        const QByteArray lost = data->Recordset().Bookmark();
+
+        // Deleted through another handle on the file, as another window deletes it.
+        db::Recordset other = db::DBEngine::Workspaces(0).OpenDatabase(path).OpenRecordset(
+            QStringLiteral("Donations"), db::RecordsetType::Dynaset);
+        other.FindFirst(QStringLiteral("Amount = %1").arg(gift));
+        ASSERT_FALSE(other.NoMatch());
+        other.Delete();
+        EXPECT_NO_THROW({
+            model.FetchTo(700);
+            grid->scrollTo(model.index(700, 0));
+            static_cast<void>(grid->grab());
+            EXPECT_FALSE(Shown(700).isEmpty());
+            grid->scrollTo(model.index(0, 0));
+            static_cast<void>(grid->grab());
+        });
+        EXPECT_EQ(data->Recordset().Place(), lost);
+        EXPECT_EQ(grid->currentIndex().row(), row);
+        try {
+            data->Edit();
+            ADD_FAILURE() << "Edit began on another record";
+            data->CancelUpdate();
+        } catch (const db::EngineError &error) {
+            EXPECT_TRUE(error.Is(db::ErrorNumber::RecordDeleted)) << error.Number();
+        }
+        EXPECT_TRUE(boxes.Boxes().empty());
+        ++gift;
+    }
 }
 
 } // namespace
