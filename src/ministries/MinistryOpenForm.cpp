@@ -178,6 +178,7 @@ void MinistryOpenForm::BuildRecord()
     m_data1->setGeometry(ui::TwipsRect(120, 960, 6945, 300));
     m_data1->SetEndRule(ui::EndRule::Wrap);
     connect(m_data1, &ui::DataControl::Reposition, this, &MinistryOpenForm::Reposition);
+    connect(m_data1, &ui::DataControl::RecordLost, this, &MinistryOpenForm::AddLostMember);
     m_tips->WatchHider(m_data1);
 
     auto *shape = new QFrame(this);

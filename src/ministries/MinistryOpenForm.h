@@ -124,6 +124,9 @@ private:
 
     // Editing (MinistryOpenFormEditing.cpp).
     void EnterEditMode();
+    // The member being changed was deleted elsewhere: what the boxes show is added as a new member, of the
+    // same person.
+    void AddLostMember();
     void LeaveEditMode();
     void ShowCaption();
     void HideTip();

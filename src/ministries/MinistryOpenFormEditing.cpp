@@ -119,7 +119,13 @@ void MinistryOpenForm::EditMember()
         return; // no current record: nothing to edit
     try {
         m_data1->Edit();
+        // Whose membership it is, should it have to be added again.
+        const db::FieldValue family = m_data1->Field(QStringLiteral("FamilyID"));
+        m_familyNo = family.IsNull() ? qint16(-1) : static_cast<qint16>(family.ToInt());
+        m_personNo = static_cast<qint16>(m_data1->Field(QStringLiteral("ID")).ToInt());
     } catch (const db::EngineError &e) {
+        if (m_data1->EditMode() != db::EditMode::None)
+            m_data1->CancelUpdate();
         services().boxes.Plain(e.Description());
         return;
     }
@@ -130,6 +136,13 @@ void MinistryOpenForm::EditMember()
     m_data1->SetCaption(QStringLiteral("Editing Record"));
     EnterEditMode();
     m_names[0]->setFocus();
+}
+
+void MinistryOpenForm::AddLostMember()
+{
+    m_recordMode = AddMode;
+    m_data1->SetCaption(QStringLiteral("New Record"));
+    m_totalRecords->setText(ui::FormatCount(m_data1->RecordCount()));
 }
 
 bool MinistryOpenForm::CheckDate(QLineEdit *box)
@@ -189,9 +202,11 @@ void MinistryOpenForm::AcceptMember()
                 row.Field(QStringLiteral("ID")) = int(m_personNo);
             }
         }
+        ui::ChangeSave save(*m_data1);
         m_data1->UpdateRecord();
+        save.Done();
     } catch (const db::EngineError &e) {
-        services().boxes.Error(e.Description());
+        services().boxes.Error(m_data1->SaveFailureText(e));
         return;
     }
     m_state.gLookupOn = m_formLookupOn;

@@ -175,6 +175,8 @@ private:
     bool AcceptFamily();
     void WriteSpouse(int familyId);
     void AcceptChild();
+    // The child being changed was deleted elsewhere: what its boxes show is added as a new child.
+    void AddLostChild() { m_recordMode = AddMode; }
     void CancelFamily();
     void DeleteFamily();
     void DeleteChild();

@@ -160,6 +160,7 @@ void ParForm::EditRecord()
         if (tab == kChildrenTab) {
             if (!Data(2).HasCurrent())
                 throw db::EngineError(db::ErrorNumber::NoCurrentRecord);
+            Data(2).Edit();
             EnterEditMode();
             m_chText[kChildLastName]->setFocus();
         } else if (tab == kPledgesTab) {
@@ -326,10 +327,13 @@ void ParForm::AcceptChild()
     if (!DatesValid({m_chBirthDate}))
         return;
     ui::DataControl &data2 = Data(2);
+    const bool changing = m_recordMode == EditMode;
     try {
-        if (m_recordMode == EditMode) {
-            data2.Edit();
+        if (changing) {
+            // A child deleted meanwhile is said once; what the boxes show is then added by the next Accept.
+            ui::ChangeSave save(data2);
             data2.UpdateRecord();
+            save.Done();
         } else {
             Child child;
             child.lastName = m_chText[kChildLastName]->text();
@@ -346,7 +350,7 @@ void ParForm::AcceptChild()
             data2.MoveLast();
         }
     } catch (const db::EngineError &error) {
-        services().boxes.Error(error.Description());
+        services().boxes.Error(changing ? data2.SaveFailureText(error) : error.Description());
         return;
     }
     m_ministryPanel->show();

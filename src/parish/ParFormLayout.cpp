@@ -296,6 +296,7 @@ void ParForm::BuildDataControls()
                                   ui::MsgIcon::Exclamation);
     });
     connect(&Data(2), &ui::DataControl::Reposition, this, &ParForm::ShowChildSex);
+    connect(&Data(2), &ui::DataControl::RecordLost, this, &ParForm::AddLostChild);
     Data(5).SetRecordsetType(db::RecordsetType::Dynaset);
 }
 

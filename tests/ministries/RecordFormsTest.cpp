@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -56,6 +57,8 @@ struct Writes
     // Tables written after the record in the same save (the family's spouse).
     QStringList alsoWritten{};
     QString row = QStringLiteral("ID = 1");
+    // What the window's record count ("TotalRecords") counts; empty where it shows none of these records.
+    QString counted{};
 };
 
 struct FormCase
@@ -254,7 +257,8 @@ const FormCase kForms[] = {
       QStringLiteral("Text Field1"),
       QStringLiteral("Alto"),
       {},
-      QStringLiteral("FamilyID = 1")}},
+      QStringLiteral("FamilyID = 1"),
+      QStringLiteral("SELECT COUNT(*) FROM Members WHERE MinistryID = 5")}},
 };
 
 class RecordFormsTest : public ::testing::TestWithParam<FormCase>
@@ -481,13 +485,42 @@ std::string FormName(const ::testing::TestParamInfo<FormCase> &form)
 
 INSTANTIATE_TEST_SUITE_P(RecordForms, RecordFormsTest, ::testing::ValuesIn(kForms), FormName);
 
-// The windows whose save begins a change again after a failure, the family's pledges among them.
+// The windows whose save begins a change again after a failure: the record windows, the family's children
+// and pledges.
 std::vector<FormCase> SavingAgainForms()
 {
-    std::vector<FormCase> forms;
-    for (const FormCase &form : kForms)
-        if (QLatin1String(form.name) != QLatin1String("Members"))
-            forms.push_back(form);
+    std::vector<FormCase> forms(std::begin(kForms), std::end(kForms));
+    forms.push_back({"Child",
+                     [](startup::AppState &state, FakeServices &services, const QString &dir) {
+                         CreateParishFile(dir);
+                         CreateMinistryFile(dir);
+                         const QString parish = dir + QStringLiteral("/Parishio.mdb");
+                         Row family = Named("Brown", "Peter");
+                         family.push_back({QStringLiteral("ID"), 1});
+                         InsertRow(parish, QStringLiteral("Parishioners"), family);
+                         Row child = Named("Brown", "Ann");
+                         child.push_back({QStringLiteral("FamilyID"), 1});
+                         child.push_back({QStringLiteral("ID"), 1});
+                         InsertRow(parish, QStringLiteral("Children"), child);
+                         auto *form = new parish::ParForm(state, services.Get());
+                         OpenForm open{std::unique_ptr<QWidget>(form), nullptr,
+                                       [form] { return form->RecordMode() != parish::ParForm::ViewMode; },
+                                       [form] {
+                                           form->Data(1).FindFirst(QStringLiteral("ID = 1"));
+                                           form->ShowChildrenTab();
+                                           form->Data(2).FindFirst(QStringLiteral("ID = 1"));
+                                           form->EditRecord();
+                                       }};
+                         Show(form);
+                         return open;
+                     },
+                     {QStringLiteral("Parishio.mdb"),
+                      QStringLiteral("Children"),
+                      QStringLiteral("ChText(1)"),
+                      QStringLiteral("First Name"),
+                      QStringLiteral("Siobhán"),
+                      {},
+                      QStringLiteral("FamilyID = 1 AND ID = 1")}});
     forms.push_back({"Pledge",
                      [](startup::AppState &state, FakeServices &services, const QString &dir) {
                          CreateParishFile(dir);
@@ -540,15 +573,16 @@ TEST_P(LostRecordTest, ARecordDeletedWhileChangedIsAddedAgainAndNoOtherRowChange
     const auto rowid = QueryRows(file, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(table, w.row));
     ASSERT_EQ(rowid.size(), 1u);
     // A real record beside the placeholder: a copy of the one changed, under the next ID (and no envelope,
-    // which only one family may hold).
+    // which only one family may hold, nor the user's name).
     QStringList columns;
     QStringList copied;
     for (const QVariantList &column :
          QueryRows(file, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {w.table})) {
         const QString field = column.front().toString();
         columns << QLatin1Char('"') + field + QLatin1Char('"');
-        copied << (field == QLatin1String("ID") ? QStringLiteral("(SELECT Max(ID) + 1 FROM %1)").arg(table)
+        copied << (field == QLatin1String("ID")         ? QStringLiteral("(SELECT Max(ID) + 1 FROM %1)").arg(table)
                    : field == QLatin1String("Envelope") ? QStringLiteral("NULL")
+                   : field == QLatin1String("Name")     ? columns.last() + QStringLiteral(" || ' II'")
                                                         : columns.last());
     }
     QueryRows(file,
@@ -574,6 +608,10 @@ TEST_P(LostRecordTest, ARecordDeletedWhileChangedIsAddedAgainAndNoOtherRowChange
     EXPECT_TRUE(open.editing());
     EXPECT_EQ(box->text(), w.typed);
     EXPECT_EQ(rows().size(), others.size());
+    if (!w.counted.isEmpty()) {
+        EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("TotalRecords"))->text(),
+                  QueryRows(file, w.counted).front().front().toString());
+    }
 
     Click(form, QStringLiteral("AcceptButton"));
     EXPECT_EQ(services.boxes.Pending(), 0u);
