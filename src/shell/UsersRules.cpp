@@ -1,6 +1,7 @@
 #include "shell/UsersRules.h"
 
 #include "db/EngineError.h"
+#include "shell/SystemUsers.h"
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ bool NameTaken(const QList<UserEntry> &users, const QString &name, int except)
     return false;
 }
 
-bool KeepsAnAdministrator(const QList<UserEntry> &users, int index, int level)
+bool KeepsAnAdministrator(const QList<UserEntry> &users, int index, std::optional<int> level)
 {
     if (level == 0)
         return true;
@@ -148,7 +149,7 @@ QList<UserEntry> UserStore::ReadUsers() const
     QList<UserEntry> users;
     db::Recordset all = m_db.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Snapshot);
     for (; !all.Eof(); all.MoveNext())
-        users.append({all[QStringLiteral("Name")].ToString(), all[QStringLiteral("Level")].ToInt()});
+        users.append({all[QStringLiteral("Name")].ToString(), StoredLevel(all[QStringLiteral("Level")].Stored())});
     return users;
 }
 

@@ -24,7 +24,8 @@ std::optional<int> ParseLevel(const QString &levelText);
 struct UserEntry
 {
     QString name;
-    int level = 0;
+    // Nothing where the stored level is Null or no whole number: such a user is no administrator.
+    std::optional<int> level;
 };
 
 // Whether a name is taken by another user (names compare without regard to case);
@@ -33,7 +34,8 @@ bool NameTaken(const QList<UserEntry> &users, const QString &name, int except);
 
 // Whether the users keep an administrator (level 0) once the user at `index` (-1: a new one) is saved with
 // `level`: a parish with users but none of level 0 could no longer reach the user administration.
-bool KeepsAnAdministrator(const QList<UserEntry> &users, int index, int level);
+// Only level 0 is an administrator; a user without a level is none.
+bool KeepsAnAdministrator(const QList<UserEntry> &users, int index, std::optional<int> level);
 
 // The last administrator stays while other users remain: removing the only user is allowed,
 // and the program then opens without a login.

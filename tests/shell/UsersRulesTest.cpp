@@ -37,6 +37,8 @@ TEST(UsersRules, LastAdministratorStays)
     const QList<UserEntry> twoAdmins = {{QStringLiteral("ANNE"), 0}, {QStringLiteral("CARL"), 0}};
     const QList<UserEntry> onlyAnne = {{QStringLiteral("ANNE"), 0}};
     const QList<UserEntry> noAdmin = {{QStringLiteral("BOB"), 2}};
+    // A user without a level (a file of an earlier build, a row added in another tool) has no rights at login.
+    const QList<UserEntry> besideNoLevel = {{QStringLiteral("ANNE"), 0}, {QStringLiteral("CLERK"), std::nullopt}};
     enum Change { Delete, SaveAtLevel };
     const struct
     {
@@ -62,6 +64,10 @@ TEST(UsersRules, LastAdministratorStays)
         {"add a user beside an administrator", onlyAnne, SaveAtLevel, -1, 4, true},
         {"add a user where none is an administrator", noAdmin, SaveAtLevel, -1, 2, false},
         {"make a user the administrator where none is", noAdmin, SaveAtLevel, 0, 0, true},
+        {"delete the only administrator beside a user without a level", besideNoLevel, Delete, 0, 0, false},
+        {"demote the only administrator beside a user without a level", besideNoLevel, SaveAtLevel, 0, 1,
+         false},
+        {"delete the user without a level", besideNoLevel, Delete, 1, 0, true},
     };
     for (const auto &c : cases) {
         const bool allowed = c.change == Delete ? MayDeleteUser(c.users, c.index)
@@ -159,4 +165,19 @@ TEST_F(UserStoreTest, DeletesOnlyWhatTheChecksAndTheQuestionAllow)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(Stored(), (std::vector<QVariantList>{Row("ANNE", "hash-ANNE", 0)}));
     EXPECT_EQ(store.Name(), QStringLiteral("ANNE")); // the one before shows
+}
+
+// A level the file holds as Null is no level: the user it belongs to keeps no administrator in place.
+TEST_F(UserStoreTest, AUserWithoutALevelIsNoAdministrator)
+{
+    vestrel::test::InsertRow(path, QStringLiteral("Users"), {{QStringLiteral("Name"), QStringLiteral("CLERK")}});
+    UserStore store = Open();
+    store.MoveFirst();
+    ASSERT_EQ(store.Name(), QStringLiteral("ANNE"));
+    store.BeginEdit();
+    EXPECT_EQ(store.Save(QStringLiteral("ANNE"), 1), UserRefusal::NoAdministrator);
+    store.CancelChange();
+    EXPECT_EQ(store.DeleteCurrent([] { return true; }), UserRefusal::LastAdministrator);
+    EXPECT_EQ(Stored().front(), Row("ANNE", "hash-ANNE", 0));
+    EXPECT_EQ(Stored().size(), 3U);
 }
