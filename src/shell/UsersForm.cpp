@@ -293,16 +293,19 @@ void UsersForm::AcceptUser()
         return;
     }
     try {
-        switch (m_users.Save(name, *level)) {
+        switch (const UserRefusal refusal = m_users.Save(name, *level)) {
         case UserRefusal::NameTaken:
-            services().boxes.Show(QStringLiteral("The user name ") + name +
-                                      QStringLiteral(" is already registered."),
-                                  kEntryError, ui::MsgIcon::Information);
+            services().boxes.Show(UserRefusalText(refusal, name), kEntryError, ui::MsgIcon::Information);
             m_name->setFocus();
             return;
         case UserRefusal::NoAdministrator:
-            services().boxes.Show(QStringLiteral("At least one user must be an Administrator (level 0)."),
-                                  kEntryError, ui::MsgIcon::Information);
+            services().boxes.Show(UserRefusalText(refusal, name), kEntryError, ui::MsgIcon::Information);
+            return;
+        case UserRefusal::Lost:
+            // What was typed stays, to be added by Accept or dropped by Cancel.
+            m_mode = Adding;
+            m_caption->setText(QStringLiteral("New Record"));
+            services().boxes.Error(UserRefusalText(refusal, name));
             return;
         case UserRefusal::LastAdministrator:
         case UserRefusal::None:
@@ -339,10 +342,8 @@ void UsersForm::DeleteUser()
                                                     QStringLiteral("Delete record"));
         });
         if (refusal == UserRefusal::LastAdministrator) {
-            services().boxes.Show(name +
-                                      QStringLiteral(" is the last administrator and cannot be deleted while "
-                                                     "other users remain."),
-                                  QStringLiteral("Delete record"), ui::MsgIcon::Information);
+            services().boxes.Show(UserRefusalText(refusal, name), QStringLiteral("Delete record"),
+                                  ui::MsgIcon::Information);
             return;
         }
     } catch (const db::EngineError &error) {

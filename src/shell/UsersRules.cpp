@@ -2,6 +2,7 @@
 
 #include "db/EngineError.h"
 #include "shell/SystemUsers.h"
+#include "ui/DataControl.h"
 
 #include <algorithm>
 
@@ -64,6 +65,32 @@ bool MayDeleteUser(const QList<UserEntry> &users, int index)
     return admins > 1;
 }
 
+QString UserRefusalText(UserRefusal refusal, const QString &name)
+{
+    switch (refusal) {
+    case UserRefusal::NameTaken:
+        return QStringLiteral("The user name ") + name + QStringLiteral(" is already registered.");
+    case UserRefusal::NoAdministrator:
+        return QStringLiteral("At least one user must be an Administrator (level 0).");
+    case UserRefusal::LastAdministrator:
+        return name + QStringLiteral(" is the last administrator and cannot be deleted while other users remain.");
+    case UserRefusal::Lost:
+        return QString::fromLatin1(ui::kRecordLostText);
+    case UserRefusal::None:
+        break;
+    }
+    return {};
+}
+
+QList<UserEntry> ReadUsers(const db::Database &system)
+{
+    QList<UserEntry> users;
+    db::Recordset all = system.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Snapshot);
+    for (; !all.Eof(); all.MoveNext())
+        users.append({all[QStringLiteral("Name")].ToString(), StoredLevel(all[QStringLiteral("Level")].Stored())});
+    return users;
+}
+
 namespace {
 
 int PositionOf(const QList<UserEntry> &users, const QString &name)
@@ -72,6 +99,16 @@ int PositionOf(const QList<UserEntry> &users, const QString &name)
         if (users[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+// The checks of a user saved with `name` and `level`; `index` is its place among the users, -1 when new.
+UserRefusal RefuseUser(const QList<UserEntry> &users, int index, const QString &name, std::optional<int> level)
+{
+    if (NameTaken(users, name, index))
+        return UserRefusal::NameTaken;
+    if (!KeepsAnAdministrator(users, index, level))
+        return UserRefusal::NoAdministrator;
+    return UserRefusal::None;
 }
 
 } // namespace
@@ -144,32 +181,28 @@ void UserStore::BeginEdit()
     m_users.Edit();
 }
 
-QList<UserEntry> UserStore::ReadUsers() const
-{
-    QList<UserEntry> users;
-    db::Recordset all = m_db.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Snapshot);
-    for (; !all.Eof(); all.MoveNext())
-        users.append({all[QStringLiteral("Name")].ToString(), StoredLevel(all[QStringLiteral("Level")].Stored())});
-    return users;
-}
-
 UserRefusal UserStore::Save(const QString &name, int level)
 {
     try {
-        const QList<UserEntry> users = ReadUsers();
+        const QList<UserEntry> users = ReadUsers(m_db);
         const int except = m_adding ? -1 : PositionOf(users, m_editedName);
-        if (NameTaken(users, name, except))
-            return UserRefusal::NameTaken;
-        if (!KeepsAnAdministrator(users, except, level))
-            return UserRefusal::NoAdministrator;
+        if (const UserRefusal refusal = RefuseUser(users, except, name, level); refusal != UserRefusal::None)
+            return refusal;
         m_users[QStringLiteral("Name")] = name;
         m_users[QStringLiteral("Level")] = level;
         m_users.Update();
         if (m_adding)
             m_users.MoveLast();
-    } catch (const db::EngineError &) {
+    } catch (const db::EngineError &error) {
         if (m_users.EditMode() != db::EditMode::None)
             m_users.CancelUpdate();
+        if (!m_adding && error.Is(db::ErrorNumber::RecordDeleted)) {
+            // The user was deleted elsewhere: the users are read again, and what was typed is added by the
+            // next Save, never written over another user.
+            m_users.Requery();
+            BeginAdd();
+            return UserRefusal::Lost;
+        }
         m_adding = false;
         throw;
     }
@@ -188,7 +221,7 @@ void UserStore::CancelChange()
 
 UserRefusal UserStore::DeleteCurrent(const std::function<bool()> &confirmed)
 {
-    const QList<UserEntry> users = ReadUsers();
+    const QList<UserEntry> users = ReadUsers(m_db);
     if (!MayDeleteUser(users, PositionOf(users, Name())))
         return UserRefusal::LastAdministrator;
     if (!confirmed())

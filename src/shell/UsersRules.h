@@ -41,8 +41,15 @@ bool KeepsAnAdministrator(const QList<UserEntry> &users, int index, std::optiona
 // and the program then opens without a login.
 bool MayDeleteUser(const QList<UserEntry> &users, int index);
 
-// Why a change to the users was not written.
-enum class UserRefusal { None, NameTaken, NoAdministrator, LastAdministrator };
+// Why a change to the users was not written. Lost: the user being changed was deleted meanwhile (elsewhere);
+// the change goes on as the adding of what was typed.
+enum class UserRefusal { None, NameTaken, NoAdministrator, LastAdministrator, Lost };
+
+// What the users window says of a refusal; `name` is the name typed, or the user's to delete.
+QString UserRefusalText(UserRefusal refusal, const QString &name);
+
+// The users as stored, each level read as the login reads it.
+QList<UserEntry> ReadUsers(const db::Database &system);
 
 // The Users table of the system database as the users window browses and changes it, one user at a time,
 // with the checks above. Only the name and the level are written: the password stays as the login left it.
@@ -77,8 +84,6 @@ public:
     UserRefusal DeleteCurrent(const std::function<bool()> &confirmed);
 
 private:
-    QList<UserEntry> ReadUsers() const;
-
     db::Database m_db;
     db::Recordset m_users;
     bool m_adding = false;

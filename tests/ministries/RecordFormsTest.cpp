@@ -7,6 +7,7 @@
 #include "sacraments/RegisterForm.h"
 #include "sacraments/RegisterOpener.h"
 #include "shared/rules/FieldEntry.h"
+#include "shell/UsersForm.h"
 #include "startup/AppState.h"
 #include "support/ChurchDefaults.h"
 #include "support/DataFiles.h"
@@ -486,7 +487,7 @@ std::string FormName(const ::testing::TestParamInfo<FormCase> &form)
 INSTANTIATE_TEST_SUITE_P(RecordForms, RecordFormsTest, ::testing::ValuesIn(kForms), FormName);
 
 // The windows whose save begins a change again after a failure: the record windows, the family's children
-// and pledges.
+// and pledges, and the users.
 std::vector<FormCase> SavingAgainForms()
 {
     std::vector<FormCase> forms(std::begin(kForms), std::end(kForms));
@@ -521,6 +522,32 @@ std::vector<FormCase> SavingAgainForms()
                       QStringLiteral("Siobhán"),
                       {},
                       QStringLiteral("FamilyID = 1 AND ID = 1")}});
+    forms.push_back({"Users",
+                     [](startup::AppState &, FakeServices &services, const QString &dir) {
+                         CreateSystemFile(dir, QString(), QString());
+                         const QString system = dir + QStringLiteral("/VestSys.mdb");
+                         QueryRows(system, QStringLiteral("DELETE FROM Users"));
+                         InsertRow(system, QStringLiteral("Users"),
+                                   {{QStringLiteral("Name"), QStringLiteral("ANNE")}, {QStringLiteral("Level"), 0}});
+                         InsertRow(system, QStringLiteral("Users"),
+                                   {{QStringLiteral("Name"), QStringLiteral("BOB")}, {QStringLiteral("Level"), 2}});
+                         auto *form = new shell::UsersForm(system, services.Get());
+                         OpenForm open{std::unique_ptr<QWidget>(form), nullptr,
+                                       [form] { return form->EditPending(); },
+                                       [form] {
+                                           Click(form, QStringLiteral("Data1Last"));
+                                           form->EditUser();
+                                       }};
+                         Show(form);
+                         return open;
+                     },
+                     {QStringLiteral("VestSys.mdb"),
+                      QStringLiteral("Users"),
+                      QStringLiteral("Text(0)"),
+                      QStringLiteral("Name"),
+                      QStringLiteral("ROBERT"),
+                      {},
+                      QStringLiteral("Name = 'BOB'")}});
     forms.push_back({"Pledge",
                      [](startup::AppState &state, FakeServices &services, const QString &dir) {
                          CreateParishFile(dir);
