@@ -1,4 +1,5 @@
 #include "admin/MenuWiring.h"
+#include "admin/rules/Companions.h"
 #include "donations/DelFundPledgeForm.h"
 #include "donations/DonEntriesForm.h"
 #include "donations/DonReportForm.h"
@@ -19,6 +20,7 @@
 #include "sacraments/SacReportForm.h"
 #include "sacraments/rules/ReportTexts.h"
 #include "shell/AppMain.h"
+#include "shell/UsersRules.h"
 #include "startup/AppState.h"
 #include "startup/ChurchDefaults.h"
 #include "ui/Application.h"
@@ -146,6 +148,9 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     window.SetModule(
         9, vestrel::ministries::MakeMassOpener(window.State(), window.Services(), std::move(masses)));
 
+    // The browser's users are written by the users window's store.
+    vestrel::admin::SetUserStoreCalls(
+        {&vestrel::shell::UserStore::WriteRow, &vestrel::shell::UserStore::DeleteRefusal});
     auto admin = WindowHostOf<vestrel::admin::AdminHost>(window);
     admin.hideMainPanel = [&window] { window.PictureMain()->hide(); };
     admin.updateStatistics = [&window] {

@@ -111,6 +111,11 @@ UserRefusal RefuseUser(const QList<UserEntry> &users, int index, const QString &
     return UserRefusal::None;
 }
 
+bool Is(const QString &field, const char *name)
+{
+    return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 UserStore::UserStore(db::Database database)
@@ -231,6 +236,43 @@ UserRefusal UserStore::DeleteCurrent(const std::function<bool()> &confirmed)
     if (m_users.Eof() && HasRows())
         m_users.MovePrevious();
     return UserRefusal::None;
+}
+
+std::optional<QString> UserStore::WriteRow(const db::Database &system, db::Recordset &rows,
+                                           const std::map<QString, QVariant> &cells)
+{
+    const QString before = rows[QStringLiteral("Name")].ToString();
+    QString name = before;
+    std::optional<int> level = StoredLevel(rows[QStringLiteral("Level")].Stored());
+    for (const auto &[field, value] : cells) {
+        if (Is(field, "Name"))
+            name = value.toString();
+        else if (Is(field, "Level"))
+            level = db::IsNull(value) ? std::nullopt : std::optional<int>(value.toInt());
+    }
+    const QList<UserEntry> users = ReadUsers(system);
+    const int index = PositionOf(users, before);
+    if (NameTaken(users, name, index))
+        return UserRefusalText(UserRefusal::NameTaken, name.trimmed());
+    // Only a change that takes the last administrator away is refused: a password set in a file that has
+    // none is not.
+    if (index >= 0 && users[index].level == 0 && !KeepsAnAdministrator(users, index, level))
+        return UserRefusalText(UserRefusal::NoAdministrator, name.trimmed());
+    rows.Edit();
+    for (const auto &[field, value] : cells)
+        rows.Field(field) = value;
+    rows.Update();
+    return std::nullopt;
+}
+
+std::optional<QString> UserStore::DeleteRefusal(const db::Database &system, const db::Recordset &rows)
+{
+    const QString name = rows[QStringLiteral("Name")].ToString();
+    const QList<UserEntry> users = ReadUsers(system);
+    const int index = PositionOf(users, name);
+    if (index < 0 || MayDeleteUser(users, index))
+        return std::nullopt;
+    return UserRefusalText(UserRefusal::LastAdministrator, name);
 }
 
 } // namespace vestrel::shell

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace vestrel::shell {
@@ -82,6 +83,14 @@ public:
     // Deletes the user shown once `confirmed` says yes, unless it is the last administrator while other users
     // remain; the next user is shown, else the one before.
     UserRefusal DeleteCurrent(const std::function<bool()> &confirmed);
+
+    // Another window's change of the user that `rows` (a recordset over Users) stands on: its typed cells by
+    // field name (Name, Level, Password), written on `rows` unless the name is another user's or the change
+    // takes the last administrator away; then nothing is written and the words of the users window come back.
+    static std::optional<QString> WriteRow(const db::Database &system, db::Recordset &rows,
+                                           const std::map<QString, QVariant> &cells);
+    // Why another window may not delete the user that `rows` stands on, in the users window's words.
+    static std::optional<QString> DeleteRefusal(const db::Database &system, const db::Recordset &rows);
 
 private:
     db::Database m_db;

@@ -1,7 +1,9 @@
 #include "AdminFixture.h"
 
 #include "admin/MenuWiring.h"
+#include "admin/rules/Companions.h"
 #include "shell/MDIForm1.h"
+#include "shell/UsersRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +36,8 @@ void WireAdministration(shell::MDIForm1 &window)
 
 AdminTest::AdminTest()
 {
+    // As the program wires them at start.
+    admin::SetUserStoreCalls({&shell::UserStore::WriteRow, &shell::UserStore::DeleteRefusal});
     QDir().mkpath(folders.DataDir());
     CreateParishFile(folders.DataDir());
     CreateSacramentFile(folders.DataDir());

@@ -522,6 +522,61 @@ TEST_F(TableBrowseTest, PasswordsAreMaskedAndStoredOnlyAsHashes)
         test::QueryRows(system, "SELECT Password FROM Users WHERE Name = 'ANNE'").at(0).at(0).isValid());
 }
 
+// A user is changed and deleted in the browser under the users window's rules, refused in its words: an
+// administrator stays, and a user without a level is none. (A user's name is its key: the browser takes no
+// typing there.)
+TEST_F(TableBrowseTest, UsersKeepTheUsersWindowsRules)
+{
+    const QString system = folders.ProgramDir() + "/VestSys.mdb";
+    test::QueryRows(system, "DELETE FROM Users");
+    test::InsertRow(system, "Users", {{"Name", "ANNE"}, {"Level", 0}});
+    test::InsertRow(system, "Users", {{"Name", "BOB"}, {"Level", 2}});
+    test::InsertRow(system, "Users", {{"Name", "CLERK"}});
+    const QString keepAnAdministrator = QStringLiteral("At least one user must be an Administrator (level 0).");
+    const struct
+    {
+        const char *what;
+        const char *user;
+        const char *field;
+        const char *typed;
+        QString words;
+    } refused[] = {
+        {"the last administrator demoted", "ANNE", "Level", "1", keepAnAdministrator},
+        {"the last administrator's level emptied", "ANNE", "Level", "", keepAnAdministrator},
+    };
+    auto form = OpenBrowser();
+    OpenTable(*form, 0, "Users");
+    ui::DataGrid *grid = Grid(*form);
+    const Rows users = TableRows(system, "Users");
+    for (const auto &change : refused) {
+        SCOPED_TRACE(change.what);
+        const int row = Row(*grid, "Name", change.user);
+        TypeCell(*grid, row, Column(*grid, change.field), change.typed);
+        services.boxes.Answer(MsgAnswer::OK);
+        grid->setCurrentIndex(grid->model()->index(Row(*grid, "Name", "CLERK"), 0));
+        EXPECT_EQ(services.boxes.Last().text, change.words);
+        EXPECT_EQ(grid->currentIndex().row(), row);
+        EXPECT_EQ(TableRows(system, "Users"), users);
+        grid->Model().DropPending();
+    }
+
+    grid->selectionModel()->select(grid->model()->index(Row(*grid, "Name", "ANNE"), 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    services.boxes.Answer(MsgAnswer::OK);
+    test::Press(form.get(), "DBGrid1", Qt::Key_F5);
+    EXPECT_EQ(services.boxes.Last().text,
+              "ANNE is the last administrator and cannot be deleted while other users remain.");
+    EXPECT_EQ(TableRows(system, "Users"), users);
+
+    // With a second administrator the first may step down.
+    for (const auto &[user, level] : {std::pair{"BOB", "0"}, std::pair{"ANNE", "1"}}) {
+        TypeCell(*grid, Row(*grid, "Name", user), Column(*grid, "Level"), level);
+        grid->setCurrentIndex(grid->model()->index(Row(*grid, "Name", "CLERK"), 0));
+    }
+    EXPECT_EQ(test::QueryRows(system, "SELECT Name, Level FROM Users ORDER BY Name"),
+              (Rows{{"ANNE", 1LL}, {"BOB", 0LL}, {"CLERK", QVariant()}}));
+}
+
 // A row the program needs is refused in the words of the store that keeps it, the words its own window uses.
 TEST_F(TableBrowseTest, AKeptRowIsRefusedInTheWordsOfItsStore)
 {

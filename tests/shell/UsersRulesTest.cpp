@@ -181,3 +181,30 @@ TEST_F(UserStoreTest, AUserWithoutALevelIsNoAdministrator)
     EXPECT_EQ(Stored().front(), Row("ANNE", "hash-ANNE", 0));
     EXPECT_EQ(Stored().size(), 3U);
 }
+
+// Another window's change of a user (the table browser's typed cells) is written under the same rules, refused
+// in the users window's words: no name twice, and the last administrator stays one; a password set where
+// no one is an administrator is not refused.
+TEST_F(UserStoreTest, AnotherWindowsChangeOfAUserKeepsTheRules)
+{
+    const vestrel::db::Database file = vestrel::db::DBEngine::Workspaces(0).OpenDatabase(path);
+    const auto write = [&](const char *user, std::map<QString, QVariant> cells) {
+        vestrel::db::Recordset rows =
+            file.OpenRecordset(QStringLiteral("Users"), vestrel::db::RecordsetType::Dynaset);
+        rows.FindFirst(QStringLiteral("Name = '%1'").arg(QString::fromLatin1(user)));
+        return UserStore::WriteRow(file, rows, cells);
+    };
+    EXPECT_EQ(write("BOB", {{QStringLiteral("Name"), QStringLiteral("anne")}}),
+              QStringLiteral("The user name anne is already registered."));
+    EXPECT_EQ(write("ANNE", {{QStringLiteral("Level"), QVariant()}}),
+              QStringLiteral("At least one user must be an Administrator (level 0)."));
+    EXPECT_EQ(Stored(), (std::vector<QVariantList>{Row("ANNE", "hash-ANNE", 0), Row("BOB", "hash-BOB", 2)}));
+
+    EXPECT_EQ(write("BOB", {{QStringLiteral("Level"), 0}}), std::nullopt);
+    EXPECT_EQ(write("ANNE", {{QStringLiteral("Level"), 3}}), std::nullopt);
+    EXPECT_EQ(write("BOB", {{QStringLiteral("Level"), 4}}),
+              QStringLiteral("At least one user must be an Administrator (level 0)."));
+    vestrel::test::QueryRows(path, QStringLiteral("UPDATE Users SET Level = 5"));
+    EXPECT_EQ(write("BOB", {{QStringLiteral("Password"), QStringLiteral("hash-new")}}), std::nullopt);
+    EXPECT_EQ(Stored(), (std::vector<QVariantList>{Row("ANNE", "hash-ANNE", 5), Row("BOB", "hash-new", 5)}));
+}

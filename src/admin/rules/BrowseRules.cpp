@@ -151,10 +151,24 @@ BrowsedCell CheckBrowsedCell(const db::Database &file, const QString &table, con
     return {value.value, Shown(field.Type(), value.value), {}};
 }
 
-void WriteBrowsedRow(const CompanionFiles &files, const db::Database &file, const QString &table,
-                     db::Recordset &rows, const QByteArray &bookmark,
-                     const std::map<QString, QVariant> &cells)
+std::optional<QString> WriteBrowsedRow(const CompanionFiles &files, const db::Database &file,
+                                       const QString &table, db::Recordset &rows, const QByteArray &bookmark,
+                                       const std::map<QString, QVariant> &cells)
 {
+    if (IsUsersTable(table)) {
+        try {
+            db::Transaction transaction;
+            rows.SetBookmark(bookmark);
+            if (std::optional<QString> refusal = WriteUserRow(file, rows, cells))
+                return refusal;
+            transaction.Commit();
+        } catch (...) {
+            if (rows.IsOpen() && rows.EditMode() != db::EditMode::None)
+                rows.CancelUpdate();
+            throw;
+        }
+        return std::nullopt;
+    }
     try {
         db::Transaction transaction;
         rows.SetBookmark(bookmark);
@@ -176,6 +190,7 @@ void WriteBrowsedRow(const CompanionFiles &files, const db::Database &file, cons
             rows.CancelUpdate();
         throw;
     }
+    return std::nullopt;
 }
 
 BrowsedDeletion PlanBrowsedDelete(const CompanionFiles &files, const db::Database &file, const QString &table,
@@ -190,6 +205,12 @@ BrowsedDeletion PlanBrowsedDelete(const CompanionFiles &files, const db::Databas
     if (const std::optional<QString> kept = KeptRowRefusal(table, field)) {
         plan.refusal = *kept;
         return plan;
+    }
+    if (IsUsersTable(table)) {
+        if (const std::optional<QString> kept = UserDeleteRefusal(file, rows)) {
+            plan.refusal = *kept;
+            return plan;
+        }
     }
     plan.rows = {BeforeOf(rows, table)};
     const TableCounts takes =

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 // The table browser's writes without its window: a typed cell read for its field, a row written with what
@@ -34,8 +35,9 @@ BrowsedCell CheckBrowsedCell(const db::Database &file, const QString &table, con
                              const QVariant &typed, const std::function<QVariant(const QString &)> &row);
 
 // Writes typed cells (by field name) over the row of `rows` at `bookmark`, with what follows the change, in
-// one transaction: all or nothing (db::EngineError, with no change left pending on `rows`).
-void WriteBrowsedRow(const CompanionFiles &files, const db::Database &file, const QString &table,
+// one transaction: all or nothing (db::EngineError, with no change left pending on `rows`). A user is written
+// by the users' store, under its rules: their refusal comes back, and nothing is written.
+std::optional<QString> WriteBrowsedRow(const CompanionFiles &files, const db::Database &file, const QString &table,
                      db::Recordset &rows, const QByteArray &bookmark,
                      const std::map<QString, QVariant> &cells);
 
@@ -44,7 +46,7 @@ void WriteBrowsedRow(const CompanionFiles &files, const db::Database &file, cons
 QString BrowsedRowText(const QString &table, const db::Recordset &rows);
 
 // Deleting the row a recordset stands on: refused with why (the rows the program needs, the counted
-// Weekly table), or asked with its question ("Delete selected record?", the row, what it also deletes).
+// Weekly table, the users' last administrator), or asked with its question ("Delete selected record?", the row, what it also deletes).
 struct BrowsedDeletion
 {
     QString refusal;

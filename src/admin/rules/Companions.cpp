@@ -241,4 +241,41 @@ TableCounts DeletionTakes(const CompanionFiles &files, const db::Database &file,
     return counts;
 }
 
+namespace {
+
+UserStoreCalls &UserCalls()
+{
+    static UserStoreCalls calls;
+    return calls;
+}
+
+const QString kNoUserStore = QStringLiteral("Users are added, changed and deleted in the users window.");
+
+} // namespace
+
+void SetUserStoreCalls(UserStoreCalls calls)
+{
+    UserCalls() = std::move(calls);
+}
+
+bool IsUsersTable(const QString &table)
+{
+    return table.compare(QLatin1String("Users"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> WriteUserRow(const db::Database &system, db::Recordset &rows,
+                                    const std::map<QString, QVariant> &cells)
+{
+    if (!UserCalls().write)
+        return kNoUserStore;
+    return UserCalls().write(system, rows, cells);
+}
+
+std::optional<QString> UserDeleteRefusal(const db::Database &system, const db::Recordset &rows)
+{
+    if (!UserCalls().deleteRefusal)
+        return kNoUserStore;
+    return UserCalls().deleteRefusal(system, rows);
+}
+
 } // namespace vestrel::admin

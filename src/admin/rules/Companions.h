@@ -2,11 +2,13 @@
 
 #include "admin/rules/TableRules.h"
 #include "db/Database.h"
+#include "db/Recordset.h"
 
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -55,5 +57,25 @@ int MembershipsTaken(const CompanionFiles &files, const db::Database &file, cons
 // The whole of what a deletion takes: the cascades in the file, then the memberships.
 TableCounts DeletionTakes(const CompanionFiles &files, const db::Database &file, const QString &table,
                           const QString &condition, const std::vector<ChangedRow> &rows);
+
+// The users' rows are written by the users window's store, which these rules may not link: the program gives
+// its calls once at start. Without them no user is changed or deleted here.
+struct UserStoreCalls
+{
+    // Writes typed cells (by field name) over the user `rows` stands on, unless the users' rules refuse the
+    // change: then nothing is written and the refusal's words come back.
+    std::function<std::optional<QString>(const db::Database &system, db::Recordset &rows,
+                                         const std::map<QString, QVariant> &cells)>
+        write;
+    // Why the user `rows` stands on may not be deleted; nothing when it may.
+    std::function<std::optional<QString>(const db::Database &system, const db::Recordset &rows)> deleteRefusal;
+};
+void SetUserStoreCalls(UserStoreCalls calls);
+// The Users table, whose rows go through those calls.
+bool IsUsersTable(const QString &table);
+// The calls' answers, or the refusal when none were given.
+std::optional<QString> WriteUserRow(const db::Database &system, db::Recordset &rows,
+                                    const std::map<QString, QVariant> &cells);
+std::optional<QString> UserDeleteRefusal(const db::Database &system, const db::Recordset &rows);
 
 } // namespace vestrel::admin
