@@ -40,8 +40,9 @@ bool TableBrowseForm::WriteRow(const QByteArray &bookmark, const std::map<int, Q
     for (const auto &[column, value] : cells)
         byName[m_fields[static_cast<size_t>(column)].Name()] = value;
     try {
-        if (const std::optional<QString> refusal = WriteBrowsedRow(OpenCompanionFiles(m_state.gDataDir), m_file,
-                                                                   m_table, m_data->Recordset(), bookmark, byName)) {
+        if (const std::optional<QString> refusal =
+                WriteBrowsedRow(OpenCompanionFiles(m_state.gDataDir), m_file, m_table, m_data->Recordset(),
+                                bookmark, byName)) {
             busy.Restore();
             services().boxes.Show(*refusal, QStringLiteral("Entry Error"), ui::MsgIcon::Information);
             return false;

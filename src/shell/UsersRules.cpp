@@ -73,7 +73,8 @@ QString UserRefusalText(UserRefusal refusal, const QString &name)
     case UserRefusal::NoAdministrator:
         return QStringLiteral("At least one user must be an Administrator (level 0).");
     case UserRefusal::LastAdministrator:
-        return name + QStringLiteral(" is the last administrator and cannot be deleted while other users remain.");
+        return name +
+               QStringLiteral(" is the last administrator and cannot be deleted while other users remain.");
     case UserRefusal::Lost:
         return QString::fromLatin1(ui::kRecordLostText);
     case UserRefusal::None:
@@ -87,7 +88,8 @@ QList<UserEntry> ReadUsers(const db::Database &system)
     QList<UserEntry> users;
     db::Recordset all = system.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Snapshot);
     for (; !all.Eof(); all.MoveNext())
-        users.append({all[QStringLiteral("Name")].ToString(), StoredLevel(all[QStringLiteral("Level")].Stored())});
+        users.append(
+            {all[QStringLiteral("Name")].ToString(), StoredLevel(all[QStringLiteral("Level")].Stored())});
     return users;
 }
 
@@ -102,7 +104,8 @@ int PositionOf(const QList<UserEntry> &users, const QString &name)
 }
 
 // The checks of a user saved with `name` and `level`; `index` is its place among the users, -1 when new.
-UserRefusal RefuseUser(const QList<UserEntry> &users, int index, const QString &name, std::optional<int> level)
+UserRefusal RefuseUser(const QList<UserEntry> &users, int index, const QString &name,
+                       std::optional<int> level)
 {
     if (NameTaken(users, name, index))
         return UserRefusal::NameTaken;

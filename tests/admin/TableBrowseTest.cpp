@@ -532,7 +532,8 @@ TEST_F(TableBrowseTest, UsersKeepTheUsersWindowsRules)
     test::InsertRow(system, "Users", {{"Name", "ANNE"}, {"Level", 0}});
     test::InsertRow(system, "Users", {{"Name", "BOB"}, {"Level", 2}});
     test::InsertRow(system, "Users", {{"Name", "CLERK"}});
-    const QString keepAnAdministrator = QStringLiteral("At least one user must be an Administrator (level 0).");
+    const QString keepAnAdministrator =
+        QStringLiteral("At least one user must be an Administrator (level 0).");
     const struct
     {
         const char *what;

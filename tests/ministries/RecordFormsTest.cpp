@@ -522,32 +522,32 @@ std::vector<FormCase> SavingAgainForms()
                       QStringLiteral("Siobhán"),
                       {},
                       QStringLiteral("FamilyID = 1 AND ID = 1")}});
-    forms.push_back({"Users",
-                     [](startup::AppState &, FakeServices &services, const QString &dir) {
-                         CreateSystemFile(dir, QString(), QString());
-                         const QString system = dir + QStringLiteral("/VestSys.mdb");
-                         QueryRows(system, QStringLiteral("DELETE FROM Users"));
-                         InsertRow(system, QStringLiteral("Users"),
-                                   {{QStringLiteral("Name"), QStringLiteral("ANNE")}, {QStringLiteral("Level"), 0}});
-                         InsertRow(system, QStringLiteral("Users"),
-                                   {{QStringLiteral("Name"), QStringLiteral("BOB")}, {QStringLiteral("Level"), 2}});
-                         auto *form = new shell::UsersForm(system, services.Get());
-                         OpenForm open{std::unique_ptr<QWidget>(form), nullptr,
-                                       [form] { return form->EditPending(); },
-                                       [form] {
-                                           Click(form, QStringLiteral("Data1Last"));
-                                           form->EditUser();
-                                       }};
-                         Show(form);
-                         return open;
-                     },
-                     {QStringLiteral("VestSys.mdb"),
-                      QStringLiteral("Users"),
-                      QStringLiteral("Text(0)"),
-                      QStringLiteral("Name"),
-                      QStringLiteral("ROBERT"),
-                      {},
-                      QStringLiteral("Name = 'BOB'")}});
+    forms.push_back(
+        {"Users",
+         [](startup::AppState &, FakeServices &services, const QString &dir) {
+             CreateSystemFile(dir, QString(), QString());
+             const QString system = dir + QStringLiteral("/VestSys.mdb");
+             QueryRows(system, QStringLiteral("DELETE FROM Users"));
+             InsertRow(system, QStringLiteral("Users"),
+                       {{QStringLiteral("Name"), QStringLiteral("ANNE")}, {QStringLiteral("Level"), 0}});
+             InsertRow(system, QStringLiteral("Users"),
+                       {{QStringLiteral("Name"), QStringLiteral("BOB")}, {QStringLiteral("Level"), 2}});
+             auto *form = new shell::UsersForm(system, services.Get());
+             OpenForm open{std::unique_ptr<QWidget>(form), nullptr, [form] { return form->EditPending(); },
+                           [form] {
+                               Click(form, QStringLiteral("Data1Last"));
+                               form->EditUser();
+                           }};
+             Show(form);
+             return open;
+         },
+         {QStringLiteral("VestSys.mdb"),
+          QStringLiteral("Users"),
+          QStringLiteral("Text(0)"),
+          QStringLiteral("Name"),
+          QStringLiteral("ROBERT"),
+          {},
+          QStringLiteral("Name = 'BOB'")}});
     forms.push_back({"Pledge",
                      [](startup::AppState &state, FakeServices &services, const QString &dir) {
                          CreateParishFile(dir);
@@ -607,7 +607,7 @@ TEST_P(LostRecordTest, ARecordDeletedWhileChangedIsAddedAgainAndNoOtherRowChange
          QueryRows(file, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {w.table})) {
         const QString field = column.front().toString();
         columns << QLatin1Char('"') + field + QLatin1Char('"');
-        copied << (field == QLatin1String("ID")         ? QStringLiteral("(SELECT Max(ID) + 1 FROM %1)").arg(table)
+        copied << (field == QLatin1String("ID") ? QStringLiteral("(SELECT Max(ID) + 1 FROM %1)").arg(table)
                    : field == QLatin1String("Envelope") ? QStringLiteral("NULL")
                    : field == QLatin1String("Name")     ? columns.last() + QStringLiteral(" || ' II'")
                                                         : columns.last());

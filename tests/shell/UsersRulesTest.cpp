@@ -37,8 +37,10 @@ TEST(UsersRules, LastAdministratorStays)
     const QList<UserEntry> twoAdmins = {{QStringLiteral("ANNE"), 0}, {QStringLiteral("CARL"), 0}};
     const QList<UserEntry> onlyAnne = {{QStringLiteral("ANNE"), 0}};
     const QList<UserEntry> noAdmin = {{QStringLiteral("BOB"), 2}};
-    // A user without a level (a file of an earlier build, a row added in another tool) has no rights at login.
-    const QList<UserEntry> besideNoLevel = {{QStringLiteral("ANNE"), 0}, {QStringLiteral("CLERK"), std::nullopt}};
+    // A user without a level (a file of an earlier build, a row added in another tool) has no rights at
+    // login.
+    const QList<UserEntry> besideNoLevel = {{QStringLiteral("ANNE"), 0},
+                                            {QStringLiteral("CLERK"), std::nullopt}};
     enum Change { Delete, SaveAtLevel };
     const struct
     {
@@ -170,7 +172,8 @@ TEST_F(UserStoreTest, DeletesOnlyWhatTheChecksAndTheQuestionAllow)
 // A level the file holds as Null is no level: the user it belongs to keeps no administrator in place.
 TEST_F(UserStoreTest, AUserWithoutALevelIsNoAdministrator)
 {
-    vestrel::test::InsertRow(path, QStringLiteral("Users"), {{QStringLiteral("Name"), QStringLiteral("CLERK")}});
+    vestrel::test::InsertRow(path, QStringLiteral("Users"),
+                             {{QStringLiteral("Name"), QStringLiteral("CLERK")}});
     UserStore store = Open();
     store.MoveFirst();
     ASSERT_EQ(store.Name(), QStringLiteral("ANNE"));
@@ -182,9 +185,9 @@ TEST_F(UserStoreTest, AUserWithoutALevelIsNoAdministrator)
     EXPECT_EQ(Stored().size(), 3U);
 }
 
-// Another window's change of a user (the table browser's typed cells) is written under the same rules, refused
-// in the users window's words: no name twice, and the last administrator stays one; a password set where
-// no one is an administrator is not refused.
+// Another window's change of a user (the table browser's typed cells) is written under the same rules,
+// refused in the users window's words: no name twice, and the last administrator stays one; a password set
+// where no one is an administrator is not refused.
 TEST_F(UserStoreTest, AnotherWindowsChangeOfAUserKeepsTheRules)
 {
     const vestrel::db::Database file = vestrel::db::DBEngine::Workspaces(0).OpenDatabase(path);

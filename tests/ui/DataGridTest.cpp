@@ -184,9 +184,9 @@ TEST_F(DataGridTest, EveryRowShownIsTheRowTheFileHoldsThroughSortEditAndDelete)
     EXPECT_EQ(model.RowsStored(), kGifts - 2);
 }
 
-// The current record deleted elsewhere while the grid still has rows to read: painting those rows says nothing
-// and leaves the cursor on the lost record, so the form's next Edit finds it gone instead of taking the last
-// row read for its record.
+// The current record deleted elsewhere while the grid still has rows to read: painting those rows says
+// nothing and leaves the cursor on the lost record, so the form's next Edit finds it gone instead of taking
+// the last row read for its record.
 TEST_F(DataGridTest, ACurrentRecordDeletedElsewhereStaysCurrentWhileTheGridReadsOn)
 {
     const QString path = folders.Root() + QStringLiteral("/Parishio.mdb");

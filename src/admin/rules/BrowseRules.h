@@ -37,16 +37,17 @@ BrowsedCell CheckBrowsedCell(const db::Database &file, const QString &table, con
 // Writes typed cells (by field name) over the row of `rows` at `bookmark`, with what follows the change, in
 // one transaction: all or nothing (db::EngineError, with no change left pending on `rows`). A user is written
 // by the users' store, under its rules: their refusal comes back, and nothing is written.
-std::optional<QString> WriteBrowsedRow(const CompanionFiles &files, const db::Database &file, const QString &table,
-                     db::Recordset &rows, const QByteArray &bookmark,
-                     const std::map<QString, QVariant> &cells);
+std::optional<QString> WriteBrowsedRow(const CompanionFiles &files, const db::Database &file,
+                                       const QString &table, db::Recordset &rows, const QByteArray &bookmark,
+                                       const std::map<QString, QVariant> &cells);
 
 // The row a recordset stands on as a person knows it: its table, the fields that tell it from the table's
 // other rows, and its name where the table has one ("Spouse: ID 10 (Maeve O'Brien)").
 QString BrowsedRowText(const QString &table, const db::Recordset &rows);
 
 // Deleting the row a recordset stands on: refused with why (the rows the program needs, the counted
-// Weekly table, the users' last administrator), or asked with its question ("Delete selected record?", the row, what it also deletes).
+// Weekly table, the users' last administrator), or asked with its question ("Delete selected record?", the
+// row, what it also deletes).
 struct BrowsedDeletion
 {
     QString refusal;

@@ -68,7 +68,8 @@ struct UserStoreCalls
                                          const std::map<QString, QVariant> &cells)>
         write;
     // Why the user `rows` stands on may not be deleted; nothing when it may.
-    std::function<std::optional<QString>(const db::Database &system, const db::Recordset &rows)> deleteRefusal;
+    std::function<std::optional<QString>(const db::Database &system, const db::Recordset &rows)>
+        deleteRefusal;
 };
 void SetUserStoreCalls(UserStoreCalls calls);
 // The Users table, whose rows go through those calls.
