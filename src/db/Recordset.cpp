@@ -864,13 +864,19 @@ const QString &RecordsetState::WriteSql()
         placeholders << QStringLiteral("?%1").arg(names.size());
         sets << QStringLiteral("%1 = ?%2").arg(names.last(), QString::number(names.size()));
     }
-    if (adding)
-        sql = names.isEmpty()
-                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(database->Live().Qualified(table))
-                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(database->Live().Qualified(table), names.join(QStringLiteral(", ")),
-                             placeholders.join(QStringLiteral(", ")));
-    else if (!names.isEmpty())
+    if (adding) {
+        // The row takes the number after both the highest row and the highest number the file has given
+        // (its key bound last): see InsertRow.
+        const Connection &connection = database->Live();
+        const QString target = connection.Qualified(table);
+        names.prepend(QStringLiteral("_rowid_"));
+        placeholders.prepend(
+            QStringLiteral("(SELECT max(coalesce((SELECT max(_rowid_) FROM %1), 0), coalesce((SELECT "
+                           "CAST(Value AS INTEGER) FROM %2MSysVestrel WHERE Key = ?%3), 0)) + 1)")
+                .arg(target, connection.Prefix(), QString::number(names.size())));
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(target, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+    } else if (!names.isEmpty())
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
                   .arg(database->Live().Qualified(table), sets.join(QStringLiteral(", ")),
                        QString::number(names.size() + 1));
@@ -887,14 +893,54 @@ bool RecordsetState::IndexFieldAssigned() const
     return false;
 }
 
+namespace {
+
+// The key under which a file keeps the highest row number given in a table.
+QString RowMarkKey(const QString &table)
+{
+    return QStringLiteral("LastRow ") + Connection::TableKey(table);
+}
+
+} // namespace
+
 void RecordsetState::InsertRow(Connection &connection, const QString &sql,
                                const std::vector<QVariant> &values, quint64 versionBefore)
 {
-    Statement insert(connection, sql);
-    for (size_t i = 0; i < values.size(); ++i)
-        insert.Bind(static_cast<int>(i) + 1, values[i]);
-    insert.Step();
-    const qint64 rowid = sqlite3_last_insert_rowid(connection.Handle());
+    // SQLite numbers a new row one past the highest row left, so the number of a deleted last row would go
+    // to the next row added, and whatever still knows the deleted record by its number (an edit pending in
+    // another window, a bookmark, a grid) would find another record under it. So every row this engine adds
+    // takes a number past the highest it has ever given in the table, kept in the file beside the rows, in
+    // the same transaction: every handle and every program on the file sees it, and a file of an earlier
+    // build, which holds none, starts from its highest row.
+    const QString key = RowMarkKey(table);
+    connection.Touch();
+    const bool alone = sqlite3_get_autocommit(connection.Handle()) != 0;
+    if (alone)
+        connection.Exec(QStringLiteral("SAVEPOINT rowmark"));
+    qint64 rowid = 0;
+    try {
+        {
+            Statement insert(connection, sql);
+            for (size_t i = 0; i < values.size(); ++i)
+                insert.Bind(static_cast<int>(i) + 1, values[i]);
+            insert.Bind(static_cast<int>(values.size()) + 1, key);
+            insert.Step();
+        }
+        rowid = sqlite3_last_insert_rowid(connection.Handle());
+        Statement mark(connection,
+                       QStringLiteral("INSERT INTO %1MSysVestrel(Key, Value) VALUES (?1, ?2) ON CONFLICT(Key) "
+                                      "DO UPDATE SET Value = max(coalesce(CAST(Value AS INTEGER), 0), ?2)")
+                           .arg(connection.Prefix()));
+        mark.Bind(1, key);
+        mark.BindInt64(2, rowid);
+        mark.Step();
+        if (alone)
+            connection.Exec(QStringLiteral("RELEASE rowmark"));
+    } catch (...) {
+        if (alone)
+            sqlite3_exec(connection.Handle(), "ROLLBACK TO rowmark; RELEASE rowmark", nullptr, nullptr, nullptr);
+        throw;
+    }
     OwnWrite(connection, versionBefore);
     lastModified = rowid;
     if (ByRowid()) {
@@ -913,6 +959,13 @@ void RecordsetState::RewriteRow(Connection &connection, const QString &sql,
 {
     const qint64 rowid = CurrentRowid();
     if (values.empty()) {
+        // Nothing to write, but a save that goes on to write beside the row (a family's spouse) must still
+        // learn that the row is gone.
+        Statement exists(connection, QStringLiteral("SELECT 1 FROM %1 WHERE _rowid_ = ?1")
+                                         .arg(connection.Qualified(table)));
+        exists.BindInt64(1, rowid);
+        if (!exists.Step())
+            throw EngineError(ErrorNumber::RecordDeleted);
         lastModified = rowid;
         return;
     }

@@ -752,5 +752,82 @@ TEST_F(EngineTest, RowDeletedThroughAnotherRecordsetIsPassedOver)
     EXPECT_EQ(walker.RecordCount(), 2);
 }
 
+// Every row a recordset stood on, by every kind of recordset: the last row is deleted elsewhere and another
+// family added under the same ID, as the program numbers them. The edit pending on the deleted row, a delete
+// of it and its bookmark find it gone, and the row added in its place is left as it was.
+TEST_F(EngineTest, ARowAddedWhereTheLastRowWasDeletedIsNeverTakenForIt)
+{
+    const struct
+    {
+        const char *name;
+        std::function<db::Recordset(db::Database &)> open;
+    } kinds[] = {
+        {"table", [](db::Database &d) { return d.OpenRecordset(QStringLiteral("Parishioners")); }},
+        {"dynaset",
+         [](db::Database &d) {
+             return d.OpenRecordset(QStringLiteral("Select * From Parishioners"), RecordsetType::Dynaset);
+         }},
+        {"as reached",
+         [](db::Database &d) {
+             return d.OpenRecordset(QStringLiteral("Select * From Parishioners Order By [Last Name]"),
+                                    RecordsetType::Dynaset, db::RowsAsReached);
+         }},
+    };
+    // Deleted through another handle of this program, or by another program on the file.
+    const struct
+    {
+        const char *name;
+        std::function<void(db::Database &)> remove;
+    } removers[] = {
+        {"handle",
+         [](db::Database &other) { other.Execute(QStringLiteral("Delete From Parishioners Where ID = 2")); }},
+        {"sqlite3", [this](db::Database &) { WriteRaw("DELETE FROM Parishioners WHERE ID = 2"); }},
+    };
+    const auto rows = [this] {
+        std::vector<QStringList> all;
+        db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * From Parishioners Order By ID"),
+                                            RecordsetType::Snapshot);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList row;
+            for (const db::FieldValue &field : rs.Fields())
+                row << field.ToString();
+            all.push_back(row);
+        }
+        return all;
+    };
+    for (const auto &kind : kinds) {
+        for (const auto &remover : removers) {
+            for (const bool deleting : {false, true}) {
+                SCOPED_TRACE(std::string(kind.name) + " " + remover.name + (deleting ? " delete" : " edit"));
+                db.Execute(QStringLiteral("Delete From Parishioners"));
+                AddFamily(1, QStringLiteral("Adams"));
+                AddFamily(2, QStringLiteral("Brown"));
+                db::Database other = DBEngine::Workspaces(0).OpenDatabase(path);
+                db::Recordset mine = kind.open(db);
+                mine.MoveLast();
+                ASSERT_EQ(mine.Field("ID").ToInt(), 2);
+                const QByteArray bookmark = mine.Bookmark();
+                if (!deleting) {
+                    mine.Edit();
+                    mine.Field("First Name") = QStringLiteral("Zzedited");
+                }
+                remover.remove(other);
+                db::Recordset added = other.OpenRecordset(QStringLiteral("Parishioners"));
+                added.AddNew();
+                added.Field("ID") = 2;
+                added.Field("Last Name") = QStringLiteral("Other");
+                added.Field("First Name") = QStringLiteral("Marie");
+                added.Update();
+                const std::vector<QStringList> before = rows();
+
+                EXPECT_EQ(ErrorOf([&] { deleting ? mine.Delete() : mine.Update(); }), 3167);
+                EXPECT_EQ(rows(), before);
+                mine.Requery();
+                EXPECT_NE(ErrorOf([&] { mine.SetBookmark(bookmark); }), 0);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace vestrel::test
