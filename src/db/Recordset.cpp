@@ -901,6 +901,33 @@ QString RowMarkKey(const QString &table)
     return QStringLiteral("LastRow ") + Connection::TableKey(table);
 }
 
+void KeepRowNumbers(Connection &connection, const QString &table, QStringList &kept)
+{
+    if (kept.contains(table, Qt::CaseInsensitive) || !connection.Table(table))
+        return;
+    kept << table;
+    Statement keep(connection,
+                   QStringLiteral("INSERT INTO %1MSysVestrel(Key, Value) SELECT ?1, m FROM (SELECT max(_rowid_) AS m "
+                                  "FROM %2) WHERE m IS NOT NULL ON CONFLICT(Key) DO UPDATE SET Value = "
+                                  "max(coalesce(CAST(Value AS INTEGER), 0), excluded.Value)")
+                       .arg(connection.Prefix(), connection.Qualified(table)));
+    keep.Bind(1, RowMarkKey(table));
+    keep.Step();
+    // The rows its relations delete with it.
+    for (const RelationMeta &relation : connection.Relations())
+        if (relation.table.compare(table, Qt::CaseInsensitive) == 0)
+            KeepRowNumbers(connection, relation.foreignTable, kept);
+}
+
+// Before rows are deleted: the highest row number of the table, and of the tables whose rows its relations
+// delete with them, is kept as given, so no row added later takes the number of one deleted now, whoever
+// added it (an earlier build, another program).
+void KeepRowNumbers(Connection &connection, const QString &table)
+{
+    QStringList kept;
+    KeepRowNumbers(connection, table, kept);
+}
+
 } // namespace
 
 void RecordsetState::InsertRow(Connection &connection, const QString &sql,
@@ -1244,6 +1271,8 @@ int ExecuteSql(const std::shared_ptr<DatabaseState> &database, const QString &sq
         if (at >= 0)
             text.insert(at + 6, QStringLiteral(" OR IGNORE"));
     }
+    if (translated.kind == StatementKind::Delete)
+        KeepRowNumbers(connection, translated.table);
     Statement statement(connection, text);
     for (size_t i = 0; i < parameters.size(); ++i)
         statement.Bind(static_cast<int>(i) + 1, parameters[i]);
@@ -1900,6 +1929,7 @@ void Recordset::Delete()
     }
     const quint64 versionBefore = s.DataVersion(connection);
     const qint64 rowid = s.CurrentRowid();
+    KeepRowNumbers(connection, s.table);
     Statement remove(connection,
                      QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(connection.Qualified(s.table)));
     remove.BindInt64(1, rowid);

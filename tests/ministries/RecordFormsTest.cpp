@@ -1,3 +1,4 @@
+#include "db/DBEngine.h"
 #include "db/Recordset.h"
 #include "ministries/MassForm.h"
 #include "ministries/MinistryOpenForm.h"
@@ -486,6 +487,45 @@ std::string FormName(const ::testing::TestParamInfo<FormCase> &form)
 
 INSTANTIATE_TEST_SUITE_P(RecordForms, RecordFormsTest, ::testing::ValuesIn(kForms), FormName);
 
+// The family window's pledge of one fund, beside a pledge of the other.
+FormCase PledgeForm(const char *fund)
+{
+    const QString row = QStringLiteral("Fund = '%1'").arg(QString::fromLatin1(fund));
+    return {"Pledge",
+            [row](startup::AppState &state, FakeServices &services, const QString &dir) {
+                CreateParishFile(dir);
+                CreateMinistryFile(dir);
+                const QString parish = dir + QStringLiteral("/Parishio.mdb");
+                Row family = Named("Brown", "Peter");
+                family.push_back({QStringLiteral("ID"), 1});
+                InsertRow(parish, QStringLiteral("Parishioners"), family);
+                for (const char *code : {"A", "B"})
+                    InsertRow(parish, QStringLiteral("Pledges"),
+                              {{QStringLiteral("Parishioner ID"), 1},
+                               {QStringLiteral("Fund"), QString::fromLatin1(code)},
+                               {QStringLiteral("Amount"), 500.0},
+                               {QStringLiteral("Paid"), 150.0}});
+                auto *form = new parish::ParForm(state, services.Get());
+                OpenForm open{std::unique_ptr<QWidget>(form), nullptr,
+                              [form] { return form->RecordMode() != parish::ParForm::ViewMode; },
+                              [form, row] {
+                                  form->Data(1).FindFirst(QStringLiteral("ID = 1"));
+                                  form->ShowPledgesTab();
+                                  form->Data(4).FindFirst(row);
+                                  form->EditRecord();
+                              }};
+                Show(form);
+                return open;
+            },
+            {QStringLiteral("Parishio.mdb"),
+             QStringLiteral("Pledges"),
+             QStringLiteral("txPledge"),
+             QStringLiteral("Pledge"),
+             QStringLiteral("Mary O'Neil's gift"),
+             {},
+             row}};
+}
+
 // The windows whose save begins a change again after a failure: the record windows, the family's children
 // and pledges, and the users.
 std::vector<FormCase> SavingAgainForms()
@@ -548,39 +588,7 @@ std::vector<FormCase> SavingAgainForms()
           QStringLiteral("ROBERT"),
           {},
           QStringLiteral("Name = 'BOB'")}});
-    forms.push_back({"Pledge",
-                     [](startup::AppState &state, FakeServices &services, const QString &dir) {
-                         CreateParishFile(dir);
-                         CreateMinistryFile(dir);
-                         const QString parish = dir + QStringLiteral("/Parishio.mdb");
-                         Row family = Named("Brown", "Peter");
-                         family.push_back({QStringLiteral("ID"), 1});
-                         InsertRow(parish, QStringLiteral("Parishioners"), family);
-                         for (const char *fund : {"A", "B"})
-                             InsertRow(parish, QStringLiteral("Pledges"),
-                                       {{QStringLiteral("Parishioner ID"), 1},
-                                        {QStringLiteral("Fund"), QString::fromLatin1(fund)},
-                                        {QStringLiteral("Amount"), 500.0},
-                                        {QStringLiteral("Paid"), 150.0}});
-                         auto *form = new parish::ParForm(state, services.Get());
-                         OpenForm open{std::unique_ptr<QWidget>(form), nullptr,
-                                       [form] { return form->RecordMode() != parish::ParForm::ViewMode; },
-                                       [form] {
-                                           form->Data(1).FindFirst(QStringLiteral("ID = 1"));
-                                           form->ShowPledgesTab();
-                                           form->Data(4).FindFirst(QStringLiteral("Fund = 'A'"));
-                                           form->EditRecord();
-                                       }};
-                         Show(form);
-                         return open;
-                     },
-                     {QStringLiteral("Parishio.mdb"),
-                      QStringLiteral("Pledges"),
-                      QStringLiteral("txPledge"),
-                      QStringLiteral("Pledge"),
-                      QStringLiteral("Mary O'Neil's gift"),
-                      {},
-                      QStringLiteral("Fund = 'A'")}});
+    forms.push_back(PledgeForm("A"));
     return forms;
 }
 
@@ -655,6 +663,132 @@ TEST_P(LostRecordTest, ARecordDeletedWhileChangedIsAddedAgainAndNoOtherRowChange
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordForms, LostRecordTest, ::testing::ValuesIn(SavingAgainForms()), FormName);
+
+// The family window's child, its edit begun on the Children tab.
+FormCase ChildForm()
+{
+    return {"Child",
+            [](startup::AppState &state, FakeServices &services, const QString &dir) {
+                CreateParishFile(dir);
+                CreateMinistryFile(dir);
+                const QString parish = dir + QStringLiteral("/Parishio.mdb");
+                Row family = Named("Brown", "Peter");
+                family.push_back({QStringLiteral("ID"), 1});
+                InsertRow(parish, QStringLiteral("Parishioners"), family);
+                Row child = Named("Brown", "Ann");
+                child.push_back({QStringLiteral("FamilyID"), 1});
+                child.push_back({QStringLiteral("ID"), 1});
+                child.push_back({QStringLiteral("Sex"), QStringLiteral("F")});
+                InsertRow(parish, QStringLiteral("Children"), child);
+                auto *form = new parish::ParForm(state, services.Get());
+                OpenForm open{std::unique_ptr<QWidget>(form), nullptr,
+                              [form] { return form->RecordMode() != parish::ParForm::ViewMode; },
+                              [form] {
+                                  form->Data(1).FindFirst(QStringLiteral("ID = 1"));
+                                  form->ShowChildrenTab();
+                                  form->Data(2).FindFirst(QStringLiteral("ID = 1"));
+                                  form->EditRecord();
+                              }};
+                Show(form);
+                return open;
+            },
+            {QStringLiteral("Parishio.mdb"),
+             QStringLiteral("Children"),
+             QStringLiteral("ChText(1)"),
+             QStringLiteral("First Name"),
+             QStringLiteral("Zzedited"),
+             {},
+             QStringLiteral("FamilyID = 1")}};
+}
+
+// Every record window, its change begun on the last row of its table (the family with its spouse).
+std::vector<FormCase> LastRowForms()
+{
+    std::vector<FormCase> forms;
+    for (const FormCase &form : kForms)
+        forms.push_back(form);
+    forms.push_back(PledgeForm("B"));
+    forms.push_back(ChildForm());
+    return forms;
+}
+
+// Through a handle of its own, as another window or another user of the files would: deletes the rows
+// and adds others in their place under the same numbers, as the program numbers them, each a copy of the
+// deleted row but for a field.
+void TakePlace(const QString &file, const QString &table, const QString &where, const QString &field)
+{
+    db::Database other = db::DBEngine::Workspaces(0).OpenDatabase(file);
+    std::vector<std::vector<std::pair<QString, QVariant>>> copies;
+    db::Recordset old = other.OpenRecordset(QStringLiteral("Select * From [%1] Where %2").arg(table, where),
+                                            db::RecordsetType::Snapshot);
+    for (; !old.Eof(); old.MoveNext()) {
+        copies.emplace_back();
+        for (const db::FieldValue &value : old.Fields())
+            copies.back().emplace_back(value.Name(), value.Value());
+    }
+    other.Execute(QStringLiteral("Delete From [%1] Where %2").arg(table, where), db::FailOnError);
+    db::Recordset added = other.OpenRecordset(table);
+    for (const auto &copy : copies) {
+        added.AddNew();
+        for (const auto &[name, value] : copy)
+            if (!db::IsNull(value))
+                added.Field(name) = value;
+        added.Field(field) = QStringLiteral("Zzother");
+        added.Update();
+    }
+}
+
+class TakenPlaceTest : public RecordFormsTest
+{
+};
+
+// The record changed is deleted elsewhere and another added in its place under the same numbers: Accept
+// writes nothing, onto the new record or any other, and says the record is gone; what was typed stays.
+TEST_P(TakenPlaceTest, ARowAddedWhereTheChangedRecordWasIsNeverWrittenOver)
+{
+    const Writes &w = GetParam().writes;
+    const QString file = File(w.file);
+    OpenForm open = Open();
+    QWidget *form = open.window.get();
+    QStringList tables{w.table};
+    tables << w.alsoWritten;
+    const auto last =
+        QueryRows(file, QStringLiteral("SELECT rowid = (SELECT Max(rowid) FROM \"%1\") FROM \"%1\" WHERE %2")
+                            .arg(w.table, w.row));
+    ASSERT_EQ(last.size(), 1u);
+    ASSERT_TRUE(last.front().front().toBool()) << "the row changed is the last of its table";
+
+    open.edit();
+    ASSERT_TRUE(open.editing());
+    auto *box = form->findChild<QLineEdit *>(w.box);
+    ASSERT_NE(box, nullptr);
+    box->setText(w.typed);
+    TakePlace(file, w.table, w.row, w.field);
+    for (const QString &table : w.alsoWritten)
+        TakePlace(file, table, w.row, QStringLiteral("First Name"));
+    const auto rows = [&] {
+        std::vector<QVariantList> all;
+        for (const QString &table : tables)
+            for (QVariantList &row :
+                 QueryRows(file, QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(table)))
+                all.push_back(std::move(row));
+        return all;
+    };
+    const std::vector<QVariantList> before = rows();
+
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(form, QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Pending(), 0u);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(box->text(), w.typed);
+    // The members' and the children's lists say it in their own words.
+    const QLatin1String name(GetParam().name);
+    if (name != QLatin1String("Members") && name != QLatin1String("Child")) {
+        EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kRecordLostText));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordForms, TakenPlaceTest, ::testing::ValuesIn(LastRowForms()), FormName);
 
 } // namespace
 } // namespace vestrel::test
