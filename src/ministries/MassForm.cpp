@@ -413,6 +413,14 @@ void MassForm::ListValueTaken(QWidget *field, const db::Recordset *chosen)
     ui::SetBoxText(Named(T(5)), requestedBy);
 }
 
+// A mass deleted elsewhere while it was changed is added again with the stipend it showed: its link, kept
+// beside the boxes, is chosen again, so the stipend counts the mass once more when it is saved.
+void MassForm::LostRecordAdded()
+{
+    if (!m_chosenStipend)
+        m_chosenStipend = m_shownStipend;
+}
+
 void MassForm::AcceptRecord()
 {
     HideTip();

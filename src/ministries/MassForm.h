@@ -59,6 +59,7 @@ protected:
     QString FindListCaption() const override;
     void ShowFirstPage() override;
     void ListValueTaken(QWidget *field, const db::Recordset *chosen) override;
+    void LostRecordAdded() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -62,7 +62,7 @@ public:
     // Run as a new record is readied, before the edit bar shows: what the window keeps per added record.
     virtual void AddStarted() {}
     // The record being changed was deleted elsewhere and what the boxes show is now added as a new record:
-    // the window lets go of what tied it to the deleted one, keeping what was typed.
+    // the window keeps what was typed and what it showed beside the boxes (a mass's stipend).
     virtual void LostRecordAdded() {}
     // What the shown row puts in the window's unbound controls (the placeholder row empties them).
     virtual void ShowUnboundFields(bool placeholder) { (void)placeholder; }

@@ -386,6 +386,48 @@ TEST_F(MassFormTest, StipendDeletedDuringTheEditCountsAsNone)
     EXPECT_EQ(Text(QStringLiteral("Text(30)")), QString());
 }
 
+// A mass deleted elsewhere while it is changed, its stipend given back its unscheduled mass: added again by
+// the next Accept, it keeps its stipend, which counts it once more; one chosen during the change wins.
+TEST_F(MassFormTest, AMassAddedAgainAfterItsRowWasDeletedKeepsItsStipend)
+{
+    MakeFiles();
+    Stipend(1, "healing of anne b", 3, 2);
+    Stipend(2, "Anna Kowalski", 1, 1);
+    state.gLookupOn = 1;
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "another stipend chosen" : "its own stipend");
+        test::QueryRows(Applicant(), QStringLiteral("DELETE FROM Mass WHERE ID > 0"));
+        test::QueryRows(Applicant(), QStringLiteral("UPDATE Stipend SET UnScheduled = Masses - (ID = 1)"));
+        Mass(1, QDate(2026, 12, 20), "09:30 AM", {{QStringLiteral("Stipend ID"), 1}});
+        Open();
+        form->Data1().MoveLast();
+        ASSERT_EQ(form->ShownStipend(), 1);
+
+        Click("EditButton");
+        if (choose)
+            ChooseIntention(QStringLiteral("Anna Kowalski"));
+        auto *feast = qobject_cast<QLineEdit *>(Control(QStringLiteral("Text(1)")));
+        ASSERT_NE(feast, nullptr);
+        feast->setText(QStringLiteral("Christmas"));
+        ministries::StipendBook(db::DBEngine::Workspaces(0).OpenDatabase(Applicant())).DeleteMass(1);
+        EXPECT_EQ(Counts(), QStringLiteral("1:3 2:1"));
+        services.boxes.Answer(MsgAnswer::OK);
+        Click("AcceptButton");
+        EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kRecordLostText));
+        EXPECT_EQ(form->RecordMode(), MassForm::AddMode);
+        Click("AcceptButton");
+        EXPECT_EQ(services.boxes.Pending(), 0u);
+        EXPECT_EQ(form->RecordMode(), MassForm::ViewMode);
+        EXPECT_EQ(Links(), choose ? QStringLiteral("1:2") : QStringLiteral("1:1"));
+        EXPECT_EQ(Counts(), choose ? QStringLiteral("1:3 2:0") : QStringLiteral("1:2 2:1"));
+        const auto feastday =
+            test::QueryRows(Applicant(), QStringLiteral("SELECT Feastday FROM Mass WHERE ID = 1"));
+        ASSERT_EQ(feastday.size(), 1u);
+        EXPECT_EQ(feastday.front().front().toString(), QStringLiteral("Christmas"));
+        delete form.data();
+    }
+}
+
 // Who deletes a stipend: the stipend window (through its book) or the table browser.
 struct StipendDeleter
 {
