@@ -9,6 +9,7 @@
 #include "shared/StateContext.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
+#include "ui/DataControl.h"
 #include "ui/Formats.h"
 #include "ui/ToolTipController.h"
 
@@ -17,6 +18,18 @@
 #include <QTableView>
 
 namespace vestrel::donations {
+
+namespace {
+
+// A chosen gift deleted elsewhere since it was chosen is said in plain words: nothing was written, onto the
+// gift that may now stand in its place or any other.
+QString ChosenEntryErrorText(const db::EngineError &error)
+{
+    return error.Is(db::ErrorNumber::RecordDeleted) ? QString::fromLatin1(ui::kRecordLostText)
+                                                    : error.Description();
+}
+
+} // namespace
 
 bool DonEntriesForm::OpenParish(const QString &path, bool createMissing, const QString &stillOpen)
 {
@@ -265,7 +278,7 @@ void DonEntriesForm::SaveEntry()
         }
         ShowTotals(totals);
     } catch (const db::EngineError &error) {
-        services().boxes.Error(error.Description());
+        services().boxes.Error(ChosenEntryErrorText(error));
         m_amountBox->setFocus();
         return;
     }
@@ -307,7 +320,7 @@ void DonEntriesForm::DeleteClick()
         m_batchRows.SetBookmark(chosen.bookmark);
         DeleteEntry(m_parish, m_batchRows, m_fundHasPledges);
     } catch (const db::EngineError &error) {
-        services().boxes.Error(error.Description());
+        services().boxes.Error(ChosenEntryErrorText(error));
         return;
     }
     // The reload rewrites Weekly in a transaction of its own, after the deletion's has committed.

@@ -2,13 +2,15 @@
 #include "donations/DelFundPledgeForm.h"
 #include "donations/UpdateTotalDonations.h"
 
+#include "db/DBEngine.h"
 #include "shared/PastYearForm.h"
 #include "startup/AppState.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
-#include "support/ToolbarClicks.h"
 #include "support/TempFolders.h"
+#include "support/ToolbarClicks.h"
+#include "ui/DataControl.h"
 #include "ui/ToolTipController.h"
 
 #include <QAbstractItemModelTester>
@@ -323,6 +325,77 @@ TEST_F(DonEntriesFormTest, ARetypedEnvelopeMovesTheChosenEntryToTheFamilyShown)
         const auto last = Rows("select ID, Envelope from Donations order by rowid desc limit 1");
         EXPECT_EQ(last, (std::vector<QVariantList>{{c.familyAfter, QString::fromLatin1(c.envelopeAfter)}}));
         EXPECT_EQ(form->Grid().Cell(row, 4), QString::number(c.familyAfter));
+    }
+}
+
+// The chosen gift is deleted elsewhere and another family's gift posted in its place: neither the correction
+// nor the delete touches the other gift, the totals or the batch; the line says so and keeps what was typed.
+TEST_F(DonEntriesFormTest, AGiftDeletedAndTakenByAnotherIsNeitherCorrectedNorDeleted)
+{
+    const struct
+    {
+        const char *envelope;
+        int family;
+        bool deleting;
+    } cases[] = {{"12", 5, false}, {"15", 7, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deleting ? "delete" : "correction");
+        Open();
+        Enter(QStringLiteral("14"), QStringLiteral("5"));
+        Enter(QString::fromLatin1(c.envelope), QStringLiteral("25"));
+        auto *grid = static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")));
+        grid->setFocus();
+        grid->setCurrentIndex(form->Grid().index(form->Grid().Entries() - 1, 0));
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_TRUE(form->ChangingEntry());
+        ASSERT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QString::fromLatin1(c.envelope));
+        // Through a handle of its own, as another user's entry window: the chosen gift goes, and Clark's
+        // comes in its place.
+        {
+            db::Database other = db::DBEngine::Workspaces(0).OpenDatabase(Path());
+            const QString chosen = QStringLiteral("Donations Where ID = %1").arg(c.family);
+            const db::Recordset gift =
+                other.OpenRecordset(QStringLiteral("Select * From ") + chosen, db::RecordsetType::Snapshot);
+            ASSERT_FALSE(gift.Eof());
+            std::vector<std::pair<QString, QVariant>> copy;
+            for (const db::FieldValue &field : gift.Fields())
+                copy.emplace_back(field.Name(), field.Value());
+            other.Execute(QStringLiteral("Delete From ") + chosen, db::FailOnError);
+            db::Recordset added = other.OpenRecordset(QStringLiteral("Donations"));
+            added.AddNew();
+            for (const auto &[name, value] : copy)
+                if (!db::IsNull(value))
+                    added.Field(name) = value;
+            added.Field("ID") = 6;
+            added.Field("Envelope") = QStringLiteral("    14");
+            added.Field("Amount") = 7.0;
+            added.Update();
+        }
+        const auto stored = [this] {
+            std::vector<QVariantList> rows;
+            for (const char *table : {"Donations", "Parishioners", "Weekly"})
+                for (QVariantList &row :
+                     QueryRows(Path(), QStringLiteral("select rowid, * from %1 order by rowid")
+                                           .arg(QString::fromLatin1(table))))
+                    rows.push_back(std::move(row));
+            return rows;
+        };
+        const std::vector<QVariantList> before = stored();
+
+        if (c.deleting) {
+            services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+            Click(form.get(), QStringLiteral("DeleteButton"));
+        } else {
+            services.boxes.Answer(ui::MsgAnswer::OK);
+            Box(QStringLiteral("AmountBox"))->setFocus();
+            Box(QStringLiteral("AmountBox"))->setText(QStringLiteral("99"));
+            QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
+            EXPECT_EQ(Box(QStringLiteral("AmountBox"))->text(), QStringLiteral("99"));
+        }
+        EXPECT_EQ(services.boxes.Pending(), 0u);
+        EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kRecordLostText));
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QString::fromLatin1(c.envelope));
     }
 }
 
