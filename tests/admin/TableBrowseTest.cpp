@@ -14,6 +14,7 @@
 #include "support/FormDriver.h"
 #include "support/RecordingDataGauge.h"
 #include "support/ToolbarClicks.h"
+#include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/Panel3D.h"
 
@@ -398,6 +399,70 @@ TEST_F(TableBrowseTest, DeletingAFamilyNamesWhatGoesAndTheLooseFamilyStays)
     EXPECT_EQ(test::QueryRows(Parish(), "SELECT Fund, Total, Entries FROM Weekly"), (Rows{{"A", 5.0, 1LL}}));
     EXPECT_EQ(test::QueryRows(Data("Ministry.mdb"), "SELECT count(*) FROM Members WHERE FamilyID = 7"),
               (Rows{{0LL}}));
+}
+
+// The last child's row is deleted elsewhere and another child added in its place under the same numbers,
+// while the browser holds a typed cell of it or has it chosen: neither the write nor the delete touches the
+// other child or any row.
+TEST_F(TableBrowseTest, ARowTakenByAnotherIsNeitherWrittenNorDeleted)
+{
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "delete" : "typed cell");
+        test::QueryRows(Parish(), "DELETE FROM Parishioners WHERE ID > 0");
+        AddFamily();
+        auto form = OpenBrowser();
+        OpenTable(*form, 3, "Children");
+        ui::DataGrid *grid = Grid(*form);
+        const int row = Row(*grid, "First Name", "Liam");
+        ASSERT_GE(row, 0);
+        const int other = row == 0 ? 1 : 0;
+        if (deleting)
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(row, 0)).center());
+        else
+            TypeCell(*grid, row, Column(*grid, "First Name"), "Zzedited");
+        // Through a handle of its own, as another window would.
+        {
+            const db::Database parish = db::DBEngine::Workspaces(0).OpenDatabase(Parish());
+            parish.Execute("Delete From Children Where [First Name] = 'Liam'", db::FailOnError);
+            db::Recordset added = parish.OpenRecordset("Children");
+            added.AddNew();
+            added.Field("FamilyID") = 7;
+            added.Field("ID") = 3;
+            added.Field("Last Name") = "O'Brien";
+            added.Field("First Name") = "Zzother";
+            added.Update();
+        }
+        const auto rows = [this] {
+            Rows all;
+            for (const char *table : {"Parishioners", "Spouse", "Children", "Donations", "Pledges"})
+                for (QVariantList &stored :
+                     test::QueryRows(Parish(), QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid")
+                                                   .arg(QString::fromLatin1(table))))
+                    all.push_back(std::move(stored));
+            return all;
+        };
+        const Rows before = rows();
+
+        if (deleting) {
+            services.boxes.Answer(MsgAnswer::OK);
+            test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
+        } else {
+            services.boxes.Answer(MsgAnswer::OK);
+            grid->setCurrentIndex(grid->model()->index(other, 0));
+            test::RunDeferred();
+        }
+        EXPECT_EQ(services.boxes.Pending(), 0U);
+        EXPECT_EQ(services.boxes.Last().text, ui::kRecordLostText);
+        EXPECT_EQ(rows(), before);
+        services.boxes.ClearAnswers();
+        if (!deleting) {
+            services.boxes.Answer(MsgAnswer::OK);
+            test::Click(form.get(), "ExitButton");
+            services.boxes.ClearAnswers();
+        }
+        form.reset();
+    }
 }
 
 TEST_F(TableBrowseTest, AnEditedGiftIsCheckedWrittenOnLeavingAndRecounted)
