@@ -906,11 +906,12 @@ void KeepRowNumbers(Connection &connection, const QString &table, QStringList &k
     if (kept.contains(table, Qt::CaseInsensitive) || !connection.Table(table))
         return;
     kept << table;
-    Statement keep(connection,
-                   QStringLiteral("INSERT INTO %1MSysVestrel(Key, Value) SELECT ?1, m FROM (SELECT max(_rowid_) AS m "
-                                  "FROM %2) WHERE m IS NOT NULL ON CONFLICT(Key) DO UPDATE SET Value = "
-                                  "max(coalesce(CAST(Value AS INTEGER), 0), excluded.Value)")
-                       .arg(connection.Prefix(), connection.Qualified(table)));
+    Statement keep(
+        connection,
+        QStringLiteral("INSERT INTO %1MSysVestrel(Key, Value) SELECT ?1, m FROM (SELECT max(_rowid_) AS m "
+                       "FROM %2) WHERE m > coalesce((SELECT CAST(Value AS INTEGER) FROM %1MSysVestrel "
+                       "WHERE Key = ?1), 0) ON CONFLICT(Key) DO UPDATE SET Value = excluded.Value")
+            .arg(connection.Prefix(), connection.Qualified(table)));
     keep.Bind(1, RowMarkKey(table));
     keep.Step();
     // The rows its relations delete with it.
@@ -954,10 +955,11 @@ void RecordsetState::InsertRow(Connection &connection, const QString &sql,
             insert.Step();
         }
         rowid = sqlite3_last_insert_rowid(connection.Handle());
-        Statement mark(connection,
-                       QStringLiteral("INSERT INTO %1MSysVestrel(Key, Value) VALUES (?1, ?2) ON CONFLICT(Key) "
-                                      "DO UPDATE SET Value = max(coalesce(CAST(Value AS INTEGER), 0), ?2)")
-                           .arg(connection.Prefix()));
+        Statement mark(
+            connection,
+            QStringLiteral("INSERT INTO %1MSysVestrel(Key, Value) VALUES (?1, ?2) ON CONFLICT(Key) "
+                           "DO UPDATE SET Value = max(coalesce(CAST(Value AS INTEGER), 0), ?2)")
+                .arg(connection.Prefix()));
         mark.Bind(1, key);
         mark.BindInt64(2, rowid);
         mark.Step();
@@ -965,7 +967,8 @@ void RecordsetState::InsertRow(Connection &connection, const QString &sql,
             connection.Exec(QStringLiteral("RELEASE rowmark"));
     } catch (...) {
         if (alone)
-            sqlite3_exec(connection.Handle(), "ROLLBACK TO rowmark; RELEASE rowmark", nullptr, nullptr, nullptr);
+            sqlite3_exec(connection.Handle(), "ROLLBACK TO rowmark; RELEASE rowmark", nullptr, nullptr,
+                         nullptr);
         throw;
     }
     OwnWrite(connection, versionBefore);
@@ -988,8 +991,9 @@ void RecordsetState::RewriteRow(Connection &connection, const QString &sql,
     if (values.empty()) {
         // Nothing to write, but a save that goes on to write beside the row (a family's spouse) must still
         // learn that the row is gone.
-        Statement exists(connection, QStringLiteral("SELECT 1 FROM %1 WHERE _rowid_ = ?1")
-                                         .arg(connection.Qualified(table)));
+        Statement exists(
+            connection,
+            QStringLiteral("SELECT 1 FROM %1 WHERE _rowid_ = ?1").arg(connection.Qualified(table)));
         exists.BindInt64(1, rowid);
         if (!exists.Step())
             throw EngineError(ErrorNumber::RecordDeleted);
