@@ -338,7 +338,10 @@ void ParForm::AcceptChild()
             Child child;
             child.lastName = m_chText[kChildLastName]->text();
             child.firstName = m_chText[kChildFirstName]->text();
-            child.sex = m_optionChFemale->isChecked() ? QStringLiteral("F") : QStringLiteral("M");
+            // Neither option chosen: not known (one blank), never a sex assumed.
+            child.sex = m_optionChMale->isChecked()     ? QStringLiteral("M")
+                        : m_optionChFemale->isChecked() ? QStringLiteral("F")
+                                                        : QStringLiteral(" ");
             child.birthDate = ui::ParseDate(m_chBirthDate->text());
             child.baptized = m_chkChild[0]->isChecked();
             child.firstEucharist = m_chkChild[1]->isChecked();

@@ -332,14 +332,10 @@ void ParForm::ShowChildSex()
         const ui::DataControl &data2 = Data(2);
         if (!data2.HasCurrent())
             return;
+        // A child whose sex is not known shows neither, not the sex of the child shown before.
         const QString sex = data2.Field(QStringLiteral("Sex")).ToString();
-        if (sex == QLatin1String("M")) {
-            m_optionChMale->setChecked(true);
-            m_optionChFemale->setChecked(false);
-        } else if (sex == QLatin1String("F")) {
-            m_optionChFemale->setChecked(true);
-            m_optionChMale->setChecked(false);
-        }
+        m_optionChMale->setChecked(sex == QLatin1String("M"));
+        m_optionChFemale->setChecked(sex == QLatin1String("F"));
     } catch (const db::EngineError &) {
         // the options keep what they showed
     }

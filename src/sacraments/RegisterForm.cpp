@@ -349,6 +349,8 @@ void RegisterForm::AddStarted()
     m_pendingPersons.clear();
     for (const LookupPerson &person : m_traits.lookupPersons)
         m_pendingPersons << person.array;
+    // The sex describes the new person: the record shown before gives none.
+    ShowSex(QString());
     if (ApplicantView())
         ClearApplicantFields();
 }

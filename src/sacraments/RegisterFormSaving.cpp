@@ -69,11 +69,15 @@ void RegisterForm::WriteUnboundFields(qint16 childNumber)
     }
 }
 
+// Neither option chosen is "not known" (one blank) here too: the family's child is never given a sex the
+// secretary did not choose.
 QString RegisterForm::ChildSex() const
 {
-    if (!m_optionMale)
+    if (!m_optionMale || !m_optionFemale)
         return QString();
-    return m_optionMale->isChecked() ? QStringLiteral("M") : QStringLiteral("F");
+    return m_optionMale->isChecked()     ? QStringLiteral("M")
+           : m_optionFemale->isChecked() ? QStringLiteral("F")
+                                         : QStringLiteral(" ");
 }
 
 void RegisterForm::AcceptRecord()

@@ -110,6 +110,26 @@ TEST_F(ParFormTest, AFamilyWithSpouseAndChildIsAddedByKeyboardAndStored)
     EXPECT_EQ(child[0][5].toInt(), 0);
     EXPECT_EQ(child[0][6].toDouble(), QDate(1899, 12, 30).daysTo(QDate(2015, 4, 3)));
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("ChText(1)")), QStringLiteral("Mary"));
+
+    // A second child starts with neither sex and, saved so, stores one blank (not known); moving between
+    // the two shows each child's own.
+    Key(Qt::Key_F4);
+    auto *male = Find<QRadioButton>(form.get(), QStringLiteral("OptionChMale"));
+    auto *female = Find<QRadioButton>(form.get(), QStringLiteral("OptionChFemale"));
+    EXPECT_FALSE(male->isChecked());
+    EXPECT_FALSE(female->isChecked());
+    Key(Qt::Key_Return);
+    Keys(QStringLiteral("sam"));
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    ASSERT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT Sex FROM Children ORDER BY ID")),
+              (std::vector<QVariantList>{{QStringLiteral("F")}, {QStringLiteral(" ")}}));
+    form->Data(2).MoveFirst();
+    EXPECT_TRUE(female->isChecked());
+    form->Data(2).MoveNext();
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("ChText(1)")), QStringLiteral("Sam"));
+    EXPECT_FALSE(male->isChecked());
+    EXPECT_FALSE(female->isChecked());
 }
 
 TEST_F(ParFormTest, EditThenCancelShowsWhatIsStoredAndCancelledAddShowsTheFirstFamily)

@@ -5,6 +5,7 @@
 #include "sacraments/RegisterOpener.h"
 #include "support/DataFiles.h"
 #include "support/FormDriver.h"
+#include "ui/DataControl.h"
 #include "ui/SimpleCombo.h"
 
 #include <QApplication>
@@ -147,6 +148,48 @@ TEST_F(RegisterLinkingTest, BaptismTakesBothParentsAndTheChild)
     Text(*form, 0)->setFocus();
     Press(form.get(), Name(*form, 0), Qt::Key_Down);
     EXPECT_EQ(services.modal.Shown().size(), 2u);
+}
+
+// A new baptism starts with neither sex, whatever the record shown before had (a girl here), in both
+// views; saved so, the record and the new child of the family store one blank: the sex is not known.
+TEST_F(RegisterLinkingTest, ANewBaptismStartsWithNeitherSexAndStoresABlank)
+{
+    for (const bool applicants : {false, true}) {
+        SCOPED_TRACE(applicants ? "applicants" : "register");
+        std::unique_ptr<RegisterForm> form(
+            sacraments::MakeRegisterForm(RegisterKind::Baptism, state, services));
+        ASSERT_TRUE(form->Load());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        if (applicants)
+            Click(form.get(), QStringLiteral("ApplicantButton"));
+        ASSERT_TRUE(
+            form->Data1().FindFirst(QStringLiteral("ID = %1").arg(applicants ? kApplicant : kBaptism)));
+        auto *male = form->findChild<QRadioButton *>(QStringLiteral("OptionMale"));
+        auto *female = form->findChild<QRadioButton *>(QStringLiteral("OptionFemale"));
+        ASSERT_TRUE(female->isChecked());
+
+        ChooseFamily(QStringLiteral("Walsh Anne"));
+        ChooseChild(QString());
+        Click(form.get(), QStringLiteral("AddButton"));
+        EXPECT_FALSE(male->isChecked());
+        EXPECT_FALSE(female->isChecked());
+        Text(*form, 1)->setText(QStringLiteral("Zoe"));
+        Type(form.get(), Name(*form, 0), QStringLiteral("Walsh"));
+        Press(form.get(), Name(*form, 0), Qt::Key_Down);
+        ASSERT_TRUE(form->NewChild());
+        Click(form.get(), QStringLiteral("AcceptButton"));
+        ASSERT_EQ(form->RecordMode(), 0);
+
+        const QString file = applicants ? ApplicantFile() : SacramentFile();
+        EXPECT_EQ(QueryRows(file, QStringLiteral("SELECT Sex FROM Baptism WHERE \"First Name\" = 'Zoe'")),
+                  std::vector<QVariantList>{{QStringLiteral(" ")}});
+        EXPECT_EQ(QueryRows(folders.DataDir() + QStringLiteral("/Parishio.mdb"),
+                            QStringLiteral("SELECT Sex FROM Children WHERE \"First Name\" = 'Zoe'")),
+                  std::vector<QVariantList>{{QStringLiteral(" ")}});
+        QueryRows(folders.DataDir() + QStringLiteral("/Parishio.mdb"),
+                  QStringLiteral("DELETE FROM Children WHERE \"First Name\" = 'Zoe'"));
+    }
 }
 
 // Tab leaves the last name as Down does: the family is looked up, and the first name, not the box beside the
