@@ -187,6 +187,7 @@ void ParForm::EditRecord()
 void ParForm::AcceptRecord()
 {
     HideTip(false);
+    m_entry->DropOfferedPrefix();
     m_state.gLookupOn = m_lookupOnCopy;
     DrawListOnOff();
     switch (m_tabs->currentIndex()) {

@@ -85,6 +85,7 @@ void RegisterForm::AcceptRecord()
     HideTip();
     if (RecordMode() != EditMode && RecordMode() != AddMode)
         return;
+    DropOfferedPrefix();
     if (!CheckAccept())
         return;
     const bool adding = RecordMode() == AddMode;

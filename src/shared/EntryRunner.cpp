@@ -141,6 +141,8 @@ bool EntryRunner::Left(QWidget *field, const EntryControl &entry)
     if (m_focused != field)
         return false;
     m_focused = nullptr;
+    if (field == m_offered)
+        DropOfferedPrefix();
     if (!m_host.FieldLeft(field, entry, m_leaving == field))
         return false;
     m_focused = field;
@@ -153,8 +155,17 @@ void EntryRunner::OfferPhonePrefix(QWidget *field, const EntryControl &entry)
     if (!phone || entry.kind != EntryKind::Phone || m_host.EntryMode() != ui::AddMode ||
         !phone->text().trimmed().isEmpty())
         return;
-    phone->setText(m_state.gChurchPhone.left(5));
+    m_offered = phone;
+    m_offeredText = m_state.gChurchPhone.left(5);
+    phone->setText(m_offeredText);
     phone->end(false);
+}
+
+void EntryRunner::DropOfferedPrefix()
+{
+    if (m_offered && !m_offeredText.isEmpty() && m_offered->text() == m_offeredText)
+        m_offered->clear();
+    m_offered = nullptr;
 }
 
 bool EntryRunner::Key(QWidget *field, const EntryControl &entry, QKeyEvent *key)
@@ -207,6 +218,7 @@ void EntryRunner::RunStep(QWidget *from, const Step &step)
         }
     }
     if (step.accept) {
+        DropOfferedPrefix();
         gHelper.onLostFocus(from);
         m_host.AcceptRecord();
         return;

@@ -10,6 +10,7 @@
 
 class QEvent;
 class QKeyEvent;
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -105,6 +106,11 @@ public:
     // The field whose entering rules ran last and that has not been left since.
     QWidget *Focused() const { return m_focused; }
 
+    // A telephone that still holds only the prefix the runner put there is emptied: no number was typed.
+    // Leaving the field and a step's Accept do this; a window calls it before an Accept of its own that
+    // leaves the focus where it is (Page Down).
+    void DropOfferedPrefix();
+
 private:
     bool Editing() const { return ui::Editing(m_host.EntryMode()); }
     bool Entered(QWidget *field, const EntryControl &entry);
@@ -124,6 +130,9 @@ private:
     QPointer<QWidget> m_focused;
     // The field a step is leaving after its value was checked.
     QPointer<QWidget> m_leaving;
+    // The telephone given the church's prefix, and that prefix.
+    QPointer<QLineEdit> m_offered;
+    QString m_offeredText;
 };
 
 } // namespace vestrel::shared

@@ -51,7 +51,9 @@ TEST_F(ParFormTest, EnterAndDownWalkTheFieldsAcrossTheTabs)
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(14)")), QStringLiteral("Married"));
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("SText(4)")), QStringLiteral("French"));
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("SText(5)")), QStringLiteral("Catholic"));
-    EXPECT_EQ(TextOf(form.get(), QStringLiteral("SText(3)")), QStringLiteral("613-5"));
+    // A telephone passed over holds nothing: the church's prefix it was offered goes with the focus.
+    for (const char *phone : {"Text(6)", "Text(17)", "SText(3)"})
+        EXPECT_EQ(TextOf(form.get(), QString::fromLatin1(phone)), QString()) << phone;
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("lblSpFName")), QStringLiteral("Anne"));
 
     // Up goes back, across the tabs too.
@@ -69,4 +71,34 @@ TEST_F(ParFormTest, EnterAndDownWalkTheFieldsAcrossTheTabs)
     Find(form.get(), QStringLiteral("Text(3)"))->clear();
     Key(Qt::Key_Down);
     EXPECT_EQ(FocusName(), QStringLiteral("mlText(0)"));
+}
+
+// A telephone left holding only the offered prefix is stored empty, also when Page Down accepts the family
+// from inside it; a number typed after the prefix is kept.
+TEST_F(ParFormTest, ATelephoneHoldingOnlyTheOfferedPrefixIsStoredEmpty)
+{
+    const struct
+    {
+        const char *typed;
+        const char *stored;
+    } cases[] = {{"", ""}, {"55-0199", "613-555-0199"}};
+    auto form = Open();
+    int id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Key(Qt::Key_F4);
+        Keys(QStringLiteral("Brown"));
+        Key(Qt::Key_Return);
+        Keys(QStringLiteral("Peter"));
+        Find(form.get(), QStringLiteral("Text(6)"))->setFocus();
+        ASSERT_EQ(TextOf(form.get(), QStringLiteral("Text(6)")), QStringLiteral("613-5"));
+        Keys(QString::fromLatin1(c.typed));
+        Key(Qt::Key_PageDown);
+        ASSERT_EQ(form->RecordMode(), 0);
+        ++id;
+        const auto stored =
+            Rows(Parish(), QStringLiteral("SELECT Telephone FROM Parishioners WHERE ID = %1").arg(id));
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0][0].toString(), QString::fromLatin1(c.stored));
+    }
 }

@@ -312,6 +312,11 @@ TEST_F(RegisterEntryTest, FirstKeysDatesPhoneAndSpecialCharacters)
     Focus(QStringLiteral("mlText"));
     Focus(QStringLiteral("Phone"));
     EXPECT_EQ(Text(QStringLiteral("Phone")), QStringLiteral("(613) 555-0199"));
+    // Left holding only the prefix, it holds nothing.
+    SetText(QStringLiteral("Phone"), QString());
+    Focus(QStringLiteral("Phone"));
+    Focus(QStringLiteral("mlText"));
+    EXPECT_EQ(Text(QStringLiteral("Phone")), QString());
 
     // F2 in a name box puts the character at the end; the button puts it at the caret.
     Focus(QStringLiteral("bText(2)"));
