@@ -110,7 +110,12 @@ QString DonEntriesForm::WorkingYear() const
 void DonEntriesForm::NewDateAndFund()
 {
     ui::BusyCursor busy;
-    m_chosen.reset();
+    // A gift chosen for correction belongs to the batch it was chosen in: its values leave the entry line
+    // with the choice, so Enter cannot post it again in the new batch. What was typed and not posted stays.
+    if (m_chosen) {
+        m_chosen.reset();
+        ClearEntryLine();
+    }
     const std::optional<QDate> date = ui::ParseDate(m_dateBox->text());
     try {
         if (date) {

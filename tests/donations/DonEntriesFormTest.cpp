@@ -1,5 +1,6 @@
 #include "donations/DonEntriesForm.h"
 #include "donations/DelFundPledgeForm.h"
+#include "donations/FundsForm.h"
 #include "donations/UpdateTotalDonations.h"
 
 #include "db/DBEngine.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -491,6 +493,76 @@ TEST_F(DonEntriesFormTest, AnInvalidDateKeepsTheBatchOnScreen)
     Box(QStringLiteral("EnvelBox"))->setFocus();
     Enter(QStringLiteral("14"), QStringLiteral("6"));
     EXPECT_EQ(Rows("select Entries, Total from Weekly"), (std::vector<QVariantList>{{2LL, 11.0}}));
+}
+
+// Another batch (the Funds button, another date, another fund in the list) drops a gift chosen for
+// correction and takes its values off the entry line, so Enter cannot post it again in the new batch; what
+// was typed and not posted stays.
+TEST_F(DonEntriesFormTest, AnotherBatchTakesAChosenGiftOffTheEntryLine)
+{
+    InsertRow(Path(), QStringLiteral("Funds"),
+              {{QStringLiteral("Code"), QStringLiteral("Z")},
+               {QStringLiteral("Name"), QStringLiteral("Building")}});
+    const struct
+    {
+        const char *change;
+        std::function<void(DonEntriesForm &)> run;
+    } changes[] = {
+        {"funds button",
+         [this](DonEntriesForm &f) {
+             services.modal.Drive<donations::FundsForm>(
+                 [](donations::FundsForm &picker) { picker.reject(); });
+             Click(&f, QStringLiteral("FundsButton"));
+         }},
+        {"date",
+         [this](DonEntriesForm &) {
+             auto *date = Box(QStringLiteral("DateBox"));
+             date->setFocus();
+             date->setText(QStringLiteral("08/03/2026"));
+             QTest::keyClick(date, Qt::Key_Return);
+         }},
+        {"fund list",
+         [](DonEntriesForm &f) {
+             auto *funds = static_cast<QComboBox *>(Control(&f, QStringLiteral("FundBox")));
+             funds->setFocus();
+             funds->setCurrentIndex(funds->currentIndex() == 0 ? 1 : 0);
+             static_cast<QLineEdit *>(Control(&f, QStringLiteral("EnvelBox")))->setFocus();
+         }},
+    };
+    Open();
+    Enter(QStringLiteral("12"), QStringLiteral("25"));
+    auto *grid = static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")));
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.change);
+        // Back to the batch of the gift, and the gift chosen.
+        auto *date = Box(QStringLiteral("DateBox"));
+        date->setFocus();
+        date->setText(QStringLiteral("01/03/2026"));
+        QTest::keyClick(date, Qt::Key_Return);
+        auto *funds = static_cast<QComboBox *>(Control(form.get(), QStringLiteral("FundBox")));
+        funds->setFocus();
+        funds->setCurrentIndex(funds->findData(int(' ')));
+        Box(QStringLiteral("EnvelBox"))->setFocus();
+        ASSERT_EQ(form->Grid().Entries(), 1);
+        grid->setFocus();
+        grid->setCurrentIndex(form->Grid().index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_TRUE(form->ChangingEntry());
+        ASSERT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QStringLiteral("12"));
+
+        c.run(*form);
+        EXPECT_FALSE(form->ChangingEntry());
+        EXPECT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QString());
+        EXPECT_EQ(Box(QStringLiteral("AmountBox"))->text(), QString());
+
+        // An envelope typed, not posted, stays across the change.
+        Box(QStringLiteral("EnvelBox"))->setFocus();
+        Box(QStringLiteral("EnvelBox"))->setText(QStringLiteral("14"));
+        c.run(*form);
+        EXPECT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QStringLiteral("14"));
+        Box(QStringLiteral("EnvelBox"))->clear();
+    }
+    EXPECT_EQ(Rows("select count(*) from Donations"), (std::vector<QVariantList>{{1LL}}));
 }
 
 TEST_F(DonEntriesFormTest, AnAddressChangeKeepsTheChosenEntryChosen)
