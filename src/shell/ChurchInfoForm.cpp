@@ -7,6 +7,8 @@
 #include "startup/SystemDb.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
+#include "ui/FirstKey.h"
+#include "ui/FormBase.h"
 #include "ui/Panel3D.h"
 #include "ui/Twips.h"
 
@@ -309,6 +311,9 @@ bool ChurchInfoForm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         m_browse->setVisible(index == DataLocation && static_cast<bool>(m_hooks.browseFolder));
         ui::SetForeColor(box, ui::kYellow);
+        // The text entered is selected, as in every window, so what is typed replaces it.
+        if (ui::LeavesField(static_cast<QFocusEvent *>(event)))
+            box->selectAll();
         break;
     case QEvent::FocusOut:
         if (m_closing || !ui::LeavesField(static_cast<QFocusEvent *>(event)))
@@ -323,9 +328,10 @@ bool ChurchInfoForm::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        // A box's first letter is typed as a capital; an e-mail address and the editor's program name are
-        // kept as typed.
-        if (box->text().isEmpty() && index != EMail && index != Editor && ui::TypeCapital(box, key))
+        // A box's first letter is typed as a capital, also over its whole text selected; an e-mail address
+        // and the editor's program name are kept as typed.
+        if ((box->text().isEmpty() || ui::WhollySelected(box)) && index != EMail && index != Editor &&
+            ui::TypeCapital(box, key))
             return true;
         break;
     }

@@ -10,6 +10,11 @@ int SelStart(const QLineEdit *box)
     return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
 }
 
+bool WhollySelected(const QLineEdit *box)
+{
+    return box->hasSelectedText() && box->selectedText().size() == box->text().size();
+}
+
 bool TypesCharacter(const QKeyEvent *key)
 {
     const QString text = key->text();
@@ -21,6 +26,9 @@ namespace {
 
 bool AtStart(const QLineEdit *box, Caret caret)
 {
+    // Text wholly selected is typed over from its start, however the box reads its caret.
+    if (WhollySelected(box))
+        return true;
     switch (caret) {
     case Caret::Cursor:
         return box->cursorPosition() == 0;

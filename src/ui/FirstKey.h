@@ -17,7 +17,8 @@ enum class FirstKey {
     AccentAtEnd,        // a non-ASCII key goes to the end of the text; other keys as they are
 };
 
-// How a box reads "the caret at the start" for its first-key rule.
+// How a box reads "the caret at the start" for its first-key rule. Text wholly selected counts as the caret
+// at the start in every way: the key types over it from its start.
 enum class Caret {
     SelectionStart, // the start of the selection when text is selected (SelStart)
     Cursor,         // the cursor itself, wherever the selection lies
@@ -26,6 +27,9 @@ enum class Caret {
 
 // The caret as the forms read it: the start of the selection when text is selected.
 int SelStart(const QLineEdit *box);
+
+// The box's whole text is selected, so a key typed replaces it from its start.
+bool WhollySelected(const QLineEdit *box);
 
 // A key that types a character: printable text with neither Ctrl nor Alt held.
 bool TypesCharacter(const QKeyEvent *key);

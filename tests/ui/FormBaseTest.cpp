@@ -350,7 +350,7 @@ TEST(TypeFirstKey, EachRuleActsOnlyAtTheCaretsStart)
         FirstKey rule;
         const char *before;
         int caret; // -1: the whole text selected, the cursor at its start; -2: the same, the cursor at its
-                   // end
+                   // end; -3: the first two characters selected, the cursor after them
         Qt::Key key;
         const char *text;
         const char *after; // the box once the key is typed (by the helper or by the box)
@@ -379,13 +379,19 @@ TEST(TypeFirstKey, EachRuleActsOnlyAtTheCaretsStart)
         {FirstKey::CapitalAccentAtEnd, "Smith", 0, Qt::Key_J, "j", "Smith", Qt::ControlModifier},
         {FirstKey::AccentAtEnd, "20", 0, Qt::Key_E, "\u00e9", "20\u00e9"},
         {FirstKey::AccentAtEnd, "20", 0, Qt::Key_3, "3", "320"},
-        // Boxes that read the cursor rather than the selection's start.
-        {FirstKey::CapitalAccentAtEnd, "Smith", -2, Qt::Key_J, "j", "j", Qt::NoModifier, ui::Caret::Cursor},
+        // Boxes that read the cursor rather than the selection's start: the whole text selected is the
+        // start too, wherever the cursor stands; part of it selected is not.
+        {FirstKey::CapitalAccentAtEnd, "Smith", -2, Qt::Key_J, "j", "J", Qt::NoModifier, ui::Caret::Cursor},
         {FirstKey::CapitalAccentAtEnd, "Smith", -1, Qt::Key_J, "j", "J", Qt::NoModifier, ui::Caret::Cursor},
-        {FirstKey::CapitalAccentAtEnd, "Smith", -1, Qt::Key_J, "j", "j", Qt::NoModifier,
+        {FirstKey::CapitalAccentAtEnd, "Smith", -1, Qt::Key_J, "j", "J", Qt::NoModifier,
+         ui::Caret::Unselected},
+        {FirstKey::CapitalAccentAtEnd, "Smith", -2, Qt::Key_H, "h", "H", Qt::NoModifier,
+         ui::Caret::Unselected},
+        {FirstKey::CapitalAccentAtEnd, "Smith", -3, Qt::Key_J, "j", "jith", Qt::NoModifier,
          ui::Caret::Unselected},
         {FirstKey::CapitalAccentAtEnd, "smith", 0, Qt::Key_J, "j", "J", Qt::NoModifier,
          ui::Caret::Unselected},
+        {FirstKey::Upper, "main", -2, Qt::Key_S, "s", "S", Qt::NoModifier, ui::Caret::Cursor},
         {FirstKey::Clear, "15", 0, Qt::Key_3, "3", "3", Qt::NoModifier, ui::Caret::Cursor},
     };
     for (const Case &c : cases) {
@@ -395,6 +401,8 @@ TEST(TypeFirstKey, EachRuleActsOnlyAtTheCaretsStart)
             box.cursorBackward(true, static_cast<int>(box.text().size()));
         } else if (c.caret == -2) {
             box.selectAll();
+        } else if (c.caret == -3) {
+            box.setSelection(0, 2);
         } else {
             box.setCursorPosition(c.caret);
         }
