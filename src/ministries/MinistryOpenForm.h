@@ -132,7 +132,8 @@ private:
     void HideTip();
     void FocusAddButton();
     bool DatesAndAmountsValid();
-    bool CheckDate(QLineEdit *box);
+    // A date left (`leaving`) that is refused becomes today's; at Accept it stays as typed.
+    bool CheckDate(QLineEdit *box, bool leaving = false);
     bool CheckAmount(QLineEdit *box);
     void FillFindList();
     void CloseFindList();

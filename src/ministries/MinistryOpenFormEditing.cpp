@@ -145,13 +145,15 @@ void MinistryOpenForm::AddLostMember()
     m_totalRecords->setText(ui::FormatCount(m_data1->RecordCount()));
 }
 
-bool MinistryOpenForm::CheckDate(QLineEdit *box)
+bool MinistryOpenForm::CheckDate(QLineEdit *box, bool leaving)
 {
     if (!box->isVisible() || box->text().trimmed().isEmpty() || ui::ParseDate(box->text()))
         return true;
     services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
                           ui::MsgIcon::Information);
     box->setFocus();
+    if (leaving)
+        shared::RefusedDateBecomesToday(box, services());
     return false;
 }
 
@@ -433,7 +435,7 @@ bool MinistryOpenForm::FieldValueTaken(QWidget *box, const shared::EntryControl 
     if (!line)
         return true;
     if (entry.kind == shared::EntryKind::Date)
-        return CheckDate(line);
+        return CheckDate(line, true);
     if (entry.controlType == QLatin1String("N"))
         return CheckAmount(line);
     return true;

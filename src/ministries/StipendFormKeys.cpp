@@ -80,6 +80,8 @@ bool StipendForm::LeaveBox(int index)
         return true;
     services().boxes.Error(refusal);
     m_boxes[index]->setFocus();
+    if (index == kPaymentDate)
+        shared::RefusedDateBecomesToday(m_boxes[index], services());
     return false;
 }
 

@@ -355,7 +355,7 @@ bool ParForm::LeaveCheck(QWidget *field)
         return true;
     services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),
                           ui::MsgIcon::Information);
-    box->setText(ui::FormatDate(services().clock.Today()));
+    shared::RefusedDateBecomesToday(box, services());
     return false;
 }
 

@@ -176,7 +176,10 @@ bool RecordFrame::FieldLeft(QWidget *control, const EntryControl &entry, bool /*
         const QWidget *next = QApplication::focusWidget();
         const bool leavingRecord = next == m_toolbar->AcceptButton() || next == m_toolbar->CancelButton();
         if (Editing() && !leavingRecord && !DateAccepted(entry, typed)) {
+            // Left, a refused date (a required one left blank too) becomes today's, so the next key moves on.
             DateError(control, typed);
+            if (auto *line = qobject_cast<QLineEdit *>(control))
+                RefusedDateBecomesToday(line, services());
             // The box has the focus back (or will, once its window is active again after the message):
             // its rules stay in force, and the line edit must not drop the selection as it would when left.
             return true;
@@ -205,7 +208,7 @@ void RecordFrame::LookupFirst(QWidget *from)
     RunLookup(TextOf(from));
 }
 
-// An invalid date stays in its box, selected, with the focus, so the user corrects it.
+// An invalid date stays in its box, selected, with the focus, so the user corrects it before Accept.
 void RecordFrame::DateError(QWidget *box, const QString &typed)
 {
     services().boxes.Show(QStringLiteral("Enter a valid date."), QStringLiteral("Date error"),

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -61,6 +62,12 @@ void ShowSpecialChars(int caret, QWidget *target, const ui::Services &services)
         QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
         QCoreApplication::sendEvent(focused, &end);
     }
+}
+
+void RefusedDateBecomesToday(QLineEdit *box, const ui::Services &services)
+{
+    box->setText(ui::FormatDate(services.clock.Today()));
+    box->selectAll();
 }
 
 } // namespace vestrel::shared

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 
+class QLineEdit;
 class QString;
 class QWidget;
 
@@ -38,5 +39,9 @@ void ShowCalendar(const QString &text, QWidget *target, const ui::Services &serv
 // The special-character picker for a text box or combo box at a caret position; afterwards the
 // caret stands at the end of the focused field.
 void ShowSpecialChars(int caret, QWidget *target, const ui::Services &services);
+
+// A date box whose text was refused as the focus left it takes today's date, selected: the next key moves
+// on with a date the user sees, or types over it. The window has said why already.
+void RefusedDateBecomesToday(QLineEdit *box, const ui::Services &services);
 
 } // namespace vestrel::shared

@@ -15,6 +15,7 @@
 #include "support/ToolbarClicks.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
+#include "ui/Formats.h"
 #include "ui/SimpleCombo.h"
 
 #include <QAbstractItemModelTester>
@@ -251,8 +252,8 @@ TEST_F(MassFormTest, DownAndUpWalkTheTabs)
     EXPECT_EQ(form->RecordMode(), MassForm::ViewMode);
 }
 
-// An invalid date keeps its text and the focus, and Accept refuses it as well.
-TEST_F(MassFormTest, InvalidDateIsNeverReplacedByToday)
+// An invalid date left becomes today's and keeps the focus; Accept refuses one typed and keeps it as typed.
+TEST_F(MassFormTest, AnInvalidDateLeftBecomesTodaysAndAcceptRefusesOne)
 {
     MakeFiles();
     Open();
@@ -262,8 +263,9 @@ TEST_F(MassFormTest, InvalidDateIsNeverReplacedByToday)
     Key(Qt::Key_Down);
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a valid date."));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Date error"));
-    EXPECT_EQ(Text(QStringLiteral("MassDate")), QStringLiteral("31/02/2026"));
+    EXPECT_EQ(Text(QStringLiteral("MassDate")), ui::FormatDate(services.clock.Today()));
     EXPECT_EQ(Focused(), QStringLiteral("MassDate"));
+    Keys(QStringLiteral("31/02/2026"));
     services.boxes.Answer(MsgAnswer::OK);
     Click("AcceptButton");
     EXPECT_EQ(services.boxes.Boxes().size(), 2U);

@@ -12,6 +12,7 @@
 #include "support/TempFolders.h"
 #include "support/ToolbarClicks.h"
 #include "ui/DataControl.h"
+#include "ui/Formats.h"
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
 
@@ -334,18 +335,20 @@ TEST_F(MinistryOpenFormTest, AcceptRefusesWhatCannotBeStored)
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Record must have a name."));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Missing Name"));
     EXPECT_EQ(form->RecordMode(), ui::AddMode);
-    // A date that is none is kept as typed, never replaced, and Accept refuses it again.
+    // A date that is none, left, becomes today's with the focus kept; Accept refuses one typed and keeps it.
     form->findChild<QLineEdit *>(QStringLiteral("Text(1)"))->setText(QStringLiteral("Tom"));
     services.boxes.Answer(ui::MsgAnswer::OK);
     Type(form.get(), QStringLiteral("Date1"), QStringLiteral("31/02/2026"));
     Press(form.get(), QStringLiteral("Date1"), Qt::Key_Down);
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Date error"));
-    EXPECT_EQ(Box(*form, QStringLiteral("Date1")), QStringLiteral("31/02/2026"));
+    EXPECT_EQ(Box(*form, QStringLiteral("Date1")), ui::FormatDate(services.clock.Today()));
     EXPECT_EQ(QApplication::focusWidget(), Control(form.get(), QStringLiteral("Date1")));
+    form->findChild<QLineEdit *>(QStringLiteral("Date1"))->setText(QStringLiteral("31/02/2026"));
     services.boxes.Answer(ui::MsgAnswer::OK);
     Press(form.get(), QStringLiteral("Date1"), Qt::Key_PageDown);
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a valid date."));
     EXPECT_EQ(form->RecordMode(), ui::AddMode);
+    EXPECT_EQ(Box(*form, QStringLiteral("Date1")), QStringLiteral("31/02/2026"));
     EXPECT_TRUE(Members().empty());
     // Mended, it is stored once.
     form->findChild<QLineEdit *>(QStringLiteral("Date1"))->setText(QStringLiteral("1/3/2026"));

@@ -131,8 +131,8 @@ TEST_F(DeathFormTest, EmptyFolderAddAcceptAndCancel)
     Key(Qt::Key_Return);
     Keys(QStringLiteral("Rose"));
 
-    // Accept by Page Down, the Date of Death never visited, and leaving it blank are both refused; the box
-    // stays blank and has the focus back.
+    // Accept by Page Down, the Date of Death never visited, and leaving it blank are both refused. Accept
+    // leaves the box blank with the focus; left blank it becomes today's, so the next key moves on.
     services.boxes.Answer(MsgAnswer::OK).Answer(MsgAnswer::OK);
     Key(Qt::Key_PageDown);
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a valid date."));
@@ -142,7 +142,7 @@ TEST_F(DeathFormTest, EmptyFolderAddAcceptAndCancel)
     Key(Qt::Key_Down);
     EXPECT_EQ(services.boxes.Boxes().size(), 4U);
     EXPECT_EQ(Focused(), QStringLiteral("deathDate"));
-    EXPECT_EQ(Text("deathDate"), QString());
+    EXPECT_EQ(Text("deathDate"), QStringLiteral("14/12/2026"));
     Keys(QStringLiteral("3/12/2026"));
     Key(Qt::Key_Down);
     EXPECT_EQ(Focused(), QStringLiteral("sacDate"));
@@ -173,14 +173,14 @@ TEST_F(DeathFormTest, EmptyFolderAddAcceptAndCancel)
     EXPECT_EQ(Rows(QStringLiteral("ID")).size(), 2U);
     EXPECT_EQ(Text("Text(0)"), QStringLiteral("Kelly"));
 
-    // An invalid Date of Burial is kept, refused and focused; a blank one is accepted.
+    // An invalid Date of Burial is refused, becomes today's and keeps the focus; a blank one is accepted.
     Key(Qt::Key_F6);
     EXPECT_EQ(form->Data1().Caption(), QStringLiteral("Editing Record"));
     test::Type(form, QStringLiteral("sacDate"), QStringLiteral("31/02/2026"));
     services.boxes.Answer(MsgAnswer::OK);
     Key(Qt::Key_Down);
     EXPECT_EQ(Focused(), QStringLiteral("sacDate"));
-    EXPECT_EQ(Text("sacDate"), QStringLiteral("31/02/2026"));
+    EXPECT_EQ(Text("sacDate"), QStringLiteral("14/12/2026"));
     qobject_cast<QLineEdit *>(Control("sacDate"))->clear();
     Key(Qt::Key_Down);
     EXPECT_EQ(Focused(), QStringLiteral("Text(4)"));

@@ -14,6 +14,7 @@
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "ui/DataControl.h"
+#include "ui/Formats.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
 
@@ -223,14 +224,16 @@ TEST_F(MarriageFormTest, EntryKeepsWhatIsTyped)
     Control(QStringLiteral("gWPhone"))->setFocus();
     EXPECT_EQ(Text("gWPhone"), QStringLiteral("(613) 555-7000"));
 
-    // An impossible date is said, kept and given the focus back; Accept refuses it too.
+    // An impossible date left is said, becomes today's and is given the focus back; Accept refuses one typed
+    // and keeps it as typed.
     services.boxes.Answer(MsgAnswer::OK);
     Control(QStringLiteral("gBirthDate"))->setFocus();
     QTest::keyClicks(Control(QStringLiteral("gBirthDate")), QStringLiteral("31/02/1998"));
     Control(QStringLiteral("gBaptDate"))->setFocus();
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a valid date."));
     EXPECT_EQ(Focused(), QStringLiteral("gBirthDate"));
-    EXPECT_EQ(Text("gBirthDate"), QStringLiteral("31/02/1998"));
+    EXPECT_EQ(Text("gBirthDate"), ui::FormatDate(services.clock.Today()));
+    ui::SetBoxText(Control(QStringLiteral("gBirthDate")), QStringLiteral("31/02/1998"));
     ui::SetBoxText(Control(QStringLiteral("gText(0)")), QStringLiteral("Murphy"));
     ui::SetBoxText(Control(QStringLiteral("bText(0)")), QStringLiteral("Oneil"));
     ui::SetBoxText(Control(QStringLiteral("bText(1)")), QStringLiteral("Ann"));

@@ -280,7 +280,7 @@ TEST_F(RegisterEntryTest, FirstKeysDatesPhoneAndSpecialCharacters)
         EXPECT_EQ(Text(box), QString::fromLatin1(c.after)) << c.box << " <- " << c.typed;
     }
 
-    // An invalid date is refused and kept, selected, with the focus; a blank one passes.
+    // An invalid date left is refused and becomes today's, selected, with the focus; a blank one passes.
     Focus(QStringLiteral("birthDate"));
     SetText(QStringLiteral("birthDate"), QStringLiteral("31/02/1990"));
     services.boxes.Answer(MsgAnswer::OK);
@@ -288,16 +288,18 @@ TEST_F(RegisterEntryTest, FirstKeysDatesPhoneAndSpecialCharacters)
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Enter a valid date."));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Date error"));
     EXPECT_EQ(Focused(), QStringLiteral("birthDate"));
-    EXPECT_EQ(Text(QStringLiteral("birthDate")), QStringLiteral("31/02/1990"));
+    EXPECT_EQ(Text(QStringLiteral("birthDate")), QStringLiteral("14/12/2026"));
     EXPECT_EQ(static_cast<QLineEdit *>(Control(QStringLiteral("birthDate")))->selectedText(),
-              QStringLiteral("31/02/1990"));
-    // Accept, however reached, checks again.
+              QStringLiteral("14/12/2026"));
+    // Accept, however reached, checks again, and leaves the date as typed for the user to mend.
+    SetText(QStringLiteral("birthDate"), QStringLiteral("31/02/1990"));
     SetText(QStringLiteral("bText(0)"), QStringLiteral("Brown"));
     SetText(QStringLiteral("bText(1)"), QStringLiteral("Bob"));
     services.boxes.Answer(MsgAnswer::OK);
     test::Click(form.get(), QStringLiteral("AcceptButton"));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Date error"));
     EXPECT_EQ(form->RecordMode(), 2);
+    EXPECT_EQ(Text(QStringLiteral("birthDate")), QStringLiteral("31/02/1990"));
     const std::size_t boxes = services.boxes.Boxes().size();
     SetText(QStringLiteral("birthDate"), QStringLiteral("  "));
     Focus(QStringLiteral("bText(3)"));

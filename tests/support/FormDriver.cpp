@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMap>
+#include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -119,6 +121,15 @@ QString FocusedControl()
     if (auto *list = qobject_cast<const ui::SimpleCombo *>(focused->parentWidget()))
         return list->objectName();
     return focused->objectName();
+}
+
+void ShowPageOf(QWidget *control)
+{
+    for (QWidget *w = control; w; w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(w);
+    }
 }
 
 void RunDeferred()

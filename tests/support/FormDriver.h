@@ -57,6 +57,9 @@ QStringList Entries(const ui::SimpleCombo *list);
 // "(none)" when nothing has it.
 QString FocusedControl();
 
+// Brings every page of a tab control that holds the control into view, as clicks on their tabs would.
+void ShowPageOf(QWidget *control);
+
 // Runs what the forms left for once the current event is over (QTimer::singleShot(0): a refused leave taking
 // the focus back, a list dropping down), as the event loop does when the user's action has ended.
 void RunDeferred();
