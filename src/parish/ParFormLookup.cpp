@@ -169,16 +169,14 @@ bool ParForm::PickListLeaving(QWidget * /*field*/, ui::SimpleCombo & /*combo*/)
 
 bool ParForm::PickListFormKey(QKeyEvent *key)
 {
-    const int code = key->key();
-    if ((key->modifiers() & ~Qt::KeypadModifier) || (code != Qt::Key_Escape && code != Qt::Key_PageDown))
+    // The list stands for its field: Page Down accepts the change, as there. (Escape closes the list only.)
+    if ((key->modifiers() & ~Qt::KeypadModifier) || key->key() != Qt::Key_PageDown)
         return false;
-    // The list stands for its field: Escape abandons the change and Page Down accepts it, as there.
     if (QWidget *field = m_picks->ServedBox())
         shared::gHelper.onLostFocus(field);
     m_spCharButton->show();
-    QPushButton *button = code == Qt::Key_Escape ? m_cancelButton : m_acceptButton;
-    button->setFocus();
-    button->click();
+    m_acceptButton->setFocus();
+    m_acceptButton->click();
     return true;
 }
 

@@ -11,12 +11,14 @@
 #include "ui/FieldEvents.h"
 #include "ui/FirstKey.h"
 #include "ui/FormBase.h"
+#include "ui/KeyPreview.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Panel3D.h"
 #include "ui/Services.h"
 #include "ui/SimpleCombo.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,11 +68,25 @@ PickLists::PickLists(startup::AppState &state, const ui::Services &services, Pic
             Mirror(index);
         });
         QObject::connect(combo, &ui::SimpleCombo::DoubleClicked, combo, [this, index] { Take(index); });
+        ui::KeyPreview::TakesOwnEscape(combo);
     }
+    // A box whose list Escape closed opens it again once it has been left.
+    m_focusWatch = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget *old, QWidget *) {
+        if (old && old == m_closedFor)
+            m_closedFor = nullptr;
+    });
+}
+
+PickLists::~PickLists()
+{
+    QObject::disconnect(m_focusWatch);
 }
 
 bool PickLists::Show(const PickList &list, QWidget *box)
 {
+    if (box && box == m_closedFor)
+        return false;
+    m_closedFor = nullptr;
     ++m_openings;
     m_list = list;
     m_served = box;
@@ -209,6 +225,10 @@ bool PickLists::Key(int index, QKeyEvent *key)
 {
     if (!m_host.PickListsEditable())
         return false;
+    if (key->key() == Qt::Key_Escape && !(key->modifiers() & ~Qt::KeypadModifier)) {
+        CloseOnEscape();
+        return true;
+    }
     if (m_host.PickListFormKey(key))
         return true;
     ui::SimpleCombo *combo = m_widgets.combos[static_cast<size_t>(index)];
@@ -253,6 +273,19 @@ void PickLists::Take(int index)
     // list stays open.
     if (m_openings == openings && !combo->hasFocus())
         m_host.HidePickLists();
+}
+
+// An Escape meant to get rid of the list costs nothing typed: the box the list served takes the focus back
+// with what the list shows, as when the list is left, and stays without its list until it is left; the next
+// Escape is the form's.
+void PickLists::CloseOnEscape()
+{
+    QWidget *box = m_served;
+    m_closedFor = box;
+    // The box takes the focus before the list hides, so the focus goes to no other field.
+    if (box && box->isVisible() && box->isEnabled())
+        box->setFocus(Qt::OtherFocusReason);
+    m_host.HidePickLists();
 }
 
 void PickLists::DeleteEntry()

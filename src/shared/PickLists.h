@@ -2,6 +2,7 @@
 
 #include "shared/rules/LookupTable.h"
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
@@ -88,8 +89,9 @@ public:
 
 // The pick lists of a record form: the combos beside the record, the caption above them, the delete
 // button and the switch. A field's list opens at its focus; what is typed shows in the box it serves;
-// Enter (and Tab, as Enter) learns a new name and takes the value; the delete button (F5) forgets the entry shown; the switch
-// turns the lists off and on for every form.
+// Enter (and Tab, as Enter) learns a new name and takes the value; Escape closes the list only, the box
+// keeping what it shows; the delete button (F5) forgets the entry shown; the switch turns the lists off and
+// on for every form.
 class PickLists
 {
 public:
@@ -111,9 +113,13 @@ public:
 
     PickLists(startup::AppState &state, const ui::Services &services, PickListHost &host, Widgets widgets,
               Options options);
+    ~PickLists();
+    PickLists(const PickLists &) = delete;
+    PickLists &operator=(const PickLists &) = delete;
 
     // Opens a list for a box: reads its names, shows it and gives it the focus. False when the file could
-    // not be read (the error is shown and the lists close).
+    // not be read (the error is shown and the lists close), and for a box whose list Escape closed, until
+    // that box is left.
     bool Show(const PickList &list, QWidget *box);
     // Hides the lists, the caption, the delete button and the find list.
     void Hide();
@@ -141,6 +147,7 @@ private:
     bool Key(int index, QKeyEvent *key);
     void Mirror(int index);
     void Take(int index);
+    void CloseOnEscape();
     void Insert(ui::SimpleCombo *combo, const QString &name, const QVariant &row = {}) const;
 
     startup::AppState &m_state;
@@ -152,6 +159,9 @@ private:
     LookupTable m_table;        // its rows
     QPointer<QWidget> m_served; // the box it serves
     int m_openings = 0;
+    // The box whose list Escape closed: it keeps the focus without a list until it is left.
+    QPointer<QWidget> m_closedFor;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace vestrel::shared

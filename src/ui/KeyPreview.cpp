@@ -27,6 +27,19 @@ bool InPopup(const QObject *receiver)
     const auto *widget = qobject_cast<const QWidget *>(receiver);
     return widget && widget->window()->windowType() == Qt::Popup;
 }
+
+const char *const kOwnEscapeProperty = "vestrelOwnEscape";
+
+// A shown list that closes itself on Escape (TakesOwnEscape), or a control inside one.
+bool InOwnEscapeList(const QWidget *form, const QObject *receiver)
+{
+    for (auto *widget = qobject_cast<const QWidget *>(receiver); widget && widget != form;
+         widget = widget->parentWidget()) {
+        if (widget->property(kOwnEscapeProperty).toBool())
+            return widget->isVisible();
+    }
+    return false;
+}
 } // namespace
 
 KeyPreview::KeyPreview(QWidget *form, Handler handler)
@@ -56,6 +69,11 @@ bool KeyPreview::BelongsTo(const QWidget *form, const QObject *receiver)
     return false;
 }
 
+void KeyPreview::TakesOwnEscape(QWidget *list)
+{
+    list->setProperty(kOwnEscapeProperty, true);
+}
+
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyRelease) {
@@ -77,7 +95,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     m_lastReceiver = watched;
     if (!m_form->isEnabled() || InInnerForm(m_form, watched))
         return false;
-    if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && InPopup(watched))
+    if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        (InPopup(watched) || InOwnEscapeList(m_form, watched)))
         return false;
     // The handler may close the form for good, deleting this preview with it before it returns.
     const QPointer<KeyPreview> alive(this);

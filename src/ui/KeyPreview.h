@@ -27,6 +27,10 @@ public:
     // other windows the form opened.
     static bool BelongsTo(const QWidget *form, const QObject *receiver);
 
+    // Marks a list that stays open beside the record (a pick list): Escape in it, while it shows, is the
+    // list's own, as on a popup list; the form sees only an Escape with no such list in the way.
+    static void TakesOwnEscape(QWidget *list);
+
     // The control the key being previewed was first given to.
     QObject *Receiver() const { return m_lastReceiver; }
 

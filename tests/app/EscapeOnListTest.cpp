@@ -4,19 +4,25 @@
 #include "datastore/fixdata/FixData.h"
 #include "donations/DonEntriesForm.h"
 #include "donations/DonReportForm.h"
+#include "ministries/MassForm.h"
 #include "ministries/MassReportsForm.h"
 #include "ministries/MinistryForm.h"
+#include "ministries/MinistryOpenForm.h"
 #include "ministries/MinistryReportForm.h"
 #include "parish/FormLetter.h"
 #include "parish/ParForm.h"
 #include "parish/ParReportForm.h"
 #include "profiles/Profiles.h"
 #include "sacraments/ApplicantReportForm.h"
+#include "sacraments/RegisterForm.h"
+#include "sacraments/RegisterOpener.h"
 #include "shared/CalendarForm.h"
 #include "shared/FileAssist.h"
 #include "shared/StateContext.h"
 #include "shared/UserDefinedCriterionForm.h"
 #include "shell/MDIForm1.h"
+#include "ui/FormBase.h"
+#include "ui/SimpleCombo.h"
 
 #include "EveryFileParish.h"
 #include "support/DataFiles.h"
@@ -25,6 +31,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
@@ -183,7 +190,116 @@ const std::vector<ListWindow> &Windows()
     return windows;
 }
 
+// A record window with pick lists, opened with a new record started and the lists on, and a box whose list
+// opens as the box is entered.
+struct PickListWindow
+{
+    const char *name;
+    std::function<QWidget *(startup::AppState &, const ui::Services &, shell::MDIForm1 &)> open;
+    const char *box;
+};
+
+QWidget *Adding(shell::MDIForm1 &window, QWidget *form)
+{
+    window.ShowChild(form);
+    test::Click(form, QStringLiteral("AddButton"));
+    return form;
+}
+
+const std::vector<PickListWindow> &PickListWindows()
+{
+    using State = startup::AppState;
+    using Services = ui::Services;
+    using Main = shell::MDIForm1;
+    const auto registerForm = [](sacraments::RegisterKind kind) {
+        return [kind](State &s, const Services &v, Main &w) {
+            sacraments::RegisterForm *form = sacraments::MakeRegisterForm(kind, s, v);
+            EXPECT_TRUE(form->Load());
+            return Adding(w, form);
+        };
+    };
+    static const std::vector<PickListWindow> windows = {
+        {"family", [](State &s, const Services &v, Main &w) { return Adding(w, new parish::ParForm(s, v)); },
+         "Text(11)"},
+        {"confirmation", registerForm(sacraments::RegisterKind::Confirmation), "Text(6)"},
+        {"baptism", registerForm(sacraments::RegisterKind::Baptism), "bText(8)"},
+        {"marriage", registerForm(sacraments::RegisterKind::Marriage), "Text(2)"},
+        {"death", registerForm(sacraments::RegisterKind::Death), "Text(0)"},
+        {"mass",
+         [](State &s, const Services &v, Main &w) {
+             auto *form = new ministries::MassForm(s, v);
+             EXPECT_TRUE(form->Load());
+             return Adding(w, form);
+         },
+         "Text(2)"},
+        {"members",
+         [](State &s, const Services &v, Main &w) {
+             test::InsertRow(s.gDataDir + QStringLiteral("/Ministry.mdb"), QStringLiteral("Ministries"),
+                             {{QStringLiteral("ID"), 5}, {QStringLiteral("Name"), QStringLiteral("Choir")}});
+             auto *form = new ministries::MinistryOpenForm(s, v);
+             form->OpenForm(5);
+             EXPECT_TRUE(form->Load());
+             return Adding(w, form);
+         },
+         "Text(0)"},
+    };
+    return windows;
+}
+
+ui::SimpleCombo *ShownPickList(const QWidget *form)
+{
+    for (ui::SimpleCombo *combo : form->findChildren<ui::SimpleCombo *>()) {
+        if (combo->isVisible())
+            return combo;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+// Escape in a pick list closes the list only: the record stays as typed, the box the list served has the
+// focus with what was typed there, and its list stays closed. A second Escape, with no list open, cancels
+// the record as ever.
+TEST_F(EscapeOnListTest, EscapeInAPickListClosesTheListAndKeepsTheRecord)
+{
+    for (const PickListWindow &c : PickListWindows()) {
+        SCOPED_TRACE(c.name);
+        shell::MDIForm1 window(state, services.Get());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        window.OpenWithoutLogin();
+        state.gLookupOn = 1;
+        const QPointer<QWidget> form = c.open(state, services.Get(), window);
+        ASSERT_TRUE(form);
+        const auto *record = dynamic_cast<const ui::RecordWindow *>(form.data());
+        ASSERT_NE(record, nullptr);
+        auto *box = form->findChild<QLineEdit *>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        test::ShowPageOf(box);
+        if (QApplication::focusWidget() == box)
+            box->clearFocus();
+        box->setFocus(Qt::OtherFocusReason);
+        test::RunDeferred();
+        ui::SimpleCombo *list = ShownPickList(form);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), list->LineEdit());
+        QTest::keyClicks(list->LineEdit(), QStringLiteral("Zed"));
+
+        QTest::keyClick(list->LineEdit(), Qt::Key_Escape);
+        test::RunDeferred();
+        EXPECT_TRUE(record->EditPending());
+        EXPECT_EQ(ShownPickList(form), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->text(), QStringLiteral("Zed"));
+
+        QTest::keyClick(box, Qt::Key_Escape);
+        test::RunDeferred();
+        EXPECT_FALSE(record->EditPending());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete form.data();
+    }
+}
 
 // Escape on an open drop-down list closes the list only, in every window and dialog that has one: the window
 // stays open with the focus on the list's box. With no list open, Escape is the window's again.

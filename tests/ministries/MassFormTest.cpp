@@ -640,7 +640,11 @@ TEST_F(MassFormTest, RoleListsLearnPriestsAndOfferMembers)
         // On to the preacher's list.
         EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("FieldName"))->text(),
                   QStringLiteral("Preacher:"));
+        // Escape closes the list only; the next abandons the mass.
         Key(Qt::Key_Escape);
+        EXPECT_EQ(form->RecordMode(), MassForm::AddMode);
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(form->RecordMode(), MassForm::ViewMode);
     }
 
     Click("AddButton");

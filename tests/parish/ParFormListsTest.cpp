@@ -242,7 +242,11 @@ TEST_F(ParFormPickListTest, EnterTakesTheValueAndAddsANewNameOnce)
     EXPECT_EQ(Names(QStringLiteral("Last Name")), (QStringList{"Smith", "Brown"}));
     EXPECT_EQ(Entries(form.get(), 0), (QStringList{"Brown", "Smith"}));
 
-    // Escape in a list abandons the new family.
+    // Escape in a list closes the list only; the next, in the box, abandons the new family.
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(form->RecordMode(), 2);
+    EXPECT_EQ(FocusName(), QStringLiteral("Text(0)"));
+    EXPECT_EQ(Shown(form.get()), -1);
     Key(Qt::Key_Escape);
     EXPECT_EQ(form->RecordMode(), 0);
     EXPECT_EQ(Count(Parish(), QStringLiteral("select count(*) from Parishioners")), 3);

@@ -326,6 +326,9 @@ TEST_F(DeathFormTest, PickLists)
         Key(Qt::Key_Return);
         EXPECT_TRUE(ListFocused(1));
         EXPECT_EQ(count(QStringLiteral("Last Name"), QStringLiteral("O'brien")), 1U);
+        // Escape closes the list only; the next, in the box, drops the record.
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(form->RecordMode(), RegisterForm::AddMode);
         Key(Qt::Key_Escape);
         EXPECT_EQ(form->RecordMode(), RegisterForm::ViewMode);
     }
@@ -343,6 +346,7 @@ TEST_F(DeathFormTest, PickLists)
     Key(Qt::Key_F5);
     EXPECT_EQ(count(QStringLiteral("First Name"), QStringLiteral("The \"Rock\"")), 0U);
     EXPECT_FALSE(test::Entries(List(1)).contains(QStringLiteral("The \"Rock\"")));
+    Key(Qt::Key_Escape);
     Key(Qt::Key_Escape);
 
     Click("AddButton");
@@ -368,9 +372,11 @@ TEST_F(DeathFormTest, PickLists)
     EXPECT_EQ(count(QStringLiteral("Priests"), QStringLiteral("Fr. Paul")), 1U);
     EXPECT_EQ(Text("Text(6)"), QStringLiteral("Fr. Paul"));
     Key(Qt::Key_Escape);
-    // Escape from a list gives its field back the normal colours.
+    // Escape from a list and then from its field gives the field back the normal colours.
     Click("AddButton");
     ASSERT_TRUE(ListFocused(0));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Focused(), QStringLiteral("Text(0)"));
     Key(Qt::Key_Escape);
     EXPECT_EQ(Control("Text(0)")->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(Rows(QStringLiteral("ID")).size(), 4U);

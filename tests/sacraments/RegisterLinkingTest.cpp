@@ -337,7 +337,10 @@ TEST_F(MarriageLookupTest, NoFamilyNoneQuotesAndEdit)
     EXPECT_EQ(Box("bText(5)"), QString());
     TakeLastName("bText(0)", QString());
     EXPECT_EQ(services.modal.Shown().size(), 1u);
+    // The first Escape closes the list, the second drops the record.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(form->RecordMode(), RegisterForm::ViewMode);
 
     ChooseFamily(QStringLiteral("O'Brien Tom"));
     Click(form.get(), QStringLiteral("AddButton"));
