@@ -14,6 +14,7 @@
 #include "ui/Panel3D.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -264,6 +265,39 @@ TEST_P(RegisterFormTest, AddAcceptAndCancel)
     EXPECT_EQ(state.gLookupOn, 1);
     EXPECT_EQ(Rows(File("Sacramen.mdb"), QStringLiteral("\"First Name\""), QStringLiteral("WHERE ID = 18")),
               std::vector<QVariantList>{{QStringLiteral("Bobby")}});
+}
+
+// Escape on a new record does as Cancel, wherever the focus is (a name box, its pick list, the remarks on
+// the last page): the record shown before Add shows again. In a pick list the first Escape closes the list
+// only.
+TEST_P(RegisterFormTest, EscapeOnANewRecordShowsTheRecordShownBefore)
+{
+    test::CreateSacramentFile(folders.DataDir());
+    for (const auto &[id, last] : {std::pair{17, "Adams"}, std::pair{18, "Brown"}, std::pair{19, "Clark"}})
+        test::InsertRow(File("Sacramen.mdb"), Table(),
+                        {{QStringLiteral("ID"), id},
+                         {QStringLiteral("Last Name"), QString::fromLatin1(last)},
+                         {QStringLiteral("First Name"), QStringLiteral("Ann")}});
+    Open();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(form->Data1().FindFirst(QStringLiteral("ID = 18")));
+    for (const char *place : {GetParam().lastBox, GetParam().firstBox, "mlText"}) {
+        SCOPED_TRACE(place);
+        Click("AddButton");
+        ASSERT_EQ(form->RecordMode(), 2);
+        test::Control(form.get(), QString::fromLatin1(GetParam().firstBox))->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zoe"));
+        QWidget *focus = test::Control(form.get(), QString::fromLatin1(place));
+        test::ShowPageOf(focus);
+        focus->setFocus();
+        for (int escapes = 0; escapes < 2 && form->RecordMode() != 0; ++escapes)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(form->RecordMode(), 0);
+        EXPECT_EQ(Caption(), QStringLiteral("Brown, Ann"));
+        EXPECT_EQ(Text(GetParam().lastBox), QStringLiteral("Brown"));
+        EXPECT_EQ(Text(GetParam().firstBox), QStringLiteral("Ann"));
+        EXPECT_EQ(Count(), QStringLiteral("3"));
+    }
 }
 
 TEST_P(RegisterFormTest, TheApplicantViewIsMadeOnFirstUse)
