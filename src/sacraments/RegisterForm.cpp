@@ -290,6 +290,12 @@ void RegisterForm::ShowUnboundFields(bool placeholder)
     }
     if (RecordMode() == ViewMode && m_optionMale)
         ShowSex(CurrentText(QStringLiteral("Sex")));
+    if (RecordMode() == ViewMode && m_traits.linksFamily && ApplicantView()) {
+        const db::FieldValue parent = Data1().Field(QStringLiteral("Parent Number"));
+        const db::FieldValue child = Data1().Field(QStringLiteral("Child Number"));
+        m_shownParentNo = parent.IsNull() ? qint16(-1) : qint16(parent.ToInt());
+        m_shownChildNo = child.IsNull() ? qint16(0) : qint16(child.ToInt());
+    }
     if (ApplicantView())
         ShowApplicantFields();
 }
@@ -355,13 +361,13 @@ void RegisterForm::AddStarted()
         ClearApplicantFields();
 }
 
-// The deleted record's family is not taken for the record added in its place: it is added without one, its
-// boxes as typed.
+// A record deleted elsewhere while it was changed is added again as it stood: its boxes as typed and its
+// family link, which no box shows, as the lost row held it.
 void RegisterForm::LostRecordAdded()
 {
     m_newChild = false;
-    m_childNo = 0;
-    m_parentNo = -1;
+    m_childNo = m_shownChildNo;
+    m_parentNo = m_shownParentNo;
     m_lookupPending = false;
     m_pendingPersons.clear();
 }

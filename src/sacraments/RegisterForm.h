@@ -143,6 +143,9 @@ private:
     QString m_lastCourseDate;
     qint16 m_parentNo = 0;
     qint16 m_childNo = 0;
+    // The family link of the record on show, which a record lost while changed is added again with.
+    qint16 m_shownParentNo = -1;
+    qint16 m_shownChildNo = 0;
     bool m_newChild = false;
     QString m_childName;
     bool m_lookupPending = false;

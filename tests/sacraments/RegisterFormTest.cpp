@@ -445,6 +445,19 @@ TEST_P(RegisterFormTest, TheFamilyStepOfANewRecord)
     Click("AcceptButton");
     EXPECT_EQ(Rows(File("Applican.mdb"), QStringLiteral("\"Course Date\""), QStringLiteral("WHERE ID = 1")),
               (std::vector<QVariantList>{{QVariant()}}));
+
+    // An applicant deleted elsewhere while changed is added again with the family and child it had.
+    Click("EditButton");
+    Type(GetParam().firstBox, QStringLiteral("Maxim"));
+    test::QueryRows(File("Applican.mdb"), QStringLiteral("DELETE FROM \"%1\" WHERE ID = 1").arg(Table()));
+    services.boxes.Answer(MsgAnswer::OK);
+    Click("AcceptButton");
+    EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kRecordLostText));
+    Click("AcceptButton");
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(Rows(File("Applican.mdb"), QStringLiteral("\"Parent Number\", \"Child Number\""),
+                   QStringLiteral("WHERE ID > 0")),
+              (std::vector<QVariantList>{{5LL, 4LL}}));
 }
 
 // A new applicant's course date starts at the last one typed in the window: left with a date, it is the one
