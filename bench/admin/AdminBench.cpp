@@ -11,6 +11,7 @@
 #include "admin/rules/YearendRules.h"
 #include "db/DBEngine.h"
 #include "db/SqlExtensions.h"
+#include "os/AllocatorPolicy.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,4 +167,13 @@ BENCHMARK(WeeklyRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    vestrel::os::SetAllocatorPolicy();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -22,6 +22,7 @@
 #include "admin/BrowseOrder.h"
 #include "db/DBEngine.h"
 #include "db/SqlExtensions.h"
+#include "os/AllocatorPolicy.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/MessageBoxes.h"
@@ -250,4 +251,13 @@ BENCHMARK_CAPTURE(Browse, DonationsByAmount, "Amount")
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    vestrel::os::SetAllocatorPolicy();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

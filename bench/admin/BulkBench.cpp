@@ -10,6 +10,7 @@
 #include "admin/rules/BulkRules.h"
 #include "db/DBEngine.h"
 #include "db/SqlExtensions.h"
+#include "os/AllocatorPolicy.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,4 +164,13 @@ BENCHMARK(BulkEditRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    vestrel::os::SetAllocatorPolicy();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

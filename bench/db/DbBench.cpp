@@ -4,6 +4,7 @@
 
 #include "db/Engine.h"
 #include "db/SqlExtensions.h"
+#include "os/AllocatorPolicy.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -371,6 +372,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    vestrel::os::SetAllocatorPolicy();
     QTemporaryDir folder;
     g_folder = folder.path();
     benchmark::Initialize(&argc, argv);

@@ -6,6 +6,7 @@
 
 #include "DonationList.h"
 
+#include "os/AllocatorPolicy.h"
 #include "report/Layout.h"
 #include "report/Renderer.h"
 #include "report/ReportControl.h"
@@ -76,6 +77,7 @@ BENCHMARK(RawRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
+    vestrel::os::SetAllocatorPolicy();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

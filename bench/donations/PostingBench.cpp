@@ -9,6 +9,7 @@
 #include "db/DateValue.h"
 #include "db/SqlExtensions.h"
 #include "donations/rules/DonationBatch.h"
+#include "os/AllocatorPolicy.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -140,4 +141,13 @@ BENCHMARK(PostWithRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    vestrel::os::SetAllocatorPolicy();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

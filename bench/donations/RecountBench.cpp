@@ -8,6 +8,7 @@
 #include "db/DateValue.h"
 #include "db/SqlExtensions.h"
 #include "donations/rules/TotalDonations.h"
+#include "os/AllocatorPolicy.h"
 
 #include <QTemporaryDir>
 
@@ -101,4 +102,13 @@ BENCHMARK(RecountWithRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    vestrel::os::SetAllocatorPolicy();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,11 +10,9 @@
 // plain loop, one raw query of the same rows in the same order, each receipt painted as it is read, text by
 // text with QPainter::drawText (the template's fonts, unhinted and unkerned; single lines, unclipped, as the
 // layout fitted them) into a QPdfWriter. Each repetition writes them both ways, each way in a child process
-// of its own (a fresh allocator and application, so neither inherits the other's state), under one stated
-// condition for both: "defaults", glibc's allocator as it stands; "kept", the output engine's page buffers
-// kept between pages while the document is written, as the program prints (the plain loop in the same scope
-// around its own). Counters: ours_ms and plain_ms from the control's Print (or the query) to the file
-// closed, ratio = ours_ms / plain_ms, aimed at 1.0 or less with the defaults; cpu_ms, each side's user and
+// of its own (a fresh application, so neither inherits the other's state), both under the program's
+// allocator policy. Counters: ours_ms and plain_ms from the control's Print (or the query) to the file
+// closed, ratio = ours_ms / plain_ms, aimed at 1.0 or less; cpu_ms, each side's user and
 // system time (what it did, apart from waiting on a loaded machine); faults, the minor page faults of each
 // side's work (the memory it takes fresh from the system); peak_mb, each side's peak resident size.
 
@@ -26,7 +24,7 @@
 #include "db/Formats.h"
 #include "db/SqlExtensions.h"
 #include "donations/rules/TaxRows.h"
-#include "report/Renderer.h"
+#include "os/AllocatorPolicy.h"
 #include "report/ReportControl.h"
 
 #include <QDate>
@@ -290,7 +288,6 @@ int PlainReceipts()
     const QString printed = db::FormatLongDate(day);
     int pages = 0;
     {
-        const report::PageBufferScope buffers;
         sqlite3 *db = nullptr;
         Check(sqlite3_open_v2(files.parish.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
         db::RegisterSqlExtensions(db);
@@ -412,15 +409,14 @@ struct Output
     int receipts = 0;
 };
 
-// One way of writing the receipts in a child process of its own, with the page buffers kept or not.
-Output Written(int (*write)(), bool keptBuffers)
+// One way of writing the receipts in a child process of its own.
+Output Written(int (*write)())
 {
-    return bench::InChild<Output>([write, keptBuffers] {
+    return bench::InChild<Output>([write] {
         int argc = 1;
         char name[] = "bench_tax_receipts";
         char *argv[] = {name, nullptr};
         QGuiApplication app(argc, argv); // fonts for the PDF
-        report::KeepPageBuffers(keptBuffers);
         rusage before{}, after{};
         getrusage(RUSAGE_SELF, &before);
         QElapsedTimer timer;
@@ -437,7 +433,7 @@ Output Written(int (*write)(), bool keptBuffers)
     });
 }
 
-void ReceiptsToPdf(benchmark::State &state, bool keptBuffers)
+void ReceiptsToPdf(benchmark::State &state)
 {
     Files &files = TheFiles();
     WriteTaxOnce(files);
@@ -446,8 +442,8 @@ void ReceiptsToPdf(benchmark::State &state, bool keptBuffers)
     QFile::copy(QStringLiteral(VESTREL_SOURCE_DIR "/reports/Taxrec10.json"),
                 program + QStringLiteral("/Reports/Taxrec10.json"));
     for (auto _ : state) {
-        const Output plain = Written(PlainReceipts, keptBuffers);
-        const Output ours = Written(OurReceipts, keptBuffers);
+        const Output plain = Written(PlainReceipts);
+        const Output ours = Written(OurReceipts);
         if (ours.receipts != plain.receipts) {
             state.SkipWithError("the two ways wrote different receipts");
             break;
@@ -468,16 +464,13 @@ void ReceiptsToPdf(benchmark::State &state, bool keptBuffers)
 
 BENCHMARK(BuildWithService)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BuildWithRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(ReceiptsToPdf, defaults, false)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
-BENCHMARK_CAPTURE(ReceiptsToPdf, kept, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(ReceiptsToPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    vestrel::os::SetAllocatorPolicy();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);

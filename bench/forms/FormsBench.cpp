@@ -16,6 +16,7 @@
 #include "datastore/DbCreator.h"
 #include "db/SqlExtensions.h"
 #include "donations/DonEntriesForm.h"
+#include "os/AllocatorPolicy.h"
 #include "parish/ParForm.h"
 #include "parish/ParReportForm.h"
 #include "report/Layout.h"
@@ -543,6 +544,7 @@ BENCHMARK(CompactListPreviewed)->Apply(Paths);
 
 int main(int argc, char **argv)
 {
+    vestrel::os::SetAllocatorPolicy();
     const vestrel::bench::ScratchUserFolders userFolders;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

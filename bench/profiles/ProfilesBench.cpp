@@ -20,6 +20,7 @@
 #include "datastore/SystemDbMaker.h"
 #include "db/DBEngine.h"
 #include "db/SqlExtensions.h"
+#include "os/AllocatorPolicy.h"
 #include "profiles/GraphChart.h"
 #include "profiles/Profiles.h"
 #include "profiles/rules/Ages.h"
@@ -662,6 +663,7 @@ BENCHMARK(StatisticsGraphRenderPlainQChart)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    vestrel::os::SetAllocatorPolicy();
     const vestrel::bench::ScratchUserFolders userFolders;
     // The window needs an application, not a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");

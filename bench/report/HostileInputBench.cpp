@@ -4,6 +4,7 @@
 // error) well within a second.
 #include "db/Engine.h"
 #include "db/SqlDialect.h"
+#include "os/AllocatorPolicy.h"
 #include "report/formula/FormulaInterpreter.h"
 #include "report/formula/FormulaSql.h"
 
@@ -101,6 +102,7 @@ void Selection(benchmark::State &state, const QString &text)
 
 int main(int argc, char **argv)
 {
+    vestrel::os::SetAllocatorPolicy();
     QTemporaryDir folder;
     g_folder = folder.path();
     for (const auto &[what, condition] : Cases(QStringLiteral("ID")))

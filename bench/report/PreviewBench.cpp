@@ -14,6 +14,7 @@
 #include "DonationList.h"
 #include "ShownPreview.h"
 
+#include "os/AllocatorPolicy.h"
 #include "report/ReportControl.h"
 #include "report/view/PreviewWindow.h"
 
@@ -124,6 +125,7 @@ BENCHMARK(PreviewToLastPage)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 
 int main(int argc, char **argv)
 {
+    vestrel::os::SetAllocatorPolicy();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);

@@ -1,5 +1,6 @@
 // A 5,000-family list report to PDF, against a plain loop that paints the same rows' text with QPainter on
 // the same pages; its run and layout alone, against the same rows read and laid out as plain texts.
+#include "os/AllocatorPolicy.h"
 #include "report/ReportControl.h"
 
 #include <QDir>
@@ -291,6 +292,7 @@ BENCHMARK(PlainPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
+    vestrel::os::SetAllocatorPolicy();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

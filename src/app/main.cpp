@@ -8,6 +8,7 @@
 #include "ministries/MassReportsForm.h"
 #include "ministries/MinistryForm.h"
 #include "ministries/MinistryReportForm.h"
+#include "os/AllocatorPolicy.h"
 #include "os/UserDataFolder.h"
 #include "parish/ParFormOpener.h"
 #include "parish/ParReportForm.h"
@@ -182,6 +183,7 @@ void StartupMessages(QtMsgType type, const QMessageLogContext &context, const QS
 
 int main(int argc, char *argv[])
 {
+    vestrel::os::SetAllocatorPolicy();
     if (!DisplayAvailable()) {
         std::fputs(kNoDisplay, stderr);
         return 2;
