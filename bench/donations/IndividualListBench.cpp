@@ -66,7 +66,7 @@ void RawRead(benchmark::State &state)
 {
     int64_t rows = 0;
     for (auto _ : state)
-        rows = bench::ReadDonationListRaw(TheFiles());
+        rows = bench::ReadDonationListRaw(TheFiles()).rows;
     state.counters["rows"] = double(rows);
 }
 

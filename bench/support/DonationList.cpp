@@ -6,12 +6,15 @@
 #include "db/SqlExtensions.h"
 #include "donations/rules/DonReportRules.h"
 #include "report/DataSource.h"
+#include "report/ReportResult.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
+
+#include <cmath>
 
 namespace vestrel::bench {
 
@@ -87,12 +90,12 @@ report::ReportControl DonationListControl(const DonationListFiles &files)
     return control;
 }
 
-qint64 ReadDonationListRaw(const DonationListFiles &files)
+DonationListRows ReadDonationListRaw(const DonationListFiles &files)
 {
     return ReadDonationListRaw(files.parish);
 }
 
-qint64 ReadDonationListRaw(const QString &parishPath)
+DonationListRows ReadDonationListRaw(const QString &parishPath)
 {
     const QByteArray collation = report::DataSource::TextCollation().toUtf8();
     const QByteArray sql = "SELECT p.\"First Name\", p.\"Last Name\", p.\"Envelope\", d.\"Donation Date\", "
@@ -109,20 +112,33 @@ qint64 ReadDonationListRaw(const QString &parishPath)
     db::RegisterSqlExtensions(db);
     sqlite3_stmt *stmt = nullptr;
     CheckSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr), db);
-    qint64 rows = 0;
+    DonationListRows read;
     double sum = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        ++rows;
+        ++read.rows;
         for (int c = 0; c < 9; ++c)
             sum += sqlite3_column_type(stmt, c) == SQLITE_TEXT ? double(sqlite3_column_bytes(stmt, c))
                                                                : sqlite3_column_double(stmt, c);
+        read.amountUnits += std::llround(sqlite3_column_double(stmt, 5) * 10000);
     }
     // What was read is used, so no compiler leaves the reading out.
     volatile double kept = sum;
     (void)kept;
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return rows;
+    return read;
+}
+
+DonationListRows RowsOf(const report::ReportResult &result)
+{
+    DonationListRows read;
+    read.rows = qint64(result.rows.size());
+    const int amount = result.ColumnIndex(QStringLiteral("Donations"), QStringLiteral("Amount"));
+    if (amount < 0)
+        return read;
+    for (size_t row = 0; row < result.rows.size(); ++row)
+        read.amountUnits += result.rows.At(row, size_t(amount)).AsCurrency();
+    return read;
 }
 
 } // namespace vestrel::bench

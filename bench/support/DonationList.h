@@ -23,10 +23,20 @@ struct DonationListFiles
 // letterhead and the date of printing, no past year).
 report::ReportControl DonationListControl(const DonationListFiles &files);
 
+// What a read of the list's rows found: how many, and the sum of their gifts in ten-thousandths.
+struct DonationListRows
+{
+    qint64 rows = 0;
+    qint64 amountUnits = 0;
+};
+
 // The same rows as the report reads, joined, selected and ordered alike, each column read once, on a
-// connection of its own; returns the row count.
-qint64 ReadDonationListRaw(const DonationListFiles &files);
+// connection of its own.
+DonationListRows ReadDonationListRaw(const DonationListFiles &files);
 // The same on another parish file (one made by bench_make_parish, tried in the program by hand).
-qint64 ReadDonationListRaw(const QString &parishPath);
+DonationListRows ReadDonationListRaw(const QString &parishPath);
+
+// The same of the rows a report holds, for the check that both sides read the same rows.
+DonationListRows RowsOf(const report::ReportResult &result);
 
 } // namespace vestrel::bench

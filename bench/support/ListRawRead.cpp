@@ -26,9 +26,9 @@ int main(int argc, char **argv)
         for (int i = 0; i < times; ++i) {
             QElapsedTimer timer;
             timer.start();
-            const qint64 rows = vestrel::bench::ReadDonationListRaw(parish);
+            const vestrel::bench::DonationListRows read = vestrel::bench::ReadDonationListRaw(parish);
             std::printf("raw_ms=%.0f rows=%lld\n", double(timer.nsecsElapsed()) / 1e6,
-                        static_cast<long long>(rows));
+                        static_cast<long long>(read.rows));
         }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
