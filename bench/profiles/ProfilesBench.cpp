@@ -53,6 +53,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -296,31 +297,84 @@ void WriteRaw(Raw &raw, const std::vector<std::array<QVariant, 5>> &rows)
     raw.Exec("COMMIT");
 }
 
+// The frequency of giving's classes: the gifts, their sum and the donors each class holds.
+struct Classes
+{
+    qint64 entries[7] = {};
+    qint64 units[7] = {};
+    qint64 donors[7] = {};
+
+    friend bool operator==(const Classes &, const Classes &) = default;
+};
+
+// The service's classes, from the rows it builds.
+Classes ServiceClasses()
+{
+    const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(TheFiles().system);
+    const profiles::ProfileOutcome outcome =
+        profiles::CreateProTable(system, Request(profiles::ProfileKind::FrequencyOfGiving));
+    Classes classes;
+    for (size_t c = 0; c < 7 && c < outcome.rows.size(); ++c) {
+        const shared::ProfileRow &row = outcome.rows[c];
+        classes.entries[c] = row.count[0] ? row.count[0]->Units() / db::Currency::Scale : 0;
+        classes.units[c] = row.total ? row.total->Units() : 0;
+        classes.donors[c] = row.count[2] ? row.count[2]->Units() / db::Currency::Scale : 0;
+    }
+    return classes;
+}
+
+// The floor of the frequency of giving: one plain read of the gifts in the file's order, every gift counted
+// and summed for the shares, each regular gift's count and sum gathered by its donor's ID in a plain array,
+// then each donor placed in his class; the seven rows stored as the service stores them. Its classes must be
+// the service's.
 void FrequencyWithRawSqlite(benchmark::State &state)
 {
+    const Classes expected = ServiceClasses();
     for (auto _ : state) {
         Raw raw;
-        const qint64 entries = raw.Scalar("SELECT count(*) FROM Donations");
-        const qint64 sum = raw.Money("SELECT CurrencySum(Amount) FROM Donations");
-        const int sundays = 26;
-        const int factors[] = {41, 20, 10, 6, 4, 2};
-        qint64 counts[7] = {}, sums[7] = {};
-        sqlite3_stmt *donors =
-            raw.Prepare("SELECT count(*), CurrencySum(Amount) FROM Donations WHERE Fund IS NULL "
-                        "OR trim(Fund) = '' GROUP BY ID");
-        while (sqlite3_step(donors) == SQLITE_ROW) {
-            const qint64 k = sqlite3_column_int64(donors, 0);
-            int c = 0;
-            while (c < 6 && !(float(k) >= float(sundays / 52.0 * factors[c])))
-                ++c;
-            counts[c] += k;
-            sums[c] += std::llround(sqlite3_column_double(donors, 1) * 10000);
+        qint64 entries = 0, sum = 0;
+        std::vector<std::pair<qint64, qint64>> givers; // by ID: the regular gifts and their sum
+        sqlite3_stmt *gifts = raw.Prepare("SELECT ID, Amount, Fund FROM Donations");
+        while (sqlite3_step(gifts) == SQLITE_ROW) {
+            const qint64 units = std::llround(sqlite3_column_double(gifts, 1) * 10000);
+            ++entries;
+            sum += units;
+            // Regular: no fund, or one of blanks only.
+            const auto *fund = sqlite3_column_text(gifts, 2);
+            const int size = sqlite3_column_bytes(gifts, 2);
+            if (fund && std::any_of(fund, fund + size, [](unsigned char c) { return c != ' '; }))
+                continue;
+            const int id = sqlite3_column_int(gifts, 0);
+            if (id < 0)
+                throw std::runtime_error("a gift of no family");
+            if (size_t(id) >= givers.size())
+                givers.resize(size_t(id) + 1);
+            ++givers[size_t(id)].first;
+            givers[size_t(id)].second += units;
         }
-        sqlite3_finalize(donors);
+        sqlite3_finalize(gifts);
+        const int sundays = 26; // SundaysSoFar of the request's day
+        const int factors[] = {41, 20, 10, 6, 4, 2};
+        Classes classes;
+        for (size_t id = 0; id < givers.size(); ++id) {
+            const auto [count, units] = givers[id];
+            if (count == 0)
+                continue;
+            int c = 0;
+            while (c < 6 && !(float(count) >= float(sundays / 52.0 * factors[c])))
+                ++c;
+            classes.entries[c] += count;
+            classes.units[c] += units;
+            classes.donors[c] += id != 0;
+        }
+        if (!(classes == expected)) {
+            state.SkipWithError("the raw side's classes are not the service's");
+            break;
+        }
         std::vector<std::array<QVariant, 5>> rows;
         for (int c = 0; c < 7; ++c)
-            rows.push_back({QString::number(c + 1), QStringLiteral("Class"), double(counts[c]),
-                            counts[c] ? double(sums[c]) / counts[c] / 10000 : 0.0, double(sums[c]) / 10000});
+            rows.push_back({QString::number(c + 1), QStringLiteral("Class"), double(classes.entries[c]),
+                            double(classes.donors[c]), double(classes.units[c]) / 10000});
         benchmark::DoNotOptimize(entries + sum);
         WriteRaw(raw, rows);
     }
