@@ -25,7 +25,8 @@ enum class HelpAsked { Key, DoubleClick };
 
 // What the entry runner asks of the record window it serves: the window's mode, its own rules for a field
 // entered and left, the help of F2, the check of a value a key leaves, the look-up and the Accept a step
-// runs, and its view.
+// runs, and its view. Each hook says when it runs against the runner's own work; the runner has no rules of
+// its own behind a hook, so a window that overrides one has no base to call.
 class EntryHost
 {
 public:
@@ -33,22 +34,27 @@ public:
 
     virtual ui::RecordMode EntryMode() const = 0;
     // The window's own rules for a field the focus entered while a record is typed: its list, its buttons,
-    // its colours, its defaults.
+    // its colours, its defaults. Runs after the runner has taken the field as the one entered (a shown
+    // record, or a field its option keeps closed, never comes here) and before it offers a new record's
+    // telephone the church's prefix.
     virtual void FieldEntered(QWidget *field, const EntryControl &entry) = 0;
     // Its rules for the field the focus left. `checked`: a key that moved on has checked its value already.
     // True keeps the field's rules in force (its value was refused and it has the focus back) and ends the
-    // event there.
+    // event there. Runs only for the field whose entering rules ran, after the runner has let it go.
     virtual bool FieldLeft(QWidget *field, const EntryControl &entry, bool checked) = 0;
     // F2 in a field that is not a button, or a double-click on it: the calendar or the special characters.
+    // Runs while a record is typed; for F2, once the window's own keys (FieldOwnKey) have passed it on.
     virtual void FieldHelp(QWidget *field, const EntryControl &entry, HelpAsked how) = 0;
     // The value of a field a key moves on from: false when it is refused (said, and the focus kept there).
+    // Runs once the step has a field to go to, before the focus moves; a step to Accept does not ask it.
     virtual bool FieldValueTaken(QWidget *field, const EntryControl &entry)
     {
         (void)field;
         (void)entry;
         return true;
     }
-    // A key of the window's own in a field, before the runner's keys; true when it took the key.
+    // A key of the window's own in a field while a record is typed, before the runner's keys (F2, the moving
+    // keys, the first key typed); true when it took the key, and the runner does nothing more with it.
     virtual bool FieldOwnKey(QWidget *field, const EntryControl &entry, QKeyEvent *key)
     {
         (void)field;
@@ -56,10 +62,13 @@ public:
         (void)key;
         return false;
     }
-    // The look-up a step runs first while a record is added (a new record's family); it may end the add.
+    // The look-up a step runs first while a record is added (a new record's family), before the step's
+    // Accept or move; it may end the add, and the step ends there.
     virtual void LookupFirst(QWidget *from) { (void)from; }
+    // The Accept at the end of a record, run in place of a move once the field left has lost its colours.
     virtual void AcceptRecord() = 0;
-    // The applicant view, where steps that name a control of their own for it go there.
+    // The applicant view, where steps that name a control of their own for it go there. Asked as a step
+    // chooses where it leads.
     virtual bool ApplicantView() const { return false; }
     // Brings the page a field lies on into view by the window's own routine, before the field takes the
     // focus; the runner then shows any page of a tab control still hiding it.

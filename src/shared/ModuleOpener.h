@@ -16,9 +16,11 @@ namespace vestrel::shared {
 // What a module window needs of the main window it opens in.
 struct WindowHost
 {
-    // Places the window in the main window's window area and shows it.
+    // Places the window in the main window's window area and shows it. An opener calls it once the window
+    // is made and loaded, before it maximises or places the window and gives it the focus.
     std::function<void(QWidget *form)> showChild;
-    // Brings the main panel back once no module window is visible.
+    // Brings the main panel back once no module window is visible: called after a load that failed (its
+    // error already shown) and after a window's own Exit has closed it.
     std::function<void()> restoreMainPanel;
     // The window that a module window standing on its own stays over (the main window).
     QWidget *owner = nullptr;

@@ -60,30 +60,36 @@ struct PickList
 // A list of Lookup.mdb, as LookupList names it.
 PickList PickListOf(LookupList list, int combo, bool keep);
 
-// What the pick lists ask of the form that shows them.
+// What the pick lists ask of the form that shows them. The lists have no work of their own behind a hook,
+// so a form that overrides one has no base to call; each says when it runs against the lists' own work.
 class PickListHost
 {
 public:
     virtual ~PickListHost() = default;
 
-    // A record is being added or edited: only then do the lists take keys and write into boxes.
+    // A record is being added or edited: only then do the lists take keys and write into boxes. Asked
+    // first by each of the lists' focus and key events.
     virtual bool PickListsEditable() const = 0;
-    // The database a list reads (throws db::EngineError).
+    // The database a list reads (throws db::EngineError), asked as the list opens, before it is filled.
     virtual db::Database PickListDatabase(const PickList &list) = 0;
-    // A value was taken (Enter, double-click): the form writes it into the box and moves the focus on.
+    // A value was taken (Enter, Tab, double-click): the form writes it into the box and moves the focus on.
+    // Runs after a new name has joined the list; the lists close after it unless the focus stayed in the
+    // list or the next field opened a list of its own.
     virtual void TakePickListValue(QWidget *box, ui::SimpleCombo &combo) = 0;
-    // The form's way of closing its lists (it may hide more than the lists).
+    // The form's way of closing its lists (it may hide more than the lists). Runs after a value is taken
+    // and when a list cannot be read (after its error is shown).
     virtual void HidePickLists() = 0;
-    // F2 in a list.
+    // F2 in a list, after the form's own keys (PickListFormKey) have passed it on.
     virtual void PickListSpecialChars() = 0;
-    // A list took the focus (before it shows the box's text).
+    // A list took the focus (before it shows the box's text and the box takes the list's colours).
     virtual void PickListFocused() {}
-    // A list is losing the focus (the box it served may be gone): true when the form wrote the box itself.
+    // A list is losing the focus (the box it served may be gone): true when the form wrote the box itself;
+    // false lets the list write its text into the box after this.
     virtual bool PickListLeaving(QWidget *box, ui::SimpleCombo &combo) = 0;
-    // The form's own keys in a list, before the list's: true when taken.
+    // The form's own keys in a list, before the list's (F2, Tab, Enter, the first letter): true when taken.
     virtual bool PickListFormKey(QKeyEvent * /*key*/) { return false; }
-    // Shift+Tab in a list: the form moves back from the box it serves as Up does there; false leaves the key
-    // to the focus chain.
+    // Shift+Tab in a list, after the form's own keys: the form moves back from the box it serves as Up does
+    // there; false leaves the key to the focus chain.
     virtual bool PickListBack(QWidget * /*box*/) { return false; }
 };
 

@@ -43,44 +43,60 @@ namespace vestrel::shared {
 
 // What the record frame asks of the window built on it, besides the toolbar's commands and the navigator's
 // files: how it numbers a new record, what it shows beyond its bound boxes, and where the family look-up of a
-// new record runs. The frame answers the first group itself where a window says nothing.
+// new record runs. The frame answers the first group itself where a window says nothing; a window that
+// overrides one of those replaces the frame's answer, and calls the frame's where it only adds to it. The
+// others are empty in the frame: there is no base to call.
 class RecordFrameHost
 {
 public:
     virtual ~RecordFrameHost() = default;
 
-    // The navigator's caption of the current row; the box Edit and the control Add start in; the label over
-    // the find list; and what the frame opens on (the view, the title): the frame's own by default.
+    // The navigator's caption of the current row, run as a row is shown in view or edit mode, after the
+    // unbound fields (the frame's: "last, first").
     virtual void ShowRecordCaption() = 0;
+    // The box Edit starts in, asked after the edit bar shows; the control Add starts in, asked after the
+    // edit bar and the first page show (the frame's: the last name box for both).
     virtual QWidget *EditFocus() const = 0;
     virtual QWidget *AddFocus() const = 0;
+    // The label over the find list, asked once the list is filled and before it shows.
     virtual QString FindListCaption() const = 0;
+    // What the frame opens on (the view, the title), run as Load starts, before the files open (the
+    // frame's: no title).
     virtual void ResetView() = 0;
 
-    // The ID a new record takes (more than the highest an ID can be: the frame refuses the record).
+    // The ID a new record takes (more than the highest an ID can be: the frame refuses the record). Asked
+    // as Add starts, before the new row is begun; an engine error it throws is shown and ends the add.
     virtual int NextId() = 0;
-    // Run as a new record is readied, before the edit bar shows: what the window keeps per added record.
+    // Run as a new record is readied: after the defaults and the carried values are in its boxes, before the
+    // dependent fields and the edit bar show. What the window keeps per added record.
     virtual void AddStarted() {}
     // The record being changed was deleted elsewhere and what the boxes show is now added as a new record:
-    // the window keeps what was typed and what it showed beside the boxes (a mass's stipend).
+    // the window keeps what was typed and what it showed beside the boxes (a mass's stipend). Runs after the
+    // frame has taken the new ID and the add mode.
     virtual void LostRecordAdded() {}
-    // What the shown row puts in the window's unbound controls (the placeholder row empties them).
+    // What the shown row puts in the window's unbound controls (the placeholder row empties them). Runs
+    // after the bound boxes show the row and the count, before the caption.
     virtual void ShowUnboundFields(bool placeholder) { (void)placeholder; }
-    // Run once either toolbar state is shown.
+    // Run once either toolbar state is shown: after the frame has switched the bars, the boxes' editing and
+    // the list switch.
     virtual void ModeShown() {}
-    // A value taken from the list of a field: the list's row chosen (or read as typed), null for none.
+    // A value taken from the list of a field: the list's row chosen (or read as typed), null for none. Runs
+    // after the frame has written the value into the box and before the focus moves on.
     virtual void ListValueTaken(QWidget *field, const db::Recordset *chosen)
     {
         (void)field;
         (void)chosen;
     }
-    // Shown when a record is added: Baptism's first page; the others have one panel. F3: the other page;
-    // false where the window has one panel.
+    // Shown when a record is added, after the edit bar shows and before the focus goes to AddFocus:
+    // Baptism's first page; the others have one panel. F3: the other page; false where the window has one
+    // panel.
     virtual void ShowFirstPage() {}
     virtual bool SwitchPage() { return false; }
 
     // The family look-up of a new record, where the tables trigger it with the last name typed: true when
-    // one ran. A last name taken from its list: the box the focus goes to when a look-up ran ("" none).
+    // one ran. Runs as the focus enters the field the tables name, after the frame's rules for that field,
+    // and first in a step that asks for it. A last name taken from its list, after ListValueTaken: the box
+    // the focus goes to when a look-up ran ("" none).
     virtual bool RunLookup(const QString &lastName)
     {
         (void)lastName;

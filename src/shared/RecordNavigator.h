@@ -18,12 +18,15 @@ namespace vestrel::shared {
 struct RecordTraits;
 
 // What the navigator asks of its window: the files of its own it opens before the lookup file and after it
-// (each made when missing; an error ends the opening).
+// (each made when missing; an error ends the opening). The navigator opens nothing of its own in either, so
+// a window that overrides one has no base to call.
 class NavigatorHost
 {
 public:
     virtual ~NavigatorHost() = default;
+    // Runs first, before the navigator opens the lookup file.
     virtual void OpenFirstFiles() {}
+    // Runs after the lookup file is open and before the file shown is opened and bound to the data controls.
     virtual void OpenMoreFiles() {}
 };
 

@@ -60,7 +60,9 @@ class ToolbarHost
 {
 public:
     virtual ~ToolbarHost() = default;
+    // Asked as the pointer moves over a watched button, before the toolbar gives it the focus.
     virtual ui::RecordMode ToolbarMode() const = 0;
+    // Runs on a click of a button the toolbar built itself; the toolbar does nothing before or after it.
     virtual void RunTool(ToolCommand command) = 0;
 };
 
