@@ -91,7 +91,7 @@ public:
     // Commands, as the toolbar, the edit bar and the keys run them.
     void AddRecord();
     void EditRecord();
-    void AcceptRecord();
+    void AcceptRecord() override;
     void CancelRecord();
     void DeleteRecord();
     void ExitForm();

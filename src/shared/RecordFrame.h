@@ -146,7 +146,7 @@ public:
     // where a window has none.
     void AddRecord();
     void EditRecord();
-    virtual void AcceptRecord() = 0;
+    void AcceptRecord() override = 0;
     virtual void CancelRecord();
     virtual void DeleteRecord() {}
     void HelpClick();
@@ -179,7 +179,7 @@ public:
     const RecordTraits &Traits() const { return m_traits; }
     ui::RecordMode RecordMode() const { return m_nav->Mode(); }
     // The applicant view of a window that has one.
-    virtual bool ApplicantView() const { return false; }
+    bool ApplicantView() const override { return false; }
     // A record added or edited and not yet accepted or cancelled keeps the window open.
     bool EditPending() const override { return Editing(); }
     const QString &SortField() const { return m_nav->SortField(); }
