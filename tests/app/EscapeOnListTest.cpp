@@ -1,30 +1,10 @@
-#include "admin/CopyFile.h"
-#include "admin/MassDeleteForm.h"
-#include "admin/MassEditForm.h"
-#include "datastore/fixdata/FixData.h"
-#include "donations/DonEntriesForm.h"
-#include "donations/DonReportForm.h"
-#include "ministries/MassForm.h"
-#include "ministries/MassReportsForm.h"
-#include "ministries/MinistryForm.h"
 #include "ministries/MinistryOpenForm.h"
-#include "ministries/MinistryReportForm.h"
-#include "parish/FormLetter.h"
-#include "parish/ParForm.h"
-#include "parish/ParReportForm.h"
-#include "profiles/Profiles.h"
-#include "sacraments/ApplicantReportForm.h"
-#include "sacraments/RegisterForm.h"
-#include "sacraments/RegisterOpener.h"
-#include "shared/CalendarForm.h"
-#include "shared/FileAssist.h"
-#include "shared/StateContext.h"
-#include "shared/UserDefinedCriterionForm.h"
 #include "shell/MDIForm1.h"
 #include "ui/FormBase.h"
 #include "ui/SimpleCombo.h"
 
 #include "EveryFileParish.h"
+#include "EveryWindow.h"
 #include "support/DataFiles.h"
 #include "support/FormDriver.h"
 
@@ -55,137 +35,60 @@ struct ListWindow
     bool escapeCloses = true;
 };
 
-QWidget *InArea(shell::MDIForm1 &window, QWidget *form)
-{
-    window.ShowChild(form);
-    return form;
-}
-
-QWidget *OnItsOwn(QWidget *form)
-{
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->show();
-    form->activateWindow();
-    return form;
-}
-
 const std::vector<ListWindow> &Windows()
 {
     using State = startup::AppState;
     using Services = ui::Services;
     using Main = shell::MDIForm1;
+    using test::AppWindow;
+    using test::Opens;
     static const std::vector<ListWindow> windows = {
-        {"backup",
-         [](State &s, const Services &v, Main &w) {
-             return OnItsOwn(new admin::CopyFile(s, v, admin::CopyMode::Backup, &w));
-         }},
-        {"restore",
-         [](State &s, const Services &v, Main &w) {
-             return OnItsOwn(new admin::CopyFile(s, v, admin::CopyMode::Restore, &w));
-         }},
-        {"bulk edit", [](State &s, const Services &v, Main &w) { return OnItsOwn(new admin::MassEditForm(s, v, &w)); }},
-        {"bulk delete",
-         [](State &s, const Services &v, Main &w) { return OnItsOwn(new admin::MassDeleteForm(s, v, &w)); }},
-        {"repair",
-         [](State &s, const Services &v, Main &w) {
-             return OnItsOwn(new datastore::FixData(v, shared::ContextOf(s), &s.gLookupDb, {}, &w));
-         }},
+        {"backup", Opens(AppWindow::Backup)},
+        {"restore", Opens(AppWindow::Restore)},
+        {"bulk edit", Opens(AppWindow::BulkEdit)},
+        {"bulk delete", Opens(AppWindow::BulkDelete)},
+        {"repair", Opens(AppWindow::Repair)},
         {"family",
          [](State &s, const Services &v, Main &w) {
              test::InsertRow(s.gDataDir + QStringLiteral("/Parishio.mdb"), QStringLiteral("Parishioners"),
                              {{QStringLiteral("ID"), 7},
                               {QStringLiteral("Last Name"), QStringLiteral("O'Brien")},
                               {QStringLiteral("First Name"), QStringLiteral("Mary")}});
-             QWidget *form = InArea(w, new parish::ParForm(s, v));
+             QWidget *form = test::OpenWindow(AppWindow::Family, s, v, w);
              // The find list, which Escape leaves for the pick lists.
              test::Press(form, QString(), Qt::Key_F7);
              return form;
          },
          false},
-        {"donations",
-         [](State &s, const Services &v, Main &w) {
-             auto *form = new donations::DonEntriesForm(s, v);
-             EXPECT_TRUE(form->Load());
-             return InArea(w, form);
-         }},
-        {"parishioner reports",
-         [](State &s, const Services &v, Main &w) {
-             auto *dialog = new parish::ParReportForm(s, v, &w);
-             EXPECT_TRUE(dialog->OpenForm(QString()));
-             return OnItsOwn(dialog);
-         }},
-        {"form letter",
-         [](State &s, const Services &v, Main &w) {
-             auto *dialog = new parish::FormLetter(s, v, &w);
-             EXPECT_TRUE(dialog->OpenForm(parish::FormLetter::Caller::Parishioners, {}));
-             return OnItsOwn(dialog);
-         },
-         false},
-        {"donation reports",
-         [](State &s, const Services &v, Main &w) {
-             auto *dialog = new donations::DonReportForm(s, v, &w);
-             EXPECT_TRUE(dialog->OpenForm(QString()));
-             return OnItsOwn(dialog);
-         }},
+        {"donations", Opens(AppWindow::Donations)},
+        {"parishioner reports", Opens(AppWindow::ParishionerReports)},
+        {"form letter", Opens(AppWindow::FormLetter), false},
+        {"donation reports", Opens(AppWindow::DonationReports)},
         {"applicant reports",
          [](State &s, const Services &v, Main &w) {
              test::InsertRow(s.gDataDir + QStringLiteral("/Applican.mdb"), QStringLiteral("Confirmation"),
                              {{QStringLiteral("ID"), 3},
                               {QStringLiteral("Last Name"), QStringLiteral("Dupuis")},
                               {QStringLiteral("Teacher"), QStringLiteral("Sr. Agnes")}});
-             auto *dialog = new sacraments::ApplicantReportForm(s, v, {}, &w);
-             EXPECT_TRUE(dialog->OpenForm(QStringLiteral("Confirmation"), QString()));
-             OnItsOwn(dialog);
+             QWidget *dialog = test::OpenWindow(AppWindow::ApplicantReports, s, v, w);
              // The course report lists the teachers.
              test::Click(dialog, QStringLiteral("ReportOption3"));
-             return static_cast<QWidget *>(dialog);
+             return dialog;
          }},
-        {"ministry table",
-         [](State &s, const Services &v, Main &w) {
-             auto *form = new ministries::MinistryForm(s, v, {}, &w);
-             EXPECT_TRUE(form->Load());
-             return OnItsOwn(form);
-         }},
-        {"ministry reports",
-         [](State &s, const Services &v, Main &w) {
-             auto *dialog = new ministries::MinistryReportForm(s, v, {}, &w);
-             EXPECT_TRUE(dialog->OpenForm(std::nullopt));
-             return OnItsOwn(dialog);
-         }},
-        {"mass reports",
-         [](State &s, const Services &v, Main &w) {
-             auto *dialog = new ministries::MassReportsForm(s, v, &w);
-             EXPECT_TRUE(dialog->OpenMassReport(QStringLiteral("Mass")));
-             return OnItsOwn(dialog);
-         }},
+        {"ministry table", Opens(AppWindow::MinistryTable)},
+        {"ministry reports", Opens(AppWindow::MinistryReports)},
+        {"mass reports", Opens(AppWindow::MassReports)},
         {"profiles",
          [](State &s, const Services &v, Main &w) {
-             auto *form = new profiles::Profiles(s, v);
-             InArea(w, form);
+             QWidget *form = test::OpenWindow(AppWindow::Profiles, s, v, w);
              // Its lists show once a profile is chosen from the outline.
              auto *outline = form->findChild<QTreeWidget *>(QStringLiteral("Outline1"));
              emit outline->itemClicked(outline->topLevelItem(0), 0);
-             return static_cast<QWidget *>(form);
+             return form;
          }},
-        {"calendar",
-         [](State &, const Services &v, Main &w) {
-             auto *dialog = new shared::CalendarForm(v, &w);
-             dialog->OpenCalendar(QDate(2026, 5, 17), {});
-             return OnItsOwn(dialog);
-         }},
-        {"folder picker",
-         [](State &, const Services &v, Main &w) {
-             auto *dialog = new shared::FileAssist(v, &w);
-             dialog->OpenForm({});
-             return OnItsOwn(dialog);
-         }},
-        {"criterion builder",
-         [](State &s, const Services &v, Main &w) {
-             auto *dialog = new shared::UserDefinedCriterionForm(v, s.gDataDir, &w);
-             EXPECT_TRUE(dialog->OpenForm(QString(), QStringLiteral("Parishioners"), QStringLiteral("Parishio.mdb"),
-                                          shared::criterion::Form::Sql, {}));
-             return OnItsOwn(dialog);
-         }},
+        {"calendar", Opens(AppWindow::Calendar)},
+        {"folder picker", Opens(AppWindow::FolderPicker)},
+        {"criterion builder", Opens(AppWindow::CriterionBuilder)},
     };
     return windows;
 }
@@ -211,27 +114,15 @@ const std::vector<PickListWindow> &PickListWindows()
     using State = startup::AppState;
     using Services = ui::Services;
     using Main = shell::MDIForm1;
-    const auto registerForm = [](sacraments::RegisterKind kind) {
-        return [kind](State &s, const Services &v, Main &w) {
-            sacraments::RegisterForm *form = sacraments::MakeRegisterForm(kind, s, v);
-            EXPECT_TRUE(form->Load());
-            return Adding(w, form);
-        };
-    };
+    using test::AppWindow;
+    using test::OpensAdding;
     static const std::vector<PickListWindow> windows = {
-        {"family", [](State &s, const Services &v, Main &w) { return Adding(w, new parish::ParForm(s, v)); },
-         "Text(11)"},
-        {"confirmation", registerForm(sacraments::RegisterKind::Confirmation), "Text(6)"},
-        {"baptism", registerForm(sacraments::RegisterKind::Baptism), "bText(8)"},
-        {"marriage", registerForm(sacraments::RegisterKind::Marriage), "Text(2)"},
-        {"death", registerForm(sacraments::RegisterKind::Death), "Text(0)"},
-        {"mass",
-         [](State &s, const Services &v, Main &w) {
-             auto *form = new ministries::MassForm(s, v);
-             EXPECT_TRUE(form->Load());
-             return Adding(w, form);
-         },
-         "Text(2)"},
+        {"family", OpensAdding(AppWindow::Family), "Text(11)"},
+        {"confirmation", OpensAdding(AppWindow::Confirmation), "Text(6)"},
+        {"baptism", OpensAdding(AppWindow::Baptism), "bText(8)"},
+        {"marriage", OpensAdding(AppWindow::Marriage), "Text(2)"},
+        {"death", OpensAdding(AppWindow::Death), "Text(0)"},
+        {"mass", OpensAdding(AppWindow::Mass), "Text(2)"},
         {"members",
          [](State &s, const Services &v, Main &w) {
              test::InsertRow(s.gDataDir + QStringLiteral("/Ministry.mdb"), QStringLiteral("Ministries"),

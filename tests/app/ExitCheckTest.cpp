@@ -1,24 +1,10 @@
-#include "admin/MassDeleteForm.h"
-#include "admin/MassEditForm.h"
-#include "admin/TableBrowseForm.h"
-#include "admin/YearendForm.h"
-#include "donations/DonEntriesForm.h"
-#include "ministries/MassForm.h"
-#include "ministries/MinistryForm.h"
-#include "ministries/MinistryOpenForm.h"
-#include "ministries/StipendForm.h"
-#include "parish/ParForm.h"
-#include "profiles/Profiles.h"
-#include "sacraments/RegisterForm.h"
-#include "sacraments/RegisterOpener.h"
-#include "shell/ChurchInfoForm.h"
 #include "shell/MDIForm1.h"
-#include "shell/UsersForm.h"
 #include "startup/AppState.h"
 #include "ui/DataGrid.h"
 #include "ui/FormBase.h"
 
 #include "EveryFileParish.h"
+#include "EveryWindow.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 
@@ -51,32 +37,9 @@ struct WindowCase
     std::function<void(QWidget *)> drop;
 };
 
-QWidget *InArea(shell::MDIForm1 &window, QWidget *form)
-{
-    window.ShowChild(form);
-    return form;
-}
-
-QWidget *OnItsOwn(QWidget *form)
-{
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->show();
-    return form;
-}
-
 void ClickIn(QWidget *form, const char *button)
 {
     Click(form, QString::fromLatin1(button));
-}
-
-QWidget *Register(sacraments::RegisterKind kind, startup::AppState &state, const ui::Services &services,
-                  shell::MDIForm1 &window)
-{
-    sacraments::RegisterForm *form = sacraments::MakeRegisterForm(kind, state, services);
-    EXPECT_TRUE(form->Load());
-    InArea(window, form);
-    ClickIn(form, "AddButton");
-    return form;
 }
 
 const std::vector<WindowCase> &Windows()
@@ -84,77 +47,32 @@ const std::vector<WindowCase> &Windows()
     using State = startup::AppState;
     using Services = ui::Services;
     using Main = shell::MDIForm1;
+    using test::AppWindow;
+    using test::OpenWindow;
+    using test::OpensAdding;
     const auto cancel = [](QWidget *form) { ClickIn(form, "CancelButton"); };
     static const std::vector<WindowCase> windows = {
-        {"family",
-         [](State &s, const Services &v, Main &w) {
-             QWidget *form = InArea(w, new parish::ParForm(s, v));
-             ClickIn(form, "AddButton");
-             return form;
-         },
-         cancel},
-        {"baptism", [](State &s, const Services &v, Main &w) { return Register(sacraments::RegisterKind::Baptism, s, v, w); },
-         cancel},
-        {"marriage", [](State &s, const Services &v, Main &w) { return Register(sacraments::RegisterKind::Marriage, s, v, w); },
-         cancel},
-        {"death", [](State &s, const Services &v, Main &w) { return Register(sacraments::RegisterKind::Death, s, v, w); },
-         cancel},
-        {"mass",
-         [](State &s, const Services &v, Main &w) {
-             auto *form = new ministries::MassForm(s, v);
-             EXPECT_TRUE(form->Load());
-             InArea(w, form);
-             ClickIn(form, "AddButton");
-             return static_cast<QWidget *>(form);
-         },
-         cancel},
-        {"stipends",
-         [](State &s, const Services &v, Main &w) {
-             QWidget *form = InArea(w, new ministries::StipendForm(s, v));
-             ClickIn(form, "AddButton");
-             return form;
-         },
-         cancel},
-        {"ministry table",
-         [](State &s, const Services &v, Main &w) {
-             auto *form = new ministries::MinistryForm(s, v, {}, &w);
-             EXPECT_TRUE(form->Load());
-             OnItsOwn(form);
-             ClickIn(form, "AddButton");
-             return static_cast<QWidget *>(form);
-         },
-         [](QWidget *form) { ClickIn(form, "NoneButton"); }},
-        {"members",
-         [](State &s, const Services &v, Main &w) {
-             auto *form = new ministries::MinistryOpenForm(s, v);
-             form->OpenForm(1);
-             EXPECT_TRUE(form->Load());
-             InArea(w, form);
-             ClickIn(form, "AddButton");
-             return static_cast<QWidget *>(form);
-         },
-         cancel},
+        {"family", OpensAdding(AppWindow::Family), cancel},
+        {"baptism", OpensAdding(AppWindow::Baptism), cancel},
+        {"marriage", OpensAdding(AppWindow::Marriage), cancel},
+        {"death", OpensAdding(AppWindow::Death), cancel},
+        {"mass", OpensAdding(AppWindow::Mass), cancel},
+        {"stipends", OpensAdding(AppWindow::Stipends), cancel},
+        {"ministry table", OpensAdding(AppWindow::MinistryTable), [](QWidget *form) { ClickIn(form, "NoneButton"); }},
+        {"members", OpensAdding(AppWindow::Members), cancel},
         {"donations",
          [](State &s, const Services &v, Main &w) {
-             auto *form = new donations::DonEntriesForm(s, v);
-             EXPECT_TRUE(form->Load());
-             InArea(w, form);
+             QWidget *form = OpenWindow(AppWindow::Donations, s, v, w);
              Type(form, QStringLiteral("EnvelBox"), QStringLiteral("LOOSE"));
              Press(form, QStringLiteral("EnvelBox"), Qt::Key_Return);
              Type(form, QStringLiteral("AmountBox"), QStringLiteral("12.50"));
-             return static_cast<QWidget *>(form);
-         },
-         [](QWidget *form) { form->findChild<QLineEdit *>(QStringLiteral("AmountBox"))->clear(); }},
-        {"users",
-         [](State &s, const Services &v, Main &w) {
-             QWidget *form = InArea(w, new shell::UsersForm(s.SystemDbPath(), v));
-             ClickIn(form, "AddButton");
              return form;
          },
-         cancel},
+         [](QWidget *form) { form->findChild<QLineEdit *>(QStringLiteral("AmountBox"))->clear(); }},
+        {"users", OpensAdding(AppWindow::Users), cancel},
         {"profiles options",
          [](State &s, const Services &v, Main &w) {
-             QWidget *form = InArea(w, new profiles::Profiles(s, v));
+             QWidget *form = OpenWindow(AppWindow::Profiles, s, v, w);
              Type(form, QStringLiteral("FromRange(0)"), QStringLiteral("18"));
              return form;
          },
@@ -162,8 +80,7 @@ const std::vector<WindowCase> &Windows()
          [](QWidget *form) { ClickIn(form, "ExitButton"); }},
         {"table browser",
          [](State &s, const Services &v, Main &w) {
-             auto *form = new admin::TableBrowseForm(s, v);
-             InArea(w, form);
+             QWidget *form = OpenWindow(AppWindow::TableBrowser, s, v, w);
              auto *files = form->findChild<QListWidget *>(QStringLiteral("List1"));
              files->setCurrentRow(3);
              Press(form, QStringLiteral("List1"), Qt::Key_Return);
@@ -174,7 +91,7 @@ const std::vector<WindowCase> &Windows()
              const QModelIndex cell = grid->model()->index(0, grid->model()->columnCount() - 1);
              grid->setCurrentIndex(cell);
              grid->edit(cell);
-             return static_cast<QWidget *>(form);
+             return form;
          },
          [](QWidget *form) {
              auto *grid = form->findChild<ui::DataGrid *>(QStringLiteral("DBGrid1"));
@@ -183,14 +100,14 @@ const std::vector<WindowCase> &Windows()
          }},
         {"bulk edit",
          [](State &s, const Services &v, Main &w) {
-             QWidget *form = OnItsOwn(new admin::MassEditForm(s, v, &w));
+             QWidget *form = OpenWindow(AppWindow::BulkEdit, s, v, w);
              Type(form, QStringLiteral("Text1"), QStringLiteral("Kingston"));
              return form;
          },
          cancel},
         {"bulk delete",
          [](State &s, const Services &v, Main &w) {
-             QWidget *form = OnItsOwn(new admin::MassDeleteForm(s, v, &w));
+             QWidget *form = OpenWindow(AppWindow::BulkDelete, s, v, w);
              // The criterion builder's answer, as it writes it.
              form->findChild<QLabel *>(QStringLiteral("sqlUDF"))->setText(QStringLiteral("[City] = 'Kingston'"));
              return form;
@@ -198,14 +115,14 @@ const std::vector<WindowCase> &Windows()
          cancel},
         {"year end",
          [](State &s, const Services &v, Main &w) {
-             QWidget *form = OnItsOwn(new admin::YearendForm(s, v, [] { return true; }, {}, &w));
+             QWidget *form = OpenWindow(AppWindow::YearEnd, s, v, w);
              Type(form, QStringLiteral("txtDirectory"), QStringLiteral("2025"));
              return form;
          },
          cancel},
         {"church information",
          [](State &s, const Services &v, Main &w) {
-             QWidget *form = OnItsOwn(new shell::ChurchInfoForm(s, v, {}, &w));
+             QWidget *form = OpenWindow(AppWindow::ChurchInformation, s, v, w);
              Type(form, QStringLiteral("Text(0)"), QStringLiteral("Fr. Kell"));
              return form;
          },
