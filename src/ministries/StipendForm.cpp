@@ -31,11 +31,6 @@ namespace vestrel::ministries {
 
 namespace {
 
-constexpr int kToolTop = 38;
-constexpr int kToolSize = 375;
-constexpr int kToolPitch = 390;
-constexpr int kToolLeft = 60;
-constexpr int kToolBarHeight = 450;
 constexpr int kBoxLeft = 1560;
 constexpr int kBoxWidth = 3840;
 constexpr int kBoxTop = 1020;
@@ -59,17 +54,6 @@ constexpr std::array<BoxDef, stipend::kBoxes> kBoxDefs{{
     {"Payment Date", "Payment Date:", 0},
     {"Masses", "Masses:", 0},
 }};
-
-int SlotLeft(int slot)
-{
-    return kToolLeft + slot * kToolPitch;
-}
-
-// A toolbar button's place (twips) in its slot.
-QRect ToolPlace(int slot)
-{
-    return QRect(SlotLeft(slot), kToolTop, kToolSize, kToolSize);
-}
 
 QString MoneyCell(const db::FieldValue &field)
 {
@@ -102,75 +86,56 @@ StipendForm::~StipendForm() = default;
 
 void StipendForm::BuildToolbar()
 {
-    m_toolBar = new QWidget(this);
-    m_toolBar->setObjectName(QStringLiteral("ToolBarPict"));
-    m_toolBar->setAutoFillBackground(true);
-    ui::SetBackColor(m_toolBar, ui::kLightGrey);
-    m_tips = shared::MakeToolTips(this, this, QRect(0, kToolBarHeight + 45, 435, 255), true);
-
-    const struct
-    {
-        const char *name;
-        QStyle::StandardPixmap icon;
-        int tip;
-        void (StipendForm::*command)();
-    } tools[] = {
-        {"AddButton", QStyle::SP_FileIcon, 1, &StipendForm::AddStipend},
-        {"EditButton", QStyle::SP_FileDialogDetailedView, 3, &StipendForm::EditStipend},
-        {"SortButton", QStyle::SP_ArrowDown, 5, &StipendForm::SortStipends},
-        {"DeleteButton", QStyle::SP_TrashIcon, 2, &StipendForm::DeleteStipend},
-        {"ReportButton", QStyle::SP_FileDialogListView, 8, &StipendForm::ReportClick},
-        {"NotePadButton(0)", QStyle::SP_FileDialogNewFolder, 11, &StipendForm::NotepadClick},
-        {"HelpButton", QStyle::SP_MessageBoxQuestion, 6, &StipendForm::HelpClick},
-        {"ExitButton", QStyle::SP_DialogCloseButton, 7, &StipendForm::ExitForm},
+    m_tips = shared::MakeToolTips(this, this, QRect(0, shared::RecordToolbar::kHeight + 45, 435, 255), false);
+    static constexpr shared::ToolAt kTools[] = {
+        {shared::ToolCommand::Add, 0},    {shared::ToolCommand::Edit, 1},   {shared::ToolCommand::Sort, 2},
+        {shared::ToolCommand::Delete, 3}, {shared::ToolCommand::Report, 4}, {shared::ToolCommand::NotePad, 5},
+        {shared::ToolCommand::Help, 6},   {shared::ToolCommand::Exit, 7},
     };
-    int slot = 0;
-    for (const auto &tool : tools) {
-        QToolButton *button = shared::PictureButton(m_toolBar, QString::fromLatin1(tool.name),
-                                                    ToolPlace(slot++), tool.icon, m_tips, tool.tip);
-        connect(button, &QToolButton::clicked, this, tool.command);
-    }
-    m_addButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("AddButton"));
-    m_sortButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("SortButton"));
-    m_reportButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("ReportButton"));
-    m_reportButton->setEnabled(false);
-
-    m_editBar = new QWidget(this);
-    m_editBar->setObjectName(QStringLiteral("AcceptCancelPict"));
-    m_editBar->setAutoFillBackground(true);
-    ui::SetBackColor(m_editBar, ui::kLightGrey);
-    QPushButton *accept =
-        shared::CommandButton(m_editBar, QStringLiteral("AcceptButton"), QStringLiteral("&Accept"),
-                              ui::TwipsRect(SlotLeft(0), kToolTop, 900, kToolSize));
-    QPushButton *cancel =
-        shared::CommandButton(m_editBar, QStringLiteral("CancelButton"), QStringLiteral("&Cancel"),
-                              ui::TwipsRect(SlotLeft(0) + 960, kToolTop, 900, kToolSize));
-    connect(accept, &QPushButton::clicked, this, &StipendForm::AcceptStipend);
-    connect(cancel, &QPushButton::clicked, this, &StipendForm::CancelStipend);
-    // The calendar and the special characters share one place; the focused box decides which shows.
-    const QRect shared = ToolPlace(0).translated(1980, 0);
-    m_calendarButton = shared::PictureButton(m_editBar, QStringLiteral("CalendarButton"), shared,
-                                             QStyle::SP_FileDialogStart, m_tips, 9);
-    m_spCharButton = shared::PictureButton(m_editBar, QStringLiteral("SpCharButton"), shared,
-                                           QStyle::SP_DialogHelpButton, m_tips, 10);
-    m_calendarButton->hide();
-    m_spCharButton->hide();
-    connect(m_calendarButton, &QToolButton::clicked, this, [this] {
+    shared::ToolbarHost &host = *this;
+    m_toolbar = new shared::RecordToolbar(this, host, kTools, {0, true, false});
+    // The calendar and the special characters serve the box that has the focus.
+    connect(m_toolbar->CalendarButton(), &QToolButton::clicked, this, [this] {
         if (m_currentField == kPaymentDate)
             Calendar();
     });
-    connect(m_spCharButton, &QToolButton::clicked, this, [this] {
+    connect(m_toolbar->SpCharButton(), &QToolButton::clicked, this, [this] {
         if (TakesText(m_currentField))
             SpecialChars(m_currentField, false);
     });
-    QToolButton *notePad1 =
-        shared::PictureButton(m_editBar, QStringLiteral("NotePadButton(1)"), ToolPlace(0).translated(2430, 0),
-                              QStyle::SP_FileDialogNewFolder, m_tips, 12);
-    connect(notePad1, &QToolButton::clicked, this, &StipendForm::NotepadClick);
-    m_editBar->hide();
+    m_toolbar->Ready(*m_tips, nullptr, 0);
     m_tips->WatchHider(this);
-    m_tips->WatchHider(m_toolBar);
-    m_tips->WatchHider(m_editBar);
+}
+
+void StipendForm::RunTool(shared::ToolCommand command)
+{
+    using enum shared::ToolCommand;
+    switch (command) {
+    case Add:
+        return AddStipend();
+    case Edit:
+        return EditStipend();
+    case Sort:
+        return SortStipends();
+    case Delete:
+        return DeleteStipend();
+    case Report:
+        return ReportClick();
+    case NotePad:
+        return NotepadClick();
+    case Help:
+        return HelpClick();
+    case Exit:
+        return ExitForm();
+    case Accept:
+        return AcceptStipend();
+    case Cancel:
+        return CancelStipend();
+    case Find:
+    case PastYear:
+    case CurrentYear:
+        return;
+    }
 }
 
 void StipendForm::ReportClick()
@@ -271,9 +236,7 @@ void StipendForm::BuildLists()
 void StipendForm::resizeEvent(QResizeEvent *event)
 {
     ui::ModuleWindow::resizeEvent(event);
-    const int bar = ui::Px(kToolBarHeight);
-    m_toolBar->setGeometry(0, 0, width(), bar);
-    m_editBar->setGeometry(0, 0, width(), bar);
+    m_toolbar->Fit(width());
     const int margin = ui::Px(120);
     const int gap = ui::Px(90);
     const int panelWidth = (width() - 2 * margin - 3 * gap) / 4;
@@ -291,7 +254,7 @@ void StipendForm::resizeEvent(QResizeEvent *event)
 void StipendForm::SetReportOpener(std::function<void()> open)
 {
     m_openReport = std::move(open);
-    m_reportButton->setEnabled(bool(m_openReport));
+    m_toolbar->SetReportEnabled(bool(m_openReport));
 }
 
 } // namespace vestrel::ministries

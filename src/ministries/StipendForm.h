@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "ministries/rules/StipendEntry.h"
 #include "shared/EntryRunner.h"
+#include "shared/RecordToolbar.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"
 
@@ -40,7 +41,10 @@ class StipendBook;
 // Files by behaviour: StipendForm.cpp (layout), StipendFormEditing.cpp (the commands and modes),
 // StipendFormKeys.cpp (entry in the boxes and the window's keys), StipendFormLists.cpp (the stipend list, the
 // schedule, the totals and the sort).
-class StipendForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::EntryHost
+class StipendForm : public ui::ModuleWindow,
+                    public ui::RecordWindow,
+                    private shared::EntryHost,
+                    private shared::ToolbarHost
 {
     Q_OBJECT
 public:
@@ -81,6 +85,8 @@ private:
 
     // Layout.
     void BuildToolbar();
+    ui::RecordMode ToolbarMode() const override { return m_mode; }
+    void RunTool(shared::ToolCommand command) override;
     void BuildBoxes();
     void BuildLists();
     void ReportClick();
@@ -126,13 +132,7 @@ private:
     ui::DataGrid *m_list = nullptr;
     ui::DataGrid *m_sched = nullptr;
     QWidget *m_schedFrame = nullptr;
-    QWidget *m_toolBar = nullptr;
-    QWidget *m_editBar = nullptr;
-    QToolButton *m_addButton = nullptr;
-    QToolButton *m_reportButton = nullptr;
-    QToolButton *m_sortButton = nullptr;
-    QToolButton *m_calendarButton = nullptr;
-    QToolButton *m_spCharButton = nullptr;
+    shared::RecordToolbar *m_toolbar = nullptr;
     std::array<QLineEdit *, kBoxes> m_boxes{};
     std::array<QLabel *, 4> m_amounts{};
     std::array<QWidget *, 4> m_totalPanels{};

@@ -41,16 +41,13 @@ bool StipendForm::OnPlaceholder() const
 
 void StipendForm::FocusAddButton()
 {
-    if (m_addButton->isVisibleTo(this) && m_addButton->isEnabled() && !m_toolBar->isHidden())
-        m_addButton->setFocus();
+    m_toolbar->FocusAddButton();
 }
 
 void StipendForm::EnterEditMode(ui::RecordMode mode)
 {
     m_mode = mode;
-    m_editBar->show();
-    m_editBar->raise();
-    m_toolBar->hide();
+    m_toolbar->ShowEditBar();
     // The list and the navigator stay on the stipend being changed.
     m_list->setEnabled(false);
     m_data1->setEnabled(false);
@@ -61,16 +58,15 @@ void StipendForm::EnterEditMode(ui::RecordMode mode)
 void StipendForm::LeaveEditMode()
 {
     m_mode = ui::ViewMode;
-    m_editBar->hide();
-    m_toolBar->show();
+    m_toolbar->HideEditBar();
     m_list->setEnabled(true);
     m_data1->setEnabled(true);
     for (QLineEdit *box : m_boxes) {
         box->setReadOnly(true);
         shared::gHelper.onLostFocus(box);
     }
-    m_calendarButton->hide();
-    m_spCharButton->hide();
+    m_toolbar->CalendarButton()->hide();
+    m_toolbar->SpCharButton()->hide();
 }
 
 void StipendForm::AddStipend()

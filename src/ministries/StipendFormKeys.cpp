@@ -29,8 +29,8 @@ void StipendForm::FieldEntered(QWidget *field, const shared::EntryControl & /*en
     const int index = IndexOf(field);
     m_currentField = index;
     shared::gHelper.onGotFocus(this, field, QStringLiteral("T"));
-    m_spCharButton->setVisible(TakesText(index));
-    m_calendarButton->setVisible(index == kPaymentDate);
+    m_toolbar->SpCharButton()->setVisible(TakesText(index));
+    m_toolbar->CalendarButton()->setVisible(index == kPaymentDate);
 }
 
 bool StipendForm::FieldLeft(QWidget *field, const shared::EntryControl & /*entry*/, bool /*checked*/)

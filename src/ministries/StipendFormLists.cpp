@@ -93,7 +93,7 @@ void StipendForm::SortStipends()
                              shared::QuotedFieldName(field));
         },
         [this] { ReadInIdOrder(); });
-    m_sortButton->setFocus();
+    m_toolbar->Button(shared::ToolCommand::Sort)->setFocus();
 }
 
 } // namespace vestrel::ministries

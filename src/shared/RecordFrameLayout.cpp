@@ -52,7 +52,15 @@ RecordFrame::~RecordFrame() = default;
 void RecordFrame::BuildFrame()
 {
     ToolbarHost &toolbarHost = *this;
-    m_toolbar = new RecordToolbar(this, toolbarHost, m_traits);
+    // Left to right; a window adds buttons of its own (AddTool) and may arrange them (ArrangeToolbar).
+    static constexpr ToolAt kTools[] = {
+        {ToolCommand::Add, 0},     {ToolCommand::Edit, 1},         {ToolCommand::Find, 2},
+        {ToolCommand::Sort, 3},    {ToolCommand::Delete, 4, true}, {ToolCommand::Report, 6},
+        {ToolCommand::NotePad, 8}, {ToolCommand::PastYear, 9},     {ToolCommand::CurrentYear, 9, true},
+        {ToolCommand::Help, 10},   {ToolCommand::Exit, 11},
+    };
+    m_toolbar = new RecordToolbar(this, toolbarHost, kTools,
+                                  {m_traits.toolbarNotePad, m_traits.hoverTakesFocus, true});
     BuildTitleAndData();
     BuildPickListPanel();
     resize(ui::Px(kPickListLeft + kPickListWidth + 60), ui::Px(kRecordTop + kRecordHeight + 60));

@@ -2,7 +2,6 @@
 
 #include "shared/DialogParts.h"
 #include "shared/ToolBarParts.h"
-#include "shared/rules/RecordTraits.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
 #include "ui/Formats.h"
@@ -45,6 +44,27 @@ const struct
 
 constexpr char kFocusMark[] = "QToolButton { border: 2px solid #000080; }";
 
+// The button of each toolbar command: its name, picture and tip code (the note pad's by its member).
+const struct
+{
+    ToolCommand command;
+    const char *name;
+    QStyle::StandardPixmap icon;
+    int tip;
+} kCommandButtons[] = {
+    {ToolCommand::Add, "AddButton", QStyle::SP_FileIcon, 1},
+    {ToolCommand::Edit, "EditButton", QStyle::SP_FileDialogDetailedView, 3},
+    {ToolCommand::Find, "FindButton", QStyle::SP_FileDialogContentsView, 4},
+    {ToolCommand::Sort, "SortButton", QStyle::SP_ArrowDown, 5},
+    {ToolCommand::Delete, "DeleteButton", QStyle::SP_TrashIcon, 2},
+    {ToolCommand::Report, "ReportButton", QStyle::SP_FileDialogListView, 8},
+    {ToolCommand::NotePad, "NotePadButton", QStyle::SP_FileDialogNewFolder, kNotePadTip},
+    {ToolCommand::PastYear, "PastYearButton", QStyle::SP_FileDialogBack, 13},
+    {ToolCommand::CurrentYear, "CurrentYearButton", QStyle::SP_FileDialogToParent, 14},
+    {ToolCommand::Help, "HelpButton", QStyle::SP_MessageBoxQuestion, kHelpTip},
+    {ToolCommand::Exit, "ExitButton", QStyle::SP_DialogCloseButton, 7},
+};
+
 int SlotLeft(int slot)
 {
     return kToolLeft + slot * kToolPitch;
@@ -58,14 +78,15 @@ QToolButton *ToolButton(QWidget *bar, const QString &name, int left, QStyle::Sta
 
 } // namespace
 
-RecordToolbar::RecordToolbar(QWidget *window, ToolbarHost &host, const RecordTraits &traits)
-    : QObject(window), m_window(window), m_host(host), m_traits(traits)
+RecordToolbar::RecordToolbar(QWidget *window, ToolbarHost &host, std::span<const ToolAt> tools,
+                             ToolbarLook look)
+    : QObject(window), m_window(window), m_host(host), m_look(look)
 {
-    BuildToolbar();
+    BuildToolbar(tools);
     BuildEditBar();
 }
 
-void RecordToolbar::BuildToolbar()
+void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
 {
     m_bar = new QWidget(m_window);
     m_bar->setObjectName(QStringLiteral("ToolBarPict"));
@@ -75,37 +96,26 @@ void RecordToolbar::BuildToolbar()
     m_commands->setObjectName(QStringLiteral("ToolBarButtons"));
     m_commands->setGeometry(ui::TwipsRect(0, 0, kEditBarWidth, RecordToolbar::kHeight));
 
-    // Left to right, as the toolbar shows them; a window adds its own (the registers' certificate and
+    // Left to right, as the window states them; a window adds its own (the registers' certificate and
     // transfer) in the free slots.
-    const auto run = [this](ToolCommand command) { return [this, command] { m_host.RunTool(command); }; };
-    const QString notePad = ui::ArrayName(QStringLiteral("NotePadButton"), m_traits.toolbarNotePad);
-    const ToolSlot tools[] = {
-        {QStringLiteral("AddButton"), 0, QStyle::SP_FileIcon, 1, 0, run(ToolCommand::Add)},
-        {QStringLiteral("EditButton"), 1, QStyle::SP_FileDialogDetailedView, 3, 0, run(ToolCommand::Edit)},
-        {QStringLiteral("FindButton"), 2, QStyle::SP_FileDialogContentsView, 4, 0, run(ToolCommand::Find)},
-        {QStringLiteral("SortButton"), 3, QStyle::SP_ArrowDown, 5, 0, run(ToolCommand::Sort)},
-        {QStringLiteral("DeleteButton"), 4, QStyle::SP_TrashIcon, 2, 0, run(ToolCommand::Delete)},
-        {QStringLiteral("ReportButton"), 6, QStyle::SP_FileDialogListView, 8, 0, run(ToolCommand::Report)},
-        {notePad, 8, QStyle::SP_FileDialogNewFolder, kNotePadTip + m_traits.toolbarNotePad, 0,
-         run(ToolCommand::NotePad)},
-        {QStringLiteral("PastYearButton"), 9, QStyle::SP_FileDialogBack, 13, 0, run(ToolCommand::PastYear)},
-        {QStringLiteral("CurrentYearButton"), 9, QStyle::SP_FileDialogToParent, 14, 0,
-         run(ToolCommand::CurrentYear)},
-        {QStringLiteral("HelpButton"), 10, QStyle::SP_MessageBoxQuestion, kHelpTip, 0,
-         run(ToolCommand::Help)},
-        {QStringLiteral("ExitButton"), 11, QStyle::SP_DialogCloseButton, 7, 0, run(ToolCommand::Exit)},
-    };
-    for (const ToolSlot &tool : tools)
-        AddTool(tool);
-    m_addButton = Tool(QStringLiteral("AddButton"));
-    m_pastYearButton = Tool(QStringLiteral("PastYearButton"));
-    m_currentYearButton = Tool(QStringLiteral("CurrentYearButton"));
-    m_findButton = Tool(QStringLiteral("FindButton"));
-    m_reportButton = Tool(QStringLiteral("ReportButton"));
+    for (const ToolAt &at : tools) {
+        const auto *button = std::find_if(std::begin(kCommandButtons), std::end(kCommandButtons),
+                                          [&at](const auto &b) { return b.command == at.command; });
+        if (button == std::end(kCommandButtons))
+            continue;
+        const bool notePad = at.command == ToolCommand::NotePad;
+        const QString name = QString::fromLatin1(button->name);
+        QToolButton *tool = AddTool({notePad ? ui::ArrayName(name, m_look.notePad) : name, at.slot,
+                                     button->icon, notePad ? button->tip + m_look.notePad : button->tip, 0,
+                                     [this, command = at.command] { m_host.RunTool(command); }});
+        tool->setHidden(at.hidden);
+        m_buttons.emplace_back(at.command, tool);
+    }
     // Its dialog is handed to the form by whoever opens it.
-    m_reportButton->setEnabled(false);
-    Tool(QStringLiteral("DeleteButton"))->hide();
-    m_currentYearButton->hide();
+    if (QToolButton *report = Button(ToolCommand::Report))
+        report->setEnabled(false);
+    if (!m_look.yearAndCount)
+        return;
 
     const int right = SlotLeft(12);
     m_lblPastFiles = new QLabel(m_bar);
@@ -146,17 +156,26 @@ void RecordToolbar::BuildEditBar()
     connect(m_acceptButton, &QPushButton::clicked, this, [this] { m_host.RunTool(ToolCommand::Accept); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_host.RunTool(ToolCommand::Cancel); });
     // The calendar and the special characters share one place; the focused field decides which shows.
-    QToolButton *calendar = ToolButton(m_editBar, QStringLiteral("CalendarButton"), SlotLeft(0) + 1980,
-                                       QStyle::SP_FileDialogStart);
-    QToolButton *special = ToolButton(m_editBar, QStringLiteral("SpCharButton"), SlotLeft(0) + 1980,
-                                      QStyle::SP_DialogHelpButton);
-    calendar->hide();
-    special->hide();
+    m_calendarButton = ToolButton(m_editBar, QStringLiteral("CalendarButton"), SlotLeft(0) + 1980,
+                                  QStyle::SP_FileDialogStart);
+    m_spCharButton = ToolButton(m_editBar, QStringLiteral("SpCharButton"), SlotLeft(0) + 1980,
+                                QStyle::SP_DialogHelpButton);
+    m_calendarButton->hide();
+    m_spCharButton->hide();
     QToolButton *notePad =
-        ToolButton(m_editBar, ui::ArrayName(QStringLiteral("NotePadButton"), 1 - m_traits.toolbarNotePad),
+        ToolButton(m_editBar, ui::ArrayName(QStringLiteral("NotePadButton"), 1 - m_look.notePad),
                    SlotLeft(0) + 2430, QStyle::SP_FileDialogNewFolder);
     connect(notePad, &QToolButton::clicked, this, [this] { m_host.RunTool(ToolCommand::NotePad); });
     m_editBar->hide();
+}
+
+QToolButton *RecordToolbar::Button(ToolCommand command) const
+{
+    for (const auto &[shown, button] : m_buttons) {
+        if (shown == command)
+            return button;
+    }
+    return nullptr;
 }
 
 QToolButton *RecordToolbar::Tool(const QString &name) const
@@ -214,8 +233,9 @@ void RecordToolbar::Arrange(const QStringList &leftToRight)
         if (!button)
             continue;
         button->move(ui::Px(SlotLeft(slot)), button->y());
-        if (button == m_pastYearButton)
-            m_currentYearButton->move(button->pos());
+        if (QWidget *current = Button(ToolCommand::CurrentYear);
+            current && button == Button(ToolCommand::PastYear))
+            current->move(button->pos());
         ++slot;
     }
 }
@@ -248,23 +268,23 @@ void RecordToolbar::Ready(ui::ToolTipController &tips, QWidget *other, int other
     if (other)
         codes.emplace_back(other->objectName(), otherTip);
     // The note pad of the edit bar is the member the toolbar does not show.
-    const int editNotePad = 1 - m_traits.toolbarNotePad;
+    const int editNotePad = 1 - m_look.notePad;
     codes.emplace_back(ui::ArrayName(QStringLiteral("NotePadButton"), editNotePad),
                        kNotePadTip + editNotePad);
     std::sort(codes.begin(), codes.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     for (const auto &[name, code] : codes) {
-        if (code == kHelpTip && !m_traits.hoverTakesFocus)
+        if (code == kHelpTip && !m_look.hoverTakesFocus)
             continue;
         // An empty name would match any control.
         if (QWidget *button = name.isEmpty() ? nullptr : m_window->findChild<QWidget *>(name)) {
             tips.WatchButton(button, code);
-            if (m_traits.hoverTakesFocus && button != other)
+            if (m_look.hoverTakesFocus && button != other)
                 button->installEventFilter(this);
         }
     }
     for (QWidget *bar : {m_bar, m_editBar})
         tips.WatchHider(bar);
-    if (m_traits.hoverTakesFocus) {
+    if (m_look.hoverTakesFocus) {
         connect(&tips, &ui::ToolTipController::MovedOver, this, [this](int, QWidget *button) {
             if (button != m_other && m_host.ToolbarMode() == ui::RecordMode::ViewMode &&
                 button->isEnabled() && button->isVisibleTo(m_window))
@@ -310,26 +330,33 @@ void RecordToolbar::EnableEndButtons(bool enabled)
 
 void RecordToolbar::ShowCount(int records)
 {
-    m_totalRecords->setText(ui::FormatCount(records));
+    if (m_totalRecords)
+        m_totalRecords->setText(ui::FormatCount(records));
 }
 
 void RecordToolbar::ShowYear(const QString &pastYear, bool past)
 {
-    m_lblPastFiles->setText(pastYear + QStringLiteral(" file"));
-    m_lblPastFiles->setVisible(past);
-    m_currentYearButton->setVisible(past);
-    m_pastYearButton->setVisible(!past);
+    if (m_lblPastFiles) {
+        m_lblPastFiles->setText(pastYear + QStringLiteral(" file"));
+        m_lblPastFiles->setVisible(past);
+    }
+    if (QToolButton *current = Button(ToolCommand::CurrentYear))
+        current->setVisible(past);
+    if (QToolButton *pastYearButton = Button(ToolCommand::PastYear))
+        pastYearButton->setVisible(!past);
 }
 
 void RecordToolbar::SetReportEnabled(bool enabled)
 {
-    m_reportButton->setEnabled(enabled);
+    if (QToolButton *report = Button(ToolCommand::Report))
+        report->setEnabled(enabled);
 }
 
 void RecordToolbar::FocusAddButton()
 {
-    if (m_addButton->isVisibleTo(m_window) && m_addButton->isEnabled())
-        m_addButton->setFocus();
+    QToolButton *add = Button(ToolCommand::Add);
+    if (add && add->isVisibleTo(m_window) && add->isEnabled())
+        add->setFocus();
 }
 
 void RecordToolbar::Fit(int width)
@@ -337,7 +364,7 @@ void RecordToolbar::Fit(int width)
     m_bar->setGeometry(0, 0, width, ui::Px(RecordToolbar::kHeight));
     for (const QPointer<QPushButton> &button : m_end) {
         if (button)
-            button->move(std::max(m_totalRecords->geometry().right() + ui::Px(60),
+            button->move(std::max(m_totalRecords ? m_totalRecords->geometry().right() + ui::Px(60) : 0,
                                   width - button->width() - ui::Px(60)),
                          button->y());
     }

@@ -9,6 +9,8 @@
 #include <QStyle>
 
 #include <functional>
+#include <span>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -21,8 +23,6 @@ class ToolTipController;
 }
 
 namespace vestrel::shared {
-
-struct RecordTraits;
 
 // A button of a record window's toolbar: its name, its slot counted from the left (two buttons may share one,
 // the one shown at a time), its picture, its tip code (0 none), the key that runs it in view mode while it
@@ -54,6 +54,27 @@ enum class ToolCommand {
     Cancel,
 };
 
+// A command button of a record window's toolbar in its slot, counted from the left (Past Year and Current
+// Year share one, the one shown at a time). The toolbar knows each command's button: its name, picture and
+// tip; it runs the command through ToolbarHost::RunTool.
+struct ToolAt
+{
+    ToolCommand command;
+    int slot = 0;
+    // Out of sight until the window shows it (Delete where a window has none, Current Year).
+    bool hidden = false;
+};
+
+// How a window's toolbar differs: the NotePadButton member on the toolbar (the other is on the edit bar);
+// whether a hover on a button gives it the focus in view mode, marks the focused button and gives
+// HelpButton a tip; and whether the past year's label and the count of records follow the slots.
+struct ToolbarLook
+{
+    int notePad = 0;
+    bool hoverTakesFocus = false;
+    bool yearAndCount = true;
+};
+
 // What the toolbar asks of its window: the record mode (the pointer gives a button the focus in view mode
 // only) and to run the command of one of its own buttons.
 class ToolbarHost
@@ -66,16 +87,16 @@ public:
     virtual void RunTool(ToolCommand command) = 0;
 };
 
-// The two bars over a record window: the toolbar of its record commands, built from slots (the frame's own
-// and those the window adds), with the past year's label and the count of records, and the Accept and Cancel
-// bar that covers the commands while a record is added or edited. It enables its buttons by mode and, on the
-// windows whose traits ask for it, gives a button the pointer moves over the focus (ui::FocusOnHover) and
-// marks the focused button.
+// The two bars over a record window: the toolbar of its record commands, built from the slots the window
+// states (and the buttons of its own it adds), with the past year's label and the count of records, and the
+// Accept and Cancel bar that covers the commands while a record is added or edited. It enables its buttons by
+// mode and, on the windows whose look asks for it, gives a button the pointer moves over the focus
+// (ui::FocusOnHover) and marks the focused button.
 class RecordToolbar : public QObject
 {
 public:
-    // Builds both bars in the window (the edit bar hidden).
-    RecordToolbar(QWidget *window, ToolbarHost &host, const RecordTraits &traits);
+    // Builds both bars in the window (the edit bar hidden); Report starts disabled.
+    RecordToolbar(QWidget *window, ToolbarHost &host, std::span<const ToolAt> tools, ToolbarLook look);
 
     // The height of either bar (twips); the window lays out below it.
     static constexpr int kHeight = 450;
@@ -84,7 +105,11 @@ public:
     QWidget *EditBar() const { return m_editBar; }
     QPushButton *AcceptButton() const { return m_acceptButton; }
     QPushButton *CancelButton() const { return m_cancelButton; }
-    QToolButton *FindButton() const { return m_findButton; }
+    QToolButton *CalendarButton() const { return m_calendarButton; }
+    QToolButton *SpCharButton() const { return m_spCharButton; }
+    // A toolbar button the window stated; null for a command it has no slot for.
+    QToolButton *Button(ToolCommand command) const;
+    QToolButton *FindButton() const { return Button(ToolCommand::Find); }
     // True when the toolbar button of that name shows.
     bool Shows(const QString &name) const;
 
@@ -119,24 +144,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void BuildToolbar();
+    void BuildToolbar(std::span<const ToolAt> tools);
     void BuildEditBar();
     QToolButton *Tool(const QString &name) const;
 
     QWidget *m_window;
     ToolbarHost &m_host;
-    const RecordTraits &m_traits;
+    const ToolbarLook m_look;
     QWidget *m_bar = nullptr;
     // The record commands lie under the edit bar; while it is shown they take neither clicks nor the focus.
     QWidget *m_commands = nullptr;
     QWidget *m_editBar = nullptr;
-    QToolButton *m_addButton = nullptr;
-    QToolButton *m_pastYearButton = nullptr;
-    QToolButton *m_findButton = nullptr;
-    QToolButton *m_reportButton = nullptr;
-    QToolButton *m_currentYearButton = nullptr;
+    std::vector<std::pair<ToolCommand, QToolButton *>> m_buttons;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
+    QToolButton *m_calendarButton = nullptr;
+    QToolButton *m_spCharButton = nullptr;
     QLabel *m_lblPastFiles = nullptr;
     QLabel *m_totalRecords = nullptr;
     QWidget *m_other = nullptr;
