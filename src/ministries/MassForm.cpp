@@ -7,12 +7,9 @@
 #include "ministries/StipendForm.h"
 #include "ministries/rules/MassRules.h"
 #include "ministries/rules/StipendBook.h"
-#include "shared/FieldOrder.h"
-#include "shared/SacSortForm.h"
 #include "shared/SortChoices.h"
 #include "shared/StateContext.h"
 #include "startup/AppState.h"
-#include "ui/BusyCursor.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
 #include "ui/DataControl.h"
@@ -281,7 +278,7 @@ QWidget *MassForm::EditFocus() const
 
 QString MassForm::FindListCaption() const
 {
-    return m_orderField == QLatin1String("Schedule") ? QStringLiteral("Mass Date") : m_orderField;
+    return SortField() == QLatin1String("Schedule") ? QStringLiteral("Mass Date") : SortField();
 }
 
 void MassForm::ShowFirstPage()
@@ -513,60 +510,18 @@ void MassForm::DeleteRecord()
     }
 }
 
-void MassForm::ShowScheduleOrder()
+// A time sorts by the time it names; masses alike in the field follow their schedule.
+void MassForm::ShowFieldOrder(const QString &field)
 {
-    m_orderField = QStringLiteral("Schedule");
-    Data1().SetRecordSource(MassTraits().recordSource);
-    Data1().Refresh();
-    Data2().SetRecordSource(MassTraits().nameListSource);
-}
-
-void MassForm::SortClick()
-{
-    HideTip();
-    if (RecordMode() != ViewMode)
-        return;
-    ui::BusyCursor busy;
-    int choice = -1;
-    QString picked;
-    {
-        shared::SacSortForm dialog(services(), this);
-        dialog.OpenForm(6, QStringLiteral("Mass"), CurrentFile());
-        services().modal.Run(dialog);
-        choice = dialog.Choice();
-        picked = dialog.SelectedField();
-    }
-    const QString field = choice == 0   ? QStringLiteral("Celebrant")
-                          : choice == 1 ? QStringLiteral("Schedule")
-                                        : picked;
-    // The field comes from the dialog's list of the table's own fields; quoted all the same.
     const QString bracketed = shared::QuotedFieldName(field);
-    if (choice < 0 || bracketed.isEmpty())
-        return;
-    // A time sorts by the time it names; masses alike in the field follow their schedule.
     const QString order =
         field == QLatin1String("Mass Time") ? QStringLiteral("TimeValue([Mass Time])") : bracketed;
     const QString tail = QStringLiteral(", [Mass Date], TimeValue([Mass Time])");
-    const bool sorted = shared::ApplyOrder(
-        services(), busy, field,
-        [&] {
-            if (field == QLatin1String("Schedule")) {
-                ShowScheduleOrder();
-            } else {
-                Data1().SetRecordSource(QStringLiteral("Select * From Mass Order By ") + order + tail);
-                Data1().Refresh();
-                Data2().SetRecordSource(QStringLiteral("Select ") + bracketed +
-                                        QStringLiteral(" as Name, ID From Mass Where ") + bracketed +
-                                        QStringLiteral(" Is Not Null Order By ") + order + tail);
-                m_orderField = field;
-            }
-            Data2().Refresh();
-        },
-        [this] { ShowScheduleOrder(); });
-    if (!sorted)
-        return;
-    busy.Restore();
-    FindClick();
+    Data1().SetRecordSource(QStringLiteral("Select * From Mass Order By ") + order + tail);
+    Data1().Refresh();
+    Data2().SetRecordSource(QStringLiteral("Select ") + bracketed +
+                            QStringLiteral(" as Name, ID From Mass Where ") + bracketed +
+                            QStringLiteral(" Is Not Null Order By ") + order + tail);
 }
 
 bool MassForm::eventFilter(QObject *watched, QEvent *event)

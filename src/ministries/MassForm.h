@@ -38,7 +38,7 @@ public:
                         std::function<void()> openStipendReport);
 
     // "Schedule" in date order, else the field the masses are ordered by.
-    const QString &OrderField() const { return m_orderField; }
+    const QString &OrderField() const { return SortField(); }
     // The stipend the frame "Stipend" shows; nothing when it shows none.
     std::optional<int> ShownStipend() const { return m_shownStipend; }
     // The stipend chosen from the intentions while the mass is added or changed, the only one Accept links:
@@ -48,7 +48,6 @@ public:
     void AcceptRecord() override;
     void CancelRecord() override;
     void DeleteRecord() override;
-    void SortClick() override;
 
 protected:
     void ShowRecordCaption() override;
@@ -57,6 +56,7 @@ protected:
     QWidget *AddFocus() const override;
     QWidget *EditFocus() const override;
     QString FindListCaption() const override;
+    void ShowFieldOrder(const QString &field) override;
     void ShowFirstPage() override;
     void ListValueTaken(QWidget *field, const db::Recordset *chosen) override;
     void LostRecordAdded() override;
@@ -73,9 +73,7 @@ private:
     // false when it could not be read (said).
     bool ShowStipend(std::optional<int> id);
     void HideSched();
-    void ShowScheduleOrder();
 
-    QString m_orderField = QStringLiteral("Schedule");
     std::optional<int> m_shownStipend;
     std::optional<int> m_chosenStipend;
     QTabWidget *m_tabs = nullptr;

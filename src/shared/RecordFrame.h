@@ -60,6 +60,11 @@ public:
     virtual QWidget *AddFocus() const = 0;
     // The label over the find list, asked once the list is filled and before it shows.
     virtual QString FindListCaption() const = 0;
+    // The records and the find list in the order of a field other than the window's own, after the navigator
+    // has taken the field as the order shown and before the find list is read again (the frame's: by the
+    // field, then RecordTraits::sortTail, on the last record). An engine error it throws puts the window's
+    // own order back.
+    virtual void ShowFieldOrder(const QString &field) = 0;
     // What the frame opens on (the view, the title), run as Load starts, before the files open (the
     // frame's: no title).
     virtual void ResetView() = 0;
@@ -157,7 +162,7 @@ public:
     void FindClick();
     void LstAcceptClick();
     void LstCancelClick();
-    virtual void SortClick();
+    void SortClick();
     // Past-year files (RecordFramePastYear.cpp). PutPastYear is the past-year picker's answer.
     void PastYearClick();
     void CurrentYearClick();
@@ -295,6 +300,7 @@ protected:
     QWidget *EditFocus() const override;
     QWidget *AddFocus() const override;
     QString FindListCaption() const override;
+    void ShowFieldOrder(const QString &field) override;
     void ResetView() override;
 
     // Opens the lookup file, the window's files and the file it shows, and binds both data controls to the

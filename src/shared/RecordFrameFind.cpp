@@ -163,6 +163,13 @@ void RecordFrame::LstCancelClick()
     m_toolbar->FindButton()->setFocus();
 }
 
+void RecordFrame::ShowFieldOrder(const QString &field)
+{
+    const shared::FieldOrder order{SqlTableName(m_traits.table), m_traits.sortTail, QStringLiteral("Name"),
+                                   m_traits.sortedListSource};
+    shared::ShowFieldOrder(Data1(), Data2(), order, field);
+}
+
 void RecordFrame::SortClick()
 {
     HideTip();
@@ -179,12 +186,10 @@ void RecordFrame::SortClick()
         picked = dialog.SelectedField();
     }
     // Cancelled, or the field choice with no field: the order stays as it was.
-    const QString field = choice == 0 ? m_traits.sortField : choice == 1 ? m_traits.dateField : picked;
+    const QString field = choice == 0 || choice == 1 ? m_traits.SortOption(choice) : picked;
     const QString bracketed = shared::QuotedFieldName(field);
     if (choice < 0 || bracketed.isEmpty())
         return;
-    const shared::FieldOrder order{SqlTableName(m_traits.table), m_traits.sortTail, QStringLiteral("Name"),
-                                   m_traits.sortedListSource};
     const bool sorted = shared::ApplyOrder(
         services(), busy, field,
         [&] {
@@ -192,7 +197,7 @@ void RecordFrame::SortClick()
                 m_nav->ShowNameOrder();
             } else {
                 m_nav->SetSortField(field);
-                shared::ShowFieldOrder(Data1(), Data2(), order, field);
+                ShowFieldOrder(field);
             }
             Data2().Refresh();
         },

@@ -119,6 +119,8 @@ const shared::RecordTraits &MassTraits()
         s.nameListSource = QStringLiteral(
             "Select [Mass Date] as Name, ID From Mass Order By [Mass Date], TimeValue([Mass Time])");
         s.sortField = QStringLiteral("Schedule");
+        // The dialog's name option is the celebrant; its date option is the schedule itself.
+        s.sortOptions = {QStringLiteral("Celebrant"), s.sortField};
         s.entry = &MassEntry();
         return s;
     }();

@@ -36,6 +36,14 @@ QString RecordTraits::NameListSource() const
            SqlTableName(table) + QStringLiteral(" Order By [Last Name], [First Name]");
 }
 
+QString RecordTraits::SortOption(int option) const
+{
+    const QString &given = sortOptions[option == 0 ? 0 : 1];
+    if (!given.isEmpty())
+        return given;
+    return option == 0 ? sortField : dateField;
+}
+
 QString RecordTraits::Member(int index) const
 {
     return fieldArray + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');

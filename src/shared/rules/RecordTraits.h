@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -62,6 +63,9 @@ struct RecordTraits
     int sortKind = 0;
     // The date of the record (the sort's option 1).
     QString dateField;
+    // The fields the sorting-order dialog's first two options order by where they are not sortField and
+    // dateField (the mass schedule: the celebrant, and its own order by the date).
+    std::array<QString, 2> sortOptions;
 
     // The field array of the record ("bText", "Text") and the members holding the two names.
     QString fieldArray;
@@ -133,6 +137,8 @@ struct RecordTraits
     // Data1's record source in name order and Data2's name list.
     QString RecordSource() const;
     QString NameListSource() const;
+    // The field option 0 or 1 of the sorting-order dialog orders by.
+    QString SortOption(int option) const;
     // The name of an array member, "bText(0)".
     QString Member(int index) const;
 };
