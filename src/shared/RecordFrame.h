@@ -51,8 +51,8 @@ class RecordFrameHost
 public:
     virtual ~RecordFrameHost() = default;
 
-    // The navigator's caption of the current row, run as a row is shown in view or edit mode, after the
-    // unbound fields (the frame's: "last, first").
+    // The navigator's caption of the current row, run as a row is shown while no record is being added,
+    // after the unbound fields (the frame's: "last, first").
     virtual void ShowRecordCaption() = 0;
     // The box Edit starts in, asked after the edit bar shows; the control Add starts in, asked after the
     // edit bar and the first page show (the frame's: the last name box for both).
@@ -70,7 +70,8 @@ public:
     virtual void ResetView() = 0;
 
     // The ID a new record takes (more than the highest an ID can be: the frame refuses the record). Asked
-    // as Add starts, before the new row is begun; an engine error it throws is shown and ends the add.
+    // as Add starts, before the new row is begun (an engine error it throws is shown and ends the add), and
+    // as a change whose record was deleted elsewhere goes on as an add.
     virtual int NextId() = 0;
     // Run as a new record is readied: after the defaults and the carried values are in its boxes, before the
     // dependent fields and the edit bar show. What the window keeps per added record.
@@ -148,7 +149,8 @@ public:
     bool Load();
 
     // Commands of the toolbar and the edit bar. A window saves its records its own way; Delete does nothing
-    // where a window has none.
+    // where a window has none. A window that overrides Cancel or Delete replaces the frame's command whole:
+    // there is no base to call.
     void AddRecord();
     void EditRecord();
     void AcceptRecord() override = 0;
