@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 
 namespace vestrel::test {
 namespace {
@@ -424,6 +425,55 @@ TEST_F(FamilyDirectoryTest, DirectoriesKeepTheJobsOrderAndCountFamilies)
         const int count = at("Number of families:");
         ASSERT_GE(count, 0);
         EXPECT_EQ(texts.value(count + 1), QStringLiteral("3"));
+    }
+}
+
+// A mailing address typed as the street (the entry default) prints one address line; a post-office box beside
+// the street prints both; no mailing address prints the street alone. Brown's box repeats the street in other
+// case and blanks, Adams has a box, Clark none.
+TEST_F(FamilyDirectoryTest, AMailingAddressPrintsOnlyWhenItIsNotTheStreet)
+{
+    QueryRows(ParishFile(), QStringLiteral("UPDATE Parishioners SET \"PO Box\" = ? WHERE ID = ?"),
+              {QStringLiteral("  11 MAIN st "), 1});
+    QueryRows(ParishFile(), QStringLiteral("UPDATE Parishioners SET \"PO Box\" = ? WHERE ID = ?"),
+              {QStringLiteral("PO Box 417"), 2});
+    for (int id = 1; id <= 3; ++id)
+        InsertRow(ParishFile(), QStringLiteral("Pledges"),
+                  {{QStringLiteral("Parishioner ID"), id},
+                   {QStringLiteral("Fund"), QStringLiteral("A")},
+                   {QStringLiteral("Amount"), 100.0},
+                   {QStringLiteral("Paid"), 10.0}});
+    const std::pair<const char *, const char *> templates[] = {
+        {"Label1", "StreetAddress= {Parishioners.PO Box}"},
+        {"Label2", "StreetAddress= {Parishioners.PO Box}"},
+        {"Label3", "StreetAddress= {Parishioners.PO Box}"},
+        {"Label4", "StreetAddress= {Parishioners.PO Box}"},
+        {"Label5", "StreetAddress= {Parishioners.PO Box}"},
+        {"Label6", "StreetAddress= {Parishioners.PO Box}"},
+        {"FormLet", ""},  // the template's own default reads the box
+        {"DonRep7", ""}}; // the pledge reminder prints the box itself
+    const std::pair<const char *, int> lines[] = {
+        {"11 Main St", 1}, {"12 Main St", 1}, {"PO Box 417", 1}, {"13 Main St", 1}};
+    for (const auto &[name, formula] : templates) {
+        SCOPED_TRACE(name);
+        ReportControl control = Control(QString::fromLatin1(name));
+        if (QByteArray(name) == "FormLet")
+            control.DataFiles[1] = SystemFile();
+        else
+            control.DataFiles[2] = ParishFile();
+        control.Formulas[0] = QString::fromLatin1(formula);
+        ASSERT_EQ(control.SetAction(1).toStdString(), "");
+        QStringList texts;
+        for (const Page &page : control.LastDocument()->pages)
+            texts += page.Texts();
+        for (const auto &[line, count] : lines)
+            EXPECT_EQ(
+                texts
+                    .filter(QRegularExpression(QStringLiteral("^\\s*%1\\s*$").arg(QString::fromLatin1(line)),
+                                               QRegularExpression::CaseInsensitiveOption))
+                    .size(),
+                count)
+                << line;
     }
 }
 
