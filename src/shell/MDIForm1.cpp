@@ -645,6 +645,7 @@ void MDIForm1::ShowChild(QWidget *form, ChildFrame kind)
         const QSize laidOut = LaidOutSize(form);
         frame = m_mdi->addSubWindow(form);
         frame->setAttribute(Qt::WA_DeleteOnClose);
+        FreeMenuKeys(*frame);
         frame->setProperty(kLaidOutSize, laidOut);
         connect(frame, &QMdiSubWindow::windowStateChanged, frame,
                 [frame](Qt::WindowStates, Qt::WindowStates) { GiveUsableSize(frame); });
@@ -669,6 +670,25 @@ void MDIForm1::ShowChild(QWidget *form, ChildFrame kind)
     form->show();
     frame->show();
     m_mdi->setActiveSubWindow(frame);
+}
+
+void MDIForm1::FreeMenuKeys(QMdiSubWindow &frame) const
+{
+    // The frame's own menu closes it on Ctrl+W and Ctrl+F4, the keys of Rebuild Weekly Table and the profile
+    // reports: with both waiting on a key neither runs. The menus keep their keys; the frame's Close keeps
+    // its button and its menu item.
+    QSet<QKeySequence> menuKeys;
+    for (const QAction *action : m_actions)
+        for (const QKeySequence &keys : action->shortcuts())
+            menuKeys.insert(keys);
+    if (QMenu *own = frame.systemMenu())
+        for (QAction *action : own->actions()) {
+            QList<QKeySequence> kept;
+            for (const QKeySequence &keys : action->shortcuts())
+                if (!menuKeys.contains(keys))
+                    kept << keys;
+            action->setShortcuts(kept);
+        }
 }
 
 void MDIForm1::BringForward(QWidget *window)

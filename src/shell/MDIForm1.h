@@ -12,6 +12,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 namespace vestrel::startup {
@@ -102,6 +103,8 @@ private:
     bool OtherWindowVisible() const;
     // Shows a window of the program in front, in the window area or on its own.
     void BringForward(QWidget *window);
+    // Takes from a window frame's own menu every key that a menu item has.
+    void FreeMenuKeys(QMdiSubWindow &frame) const;
     // Keeps the window's place, size and maximised state for the next start.
     void RememberPlace();
     void ShowAbout();
