@@ -11,8 +11,9 @@ bool IsValidPastYear(const QString &yearText);
 // working year is no number.
 QString DefaultPastYear(const QString &currentYear);
 
-// Where the year end puts a year's copies by default: the folder above the data folder, then the
-// year (/srv/parish/data and 1996 give /srv/parish/1996).
+// Where the year end puts a year's copies by default: the data folder, then the year
+// (/srv/parish/data and 1996 give /srv/parish/data/1996). While that folder holds no files and the
+// folder above the data folder has the year's (/srv/parish/1996), that older place is proposed.
 QString DefaultPastYearFolder(const QString &dataDir, const QString &year);
 
 } // namespace vestrel::shared

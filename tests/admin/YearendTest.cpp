@@ -6,6 +6,8 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "os/SettingsStore.h"
+#include "shared/PastYearFlow.h"
+#include "shared/PastYearForm.h"
 #include "startup/AppState.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
@@ -418,6 +420,30 @@ TEST_F(YearendFormTest, ProceedRunsTheYearEndAndWritesTheYearLast)
     EXPECT_TRUE(QFileInfo::exists(PastDir() + "/Sacramen.mdb"));
     EXPECT_TRUE(TableRows(Data("Parishio.mdb"), "Donations").empty());
     EXPECT_EQ(restored, 1);
+}
+
+// The past-year picker's defaults find the files where the year end's defaults put them, once the working
+// year has moved on to the new year.
+TEST_F(YearendFormTest, ThePastYearOpensWhereTheYearEndPutIt)
+{
+    services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+    test::Click(form, "ProceedButton");
+    ASSERT_TRUE(services.boxes.Last().text.startsWith("Yearend Completed."));
+
+    state.gCurrentYear = "2027";
+    services.modal.Drive<shared::PastYearForm>(
+        [](shared::PastYearForm &picker) { test::Click(&picker, "AcceptButton"); });
+    QString chosen;
+    db::Database opened;
+    shared::PastYearSteps pastYear;
+    pastYear.answer = [&chosen](const QString &, const QString &dir) { chosen = dir; };
+    pastYear.open = [&] { opened = db::DBEngine::Workspaces(0).OpenDatabase(chosen + "/Parishio.mdb"); };
+    pastYear.missingFile = [](const QString &year, const QString &dir) { return year + " not in " + dir; };
+    ASSERT_EQ(shared::OpenPastYear(services, nullptr, state.gCurrentYear, state.gDataDir, pastYear),
+              shared::PastYearOutcome::Opened)
+        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(QDir(chosen).absolutePath(), QDir(PastDir()).absolutePath());
+    EXPECT_EQ(TableRows(chosen + "/Parishio.mdb", "Donations").size(), 2u);
 }
 
 TEST_F(YearendFormTest, NothingIsWrittenWhenRefusedAnsweredNoOrTheStatisticsFail)

@@ -34,7 +34,7 @@ struct Picker
     QLineEdit *Year() { return form.findChild<QLineEdit *>(QStringLiteral("PastYear")); }
     QLineEdit *Dir() { return form.findChild<QLineEdit *>(QStringLiteral("PastDir")); }
     void Click(const char *name) { form.findChild<QPushButton *>(QString::fromLatin1(name))->click(); }
-    QString Default(const char *year) { return folders.Root() + QLatin1Char('/') + QLatin1String(year); }
+    QString Default(const char *year) { return folders.DataDir() + QLatin1Char('/') + QLatin1String(year); }
 };
 
 } // namespace

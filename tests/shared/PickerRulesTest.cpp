@@ -61,13 +61,32 @@ TEST(PastYear, DefaultsFromTheWorkingYearAndDataFolder)
 {
     EXPECT_EQ(DefaultPastYear(QStringLiteral("1997")), QStringLiteral("1996"));
     EXPECT_EQ(DefaultPastYear(QStringLiteral("")), QString());
-    EXPECT_EQ(DefaultPastYearFolder(QStringLiteral("/srv/PARISH"), QStringLiteral("1996")),
-              QStringLiteral("/srv/1996"));
-    EXPECT_EQ(DefaultPastYearFolder(QStringLiteral("/srv/PARISH/"), QStringLiteral("1995")),
-              QStringLiteral("/srv/1995"));
-    EXPECT_EQ(DefaultPastYearFolder(QStringLiteral("/PARISH"), QStringLiteral("1996")),
-              QStringLiteral("/1996"));
-    EXPECT_EQ(DefaultPastYearFolder(QStringLiteral("/"), QStringLiteral("1996")), QStringLiteral("/1996"));
+    const std::pair<const char *, const char *> places[] = {
+        {"/nonexistent/PARISH", "/nonexistent/PARISH/1996"},
+        {"/nonexistent/PARISH/", "/nonexistent/PARISH/1996"},
+        {"/", "/1996"}};
+    for (const auto &[data, folder] : places)
+        EXPECT_EQ(DefaultPastYearFolder(QString::fromLatin1(data), QStringLiteral("1996")),
+                  QString::fromLatin1(folder))
+            << data;
+}
+
+// The year end's folder in the data folder is proposed; the older place above the data folder only while
+// the year end's holds no files and the older one does.
+TEST(PastYear, TheOlderPlaceOnlyWhenTheYearEndsFolderIsEmpty)
+{
+    const vestrel::test::TempFolders folders;
+    const QString data = folders.DataDir();
+    const QString yearend = data + QStringLiteral("/1996");
+    const QString older = folders.Root() + QStringLiteral("/1996");
+    QDir().mkpath(yearend);
+    EXPECT_EQ(DefaultPastYearFolder(data, QStringLiteral("1996")), yearend);
+    QDir().mkpath(older);
+    EXPECT_EQ(DefaultPastYearFolder(data, QStringLiteral("1996")), yearend);
+    vestrel::test::WriteFile(older + QStringLiteral("/Parishio.mdb"), "x");
+    EXPECT_EQ(DefaultPastYearFolder(data, QStringLiteral("1996")), older);
+    vestrel::test::WriteFile(yearend + QStringLiteral("/Sacramen.mdb"), "x");
+    EXPECT_EQ(DefaultPastYearFolder(data, QStringLiteral("1996")), yearend);
 }
 
 TEST(SortChoices, CaptionsPerRegisterKind)
