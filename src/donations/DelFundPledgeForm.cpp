@@ -2,6 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "donations/rules/FundCodes.h"
 #include "donations/rules/FundPledges.h"
 #include "shared/DialogParts.h"
 #include "shared/WindowHelpers.h"
@@ -57,7 +58,7 @@ bool DelFundPledgeForm::Load()
     try {
         m_parish = db::DBEngine::Workspaces(0).OpenDatabase(m_state.gDataDir + m_state.gParishDbFile);
         for (const auto &[name, code] : FundsWithPledges(m_parish)) {
-            auto *item = new QListWidgetItem(name, m_list);
+            auto *item = new QListWidgetItem(FundShownName(name, code), m_list);
             item->setData(Qt::UserRole, static_cast<int>(code.isEmpty() ? ' ' : code.at(0).unicode()));
         }
     } catch (const db::EngineError &error) {

@@ -81,10 +81,7 @@ void DonEntriesForm::ShowBatchFund()
     int index = m_fundBox->findData(code);
     if (index < 0) {
         // A fund whose name was emptied is still the batch's: it is shown, never another fund over it.
-        m_fundBox->addItem(m_batchFund == kRegularFund
-                               ? QStringLiteral("(regular fund, no name)")
-                               : QStringLiteral("(fund %1, no name)").arg(m_batchFund),
-                           code);
+        m_fundBox->addItem(FundShownName(QString(), m_batchFund), code);
         index = m_fundBox->count() - 1;
     }
     m_fundBox->setCurrentIndex(index);

@@ -794,24 +794,40 @@ TEST_F(DonEntriesFormTest, TheNameListTellsLookAlikeFamiliesApartAndGivesTheChos
     }
 }
 
+// A fund whose name was emptied is listed and asked about by its code, and only its pledges go.
 TEST_F(DonEntriesFormTest, DeletingAFundsPledgesAsksAndRemovesItFromTheList)
 {
-    InsertRow(Path(), QStringLiteral("Pledges"),
-              {{QStringLiteral("Parishioner ID"), 5}, {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    QueryRows(Path(), QStringLiteral("DELETE FROM Funds WHERE Code = 'B'"));
+    InsertRow(Path(), QStringLiteral("Funds"), {{QStringLiteral("Code"), QStringLiteral("B")}});
+    for (const char *fund : {" ", "B", "B"})
+        InsertRow(
+            Path(), QStringLiteral("Pledges"),
+            {{QStringLiteral("Parishioner ID"), 5}, {QStringLiteral("Fund"), QString::fromLatin1(fund)}});
     donations::DelFundPledgeForm pledges(state, services.Get());
     ASSERT_TRUE(pledges.Load());
     auto *list = static_cast<QListWidget *>(Control(&pledges, QStringLiteral("List1")));
-    ASSERT_EQ(list->count(), 1);
-    list->setCurrentRow(0);
-    services.boxes.Answer(ui::MsgAnswer::No);
-    Click(&pledges, QStringLiteral("DeleteButton"));
-    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Delete Regular Sunday pledges?"));
-    EXPECT_EQ(list->count(), 1);
-    services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
-    Click(&pledges, QStringLiteral("DeleteButton"));
-    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Regular Sunday pledges deleted."));
-    EXPECT_EQ(list->count(), 0);
-    EXPECT_TRUE(Rows("select * from Pledges").empty());
+    ASSERT_EQ(list->count(), 2);
+    const struct
+    {
+        int row;
+        const char *name;
+        std::vector<QVariantList> left;
+    } deletions[] = {{1, "(fund B, no name)", {{QStringLiteral(" ")}}}, {0, "Regular Sunday", {}}};
+    for (const auto &[row, name, left] : deletions) {
+        SCOPED_TRACE(name);
+        const QString fund = QString::fromLatin1(name);
+        ASSERT_EQ(list->item(row)->text(), fund);
+        list->setCurrentRow(row);
+        services.boxes.Answer(ui::MsgAnswer::No);
+        Click(&pledges, QStringLiteral("DeleteButton"));
+        EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Delete ") + fund + QStringLiteral(" pledges?"));
+        EXPECT_EQ(list->count(), row + 1);
+        services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+        Click(&pledges, QStringLiteral("DeleteButton"));
+        EXPECT_EQ(services.boxes.Last().text, fund + QStringLiteral(" pledges deleted."));
+        EXPECT_EQ(list->count(), row);
+        EXPECT_EQ(Rows("select Fund from Pledges"), left);
+    }
 }
 
 TEST_F(DonEntriesFormTest, RestingOnFundsShowsItsTipWithoutMovingTheFocusAndAKeyHidesIt)

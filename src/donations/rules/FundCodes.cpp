@@ -27,6 +27,15 @@ QString FundCode(const QString &text)
     return trimmed.left(1).toUpper();
 }
 
+QString FundShownName(const QString &name, const QString &code)
+{
+    if (!name.trimmed().isEmpty())
+        return name;
+    const QString fund = FundCode(code);
+    return fund == kRegularFund ? QStringLiteral("(regular fund, no name)")
+                                : QStringLiteral("(fund %1, no name)").arg(fund);
+}
+
 int AddMissingFunds(const db::Database &parish)
 {
     db::Recordset funds = parish.OpenRecordset(QStringLiteral("Funds"), db::RecordsetType::Table);

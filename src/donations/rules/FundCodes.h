@@ -17,6 +17,10 @@ const QStringList &FundCodes();
 // regular fund, so that fund has one code wherever it is posted from.
 QString FundCode(const QString &text);
 
+// A fund as a list or a question names it: its name, or by its code while it has none (a fund whose name was
+// emptied still holds gifts and pledges, and a blank line cannot be told from another).
+QString FundShownName(const QString &name, const QString &code);
+
 // Appends to Funds every one of the 36 codes it lacks (no name), in the dialog's order; the number added.
 int AddMissingFunds(const db::Database &parish);
 
