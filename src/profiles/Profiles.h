@@ -126,6 +126,12 @@ private:
     bool ShowGraph(const GraphOutcome &outcome, const GraphRequest &request);
     // True while the last drawing is the chosen profile's, so the graph report can print it.
     bool GraphIsChosenProfiles() const;
+    // The choices beside the request that a drawing's figures come from, as the window shows them now: the
+    // data amount, the scope, the fund, the ranges, the past years' folders and the statistics entry.
+    QStringList GraphChoices() const;
+    // A choice the kept graph was drawn from changed: the graph is given up until it is drawn anew, so a
+    // page never prints a graph beside other choices than its own.
+    void GraphChoiceChanged();
     void GraphWindowExited();
 
     const startup::AppState &m_state;
@@ -177,6 +183,7 @@ private:
     QLabel *m_sqlUDF = nullptr;
 
     std::optional<GraphRequest> m_lastGraph;
+    QStringList m_lastGraphChoices;
     QPointer<Graph1Form> m_graphForm;
     QString m_pictureFolder;
 };

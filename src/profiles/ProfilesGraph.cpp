@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -45,6 +46,35 @@ void Profiles::MakeGraphControls()
     for (QWidget *watched : std::initializer_list<QWidget *>{m_optionBar, m_optionPie, m_graphCombo})
         watched->installEventFilter(this);
     ui::DropsOpenOnFocus(m_graphCombo);
+    for (QRadioButton *choice :
+         {m_optionNumber, m_optionDollar, m_allOption, m_regularOption, m_specialOption})
+        connect(choice, &QRadioButton::toggled, this, &Profiles::GraphChoiceChanged);
+    for (QComboBox *list : {m_combo1, m_graphCombo})
+        connect(list, &QComboBox::currentIndexChanged, this, &Profiles::GraphChoiceChanged);
+    for (const auto &boxes : {m_fromRange, m_toRange, m_txtYear})
+        for (QLineEdit *box : boxes)
+            connect(box, &QLineEdit::textChanged, this, &Profiles::GraphChoiceChanged);
+}
+
+QStringList Profiles::GraphChoices() const
+{
+    QStringList choices{m_optionNumber->isChecked() ? QStringLiteral("donors") : QStringLiteral("dollars"),
+                        m_regularOption->isChecked()   ? QStringLiteral("regular")
+                        : m_specialOption->isChecked() ? QStringLiteral("special")
+                                                       : QStringLiteral("all"),
+                        ChosenFund(), QString::number(m_graphCombo->currentIndex()), m_criterion};
+    for (size_t i = 0; i < m_fromRange.size(); ++i)
+        choices << m_fromRange[i]->text() << m_toRange[i]->text() << m_txtYear[i]->text();
+    return choices;
+}
+
+void Profiles::GraphChoiceChanged()
+{
+    if (!m_lastGraph || GraphChoices() == m_lastGraphChoices)
+        return;
+    m_lastGraph.reset();
+    m_chkGraph->setChecked(false);
+    m_chkGraph->setEnabled(false);
 }
 
 // Enter turns an option's mark over; marking it is its click, which draws.
@@ -185,6 +215,7 @@ bool Profiles::ShowGraph(const GraphOutcome &outcome, const GraphRequest &reques
     m_graphForm->Draw(*outcome.plan);
     m_typed->Clear();
     m_lastGraph = request;
+    m_lastGraphChoices = GraphChoices();
     m_chkGraph->setEnabled(true);
     m_graphForm->show();
     m_graphForm->raise();

@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vestrel::test {
 namespace {
 
@@ -813,6 +815,59 @@ TEST_F(ProfilesGraphTest, TheGraphReportPrintsItsOwnProfilesGraph)
     Click(window->GraphWindow(), QStringLiteral("ExitButton"));
     EXPECT_FALSE(GraphCheck(*window)->isChecked());
     EXPECT_TRUE(GraphCheck(*window)->isEnabled());
+}
+
+// A kept graph is given up when a choice it was drawn from changes (the Graph box goes grey until it is drawn
+// anew), so the page prints the graph of the choices printed beside it, never the one drawn before them.
+TEST_F(ProfilesGraphTest, AChangedChoiceGivesUpTheKeptGraph)
+{
+    const QString parish = state.gDataDir + QStringLiteral("/Parishio.mdb");
+    for (const auto &[id, amount] : {std::pair{1, 20.0}, std::pair{2, 75.0}, std::pair{3, 300.0}})
+        InsertRow(parish, QStringLiteral("Donations"),
+                  {{"ID", id}, {"Donation Date", QDate(2024, 3, 3)}, {"Amount", amount}, {"Fund", " "}});
+    auto window = OpenWithPictures();
+    Choose(*window, 10); // amount given, three ranges
+    const std::pair<const char *, const char *> ranges[] = {{"ToRange(0)", "50"},
+                                                            {"FromRange(1)", "50.01"},
+                                                            {"ToRange(1)", "100"},
+                                                            {"FromRange(2)", "100.01"},
+                                                            {"ToRange(2)", "999"}};
+    for (const auto &[box, text] : ranges)
+        Box(*window, QString::fromLatin1(box))->setText(QString::fromLatin1(text));
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"data amount", [&] { Click(window.get(), QStringLiteral("OptionNumber")); }},
+        {"range", [&] { Box(*window, QStringLiteral("ToRange(2)"))->setText(QStringLiteral("500")); }},
+        {"scope", [&] { Click(window.get(), QStringLiteral("RegularOption")); }},
+        // The scope cleared the data amount: the pie was of the donations again.
+        {"donors again", [&] { Click(window.get(), QStringLiteral("OptionNumber")); }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        Click(window.get(), QStringLiteral("OptionPie"));
+        ASSERT_NE(window->GraphWindow(), nullptr);
+        Click(window->GraphWindow(), QStringLiteral("ExitButton"));
+        ASSERT_TRUE(GraphCheck(*window)->isEnabled());
+        GraphCheck(*window)->setChecked(true);
+
+        change();
+        EXPECT_FALSE(GraphCheck(*window)->isChecked());
+        EXPECT_FALSE(GraphCheck(*window)->isEnabled());
+
+        Click(window.get(), QStringLiteral("OptionPie"));
+        const profiles::GraphPlan drawn = window->GraphWindow()->Drawn();
+        Click(window->GraphWindow(), QStringLiteral("ExitButton"));
+        ASSERT_TRUE(GraphCheck(*window)->isEnabled());
+        GraphCheck(*window)->setChecked(true);
+        Click(window.get(), QStringLiteral("AcceptButton"));
+        const report::ReportControl &report = window->Report1();
+        ASSERT_TRUE(report.LastError().isEmpty()) << report.LastError().toStdString();
+        ASSERT_NE(report.LastDocument(), nullptr);
+        QImage printed;
+        for (const report::Element &element : report.LastDocument()->pages.front().elements)
+            if (const auto *image = std::get_if<report::ImageElement>(&element))
+                printed = image->picture;
+        EXPECT_EQ(printed, profiles::RenderGraph(drawn));
+    }
 }
 
 // The first Bar click on the monthly collections draws them, and offers the scope for the next drawing.
