@@ -38,9 +38,13 @@ void CentreForm(QWidget &window, const os::Screen &screen)
 void OpenNotepad(const startup::AppState &state, const ui::Services &services)
 {
     const os::LaunchResult result = services.launcher.Start(state.gEditor, {state.NotepadPath()});
-    if (result == os::LaunchResult::NotFound)
-        services.boxes.Show(state.gEditor + QStringLiteral(" not found."), QStringLiteral("Open Error"),
-                            ui::MsgIcon::Exclamation);
+    if (result != os::LaunchResult::NotFound)
+        return;
+    // A Windows editor's name stands for the desktop's opener here: name what is missing and how to get it.
+    const QString missing = os::ProcessLauncher::IsWindowsOnlyProgram(state.gEditor)
+                                ? QStringLiteral("xdg-open (package xdg-utils) was not found.")
+                                : state.gEditor + QStringLiteral(" not found.");
+    services.boxes.Show(missing, QStringLiteral("Open Error"), ui::MsgIcon::Exclamation);
 }
 
 void ShowCalendar(const QString &text, QWidget *target, const ui::Services &services)

@@ -38,9 +38,17 @@ TEST(WindowHelpers, NotepadStartsTheEditorOnTheDocumentOrSaysItIsMissing)
     EXPECT_EQ(services.launcher.starts[0].arguments,
               QStringList{QStringLiteral("/home/ann/.local/share/Vestrel/Notepad.doc")});
 
+    // A Windows editor opens the notes with the desktop's opener: that is what is missing.
+    const std::pair<const char *, const char *> missing[] = {
+        {"Write.exe", "xdg-open (package xdg-utils) was not found."},
+        {"C:\\WINDOWS\\WRITE.EXE", "xdg-open (package xdg-utils) was not found."},
+        {"gedit", "gedit not found."}};
     services.launcher.result = os::LaunchResult::NotFound;
-    services.boxes.Answer(ui::MsgAnswer::OK);
-    OpenNotepad(state, services.Get());
-    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Write.exe not found."));
-    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Open Error"));
+    for (const auto &[editor, text] : missing) {
+        state.gEditor = QString::fromLatin1(editor);
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        OpenNotepad(state, services.Get());
+        EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(text));
+        EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Open Error"));
+    }
 }
