@@ -54,8 +54,9 @@ constexpr std::array<BoxSpec, ChurchInfoForm::kBoxCount> kBoxes = {{{"Pastor:", 
                                                                     {"State or Province:", 20},
                                                                     {"Language:", 20}}};
 
-// The name and address boxes take the room of the heading and push the rest down (twips).
-constexpr int kAddressShift = 1260;
+// The name and address boxes, with the line under them, take the room of the heading and push the rest down
+// (twips).
+constexpr int kAddressShift = 1500;
 
 struct AddressEntry
 {
@@ -214,6 +215,13 @@ void ChurchInfoForm::BuildAddressBoxes()
         box->installEventFilter(this);
         m_address[static_cast<size_t>(i)] = box;
     }
+    // Once accepted they are the form's heading, not boxes: say so before they are typed.
+    auto *kept =
+        new QLabel(QStringLiteral("Kept once accepted; later only the master login can change them."), this);
+    kept->setObjectName(QStringLiteral("lblAddressKept"));
+    kept->setAlignment(Qt::AlignCenter);
+    kept->setGeometry(ui::TwipsRect(120, 120 + kAddressCount * 420, 6360, 300));
+    ui::SetForeColor(kept, ui::kNavy);
 }
 
 void ChurchInfoForm::FocusFirstBox()

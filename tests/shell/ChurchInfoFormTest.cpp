@@ -319,6 +319,14 @@ TEST_F(ProgramFolderTest, ThePlaceholderChurchAddressIsFilledOnceThenShownReadOn
             EXPECT_TRUE(form->rect().contains(control->geometry())) << control->objectName().toStdString();
         }
     }
+    // One line under the boxes says they are kept and who changes them later, whole, above the other boxes.
+    const auto *kept = form->findChild<QLabel *>(QStringLiteral("lblAddressKept"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_TRUE(kept->text().contains(QStringLiteral("master login")));
+    EXPECT_LE(kept->fontMetrics().horizontalAdvance(kept->text()), kept->width());
+    EXPECT_GE(kept->y(), address(4)->geometry().bottom());
+    EXPECT_LE(kept->geometry().bottom(), form->findChild<QWidget *>(QStringLiteral("Line3D"))->y());
 
     // Accept wants the name, city, province and postal code, and puts the focus where one is missing.
     address(0)->setText(QStringLiteral("St. Brigid's"));
@@ -355,6 +363,7 @@ TEST_F(ProgramFolderTest, ThePlaceholderChurchAddressIsFilledOnceThenShownReadOn
     QPointer<ChurchInfoForm> again = new ChurchInfoForm(state, services.Get(), {});
     ASSERT_TRUE(again->Loaded());
     EXPECT_EQ(again->findChild<QLineEdit *>(QStringLiteral("AddressText(0)")), nullptr);
+    EXPECT_EQ(again->findChild<QLabel *>(QStringLiteral("lblAddressKept")), nullptr);
     EXPECT_EQ(again->findChild<QLabel *>(QStringLiteral("Label(0)"))->text(), church.at(0));
     again->Cancel();
 }

@@ -144,6 +144,23 @@ TEST(LoginRules, MasterLoginComesFromTheSettingsWithTheBuiltInDefault)
               QStringLiteral("QUORBEX is not a registered user."));
 }
 
+// A settings file written by hand as the README says, with a hash made by Debian's argon2 command
+// (printf '%s' BRIGID | argon2 Q2hhcGVsU2FsdA -id -t 3 -m 16 -p 1 -e): the master login takes it.
+TEST(LoginRules, AHandWrittenMasterLoginWithTheArgon2CommandsHash)
+{
+    const vestrel::test::TempFolders folders;
+    const QString ini = folders.Path(QStringLiteral("Vestrel.conf"));
+    vestrel::test::WriteFile(
+        ini, "[Defaults]\nMasterName=PARISHKEY\nMasterPassword=\"$argon2id$v=19$m=65536,t=3,p=1$"
+             "UTJoaGNHVnNVMkZzZEE$lKUJsk40vX1qR7SwoB25xrDuHLbQPy6a2kKvOwN0M+c\"\n");
+    const MasterLogin own = MasterLoginFromSettings(vestrel::os::QtSettingsStore(ini));
+    FakeUsers users;
+    LoginRules rules(users, own);
+    EXPECT_TRUE(rules.Accept(QStringLiteral("parishkey"), QStringLiteral("Brigid")).loggedIn);
+    LoginRules wrong(users, own);
+    EXPECT_FALSE(wrong.Accept(QStringLiteral("PARISHKEY"), QStringLiteral("BRIGIT")).loggedIn);
+}
+
 TEST(LoginRules, UserWithoutPasswordChoosesOneAtFirstLogin)
 {
     FakeUsers users;
