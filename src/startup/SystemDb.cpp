@@ -3,6 +3,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vestrel::startup {
@@ -17,11 +18,26 @@ std::optional<QString> Text(const db::Recordset &row, const char *field)
     return value.ToString();
 }
 
+// A damaged system database stops the start: repairing from the File menu is out of reach, so the words
+// name the copy the parish keeps and the folder it goes back into.
+StartupError Damaged(const QString &path)
+{
+    const QFileInfo file(path);
+    return StartupError(
+        QStringLiteral(
+            "%1 (%2) is damaged or is not a Vestrel data file. Copy the copy of %1 you keep beside "
+            "your backups into %3, in place of this one, and start Vestrel again.")
+            .arg(file.fileName(), QDir::toNativeSeparators(file.absoluteFilePath()),
+                 QDir::toNativeSeparators(file.absolutePath())));
+}
+
 db::Database OpenSystemDb(const QString &path)
 {
     try {
         return db::DBEngine::Workspaces(0).OpenDatabase(path);
     } catch (const db::EngineError &e) {
+        if (e.Is(db::ErrorNumber::UnrecognizedFormat))
+            throw Damaged(path);
         throw StartupError(QStringLiteral("The system database %1 cannot be opened: %2")
                                .arg(QFileInfo(path).absoluteFilePath(), e.Description()));
     }
@@ -57,6 +73,8 @@ SystemRowValues ReadChurchRow(const QString &systemDbPath)
         row.Close();
         return values;
     } catch (const db::EngineError &e) {
+        if (e.Is(db::ErrorNumber::UnrecognizedFormat))
+            throw Damaged(systemDbPath);
         throw StartupError(QStringLiteral("The church row of %1 cannot be read: %2")
                                .arg(QFileInfo(systemDbPath).absoluteFilePath(), e.Description()));
     }

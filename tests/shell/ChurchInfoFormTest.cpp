@@ -157,9 +157,28 @@ TEST_F(ProgramFolderTest, MissingFilesEndStartUpWithAMessageNamingThem)
 
     QFile::remove(state.SystemDbPath());
     services.boxes.Answer(ui::MsgAnswer::OK);
+    {
+        AppMain app(state, services.Get());
+        EXPECT_FALSE(app.Main());
+        EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("VestSys.mdb")));
+    }
+
+    // A damaged one cannot be repaired from a menu that never opens: the words send the parish to the copy
+    // it keeps and the folder it goes back into.
+    test::WriteFile(state.SystemDbPath(), QByteArray(4096, 'x'));
+    services.boxes.Answer(ui::MsgAnswer::OK);
     AppMain app(state, services.Get());
     EXPECT_FALSE(app.Main());
-    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("VestSys.mdb")));
+    const QString text = services.boxes.Last().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("VestSys.mdb (") + state.SystemDbPath() +
+                                QStringLiteral(") is damaged")))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Copy the copy of VestSys.mdb you keep beside your backups into ") +
+                      QFileInfo(state.SystemDbPath()).absolutePath()))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Repair")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Vestrel cannot start.")));
 }
 
 TEST_F(ProgramFolderTest, ANullChurchNameOrNoChurchRowEndsStartUp)
