@@ -379,6 +379,10 @@ void TableBrowseForm::OpenTable()
         m_data->SetRecordsetType(db::RecordsetType::Table);
         m_data->SetRecordSource(table);
         m_data->Refresh();
+        // A row is read whole: a field the table lost to another program is said here, before an empty
+        // grid would stand in its place.
+        if (!fields.empty() && !m_data->Recordset().Eof())
+            m_data->Recordset().Field(fields.front().Name()).ToString();
         m_table = table;
         m_fields = std::move(fields);
         m_protected = std::move(protectedFields);

@@ -175,6 +175,14 @@ QString EngineError::NoTableText(const QString &path, const QString &table)
     return QStringLiteral("%1 has no table %2.").arg(QFileInfo(path).fileName(), table);
 }
 
+QString EngineError::NoFieldText(const QString &path, const QString &table, const QString &field)
+{
+    return QStringLiteral("The table %1 of %2 (%3) has no field %4: another program has changed the table. "
+                          "Restore %2 from a backup (File > Backup or Restore Files > Restore File to Hard "
+                          "Disk).")
+        .arg(table, QFileInfo(path).fileName(), QDir::toNativeSeparators(path), field);
+}
+
 EngineError::EngineError(ErrorNumber number) : EngineError(number, MessageFor(number)) {}
 
 EngineError::EngineError(ErrorNumber number, const QString &message)

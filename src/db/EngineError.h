@@ -39,6 +39,9 @@ public:
     EngineError OnDiskOf(const QString &path) const;
     // A table a data file lacks, in plain words: "Parishio.mdb has no table Funds.".
     static QString NoTableText(const QString &path, const QString &table);
+    // A field a table of a data file lacks though the file's definitions name it (another program rebuilt
+    // the table): the file, the table and the field, and what to do.
+    static QString NoFieldText(const QString &path, const QString &table, const QString &field);
 
 private:
     ErrorNumber m_number;

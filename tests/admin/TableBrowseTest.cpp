@@ -4,6 +4,7 @@
 
 #include "admin/TableBrowseForm.h"
 #include "db/DBEngine.h"
+#include "db/SqlExtensions.h"
 #include "donations/rules/TotalDonations.h"
 #include "donations/rules/WeeklyRecount.h"
 #include "parish/rules/FamilyStore.h"
@@ -704,6 +705,31 @@ TEST_F(TableBrowseTest, FilesAndTablesThatCannotBeOpenedSaySoAndLeaveTheChooser)
     EXPECT_EQ(services.boxes.Last().title, "Error");
     EXPECT_TRUE(form->findChild<QWidget *>("Picture1")->isVisible());
     EXPECT_EQ(form->findChild<ui::Panel3D *>("SSPanel1")->Caption(), "Users Table");
+
+    // A table another program rebuilt without one of its fields: the file, the table and the field are
+    // named, and no empty grid is left standing.
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Data("Parishio.mdb")).constData(), &db), SQLITE_OK);
+    db::RegisterSqlExtensions(db); // the collation and functions the file's schema names
+    char *error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db,
+                           "PRAGMA legacy_alter_table = ON; "
+                           "CREATE TABLE Rebuilt AS SELECT * FROM Parishioners; "
+                           "ALTER TABLE Rebuilt DROP COLUMN \"Total Donations\"; "
+                           "DROP TABLE Parishioners; ALTER TABLE Rebuilt RENAME TO Parishioners;",
+                           nullptr, nullptr, &error),
+              SQLITE_OK)
+        << error;
+    sqlite3_close(db);
+    services.boxes.Answer(MsgAnswer::OK);
+    auto fresh = OpenBrowser();
+    OpenTable(*fresh, 3, "Parishioners");
+    EXPECT_EQ(
+        services.boxes.Last().text,
+        "The table Parishioners of Parishio.mdb (" + QDir::toNativeSeparators(Data("Parishio.mdb")) +
+            ") has no field Total Donations: another program has changed the table. Restore Parishio.mdb "
+            "from a backup (File > Backup or Restore Files > Restore File to Hard Disk).")
+        << services.boxes.Last().text.toStdString();
+    EXPECT_TRUE(fresh->findChild<QWidget *>("Picture1")->isVisible());
 }
 
 // Each button of the toolbar takes the mouse where it shows.

@@ -153,6 +153,31 @@ TEST_F(EngineTest, DamagedFilesAndMissingTablesAreSaidPlainly)
               "3078 Parishio.mdb has no table Funds.");
     EXPECT_EQ(textOf([&] { db.OpenRecordset(QStringLiteral("SELECT Code FROM Funds")); }),
               "3078 Parishio.mdb has no table Funds.");
+
+    // A field the definitions name, gone from a table another program rebuilt: the file, the table and the
+    // field, and what to do, whichever way it is reached.
+    WriteRaw("CREATE TABLE Rebuilt AS SELECT * FROM Parishioners; "
+             "ALTER TABLE Rebuilt DROP COLUMN \"Total Donations\"; "
+             "DROP TABLE Parishioners; ALTER TABLE Rebuilt RENAME TO Parishioners;");
+    const std::string noField =
+        "3000 The table Parishioners of Parishio.mdb (" + QDir::toNativeSeparators(path).toStdString() +
+        ") has no field Total Donations: another program has changed the table. Restore Parishio.mdb from a "
+        "backup (File > Backup or Restore Files > Restore File to Hard Disk).";
+    const std::pair<const char *, std::function<void()>> reaches[] = {
+        {"table",
+         [&] { db.OpenRecordset(QStringLiteral("Parishioners")).Field("Total Donations").ToString(); }},
+        {"query", [&] { db.OpenRecordset(QStringLiteral("SELECT [Total Donations] FROM Parishioners")); }},
+        {"qualified",
+         [&] {
+             db.OpenRecordset(QStringLiteral("SELECT Parishioners.[Total Donations] FROM Parishioners"));
+         }},
+        {"statement", [&] { db.Execute(QStringLiteral("UPDATE Parishioners SET [Total Donations] = 0")); }},
+    };
+    for (const auto &[name, reach] : reaches)
+        EXPECT_EQ(textOf(reach), noField) << name;
+    // A field no definition names stays the engine's own error.
+    EXPECT_NE(textOf([&] { db.OpenRecordset(QStringLiteral("SELECT Nonesuch FROM Parishioners")); }),
+              noField);
 }
 
 TEST_F(EngineTest, ReadOnlyAndExclusiveHandlesKeepTheirPromises)

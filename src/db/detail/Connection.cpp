@@ -158,6 +158,20 @@ std::pair<QString, QString> MissingTable(const QString &message)
     return {QString(), name};
 }
 
+// The field SQLite names in "no such column: Total Donations" (or "Parishioners.Total Donations"), with the
+// table it was qualified by ("" for none); empty when the message is another.
+std::pair<QString, QString> MissingColumn(const QString &message)
+{
+    const QString lead = QStringLiteral("no such column: ");
+    if (!message.startsWith(lead))
+        return {};
+    const QString name = message.mid(lead.size());
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        return {name.left(dot).section(u'.', -1), name.mid(dot + 1)};
+    return {QString(), name};
+}
+
 template <class T> std::vector<const T *> SortedByName(const QHash<QString, T> &items)
 {
     std::vector<const T *> sorted;
@@ -513,7 +527,45 @@ void Connection::Fail(int rc) const
                           schema.isEmpty() || schema == m_schema
                               ? EngineError::NoTableText(m_path, table)
                               : EngineError::MessageFor(ErrorNumber::TableOrQueryNotFound));
+    // A field the definitions name but the table lacks (another program rebuilt the table): the file, the
+    // table and the field, not the engine's words.
+    const QString lacking = TableLacking(QString::fromUtf8(sqlite3_errmsg(Handle())));
+    if (!lacking.isEmpty())
+        throw EngineError(ErrorNumber::Reserved, lacking);
     ThrowSqliteError(Handle(), rc, m_path);
+}
+
+QString Connection::TableLacking(const QString &message) const
+{
+    const auto [qualifier, field] = MissingColumn(message);
+    if (field.isEmpty())
+        return {};
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(Handle(), "SELECT 1 FROM pragma_table_info(?1, ?2) WHERE name = ?3 COLLATE NOCASE",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return {};
+    }
+    const QByteArray schema = m_schema.toUtf8();
+    const QByteArray column = field.toUtf8();
+    QString found;
+    for (const TableMeta *table : Tables()) {
+        if (!table->Field(field) ||
+            (!qualifier.isEmpty() && table->name.compare(qualifier, Qt::CaseInsensitive)))
+            continue;
+        const QByteArray name = table->name.toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, schema.constData(), int(schema.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 3, column.constData(), int(column.size()), SQLITE_TRANSIENT);
+        const bool present = sqlite3_step(stmt) == SQLITE_ROW;
+        sqlite3_reset(stmt);
+        if (!present) {
+            found = EngineError::NoFieldText(m_path, table->name, table->Field(field)->name);
+            break;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return found;
 }
 
 QString Connection::MissingTableText(const QString &table) const

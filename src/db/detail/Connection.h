@@ -205,6 +205,9 @@ public:
 private:
     Connection() = default;
     void Join(const QString &realPath);
+    // For SQLite's "no such column" message: the words for the first table of this file whose definition
+    // holds the field while its table lacks it; empty when none does.
+    QString TableLacking(const QString &message) const;
     void Setup();
 
     std::shared_ptr<Session> m_session;
