@@ -73,6 +73,9 @@ QString EngineError::MessageFor(ErrorNumber number)
                               "Try inserting or pasting less data.");
     case ErrorNumber::RecordDeleted:
         return QStringLiteral("Record is deleted.");
+    case ErrorNumber::RecordChanged:
+        return QStringLiteral("This record was changed or replaced elsewhere while you were editing it, so "
+                              "nothing was saved. Cancel to see it as it now stands.");
     case ErrorNumber::FieldDefinedTwice:
         return QStringLiteral("Can't define field more than once.");
     case ErrorNumber::RelatedRecordsExist:

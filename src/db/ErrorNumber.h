@@ -36,6 +36,7 @@ enum class ErrorNumber : int {
     FieldTooSmall = 3163,
     RecordDeleted = 3167,
     FieldDefinedTwice = 3191,
+    RecordChanged = 3197, // another program changed the row while it was being changed here
     RelatedRecordsExist = 3200,
     RelatedRecordRequired = 3201,
     DatabaseExists = 3204,

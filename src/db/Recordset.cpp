@@ -296,6 +296,20 @@ struct RecordsetState
     void KeepCurrentAfterReload(qint64 rowid);
     int PositionOf(qint64 rowid);
     void OwnWrite(Connection &connection, quint64 versionBefore, bool rowDeleted = false);
+    // The row a change began on, as it was stored then. Another program can delete that row and add one
+    // under its number, which the numbers this engine gives cannot prevent, so a save first checks that the
+    // row still holds what it held, unless the program itself has written the table since (a family's totals
+    // raised by a gift posted meanwhile).
+    struct EditStart
+    {
+        qint64 rowid = 0;
+        quint64 tableVersion = 0;
+        std::vector<QVariant> stored;
+        bool saveFailed = false; // a retried save compares with the first reading, not the failed one
+    };
+    std::optional<EditStart> editStart;
+    void NoteEditStart(Connection &connection);
+    void CheckEditStart(Connection &connection, qint64 rowid) const;
     // Update's steps: the statement for the fields assigned, then the row added or written over.
     const QString &WriteSql();
     bool IndexFieldAssigned() const;
@@ -984,10 +998,73 @@ void RecordsetState::InsertRow(Connection &connection, const QString &sql,
         positions.emplace(rowid, Count() - 1);
 }
 
+namespace {
+
+// A row as SQLite holds it, every column in table order; empty when the row is gone.
+std::vector<QVariant> StoredRow(Connection &connection, const QString &table, qint64 rowid)
+{
+    Statement read(connection,
+                   QStringLiteral("SELECT * FROM %1 WHERE _rowid_ = ?1").arg(connection.Qualified(table)));
+    read.BindInt64(1, rowid);
+    std::vector<QVariant> row;
+    if (!read.Step())
+        return row;
+    sqlite3_stmt *stmt = read.Handle();
+    const int count = sqlite3_column_count(stmt);
+    row.reserve(static_cast<size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+            row.emplace_back(qlonglong(sqlite3_column_int64(stmt, c)));
+            break;
+        case SQLITE_FLOAT:
+            row.emplace_back(sqlite3_column_double(stmt, c));
+            break;
+        case SQLITE_NULL:
+            row.emplace_back();
+            break;
+        default:
+            row.emplace_back(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)),
+                                        sqlite3_column_bytes(stmt, c)));
+            break;
+        }
+    }
+    return row;
+}
+
+} // namespace
+
+void RecordsetState::NoteEditStart(Connection &connection)
+{
+    if (table.isEmpty())
+        return;
+    const qint64 rowid = CurrentRowid();
+    if (editStart && editStart->rowid == rowid && editStart->saveFailed) {
+        editStart->saveFailed = false;
+        return;
+    }
+    editStart = EditStart{rowid, connection.DataVersion(Connection::TableKey(table)),
+                          StoredRow(connection, table, rowid), false};
+}
+
+void RecordsetState::CheckEditStart(Connection &connection, qint64 rowid) const
+{
+    if (!editStart || editStart->rowid != rowid || editStart->stored.empty())
+        return;
+    if (connection.DataVersion(Connection::TableKey(table)) != editStart->tableVersion)
+        return; // the program wrote the table since: its own write, not another's
+    const std::vector<QVariant> now = StoredRow(connection, table, rowid);
+    if (now.empty())
+        throw EngineError(ErrorNumber::RecordDeleted);
+    if (now != editStart->stored)
+        throw EngineError(ErrorNumber::RecordChanged);
+}
+
 void RecordsetState::RewriteRow(Connection &connection, const QString &sql,
                                 const std::vector<QVariant> &values, quint64 versionBefore)
 {
     const qint64 rowid = CurrentRowid();
+    CheckEditStart(connection, rowid);
     if (values.empty()) {
         // Nothing to write, but a save that goes on to write beside the row (a family's spouse) must still
         // learn that the row is gone.
@@ -1878,7 +1955,7 @@ void Recordset::AddNew()
 void Recordset::Edit()
 {
     RecordsetState &s = *m_state;
-    s.Sync();
+    Connection &connection = s.Sync();
     if (!s.updatable)
         throw EngineError(ErrorNumber::ReadOnly);
     s.editMode = db::EditMode::None;
@@ -1887,6 +1964,7 @@ void Recordset::Edit()
         values[c] = s.Stored(static_cast<int>(c));
     s.buffer = std::move(values);
     s.assigned.assign(s.columns.size(), false);
+    s.NoteEditStart(connection);
     s.editMode = db::EditMode::InProgress;
 }
 
@@ -1902,10 +1980,18 @@ void Recordset::Update()
         if (s.assigned[c])
             values.push_back(s.buffer[c]);
     const QString &sql = s.WriteSql();
-    if (s.editMode == db::EditMode::Add)
+    if (s.editMode == db::EditMode::Add) {
         s.InsertRow(connection, sql, values, versionBefore);
-    else
-        s.RewriteRow(connection, sql, values, versionBefore);
+    } else {
+        try {
+            s.RewriteRow(connection, sql, values, versionBefore);
+        } catch (...) {
+            if (s.editStart)
+                s.editStart->saveFailed = true;
+            throw;
+        }
+    }
+    s.editStart.reset();
     s.editMode = db::EditMode::None;
 }
 
@@ -1914,6 +2000,7 @@ void Recordset::CancelUpdate()
     RecordsetState &s = *m_state;
     s.Sync();
     s.editMode = db::EditMode::None;
+    s.editStart.reset();
 }
 
 void Recordset::Delete()

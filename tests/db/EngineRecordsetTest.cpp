@@ -829,5 +829,76 @@ TEST_F(EngineTest, ARowAddedWhereTheLastRowWasDeletedIsNeverTakenForIt)
     }
 }
 
+// Another program deletes the row a change began on and adds one that SQLite numbers in its place, or changes
+// the row itself: the save writes nothing, also when tried again, and says why. The program's own write to the
+// row meanwhile (a family's totals raised by a gift) is no reason to refuse.
+TEST_F(EngineTest, AChangeIsSavedOnlyOntoTheRowAsItWasWhenItBegan)
+{
+    const struct
+    {
+        const char *name;
+        const char *elsewhere; // run by another program, or by this one when empty
+        int error;
+    } cases[] = {
+        {"replaced by another program",
+         "DELETE FROM Parishioners WHERE ID = 2; INSERT INTO Parishioners(ID, [Last Name], [First Name]) "
+         "VALUES (2, 'Other', 'Marie')",
+         3197},
+        {"changed by another program", "UPDATE Parishioners SET [First Name] = 'Anne' WHERE ID = 2", 3197},
+        {"deleted by another program", "DELETE FROM Parishioners WHERE ID = 2", 3167},
+        {"written by this program", "", 0},
+    };
+    const auto rows = [this] {
+        std::vector<QStringList> all;
+        db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * From Parishioners Order By ID"),
+                                            RecordsetType::Snapshot);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList row;
+            for (const db::FieldValue &field : rs.Fields())
+                row << field.ToString();
+            all.push_back(row);
+        }
+        return all;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Execute(QStringLiteral("Delete From Parishioners"));
+        AddFamily(1, QStringLiteral("Adams"));
+        AddFamily(2, QStringLiteral("Brown"));
+        db::Recordset mine = db.OpenRecordset(QStringLiteral("Parishioners"));
+        mine.MoveLast();
+        ASSERT_EQ(mine.Field("ID").ToInt(), 2);
+        mine.Edit();
+        mine.Field("Last Name") = QStringLiteral("Zzedited");
+        if (*c.elsewhere) {
+            WriteRaw(c.elsewhere);
+        } else {
+            db::Database other = DBEngine::Workspaces(0).OpenDatabase(path);
+            other.Execute(QStringLiteral("Update Parishioners Set [First Name] = 'Anne' Where ID = 2"));
+        }
+        const std::vector<QStringList> before = rows();
+        EXPECT_EQ(ErrorOf([&] { mine.Update(); }), c.error);
+        if (c.error == 0) {
+            const std::vector<QStringList> after = rows();
+            ASSERT_EQ(after.size(), 2u);
+            EXPECT_TRUE(after[1].contains(QStringLiteral("Zzedited")));
+            EXPECT_TRUE(after[1].contains(QStringLiteral("Anne")));
+            continue;
+        }
+        EXPECT_EQ(rows(), before);
+        // A save tried again, as a form does after saying why, still writes nothing.
+        if (c.error == 3197) {
+            mine.Edit();
+            mine.Field("Last Name") = QStringLiteral("Zzedited");
+            EXPECT_EQ(ErrorOf([&] { mine.Update(); }), 3197);
+            EXPECT_EQ(rows(), before);
+            mine.CancelUpdate();
+            mine.Edit();
+            mine.Field("Last Name") = QStringLiteral("Zzagain");
+            EXPECT_EQ(ErrorOf([&] { mine.Update(); }), 0) << "a change begun afresh sees the row as it is";
+        }
+    }
+}
+
 } // namespace
 } // namespace vestrel::test
