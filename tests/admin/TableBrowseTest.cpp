@@ -3,10 +3,12 @@
 #include "AdminFixture.h"
 
 #include "admin/TableBrowseForm.h"
+#include "admin/rules/BulkRules.h"
 #include "db/DBEngine.h"
 #include "db/SqlExtensions.h"
 #include "donations/rules/TotalDonations.h"
 #include "donations/rules/WeeklyRecount.h"
+#include "ministries/rules/StipendBook.h"
 #include "parish/rules/FamilyStore.h"
 #include "shared/rules/PasswordHash.h"
 #include "shell/MDIForm1.h"
@@ -660,7 +662,8 @@ TEST_F(TableBrowseTest, AKeptRowIsRefusedInTheWordsOfItsStore)
     } kept[] = {
         {3, "Parishioners", "0", QStringLiteral("Cash Collection Record can not be deleted.")},
         {2, "Ministries", "1", QStringLiteral("Lectors is used in Mass Module.\rIt can not be deleted.")},
-        {2, "Ministries", "0", QStringLiteral("The blank ministry and the four built-in ministries are kept.")},
+        {2, "Ministries", "0",
+         QStringLiteral("The blank ministry and the four built-in ministries are kept.")},
         {1, "Stipend", "0", QStringLiteral("The blank stipend is no stipend.")},
         {5, "Death", "0", QStringLiteral("The placeholder record is kept.")},
     };
@@ -741,3 +744,73 @@ TEST_F(TableBrowseTest, ToolbarButtonsTakeTheMouse)
 }
 
 } // namespace
+
+// A number that rows of another table point at outside any relation (a stipend's masses, a family's
+// memberships, a ministry's members) is never changed from under them: neither the browser nor Edit Field
+// Content changes it, so a stipend added later starts with no masses.
+TEST_F(TableBrowseTest, NumbersThatOtherRowsPointAtAreNeverRenumbered)
+{
+    AddFamily();
+    test::CreateApplicantFile(folders.DataDir());
+    test::CreateMinistryFile(folders.DataDir());
+    const QString applicant = Data(QStringLiteral("Applican.mdb"));
+    const QString ministry = Data(QStringLiteral("Ministry.mdb"));
+    test::InsertRow(applicant, "Stipend",
+                    {{"ID", 5}, {"Intention", "For Anna Roe"}, {"Masses", 1}, {"UnScheduled", 0}});
+    test::InsertRow(applicant, "Mass", {{"ID", 1}, {"Mass Date", QDate(2027, 1, 17)}, {"Stipend ID", 5}});
+    test::InsertRow(ministry, "Members",
+                    {{"ID", 1},
+                     {"FamilyID", 7},
+                     {"MinistryID", 1},
+                     {"Ministry Name", "Lectors"},
+                     {"Last Name", "O'Brien"}});
+    const struct
+    {
+        int file;
+        QString path;
+        const char *table;
+        const char *field;
+        const char *value;
+    } numbers[] = {
+        {1, applicant, "Stipend", "ID", "5"},        {1, applicant, "Mass", "Stipend ID", "5"},
+        {3, Parish(), "Parishioners", "ID", "7"},    {3, Parish(), "Spouse", "ID", "7"},
+        {3, Parish(), "Children", "ID", "2"},        {3, Parish(), "Funds", "Code", "A"},
+        {2, ministry, "Ministries", "ID", "1"},      {2, ministry, "Members", "FamilyID", "7"},
+        {2, ministry, "Members", "MinistryID", "1"},
+    };
+    auto form = OpenBrowser();
+    for (const auto &number : numbers) {
+        SCOPED_TRACE(std::string(number.table) + "." + number.field);
+        const QByteArray before = test::ReadFile(number.path);
+        OpenTable(*form, number.file, number.table);
+        ui::DataGrid *grid = Grid(*form);
+        const int row = Row(*grid, number.field, number.value);
+        ASSERT_GE(row, 0);
+        grid->setCurrentIndex(grid->model()->index(row, Column(*grid, number.field)));
+        services.boxes.Answer(MsgAnswer::OK);
+        QTest::keyClicks(grid, "4");
+        EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(number.field) +
+                                                  " identifies or links records; it cannot be changed here.");
+        grid->setCurrentIndex(grid->model()->index(row == 0 ? 1 : 0, 0));
+        test::Press(form.get(), "DBGrid1", Qt::Key_F7);
+        EXPECT_EQ(test::ReadFile(number.path), before);
+        const db::Database file = db::DBEngine::Workspaces(0).OpenDatabase(number.path);
+        EXPECT_FALSE(admin::BulkFields(file, number.table).contains(number.field, Qt::CaseInsensitive));
+    }
+    form.reset();
+
+    const db::Database file = db::DBEngine::Workspaces(0).OpenDatabase(applicant);
+    const auto added = ministries::StipendBook(file).AcceptStipend(std::nullopt, 2, [&](const auto &row) {
+        db::Recordset stipend = file.OpenRecordset(QStringLiteral("Stipend"), db::RecordsetType::Dynaset);
+        stipend.AddNew();
+        stipend.Field(QStringLiteral("ID")) = row.id;
+        stipend.Field(QStringLiteral("Intention")) = QStringLiteral("For Zed Other");
+        stipend.Field(QStringLiteral("Masses")) = row.masses;
+        stipend.Field(QStringLiteral("UnScheduled")) = row.unscheduled;
+        stipend.Update();
+    });
+    EXPECT_EQ(test::QueryRows(applicant,
+                              QStringLiteral("SELECT ID FROM Mass WHERE \"Stipend ID\" = %1").arg(added.id)),
+              Rows{});
+    EXPECT_EQ(test::QueryRows(applicant, "SELECT ID FROM Mass WHERE \"Stipend ID\" = 5"), (Rows{{1LL}}));
+}
