@@ -89,6 +89,9 @@ Database Workspace::OpenDatabase(const QString &path, bool exclusive, bool readO
     auto connection = Connection::Open(resolved.path);
     if (exclusive && connection.use_count() > 1)
         throw EngineError(ErrorNumber::FileInUse);
+    // Only a handle that cannot write may stand on a file that lost a key or relation: to look at it.
+    if (!readOnly && connection->Lost())
+        throw EngineError::LostDefinition(resolved.path, *connection->Lost());
     return Register(std::move(connection), path, readOnly);
 }
 

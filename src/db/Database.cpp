@@ -137,6 +137,11 @@ Relation Database::CreateRelation(const QString &name, const QString &table, con
     return Relation(state);
 }
 
+std::optional<QString> Database::LostDefinition() const
+{
+    return m_state->Live().Lost();
+}
+
 Collection<Relation> Database::Relations() const
 {
     Connection &connection = m_state->Live();

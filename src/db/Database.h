@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace vestrel::db {
 
@@ -52,6 +53,9 @@ public:
     Relation CreateRelation(const QString &name, const QString &table, const QString &foreignTable,
                             int attributes = 0) const;
     Collection<Relation> Relations() const;
+    // A unique index or relation the file defines but SQLite no longer holds as the engine made it, in
+    // words; nothing when every one is in place. Such a file opens for reading only.
+    std::optional<QString> LostDefinition() const;
 
     explicit Database(std::shared_ptr<detail::DatabaseState> state);
     const std::shared_ptr<detail::DatabaseState> &State() const { return m_state; }

@@ -148,20 +148,32 @@ EngineError EngineError::DamagedFile(const QString &path)
             .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
 }
 
+EngineError EngineError::LostDefinition(const QString &path, const QString &what)
+{
+    return EngineError(
+        ErrorNumber::UnrecognizedFormat,
+        QStringLiteral("%1 (%2) has lost %3, as when another program rebuilds a table: without it "
+                       "deletions and changes would not keep its records together, so nothing is "
+                       "written into it. Restore it from a backup.")
+            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), what));
+}
+
 EngineError EngineError::DiskFull(const QString &path)
 {
-    return EngineError(ErrorNumber::DiskFull,
-                       QStringLiteral("The disk that holds %1 (%2) is full: nothing was saved. Free some space "
-                                      "on that disk and try again.")
-                           .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
+    return EngineError(
+        ErrorNumber::DiskFull,
+        QStringLiteral("The disk that holds %1 (%2) is full: nothing was saved. Free some space "
+                       "on that disk and try again.")
+            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
 }
 
 EngineError EngineError::DiskNotWritten(const QString &path)
 {
-    return EngineError(ErrorNumber::DiskError,
-                       QStringLiteral("The disk that holds %1 (%2) cannot be written: nothing was saved. Free "
-                                      "some space on that disk, or check that it is still there, and try again.")
-                           .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
+    return EngineError(
+        ErrorNumber::DiskError,
+        QStringLiteral("The disk that holds %1 (%2) cannot be written: nothing was saved. Free "
+                       "some space on that disk, or check that it is still there, and try again.")
+            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
 }
 
 EngineError EngineError::OnDiskOf(const QString &path) const

@@ -3,6 +3,7 @@
 #include "db/Constants.h"
 #include "db/EngineError.h"
 #include "db/SqlExtensions.h"
+#include "db/detail/Schema.h"
 #include "db/detail/State.h"
 #include "db/detail/Values.h"
 
@@ -430,9 +431,9 @@ void Connection::Setup()
         // SQLite refuses to change a file's safety level inside a transaction: a file attached then keeps the
         // defaults, which are these.
         if (sqlite3_get_autocommit(db))
-            ExecOrThrow(db,
-                        QStringLiteral("PRAGMA %1journal_mode=DELETE; PRAGMA %1synchronous=FULL;").arg(m_prefix),
-                        m_path);
+            ExecOrThrow(
+                db, QStringLiteral("PRAGMA %1journal_mode=DELETE; PRAGMA %1synchronous=FULL;").arg(m_prefix),
+                m_path);
     } catch (const EngineError &e) {
         // A damaged file is no file in use elsewhere: it is named, with the cure.
         if (e.Is(ErrorNumber::UnrecognizedFormat))
@@ -456,6 +457,7 @@ void Connection::Setup()
     if (!ours)
         throw NotOurFile(m_path);
     ReloadDefinitions();
+    m_lost = LostObject(*this);
 }
 
 QString Connection::Qualified(const QString &name) const

@@ -185,6 +185,9 @@ public:
     std::vector<const QueryMeta *> Queries() const;
     const std::vector<RelationMeta> &Relations() const { return m_relations; }
     void ReloadDefinitions();
+    // A unique index or relation the file defines but lost when it was opened (LostObject); nothing when
+    // every one was in place.
+    const std::optional<QString> &Lost() const { return m_lost; }
 
     // Translation of dialect SQL over this file's tables (cached).
     TranslatedSql Translate(const QString &text);
@@ -228,6 +231,7 @@ private:
     QHash<QString, TableMeta> m_tables; // by lower-case name
     QHash<QString, QueryMeta> m_queries;
     std::vector<RelationMeta> m_relations;
+    std::optional<QString> m_lost;
 };
 
 // RAII use of a cached statement: binds, steps, resets on scope exit.

@@ -4,7 +4,11 @@
 #include "db/EngineError.h"
 #include "db/TextCollation.h"
 
+#include <QHash>
+
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace vestrel::db::detail {
 
@@ -191,6 +195,18 @@ const TableMeta &ExistingTable(const Connection &connection, const QString &tabl
     return *meta;
 }
 
+// How a statement names an object of the connection's file: qualified by its schema. SQLite keeps the text
+// without the schema, as Bare() names it.
+ObjectName Qualifier(const Connection &connection)
+{
+    return [&connection](const QString &name) { return connection.Qualified(name); };
+}
+
+QString Bare(const QString &name)
+{
+    return QuoteName(name);
+}
+
 } // namespace
 
 int DefaultSize(FieldType type)
@@ -229,6 +245,97 @@ QStringList ParseFieldList(const QString &list)
             names << part;
     }
     return names;
+}
+
+std::vector<SchemaObject> IndexObjects(const TableMeta &meta, const IndexMeta &index, const ObjectName &named)
+{
+    QStringList columns;
+    QStringList nullChecks;
+    for (const QString &name : index.fields) {
+        const FieldMeta *field = meta.Field(name);
+        const QString column = QuoteName(field ? field->name : name);
+        columns << column;
+        nullChecks << QStringLiteral("NEW.%1 IS NULL").arg(column);
+    }
+    const QString indexName = meta.name + u'.' + index.name;
+    std::vector<SchemaObject> objects{
+        {indexName, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                        .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(),
+                             named(indexName), QuoteName(meta.name), columns.join(QStringLiteral(", ")))}};
+    // A primary key holds no Null.
+    if (index.primary)
+        for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")}) {
+            const QString trigger = indexName + QStringLiteral(".key.") + event.toLower();
+            objects.push_back(
+                {trigger,
+                 QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 END")
+                     .arg(named(trigger), event, QuoteName(meta.name),
+                          nullChecks.join(QStringLiteral(" OR ")), Refusal(ErrorNumber::NullInKey))});
+        }
+    return objects;
+}
+
+std::vector<SchemaObject> RelationObjects(const RelationMeta &relation, const ObjectName &named)
+{
+    const QString p = QuoteName(relation.table);
+    const QString c = QuoteName(relation.foreignTable);
+    const QString pk = QuoteName(relation.field);
+    const QString fk = QuoteName(relation.foreignField);
+    const QString prefix = QStringLiteral("relation.") + relation.name + u'.';
+    std::vector<SchemaObject> objects;
+    // A dependant needs its parent.
+    for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE OF ") + fk}) {
+        const QString trigger = prefix + (event.startsWith(u'I') ? QStringLiteral("orphan.insert")
+                                                                 : QStringLiteral("orphan.update"));
+        objects.push_back(
+            {trigger,
+             QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN NEW.%4 IS NOT NULL AND NOT "
+                            "EXISTS (SELECT 1 FROM %5 WHERE %6 = NEW.%4) BEGIN %7 END")
+                 .arg(named(trigger), event, c, fk, p, pk, Refusal(ErrorNumber::RelatedRecordRequired))});
+    }
+    // A parent key with dependants stays as it is.
+    const QString update = prefix + QStringLiteral("parent.update");
+    objects.push_back(
+        {update, QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN OLD.%2 IS NOT NEW.%2 "
+                                "AND EXISTS (SELECT 1 FROM %4 WHERE %5 = OLD.%2) BEGIN %6 END")
+                     .arg(named(update), pk, p, c, fk, Refusal(ErrorNumber::RelatedRecordsExist))});
+    const QString remove = prefix + QStringLiteral("parent.delete");
+    if (relation.attributes & RelationDeleteCascade)
+        objects.push_back(
+            {remove, QStringLiteral(
+                         "CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4 = OLD.%5; END")
+                         .arg(named(remove), p, c, fk, pk)});
+    else
+        objects.push_back(
+            {remove, QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 WHEN EXISTS (SELECT 1 FROM %3 "
+                                    "WHERE %4 = OLD.%5) BEGIN %6 END")
+                         .arg(named(remove), p, c, fk, pk, Refusal(ErrorNumber::RelatedRecordsExist))});
+    return objects;
+}
+
+std::optional<QString> LostObject(Connection &connection)
+{
+    QHash<QString, QString> held;
+    Statement objects(connection, QStringLiteral("SELECT name, sql FROM %1sqlite_master WHERE type IN "
+                                                 "('index', 'trigger')")
+                                      .arg(connection.Prefix()));
+    while (objects.Step())
+        held.insert(objects.Text(0).toLower(), objects.Text(1));
+    const auto lost = [&held](const std::vector<SchemaObject> &made) {
+        return std::any_of(made.begin(), made.end(), [&held](const SchemaObject &object) {
+            const auto it = held.constFind(object.name.toLower());
+            return it == held.constEnd() || *it != object.sql;
+        });
+    };
+    for (const TableMeta *table : connection.Tables())
+        for (const IndexMeta &index : table->indexes)
+            if ((index.unique || index.primary) && lost(IndexObjects(*table, index, Bare)))
+                return QStringLiteral("the key %1 of its table %2").arg(index.name, table->name);
+    for (const RelationMeta &relation : connection.Relations())
+        if (lost(RelationObjects(relation, Bare)))
+            return QStringLiteral("the relation %1 of its tables %2 and %3")
+                .arg(relation.name, relation.table, relation.foreignTable);
+    return std::nullopt;
 }
 
 void CreateTable(Connection &connection, const QString &table, std::vector<FieldMeta> fields)
@@ -367,16 +474,12 @@ void CreateIndex(Connection &connection, const QString &table, const IndexMeta &
         for (const IndexMeta &other : meta.indexes)
             if (other.primary)
                 throw EngineError(ErrorNumber::PrimaryKeyExists);
-    QStringList columns;
-    QStringList nullChecks;
     for (const QString &name : index.fields) {
         const FieldMeta *field = meta.Field(name);
         if (!field)
             throw EngineError(ErrorNumber::ItemNotFound);
         if (field->type == FieldType::Memo)
             throw EngineError(ErrorNumber::CannotSortMemo);
-        columns << QuoteName(field->name);
-        nullChecks << QStringLiteral("NEW.%1 IS NULL").arg(QuoteName(field->name));
     }
     const bool unique = index.unique || index.primary;
     const QString tableName = meta.name;
@@ -388,20 +491,8 @@ void CreateIndex(Connection &connection, const QString &table, const IndexMeta &
         return static_cast<int>(count.Int64(0));
     }();
     Atomically(connection, [&] {
-        connection.Exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                            .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-                                 connection.Qualified(tableName + u'.' + index.name), QuoteName(tableName),
-                                 columns.join(QStringLiteral(", "))));
-        if (index.primary) {
-            // A primary key holds no Null.
-            for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")})
-                connection.Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 END")
-                                    .arg(connection.Prefix() +
-                                             TriggerName(tableName, index.name + QStringLiteral(".key.") +
-                                                                        event.toLower()),
-                                         event, QuoteName(tableName), nullChecks.join(QStringLiteral(" OR ")),
-                                         Refusal(ErrorNumber::NullInKey)));
-        }
+        for (const SchemaObject &object : IndexObjects(meta, index, Qualifier(connection)))
+            connection.Exec(object.sql);
         Statement::Run(
             connection,
             QStringLiteral("INSERT INTO %1MSysIndexes(TableName, IndexName, Fields, IsPrimary, "
@@ -444,44 +535,17 @@ void CreateRelation(Connection &connection, const RelationMeta &relation)
     const FieldMeta *foreign = child.Field(relation.foreignField);
     if (!key || !foreign)
         throw EngineError(ErrorNumber::ItemNotFound);
-    const QString p = QuoteName(parent.name);
-    const QString c = QuoteName(child.name);
-    const QString pk = QuoteName(key->name);
-    const QString fk = QuoteName(foreign->name);
-    const QString prefix = QStringLiteral("relation.") + relation.name;
-    auto trigger = [&](const QString &what) { return connection.Qualified(prefix + u'.' + what); };
+    const RelationMeta made{relation.name, parent.name,   child.name,
+                            key->name,     foreign->name, relation.attributes};
     Atomically(connection, [&] {
-        // A dependant needs its parent.
-        for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE OF ") + fk})
-            connection.Exec(
-                QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN NEW.%4 IS NOT NULL AND NOT EXISTS "
-                               "(SELECT 1 FROM %5 WHERE %6 = NEW.%4) BEGIN %7 END")
-                    .arg(trigger(event.startsWith(u'I') ? QStringLiteral("orphan.insert")
-                                                        : QStringLiteral("orphan.update")),
-                         event, c, fk, p, pk, Refusal(ErrorNumber::RelatedRecordRequired)));
-        // A parent key with dependants stays as it is.
-        connection.Exec(
-            QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN OLD.%2 IS NOT NEW.%2 AND "
-                           "EXISTS (SELECT 1 FROM %4 WHERE %5 = OLD.%2) BEGIN %6 END")
-                .arg(trigger(QStringLiteral("parent.update")), pk, p, c, fk,
-                     Refusal(ErrorNumber::RelatedRecordsExist)));
-        if (relation.attributes & RelationDeleteCascade)
-            connection.Exec(
-                QStringLiteral(
-                    "CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4 = OLD.%5; END")
-                    .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk));
-        else
-            connection.Exec(
-                QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 WHEN EXISTS (SELECT 1 FROM %3 WHERE "
-                               "%4 = OLD.%5) BEGIN %6 END")
-                    .arg(trigger(QStringLiteral("parent.delete")), p, c, fk, pk,
-                         Refusal(ErrorNumber::RelatedRecordsExist)));
+        for (const SchemaObject &object : RelationObjects(made, Qualifier(connection)))
+            connection.Exec(object.sql);
         Statement::Run(
             connection,
             QStringLiteral("INSERT INTO %1MSysRelations(Name, TableName, ForeignTable, FieldName, "
                            "ForeignName, Attributes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
                 .arg(connection.Prefix()),
-            {relation.name, parent.name, child.name, key->name, foreign->name, relation.attributes});
+            {made.name, made.table, made.foreignTable, made.field, made.foreignField, made.attributes});
     });
 }
 

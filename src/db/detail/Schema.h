@@ -2,6 +2,8 @@
 
 #include "db/detail/Connection.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace vestrel::db::detail {
@@ -18,6 +20,24 @@ void CreateRelation(Connection &connection, const RelationMeta &relation);
 void CreateQuery(Connection &connection, const QString &name, const QString &sql);
 void SetQuerySql(Connection &connection, const QString &name, const QString &sql);
 void DropQuery(Connection &connection, const QString &name);
+
+// An index or trigger SQLite keeps for a definition: its name and the statement that makes it.
+struct SchemaObject
+{
+    QString name;
+    QString sql;
+};
+// How a statement names an object: qualified by the file's schema when it is made; SQLite keeps the text
+// with the bare name.
+using ObjectName = std::function<QString(const QString &)>;
+// The objects that carry a definition: an index (and a primary key's Null checks), a relation's triggers.
+std::vector<SchemaObject> IndexObjects(const TableMeta &meta, const IndexMeta &index,
+                                       const ObjectName &named);
+std::vector<SchemaObject> RelationObjects(const RelationMeta &relation, const ObjectName &named);
+// The first unique index or relation the file defines whose objects SQLite does not hold as the engine made
+// them (another program's rebuild of a table drops them), in words: "the key ParID of its table
+// Parishioners"; nothing when every one is in place.
+std::optional<QString> LostObject(Connection &connection);
 
 // The size a field reports: Text its characters, other types their storage size.
 int DefaultSize(FieldType type);
