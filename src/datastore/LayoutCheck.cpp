@@ -151,7 +151,83 @@ bool AddedByUpgrade(DataFile file, const QString &table, const QString &field)
     return false;
 }
 
-std::optional<QString> LayoutMismatch(const db::Database &database, DataFile file)
+namespace {
+
+bool Same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A field definition whose column SQLite does not hold, in any table the file defines: every read of that
+// table would fail.
+std::optional<QString> DefinitionWithoutColumn(const db::Database &database, const db::AttachedFiles &real,
+                                               const QString &schema)
+{
+    const auto tables = database.TableDefs();
+    for (int t = 0; t < tables.Count(); ++t) {
+        const db::TableDef table = tables[t];
+        const QHash<QString, QString> columns = RealColumns(real, schema, table.Name());
+        const auto fields = table.Fields();
+        for (int f = 0; f < fields.Count(); ++f)
+            if (!columns.contains(fields[f].Name().toLower()))
+                return QStringLiteral("the table %1 has no field %2").arg(table.Name(), fields[f].Name());
+    }
+    return std::nullopt;
+}
+
+// The indexes of the schema's tables, as the file defines them: a missing table is the upgrade's to add.
+std::optional<QString> IndexMismatch(const db::Database &database, DataFile file)
+{
+    const auto tables = database.TableDefs();
+    for (const TableSpec &table : SchemaOf(file).tables) {
+        if (!tables.Contains(table.name))
+            continue;
+        const auto indexes = tables.Item(table.name).Indexes();
+        for (const IndexSpec &spec : table.indexes) {
+            const QString missing = QStringLiteral("the table %1 has no index %2").arg(table.name, spec.name);
+            if (!indexes.Contains(spec.name))
+                return missing;
+            const db::Index index = indexes.Item(spec.name);
+            db::Index wanted;
+            wanted.SetFields(spec.fields);
+            const QStringList fields = index.FieldNames();
+            const QStringList wantedFields = wanted.FieldNames();
+            bool sameFields = fields.size() == wantedFields.size();
+            for (int k = 0; sameFields && k < fields.size(); ++k)
+                sameFields = Same(fields[k], wantedFields[k]);
+            if (!sameFields || index.Primary() != spec.primary ||
+                index.Unique() != (spec.unique || spec.primary))
+                return QStringLiteral("the index %1 of the table %2 is not the program's")
+                    .arg(spec.name, table.name);
+        }
+    }
+    return std::nullopt;
+}
+
+// The relations of the schema, as the file defines them. A file without any is of an older layout: the
+// start-up upgrade makes them.
+std::optional<QString> RelationMismatch(const db::Database &database, DataFile file)
+{
+    const auto relations = database.Relations();
+    const std::vector<RelationSpec> &wanted = SchemaOf(file).relations;
+    if (relations.Count() == 0)
+        return std::nullopt;
+    for (const RelationSpec &spec : wanted) {
+        if (!relations.Contains(spec.name))
+            return QStringLiteral("it has no relation %1").arg(spec.name);
+        const db::Relation relation = relations.Item(spec.name);
+        const auto pairs = relation.Fields();
+        if (!Same(relation.Table(), spec.table) || !Same(relation.ForeignTable(), spec.foreignTable) ||
+            relation.Attributes() != spec.attributes || pairs.Count() != 1 ||
+            !Same(pairs[0].Name(), spec.field) || !Same(pairs[0].ForeignName(), spec.foreignField))
+            return QStringLiteral("its relation %1 is not the program's").arg(spec.name);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> LayoutMismatch(const db::Database &database, DataFile file, LayoutDepth depth)
 {
     const auto tables = database.TableDefs();
     // What SQLite itself holds, read apart from the stored definitions: another tool can drop or retype a
@@ -181,10 +257,19 @@ std::optional<QString> LayoutMismatch(const db::Database &database, DataFile fil
             if (AffinityOf(field.type) != Affinity::Text)
                 numbers.push_back(&field);
         }
-        if (const FieldSpec *field = FieldHoldingText(real, schema, table.name, numbers))
-            return QStringLiteral("the field %1 of the table %2 holds a value that is not %3")
-                .arg(field->name, table.name, KindOf(field->type));
+        if (depth == LayoutDepth::Values)
+            if (const FieldSpec *field = FieldHoldingText(real, schema, table.name, numbers))
+                return QStringLiteral("the field %1 of the table %2 holds a value that is not %3")
+                    .arg(field->name, table.name, KindOf(field->type));
     }
+    if (std::optional<QString> mismatch = DefinitionWithoutColumn(database, real, schema))
+        return mismatch;
+    if (std::optional<QString> mismatch = IndexMismatch(database, file))
+        return mismatch;
+    if (std::optional<QString> mismatch = RelationMismatch(database, file))
+        return mismatch;
+    if (const std::optional<QString> lost = database.LostDefinition())
+        return QStringLiteral("it has lost ") + *lost;
     return std::nullopt;
 }
 

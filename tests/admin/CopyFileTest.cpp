@@ -59,13 +59,16 @@ TEST(CopyFileRules, AnOpenFileIsSaidToBeOpenInItsWindows)
     const std::pair<QStringList, const char *> cases[] = {
         {{}, "You can not copy an open file.\rClose it first and try again."},
         {{"Parishioners"},
-         "You can not copy an open file.\rParishio.mdb is open in the Parishioners window.\rClose it first and try "
+         "You can not copy an open file.\rParishio.mdb is open in the Parishioners window.\rClose it first "
+         "and try "
          "again."},
         {{"Parishioners", "Donations"},
-         "You can not copy an open file.\rParishio.mdb is open in the Parishioners and Donations windows.\rClose "
+         "You can not copy an open file.\rParishio.mdb is open in the Parishioners and Donations "
+         "windows.\rClose "
          "them first and try again."},
         {{"Parishioners", "Donations", "Parishioners Reports"},
-         "You can not copy an open file.\rParishio.mdb is open in the Parishioners, Donations and Parishioners "
+         "You can not copy an open file.\rParishio.mdb is open in the Parishioners, Donations and "
+         "Parishioners "
          "Reports windows.\rClose them first and try again."},
     };
     for (const auto &[windows, text] : cases) {
@@ -75,7 +78,8 @@ TEST(CopyFileRules, AnOpenFileIsSaidToBeOpenInItsWindows)
     }
 }
 
-// A restore offers the backups the folder holds, under their names on disk; a folder out of reach, every name.
+// A restore offers the backups the folder holds, under their names on disk; a folder out of reach, every
+// name.
 TEST(CopyFileRules, RestoreListsTheBackupsThere)
 {
     test::TempFolders folders;
@@ -341,6 +345,92 @@ TEST_F(CopyFileTest, RestoreRefusesABackupWhoseColumnsAnotherToolChanged)
         files.Query("SELECT Amount FROM " + schema + ".Donations", {},
                     [](const db::ResultRow &row) { row.Money(0); });
     }));
+}
+
+// A backup that lost what keeps a family's records together (a cascade, the unique family ID, its key
+// checks), or that defines a field its table lacks, is refused; the data file keeps them, so a family deleted
+// afterwards takes its gifts, spouse, children and pledges with it. Such a file opens for reading only.
+TEST_F(CopyFileTest, RestoreRefusesABackupThatLostItsKeysOrRelations)
+{
+    const QString parish = Data("Parishio.mdb");
+    test::InsertRow(parish, "Spouse", {{"ID", 1}, {"Last Name", "Saved"}, {"First Name", "Ann"}});
+    test::InsertRow(parish, "Children",
+                    {{"FamilyID", 1}, {"ID", 1}, {"Last Name", "Saved"}, {"First Name", "Tom"}});
+    test::InsertRow(parish, "Donations",
+                    {{"ID", 1}, {"Donation Date", QDate(2026, 12, 13)}, {"Amount", 12.5}});
+    test::InsertRow(parish, "Pledges", {{"Parishioner ID", 1}, {"Amount", 100.0}});
+    const struct
+    {
+        const char *what;
+        QString sql;
+        QString refusal;
+    } cases[] = {
+        {"a cascade dropped", "DROP TRIGGER \"relation.ParDonations.parent.delete\";",
+         "it has lost the relation ParDonations of its tables Parishioners and Donations"},
+        {"the unique family ID dropped", "DROP INDEX \"Parishioners.ParID\";",
+         "it has lost the key ParID of its table Parishioners"},
+        {"a key check dropped", "DROP TRIGGER \"Parishioners.ParID.key.insert\";",
+         "it has lost the key ParID of its table Parishioners"},
+        {"the family table rebuilt by another tool",
+         "PRAGMA legacy_alter_table = ON; CREATE TABLE x AS SELECT * FROM Parishioners; DROP TABLE "
+         "Parishioners; "
+         "ALTER TABLE x RENAME TO Parishioners;",
+         "it has lost the key ParID of its table Parishioners"},
+        {"a relation and its definition gone",
+         "DELETE FROM MSysRelations WHERE Name = 'ParPledges'; DROP TRIGGER "
+         "\"relation.ParPledges.parent.delete\";",
+         "it has no relation ParPledges"},
+        {"a field defined without its column",
+         "INSERT INTO MSysFields VALUES ('Parishioners', 'Nickname', 10, 20, 0, 1, 40, 40);",
+         "the table Parishioners has no field Nickname"},
+    };
+    const QByteArray original = test::ReadFile(parish);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Usb() + "/Parishio.mdb");
+        ASSERT_TRUE(QFile::copy(parish, Usb() + "/Parishio.mdb"));
+        QString output;
+        QString errors;
+        ASSERT_EQ(test::RunSqliteShell(Usb() + "/Parishio.mdb", c.sql, output, errors), 0)
+            << errors.toStdString();
+        QString message;
+        try {
+            RestoreFile(Restore(), services.clock.Now());
+        } catch (const db::EngineError &error) {
+            message = error.Description();
+        }
+        EXPECT_EQ(message, "The backup of Parishio.mdb does not fit this program: " + c.refusal +
+                               ". Nothing was restored.");
+        EXPECT_EQ(test::ReadFile(parish), original);
+    }
+
+    // The last file that lost a key is looked at, never written into.
+    ASSERT_TRUE(QFile::copy(parish, Usb() + "/Lost.mdb"));
+    QString output;
+    QString errors;
+    ASSERT_EQ(test::RunSqliteShell(Usb() + "/Lost.mdb", "DROP INDEX \"Parishioners.ParID\";", output, errors),
+              0);
+    QString refusal;
+    try {
+        db::DBEngine::Workspaces(0).OpenDatabase(Usb() + "/Lost.mdb");
+    } catch (const db::EngineError &error) {
+        refusal = error.Description();
+    }
+    EXPECT_EQ(refusal,
+              "Lost.mdb (" + QDir::toNativeSeparators(Usb() + "/Lost.mdb") +
+                  ") has lost the key ParID of its table Parishioners, as when another program rebuilds "
+                  "a table: without it deletions and changes would not keep its records together, so "
+                  "nothing is written into it. Restore it from a backup.");
+    EXPECT_EQ(db::DBEngine::Workspaces(0).OpenDatabase(Usb() + "/Lost.mdb", false, true).LostDefinition(),
+              "the key ParID of its table Parishioners");
+
+    const db::Database data = db::DBEngine::Workspaces(0).OpenDatabase(parish);
+    data.Execute("Delete From Parishioners Where ID = 1", db::FailOnError);
+    for (const char *sql :
+         {"SELECT count(*) FROM Spouse WHERE ID = 1", "SELECT count(*) FROM Children WHERE FamilyID = 1",
+          "SELECT count(*) FROM Donations WHERE ID = 1",
+          "SELECT count(*) FROM Pledges WHERE \"Parishioner ID\" = 1"})
+        EXPECT_EQ(test::QueryRows(parish, sql), (Rows{{0LL}})) << sql;
 }
 
 // A copy onto a full disk says so, naming the file it was to replace, and leaves that disk as it was: the
