@@ -2,11 +2,13 @@
 
 #include "datastore/CopyLeftovers.h"
 #include "datastore/DbCreator.h"
+#include "datastore/LayoutCheck.h"
 #include "datastore/SchemaNames.h"
 
 #include "db/DBEngine.h"
 #include "ui/MessageBoxService.h"
 
+#include <QDir>
 #include <QSet>
 
 #include <optional>
@@ -409,6 +411,31 @@ db::Database OpenParishFile(const DbCreator &creator, const DataStoreContext &co
     return parish;
 }
 
+// The first data file of the folder that is not the file its name says, or not as the program reads it
+// (another data file copied into its place, one that lost its keys): what the start-up says of it. A file
+// that cannot be opened is left to its step, which says so without writing into it.
+std::optional<QString> MisplacedDataFile(const DataStoreContext &context)
+{
+    for (const DataFile file : kDataFiles) {
+        const QString path = FindFileNoCase(context.gDataDir, FileNameOf(file));
+        if (path.isEmpty())
+            continue;
+        std::optional<QString> mismatch;
+        try {
+            const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(path, false, true);
+            mismatch = LayoutMismatch(database, file, LayoutDepth::Shape);
+        } catch (const db::EngineError &) {
+            continue;
+        }
+        if (mismatch)
+            return QStringLiteral(
+                       "%1 (%2) is not the file this program reads under that name: %3. Nothing was "
+                       "written into it. Put the right file in its place, or restore it from a backup.")
+                .arg(FileNameOf(file), QDir::toNativeSeparators(path), *mismatch);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHost &host,
@@ -417,6 +444,13 @@ UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHos
     const DbCreator creator(context, host.gauge);
     // A restore or year end cut short by a kill or a power cut leaves partial copies: they are no records.
     RemoveCopyLeftovers(context.gDataDir);
+    // Every file is known for what it is before any is written into.
+    if (const std::optional<QString> misplaced = MisplacedDataFile(context)) {
+        host.boxes.Error(*misplaced);
+        if (host.unloadSplash)
+            host.unloadSplash();
+        return UpgradeResult::Ended;
+    }
     UpgradeSystemDb(context);
     if (const std::optional<UpgradeResult> ended = UpgradeLookupFile(context, host, creator, gLookupDb))
         return *ended;

@@ -5,6 +5,7 @@
 #include "datastore/SystemDbMaker.h"
 #include "datastore/Upgrade.h"
 
+#include "support/DataFiles.h"
 #include "support/RecordingDataGauge.h"
 #include "support/ScriptedMessageBoxes.h"
 
@@ -441,9 +442,68 @@ TEST_F(UpgradeTest, AMissingTableIsNamedAndNotTakenForAMissingPledgesTable)
     boxes.Answer(ui::MsgAnswer::OK);
     EXPECT_EQ(Upgrade(), UpgradeResult::Ended);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Last().text, "Parishio.mdb has no table Funds.");
+    EXPECT_TRUE(boxes.Last().text.startsWith("Parishio.mdb (")) << boxes.Last().text.toStdString();
+    EXPECT_TRUE(boxes.Last().text.contains(": it has no table Funds. Nothing was written into it."))
+        << boxes.Last().text.toStdString();
     EXPECT_FALSE(CreatePledgesTable(context, boxes));
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// A data file put in another's place, or one that lost a key, is named for what it is and the start-up
+// writes nothing into any file.
+TEST_F(UpgradeTest, AFileThatIsNotWhatItsNameSaysIsRefusedAndLeftAsItIs)
+{
+    const struct
+    {
+        const char *place;
+        const char *from; // the file copied into that place; none: the file loses a key
+        const char *mismatch;
+    } cases[] = {
+        {"Parishio.mdb", "Sacramen.mdb", "it has no table Parishioners"},
+        {"Sacramen.mdb", "Applican.mdb", "it has no table Death"},
+        {"Applican.mdb", "Sacramen.mdb", "the table Baptism has no field Course"},
+        {"Lookup.mdb", "Ministry.mdb", "it has no table Last Name"},
+        {"Ministry.mdb", "Parishio.mdb", "it has no table Ministries"},
+        {"Parishio.mdb", nullptr, "it has lost the key ParID of its table Parishioners"},
+    };
+    const QStringList files{"Applican.mdb", "Lookup.mdb", "Ministry.mdb", "Parishio.mdb", "Sacramen.mdb"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.place) + " <- " + (c.from ? c.from : "a key lost"));
+        if (lookupDb.IsOpen())
+            lookupDb.Close();
+        QDir(context.gDataDir).removeRecursively();
+        QDir().mkpath(context.gDataDir);
+        ASSERT_EQ(Upgrade(), UpgradeResult::Completed);
+        if (lookupDb.IsOpen())
+            lookupDb.Close();
+        if (c.from) {
+            ASSERT_TRUE(QFile::remove(DataPath(c.place)));
+            ASSERT_TRUE(QFile::copy(DataPath(c.from), DataPath(c.place)));
+        } else {
+            QString output;
+            QString errors;
+            ASSERT_EQ(
+                test::RunSqliteShell(DataPath(c.place), "DROP INDEX \"Parishioners.ParID\";", output, errors),
+                0);
+        }
+        std::map<QString, QByteArray> before;
+        for (const QString &file : files)
+            before[file] = test::ReadFile(DataPath(file));
+        const QByteArray system = test::ReadFile(context.SystemDbPath());
+
+        boxes.Answer(ui::MsgAnswer::OK);
+        EXPECT_EQ(Upgrade(), UpgradeResult::Ended);
+        EXPECT_EQ(boxes.Last().text,
+                  QString::fromLatin1(c.place) + " (" + QDir::toNativeSeparators(DataPath(c.place)) +
+                      ") is not the file this program reads under that name: " + c.mismatch +
+                      ". Nothing was written into it. Put the right file in its place, or restore it from a "
+                      "backup.");
+        EXPECT_EQ(boxes.Last().title, "Error");
+        for (const QString &file : files)
+            EXPECT_EQ(test::ReadFile(DataPath(file)), before[file]) << file.toStdString();
+        EXPECT_EQ(test::ReadFile(context.SystemDbPath()), system);
+        EXPECT_FALSE(lookupDb.IsOpen());
+    }
 }
 
 TEST_F(UpgradeTest, AnErrorInAFileStepEndsTheUpgradeWithItsText)
