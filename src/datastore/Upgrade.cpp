@@ -423,6 +423,9 @@ std::optional<QString> MisplacedDataFile(const DataStoreContext &context)
         std::optional<QString> mismatch;
         try {
             const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(path, false, true);
+            // A file of this name that lost a key or relation can be repaired.
+            if (const std::optional<QString> lost = database.LostDefinition())
+                return db::EngineError::LostDefinition(path, *lost).Description();
             mismatch = LayoutMismatch(database, file, LayoutDepth::Shape);
         } catch (const db::EngineError &) {
             continue;

@@ -5,6 +5,7 @@
 #include "db/SqlExtensions.h"
 #include "db/detail/Connection.h"
 #include "db/detail/Paths.h"
+#include "db/detail/Schema.h"
 #include "db/detail/State.h"
 
 #include <QFile>
@@ -173,6 +174,8 @@ void DBEngine::RepairDatabase(const QString &path)
                               EngineError::MessageFor(ErrorNumber::UnrecognizedFormat) +
                                   QStringLiteral(" (") + check.Text(0) + u')');
     }
+    // What another program's rebuild of a table dropped is made again where the records allow it.
+    detail::RemakeLostObjects(*connection);
     connection->Exec(QStringLiteral("REINDEX"));
 }
 

@@ -154,7 +154,8 @@ EngineError EngineError::LostDefinition(const QString &path, const QString &what
         ErrorNumber::UnrecognizedFormat,
         QStringLiteral("%1 (%2) has lost %3, as when another program rebuilds a table: without it "
                        "deletions and changes would not keep its records together, so nothing is "
-                       "written into it. Restore it from a backup.")
+                       "written into it. Repair it with File > Repair Database, which makes it again where "
+                       "the records allow, or restore it from a backup.")
             .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path), what));
 }
 

@@ -420,7 +420,8 @@ TEST_F(CopyFileTest, RestoreRefusesABackupThatLostItsKeysOrRelations)
               "Lost.mdb (" + QDir::toNativeSeparators(Usb() + "/Lost.mdb") +
                   ") has lost the key ParID of its table Parishioners, as when another program rebuilds "
                   "a table: without it deletions and changes would not keep its records together, so "
-                  "nothing is written into it. Restore it from a backup.");
+                  "nothing is written into it. Repair it with File > Repair Database, which makes it again "
+                  "where the records allow, or restore it from a backup.");
     EXPECT_EQ(db::DBEngine::Workspaces(0).OpenDatabase(Usb() + "/Lost.mdb", false, true).LostDefinition(),
               "the key ParID of its table Parishioners");
 

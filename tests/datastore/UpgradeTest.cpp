@@ -1,6 +1,7 @@
 #include "DataStoreFixture.h"
 
 #include "datastore/LayoutCheck.h"
+#include "datastore/Repair.h"
 #include "datastore/SchemaNames.h"
 #include "datastore/SystemDbMaker.h"
 #include "datastore/Upgrade.h"
@@ -450,21 +451,31 @@ TEST_F(UpgradeTest, AMissingTableIsNamedAndNotTakenForAMissingPledgesTable)
 }
 
 // A data file put in another's place, or one that lost a key, is named for what it is and the start-up
-// writes nothing into any file.
+// writes nothing into any file. Repair Database makes a lost key again where the records allow it.
 TEST_F(UpgradeTest, AFileThatIsNotWhatItsNameSaysIsRefusedAndLeftAsItIs)
 {
+    const auto foreign = [this](const QString &place, const QString &mismatch) {
+        return place + " (" + QDir::toNativeSeparators(DataPath(place)) +
+               ") is not the file this program reads under that name: " + mismatch +
+               ". Nothing was written into it. Put the right file in its place, or restore it from a backup.";
+    };
+    const QString lostKey = "Parishio.mdb (" + QDir::toNativeSeparators(DataPath("Parishio.mdb")) +
+                            ") has lost the key ParID of its table Parishioners, as when another program "
+                            "rebuilds a table: without it deletions and changes would not keep its records "
+                            "together, so nothing is written into it. Repair it with File > Repair Database, "
+                            "which makes it again where the records allow, or restore it from a backup.";
     const struct
     {
         const char *place;
         const char *from; // the file copied into that place; none: the file loses a key
-        const char *mismatch;
+        QString refusal;
     } cases[] = {
-        {"Parishio.mdb", "Sacramen.mdb", "it has no table Parishioners"},
-        {"Sacramen.mdb", "Applican.mdb", "it has no table Death"},
-        {"Applican.mdb", "Sacramen.mdb", "the table Baptism has no field Course"},
-        {"Lookup.mdb", "Ministry.mdb", "it has no table Last Name"},
-        {"Ministry.mdb", "Parishio.mdb", "it has no table Ministries"},
-        {"Parishio.mdb", nullptr, "it has lost the key ParID of its table Parishioners"},
+        {"Parishio.mdb", "Sacramen.mdb", foreign("Parishio.mdb", "it has no table Parishioners")},
+        {"Sacramen.mdb", "Applican.mdb", foreign("Sacramen.mdb", "it has no table Death")},
+        {"Applican.mdb", "Sacramen.mdb", foreign("Applican.mdb", "the table Baptism has no field Course")},
+        {"Lookup.mdb", "Ministry.mdb", foreign("Lookup.mdb", "it has no table Last Name")},
+        {"Ministry.mdb", "Parishio.mdb", foreign("Ministry.mdb", "it has no table Ministries")},
+        {"Parishio.mdb", nullptr, lostKey},
     };
     const QStringList files{"Applican.mdb", "Lookup.mdb", "Ministry.mdb", "Parishio.mdb", "Sacramen.mdb"};
     for (const auto &c : cases) {
@@ -493,17 +504,43 @@ TEST_F(UpgradeTest, AFileThatIsNotWhatItsNameSaysIsRefusedAndLeftAsItIs)
 
         boxes.Answer(ui::MsgAnswer::OK);
         EXPECT_EQ(Upgrade(), UpgradeResult::Ended);
-        EXPECT_EQ(boxes.Last().text,
-                  QString::fromLatin1(c.place) + " (" + QDir::toNativeSeparators(DataPath(c.place)) +
-                      ") is not the file this program reads under that name: " + c.mismatch +
-                      ". Nothing was written into it. Put the right file in its place, or restore it from a "
-                      "backup.");
+        EXPECT_EQ(boxes.Last().text, c.refusal);
         EXPECT_EQ(boxes.Last().title, "Error");
         for (const QString &file : files)
             EXPECT_EQ(test::ReadFile(DataPath(file)), before[file]) << file.toStdString();
         EXPECT_EQ(test::ReadFile(context.SystemDbPath()), system);
         EXPECT_FALSE(lookupDb.IsOpen());
     }
+
+    // The last file lost its family key: a repair makes it again while no two families share an ID.
+    QString output;
+    QString errors;
+    ASSERT_EQ(
+        test::RunSqliteShell(DataPath("Parishio.mdb"),
+                             "INSERT INTO Parishioners (ID, \"Last Name\") VALUES (5, 'One'), (5, 'Two');",
+                             output, errors),
+        0)
+        << errors.toStdString();
+    const RepairPaths paths = RepairPathsFor("Parishio.mdb", context.SystemDir(), context.gDataDir);
+    const QByteArray twice = test::ReadFile(DataPath("Parishio.mdb"));
+    try {
+        RepairAndCompact(paths);
+        ADD_FAILURE() << "two families with ID 5 were given a unique key";
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(error.Description(),
+                  "the key ParID of its table Parishioners cannot be made again: two records "
+                  "of Parishioners have the same.");
+    }
+    EXPECT_EQ(test::ReadFile(DataPath("Parishio.mdb")), twice);
+    ASSERT_EQ(test::RunSqliteShell(DataPath("Parishio.mdb"),
+                                   "DELETE FROM Parishioners WHERE \"Last Name\" = 'Two';", output, errors),
+              0);
+    RepairAndCompact(paths);
+    EXPECT_EQ(Upgrade(), UpgradeResult::Completed);
+    db::Database parish = Open("Parishio.mdb");
+    EXPECT_EQ(parish.LostDefinition(), std::nullopt);
+    EXPECT_THROW(AddRow(parish, "Parishioners", {{"ID", 5}, {"Last Name", QString("Again")}}),
+                 db::EngineError);
 }
 
 TEST_F(UpgradeTest, AnErrorInAFileStepEndsTheUpgradeWithItsText)

@@ -5,6 +5,7 @@
 #include "db/TextCollation.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -259,9 +260,11 @@ std::vector<SchemaObject> IndexObjects(const TableMeta &meta, const IndexMeta &i
     }
     const QString indexName = meta.name + u'.' + index.name;
     std::vector<SchemaObject> objects{
-        {indexName, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                        .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(),
-                             named(indexName), QuoteName(meta.name), columns.join(QStringLiteral(", ")))}};
+        {indexName,
+         QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+             .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(), named(indexName),
+                  QuoteName(meta.name), columns.join(QStringLiteral(", "))),
+         true}};
     // A primary key holds no Null.
     if (index.primary)
         for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")}) {
@@ -313,29 +316,148 @@ std::vector<SchemaObject> RelationObjects(const RelationMeta &relation, const Ob
     return objects;
 }
 
+namespace {
+
+// The tables, indexes and triggers SQLite holds for the file: the statements of the indexes and triggers by
+// lower-case name, and the tables' lower-case names.
+struct Held
+{
+    QHash<QString, QString> objects;
+    QSet<QString> tables;
+
+    // Whether the objects made for a definition are all there as the engine made them.
+    bool Whole(const std::vector<SchemaObject> &made) const
+    {
+        return std::all_of(made.begin(), made.end(), [this](const SchemaObject &object) {
+            const auto it = objects.constFind(object.name.toLower());
+            return it != objects.constEnd() && *it == object.sql;
+        });
+    }
+    // A table SQLite lacks is said as such where it is used, not as a lost key.
+    bool HasTables(std::initializer_list<QString> names) const
+    {
+        return std::all_of(names.begin(), names.end(),
+                           [this](const QString &name) { return tables.contains(name.toLower()); });
+    }
+};
+
+Held HeldObjects(Connection &connection)
+{
+    Held held;
+    Statement objects(connection, QStringLiteral("SELECT type, name, sql FROM %1sqlite_master WHERE type IN "
+                                                 "('table', 'index', 'trigger')")
+                                      .arg(connection.Prefix()));
+    while (objects.Step()) {
+        if (objects.Text(0) == QLatin1String("table"))
+            held.tables.insert(objects.Text(1).toLower());
+        else
+            held.objects.insert(objects.Text(1).toLower(), objects.Text(2));
+    }
+    return held;
+}
+
+// A unique index (or primary key) whose objects are not all there.
+bool LostKey(const Held &held, const TableMeta &table, const IndexMeta &index)
+{
+    return (index.unique || index.primary) && held.HasTables({table.name}) &&
+           !held.Whole(IndexObjects(table, index, Bare));
+}
+
+bool LostRelation(const Held &held, const RelationMeta &relation)
+{
+    return held.HasTables({relation.table, relation.foreignTable}) &&
+           !held.Whole(RelationObjects(relation, Bare));
+}
+
+QString KeyWords(const IndexMeta &index, const TableMeta &table)
+{
+    return QStringLiteral("the key %1 of its table %2").arg(index.name, table.name);
+}
+
+QString RelationWords(const RelationMeta &relation)
+{
+    return QStringLiteral("the relation %1 of its tables %2 and %3")
+        .arg(relation.name, relation.table, relation.foreignTable);
+}
+
+// Whether a query of the file yields a row.
+bool Any(Connection &connection, const QString &sql)
+{
+    Statement found(connection, sql);
+    return found.Step();
+}
+
+// Drops what is left of the objects and makes them again with the engine's statements.
+void Remake(Connection &connection, const std::vector<SchemaObject> &objects)
+{
+    for (const SchemaObject &object : objects)
+        connection.Exec(QStringLiteral("DROP %1 IF EXISTS %2")
+                            .arg(object.index ? QStringLiteral("INDEX") : QStringLiteral("TRIGGER"),
+                                 connection.Qualified(object.name)));
+    for (const SchemaObject &object : objects)
+        connection.Exec(object.sql);
+}
+
+} // namespace
+
 std::optional<QString> LostObject(Connection &connection)
 {
-    QHash<QString, QString> held;
-    Statement objects(connection, QStringLiteral("SELECT name, sql FROM %1sqlite_master WHERE type IN "
-                                                 "('index', 'trigger')")
-                                      .arg(connection.Prefix()));
-    while (objects.Step())
-        held.insert(objects.Text(0).toLower(), objects.Text(1));
-    const auto lost = [&held](const std::vector<SchemaObject> &made) {
-        return std::any_of(made.begin(), made.end(), [&held](const SchemaObject &object) {
-            const auto it = held.constFind(object.name.toLower());
-            return it == held.constEnd() || *it != object.sql;
-        });
-    };
+    const Held held = HeldObjects(connection);
     for (const TableMeta *table : connection.Tables())
         for (const IndexMeta &index : table->indexes)
-            if ((index.unique || index.primary) && lost(IndexObjects(*table, index, Bare)))
-                return QStringLiteral("the key %1 of its table %2").arg(index.name, table->name);
+            if (LostKey(held, *table, index))
+                return KeyWords(index, *table);
     for (const RelationMeta &relation : connection.Relations())
-        if (lost(RelationObjects(relation, Bare)))
-            return QStringLiteral("the relation %1 of its tables %2 and %3")
-                .arg(relation.name, relation.table, relation.foreignTable);
+        if (LostRelation(held, relation))
+            return RelationWords(relation);
     return std::nullopt;
+}
+
+void RemakeLostObjects(Connection &connection)
+{
+    const Held held = HeldObjects(connection);
+    Atomically(connection, [&] {
+        for (const TableMeta *table : connection.Tables())
+            for (const IndexMeta &index : table->indexes) {
+                if (!LostKey(held, *table, index))
+                    continue;
+                QStringList nulls;
+                QStringList columns;
+                for (const QString &name : index.fields) {
+                    const FieldMeta *field = table->Field(name);
+                    columns << QuoteName(field ? field->name : name);
+                    nulls << columns.back() + QStringLiteral(" IS NULL");
+                }
+                const QString rows = connection.Qualified(table->name);
+                if (index.primary && Any(connection, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                                         .arg(rows, nulls.join(QStringLiteral(" OR ")))))
+                    throw EngineError(ErrorNumber::NullInKey,
+                                      QStringLiteral("%1 cannot be made again: a record of %2 has none.")
+                                          .arg(KeyWords(index, *table), table->name));
+                if (Any(connection, QStringLiteral("SELECT 1 FROM %1 GROUP BY %2 HAVING count(*) > 1 LIMIT 1")
+                                        .arg(rows, columns.join(QStringLiteral(", ")))))
+                    throw EngineError(
+                        ErrorNumber::DuplicateKey,
+                        QStringLiteral("%1 cannot be made again: two records of %2 have the same.")
+                            .arg(KeyWords(index, *table), table->name));
+                Remake(connection, IndexObjects(*table, index, Qualifier(connection)));
+            }
+        for (const RelationMeta &relation : connection.Relations()) {
+            if (!LostRelation(held, relation))
+                continue;
+            if (Any(connection,
+                    QStringLiteral(
+                        "SELECT 1 FROM %1 WHERE %2 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %3 WHERE %4 = "
+                        "%1.%2) LIMIT 1")
+                        .arg(connection.Qualified(relation.foreignTable), QuoteName(relation.foreignField),
+                             connection.Qualified(relation.table), QuoteName(relation.field))))
+                throw EngineError(
+                    ErrorNumber::RelatedRecordRequired,
+                    QStringLiteral("%1 cannot be made again: records of %2 have no record of %3.")
+                        .arg(RelationWords(relation), relation.foreignTable, relation.table));
+            Remake(connection, RelationObjects(relation, Qualifier(connection)));
+        }
+    });
 }
 
 void CreateTable(Connection &connection, const QString &table, std::vector<FieldMeta> fields)

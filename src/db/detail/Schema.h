@@ -26,6 +26,7 @@ struct SchemaObject
 {
     QString name;
     QString sql;
+    bool index = false; // else a trigger
 };
 // How a statement names an object: qualified by the file's schema when it is made; SQLite keeps the text
 // with the bare name.
@@ -38,6 +39,9 @@ std::vector<SchemaObject> RelationObjects(const RelationMeta &relation, const Ob
 // them (another program's rebuild of a table drops them), in words: "the key ParID of its table
 // Parishioners"; nothing when every one is in place.
 std::optional<QString> LostObject(Connection &connection);
+// Makes the lost ones again (a repair), all or none: refused (thrown) when the rows break them, naming the
+// table and the rule (two rows with one key, a Null key, rows without their parent).
+void RemakeLostObjects(Connection &connection);
 
 // The size a field reports: Text its characters, other types their storage size.
 int DefaultSize(FieldType type);
