@@ -709,8 +709,8 @@ TEST_F(TableBrowseTest, FilesAndTablesThatCannotBeOpenedSaySoAndLeaveTheChooser)
     EXPECT_TRUE(form->findChild<QWidget *>("Picture1")->isVisible());
     EXPECT_EQ(form->findChild<ui::Panel3D *>("SSPanel1")->Caption(), "Users Table");
 
-    // A table another program rebuilt without one of its fields: the file, the table and the field are
-    // named, and no empty grid is left standing.
+    // A table another program rebuilt without one of its fields: the rebuild lost the family key too, so the
+    // file is named with what it lost, and no empty grid is left standing.
     ASSERT_EQ(sqlite3_open(QFile::encodeName(Data("Parishio.mdb")).constData(), &db), SQLITE_OK);
     db::RegisterSqlExtensions(db); // the collation and functions the file's schema names
     char *error = nullptr;
@@ -725,12 +725,15 @@ TEST_F(TableBrowseTest, FilesAndTablesThatCannotBeOpenedSaySoAndLeaveTheChooser)
     sqlite3_close(db);
     services.boxes.Answer(MsgAnswer::OK);
     auto fresh = OpenBrowser();
-    OpenTable(*fresh, 3, "Parishioners");
+    fresh->findChild<QListWidget *>("List1")->setCurrentRow(3);
+    test::Press(fresh.get(), "List1", Qt::Key_Return);
     EXPECT_EQ(
         services.boxes.Last().text,
-        "The table Parishioners of Parishio.mdb (" + QDir::toNativeSeparators(Data("Parishio.mdb")) +
-            ") has no field Total Donations: another program has changed the table. Restore Parishio.mdb "
-            "from a backup (File > Backup or Restore Files > Restore File to Hard Disk).")
+        "Parishio.mdb (" + QDir::toNativeSeparators(Data("Parishio.mdb")) +
+            ") has lost the key ParID of its table Parishioners, as when another program rebuilds a table: "
+            "without it deletions and changes would not keep its records together, so nothing is written into "
+            "it. Repair it with File > Repair Database, which makes it again where the records allow, or restore "
+            "it from a backup.")
         << services.boxes.Last().text.toStdString();
     EXPECT_TRUE(fresh->findChild<QWidget *>("Picture1")->isVisible());
 }
