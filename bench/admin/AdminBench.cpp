@@ -4,6 +4,7 @@
 // copies and the clearing); for the weekly rebuild, one INSERT ... SELECT ... GROUP BY in one transaction.
 // Run with --benchmark_repetitions=5 and compare the medians.
 
+#include "BenchMain.h"
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
 
@@ -170,10 +171,5 @@ BENCHMARK(WeeklyRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     vestrel::os::SetAllocatorPolicy();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vestrel::bench::RunBenchmarks(argc, argv);
 }

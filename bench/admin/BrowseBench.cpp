@@ -20,6 +20,7 @@
 // growing with the rows shown, not the rows stored. Run with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true and read the medians.
 
+#include "BenchMain.h"
 #include "ChildProcess.h"
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
@@ -494,10 +495,5 @@ BENCHMARK_CAPTURE(Browse, DonationsByAmount, "Amount")
 int main(int argc, char **argv)
 {
     vestrel::os::SetAllocatorPolicy();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vestrel::bench::RunBenchmarks(argc, argv);
 }

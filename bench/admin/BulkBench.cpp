@@ -4,6 +4,7 @@
 // recounted), and setting Donations.Fund over a month (totals and weekly recounted). The service side
 // includes its count and the question's figures. Run with --benchmark_repetitions=5 and compare the medians.
 
+#include "BenchMain.h"
 #include "ParishGenerator.h"
 #include "ParishHouseholds.h"
 
@@ -167,10 +168,5 @@ BENCHMARK(BulkEditRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char **argv)
 {
     vestrel::os::SetAllocatorPolicy();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vestrel::bench::RunBenchmarks(argc, argv);
 }

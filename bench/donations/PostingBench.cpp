@@ -3,6 +3,7 @@
 // (one per posting: the Donations row, the family's total and last gift, the Weekly row). Run with
 // --benchmark_repetitions=5 and compare the medians.
 
+#include "BenchMain.h"
 #include "ParishGenerator.h"
 
 #include "db/DBEngine.h"
@@ -144,10 +145,5 @@ BENCHMARK(PostWithRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char **argv)
 {
     vestrel::os::SetAllocatorPolicy();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vestrel::bench::RunBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // program's recount against one raw SQLite statement that does the same (a correlated sum per family, in
 // one transaction). Run with --benchmark_repetitions=5 and compare the medians.
 
+#include "BenchMain.h"
 #include "ParishGenerator.h"
 
 #include "db/DBEngine.h"
@@ -105,10 +106,5 @@ BENCHMARK(RecountWithRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char **argv)
 {
     vestrel::os::SetAllocatorPolicy();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vestrel::bench::RunBenchmarks(argc, argv);
 }

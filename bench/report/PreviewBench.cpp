@@ -15,6 +15,7 @@
 // session leave for the rest of it: fonts, caches); again_mb what a second Print, save and close leaves
 // beyond that, aimed near 0.
 
+#include "BenchMain.h"
 #include "ChildProcess.h"
 #include "DonationList.h"
 #include "ShownPreview.h"
@@ -195,10 +196,5 @@ int main(int argc, char **argv)
     vestrel::os::SetAllocatorPolicy();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vestrel::bench::RunBenchmarks(argc, argv);
 }
