@@ -308,7 +308,7 @@ struct RecordsetState
         bool saveFailed = false; // a retried save compares with the first reading, not the failed one
     };
     std::optional<EditStart> editStart;
-    void NoteEditStart(Connection &connection);
+    void NoteEditStart(Connection &connection, bool continuing);
     void CheckEditStart(Connection &connection, qint64 rowid) const;
     // Update's steps: the statement for the fields assigned, then the row added or written over.
     const QString &WriteSql();
@@ -1034,15 +1034,15 @@ std::vector<QVariant> StoredRow(Connection &connection, const QString &table, qi
 
 } // namespace
 
-void RecordsetState::NoteEditStart(Connection &connection)
+void RecordsetState::NoteEditStart(Connection &connection, bool continuing)
 {
     if (table.isEmpty())
         return;
     const qint64 rowid = CurrentRowid();
-    if (editStart && editStart->rowid == rowid && editStart->saveFailed) {
-        editStart->saveFailed = false;
+    // A change begun again while it is still open, or after its save failed (the form's retry), keeps the
+    // first reading until it is saved or cancelled.
+    if (editStart && editStart->rowid == rowid && (continuing || editStart->saveFailed))
         return;
-    }
     editStart = EditStart{rowid, connection.DataVersion(Connection::TableKey(table)),
                           StoredRow(connection, table, rowid), false};
 }
@@ -1958,13 +1958,14 @@ void Recordset::Edit()
     Connection &connection = s.Sync();
     if (!s.updatable)
         throw EngineError(ErrorNumber::ReadOnly);
+    const bool continuing = s.editMode == db::EditMode::InProgress;
     s.editMode = db::EditMode::None;
     std::vector<QVariant> values(s.columns.size());
     for (size_t c = 0; c < s.columns.size(); ++c)
         values[c] = s.Stored(static_cast<int>(c));
     s.buffer = std::move(values);
     s.assigned.assign(s.columns.size(), false);
-    s.NoteEditStart(connection);
+    s.NoteEditStart(connection, continuing);
     s.editMode = db::EditMode::InProgress;
 }
 

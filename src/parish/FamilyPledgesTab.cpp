@@ -220,7 +220,9 @@ bool FamilyPledgesTab::AcceptPledge()
     try {
         if (!adding && m_pledges.HasCurrent())
             before = rows.Bookmark();
-        rows.CancelUpdate();
+        // A change stays open into the store's, so its save still compares with the row as it began.
+        if (adding)
+            rows.CancelUpdate();
         written = adding ? donations::AddPledge(rows, pledge) : donations::ChangePledge(rows, pledge);
     } catch (const db::EngineError &error) {
         try {

@@ -788,6 +788,62 @@ TEST_P(TakenPlaceTest, ARowAddedWhereTheChangedRecordWasIsNeverWrittenOver)
     }
 }
 
+// The same done by another program (the sqlite3 shell): the row is deleted and another written under its
+// very number, which this program's numbering cannot prevent. Accept still writes nothing and says why.
+TEST_P(TakenPlaceTest, ARowAnotherProgramPutInThePlaceOfTheChangedOneIsNeverWrittenOver)
+{
+    const Writes &w = GetParam().writes;
+    const QString file = File(w.file);
+    OpenForm open = Open();
+    QWidget *form = open.window.get();
+    const QString table = QLatin1Char('"') + w.table + QLatin1Char('"');
+    const auto rowid = QueryRows(file, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(table, w.row));
+    ASSERT_EQ(rowid.size(), 1u);
+
+    open.edit();
+    ASSERT_TRUE(open.editing());
+    auto *box = form->findChild<QLineEdit *>(w.box);
+    ASSERT_NE(box, nullptr);
+    box->setText(w.typed);
+
+    QStringList columns{QStringLiteral("rowid")};
+    QStringList marks{QStringLiteral("?1")};
+    for (const QVariantList &column :
+         QueryRows(file, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {w.table})) {
+        columns << QLatin1Char('"') + column.front().toString() + QLatin1Char('"');
+        marks << QStringLiteral("?%1").arg(marks.size() + 1);
+    }
+    QVariantList values = QueryRows(file, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(table),
+                                    {rowid.front().front()})
+                              .front();
+    const qsizetype changed = columns.indexOf(QLatin1Char('"') + w.field + QLatin1Char('"'));
+    ASSERT_GT(changed, 0);
+    values[changed] = QStringLiteral("Zzother");
+    QueryRows(file, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table), {rowid.front().front()});
+    QueryRows(file,
+              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+              std::vector<QVariant>(values.begin(), values.end()));
+    const auto rows = [&] {
+        return QueryRows(file, QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(table));
+    };
+    const std::vector<QVariantList> before = rows();
+
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(form, QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Pending(), 0u);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(box->text(), w.typed);
+    EXPECT_TRUE(open.editing());
+    // Tried again, it still writes nothing. (The pledges' store ends a refused change, so their next try
+    // begins afresh.)
+    if (QLatin1String(GetParam().name) != QLatin1String("Pledge")) {
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        Click(form, QStringLiteral("AcceptButton"));
+        EXPECT_EQ(rows(), before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(RecordForms, TakenPlaceTest, ::testing::ValuesIn(LastRowForms()), FormName);
 
 } // namespace
