@@ -183,22 +183,22 @@ std::optional<QString> IndexMismatch(const db::Database &database, DataFile file
         if (!tables.Contains(table.name))
             continue;
         const auto indexes = tables.Item(table.name).Indexes();
-        for (const IndexSpec &spec : table.indexes) {
-            const QString missing = QStringLiteral("the table %1 has no index %2").arg(table.name, spec.name);
-            if (!indexes.Contains(spec.name))
+        for (const IndexSpec &decl : table.indexes) {
+            const QString missing = QStringLiteral("the table %1 has no index %2").arg(table.name, decl.name);
+            if (!indexes.Contains(decl.name))
                 return missing;
-            const db::Index index = indexes.Item(spec.name);
+            const db::Index index = indexes.Item(decl.name);
             db::Index wanted;
-            wanted.SetFields(spec.fields);
+            wanted.SetFields(decl.fields);
             const QStringList fields = index.FieldNames();
             const QStringList wantedFields = wanted.FieldNames();
             bool sameFields = fields.size() == wantedFields.size();
             for (int k = 0; sameFields && k < fields.size(); ++k)
                 sameFields = Same(fields[k], wantedFields[k]);
-            if (!sameFields || index.Primary() != spec.primary ||
-                index.Unique() != (spec.unique || spec.primary))
+            if (!sameFields || index.Primary() != decl.primary ||
+                index.Unique() != (decl.unique || decl.primary))
                 return QStringLiteral("the index %1 of the table %2 is not the program's")
-                    .arg(spec.name, table.name);
+                    .arg(decl.name, table.name);
         }
     }
     return std::nullopt;
@@ -212,15 +212,15 @@ std::optional<QString> RelationMismatch(const db::Database &database, DataFile f
     const std::vector<RelationSpec> &wanted = SchemaOf(file).relations;
     if (relations.Count() == 0)
         return std::nullopt;
-    for (const RelationSpec &spec : wanted) {
-        if (!relations.Contains(spec.name))
-            return QStringLiteral("it has no relation %1").arg(spec.name);
-        const db::Relation relation = relations.Item(spec.name);
+    for (const RelationSpec &decl : wanted) {
+        if (!relations.Contains(decl.name))
+            return QStringLiteral("it has no relation %1").arg(decl.name);
+        const db::Relation relation = relations.Item(decl.name);
         const auto pairs = relation.Fields();
-        if (!Same(relation.Table(), spec.table) || !Same(relation.ForeignTable(), spec.foreignTable) ||
-            relation.Attributes() != spec.attributes || pairs.Count() != 1 ||
-            !Same(pairs[0].Name(), spec.field) || !Same(pairs[0].ForeignName(), spec.foreignField))
-            return QStringLiteral("its relation %1 is not the program's").arg(spec.name);
+        if (!Same(relation.Table(), decl.table) || !Same(relation.ForeignTable(), decl.foreignTable) ||
+            relation.Attributes() != decl.attributes || pairs.Count() != 1 ||
+            !Same(pairs[0].Name(), decl.field) || !Same(pairs[0].ForeignName(), decl.foreignField))
+            return QStringLiteral("its relation %1 is not the program's").arg(decl.name);
     }
     return std::nullopt;
 }
