@@ -7,6 +7,7 @@
 #include "shell/MDIForm1.h"
 
 #include "EveryFileParish.h"
+#include "EveryWindow.h"
 #include "support/FormDriver.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ using RefusedDateTest = test::EveryFileParish;
 struct DateWindow
 {
     const char *name;
-    std::function<QWidget *(startup::AppState &, const ui::Services &, shell::MDIForm1 &)> open;
+    test::WindowOpener open;
     std::vector<std::pair<const char *, const char *>> boxes;
 };
 

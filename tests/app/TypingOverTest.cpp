@@ -5,6 +5,7 @@
 #include "ui/FirstKey.h"
 
 #include "EveryFileParish.h"
+#include "EveryWindow.h"
 #include "support/FormDriver.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ using TypingOverTest = test::EveryFileParish;
 struct TypingCase
 {
     const char *name;
-    std::function<QWidget *(startup::AppState &, const ui::Services &, shell::MDIForm1 &)> open;
+    test::WindowOpener open;
     const char *box;
     const char *before;
     const char *typed;

@@ -752,6 +752,21 @@ TEST_F(EngineTest, RowDeletedThroughAnotherRecordsetIsPassedOver)
     EXPECT_EQ(walker.RecordCount(), 2);
 }
 
+// Every family row as text, in ID order.
+std::vector<QStringList> FamilyRows(db::Database &db)
+{
+    std::vector<QStringList> all;
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * From Parishioners Order By ID"),
+                                        RecordsetType::Snapshot);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList row;
+        for (const db::FieldValue &field : rs.Fields())
+            row << field.ToString();
+        all.push_back(row);
+    }
+    return all;
+}
+
 // Every row a recordset stood on, by every kind of recordset: the last row is deleted elsewhere and another
 // family added under the same ID, as the program numbers them. The edit pending on the deleted row, a delete
 // of it and its bookmark find it gone, and the row added in its place is left as it was.
@@ -783,18 +798,7 @@ TEST_F(EngineTest, ARowAddedWhereTheLastRowWasDeletedIsNeverTakenForIt)
          [](db::Database &other) { other.Execute(QStringLiteral("Delete From Parishioners Where ID = 2")); }},
         {"sqlite3", [this](db::Database &) { WriteRaw("DELETE FROM Parishioners WHERE ID = 2"); }},
     };
-    const auto rows = [this] {
-        std::vector<QStringList> all;
-        db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * From Parishioners Order By ID"),
-                                            RecordsetType::Snapshot);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList row;
-            for (const db::FieldValue &field : rs.Fields())
-                row << field.ToString();
-            all.push_back(row);
-        }
-        return all;
-    };
+    const auto rows = [this] { return FamilyRows(db); };
     for (const auto &kind : kinds) {
         for (const auto &remover : removers) {
             for (const bool deleting : {false, true}) {
@@ -848,18 +852,7 @@ TEST_F(EngineTest, AChangeIsSavedOnlyOntoTheRowAsItWasWhenItBegan)
         {"deleted by another program", "DELETE FROM Parishioners WHERE ID = 2", 3167},
         {"written by this program", "", 0},
     };
-    const auto rows = [this] {
-        std::vector<QStringList> all;
-        db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * From Parishioners Order By ID"),
-                                            RecordsetType::Snapshot);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList row;
-            for (const db::FieldValue &field : rs.Fields())
-                row << field.ToString();
-            all.push_back(row);
-        }
-        return all;
-    };
+    const auto rows = [this] { return FamilyRows(db); };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         db.Execute(QStringLiteral("Delete From Parishioners"));

@@ -526,42 +526,50 @@ FormCase PledgeForm(const char *fund)
              row}};
 }
 
+// The family window's child, its edit begun on the Children tab.
+FormCase ChildForm(const char *typed, const char *sex, const char *row)
+{
+    return {"Child",
+            [sex](startup::AppState &state, FakeServices &services, const QString &dir) {
+                CreateParishFile(dir);
+                CreateMinistryFile(dir);
+                const QString parish = dir + QStringLiteral("/Parishio.mdb");
+                Row family = Named("Brown", "Peter");
+                family.push_back({QStringLiteral("ID"), 1});
+                InsertRow(parish, QStringLiteral("Parishioners"), family);
+                Row child = Named("Brown", "Ann");
+                child.push_back({QStringLiteral("FamilyID"), 1});
+                child.push_back({QStringLiteral("ID"), 1});
+                if (sex)
+                    child.push_back({QStringLiteral("Sex"), QString::fromLatin1(sex)});
+                InsertRow(parish, QStringLiteral("Children"), child);
+                auto *form = new parish::ParForm(state, services.Get());
+                OpenForm open{std::unique_ptr<QWidget>(form), nullptr,
+                              [form] { return form->RecordMode() != parish::ParForm::ViewMode; },
+                              [form] {
+                                  form->Data(1).FindFirst(QStringLiteral("ID = 1"));
+                                  form->ShowChildrenTab();
+                                  form->Data(2).FindFirst(QStringLiteral("ID = 1"));
+                                  form->EditRecord();
+                              }};
+                Show(form);
+                return open;
+            },
+            {QStringLiteral("Parishio.mdb"),
+             QStringLiteral("Children"),
+             QStringLiteral("ChText(1)"),
+             QStringLiteral("First Name"),
+             QString::fromUtf8(typed),
+             {},
+             QString::fromLatin1(row)}};
+}
+
 // The windows whose save begins a change again after a failure: the record windows, the family's children
 // and pledges, and the users.
 std::vector<FormCase> SavingAgainForms()
 {
     std::vector<FormCase> forms(std::begin(kForms), std::end(kForms));
-    forms.push_back({"Child",
-                     [](startup::AppState &state, FakeServices &services, const QString &dir) {
-                         CreateParishFile(dir);
-                         CreateMinistryFile(dir);
-                         const QString parish = dir + QStringLiteral("/Parishio.mdb");
-                         Row family = Named("Brown", "Peter");
-                         family.push_back({QStringLiteral("ID"), 1});
-                         InsertRow(parish, QStringLiteral("Parishioners"), family);
-                         Row child = Named("Brown", "Ann");
-                         child.push_back({QStringLiteral("FamilyID"), 1});
-                         child.push_back({QStringLiteral("ID"), 1});
-                         InsertRow(parish, QStringLiteral("Children"), child);
-                         auto *form = new parish::ParForm(state, services.Get());
-                         OpenForm open{std::unique_ptr<QWidget>(form), nullptr,
-                                       [form] { return form->RecordMode() != parish::ParForm::ViewMode; },
-                                       [form] {
-                                           form->Data(1).FindFirst(QStringLiteral("ID = 1"));
-                                           form->ShowChildrenTab();
-                                           form->Data(2).FindFirst(QStringLiteral("ID = 1"));
-                                           form->EditRecord();
-                                       }};
-                         Show(form);
-                         return open;
-                     },
-                     {QStringLiteral("Parishio.mdb"),
-                      QStringLiteral("Children"),
-                      QStringLiteral("ChText(1)"),
-                      QStringLiteral("First Name"),
-                      QStringLiteral("Siobhán"),
-                      {},
-                      QStringLiteral("FamilyID = 1 AND ID = 1")}});
+    forms.push_back(ChildForm("Siobhán", nullptr, "FamilyID = 1 AND ID = 1"));
     forms.push_back(
         {"Users",
          [](startup::AppState &, FakeServices &services, const QString &dir) {
@@ -664,43 +672,6 @@ TEST_P(LostRecordTest, ARecordDeletedWhileChangedIsAddedAgainAndNoOtherRowChange
 
 INSTANTIATE_TEST_SUITE_P(RecordForms, LostRecordTest, ::testing::ValuesIn(SavingAgainForms()), FormName);
 
-// The family window's child, its edit begun on the Children tab.
-FormCase ChildForm()
-{
-    return {"Child",
-            [](startup::AppState &state, FakeServices &services, const QString &dir) {
-                CreateParishFile(dir);
-                CreateMinistryFile(dir);
-                const QString parish = dir + QStringLiteral("/Parishio.mdb");
-                Row family = Named("Brown", "Peter");
-                family.push_back({QStringLiteral("ID"), 1});
-                InsertRow(parish, QStringLiteral("Parishioners"), family);
-                Row child = Named("Brown", "Ann");
-                child.push_back({QStringLiteral("FamilyID"), 1});
-                child.push_back({QStringLiteral("ID"), 1});
-                child.push_back({QStringLiteral("Sex"), QStringLiteral("F")});
-                InsertRow(parish, QStringLiteral("Children"), child);
-                auto *form = new parish::ParForm(state, services.Get());
-                OpenForm open{std::unique_ptr<QWidget>(form), nullptr,
-                              [form] { return form->RecordMode() != parish::ParForm::ViewMode; },
-                              [form] {
-                                  form->Data(1).FindFirst(QStringLiteral("ID = 1"));
-                                  form->ShowChildrenTab();
-                                  form->Data(2).FindFirst(QStringLiteral("ID = 1"));
-                                  form->EditRecord();
-                              }};
-                Show(form);
-                return open;
-            },
-            {QStringLiteral("Parishio.mdb"),
-             QStringLiteral("Children"),
-             QStringLiteral("ChText(1)"),
-             QStringLiteral("First Name"),
-             QStringLiteral("Zzedited"),
-             {},
-             QStringLiteral("FamilyID = 1")}};
-}
-
 // Every record window, its change begun on the last row of its table (the family with its spouse).
 std::vector<FormCase> LastRowForms()
 {
@@ -708,7 +679,7 @@ std::vector<FormCase> LastRowForms()
     for (const FormCase &form : kForms)
         forms.push_back(form);
     forms.push_back(PledgeForm("B"));
-    forms.push_back(ChildForm());
+    forms.push_back(ChildForm("Zzedited", "F", "FamilyID = 1"));
     return forms;
 }
 
