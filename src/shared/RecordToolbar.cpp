@@ -21,13 +21,8 @@ namespace vestrel::shared {
 
 namespace {
 
-// The toolbar's square buttons stand in slots of this pitch from its left edge (twips).
-constexpr int kToolLeft = 60;
-constexpr int kToolTop = 38;
-constexpr int kToolSize = 375;
-constexpr int kToolPitch = 390;
-// The edit bar covers every record command of the toolbar.
-constexpr int kEditBarWidth = kToolLeft + 12 * kToolPitch + 30;
+// The edit bar covers the slots of every record command of the toolbar.
+constexpr int kCommandSlots = 12;
 
 // The tip codes of the help button and of the edit bar's buttons; the toolbar's slots carry their own. The
 // note pad's members have tips of their own, member 1's one more than member 0's.
@@ -65,25 +60,28 @@ const struct
     {ToolCommand::Exit, "ExitButton", QStyle::SP_DialogCloseButton, 7},
 };
 
-int SlotLeft(int slot)
-{
-    return kToolLeft + slot * kToolPitch;
-}
+} // namespace
 
 // A picture button of the toolbar or the edit bar at a left edge (twips); the toolbar watches its tip.
-QToolButton *ToolButton(QWidget *bar, const QString &name, int left, QStyle::StandardPixmap icon)
+QToolButton *RecordToolbar::ToolButton(QWidget *bar, const QString &name, int left,
+                                       QStyle::StandardPixmap icon) const
 {
-    return shared::PictureButton(bar, name, QRect(left, kToolTop, kToolSize, kToolSize), icon, nullptr, 0);
+    return shared::PictureButton(bar, name, QRect(left, m_look.top, m_look.size, m_look.size), icon, nullptr,
+                                 0);
 }
 
-} // namespace
+QString RecordToolbar::NotePadName(int member) const
+{
+    return ui::ArrayName(QString::fromLatin1(m_look.notePadName), member);
+}
 
 RecordToolbar::RecordToolbar(QWidget *window, ToolbarHost &host, std::span<const ToolAt> tools,
                              ToolbarLook look)
     : QObject(window), m_window(window), m_host(host), m_look(look)
 {
     BuildToolbar(tools);
-    BuildEditBar();
+    if (m_look.editBar)
+        BuildEditBar();
 }
 
 void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
@@ -94,7 +92,7 @@ void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
     ui::SetBackColor(m_bar, ui::kLightGrey);
     m_commands = new QWidget(m_bar);
     m_commands->setObjectName(QStringLiteral("ToolBarButtons"));
-    m_commands->setGeometry(ui::TwipsRect(0, 0, kEditBarWidth, RecordToolbar::kHeight));
+    m_commands->setGeometry(ui::TwipsRect(0, 0, SlotLeft(kCommandSlots) + 30, RecordToolbar::kHeight));
 
     // Left to right, as the window states them; a window adds its own (the registers' certificate and
     // transfer) in the free slots.
@@ -105,7 +103,7 @@ void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
             continue;
         const bool notePad = at.command == ToolCommand::NotePad;
         const QString name = QString::fromLatin1(button->name);
-        QToolButton *tool = AddTool({notePad ? ui::ArrayName(name, m_look.notePad) : name, at.slot,
+        QToolButton *tool = AddTool({notePad ? NotePadName(m_look.notePad) : name, at.slot,
                                      button->icon, notePad ? button->tip + m_look.notePad : button->tip, 0,
                                      [this, command = at.command] { m_host.RunTool(command); }});
         tool->setHidden(at.hidden);
@@ -117,10 +115,10 @@ void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
     if (!m_look.yearAndCount)
         return;
 
-    const int right = SlotLeft(12);
+    const int right = SlotLeft(kCommandSlots);
     m_lblPastFiles = new QLabel(m_bar);
     m_lblPastFiles->setObjectName(QStringLiteral("lblPastFiles"));
-    m_lblPastFiles->setGeometry(ui::TwipsRect(right, kToolTop, 1380, kToolSize));
+    m_lblPastFiles->setGeometry(ui::TwipsRect(right, m_look.top, 1380, m_look.size));
     m_lblPastFiles->setAlignment(Qt::AlignCenter);
     m_lblPastFiles->setFrameShape(QFrame::Box);
     QFont pastFont = m_lblPastFiles->font();
@@ -132,11 +130,11 @@ void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
 
     auto *records = new QLabel(QStringLiteral("Records:"), m_bar);
     records->setObjectName(QStringLiteral("lblRecords"));
-    records->setGeometry(ui::TwipsRect(right + 1440, kToolTop, 780, kToolSize));
+    records->setGeometry(ui::TwipsRect(right + 1440, m_look.top, 780, m_look.size));
     records->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_totalRecords = new QLabel(m_bar);
     m_totalRecords->setObjectName(QStringLiteral("TotalRecords"));
-    m_totalRecords->setGeometry(ui::TwipsRect(right + 2280, kToolTop, 720, kToolSize));
+    m_totalRecords->setGeometry(ui::TwipsRect(right + 2280, m_look.top, 720, m_look.size));
     m_totalRecords->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
@@ -144,15 +142,15 @@ void RecordToolbar::BuildEditBar()
 {
     m_editBar = new QWidget(m_window);
     m_editBar->setObjectName(QStringLiteral("AcceptCancelPict"));
-    m_editBar->setGeometry(ui::TwipsRect(0, 0, kEditBarWidth, RecordToolbar::kHeight));
+    m_editBar->setGeometry(m_commands->geometry());
     m_editBar->setAutoFillBackground(true);
     ui::SetBackColor(m_editBar, ui::kLightGrey);
     m_acceptButton =
         shared::CommandButton(m_editBar, QStringLiteral("AcceptButton"), QStringLiteral("&Accept"),
-                              ui::TwipsRect(SlotLeft(0), kToolTop, 900, kToolSize));
+                              ui::TwipsRect(SlotLeft(0), m_look.top, 900, m_look.size));
     m_cancelButton =
         shared::CommandButton(m_editBar, QStringLiteral("CancelButton"), QStringLiteral("&Cancel"),
-                              ui::TwipsRect(SlotLeft(0) + 960, kToolTop, 900, kToolSize));
+                              ui::TwipsRect(SlotLeft(0) + 960, m_look.top, 900, m_look.size));
     connect(m_acceptButton, &QPushButton::clicked, this, [this] { m_host.RunTool(ToolCommand::Accept); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_host.RunTool(ToolCommand::Cancel); });
     // The calendar and the special characters share one place; the focused field decides which shows.
@@ -163,7 +161,7 @@ void RecordToolbar::BuildEditBar()
     m_calendarButton->hide();
     m_spCharButton->hide();
     QToolButton *notePad =
-        ToolButton(m_editBar, ui::ArrayName(QStringLiteral("NotePadButton"), 1 - m_look.notePad),
+        ToolButton(m_editBar, NotePadName(1 - m_look.notePad),
                    SlotLeft(0) + 2430, QStyle::SP_FileDialogNewFolder);
     connect(notePad, &QToolButton::clicked, this, [this] { m_host.RunTool(ToolCommand::NotePad); });
     m_editBar->hide();
@@ -212,7 +210,7 @@ QPushButton *RecordToolbar::AddAtToolbarEnd(const QString &name, const QString &
                                             const std::function<void()> &command)
 {
     QPushButton *button =
-        shared::CommandButton(m_bar, name, text, ui::TwipsRect(0, kToolTop, width, kToolSize));
+        shared::CommandButton(m_bar, name, text, ui::TwipsRect(0, m_look.top, width, m_look.size));
     connect(button, &QPushButton::clicked, this, command);
     // Tab comes to it after the toolbar's last button.
     const auto last = std::max_element(m_tools.begin(), m_tools.end(),
@@ -263,14 +261,15 @@ void RecordToolbar::Ready(ui::ToolTipController &tips, QWidget *other, int other
         if (tool.tip > 0)
             codes.emplace_back(tool.name, tool.tip);
     }
-    for (const auto &tip : kEditBarTips)
-        codes.emplace_back(QString::fromLatin1(tip.button), tip.code);
     if (other)
         codes.emplace_back(other->objectName(), otherTip);
-    // The note pad of the edit bar is the member the toolbar does not show.
-    const int editNotePad = 1 - m_look.notePad;
-    codes.emplace_back(ui::ArrayName(QStringLiteral("NotePadButton"), editNotePad),
-                       kNotePadTip + editNotePad);
+    if (m_editBar) {
+        for (const auto &tip : kEditBarTips)
+            codes.emplace_back(QString::fromLatin1(tip.button), tip.code);
+        // The note pad of the edit bar is the member the toolbar does not show.
+        const int editNotePad = 1 - m_look.notePad;
+        codes.emplace_back(NotePadName(editNotePad), kNotePadTip + editNotePad);
+    }
     std::sort(codes.begin(), codes.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     for (const auto &[name, code] : codes) {
         if (code == kHelpTip && !m_look.hoverTakesFocus)
@@ -282,8 +281,10 @@ void RecordToolbar::Ready(ui::ToolTipController &tips, QWidget *other, int other
                 button->installEventFilter(this);
         }
     }
-    for (QWidget *bar : {m_bar, m_editBar})
-        tips.WatchHider(bar);
+    for (QWidget *bar : {m_bar, m_editBar}) {
+        if (bar)
+            tips.WatchHider(bar);
+    }
     if (m_look.hoverTakesFocus) {
         connect(&tips, &ui::ToolTipController::MovedOver, this, [this](int, QWidget *button) {
             if (button != m_other && m_host.ToolbarMode() == ui::RecordMode::ViewMode &&
@@ -308,6 +309,8 @@ bool RecordToolbar::eventFilter(QObject *watched, QEvent *event)
 
 void RecordToolbar::ShowEditBar()
 {
+    if (!m_editBar)
+        return;
     EnableEndButtons(false);
     m_editBar->show();
     m_editBar->raise();
@@ -316,6 +319,8 @@ void RecordToolbar::ShowEditBar()
 
 void RecordToolbar::HideEditBar()
 {
+    if (!m_editBar)
+        return;
     m_editBar->hide();
     m_commands->setEnabled(true);
 }
@@ -368,7 +373,8 @@ void RecordToolbar::Fit(int width)
                                   width - button->width() - ui::Px(60)),
                          button->y());
     }
-    m_editBar->raise();
+    if (m_editBar)
+        m_editBar->raise();
 }
 
 } // namespace vestrel::shared

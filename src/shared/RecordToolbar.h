@@ -65,14 +65,22 @@ struct ToolAt
     bool hidden = false;
 };
 
-// How a window's toolbar differs: the NotePadButton member on the toolbar (the other is on the edit bar);
+// How a window's toolbar differs: the note pad's member on the toolbar (the other is on the edit bar);
 // whether a hover on a button gives it the focus in view mode, marks the focused button and gives
-// HelpButton a tip; and whether the past year's label and the count of records follow the slots.
+// HelpButton a tip; whether the past year's label and the count of records follow the slots; where the
+// buttons stand; the note pad's name; and whether the window has the Accept and Cancel bar.
 struct ToolbarLook
 {
     int notePad = 0;
     bool hoverTakesFocus = false;
     bool yearAndCount = true;
+    // Slot 0's left edge, the buttons' top, their size and the pitch of the slots (twips).
+    int left = 60;
+    int top = 38;
+    int size = 375;
+    int pitch = 390;
+    const char *notePadName = "NotePadButton";
+    bool editBar = true;
 };
 
 // What the toolbar asks of its window: the record mode (the pointer gives a button the focus in view mode
@@ -102,6 +110,7 @@ public:
     static constexpr int kHeight = 450;
 
     QWidget *Bar() const { return m_bar; }
+    // Null where the window's look has no edit bar.
     QWidget *EditBar() const { return m_editBar; }
     QPushButton *AcceptButton() const { return m_acceptButton; }
     QPushButton *CancelButton() const { return m_cancelButton; }
@@ -147,6 +156,9 @@ private:
     void BuildToolbar(std::span<const ToolAt> tools);
     void BuildEditBar();
     QToolButton *Tool(const QString &name) const;
+    int SlotLeft(int slot) const { return m_look.left + slot * m_look.pitch; }
+    QToolButton *ToolButton(QWidget *bar, const QString &name, int left, QStyle::StandardPixmap icon) const;
+    QString NotePadName(int member) const;
 
     QWidget *m_window;
     ToolbarHost &m_host;
