@@ -130,7 +130,11 @@ void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
 
     auto *records = new QLabel(QStringLiteral("Records:"), m_bar);
     records->setObjectName(QStringLiteral("lblRecords"));
-    records->setGeometry(ui::TwipsRect(right + 1440, m_look.top, 780, m_look.size));
+    // Right-aligned, it grows to the left where the window's face (a bold one) needs more room.
+    QRect recordsPlace = ui::TwipsRect(right + 1440, m_look.top, 780, m_look.size);
+    recordsPlace.setLeft(
+        std::min(recordsPlace.left(), recordsPlace.right() + 1 - records->sizeHint().width()));
+    records->setGeometry(recordsPlace);
     records->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_totalRecords = new QLabel(m_bar);
     m_totalRecords->setObjectName(QStringLiteral("TotalRecords"));
