@@ -12,7 +12,6 @@
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
 #include "ui/DataControl.h"
-#include "ui/Formats.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
@@ -37,6 +36,7 @@ namespace {
 constexpr int kFormWidth = 9480;
 constexpr int kFormHeight = 6075;
 constexpr int kToolSize = 375;
+constexpr int kPLDeleteTip = 15;
 
 // The form helper's tips, with the note pad buttons under this window's names.
 std::vector<ui::ToolTipEntry> MemberTips()
@@ -76,9 +76,10 @@ MinistryOpenForm::MinistryOpenForm(startup::AppState &state, const ui::Services 
     shared::EntryHost &entryHost = *this;
     m_entry = std::make_unique<shared::EntryRunner>(this, entryHost, state);
     BuildToolbar();
-    BuildEditBar();
     BuildRecord();
     BuildListPanel();
+    // The pointer gives the list's delete button no focus: it shows only while a member is typed.
+    m_toolbar->Ready(*m_tips, m_plDelete, kPLDeleteTip);
     LeaveEditMode();
 }
 
@@ -93,83 +94,62 @@ void MinistryOpenForm::BuildToolbar()
     QFont titleFont = font();
     titleFont.setPointSize(12);
     m_title->setFont(titleFont);
-    m_tips = shared::MakeToolTips(this, m_title, QRect(0, 45, 435, 255), true, MemberTips());
+    m_tips = shared::MakeToolTips(this, m_title, QRect(0, 45, 435, 255), false, MemberTips());
 
-    m_toolBar = new QWidget(this);
-    m_toolBar->setObjectName(QStringLiteral("ToolBarPict"));
-    m_toolBar->setGeometry(ui::TwipsRect(90, 60, 9255, 405));
-    const struct
-    {
-        QString name;
-        int left;
-        QStyle::StandardPixmap icon;
-        int tip;
-        void (MinistryOpenForm::*command)();
-    } tools[] = {
-        {QStringLiteral("AddButton"), 30, QStyle::SP_FileIcon, 1, &MinistryOpenForm::AddMember},
-        {QStringLiteral("DeleteButton"), 420, QStyle::SP_TrashIcon, 2, &MinistryOpenForm::DeleteMember},
-        {QStringLiteral("EditButton"), 810, QStyle::SP_FileDialogDetailedView, 3,
-         &MinistryOpenForm::EditMember},
-        {QStringLiteral("FindButton"), 1200, QStyle::SP_FileDialogContentsView, 4,
-         &MinistryOpenForm::FindClick},
-        {QStringLiteral("ReportButton"), 1590, QStyle::SP_FileDialogListView, 8,
-         &MinistryOpenForm::ReportClick},
-        {ui::ArrayName(QStringLiteral("NotepadButton"), 0), 1980, QStyle::SP_FileDialogNewFolder, 11,
-         &MinistryOpenForm::NotepadClick},
-        {QStringLiteral("HelpButton"), 2370, QStyle::SP_MessageBoxQuestion, 6, nullptr},
-        {QStringLiteral("ExitButton"), 2760, QStyle::SP_DialogCloseButton, 7, &MinistryOpenForm::ExitForm},
+    static constexpr shared::ToolAt kTools[] = {
+        {shared::ToolCommand::Add, 0},  {shared::ToolCommand::Delete, 1}, {shared::ToolCommand::Edit, 2},
+        {shared::ToolCommand::Find, 3}, {shared::ToolCommand::Report, 4}, {shared::ToolCommand::NotePad, 5},
+        {shared::ToolCommand::Help, 6}, {shared::ToolCommand::Exit, 7},
     };
-    for (const auto &tool : tools) {
-        QToolButton *button = shared::PictureButton(
-            m_toolBar, tool.name, QRect(tool.left, 15, kToolSize, kToolSize), tool.icon, m_tips, tool.tip);
-        if (tool.command)
-            connect(button, &QToolButton::clicked, this, tool.command);
-    }
-    m_addButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("AddButton"));
-    m_findButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("FindButton"));
-    m_reportButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("ReportButton"));
-    m_reportButton->setEnabled(false);
-    connect(m_toolBar->findChild<QToolButton *>(QStringLiteral("HelpButton")), &QToolButton::clicked, this,
-            [this] {
-                HideTip();
-                ShowHelp();
-            });
-    Label(m_toolBar, QStringLiteral("lblRecords"), QStringLiteral("Records:"), QRect(7440, 75, 855, 255),
-          true);
-    m_totalRecords = Label(m_toolBar, QStringLiteral("TotalRecords"), QString(), QRect(8340, 75, 855, 255));
+    shared::ToolbarLook look;
+    look.hoverTakesFocus = true;
+    look.left = 120;
+    look.top = 75;
+    look.notePadName = "NotepadButton";
+    shared::ToolbarHost &host = *this;
+    m_toolbar = new shared::RecordToolbar(this, host, kTools, look);
+    connect(m_toolbar->SpCharButton(), &QToolButton::clicked, this, &MinistryOpenForm::SpCharClick);
+    connect(m_toolbar->CalendarButton(), &QToolButton::clicked, this, &MinistryOpenForm::CalendarClick);
     m_tips->WatchHider(this);
-    m_tips->WatchHider(m_toolBar);
     m_tips->WatchHider(m_title);
 }
 
-void MinistryOpenForm::BuildEditBar()
+void MinistryOpenForm::RunTool(shared::ToolCommand command)
 {
-    m_editBar = new QWidget(this);
-    m_editBar->setObjectName(QStringLiteral("AcceptCancelPict"));
-    m_editBar->setGeometry(ui::TwipsRect(120, 60, 5115, 405));
-    m_acceptButton =
-        shared::CommandButton(m_editBar, QStringLiteral("AcceptButton"), QStringLiteral("&Accept"),
-                              ui::TwipsRect(720, 15, 1095, kToolSize));
-    m_cancelButton =
-        shared::CommandButton(m_editBar, QStringLiteral("CancelButton"), QStringLiteral("&Cancel"),
-                              ui::TwipsRect(1920, 15, 1095, kToolSize));
-    connect(m_acceptButton, &QPushButton::clicked, this, &MinistryOpenForm::AcceptMember);
-    connect(m_cancelButton, &QPushButton::clicked, this, &MinistryOpenForm::CancelMember);
-    m_spCharButton =
-        shared::PictureButton(m_editBar, QStringLiteral("SpCharButton"),
-                              QRect(3120, 15, kToolSize, kToolSize), QStyle::SP_DialogHelpButton, m_tips, 10);
-    m_calendarButton = shared::PictureButton(m_editBar, QStringLiteral("CalendarButton"),
-                                             QRect(3120, 15, kToolSize, kToolSize),
-                                             QStyle::SP_FileDialogInfoView, m_tips, 9);
-    m_spCharButton->hide();
-    m_calendarButton->hide();
-    connect(m_spCharButton, &QToolButton::clicked, this, &MinistryOpenForm::SpCharClick);
-    connect(m_calendarButton, &QToolButton::clicked, this, &MinistryOpenForm::CalendarClick);
-    QToolButton *notePad = shared::PictureButton(m_editBar, ui::ArrayName(QStringLiteral("NotepadButton"), 1),
-                                                 QRect(3660, 15, kToolSize, kToolSize),
-                                                 QStyle::SP_FileDialogNewFolder, m_tips, 12);
-    connect(notePad, &QToolButton::clicked, this, &MinistryOpenForm::NotepadClick);
-    m_tips->WatchHider(m_editBar);
+    using enum shared::ToolCommand;
+    switch (command) {
+    case Add:
+        return AddMember();
+    case Delete:
+        return DeleteMember();
+    case Edit:
+        return EditMember();
+    case Find:
+        return FindClick();
+    case Report:
+        return ReportClick();
+    case NotePad:
+        return NotepadClick();
+    case Help:
+        HideTip();
+        return ShowHelp();
+    case Exit:
+        return ExitForm();
+    case Accept:
+        return AcceptMember();
+    case Cancel:
+        return CancelMember();
+    case Sort:
+    case PastYear:
+    case CurrentYear:
+        return;
+    }
+}
+
+void MinistryOpenForm::resizeEvent(QResizeEvent *event)
+{
+    ui::ModuleWindow::resizeEvent(event);
+    m_toolbar->Fit(width());
 }
 
 void MinistryOpenForm::BuildRecord()
@@ -287,7 +267,7 @@ void MinistryOpenForm::BuildListPanel()
     m_listOnOff->hide();
     m_plDelete =
         shared::PictureButton(m_listPanel, QStringLiteral("PLDeleteButton"),
-                              QRect(1860, 120, kToolSize, kToolSize), QStyle::SP_TrashIcon, m_tips, 15);
+                              QRect(1860, 120, kToolSize, kToolSize), QStyle::SP_TrashIcon, nullptr, 0);
     m_plDelete->hide();
     m_fieldName = Label(m_listPanel, QStringLiteral("FieldName"), QString(), QRect(60, 690, 2175, 255));
     ui::SetForeColor(m_fieldName, ui::kNavy);
@@ -313,7 +293,7 @@ void MinistryOpenForm::BuildListPanel()
 void MinistryOpenForm::SetReportOpener(std::function<void(const QString &, int)> open)
 {
     m_openReport = std::move(open);
-    m_reportButton->setEnabled(bool(m_openReport));
+    m_toolbar->SetReportEnabled(bool(m_openReport));
 }
 
 QString MinistryOpenForm::MinistryName() const
@@ -385,7 +365,7 @@ void MinistryOpenForm::Reposition()
 {
     try {
         const int count = m_data1->RecordCount();
-        m_totalRecords->setText(ui::FormatCount(count));
+        m_toolbar->ShowCount(count);
         if (!m_data1->HasCurrent()) {
             ClearFamily();
             if (m_recordMode != AddMode)

@@ -5,6 +5,7 @@
 #include "shared/EntryRunner.h"
 #include "shared/ModuleOpener.h"
 #include "shared/PickLists.h"
+#include "shared/RecordToolbar.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"
 
@@ -47,7 +48,8 @@ namespace vestrel::ministries {
 class MinistryOpenForm : public ui::ModuleWindow,
                          public ui::RecordWindow,
                          private shared::PickListHost,
-                         private shared::EntryHost
+                         private shared::EntryHost,
+                         private shared::ToolbarHost
 {
     Q_OBJECT
 public:
@@ -107,11 +109,13 @@ protected:
     bool PreviewKey(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ExitRequested() override { ExitForm(); }
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Layout (MinistryOpenForm.cpp).
     void BuildToolbar();
-    void BuildEditBar();
+    ui::RecordMode ToolbarMode() const override { return m_recordMode; }
+    void RunTool(shared::ToolCommand command) override;
     void BuildRecord();
     void BuildListPanel();
     void LayOutExtraFields(const FieldLabels &labels);
@@ -190,16 +194,7 @@ private:
     db::Database m_parishDb;
     db::Database m_ministryDb;
 
-    QWidget *m_toolBar = nullptr;
-    QWidget *m_editBar = nullptr;
-    QToolButton *m_addButton = nullptr;
-    QToolButton *m_findButton = nullptr;
-    QToolButton *m_reportButton = nullptr;
-    QToolButton *m_calendarButton = nullptr;
-    QToolButton *m_spCharButton = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
-    QLabel *m_totalRecords = nullptr;
+    shared::RecordToolbar *m_toolbar = nullptr;
     ui::Panel3D *m_title = nullptr;
     ui::ToolTipController *m_tips = nullptr;
     ui::DataControl *m_data1 = nullptr;

@@ -40,8 +40,7 @@ void MinistryOpenForm::HideTip()
 
 void MinistryOpenForm::FocusAddButton()
 {
-    if (m_addButton->isVisible() && m_addButton->isEnabled())
-        m_addButton->setFocus();
+    m_toolbar->FocusAddButton();
 }
 
 // The caption is cleared first: a salutation that cannot be read leaves none, and its error ends the showing
@@ -67,9 +66,9 @@ void MinistryOpenForm::SetFieldsEditable(bool editable)
 
 void MinistryOpenForm::EnterEditMode()
 {
-    m_toolBar->hide();
-    m_editBar->show();
-    m_editBar->raise();
+    // The whole toolbar, the count with it, goes while a member is typed.
+    m_toolbar->Bar()->hide();
+    m_toolbar->ShowEditBar();
     m_data1->setEnabled(false);
     SetFieldsEditable(true);
     m_listOnOff->show();
@@ -77,8 +76,8 @@ void MinistryOpenForm::EnterEditMode()
 
 void MinistryOpenForm::LeaveEditMode()
 {
-    m_editBar->hide();
-    m_toolBar->show();
+    m_toolbar->HideEditBar();
+    m_toolbar->Bar()->show();
     m_recordMode = ViewMode;
     HideLookupLists();
     m_listOnOff->hide();
@@ -142,7 +141,7 @@ void MinistryOpenForm::AddLostMember()
 {
     m_recordMode = AddMode;
     m_data1->SetCaption(QStringLiteral("New Record"));
-    m_totalRecords->setText(ui::FormatCount(m_data1->RecordCount()));
+    m_toolbar->ShowCount(m_data1->RecordCount());
 }
 
 bool MinistryOpenForm::CheckDate(QLineEdit *box, bool leaving)
@@ -270,7 +269,7 @@ void MinistryOpenForm::FindClick()
         services().boxes.Error(e.Description());
         return;
     }
-    m_toolBar->hide();
+    m_toolbar->Bar()->hide();
     m_listOnOff->hide();
     HideLookupLists();
     m_fieldName->show();
@@ -306,7 +305,7 @@ void MinistryOpenForm::CloseFindList()
     m_fieldName->hide();
     m_lstAccept->hide();
     m_lstCancel->hide();
-    m_toolBar->show();
+    m_toolbar->Bar()->show();
     m_data1->setEnabled(true);
     m_recordMode = ViewMode;
 }
@@ -320,7 +319,7 @@ void MinistryOpenForm::LstAcceptClick()
         services().boxes.Show(QStringLiteral("No item is selected."), QStringLiteral("Find Error"),
                               ui::MsgIcon::Exclamation);
         CloseFindList();
-        m_findButton->setFocus();
+        m_toolbar->FindButton()->setFocus();
         return;
     }
     const QVariantList person = m_findCombo->ItemData(chosen).toList();
@@ -329,7 +328,7 @@ void MinistryOpenForm::LstAcceptClick()
         if (m_data1->FindFirst(QStringLiteral("FamilyID = %1 And ID = %2")
                                    .arg(person.value(0).toInt())
                                    .arg(person.value(1).toInt())))
-            m_findButton->setFocus();
+            m_toolbar->FindButton()->setFocus();
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());
     }
@@ -340,7 +339,7 @@ void MinistryOpenForm::LstCancelClick()
     if (m_recordMode != FindMode)
         return;
     CloseFindList();
-    m_findButton->setFocus();
+    m_toolbar->FindButton()->setFocus();
 }
 
 void MinistryOpenForm::ReportClick()
@@ -413,8 +412,8 @@ void MinistryOpenForm::FieldEntered(QWidget *box, const shared::EntryControl &en
     if (!listed)
         HideLookupLists();
     const bool check = entry.kind == shared::EntryKind::Check;
-    m_calendarButton->setEnabled(!check);
-    m_spCharButton->setEnabled(!check);
+    m_toolbar->CalendarButton()->setEnabled(!check);
+    m_toolbar->SpCharButton()->setEnabled(!check);
     if (!entry.controlType.isEmpty())
         shared::gHelper.onGotFocus(this, box, entry.controlType);
     m_currentBox = entry.code;

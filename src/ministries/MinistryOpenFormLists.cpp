@@ -29,7 +29,7 @@ void MinistryOpenForm::BuildPickLists()
         {m_combos[0], m_combos[1]}, m_fieldName, m_plDelete, m_listOnOff, nullptr};
     shared::PickLists::Options options;
     options.servedColour = ui::kPickYellow;
-    options.parkFocus = m_acceptButton;
+    options.parkFocus = m_toolbar->AcceptButton();
     shared::PickListHost &host = *this;
     m_pickLists = std::make_unique<shared::PickLists>(m_state, services(), host, std::move(widgets), options);
     connect(m_plDelete, &QToolButton::clicked, this, &MinistryOpenForm::PLDeleteClick);
@@ -88,7 +88,7 @@ void MinistryOpenForm::TakePickListValue(QWidget *box, ui::SimpleCombo &combo)
 
 bool MinistryOpenForm::PickListLeaving(QWidget *, ui::SimpleCombo &)
 {
-    m_spCharButton->show();
+    m_toolbar->SpCharButton()->show();
     return false;
 }
 
@@ -120,7 +120,7 @@ void MinistryOpenForm::ListOnOffClick()
     // The name box's focus opens its list.
     if (nameBox && m_recordMode != FindMode) {
         QLineEdit *box = m_names[static_cast<std::size_t>(m_currentBox)];
-        m_acceptButton->setFocus();
+        m_toolbar->AcceptButton()->setFocus();
         box->setFocus();
     }
 }
