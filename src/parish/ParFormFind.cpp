@@ -80,8 +80,6 @@ void ParForm::FindRecords()
         DonationPanelClick();
     else if (m_sidePanel == SidePanel::Ministries)
         MinistryPanelClick();
-    if (m_sortField.isEmpty())
-        m_sortField = QStringLiteral("Last Name");
     m_pickField = nullptr;
     m_listName->setText(m_sortField == QLatin1String("Last Name")
                             ? m_sortField + QStringLiteral(", First Name")
@@ -197,9 +195,10 @@ void ParForm::SortRecords()
             return;
         field = dialog.Field();
     }
-    m_sortField = field;
+    // "Selected Field" with no field clicked: the order stays as it was.
     if (field.isEmpty())
         return;
+    m_sortField = field;
     static const shared::FieldOrder kOrder{
         QStringLiteral("Parishioners"), QStringLiteral(", [Last Name]"), QStringLiteral("Salutation"), {}};
     const bool sorted = shared::ApplyOrder(

@@ -213,4 +213,23 @@ TEST_F(ParFormFindTest, SortingOrdersTheFamiliesAndOpensTheFindListInThatOrder)
     EXPECT_FALSE(Control(form.get(), QStringLiteral("FindCombo"))->isVisible());
 }
 
+// "Selected Field" accepted with no field clicked is no order: the order and the find list's caption stay
+// as they were.
+TEST_F(ParFormFindTest, SelectedFieldWithNoFieldKeepsTheOrderShown)
+{
+    auto form = Open();
+    Sort(form.get(), 4, QStringLiteral("City"));
+    Click(form.get(), QStringLiteral("LstCancelButton"));
+    services.modal.Drive<parish::SortForm>([](parish::SortForm &dialog) {
+        Click(&dialog, QStringLiteral("OptionSort(4)"));
+        Click(&dialog, QStringLiteral("AcceptButton"));
+    });
+    Click(form.get(), QStringLiteral("SortButton"));
+    EXPECT_EQ(form->SortField(), QStringLiteral("City"));
+    EXPECT_EQ(form->Data(1).RecordCount(), 4);
+    Click(form.get(), QStringLiteral("FindButton"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("ListName")), QStringLiteral("City - Name"));
+    EXPECT_EQ(FindEntries(form.get()).size(), 2);
+}
+
 } // namespace
