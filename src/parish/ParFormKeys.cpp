@@ -183,7 +183,6 @@ void ParForm::PastYear()
     }
     m_dbPath = m_pastYearDir + m_state.gParishDbFile;
     LeaveEditMode();
-    m_sortField = QStringLiteral("Last Name");
     ShowParishionerTab();
     m_lblPastFiles->setText(m_pastYearText + QStringLiteral(" Files"));
     m_lblPastFiles->show();
@@ -208,7 +207,6 @@ void ParForm::CurrentYear()
         services().boxes.Error(error.Description());
     }
     LeaveEditMode();
-    m_sortField = QStringLiteral("Last Name");
     ShowParishionerTab();
 }
 

@@ -152,7 +152,6 @@ void ParForm::Load()
     }
     DrawListOnOff();
     LeaveEditMode();
-    m_sortField = QStringLiteral("Last Name");
     ShowParishionerTab();
     m_loaded = true;
 }
@@ -184,6 +183,8 @@ void ParForm::OpenSources(const QString &path)
     Data(3).SetRecordSource(kFindList);
     Data(3).SetRecordsetType(db::RecordsetType::Snapshot);
     Data(3).SetRecordset(findList);
+    // The lists opened are in name order, whatever order the file before showed.
+    m_sortField = QStringLiteral("Last Name");
     Data(4).SetRecordSource(PledgesSource(FamilyId()));
     Data(4).Refresh();
     Data(5).SetRecordSource(QStringLiteral("Funds"));

@@ -1,8 +1,10 @@
 #include "ParFormFixture.h"
 
 #include "parish/SortForm.h"
+#include "shared/PastYearForm.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -230,6 +232,30 @@ TEST_F(ParFormFindTest, SelectedFieldWithNoFieldKeepsTheOrderShown)
     Click(form.get(), QStringLiteral("FindButton"));
     EXPECT_EQ(TextOf(form.get(), QStringLiteral("ListName")), QStringLiteral("City - Name"));
     EXPECT_EQ(FindEntries(form.get()).size(), 2);
+}
+
+// A past year that cannot be opened leaves the data folder's families shown again in name order, and the
+// order held and the find list's caption say so.
+TEST_F(ParFormFindTest, APastYearNotOpenedBringsBackTheNameOrder)
+{
+    const QString empty = folders.Path(QStringLiteral("2024"));
+    QDir().mkpath(empty);
+    state.gCurrentYear = QStringLiteral("2025");
+    auto form = Open();
+    Sort(form.get(), 1);
+    Click(form.get(), QStringLiteral("LstCancelButton"));
+    services.modal.Drive<shared::PastYearForm>([=](shared::PastYearForm &picker) {
+        picker.findChild<QLineEdit *>(QStringLiteral("PastYear"))->setText(QStringLiteral("2024"));
+        picker.findChild<QLineEdit *>(QStringLiteral("PastDir"))->setText(empty);
+        picker.accept();
+    });
+    services.boxes.Answer(MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("PastYearButton"));
+    ASSERT_EQ(services.boxes.Last().title, QStringLiteral("Past Year"));
+    EXPECT_EQ(form->SortField(), QStringLiteral("Last Name"));
+    Click(form.get(), QStringLiteral("FindButton"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("ListName")), QStringLiteral("Last Name, First Name"));
+    EXPECT_TRUE(FindEntries(form.get()).contains(QStringLiteral("O'Neil, Sean \"Jr\" \u2014 Ottawa")));
 }
 
 } // namespace
