@@ -6,6 +6,7 @@
 #include "parish/rules/FamilyEntry.h"
 #include "shared/EntryRunner.h"
 #include "shared/rules/LookupTable.h"
+#include "shared/rules/RecordOrder.h"
 #include "shared/PickLists.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"
@@ -109,7 +110,7 @@ public:
     using enum ui::RecordMode;
     ui::RecordMode RecordMode() const { return m_recordMode; }
     qint16 LookupOnCopy() const { return m_lookupOnCopy; }
-    const QString &SortField() const { return m_sortField; }
+    const QString &SortField() const { return m_order.Field(); }
     const QString &PastYearDir() const { return m_pastYearDir; }
     int TipCode() const;
     const db::Database &FamilyDb() const { return m_familyDb; }
@@ -279,7 +280,7 @@ private:
     // Form-level state.
     ui::RecordMode m_recordMode = ViewMode;
     qint16 m_lookupOnCopy = 0;
-    QString m_sortField;
+    shared::RecordOrder m_order;
     QString m_pastYearDir;
     QString m_pastYearText;
     QString m_dbPath;

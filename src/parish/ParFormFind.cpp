@@ -81,9 +81,7 @@ void ParForm::FindRecords()
     else if (m_sidePanel == SidePanel::Ministries)
         MinistryPanelClick();
     m_pickField = nullptr;
-    m_listName->setText(m_sortField == QLatin1String("Last Name")
-                            ? m_sortField + QStringLiteral(", First Name")
-                            : m_sortField + QStringLiteral(" - Name"));
+    m_listName->setText(m_order.FindCaption(QStringLiteral("Last Name, First Name")));
     ShowParishionerTab();
     try {
         FillFindList();
@@ -177,7 +175,7 @@ bool ParForm::FindComboEvent(QEvent *event)
 
 void ParForm::ShowNameOrder()
 {
-    m_sortField = QStringLiteral("Last Name");
+    m_order.BackToNameOrder();
     Data(1).SetRecordSource(FamilyListSource());
     Data(1).Refresh();
     Data(3).SetRecordSource(FindListSource());
@@ -198,13 +196,13 @@ void ParForm::SortRecords()
     // "Selected Field" with no field clicked: the order stays as it was.
     if (field.isEmpty())
         return;
-    m_sortField = field;
+    m_order.ShowField(field);
     static const shared::FieldOrder kOrder{
         QStringLiteral("Parishioners"), QStringLiteral(", [Last Name]"), QStringLiteral("Salutation"), {}};
     const bool sorted = shared::ApplyOrder(
         services(), busy, field,
         [&] {
-            if (field == QLatin1String("Last Name"))
+            if (m_order.IsNameOrder(field))
                 ShowNameOrder();
             else
                 shared::ShowFieldOrder(Data(1), Data(3), kOrder, field);

@@ -184,7 +184,7 @@ void ParForm::OpenSources(const QString &path)
     Data(3).SetRecordsetType(db::RecordsetType::Snapshot);
     Data(3).SetRecordset(findList);
     // The lists opened are in name order, whatever order the file before showed.
-    m_sortField = QStringLiteral("Last Name");
+    m_order.BackToNameOrder();
     Data(4).SetRecordSource(PledgesSource(FamilyId()));
     Data(4).Refresh();
     Data(5).SetRecordSource(QStringLiteral("Funds"));

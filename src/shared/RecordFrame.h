@@ -189,7 +189,7 @@ public:
     bool ApplicantView() const override { return false; }
     // A record added or edited and not yet accepted or cancelled keeps the window open.
     bool EditPending() const override { return Editing(); }
-    const QString &SortField() const { return m_nav->SortField(); }
+    const QString &SortField() const { return m_nav->Order().Field(); }
     const QString &SavedPastDir() const { return m_nav->PastDir(); }
     const QString &SavedPastYear() const { return m_nav->PastYear(); }
     int PickField() const { return m_pickField; }

@@ -120,8 +120,7 @@ void RecordFrame::FindClick()
 // The one-person registers' name order reads "Name"; the marriage register's "Couple - Name".
 QString RecordFrame::FindListCaption() const
 {
-    return SortField() == QLatin1String("Last Name") ? QStringLiteral("Name")
-                                                     : SortField() + QStringLiteral(" - Name");
+    return m_nav->Order().FindCaption(QStringLiteral("Name"));
 }
 
 void RecordFrame::CloseFindList()
@@ -196,7 +195,7 @@ void RecordFrame::SortClick()
             if (field == m_traits.sortField) {
                 m_nav->ShowNameOrder();
             } else {
-                m_nav->SetSortField(field);
+                m_nav->Order().ShowField(field);
                 ShowFieldOrder(field);
             }
             Data2().Refresh();

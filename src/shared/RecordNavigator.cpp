@@ -15,7 +15,7 @@ RecordNavigator::RecordNavigator(const RecordTraits &traits, startup::AppState &
                                  const ui::Services &services, NavigatorHost &host, ui::DataControl &data1,
                                  ui::DataControl &data2)
     : m_traits(traits), m_state(state), m_services(services), m_host(host), m_data1(data1), m_data2(data2),
-      m_sortField(QStringLiteral("Last Name"))
+      m_order(traits.sortField)
 {
 }
 
@@ -78,7 +78,7 @@ void RecordNavigator::ShowYearOrder()
         ShowNameOrder();
         return;
     }
-    m_sortField = m_traits.yearSortField;
+    m_order.ShowField(m_traits.yearSortField);
     m_data1.SetRecordSource(m_traits.yearRecordSource);
     m_data1.Refresh();
     m_data2.SetRecordSource(m_traits.NameListSource());
@@ -86,7 +86,7 @@ void RecordNavigator::ShowYearOrder()
 
 void RecordNavigator::ShowNameOrder()
 {
-    m_sortField = m_traits.sortField;
+    m_order.BackToNameOrder();
     m_data1.SetRecordSource(m_traits.RecordSource());
     m_data1.Refresh();
     m_data2.SetRecordSource(m_traits.NameListSource());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "shared/rules/RecordOrder.h"
 #include "ui/RecordMode.h"
 
 #include <QString>
@@ -59,9 +60,10 @@ public:
     // Data1 in the table's name order, or in a year's order where the window has one.
     void ShowNameOrder();
     void ShowYearOrder();
-    void SetSortField(const QString &field) { m_sortField = field; }
+    // The order shown; an order by another field is the window's to show.
+    RecordOrder &Order() { return m_order; }
+    const RecordOrder &Order() const { return m_order; }
 
-    const QString &SortField() const { return m_sortField; }
     const QString &PastDir() const { return m_pastDir; }
     const QString &PastYear() const { return m_pastYear; }
     // The folder of the table on show: the past year's, else the data folder.
@@ -86,7 +88,7 @@ private:
     ui::DataControl &m_data2;
     ui::RecordMode m_mode = ui::ViewMode;
     QString m_currentFile;
-    QString m_sortField;
+    RecordOrder m_order;
     QString m_pastDir;
     QString m_pastYear;
     db::Database m_lookupDb;
