@@ -196,19 +196,13 @@ void ParForm::SortRecords()
     // "Selected Field" with no field clicked: the order stays as it was.
     if (field.isEmpty())
         return;
-    m_order.ShowField(field);
     static const shared::FieldOrder kOrder{
         QStringLiteral("Parishioners"), QStringLiteral(", [Last Name]"), QStringLiteral("Salutation"), {}};
-    const bool sorted = shared::ApplyOrder(
-        services(), busy, field,
-        [&] {
-            if (m_order.IsNameOrder(field))
-                ShowNameOrder();
-            else
-                shared::ShowFieldOrder(Data(1), Data(3), kOrder, field);
-            FillFindList();
-        },
-        [this] { ShowNameOrder(); });
+    const bool sorted = shared::ShowChosenOrder(
+        services(), busy, m_order, field,
+        {[this] { ShowNameOrder(); },
+         [this](const QString &shown) { shared::ShowFieldOrder(Data(1), Data(3), kOrder, shown); },
+         [this] { FillFindList(); }});
     if (sorted && m_findButton->isEnabled())
         FindRecords();
 }

@@ -3,6 +3,7 @@
 #include "db/EngineError.h"
 #include "db/Formats.h"
 #include "shared/SortChoices.h"
+#include "shared/rules/RecordOrder.h"
 #include "ui/BusyCursor.h"
 #include "ui/DataControl.h"
 #include "ui/Services.h"
@@ -61,6 +62,27 @@ bool ApplyOrder(const ui::Services &services, ui::BusyCursor &busy, const QStrin
         services.boxes.Error(again.Description());
     }
     return false;
+}
+
+bool ShowChosenOrder(const ui::Services &services, ui::BusyCursor &busy, RecordOrder &order,
+                     const QString &field, const OrderViews &views)
+{
+    const auto nameOrder = [&] {
+        order.BackToNameOrder();
+        views.nameOrder();
+    };
+    return ApplyOrder(
+        services, busy, field,
+        [&] {
+            if (order.IsNameOrder(field)) {
+                nameOrder();
+            } else {
+                order.ShowField(field);
+                views.fieldOrder(field);
+            }
+            views.readFindList();
+        },
+        nameOrder);
 }
 
 } // namespace vestrel::shared

@@ -13,6 +13,8 @@ struct Services;
 
 namespace vestrel::shared {
 
+class RecordOrder;
+
 // A record form's order by one of its table's fields: the records in that order, and the find list in the
 // same order, each entry reading "value - last name".
 struct FieldOrder
@@ -37,5 +39,20 @@ void ShowFieldOrder(ui::DataControl &records, ui::DataControl &findList, const F
 // be ordered by name, "Sort") and the name order is put back. False when the order failed.
 bool ApplyOrder(const ui::Services &services, ui::BusyCursor &busy, const QString &field,
                 const std::function<void()> &order, const std::function<void()> &nameOrder);
+
+// How a window shows its orders: the name order (its records and its find list's source), the order of
+// another field, and its find list read again after either.
+struct OrderViews
+{
+    std::function<void()> nameOrder;
+    std::function<void(const QString &field)> fieldOrder;
+    std::function<void()> readFindList;
+};
+
+// Shows the order of the field chosen in a window's sorting-order dialog and holds it as the order shown:
+// the name order where the field is the name order's, else the field's; then the find list is read again.
+// An engine error is run as ApplyOrder runs it, the name order coming back. False when the order failed.
+bool ShowChosenOrder(const ui::Services &services, ui::BusyCursor &busy, RecordOrder &order,
+                     const QString &field, const OrderViews &views);
 
 } // namespace vestrel::shared

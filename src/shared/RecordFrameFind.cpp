@@ -189,18 +189,10 @@ void RecordFrame::SortClick()
     const QString bracketed = shared::QuotedFieldName(field);
     if (choice < 0 || bracketed.isEmpty())
         return;
-    const bool sorted = shared::ApplyOrder(
-        services(), busy, field,
-        [&] {
-            if (field == m_traits.sortField) {
-                m_nav->ShowNameOrder();
-            } else {
-                m_nav->Order().ShowField(field);
-                ShowFieldOrder(field);
-            }
-            Data2().Refresh();
-        },
-        [this] { m_nav->ShowNameOrder(); });
+    const bool sorted = shared::ShowChosenOrder(services(), busy, m_nav->Order(), field,
+                                                {[this] { m_nav->ShowNameOrder(); },
+                                                 [this](const QString &shown) { ShowFieldOrder(shown); },
+                                                 [this] { Data2().Refresh(); }});
     if (!sorted)
         return;
     busy.Restore();
