@@ -25,9 +25,11 @@ namespace {
 constexpr int kCommandSlots = 12;
 
 // The tip codes of the help button and of the edit bar's buttons; the toolbar's slots carry their own. The
-// note pad's members have tips of their own, member 1's one more than member 0's.
+// note pad's members have tips of their own, member 1's one more than member 0's; a window's one note pad has
+// the tip of the plain name.
 constexpr int kHelpTip = 6;
 constexpr int kNotePadTip = 11;
+constexpr int kSoleNotePadTip = 22;
 const struct
 {
     const char *button;
@@ -101,11 +103,14 @@ void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
                                           [&at](const auto &b) { return b.command == at.command; });
         if (button == std::end(kCommandButtons))
             continue;
-        const bool notePad = at.command == ToolCommand::NotePad;
-        const QString name = QString::fromLatin1(button->name);
-        QToolButton *tool = AddTool({notePad ? NotePadName(m_look.notePad) : name, at.slot,
-                                     button->icon, notePad ? button->tip + m_look.notePad : button->tip, 0,
-                                     [this, command = at.command] { m_host.RunTool(command); }});
+        QString name = QString::fromLatin1(button->name);
+        int tip = button->tip;
+        if (at.command == ToolCommand::NotePad) {
+            name = m_look.notePadPair ? NotePadName(m_look.notePad) : QString::fromLatin1(m_look.notePadName);
+            tip = m_look.notePadPair ? button->tip + m_look.notePad : kSoleNotePadTip;
+        }
+        QToolButton *tool = AddTool(
+            {name, at.slot, button->icon, tip, 0, [this, command = at.command] { m_host.RunTool(command); }});
         tool->setHidden(at.hidden);
         m_buttons.emplace_back(at.command, tool);
     }

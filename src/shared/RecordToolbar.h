@@ -68,7 +68,8 @@ struct ToolAt
 // How a window's toolbar differs: the note pad's member on the toolbar (the other is on the edit bar);
 // whether a hover on a button gives it the focus in view mode, marks the focused button and gives
 // HelpButton a tip; whether the past year's label and the count of records follow the slots; where the
-// buttons stand; the note pad's name; and whether the window has the Accept and Cancel bar.
+// buttons stand; the note pad's name and whether it is one of a pair; and whether the window has the Accept
+// and Cancel bar.
 struct ToolbarLook
 {
     int notePad = 0;
@@ -81,6 +82,9 @@ struct ToolbarLook
     int pitch = 390;
     const char *notePadName = "NotePadButton";
     bool editBar = true;
+    // False on a window with one note pad, on the toolbar (it has no edit bar): the button takes the plain
+    // name, without a member, and that name's tip.
+    bool notePadPair = true;
 };
 
 // What the toolbar asks of its window: the record mode (the pointer gives a button the focus in view mode
