@@ -281,7 +281,7 @@ void RecordToolbar::Ready(ui::ToolTipController &tips, QWidget *other, int other
     }
     std::sort(codes.begin(), codes.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     for (const auto &[name, code] : codes) {
-        if (code == kHelpTip && !m_look.hoverTakesFocus)
+        if (code == kHelpTip && !m_look.hoverTakesFocus && !m_look.helpTip)
             continue;
         // An empty name would match any control.
         if (QWidget *button = name.isEmpty() ? nullptr : m_window->findChild<QWidget *>(name)) {

@@ -68,8 +68,8 @@ struct ToolAt
 // How a window's toolbar differs: the note pad's member on the toolbar (the other is on the edit bar);
 // whether a hover on a button gives it the focus in view mode, marks the focused button and gives
 // HelpButton a tip; whether the past year's label and the count of records follow the slots; where the
-// buttons stand; the note pad's name and whether it is one of a pair; and whether the window has the Accept
-// and Cancel bar.
+// buttons stand; the note pad's name and whether it is one of a pair; whether the window has the Accept
+// and Cancel bar; and whether HelpButton has its tip without the hover focus.
 struct ToolbarLook
 {
     int notePad = 0;
@@ -85,6 +85,8 @@ struct ToolbarLook
     // False on a window with one note pad, on the toolbar (it has no edit bar): the button takes the plain
     // name, without a member, and that name's tip.
     bool notePadPair = true;
+    // HelpButton has its tip where a hover gives no focus too.
+    bool helpTip = false;
 };
 
 // What the toolbar asks of its window: the record mode (the pointer gives a button the focus in view mode
