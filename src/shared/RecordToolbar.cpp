@@ -94,7 +94,9 @@ void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
     ui::SetBackColor(m_bar, ui::kLightGrey);
     m_commands = new QWidget(m_bar);
     m_commands->setObjectName(QStringLiteral("ToolBarButtons"));
-    m_commands->setGeometry(ui::TwipsRect(0, 0, SlotLeft(kCommandSlots) + 30, RecordToolbar::kHeight));
+    // Deep enough for buttons that stand lower than the bar's usual height.
+    m_commands->setGeometry(ui::TwipsRect(0, 0, SlotLeft(kCommandSlots) + 30,
+                                          std::max(RecordToolbar::kHeight, m_look.top + m_look.size)));
 
     // Left to right, as the window states them; a window adds its own (the registers' certificate and
     // transfer) in the free slots.
@@ -245,6 +247,21 @@ void RecordToolbar::Arrange(const QStringList &leftToRight)
             current->move(button->pos());
         ++slot;
     }
+}
+
+void RecordToolbar::MoveSlots(int left, int top)
+{
+    int right = 0;
+    int bottom = 0;
+    for (const ToolSlot &tool : m_tools) {
+        if (QToolButton *button = Tool(tool.name)) {
+            button->move(left + ui::Px(tool.slot * m_look.pitch), top);
+            right = std::max(right, button->geometry().right() + 1);
+            bottom = std::max(bottom, button->geometry().bottom() + 1);
+        }
+    }
+    // The buttons' parent spans them wherever they went, or it would cut them off.
+    m_commands->resize(right, bottom);
 }
 
 bool RecordToolbar::RunKey(int key)

@@ -136,6 +136,10 @@ public:
                                  const std::function<void()> &command);
     // Places the buttons left to right in the order named (Current Year on Past Year's place).
     void Arrange(const QStringList &leftToRight);
+    // Moves every button so slot 0's left edge and the buttons' top stand there (pixels), the slots at the
+    // look's pitch: for a window that lays out controls of its own on Bar() before them. The edit bar, the
+    // past year's label, the count and the buttons at the end stay where they are.
+    void MoveSlots(int left, int top);
     // Runs the command of the shown button of the slots that the key runs; false when none does.
     bool RunKey(int key);
 
