@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "donations/rules/DonationBatch.h"
 #include "shared/ModuleOpener.h"
+#include "shared/RecordToolbar.h"
 #include "ui/FormBase.h"
 
 #include <QAbstractTableModel>
@@ -22,7 +23,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QToolButton;
 
 namespace vestrel::startup {
 struct AppState;
@@ -78,7 +78,7 @@ private:
 // (loading, posting, changing and deleting), DonEntriesFormLookup (donor by envelope or name, the address
 // panel), DonEntriesFormToolbar (toolbar commands, past year, tool tips and keys), DonEntriesOpener (the
 // module's opener).
-class DonEntriesForm : public ui::ModuleWindow, public ui::RecordWindow
+class DonEntriesForm : public ui::ModuleWindow, public ui::RecordWindow, private shared::ToolbarHost
 {
     Q_OBJECT
 public:
@@ -151,7 +151,9 @@ private:
     void BuildToolbar();
     void BuildEntryLine();
     void BuildAddressPanel();
-    QToolButton *ToolButton(const QString &name, int slot, int icon, void (DonEntriesForm::*command)());
+    // The window holds no record mode: its toolbar gives no focus on a hover, so never asks.
+    ui::RecordMode ToolbarMode() const override { return ui::ViewMode; }
+    void RunTool(shared::ToolCommand command) override;
     // Places the toolbar's boxes and buttons for a width; the toolbar's height.
     int LayoutToolbar(int width);
     void LayoutEntryLine(int width);
@@ -214,13 +216,10 @@ private:
     QLineEdit *m_entryTotal = nullptr;
     QLabel *m_fundCode = nullptr;
     QLabel *m_lblPastFiles = nullptr;
-    QWidget *m_toolBar = nullptr;
+    shared::RecordToolbar *m_toolbar = nullptr;
     std::array<ui::Panel3D *, 4> m_toolPanels{};
-    std::vector<std::pair<QToolButton *, int>> m_toolButtons; // with their slots, left to right
     std::array<QLabel *, 4> m_entryCaptions{};
     QWidget *m_tipBox = nullptr;
-    QToolButton *m_pastYearButton = nullptr;
-    QToolButton *m_currentYearButton = nullptr;
     QWidget *m_headers = nullptr;
     QTableView *m_donGrid = nullptr;
     QWidget *m_entryLine = nullptr;

@@ -28,6 +28,12 @@ constexpr int kToolBarHeight = 600;
 constexpr int kToolTop = 82;
 constexpr int kToolLeft = 7020;
 constexpr int kToolSize = 435;
+constexpr int kToolPitch = 450;
+// Calendar to Exit; Past Year and Current Year share one.
+constexpr int kToolSlots = 8;
+// The window's own buttons' tips (shared::FormToolTips codes).
+constexpr int kCalendarTip = 9;
+constexpr int kFundsTip = 21;
 constexpr int kBoxTop = 150;
 constexpr int kBoxHeight = 300;
 constexpr int kHeaderHeight = 300;
@@ -183,92 +189,85 @@ void DonEntriesForm::BuildForm()
     m_donGrid->viewport()->installEventFilter(this);
     connect(m_donGrid, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { ChooseRow(index.row()); });
+    // Tab meets the toolbar's boxes, its buttons left to right, then the grid. The toolbar made its buttons
+    // before the boxes; Qt leaves a widget where it already comes next in the ring of the Tab order, as the
+    // buttons did after the boxes until the grid was made.
+    QWidget *bar = m_toolbar->Bar();
+    QWidget *before = m_entryTotal;
+    using enum shared::ToolCommand;
+    for (QWidget *next : std::initializer_list<QWidget *>{
+             bar->findChild<QWidget *>(QStringLiteral("CalendarButton")),
+             bar->findChild<QWidget *>(QStringLiteral("FundsButton")), m_toolbar->Button(Delete),
+             m_toolbar->Button(NotePad), m_toolbar->Button(Report), m_toolbar->Button(PastYear),
+             m_toolbar->Button(CurrentYear), m_toolbar->Button(Help), m_toolbar->Button(Exit), m_donGrid}) {
+        QWidget::setTabOrder(before, next);
+        before = next;
+    }
     BuildEntryLine();
     BuildAddressPanel();
     resize(ui::Px(9700), ui::Px(7600));
 }
 
-QToolButton *DonEntriesForm::ToolButton(const QString &name, int slot, int icon,
-                                        void (DonEntriesForm::*command)())
-{
-    QToolButton *button =
-        shared::PictureButton(m_toolBar, name, QRect(kToolLeft + slot * 450, kToolTop, kToolSize, kToolSize),
-                              static_cast<QStyle::StandardPixmap>(icon), nullptr, 0);
-    if (command)
-        connect(button, &QToolButton::clicked, this, command);
-    return button;
-}
-
 void DonEntriesForm::BuildToolbar()
 {
-    m_toolBar = new QWidget(this);
-    m_toolBar->setObjectName(QStringLiteral("ToolBarPict"));
-    m_toolBar->setAutoFillBackground(true);
-    ui::SetBackColor(m_toolBar, ui::kLightGrey);
+    m_tips =
+        shared::MakeToolTips(this, this, QRect(0, kToolBarHeight, 435, 255), false, shared::FormToolTips());
+    m_tipBox = findChild<QWidget *>(QStringLiteral("ToolTipBox"));
+    // The buttons follow the Date, Fund, Entries and Total panels on the bar (LayoutToolbar); the window has
+    // no Accept bar, and its own past year's label. Report shows once its opener is handed over.
+    using enum shared::ToolCommand;
+    static constexpr shared::ToolAt kTools[] = {
+        {Delete, 2}, {NotePad, 3}, {Report, 4, true}, {PastYear, 5}, {CurrentYear, 5, true},
+        {Help, 6},   {Exit, 7},
+    };
+    shared::ToolbarLook look;
+    look.yearAndCount = false;
+    look.left = kToolLeft;
+    look.top = kToolTop;
+    look.size = kToolSize;
+    look.pitch = kToolPitch;
+    look.editBar = false;
+    look.notePadPair = false;
+    look.helpTip = true;
+    shared::ToolbarHost &host = *this;
+    m_toolbar = new shared::RecordToolbar(this, host, kTools, look);
+    QWidget *bar = m_toolbar->Bar();
 
     // Placed by LayoutToolbar, sized to what they show.
-    m_toolPanels[0] = FramePanel(m_toolBar, QStringLiteral(" Date:"), QRect(60, kToolTop, 1560, kToolSize));
-    m_dateBox = BoxIn(m_toolBar, QStringLiteral("DateBox"), QRect(600, kBoxTop, 960, kBoxHeight));
-    m_toolPanels[1] = FramePanel(m_toolBar, QStringLiteral(" Fund:"), QRect(1680, kToolTop, 2040, kToolSize));
-    m_fundBox = new QComboBox(m_toolBar);
+    m_toolPanels[0] = FramePanel(bar, QStringLiteral(" Date:"), QRect(60, kToolTop, 1560, kToolSize));
+    m_dateBox = BoxIn(bar, QStringLiteral("DateBox"), QRect(600, kBoxTop, 960, kBoxHeight));
+    m_toolPanels[1] = FramePanel(bar, QStringLiteral(" Fund:"), QRect(1680, kToolTop, 2040, kToolSize));
+    m_fundBox = new QComboBox(bar);
     m_fundBox->setObjectName(QStringLiteral("FundBox"));
     m_fundBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_toolPanels[2] =
-        FramePanel(m_toolBar, QStringLiteral(" Entries:"), QRect(3780, kToolTop, 1260, kToolSize));
-    m_entryNo = BoxIn(m_toolBar, QStringLiteral("EntryNo"), QRect(4500, kBoxTop, 480, kBoxHeight));
-    m_toolPanels[3] =
-        FramePanel(m_toolBar, QStringLiteral(" Total: $"), QRect(5100, kToolTop, 1860, kToolSize));
-    m_entryTotal = BoxIn(m_toolBar, QStringLiteral("EntryTotal"), QRect(5820, kBoxTop, 1080, kBoxHeight));
+    m_toolPanels[2] = FramePanel(bar, QStringLiteral(" Entries:"), QRect(3780, kToolTop, 1260, kToolSize));
+    m_entryNo = BoxIn(bar, QStringLiteral("EntryNo"), QRect(4500, kBoxTop, 480, kBoxHeight));
+    m_toolPanels[3] = FramePanel(bar, QStringLiteral(" Total: $"), QRect(5100, kToolTop, 1860, kToolSize));
+    m_entryTotal = BoxIn(bar, QStringLiteral("EntryTotal"), QRect(5820, kBoxTop, 1080, kBoxHeight));
     for (QLineEdit *box : {m_entryNo, m_entryTotal}) {
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight);
         ui::SetColours(box, ui::kDarkRed, ui::kWhite);
     }
 
-    const struct
-    {
-        const char *name;
-        int slot;
-        QStyle::StandardPixmap icon;
-        void (DonEntriesForm::*command)();
-    } tools[] = {
-        {"CalendarButton", 0, QStyle::SP_FileDialogStart, &DonEntriesForm::CalendarClick},
-        {"FundsButton", 1, QStyle::SP_DirIcon, &DonEntriesForm::FundsClick},
-        {"DeleteButton", 2, QStyle::SP_TrashIcon, &DonEntriesForm::DeleteClick},
-        {"NotePadButton", 3, QStyle::SP_FileDialogNewFolder, &DonEntriesForm::NotepadClick},
-        {"ReportButton", 4, QStyle::SP_FileDialogListView, &DonEntriesForm::ReportClick},
-        {"PastYearButton", 5, QStyle::SP_FileDialogBack, &DonEntriesForm::PastYearClick},
-        {"CurrentYearButton", 5, QStyle::SP_FileDialogToParent, &DonEntriesForm::CurrentYearClick},
-        {"HelpButton", 6, QStyle::SP_MessageBoxQuestion, &DonEntriesForm::HelpClick},
-        {"ExitButton", 7, QStyle::SP_DialogCloseButton, &DonEntriesForm::ExitForm},
-    };
-    const std::vector<ui::ToolTipEntry> tips = shared::FormToolTips();
-    m_tips = shared::MakeToolTips(this, this, QRect(0, kToolBarHeight, 435, 255), false, tips);
-    m_tipBox = findChild<QWidget *>(QStringLiteral("ToolTipBox"));
-    for (const auto &tool : tools) {
-        QToolButton *button = ToolButton(QString::fromLatin1(tool.name), tool.slot, tool.icon, tool.command);
-        m_toolButtons.push_back({button, tool.slot});
-        for (const ui::ToolTipEntry &entry : tips) {
-            if (entry.button == button->objectName())
-                m_tips->WatchButton(button, entry.code);
-        }
-        // Each toolbar button marks itself while it holds the focus.
-        button->installEventFilter(this);
-    }
-    // Shown once the report dialog's opener is handed over.
-    m_toolBar->findChild<QToolButton *>(QStringLiteral("ReportButton"))->hide();
-    m_pastYearButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("PastYearButton"));
-    m_currentYearButton = m_toolBar->findChild<QToolButton *>(QStringLiteral("CurrentYearButton"));
-    m_currentYearButton->hide();
-    m_tips->WatchHider(m_toolBar);
+    m_toolbar->AddTool({QStringLiteral("CalendarButton"), 0, QStyle::SP_FileDialogStart, kCalendarTip, 0,
+                        [this] { CalendarClick(); }});
+    m_toolbar->AddTool(
+        {QStringLiteral("FundsButton"), 1, QStyle::SP_DirIcon, kFundsTip, 0, [this] { FundsClick(); }});
+    m_toolbar->SetReportEnabled(true);
+    m_toolbar->Ready(*m_tips, nullptr, 0);
     m_tips->WatchHider(this);
+    // Each toolbar button marks itself while it holds the focus.
+    for (QToolButton *button : bar->findChildren<QToolButton *>())
+        button->installEventFilter(this);
 
-    m_fundCode = new QLabel(m_toolBar);
+    m_fundCode = new QLabel(bar);
     m_fundCode->setObjectName(QStringLiteral("FundCode"));
     m_fundCode->hide();
-    m_lblPastFiles = new QLabel(m_toolBar);
+    m_lblPastFiles = new QLabel(bar);
     m_lblPastFiles->setObjectName(QStringLiteral("lblPastFiles"));
-    m_lblPastFiles->setGeometry(ui::TwipsRect(kToolLeft + 8 * 450 + 60, kToolTop, 1300, kToolSize));
+    m_lblPastFiles->setGeometry(
+        ui::TwipsRect(kToolLeft + kToolSlots * kToolPitch + 60, kToolTop, 1300, kToolSize));
     m_lblPastFiles->setAlignment(Qt::AlignCenter);
     m_lblPastFiles->setFrameShape(QFrame::Box);
     QFont pastFont = m_lblPastFiles->font();
@@ -413,19 +412,15 @@ int DonEntriesForm::LayoutToolbar(int width)
         box->setGeometry(x + caption, box == m_fundBox ? (row - height) / 2 : boxTop, boxWidth, height);
         x += caption + boxWidth + 6 + gap;
     }
-    const int step = ui::Px(kToolSize) + ui::Px(15);
-    int places = 0;
-    for (const auto &[button, slot] : m_toolButtons)
-        places = std::max(places, slot + 1);
+    const int buttons = ui::Px(kToolSlots * kToolPitch);
     const int past = ui::Px(1300);
     int top = 0;
-    if (x + places * step + gap + past > width) {
+    if (x + buttons + gap + past > width) {
         x = gap;
         top = row;
     }
-    for (const auto &[button, slot] : m_toolButtons)
-        button->setGeometry(x + slot * step, top + ui::Px(kToolTop), ui::Px(kToolSize), ui::Px(kToolSize));
-    m_lblPastFiles->setGeometry(x + places * step + gap, top + ui::Px(kToolTop), past, ui::Px(kToolSize));
+    m_toolbar->MoveSlots(x, top + ui::Px(kToolTop));
+    m_lblPastFiles->setGeometry(x + buttons + gap, top + ui::Px(kToolTop), past, ui::Px(kToolSize));
     return top + row;
 }
 
@@ -468,7 +463,7 @@ void DonEntriesForm::resizeEvent(QResizeEvent *event)
     const int w = width();
     const int h = height();
     const int toolBarHeight = LayoutToolbar(w);
-    m_toolBar->setGeometry(0, 0, w, toolBarHeight);
+    m_toolbar->Bar()->setGeometry(0, 0, w, toolBarHeight);
     m_tipBox->move(m_tipBox->x(), toolBarHeight);
     LayoutEntryLine(w);
     const int gridLeft = ui::Px(60);

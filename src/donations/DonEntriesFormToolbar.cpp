@@ -22,6 +22,34 @@
 
 namespace vestrel::donations {
 
+void DonEntriesForm::RunTool(shared::ToolCommand command)
+{
+    using enum shared::ToolCommand;
+    switch (command) {
+    case Delete:
+        return DeleteClick();
+    case NotePad:
+        return NotepadClick();
+    case Report:
+        return ReportClick();
+    case PastYear:
+        return PastYearClick();
+    case CurrentYear:
+        return CurrentYearClick();
+    case Help:
+        return HelpClick();
+    case Exit:
+        return ExitForm();
+    case Add:
+    case Edit:
+    case Find:
+    case Sort:
+    case Accept:
+    case Cancel:
+        return;
+    }
+}
+
 void DonEntriesForm::CalendarClick()
 {
     m_tips->Hide();
@@ -57,8 +85,7 @@ void DonEntriesForm::FundsClick()
 void DonEntriesForm::SetReportOpener(std::function<void(const QString &PastDir)> opener)
 {
     m_openReports = std::move(opener);
-    if (auto *button = findChild<QToolButton *>(QStringLiteral("ReportButton")))
-        button->setVisible(bool(m_openReports));
+    m_toolbar->Button(shared::ToolCommand::Report)->setVisible(bool(m_openReports));
 }
 
 void DonEntriesForm::ReportClick()
@@ -106,8 +133,7 @@ void DonEntriesForm::PastYearClick()
         return;
     m_parish = past;
     m_parishPath = path;
-    m_pastYearButton->hide();
-    m_currentYearButton->show();
+    m_toolbar->ShowYear(m_savedPastYear, true);
     m_combo1->clear();
     FillFundList();
     QDate sunday = ThisWeeksSunday(services().clock.Today());
@@ -133,8 +159,7 @@ void DonEntriesForm::CurrentYearClick()
     m_savedPastDir.clear();
     m_state.gCurrentYear = services().settings.Read(QStringLiteral("CurrentYear"),
                                                     QString::number(services().clock.Today().year()));
-    m_pastYearButton->show();
-    m_currentYearButton->hide();
+    m_toolbar->ShowYear(QString(), false);
     m_combo1->clear();
     FillFundList();
     StartOnSunday(ThisWeeksSunday(services().clock.Today()));
