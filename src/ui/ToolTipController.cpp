@@ -4,6 +4,7 @@
 
 #include <QEnterEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -84,9 +85,13 @@ QSize ToolTipController::CaptionSize() const
 {
     if (!m_label)
         return {};
-    // The label's own need, with half a character of room either side.
-    const QSize hint = m_label->sizeHint();
-    return {hint.width() + m_label->fontMetrics().averageCharWidth(), hint.height()};
+    // The caption's own need, with half a character of room either side. Measured from the text, not the
+    // label's size hint: that never falls below the fixed size the last tip gave it, so each tip grew.
+    const QFontMetrics metrics = m_label->fontMetrics();
+    const QMargins margins = m_label->contentsMargins();
+    const QSize text = metrics.size(0, m_label->text());
+    return {text.width() + margins.left() + margins.right() + metrics.averageCharWidth(),
+            text.height() + margins.top() + margins.bottom()};
 }
 
 void ToolTipController::WatchButton(QWidget *button, int code)

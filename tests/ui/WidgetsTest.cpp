@@ -282,6 +282,11 @@ TEST(ToolTipController, ATipShowsWholeAndGoesWithTheMouseOrItsWindow)
     EXPECT_EQ(f.box->x(), 30); // a tip that fits stays under its button
     tips.ShowTip(17);
     EXPECT_LT(f.box->x(), 575);
+    // Shown again and again, a tip keeps its width.
+    const int certificateWidth = f.box->width();
+    for (int code : {1, 17, 1, 17})
+        tips.ShowTip(code);
+    EXPECT_EQ(f.box->width(), certificateWidth);
 
     auto *add = f.form.findChild<QWidget *>(QStringLiteral("AddButton"));
     tips.WatchButton(add, 1);
