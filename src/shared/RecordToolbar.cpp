@@ -121,6 +121,10 @@ void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
         report->setEnabled(false);
     if (!m_look.yearAndCount)
         return;
+    if (m_look.countLeft > 0) {
+        BuildCount(m_look.countLeft);
+        return;
+    }
 
     const int right = SlotLeft(kCommandSlots);
     m_lblPastFiles = new QLabel(m_bar);
@@ -134,18 +138,23 @@ void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
     m_lblPastFiles->setFont(pastFont);
     ui::SetForeColor(m_lblPastFiles, ui::kDarkRed);
     m_lblPastFiles->hide();
+    BuildCount(right + 1440);
+}
 
+// The count of records with its caption, from a left edge (twips).
+void RecordToolbar::BuildCount(int left)
+{
     auto *records = new QLabel(QStringLiteral("Records:"), m_bar);
     records->setObjectName(QStringLiteral("lblRecords"));
     // Right-aligned, it grows to the left where the window's face (a bold one) needs more room.
-    QRect recordsPlace = ui::TwipsRect(right + 1440, m_look.top, 780, m_look.size);
+    QRect recordsPlace = ui::TwipsRect(left, m_look.top, 780, m_look.size);
     recordsPlace.setLeft(
         std::min(recordsPlace.left(), recordsPlace.right() + 1 - records->sizeHint().width()));
     records->setGeometry(recordsPlace);
     records->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_totalRecords = new QLabel(m_bar);
     m_totalRecords->setObjectName(QStringLiteral("TotalRecords"));
-    m_totalRecords->setGeometry(ui::TwipsRect(right + 2280, m_look.top, 720, m_look.size));
+    m_totalRecords->setGeometry(ui::TwipsRect(left + 840, m_look.top, 720, m_look.size));
     m_totalRecords->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 

@@ -69,7 +69,8 @@ struct ToolAt
 // whether a hover on a button gives it the focus in view mode, marks the focused button and gives
 // HelpButton a tip; whether the past year's label and the count of records follow the slots; where the
 // buttons stand; the note pad's name and whether it is one of a pair; whether the window has the Accept
-// and Cancel bar; and whether HelpButton has its tip without the hover focus.
+// and Cancel bar; whether HelpButton has its tip without the hover focus; and where the count stands on a
+// window that shows the past year's label itself.
 struct ToolbarLook
 {
     int notePad = 0;
@@ -87,6 +88,9 @@ struct ToolbarLook
     bool notePadPair = true;
     // HelpButton has its tip where a hover gives no focus too.
     bool helpTip = false;
+    // The left edge of the count of records (twips) where the window shows the past year's label among its
+    // own controls: the toolbar then has none. 0: the count follows the toolbar's label of the past year.
+    int countLeft = 0;
 };
 
 // What the toolbar asks of its window: the record mode (the pointer gives a button the focus in view mode
@@ -152,7 +156,8 @@ public:
     void HideEditBar();
     void EnableEndButtons(bool enabled);
     void ShowCount(int records);
-    // The past year's label, and Current Year in the place of Past Year, while a past year shows.
+    // The past year's label (where the toolbar has it), and Current Year in the place of Past Year, while a
+    // past year shows.
     void ShowYear(const QString &pastYear, bool past);
     void SetReportEnabled(bool enabled);
     void FocusAddButton();
@@ -165,6 +170,7 @@ protected:
 private:
     void BuildToolbar(std::span<const ToolAt> tools);
     void BuildEditBar();
+    void BuildCount(int left);
     QToolButton *Tool(const QString &name) const;
     int SlotLeft(int slot) const { return m_look.left + slot * m_look.pitch; }
     QToolButton *ToolButton(QWidget *bar, const QString &name, int left, QStyle::StandardPixmap icon) const;
