@@ -292,23 +292,29 @@ void RecordToolbar::Ready(ui::ToolTipController &tips, QWidget *other, int other
 {
     m_other = other;
     std::vector<std::pair<QString, int>> codes;
+    const auto add = [&](const QString &name, int code) {
+        if (code == kHelpTip && !m_look.hoverTakesFocus && !m_look.helpTip)
+            return;
+        if (m_look.ownTipCodes)
+            code = tips.CodeOf(name);
+        if (code > 0)
+            codes.emplace_back(name, code);
+    };
     for (const ToolSlot &tool : m_tools) {
         if (tool.tip > 0)
-            codes.emplace_back(tool.name, tool.tip);
+            add(tool.name, tool.tip);
     }
     if (other)
         codes.emplace_back(other->objectName(), otherTip);
     if (m_editBar) {
         for (const auto &tip : kEditBarTips)
-            codes.emplace_back(QString::fromLatin1(tip.button), tip.code);
+            add(QString::fromLatin1(tip.button), tip.code);
         // The note pad of the edit bar is the member the toolbar does not show.
         const int editNotePad = 1 - m_look.notePad;
-        codes.emplace_back(NotePadName(editNotePad), kNotePadTip + editNotePad);
+        add(NotePadName(editNotePad), kNotePadTip + editNotePad);
     }
     std::sort(codes.begin(), codes.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     for (const auto &[name, code] : codes) {
-        if (code == kHelpTip && !m_look.hoverTakesFocus && !m_look.helpTip)
-            continue;
         // An empty name would match any control.
         if (QWidget *button = name.isEmpty() ? nullptr : m_window->findChild<QWidget *>(name)) {
             tips.WatchButton(button, code);

@@ -69,8 +69,9 @@ struct ToolAt
 // whether a hover on a button gives it the focus in view mode, marks the focused button and gives
 // HelpButton a tip; whether the past year's label and the count of records follow the slots; where the
 // buttons stand; the note pad's name and whether it is one of a pair; whether the window has the Accept
-// and Cancel bar; whether HelpButton has its tip without the hover focus; and where the count stands on a
-// window that shows the past year's label itself.
+// and Cancel bar; whether HelpButton has its tip without the hover focus; where the count stands on a
+// window that shows the past year's label itself; and whether the window's tip table keys the buttons by
+// codes of its own.
 struct ToolbarLook
 {
     int notePad = 0;
@@ -91,6 +92,9 @@ struct ToolbarLook
     // The left edge of the count of records (twips) where the window shows the past year's label among its
     // own controls: the toolbar then has none. 0: the count follows the toolbar's label of the past year.
     int countLeft = 0;
+    // The window's tip table has codes of its own: each button is watched under the code its name has there,
+    // and a button the table does not name has no tip.
+    bool ownTipCodes = false;
 };
 
 // What the toolbar asks of its window: the record mode (the pointer gives a button the focus in view mode
@@ -148,7 +152,8 @@ public:
     bool RunKey(int key);
 
     // Watches the tips of both bars' buttons and of the window's `other` button (which the pointer gives no
-    // focus) in order of their codes, and hides the tip over the bars themselves.
+    // focus) in order of their codes, and hides the tip over the bars themselves. Where the look says the
+    // window's codes are its own, tips' table gives the bars' buttons theirs; otherTip is the window's.
     void Ready(ui::ToolTipController &tips, QWidget *other, int otherTip);
 
     // The edit bar comes in over the commands (the window's buttons at the end go out first), or goes.

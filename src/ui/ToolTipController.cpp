@@ -50,6 +50,13 @@ void ToolTipController::Tick()
     ShowTip(m_code);
 }
 
+int ToolTipController::CodeOf(const QString &button) const
+{
+    const auto found = std::find_if(m_table.begin(), m_table.end(),
+                                    [&button](const ToolTipEntry &entry) { return entry.button == button; });
+    return found == m_table.end() ? 0 : found->code;
+}
+
 void ToolTipController::ShowTip(int code)
 {
     if (!m_form || !m_box)

@@ -48,6 +48,8 @@ public:
     // Shows the tip of a code at once. A code not in the table shows the box where it last stood, unchanged;
     // a button missing from the form leaves the box as it was.
     void ShowTip(int code);
+    // The code under which the table names a button; 0 when it names none.
+    int CodeOf(const QString &button) const;
 
     QTimer &Timer() { return m_timer; }
 
