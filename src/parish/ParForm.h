@@ -8,6 +8,7 @@
 #include "shared/rules/LookupTable.h"
 #include "shared/rules/RecordOrder.h"
 #include "shared/PickLists.h"
+#include "shared/RecordToolbar.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"
 
@@ -65,7 +66,8 @@ class FamilyPledgesTab;
 class ParForm : public ui::ModuleWindow,
                 public ui::RecordWindow,
                 private shared::PickListHost,
-                private shared::EntryHost
+                private shared::EntryHost,
+                private shared::ToolbarHost
 {
     Q_OBJECT
 public:
@@ -128,10 +130,11 @@ protected:
     bool Editing() const { return ui::Editing(m_recordMode); }
 
 private:
-    // Layout (ParFormLayout.cpp).
+    // Layout (ParFormLayout.cpp); the toolbar's host.
     void BuildForm();
     void BuildToolbar();
-    void BuildEditBar();
+    ui::RecordMode ToolbarMode() const override { return m_recordMode; }
+    void RunTool(shared::ToolCommand command) override;
     void BuildDataControls();
     void BuildParishionerTab(QWidget *page);
     void BuildDetailsTab(QWidget *page);
@@ -300,24 +303,15 @@ private:
     // Data controls Data1..Data6.
     std::array<ui::DataControl *, 6> m_data{};
 
-    // Title, toolbar and edit bar.
+    // Title, toolbar and edit bar; the buttons named here are the toolbar's.
     QLabel *m_title = nullptr;
-    QWidget *m_toolBar = nullptr;
+    shared::RecordToolbar *m_toolbar = nullptr;
     QToolButton *m_addButton = nullptr;
     QToolButton *m_deleteButton = nullptr;
     QToolButton *m_editButton = nullptr;
     QToolButton *m_findButton = nullptr;
-    QToolButton *m_sortButton = nullptr;
-    QToolButton *m_reportButton = nullptr;
-    std::array<QToolButton *, 2> m_notepadButton{};
-    QToolButton *m_pastYearButton = nullptr;
-    QToolButton *m_currentYearButton = nullptr;
-    QToolButton *m_helpButton = nullptr;
-    QToolButton *m_exitButton = nullptr;
-    QLabel *m_totalRecords = nullptr;
     ui::Panel3D *m_ministryPanel = nullptr;
     ui::Panel3D *m_donationPanel = nullptr;
-    QWidget *m_editBar = nullptr;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QToolButton *m_calendarButton = nullptr;

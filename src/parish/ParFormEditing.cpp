@@ -288,7 +288,7 @@ bool ParForm::AcceptFamily()
             // A change whose family was deleted meanwhile goes on as an add.
             data1.SetCaption(data1.EditMode() == db::EditMode::Add ? QStringLiteral("Adding New Record")
                                                                    : QStringLiteral("Editing Record"));
-            m_totalRecords->setText(ui::FormatCount(data1.RecordCount() - 1));
+            m_toolbar->ShowCount(data1.RecordCount() - 1);
         } catch (const db::EngineError &) {
             // the message below says what failed; Cancel still ends the change
         }

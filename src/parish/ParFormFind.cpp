@@ -89,7 +89,7 @@ void ParForm::FindRecords()
         services().boxes.Error(error.Description());
         return;
     }
-    m_toolBar->hide();
+    m_toolbar->Bar()->hide();
     Data(1).setEnabled(false);
     for (QWidget *widget : std::initializer_list<QWidget *>{m_listName, m_lstAcceptButton, m_lstCancelButton})
         widget->show();
@@ -104,12 +104,12 @@ void ParForm::FindRecords()
 
 void ParForm::AcceptFind()
 {
-    m_toolBar->show();
+    m_toolbar->Bar()->show();
     const int chosen = ui::AcceptedEntry(*m_findCombo, ui::TypedMatch::Prefix);
     if (chosen < 0) {
         services().boxes.Show(QStringLiteral("No item is selected."), QStringLiteral("Error"),
                               ui::MsgIcon::Information);
-        m_toolBar->hide();
+        m_toolbar->Bar()->hide();
         m_findCombo->setFocus();
         return;
     }
@@ -131,7 +131,7 @@ void ParForm::AcceptFind()
 void ParForm::CancelFind()
 {
     HideTip(true);
-    m_toolBar->show();
+    m_toolbar->Bar()->show();
     Data(1).setEnabled(true);
     for (QWidget *widget : std::initializer_list<QWidget *>{m_lstAcceptButton, m_lstCancelButton, m_listName,
                                                             m_findCombo, m_listOnOff})

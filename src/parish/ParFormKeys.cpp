@@ -41,11 +41,13 @@ void ParForm::HideTip(bool resetCode)
 
 bool ParForm::OnToolbarControl(const QWidget *focus) const
 {
-    for (const QWidget *control : std::initializer_list<const QWidget *>{
-             m_addButton,     m_deleteButton,     m_editButton,       m_findButton,     m_sortButton,
-             m_reportButton,  m_notepadButton[0], m_notepadButton[1], m_pastYearButton, m_currentYearButton,
-             m_helpButton,    m_exitButton,       m_spCharButton,     m_calendarButton, m_minAddButton,
-             m_minEditButton, m_minDeleteButton,  m_plDeleteButton,   m_childrenGrid,   m_pledges->Grid()})
+    // The picture buttons of both bars: Accept and Cancel take their keys themselves.
+    if (qobject_cast<const QToolButton *>(focus) &&
+        (m_toolbar->Bar()->isAncestorOf(focus) || m_toolbar->EditBar()->isAncestorOf(focus)))
+        return true;
+    for (const QWidget *control :
+         std::initializer_list<const QWidget *>{m_minAddButton, m_minEditButton, m_minDeleteButton,
+                                                m_plDeleteButton, m_childrenGrid, m_pledges->Grid()})
         if (focus == control)
             return true;
     return false;
@@ -110,11 +112,13 @@ bool ParForm::DispatchFormKey(QKeyEvent *event)
     case Qt::Key_F7:
         return press(m_findButton);
     case Qt::Key_F8:
-        return press(m_sortButton);
+        return press(m_toolbar->Button(shared::ToolCommand::Sort));
     case Qt::Key_F9:
-        return press(m_reportButton);
-    case Qt::Key_F10:
-        return press(m_pastYearButton->isVisible() ? m_pastYearButton : m_currentYearButton);
+        return press(m_toolbar->Button(shared::ToolCommand::Report));
+    case Qt::Key_F10: {
+        QToolButton *past = m_toolbar->Button(shared::ToolCommand::PastYear);
+        return press(past->isVisible() ? past : m_toolbar->Button(shared::ToolCommand::CurrentYear));
+    }
     case Qt::Key_F11:
         return panel(m_ministryPanel, &ParForm::MinistryPanelClick, this);
     case Qt::Key_F12:
@@ -146,9 +150,7 @@ void ParForm::PageRecord(int direction)
 
 void ParForm::ShowYearButtons()
 {
-    const bool past = !m_pastYearText.isEmpty();
-    m_currentYearButton->setVisible(past);
-    m_pastYearButton->setVisible(!past);
+    m_toolbar->ShowYear(m_pastYearText, !m_pastYearText.isEmpty());
 }
 
 void ParForm::PutPastYear(const QString &pYear, const QString &pDir)

@@ -53,7 +53,8 @@ constexpr int kButton = 375;
 constexpr int kRow = 285;
 
 // The tool tips of this form's buttons: code, button, width and caption; the list panel's tips stand lower
-// and further right, under the panel's buttons.
+// and further right, under the panel's buttons. The codes are the form's own: the toolbar watches its buttons
+// under them.
 std::vector<ui::ToolTipEntry> ParFormTips()
 {
     const struct
@@ -91,7 +92,7 @@ std::vector<ui::ToolTipEntry> ParFormTips()
     return table;
 }
 
-// A picture button of the toolbar, the edit bar or the side panel at a left edge (twips).
+// A picture button of the side panel at a left edge (twips).
 QToolButton *PictureButton(QWidget *bar, const QString &name, int left, QStyle::StandardPixmap icon)
 {
     return shared::PictureButton(bar, name, QRect(left, 22, kButton, kButton), icon, nullptr, 0);
@@ -138,7 +139,6 @@ void ParForm::BuildForm()
     m_tips->WatchHider(m_title);
 
     BuildToolbar();
-    BuildEditBar();
     BuildDataControls();
 
     m_tabs = new QTabWidget(this);
@@ -181,100 +181,85 @@ void ParForm::BuildForm()
 
 void ParForm::BuildToolbar()
 {
-    m_toolBar = new QWidget(this);
-    m_toolBar->setObjectName(QStringLiteral("ToolBarPict"));
-    m_toolBar->setGeometry(ui::TwipsRect(0, kBarTop, kListLeft + kListWidth, kBarHeight));
-    m_toolBar->setAutoFillBackground(true);
-    m_tips->WatchHider(m_toolBar);
-
-    const struct
-    {
-        QToolButton **button;
-        const char *name;
-        int left;
-        QStyle::StandardPixmap icon;
-        int tip;
-    } tools[] = {
-        {&m_addButton, "AddButton", 270, QStyle::SP_FileIcon, 2},
-        {&m_deleteButton, "DeleteButton", 660, QStyle::SP_TrashIcon, 4},
-        {&m_editButton, "EditButton", 1050, QStyle::SP_FileDialogDetailedView, 5},
-        {&m_findButton, "FindButton", 1440, QStyle::SP_FileDialogContentsView, 6},
-        {&m_sortButton, "SortButton", 1830, QStyle::SP_ArrowDown, 20},
-        {&m_reportButton, "ReportButton", 2220, QStyle::SP_FileDialogListView, 7},
-        {&m_notepadButton[0], "NotepadButton(0)", 2610, QStyle::SP_FileDialogInfoView, 14},
-        {&m_pastYearButton, "PastYearButton", 3000, QStyle::SP_ArrowBack, 12},
-        {&m_currentYearButton, "CurrentYearButton", 3000, QStyle::SP_ArrowForward, 13},
-        {&m_helpButton, "HelpButton", 3390, QStyle::SP_MessageBoxQuestion, 21},
-        {&m_exitButton, "ExitButton", 3780, QStyle::SP_DialogCloseButton, 11},
+    using shared::ToolCommand;
+    static constexpr shared::ToolAt kTools[] = {
+        {ToolCommand::Add, 0},     {ToolCommand::Delete, 1},   {ToolCommand::Edit, 2},
+        {ToolCommand::Find, 3},    {ToolCommand::Sort, 4},     {ToolCommand::Report, 5},
+        {ToolCommand::NotePad, 6}, {ToolCommand::PastYear, 7}, {ToolCommand::CurrentYear, 7, true},
+        {ToolCommand::Help, 8},    {ToolCommand::Exit, 9},
     };
-    for (const auto &tool : tools) {
-        *tool.button = PictureButton(m_toolBar, QString::fromLatin1(tool.name), tool.left, tool.icon);
-        m_tips->WatchButton(*tool.button, tool.tip);
-    }
-    m_currentYearButton->hide();
+    shared::ToolbarHost &host = *this;
+    // The form's tips give a button the pointer moves over the focus, the side panel's buttons too; the past
+    // year's label stands on the Parishioner tab.
+    m_toolbar = new shared::RecordToolbar(this, host, kTools,
+                                          {.hoverTakesFocus = false,
+                                           .left = 270,
+                                           .top = 22,
+                                           .size = kButton,
+                                           .pitch = 390,
+                                           .notePadName = "NotepadButton",
+                                           .helpTip = true,
+                                           .countLeft = 4170,
+                                           .ownTipCodes = true});
+    // Both bars stand under the title, across the tabs and the side panel; the edit bar covers the toggles.
+    for (QWidget *bar : {m_toolbar->Bar(), m_toolbar->EditBar()})
+        bar->setGeometry(ui::TwipsRect(0, kBarTop, kListLeft + kListWidth, kBarHeight));
+    m_addButton = m_toolbar->Button(ToolCommand::Add);
+    m_deleteButton = m_toolbar->Button(ToolCommand::Delete);
+    m_editButton = m_toolbar->Button(ToolCommand::Edit);
+    m_findButton = m_toolbar->Button(ToolCommand::Find);
+    m_acceptButton = m_toolbar->AcceptButton();
+    m_cancelButton = m_toolbar->CancelButton();
+    m_calendarButton = m_toolbar->CalendarButton();
+    m_spCharButton = m_toolbar->SpCharButton();
+    // Special characters are offered until a field that takes none has the focus.
+    m_spCharButton->show();
+    connect(m_calendarButton, &QToolButton::clicked, this, &ParForm::CalendarClicked);
+    connect(m_spCharButton, &QToolButton::clicked, this, &ParForm::SpCharClicked);
 
-    auto *records = new QLabel(QStringLiteral("Records:"), m_toolBar);
-    records->setGeometry(ui::TwipsRect(4230, 90, 780, 240));
-    records->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_totalRecords = new QLabel(m_toolBar);
-    m_totalRecords->setObjectName(QStringLiteral("TotalRecords"));
-    m_totalRecords->setGeometry(ui::TwipsRect(5040, 90, 630, 240));
-    m_totalRecords->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_ministryPanel = TogglePanel(m_toolBar, QStringLiteral("MinistryPanel"), QStringLiteral("Ministries"),
+    QWidget *bar = m_toolbar->Bar();
+    m_ministryPanel = TogglePanel(bar, QStringLiteral("MinistryPanel"), QStringLiteral("Ministries"),
                                   ui::TwipsRect(5700, 45, 1095, 330));
-    m_donationPanel = TogglePanel(m_toolBar, QStringLiteral("DonationPanel"), QStringLiteral("Donations"),
+    m_donationPanel = TogglePanel(bar, QStringLiteral("DonationPanel"), QStringLiteral("Donations"),
                                   ui::TwipsRect(6855, 45, 1095, 330));
     for (ui::Panel3D *panel : {m_ministryPanel, m_donationPanel})
         connect(panel, &ui::Panel3D::MouseMoved, this, [this] { HideTip(false); });
     connect(m_ministryPanel, &ui::Panel3D::Clicked, this, &ParForm::MinistryPanelClick);
     connect(m_donationPanel, &ui::Panel3D::Clicked, this, &ParForm::DonationPanelClick);
-
-    connect(m_addButton, &QToolButton::clicked, this, &ParForm::AddRecord);
-    connect(m_deleteButton, &QToolButton::clicked, this, &ParForm::DeleteRecord);
-    connect(m_editButton, &QToolButton::clicked, this, &ParForm::EditRecord);
-    connect(m_findButton, &QToolButton::clicked, this, &ParForm::FindRecords);
-    connect(m_sortButton, &QToolButton::clicked, this, &ParForm::SortRecords);
-    connect(m_reportButton, &QToolButton::clicked, this, &ParForm::Reports);
-    connect(m_notepadButton[0], &QToolButton::clicked, this, &ParForm::Notepad);
-    connect(m_pastYearButton, &QToolButton::clicked, this, &ParForm::PastYear);
-    connect(m_currentYearButton, &QToolButton::clicked, this, &ParForm::CurrentYear);
-    connect(m_helpButton, &QToolButton::clicked, this, &ParForm::Help);
-    connect(m_exitButton, &QToolButton::clicked, this, &ParForm::ExitForm);
+    m_toolbar->Ready(*m_tips, nullptr, 0);
 }
 
-void ParForm::BuildEditBar()
+void ParForm::RunTool(shared::ToolCommand command)
 {
-    m_editBar = new QWidget(this);
-    m_editBar->setObjectName(QStringLiteral("AcceptCancelPict"));
-    m_editBar->setGeometry(m_toolBar->geometry());
-    m_editBar->setAutoFillBackground(true);
-    m_editBar->hide();
-    m_tips->WatchHider(m_editBar);
-
-    m_acceptButton = shared::CommandButton(m_editBar, QStringLiteral("AcceptButton"),
-                                           QStringLiteral("&Accept"), ui::TwipsRect(780, 22, 795, kButton));
-    m_cancelButton = shared::CommandButton(m_editBar, QStringLiteral("CancelButton"),
-                                           QStringLiteral("&Cancel"), ui::TwipsRect(1860, 22, 795, kButton));
-    m_calendarButton =
-        PictureButton(m_editBar, QStringLiteral("CalendarButton"), 2880, QStyle::SP_DialogYesButton);
-    m_calendarButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_calendarButton->setText(QStringLiteral("31"));
-    m_spCharButton =
-        PictureButton(m_editBar, QStringLiteral("SpCharButton"), 2880, QStyle::SP_DialogYesButton);
-    m_spCharButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_spCharButton->setText(QString(QChar(0x00C9)));
-    m_notepadButton[1] =
-        PictureButton(m_editBar, QStringLiteral("NotepadButton(1)"), 3360, QStyle::SP_FileDialogInfoView);
-    m_calendarButton->hide();
-    m_tips->WatchButton(m_calendarButton, 9);
-    m_tips->WatchButton(m_spCharButton, 8);
-    m_tips->WatchButton(m_notepadButton[1], 15);
-
-    connect(m_acceptButton, &QPushButton::clicked, this, &ParForm::AcceptRecord);
-    connect(m_cancelButton, &QPushButton::clicked, this, &ParForm::CancelRecord);
-    connect(m_calendarButton, &QToolButton::clicked, this, &ParForm::CalendarClicked);
-    connect(m_spCharButton, &QToolButton::clicked, this, &ParForm::SpCharClicked);
-    connect(m_notepadButton[1], &QToolButton::clicked, this, &ParForm::Notepad);
+    using shared::ToolCommand;
+    switch (command) {
+    case ToolCommand::Add:
+        return AddRecord();
+    case ToolCommand::Edit:
+        return EditRecord();
+    case ToolCommand::Find:
+        return FindRecords();
+    case ToolCommand::Sort:
+        return SortRecords();
+    case ToolCommand::Delete:
+        return DeleteRecord();
+    case ToolCommand::Report:
+        return Reports();
+    case ToolCommand::NotePad:
+        return Notepad();
+    case ToolCommand::PastYear:
+        return PastYear();
+    case ToolCommand::CurrentYear:
+        return CurrentYear();
+    case ToolCommand::Help:
+        return Help();
+    case ToolCommand::Exit:
+        return ExitForm();
+    case ToolCommand::Accept:
+        return AcceptRecord();
+    case ToolCommand::Cancel:
+        return CancelRecord();
+    }
 }
 
 void ParForm::BuildDataControls()

@@ -103,7 +103,7 @@ void ParForm::WireListPanel()
 
 void ParForm::SidePanelWriting(bool writing)
 {
-    m_toolBar->setVisible(!writing);
+    m_toolbar->Bar()->setVisible(!writing);
     Data(1).setEnabled(!writing);
 }
 

@@ -115,7 +115,7 @@ ui::DataControl &ParForm::Data(int index) const
 void ParForm::SetReportOpener(std::function<void(const QString &)> opener)
 {
     m_reportOpener = std::move(opener);
-    m_reportButton->setEnabled(static_cast<bool>(m_reportOpener));
+    m_toolbar->SetReportEnabled(static_cast<bool>(m_reportOpener));
 }
 
 void ParForm::Load()
@@ -124,7 +124,7 @@ void ParForm::Load()
     m_pastYearDir.clear();
     m_lookupOnCopy = m_state.gLookupOn;
     SetHelpContextID(1000);
-    m_reportButton->setEnabled(static_cast<bool>(m_reportOpener));
+    m_toolbar->SetReportEnabled(static_cast<bool>(m_reportOpener));
 
     const datastore::DataStoreContext context = shared::ContextOf(m_state);
     const datastore::DbCreator creator(context, &services().gauge);
@@ -242,7 +242,7 @@ void ParForm::ShowFamily()
             break;
         }
     });
-    step([&] { m_totalRecords->setText(ui::FormatCount(data1.RecordCount() - 1)); });
+    step([&] { m_toolbar->ShowCount(data1.RecordCount() - 1); });
     step([this] { m_ministryPanel->setEnabled(FamilyId() != 0); });
     if (view)
         step([this] { ShowFamilyOptions(); });
@@ -468,9 +468,10 @@ void ParForm::EnterEditMode()
         MinistryPanelClick();
     else if (m_sidePanel == SidePanel::Donations)
         DonationPanelClick();
-    m_toolBar->hide();
-    m_editBar->show();
-    m_editBar->raise();
+    // The toolbar goes while the edit bar is in; its buttons keep their own enabling for when it comes back.
+    m_toolbar->Bar()->hide();
+    m_toolbar->EditBar()->show();
+    m_toolbar->EditBar()->raise();
     m_ministryPanel->setEnabled(false);
     m_donationPanel->setEnabled(false);
     const int tab = m_tabs->currentIndex();
@@ -495,8 +496,8 @@ void ParForm::EnterEditMode()
 
 void ParForm::LeaveEditMode()
 {
-    m_editBar->hide();
-    m_toolBar->show();
+    m_toolbar->EditBar()->hide();
+    m_toolbar->Bar()->show();
     m_ministryPanel->setEnabled(true);
     m_donationPanel->setEnabled(true);
     for (int i : {0, 1, 3, 4})
