@@ -65,17 +65,14 @@ struct ToolAt
     bool hidden = false;
 };
 
-// How a window's toolbar differs: the note pad's member on the toolbar (the other is on the edit bar);
-// whether a hover on a button gives it the focus in view mode, marks the focused button and gives
-// HelpButton a tip; whether the past year's label and the count of records follow the slots; where the
-// buttons stand; the note pad's name and whether it is one of a pair; whether the window has the Accept
-// and Cancel bar; whether HelpButton has its tip without the hover focus; where the count stands on a
-// window that shows the past year's label itself; and whether the window's tip table keys the buttons by
-// codes of its own.
+// How a window's toolbar differs from the register windows' own; the defaults are theirs.
 struct ToolbarLook
 {
+    // The note pad's member on the toolbar (the other is on the edit bar).
     int notePad = 0;
+    // A hover on a button gives it the focus in view mode, marks the focused button and gives HelpButton a tip.
     bool hoverTakesFocus = false;
+    // The past year's label and the count of records follow the slots.
     bool yearAndCount = true;
     // Slot 0's left edge, the buttons' top, their size and the pitch of the slots (twips).
     int left = 60;
@@ -83,6 +80,7 @@ struct ToolbarLook
     int size = 375;
     int pitch = 390;
     const char *notePadName = "NotePadButton";
+    // The window has the Accept and Cancel bar.
     bool editBar = true;
     // False on a window with one note pad, on the toolbar (it has no edit bar): the button takes the plain
     // name, without a member, and that name's tip.
