@@ -276,6 +276,15 @@ protected:
     }
     OpenForm Open() { return GetParam().open(state, services, folders.DataDir()); }
     QString File(const QString &name) const { return folders.DataDir() + QLatin1Char('/') + name; }
+    // Begins the change of the form's record and types `typed` in the case's bound box, given back in `box`.
+    void TypeInChange(const OpenForm &open, const QString &typed, QLineEdit *&box) const
+    {
+        open.edit();
+        ASSERT_TRUE(open.editing());
+        box = open.window->findChild<QLineEdit *>(GetParam().writes.box);
+        ASSERT_NE(box, nullptr);
+        box->setText(typed);
+    }
 
     TempFolders folders;
     startup::AppState state;
@@ -454,11 +463,8 @@ TEST_P(RecordFormsTest, ARefusedAcceptKeepsTheChangeForTheNextAccept)
     for (const QString &table : refused) {
         SCOPED_TRACE(table.toStdString());
         const QString typed = w.typed + QString::number(refused.indexOf(table) + 1);
-        open.edit();
-        ASSERT_TRUE(open.editing());
-        auto *box = form->findChild<QLineEdit *>(w.box);
-        ASSERT_NE(box, nullptr);
-        box->setText(typed);
+        QLineEdit *box = nullptr;
+        ASSERT_NO_FATAL_FAILURE(TypeInChange(open, typed, box));
         RefuseRows(File(w.file), table, QStringLiteral("UPDATE"), QStringLiteral("1"));
         services.boxes.Answer(ui::MsgAnswer::OK);
         Click(form, QStringLiteral("AcceptButton"));
@@ -600,6 +606,37 @@ std::vector<FormCase> SavingAgainForms()
     return forms;
 }
 
+// A table's name quoted for SQL.
+QString Quoted(const QString &table)
+{
+    return QLatin1Char('"') + table + QLatin1Char('"');
+}
+
+// Every row of a table with its rowid first, in rowid order.
+std::vector<QVariantList> TableRows(const QString &file, const QString &table)
+{
+    return QueryRows(file, QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(Quoted(table)));
+}
+
+// A table's columns, each quoted for SQL.
+QStringList QuotedColumns(const QString &file, const QString &table)
+{
+    QStringList columns;
+    for (const QVariantList &column :
+         QueryRows(file, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table}))
+        columns << Quoted(column.front().toString());
+    return columns;
+}
+
+// The rowid of the one row of a table that `where` finds.
+void RowidOf(const QString &file, const QString &table, const QString &where, QVariant &rowid)
+{
+    const auto found =
+        QueryRows(file, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(Quoted(table), where));
+    ASSERT_EQ(found.size(), 1u);
+    rowid = found.front().front();
+}
+
 class LostRecordTest : public RecordFormsTest
 {
 };
@@ -612,39 +649,31 @@ TEST_P(LostRecordTest, ARecordDeletedWhileChangedIsAddedAgainAndNoOtherRowChange
     const QString file = File(w.file);
     OpenForm open = Open();
     QWidget *form = open.window.get();
-    const QString table = QLatin1Char('"') + w.table + QLatin1Char('"');
-    const auto rowid = QueryRows(file, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(table, w.row));
-    ASSERT_EQ(rowid.size(), 1u);
+    const QString table = Quoted(w.table);
+    QVariant rowid;
+    ASSERT_NO_FATAL_FAILURE(RowidOf(file, w.table, w.row, rowid));
     // A real record beside the placeholder: a copy of the one changed, under the next ID (and no envelope,
     // which only one family may hold, nor the user's name).
-    QStringList columns;
+    const QStringList columns = QuotedColumns(file, w.table);
     QStringList copied;
-    for (const QVariantList &column :
-         QueryRows(file, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {w.table})) {
-        const QString field = column.front().toString();
-        columns << QLatin1Char('"') + field + QLatin1Char('"');
-        copied << (field == QLatin1String("ID") ? QStringLiteral("(SELECT Max(ID) + 1 FROM %1)").arg(table)
-                   : field == QLatin1String("Envelope") ? QStringLiteral("NULL")
-                   : field == QLatin1String("Name")     ? columns.last() + QStringLiteral(" || ' II'")
-                                                        : columns.last());
-    }
+    for (const QString &column : columns)
+        copied << (column == Quoted(QStringLiteral("ID"))
+                       ? QStringLiteral("(SELECT Max(ID) + 1 FROM %1)").arg(table)
+                   : column == Quoted(QStringLiteral("Envelope")) ? QStringLiteral("NULL")
+                   : column == Quoted(QStringLiteral("Name"))     ? column + QStringLiteral(" || ' II'")
+                                                                  : column);
     QueryRows(file,
               QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE rowid = ?1")
                   .arg(table, columns.join(QLatin1Char(',')), copied.join(QLatin1Char(','))),
-              {rowid.front().front()});
-    const auto rows = [&] {
-        return QueryRows(file, QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(table));
-    };
+              {rowid});
+    const auto rows = [&] { return TableRows(file, w.table); };
     std::vector<QVariantList> others = rows();
-    std::erase_if(others, [&](const QVariantList &row) { return row.front() == rowid.front().front(); });
+    std::erase_if(others, [&](const QVariantList &row) { return row.front() == rowid; });
     ASSERT_GE(others.size(), 1u);
 
-    open.edit();
-    ASSERT_TRUE(open.editing());
-    auto *box = form->findChild<QLineEdit *>(w.box);
-    ASSERT_NE(box, nullptr);
-    box->setText(w.typed);
-    QueryRows(file, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table), {rowid.front().front()});
+    QLineEdit *box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TypeInChange(open, w.typed, box));
+    QueryRows(file, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table), {rowid});
     services.boxes.Answer(ui::MsgAnswer::OK);
     Click(form, QStringLiteral("AcceptButton"));
     EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kRecordLostText));
@@ -724,24 +753,20 @@ TEST_P(TakenPlaceTest, ARowAddedWhereTheChangedRecordWasIsNeverWrittenOver)
     QStringList tables{w.table};
     tables << w.alsoWritten;
     const auto last =
-        QueryRows(file, QStringLiteral("SELECT rowid = (SELECT Max(rowid) FROM \"%1\") FROM \"%1\" WHERE %2")
-                            .arg(w.table, w.row));
+        QueryRows(file, QStringLiteral("SELECT rowid = (SELECT Max(rowid) FROM %1) FROM %1 WHERE %2")
+                            .arg(Quoted(w.table), w.row));
     ASSERT_EQ(last.size(), 1u);
     ASSERT_TRUE(last.front().front().toBool()) << "the row changed is the last of its table";
 
-    open.edit();
-    ASSERT_TRUE(open.editing());
-    auto *box = form->findChild<QLineEdit *>(w.box);
-    ASSERT_NE(box, nullptr);
-    box->setText(w.typed);
+    QLineEdit *box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TypeInChange(open, w.typed, box));
     TakePlace(file, w.table, w.row, w.field);
     for (const QString &table : w.alsoWritten)
         TakePlace(file, table, w.row, QStringLiteral("First Name"));
     const auto rows = [&] {
         std::vector<QVariantList> all;
         for (const QString &table : tables)
-            for (QVariantList &row :
-                 QueryRows(file, QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(table)))
+            for (QVariantList &row : TableRows(file, table))
                 all.push_back(std::move(row));
         return all;
     };
@@ -767,37 +792,30 @@ TEST_P(TakenPlaceTest, ARowAnotherProgramPutInThePlaceOfTheChangedOneIsNeverWrit
     const QString file = File(w.file);
     OpenForm open = Open();
     QWidget *form = open.window.get();
-    const QString table = QLatin1Char('"') + w.table + QLatin1Char('"');
-    const auto rowid = QueryRows(file, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(table, w.row));
-    ASSERT_EQ(rowid.size(), 1u);
+    const QString table = Quoted(w.table);
+    QVariant rowid;
+    ASSERT_NO_FATAL_FAILURE(RowidOf(file, w.table, w.row, rowid));
 
-    open.edit();
-    ASSERT_TRUE(open.editing());
-    auto *box = form->findChild<QLineEdit *>(w.box);
-    ASSERT_NE(box, nullptr);
-    box->setText(w.typed);
+    QLineEdit *box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TypeInChange(open, w.typed, box));
 
-    QStringList columns{QStringLiteral("rowid")};
-    QStringList marks{QStringLiteral("?1")};
-    for (const QVariantList &column :
-         QueryRows(file, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {w.table})) {
-        columns << QLatin1Char('"') + column.front().toString() + QLatin1Char('"');
-        marks << QStringLiteral("?%1").arg(marks.size() + 1);
-    }
-    QVariantList values = QueryRows(file, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(table),
-                                    {rowid.front().front()})
-                              .front();
-    const qsizetype changed = columns.indexOf(QLatin1Char('"') + w.field + QLatin1Char('"'));
+    QStringList columns = QuotedColumns(file, w.table);
+    columns.prepend(QStringLiteral("rowid"));
+    QStringList marks;
+    for (qsizetype mark = 1; mark <= columns.size(); ++mark)
+        marks << QStringLiteral("?%1").arg(mark);
+    QVariantList values =
+        QueryRows(file, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(table), {rowid})
+            .front();
+    const qsizetype changed = columns.indexOf(Quoted(w.field));
     ASSERT_GT(changed, 0);
     values[changed] = QStringLiteral("Zzother");
-    QueryRows(file, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table), {rowid.front().front()});
+    QueryRows(file, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table), {rowid});
     QueryRows(file,
               QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
               std::vector<QVariant>(values.begin(), values.end()));
-    const auto rows = [&] {
-        return QueryRows(file, QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(table));
-    };
+    const auto rows = [&] { return TableRows(file, w.table); };
     const std::vector<QVariantList> before = rows();
 
     services.boxes.Answer(ui::MsgAnswer::OK);
