@@ -37,8 +37,6 @@ public:
     void SetStipendHost(std::function<void(QWidget *form)> showChild,
                         std::function<void()> openStipendReport);
 
-    // "Schedule" in date order, else the field the masses are ordered by.
-    const QString &OrderField() const { return SortField(); }
     // The stipend the frame "Stipend" shows; nothing when it shows none.
     std::optional<int> ShownStipend() const { return m_shownStipend; }
     // The stipend chosen from the intentions while the mass is added or changed, the only one Accept links:

@@ -690,7 +690,7 @@ TEST_F(MassFormTest, SortByCelebrantAndCancelledSort)
     drive(-1);
     Click("SortButton");
     EXPECT_EQ(form->RecordMode(), MassForm::ViewMode);
-    EXPECT_EQ(form->OrderField(), QStringLiteral("Schedule"));
+    EXPECT_EQ(form->SortField(), QStringLiteral("Schedule"));
 
     drive(0);
     Click("SortButton");
