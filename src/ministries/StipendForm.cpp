@@ -93,7 +93,8 @@ void StipendForm::BuildToolbar()
         {shared::ToolCommand::Help, 6},   {shared::ToolCommand::Exit, 7},
     };
     shared::ToolbarHost &host = *this;
-    m_toolbar = new shared::RecordToolbar(this, host, kTools, {0, true, false});
+    m_toolbar =
+        new shared::RecordToolbar(this, host, kTools, {.hoverTakesFocus = true, .yearAndCount = false});
     // The calendar and the special characters serve the box that has the focus.
     connect(m_toolbar->CalendarButton(), &QToolButton::clicked, this, [this] {
         if (m_currentField == kPaymentDate)
