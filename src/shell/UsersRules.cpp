@@ -83,6 +83,9 @@ QString UserRefusalText(UserRefusal refusal, const QString &name)
     return {};
 }
 
+namespace {
+
+// The users as stored, each level read as the login reads it.
 QList<UserEntry> ReadUsers(const db::Database &system)
 {
     QList<UserEntry> users;
@@ -92,8 +95,6 @@ QList<UserEntry> ReadUsers(const db::Database &system)
             {all[QStringLiteral("Name")].ToString(), StoredLevel(all[QStringLiteral("Level")].Stored())});
     return users;
 }
-
-namespace {
 
 int PositionOf(const QList<UserEntry> &users, const QString &name)
 {

@@ -49,9 +49,6 @@ enum class UserRefusal { None, NameTaken, NoAdministrator, LastAdministrator, Lo
 // What the users window says of a refusal; `name` is the name typed, or the user's to delete.
 QString UserRefusalText(UserRefusal refusal, const QString &name);
 
-// The users as stored, each level read as the login reads it.
-QList<UserEntry> ReadUsers(const db::Database &system);
-
 // The Users table of the system database as the users window browses and changes it, one user at a time,
 // with the checks above. Only the name and the level are written: the password stays as the login left it.
 // The database's errors come out as EngineError, with a change begun and not written cancelled.
