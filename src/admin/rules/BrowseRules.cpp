@@ -155,35 +155,26 @@ std::optional<QString> WriteBrowsedRow(const CompanionFiles &files, const db::Da
                                        const QString &table, db::Recordset &rows, const QByteArray &bookmark,
                                        const std::map<QString, QVariant> &cells)
 {
-    if (IsUsersTable(table)) {
-        try {
-            db::Transaction transaction;
-            rows.SetBookmark(bookmark);
-            if (std::optional<QString> refusal = WriteUserRow(file, rows, cells))
-                return refusal;
-            transaction.Commit();
-        } catch (...) {
-            if (rows.IsOpen() && rows.EditMode() != db::EditMode::None)
-                rows.CancelUpdate();
-            throw;
-        }
-        return std::nullopt;
-    }
     try {
         db::Transaction transaction;
         rows.SetBookmark(bookmark);
-        ChangedRow change = BeforeOf(rows, table);
-        change.after = change.before;
-        for (const auto &[name, value] : cells)
-            for (auto it = change.after.begin(); it != change.after.end(); ++it)
-                if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                    it.value() = value;
-        ApplyCompanions(files, file, table, ChangeKind::Update, {change}, [&] {
-            rows.Edit();
+        if (IsUsersTable(table)) {
+            if (std::optional<QString> refusal = WriteUserRow(file, rows, cells))
+                return refusal;
+        } else {
+            ChangedRow change = BeforeOf(rows, table);
+            change.after = change.before;
             for (const auto &[name, value] : cells)
-                rows.Field(name) = value;
-            rows.Update();
-        });
+                for (auto it = change.after.begin(); it != change.after.end(); ++it)
+                    if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                        it.value() = value;
+            ApplyCompanions(files, file, table, ChangeKind::Update, {change}, [&] {
+                rows.Edit();
+                for (const auto &[name, value] : cells)
+                    rows.Field(name) = value;
+                rows.Update();
+            });
+        }
         transaction.Commit();
     } catch (...) {
         if (rows.IsOpen() && rows.EditMode() != db::EditMode::None)
