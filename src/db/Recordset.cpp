@@ -1,5 +1,6 @@
 #include "db/Recordset.h"
 
+#include "db/Constants.h"
 #include "db/DateValue.h"
 #include "db/EngineError.h"
 #include "db/detail/Defs.h"
@@ -928,9 +929,10 @@ void KeepRowNumbers(Connection &connection, const QString &table, QStringList &k
             .arg(connection.Prefix(), connection.Qualified(table)));
     keep.Bind(1, RowMarkKey(table));
     keep.Step();
-    // The rows its relations delete with it.
+    // The rows its cascading relations delete with it; any other relation refuses the delete instead.
     for (const RelationMeta &relation : connection.Relations())
-        if (relation.table.compare(table, Qt::CaseInsensitive) == 0)
+        if ((relation.attributes & RelationDeleteCascade) &&
+            relation.table.compare(table, Qt::CaseInsensitive) == 0)
             KeepRowNumbers(connection, relation.foreignTable, kept);
 }
 
