@@ -147,6 +147,28 @@ protected:
         return test::QueryRows(path, "SELECT ID, \"Last Name\" FROM Parishioners ORDER BY ID");
     }
     CopyPlan Restore() const { return {Usb() + "/Parishio.mdb", Data("Parishio.mdb")}; }
+    // The backup: a copy of the data file that the real sqlite3 shell then changed with `sql`.
+    bool BackupChangedBy(const QString &sql) const
+    {
+        QFile::remove(Usb() + "/Parishio.mdb");
+        if (!QFile::copy(Data("Parishio.mdb"), Usb() + "/Parishio.mdb"))
+            return false;
+        QString output;
+        QString errors;
+        const bool ran = test::RunSqliteShell(Usb() + "/Parishio.mdb", sql, output, errors) == 0;
+        EXPECT_TRUE(ran) << errors.toStdString();
+        return ran;
+    }
+    // What a restore of the backup is refused with; empty when it restores.
+    QString RestoreRefusal()
+    {
+        try {
+            RestoreFile(Restore(), services.clock.Now());
+        } catch (const db::EngineError &error) {
+            return error.Description();
+        }
+        return {};
+    }
 
     test::FakeServices services{folders};
     startup::AppState state;
@@ -252,13 +274,7 @@ TEST_F(CopyFileTest, RestoreComparesTheBackupsTablesAndFieldsWithTheProgramsOwn)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         backupOf(c.change);
-        QString message;
-        try {
-            RestoreFile(Restore(), services.clock.Now());
-        } catch (const db::EngineError &error) {
-            message = error.Description();
-        }
-        EXPECT_EQ(message, c.refusal);
+        EXPECT_EQ(RestoreRefusal(), c.refusal);
         EXPECT_EQ(test::ReadFile(Data("Parishio.mdb")), original);
         EXPECT_FALSE(QFileInfo::exists(Data("Parishio.mdb.partial")));
         EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
@@ -305,20 +321,9 @@ TEST_F(CopyFileTest, RestoreRefusesABackupWhoseColumnsAnotherToolChanged)
     const QByteArray original = test::ReadFile(Data("Parishio.mdb"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(Usb() + "/Parishio.mdb");
-        ASSERT_TRUE(QFile::copy(Data("Parishio.mdb"), Usb() + "/Parishio.mdb"));
-        QString output;
-        QString errors;
-        ASSERT_EQ(test::RunSqliteShell(Usb() + "/Parishio.mdb", c.sql, output, errors), 0)
-            << errors.toStdString();
-        QString message;
-        try {
-            RestoreFile(Restore(), services.clock.Now());
-        } catch (const db::EngineError &error) {
-            message = error.Description();
-        }
-        EXPECT_EQ(message, "The backup of Parishio.mdb does not fit this program: " + c.refusal +
-                               ". Nothing was restored.");
+        ASSERT_TRUE(BackupChangedBy(c.sql));
+        EXPECT_EQ(RestoreRefusal(), "The backup of Parishio.mdb does not fit this program: " + c.refusal +
+                                        ". Nothing was restored.");
         EXPECT_EQ(test::ReadFile(Data("Parishio.mdb")), original);
         EXPECT_FALSE(QFileInfo::exists(Data("Parishio.mdb.partial")));
         EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
@@ -387,20 +392,9 @@ TEST_F(CopyFileTest, RestoreRefusesABackupThatLostItsKeysOrRelations)
     const QByteArray original = test::ReadFile(parish);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(Usb() + "/Parishio.mdb");
-        ASSERT_TRUE(QFile::copy(parish, Usb() + "/Parishio.mdb"));
-        QString output;
-        QString errors;
-        ASSERT_EQ(test::RunSqliteShell(Usb() + "/Parishio.mdb", c.sql, output, errors), 0)
-            << errors.toStdString();
-        QString message;
-        try {
-            RestoreFile(Restore(), services.clock.Now());
-        } catch (const db::EngineError &error) {
-            message = error.Description();
-        }
-        EXPECT_EQ(message, "The backup of Parishio.mdb does not fit this program: " + c.refusal +
-                               ". Nothing was restored.");
+        ASSERT_TRUE(BackupChangedBy(c.sql));
+        EXPECT_EQ(RestoreRefusal(), "The backup of Parishio.mdb does not fit this program: " + c.refusal +
+                                        ". Nothing was restored.");
         EXPECT_EQ(test::ReadFile(parish), original);
     }
 
