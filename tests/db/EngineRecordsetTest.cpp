@@ -2,6 +2,7 @@
 
 #include "db/DateValue.h"
 
+#include <cstring>
 #include <functional>
 
 namespace vestrel::test {
@@ -22,6 +23,17 @@ protected:
         rs.Field("Fund") = fund;
         rs.Field("Total") = Currency::FromUnits(cents * 100);
         rs.Update();
+    }
+    // A family's gifts go with it.
+    void CascadeGifts()
+    {
+        db::Relation relation =
+            db.CreateRelation(QStringLiteral("ParDonations"), QStringLiteral("Parishioners"),
+                              QStringLiteral("Donations"), db::RelationDeleteCascade);
+        db::Field key = relation.CreateField(QStringLiteral("ID"));
+        key.SetForeignName(QStringLiteral("ID"));
+        relation.Fields().Append(key);
+        db.Relations().Append(relation);
     }
 };
 
@@ -367,12 +379,7 @@ TEST_F(RecordsetTest, RulesOfTheFieldsGiveTheEngineErrors)
 
 TEST_F(RecordsetTest, RelationsCascadeDeletesAndRefuseOrphans)
 {
-    db::Relation relation = db.CreateRelation(QStringLiteral("ParDonations"), QStringLiteral("Parishioners"),
-                                              QStringLiteral("Donations"), db::RelationDeleteCascade);
-    db::Field key = relation.CreateField(QStringLiteral("ID"));
-    key.SetForeignName(QStringLiteral("ID"));
-    relation.Fields().Append(key);
-    db.Relations().Append(relation);
+    CascadeGifts();
     EXPECT_EQ(db.Relations().Count(), 1);
 
     AddFamily(1, QStringLiteral("Smith"));
@@ -447,6 +454,40 @@ TEST_F(RecordsetTest, RelationsCascadeDeletesAndRefuseOrphans)
     db.Execute(QStringLiteral("Delete * from Parishioners where ID = 2"), db::FailOnError);
     EXPECT_EQ(donations.RecordCount(), 0);
     EXPECT_EQ(donationRows.RecordCount(), 0);
+}
+
+// A gift another program added, deleted with its family by a recordset or a statement: the next gift this
+// engine adds takes a number past it, not the deleted gift's.
+TEST_F(RecordsetTest, RowsACascadeDeletesKeepTheirNumbersFromTheNextRowAdded)
+{
+    CascadeGifts();
+    const std::pair<const char *, std::function<void()>> deleters[] = {
+        {"recordset",
+         [this] {
+             db::Recordset families = db.OpenRecordset(QStringLiteral("Parishioners"));
+             families.Delete();
+         }},
+        {"statement",
+         [this] { db.Execute(QStringLiteral("Delete * From Parishioners Where ID = 1"), db::FailOnError); }},
+    };
+    for (const auto &[name, remove] : deleters) {
+        SCOPED_TRACE(name);
+        AddFamily(1, QStringLiteral("Smith"));
+        WriteRaw("DELETE FROM Donations; INSERT INTO Donations(_rowid_, ID, Amount) VALUES (500, 1, 10)");
+        remove();
+        AddFamily(2, QStringLiteral("Jones"));
+        db::Recordset donations = db.OpenRecordset(QStringLiteral("Donations"));
+        ASSERT_TRUE(donations.Eof());
+        donations.AddNew();
+        donations.Field("ID") = 2;
+        donations.Update();
+        qint64 number = 0;
+        const QByteArray added = donations.LastModified();
+        ASSERT_EQ(added.size(), qsizetype(sizeof number));
+        std::memcpy(&number, added.constData(), sizeof number);
+        EXPECT_GT(number, 500);
+        db.Execute(QStringLiteral("Delete * From Parishioners"), db::FailOnError);
+    }
 }
 
 TEST_F(RecordsetTest, RollbackSpansFilesAndRecordsetsReadTheirRowsAgain)
