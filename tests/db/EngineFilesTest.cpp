@@ -201,6 +201,37 @@ TEST_F(EngineTest, ReadOnlyAndExclusiveHandlesKeepTheirPromises)
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 1);
 }
 
+// A unique index another program dropped is made again by a repair while the rows allow it: Nulls may repeat
+// in it, as they may while it stands; two equal values may not.
+TEST_F(EngineTest, RepairMakesALostUniqueIndexAgainWhereItsRowsAllow)
+{
+    db::TableDef donations = db.TableDefs()[QStringLiteral("Donations")];
+    db::Index fund = donations.CreateIndex(QStringLiteral("Fund"));
+    fund.SetFields(QStringLiteral("Fund"));
+    fund.SetUnique(true);
+    donations.Indexes().Append(fund);
+    db::Recordset gifts = db.OpenRecordset(QStringLiteral("Donations"));
+    for (int id : {1, 2}) {
+        gifts.AddNew();
+        gifts.Field("ID") = id;
+        gifts.Update();
+    }
+    gifts.Close();
+    db.Close();
+    const auto lost = [this] {
+        return DBEngine::Workspaces(0).OpenDatabase(path, false, true).LostDefinition();
+    };
+
+    WriteRaw("DROP INDEX \"Donations.Fund\"");
+    EXPECT_EQ(lost(), QStringLiteral("the key Fund of its table Donations"));
+    EXPECT_EQ(ErrorOf([&] { DBEngine::RepairDatabase(path); }), 0);
+    EXPECT_EQ(lost(), std::nullopt);
+
+    WriteRaw("DROP INDEX \"Donations.Fund\"; INSERT INTO Donations(ID, Fund) VALUES (3, 'A'), (4, 'A')");
+    EXPECT_EQ(ErrorOf([&] { DBEngine::RepairDatabase(path); }), 3022);
+    EXPECT_EQ(lost(), QStringLiteral("the key Fund of its table Donations"));
+}
+
 TEST_F(EngineTest, RepairIsRefusedWhileOpenAndCompactionNeedsAFreeTarget)
 {
     AddFamily(1, QStringLiteral("Smith"));

@@ -434,8 +434,12 @@ void RemakeLostObjects(Connection &connection)
                     throw EngineError(ErrorNumber::NullInKey,
                                       QStringLiteral("%1 cannot be made again: a record of %2 has none.")
                                           .arg(KeyWords(index, *table), table->name));
-                if (Any(connection, QStringLiteral("SELECT 1 FROM %1 GROUP BY %2 HAVING count(*) > 1 LIMIT 1")
-                                        .arg(rows, columns.join(QStringLiteral(", ")))))
+                // As in SQLite's unique index, a row with a Null in the key is the same as no other.
+                if (Any(connection,
+                        QStringLiteral(
+                            "SELECT 1 FROM %1 WHERE NOT (%2) GROUP BY %3 HAVING count(*) > 1 LIMIT 1")
+                            .arg(rows, nulls.join(QStringLiteral(" OR ")),
+                                 columns.join(QStringLiteral(", ")))))
                     throw EngineError(
                         ErrorNumber::DuplicateKey,
                         QStringLiteral("%1 cannot be made again: two records of %2 have the same.")
