@@ -792,29 +792,13 @@ TEST_P(TakenPlaceTest, ARowAnotherProgramPutInThePlaceOfTheChangedOneIsNeverWrit
     const QString file = File(w.file);
     OpenForm open = Open();
     QWidget *form = open.window.get();
-    const QString table = Quoted(w.table);
     QVariant rowid;
     ASSERT_NO_FATAL_FAILURE(RowidOf(file, w.table, w.row, rowid));
 
     QLineEdit *box = nullptr;
     ASSERT_NO_FATAL_FAILURE(TypeInChange(open, w.typed, box));
 
-    QStringList columns = QuotedColumns(file, w.table);
-    columns.prepend(QStringLiteral("rowid"));
-    QStringList marks;
-    for (qsizetype mark = 1; mark <= columns.size(); ++mark)
-        marks << QStringLiteral("?%1").arg(mark);
-    QVariantList values =
-        QueryRows(file, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(table), {rowid})
-            .front();
-    const qsizetype changed = columns.indexOf(Quoted(w.field));
-    ASSERT_GT(changed, 0);
-    values[changed] = QStringLiteral("Zzother");
-    QueryRows(file, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table), {rowid});
-    QueryRows(file,
-              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-              std::vector<QVariant>(values.begin(), values.end()));
+    PutRowInPlace(file, w.table, rowid, w.field, QStringLiteral("Zzother"));
     const auto rows = [&] { return TableRows(file, w.table); };
     const std::vector<QVariantList> before = rows();
 

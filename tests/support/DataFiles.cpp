@@ -169,6 +169,31 @@ std::vector<QVariantList> QueryRows(const QString &path, const QString &sql,
     return rows;
 }
 
+void PutRowInPlace(const QString &path, const QString &table, const QVariant &rowid, const QString &field,
+                   const QVariant &value)
+{
+    const auto quoted = [](const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); };
+    QStringList columns{QStringLiteral("rowid")};
+    QStringList marks{QStringLiteral("?1")};
+    for (const QVariantList &column :
+         QueryRows(path, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table})) {
+        columns << quoted(column.front().toString());
+        marks << QStringLiteral("?%1").arg(marks.size() + 1);
+    }
+    QVariantList values =
+        QueryRows(path, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(quoted(table)), {rowid})
+            .at(0);
+    const qsizetype changed = columns.indexOf(quoted(field));
+    if (changed <= 0)
+        throw std::runtime_error("no such field: " + field.toStdString());
+    values[changed] = value;
+    QueryRows(path, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(table)), {rowid});
+    QueryRows(path,
+              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoted(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+              std::vector<QVariant>(values.begin(), values.end()));
+}
+
 void RefuseRows(const QString &path, const QString &table, const QString &event, const QString &condition)
 {
     QueryRows(path,

@@ -33,6 +33,11 @@ void InsertRow(const QString &path, const QString &table,
 std::vector<QVariantList> QueryRows(const QString &path, const QString &sql,
                                     const std::vector<QVariant> &values = {});
 
+// Another program's row put in the place of one, as raw SQLite numbers rows as it is told: the row of that
+// number deleted and one added under the same number, `field` holding `value` and the rest as it was.
+void PutRowInPlace(const QString &path, const QString &table, const QVariant &rowid, const QString &field,
+                   const QVariant &value);
+
 // Makes the rows of a table that `condition` (over OLD) picks refuse an UPDATE or DELETE as a rule of the
 // file does: an Execute without FailOnError passes them over, any other write fails with 3200.
 void RefuseRows(const QString &path, const QString &table, const QString &event, const QString &condition);
