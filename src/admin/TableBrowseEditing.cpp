@@ -41,6 +41,19 @@ std::optional<QString> TableBrowseForm::CheckCell(int row, int column, const QVa
     return std::nullopt;
 }
 
+// The row as its typing began, so its write goes onto that row alone, never onto a row another program has
+// put in its place meanwhile.
+void TableBrowseForm::BeginRow(const QByteArray &bookmark)
+{
+    try {
+        db::Recordset &rows = m_data->Recordset();
+        rows.SetBookmark(bookmark);
+        rows.BeginChange();
+    } catch (const db::EngineError &) {
+        // Gone already: its write says so.
+    }
+}
+
 bool TableBrowseForm::WriteRow(const QByteArray &bookmark, const std::map<int, QVariant> &cells)
 {
     ui::BusyCursor busy;
@@ -80,6 +93,8 @@ void TableBrowseForm::DeleteRecord()
     bool refused = false;
     try {
         m_data->GoTo(bookmark);
+        // The row as the question shows it: a Yes deletes that row or nothing.
+        m_data->Recordset().BeginChange();
         const CompanionFiles files = OpenCompanionFiles(m_state.gDataDir);
         const BrowsedDeletion plan = PlanBrowsedDelete(files, m_file, m_table, m_data->Recordset());
         if (!plan.refusal.isEmpty()) {

@@ -240,7 +240,8 @@ void TableBrowseForm::MakeGrid()
                         },
                         [this](const QByteArray &bookmark, const std::map<int, QVariant> &cells) {
                             return WriteRow(bookmark, cells);
-                        }});
+                        },
+                        [this](const QByteArray &bookmark) { BeginRow(bookmark); }});
     connect(m_grid, &ui::DataGrid::ReadOnlyTyped, this, &TableBrowseForm::ShowReasonOnce);
     connect(m_grid, &ui::DataGrid::CellRefused, this, [this](const QString &reason) {
         services().boxes.Show(reason, kTitle, ui::MsgIcon::Information);

@@ -307,6 +307,7 @@ struct RecordsetState
         quint64 tableVersion = 0;
         std::vector<QVariant> stored;
         bool saveFailed = false; // a retried save compares with the first reading, not the failed one
+        bool begun = false;      // taken by BeginChange: the Edit that follows keeps it
     };
     std::optional<EditStart> editStart;
     void NoteEditStart(Connection &connection, bool continuing);
@@ -1043,7 +1044,7 @@ void RecordsetState::NoteEditStart(Connection &connection, bool continuing)
     const qint64 rowid = CurrentRowid();
     // A change begun again while it is still open, or after its save failed (the form's retry), keeps the
     // first reading until it is saved or cancelled.
-    if (editStart && editStart->rowid == rowid && (continuing || editStart->saveFailed))
+    if (editStart && editStart->rowid == rowid && (continuing || editStart->saveFailed || editStart->begun))
         return;
     editStart = EditStart{rowid, connection.DataVersion(Connection::TableKey(table)),
                           StoredRow(connection, table, rowid), false};
@@ -1954,6 +1955,19 @@ void Recordset::AddNew()
     s.assigned.assign(s.columns.size(), false);
 }
 
+void Recordset::BeginChange()
+{
+    RecordsetState &s = *m_state;
+    Connection &connection = s.Sync();
+    if (!s.updatable)
+        throw EngineError(ErrorNumber::ReadOnly);
+    s.RequireCurrent();
+    s.editStart.reset();
+    s.NoteEditStart(connection, false);
+    if (s.editStart)
+        s.editStart->begun = true;
+}
+
 void Recordset::Edit()
 {
     RecordsetState &s = *m_state;
@@ -2003,7 +2017,8 @@ void Recordset::CancelUpdate()
     RecordsetState &s = *m_state;
     s.Sync();
     s.editMode = db::EditMode::None;
-    s.editStart.reset();
+    if (!s.editStart || !s.editStart->begun)
+        s.editStart.reset();
 }
 
 void Recordset::Delete()
@@ -2023,6 +2038,11 @@ void Recordset::Delete()
     }
     const quint64 versionBefore = s.DataVersion(connection);
     const qint64 rowid = s.CurrentRowid();
+    // A delete asked about before it runs goes only onto the row the question showed.
+    if (s.editStart && s.editStart->begun) {
+        s.CheckEditStart(connection, rowid);
+        s.editStart.reset();
+    }
     KeepRowNumbers(connection, s.table);
     Statement remove(connection,
                      QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(connection.Qualified(s.table)));

@@ -143,6 +143,12 @@ public:
 
     // Changing rows.
     void AddNew();
+    // Begins a change of the current row before Edit, where the user starts typing long before the row is
+    // written (a grid) or is asked before a delete: every later Edit or Delete of that row compares it with
+    // the row as it was here, so nothing goes onto another program's row put in its place. It holds until
+    // the row is written or deleted or the next BeginChange (a CancelUpdate after a refused save keeps it,
+    // as the typing it guards is still there).
+    void BeginChange();
     void Edit();
     void Update(); // writes only the fields that were assigned
     void CancelUpdate();

@@ -229,6 +229,8 @@ bool RecordsetModel::setData(const QModelIndex &index, const QVariant &value, in
         m_lastRefusal = *refusal;
         return false;
     }
+    if (m_pendingRow != index.row() && m_editing.beginRow)
+        m_editing.beginRow(Bookmark(index.row()));
     m_pendingRow = index.row();
     m_pending[index.column()] = stored;
     m_pendingShown[index.column()] = shown;

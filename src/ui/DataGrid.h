@@ -39,6 +39,8 @@ struct GridEditing
         checkCell;
     // Writes the typed cells (by column) to the row's record; false when it failed (the form said why).
     std::function<bool(const QByteArray &bookmark, const std::map<int, QVariant> &cells)> writeRow;
+    // A row's first cell was typed: the change of its record begins here, not when the row is written.
+    std::function<void(const QByteArray &bookmark)> beginRow;
 };
 
 // The rows of a data control's recordset as a table model, read-only unless given GridEditing. It is lazy:

@@ -5,6 +5,7 @@
 #include "admin/TableBrowseForm.h"
 #include "admin/rules/BulkRules.h"
 #include "db/DBEngine.h"
+#include "db/EngineError.h"
 #include "db/SqlExtensions.h"
 #include "donations/rules/TotalDonations.h"
 #include "donations/rules/WeeklyRecount.h"
@@ -457,6 +458,64 @@ TEST_F(TableBrowseTest, ARowTakenByAnotherIsNeitherWrittenNorDeleted)
         }
         EXPECT_EQ(services.boxes.Pending(), 0U);
         EXPECT_EQ(services.boxes.Last().text, ui::kRecordLostText);
+        EXPECT_EQ(rows(), before);
+        services.boxes.ClearAnswers();
+        if (!deleting) {
+            services.boxes.Answer(MsgAnswer::OK);
+            test::Click(form.get(), "ExitButton");
+            services.boxes.ClearAnswers();
+        }
+        form.reset();
+    }
+}
+
+// The sqlite3 shell numbers rows as it is told, so another program can put a row under the number of the one
+// being typed into or asked about: the typing began, or the question was asked, on the row shown, and only
+// that row may be written or deleted.
+TEST_F(TableBrowseTest, ARowAnotherProgramPutInThePlaceOfTheTypedOrChosenOneIsNeverWritten)
+{
+    const QString changed = db::EngineError(db::ErrorNumber::RecordChanged).Description();
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "delete" : "typed cell");
+        test::QueryRows(Parish(), "DELETE FROM Parishioners WHERE ID > 0");
+        AddFamily();
+        const QVariant rowid =
+            test::QueryRows(Parish(), "SELECT rowid FROM Children WHERE \"First Name\" = 'Liam'").at(0).at(0);
+        const auto rows = [this] {
+            return test::QueryRows(Parish(), "SELECT rowid, * FROM Children ORDER BY rowid");
+        };
+        const auto putInPlace = [&] { test::PutRowInPlace(Parish(), "Children", rowid, "First Name", "Zzother"); };
+        auto form = OpenBrowser();
+        OpenTable(*form, 3, "Children");
+        ui::DataGrid *grid = Grid(*form);
+        const int row = Row(*grid, "First Name", "Liam");
+        ASSERT_GE(row, 0);
+        const int other = row == 0 ? 1 : 0;
+
+        Rows before;
+        if (deleting) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(row, 0)).center());
+            services.boxes.Answer(MsgAnswer::Yes, [&] {
+                putInPlace();
+                before = rows();
+            });
+            services.boxes.Answer(MsgAnswer::OK);
+            test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
+        } else {
+            TypeCell(*grid, row, Column(*grid, "First Name"), "Zzedited");
+            putInPlace();
+            before = rows();
+            // Refused, and refused again when the row is left a second time.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                services.boxes.Answer(MsgAnswer::OK);
+                grid->setCurrentIndex(grid->model()->index(other, 0));
+                test::RunDeferred();
+                EXPECT_EQ(services.boxes.Last().text, changed) << attempt;
+            }
+        }
+        EXPECT_EQ(services.boxes.Pending(), 0U);
+        EXPECT_EQ(services.boxes.Last().text, changed);
         EXPECT_EQ(rows(), before);
         services.boxes.ClearAnswers();
         if (!deleting) {

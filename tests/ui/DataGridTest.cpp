@@ -171,7 +171,8 @@ TEST_F(DataGridTest, EveryRowShownIsTheRowTheFileHoldsThroughSortEditAndDelete)
                           records.Update();
                           data->NotifyRowsChanged();
                           return true;
-                      }});
+                      },
+                      {}});
     const QString gift = Shown(900);
     ASSERT_TRUE(model.setData(model.index(900, 1), QStringLiteral("B")));
     ASSERT_TRUE(model.WritePending());
