@@ -30,7 +30,7 @@ using EscapeOnListTest = test::EveryFileParish;
 struct ListWindow
 {
     const char *name;
-    std::function<QWidget *(startup::AppState &, const ui::Services &, shell::MDIForm1 &)> open;
+    test::WindowOpener open;
     // Whether Escape with no list open closes it (with the lists on show).
     bool escapeCloses = true;
 };
@@ -98,16 +98,9 @@ const std::vector<ListWindow> &Windows()
 struct PickListWindow
 {
     const char *name;
-    std::function<QWidget *(startup::AppState &, const ui::Services &, shell::MDIForm1 &)> open;
+    test::WindowOpener open;
     const char *box;
 };
-
-QWidget *Adding(shell::MDIForm1 &window, QWidget *form)
-{
-    window.ShowChild(form);
-    test::Click(form, QStringLiteral("AddButton"));
-    return form;
-}
 
 const std::vector<PickListWindow> &PickListWindows()
 {
@@ -130,7 +123,7 @@ const std::vector<PickListWindow> &PickListWindows()
              auto *form = new ministries::MinistryOpenForm(s, v);
              form->OpenForm(5);
              EXPECT_TRUE(form->Load());
-             return Adding(w, form);
+             return test::Adding(test::InArea(w, form));
          },
          "Text(0)"},
     };
@@ -187,8 +180,7 @@ TEST_F(EscapeOnListTest, EscapeInAPickListClosesTheListAndKeepsTheRecord)
         QTest::keyClick(box, Qt::Key_Escape);
         test::RunDeferred();
         EXPECT_FALSE(record->EditPending());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete form.data();
+        test::Discard(form);
     }
 }
 
@@ -233,7 +225,6 @@ TEST_F(EscapeOnListTest, EscapeOnAnOpenListClosesTheListOnly)
             test::RunDeferred();
             EXPECT_TRUE(!form || !form->isVisible());
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete form.data();
+        test::Discard(form);
     }
 }

@@ -32,6 +32,7 @@
 
 #include "support/FormDriver.h"
 
+#include <QCoreApplication>
 #include <QDate>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,10 @@ const struct
     {AppWindow::Confirmation,
      [](State &s, const Services &v, Main &w) {
          return Register(sacraments::RegisterKind::Confirmation, s, v, w);
+     }},
+    {AppWindow::FirstEucharist,
+     [](State &s, const Services &v, Main &w) {
+         return Register(sacraments::RegisterKind::FirstEucharist, s, v, w);
      }},
     {AppWindow::Marriage, [](State &s, const Services &v,
                              Main &w) { return Register(sacraments::RegisterKind::Marriage, s, v, w); }},
@@ -199,6 +204,18 @@ QWidget *OnItsOwn(QWidget *form)
     return form;
 }
 
+QWidget *Adding(QWidget *form)
+{
+    Click(form, QStringLiteral("AddButton"));
+    return form;
+}
+
+void Discard(const QPointer<QWidget> &form)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete form.data();
+}
+
 QWidget *OpenWindow(AppWindow window, State &state, const Services &services, Main &main)
 {
     const auto *row = std::find_if(std::begin(kWindows), std::end(kWindows),
@@ -217,9 +234,7 @@ WindowOpener Opens(AppWindow window)
 WindowOpener OpensAdding(AppWindow window)
 {
     return [window](State &state, const Services &services, Main &main) {
-        QWidget *form = OpenWindow(window, state, services, main);
-        Click(form, QStringLiteral("AddButton"));
-        return form;
+        return Adding(OpenWindow(window, state, services, main));
     };
 }
 

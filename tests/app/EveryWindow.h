@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
 
 class QWidget;
@@ -33,6 +35,7 @@ enum class AppWindow {
     DonationReports,
     Baptism,
     Confirmation,
+    FirstEucharist,
     Marriage,
     Death,
     ApplicantReports,
@@ -62,5 +65,10 @@ WindowOpener OpensAdding(AppWindow window);
 
 QWidget *InArea(shell::MDIForm1 &main, QWidget *form);
 QWidget *OnItsOwn(QWidget *form);
+// A new record started in the window by its Add button.
+QWidget *Adding(QWidget *form);
+
+// Ends what a case left open: a window on its own that closed is deleted as it asked, one still open now.
+void Discard(const QPointer<QWidget> &form);
 
 } // namespace vestrel::test

@@ -33,7 +33,7 @@ struct WindowCase
 {
     const char *name;
     // Opens the window (in the main window's area or on its own) and starts an edit in it.
-    std::function<QWidget *(startup::AppState &, const ui::Services &, shell::MDIForm1 &)> open;
+    test::WindowOpener open;
     std::function<void(QWidget *)> drop;
 };
 

@@ -1,9 +1,4 @@
-#include "ministries/MassForm.h"
 #include "ministries/MinistryOpenForm.h"
-#include "ministries/StipendForm.h"
-#include "parish/ParForm.h"
-#include "sacraments/RegisterForm.h"
-#include "sacraments/RegisterOpener.h"
 #include "shell/MDIForm1.h"
 
 #include "EveryFileParish.h"
@@ -34,58 +29,28 @@ struct DateWindow
     std::vector<std::pair<const char *, const char *>> boxes;
 };
 
-QWidget *Adding(shell::MDIForm1 &window, QWidget *form)
-{
-    window.ShowChild(form);
-    test::Click(form, QStringLiteral("AddButton"));
-    return form;
-}
-
-QWidget *Register(sacraments::RegisterKind kind, startup::AppState &state, const ui::Services &services,
-                  shell::MDIForm1 &window)
-{
-    sacraments::RegisterForm *form = sacraments::MakeRegisterForm(kind, state, services);
-    EXPECT_TRUE(form->Load());
-    return Adding(window, form);
-}
-
 const std::vector<DateWindow> &Windows()
 {
     using State = startup::AppState;
     using Services = ui::Services;
     using Main = shell::MDIForm1;
-    using sacraments::RegisterKind;
+    using test::AppWindow;
+    using test::OpensAdding;
     constexpr const char *kNoDate = "31/02/2026";
     static const std::vector<DateWindow> windows = {
-        {"family",
-         [](State &s, const Services &v, Main &w) { return Adding(w, new parish::ParForm(s, v)); },
+        {"family", OpensAdding(AppWindow::Family),
          {{"fRegDate", kNoDate}, {"fBirthDate", kNoDate}, {"fWedDate", "13/13/13"}}},
-        {"baptism",
-         [](State &s, const Services &v, Main &w) { return Register(RegisterKind::Baptism, s, v, w); },
+        {"baptism", OpensAdding(AppWindow::Baptism),
          {{"sacDate", kNoDate}, {"birthDate", "x"}, {"ConfirmDate", kNoDate}, {"WedDate", kNoDate}}},
-        {"confirmation",
-         [](State &s, const Services &v, Main &w) { return Register(RegisterKind::Confirmation, s, v, w); },
-         {{"sacDate", kNoDate}, {"baptDate", kNoDate}}},
-        {"first eucharist",
-         [](State &s, const Services &v, Main &w) { return Register(RegisterKind::FirstEucharist, s, v, w); },
+        {"confirmation", OpensAdding(AppWindow::Confirmation), {{"sacDate", kNoDate}, {"baptDate", kNoDate}}},
+        {"first eucharist", OpensAdding(AppWindow::FirstEucharist),
          {{"sacDate", kNoDate}, {"baptDate", kNoDate}, {"bDate", kNoDate}}},
-        {"marriage",
-         [](State &s, const Services &v, Main &w) { return Register(RegisterKind::Marriage, s, v, w); },
+        {"marriage", OpensAdding(AppWindow::Marriage),
          {{"WedDate", kNoDate}, {"gBirthDate", kNoDate}, {"bBaptDate", kNoDate}}},
         // A date of death left blank is refused too.
-        {"death",
-         [](State &s, const Services &v, Main &w) { return Register(RegisterKind::Death, s, v, w); },
-         {{"sacDate", kNoDate}, {"deathDate", ""}}},
-        {"mass",
-         [](State &s, const Services &v, Main &w) {
-             auto *form = new ministries::MassForm(s, v);
-             EXPECT_TRUE(form->Load());
-             return Adding(w, form);
-         },
-         {{"MassDate", kNoDate}}},
-        {"stipends",
-         [](State &s, const Services &v, Main &w) { return Adding(w, new ministries::StipendForm(s, v)); },
-         {{"txtStipend(3)", kNoDate}}},
+        {"death", OpensAdding(AppWindow::Death), {{"sacDate", kNoDate}, {"deathDate", ""}}},
+        {"mass", OpensAdding(AppWindow::Mass), {{"MassDate", kNoDate}}},
+        {"stipends", OpensAdding(AppWindow::Stipends), {{"txtStipend(3)", kNoDate}}},
         {"members",
          [](State &s, const Services &v, Main &w) {
              test::InsertRow(s.gDataDir + QStringLiteral("/Ministry.mdb"), QStringLiteral("Ministries"),
@@ -96,7 +61,7 @@ const std::vector<DateWindow> &Windows()
              auto *form = new ministries::MinistryOpenForm(s, v);
              form->OpenForm(5);
              EXPECT_TRUE(form->Load());
-             return Adding(w, form);
+             return test::Adding(test::InArea(w, form));
          },
          {{"Date1", kNoDate}, {"Date2", kNoDate}}},
     };
@@ -144,7 +109,6 @@ TEST_F(RefusedDateTest, ARefusedDateBecomesTodaysAndTheNextTabMovesOn)
             EXPECT_NE(QApplication::focusWidget(), box);
         }
         test::Click(form, QStringLiteral("CancelButton"));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete form.data();
+        test::Discard(form);
     }
 }

@@ -1,6 +1,3 @@
-#include "ministries/StipendForm.h"
-#include "parish/ParForm.h"
-#include "shell/ChurchInfoForm.h"
 #include "shell/MDIForm1.h"
 #include "ui/FirstKey.h"
 
@@ -35,10 +32,9 @@ struct TypingCase
     const char *after;
 };
 
-QWidget *Editing(shell::MDIForm1 &window, QWidget *form)
+// The record, not the placeholder row a window may open on, taken into editing.
+QWidget *Editing(QWidget *form)
 {
-    window.ShowChild(form);
-    // The record, not the placeholder row a window may open on.
     test::Click(form, QStringLiteral("Data1Last"));
     test::Click(form, QStringLiteral("EditButton"));
     return form;
@@ -57,7 +53,7 @@ const std::vector<TypingCase> &Cases()
                               {QStringLiteral("Intention"), QStringLiteral("For the sick")},
                               {QStringLiteral("Masses"), 1},
                               {QStringLiteral("UnScheduled"), 1}});
-             return Editing(w, new ministries::StipendForm(s, v));
+             return Editing(test::OpenWindow(test::AppWindow::Stipends, s, v, w));
          },
          "txtStipend(0)", "For the sick", "healing of anne b", "Healing of anne b"},
         {"family last name",
@@ -66,17 +62,11 @@ const std::vector<TypingCase> &Cases()
                              {{QStringLiteral("ID"), 1},
                               {QStringLiteral("Last Name"), QStringLiteral("Smith")},
                               {QStringLiteral("First Name"), QStringLiteral("John")}});
-             return Editing(w, new parish::ParForm(s, v));
+             return Editing(test::OpenWindow(test::AppWindow::Family, s, v, w));
          },
          "Text(0)", "Smith", "jones", "Jones"},
         {"church language",
-         [](State &s, const Services &v, Main &w) {
-             auto *form = new shell::ChurchInfoForm(s, v, {}, &w);
-             form->setAttribute(Qt::WA_DeleteOnClose);
-             form->show();
-             form->activateWindow();
-             return static_cast<QWidget *>(form);
-         },
+         test::Opens(test::AppWindow::ChurchInformation),
          "Text(10)", "English", "french", "French"},
     };
     return cases;
@@ -109,7 +99,6 @@ TEST_F(TypingOverTest, TypingOverAWhollySelectedBoxTakesItsFirstKeyRule)
         QTest::keyClicks(box, QString::fromLatin1(c.typed));
         EXPECT_EQ(box->text(), QString::fromLatin1(c.after));
         test::Click(form, QStringLiteral("CancelButton"));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete form.data();
+        test::Discard(form);
     }
 }
