@@ -160,11 +160,7 @@ TEST_F(EscapeOnListTest, EscapeInAPickListClosesTheListAndKeepsTheRecord)
         ASSERT_NE(record, nullptr);
         auto *box = form->findChild<QLineEdit *>(QString::fromLatin1(c.box));
         ASSERT_NE(box, nullptr);
-        test::ShowPageOf(box);
-        if (QApplication::focusWidget() == box)
-            box->clearFocus();
-        box->setFocus(Qt::OtherFocusReason);
-        test::RunDeferred();
+        test::EnterAfresh(box);
         ui::SimpleCombo *list = ShownPickList(form);
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(QApplication::focusWidget(), list->LineEdit());

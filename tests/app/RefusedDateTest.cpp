@@ -88,12 +88,8 @@ TEST_F(RefusedDateTest, ARefusedDateBecomesTodaysAndTheNextTabMovesOn)
             SCOPED_TRACE(name);
             auto *box = form->findChild<QLineEdit *>(QString::fromLatin1(name));
             ASSERT_NE(box, nullptr);
-            test::ShowPageOf(box);
-            // Entered afresh, as a click would, even where a new record starts there.
-            if (QApplication::focusWidget() == box)
-                box->clearFocus();
-            box->setFocus(Qt::OtherFocusReason);
-            test::RunDeferred();
+            // Entered afresh, even where a new record starts there.
+            test::EnterAfresh(box);
             ASSERT_EQ(QApplication::focusWidget(), box);
             box->setText(QString::fromLatin1(typed));
             const std::size_t said = services.boxes.Boxes().size();

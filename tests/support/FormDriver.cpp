@@ -132,6 +132,15 @@ void ShowPageOf(QWidget *control)
     }
 }
 
+void EnterAfresh(QWidget *control)
+{
+    ShowPageOf(control);
+    if (QApplication::focusWidget() == control)
+        control->clearFocus();
+    control->setFocus(Qt::OtherFocusReason);
+    RunDeferred();
+}
+
 void RunDeferred()
 {
     QCoreApplication::sendPostedEvents();

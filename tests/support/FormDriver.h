@@ -60,6 +60,10 @@ QString FocusedControl();
 // Brings every page of a tab control that holds the control into view, as clicks on their tabs would.
 void ShowPageOf(QWidget *control);
 
+// Enters a control afresh, as a click would, even where it has the focus already (a window that opens on it):
+// its page shown, then left if it was in it and entered again, with what the entering left to run done.
+void EnterAfresh(QWidget *control);
+
 // Runs what the forms left for once the current event is over (QTimer::singleShot(0): a refused leave taking
 // the focus back, a list dropping down), as the event loop does when the user's action has ended.
 void RunDeferred();
