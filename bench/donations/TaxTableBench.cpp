@@ -604,8 +604,7 @@ int PlainReceipts()
         date.size = 0;
         PutDate(date, sqlite3_column_int64(stmt, 11));
         chars(body, 420, 117, 120, date, Qt::AlignRight);
-        for (int c = 0; c < 7; ++c)
-            line(thin, 0, 196, 540);
+        line(thin, 0, 196, 540);
         double columnSums[6] = {};
         for (int m = 0; m < 12; ++m) {
             const qreal y = 200 + 14 * m;
