@@ -104,17 +104,26 @@ double Ms(const QElapsedTimer &timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// A side's application in its child process, drawing off screen, with a window of a maximised browser's size.
+struct DrawingChild
+{
+    int argc = 1;
+    char name[13] = "bench_browse";
+    char *argv[2] = {name, nullptr};
+    bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app{argc, argv};
+    QWidget form;
+
+    DrawingChild() { form.resize(1280, 900); }
+};
+
 // The browser's view of Donations, sorted on a field unless it is empty.
 Figures Browser(const QString &path, const QString &sortField)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "bench_browse";
-    char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    // Outlives the window, whose data control warns through it.
     ui::QtMessageBoxes boxes;
-    QWidget form;
-    form.resize(1280, 900);
+    DrawingChild child;
+    QWidget &form = child.form;
     Figures figures;
     QElapsedTimer timer;
     timer.start();
@@ -392,13 +401,8 @@ private:
 // The raw side's screens under a plain QTableView of the browser's size, drawn as the browser's grid is.
 Figures Grid(const QString &path, const QByteArray &sortField)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "bench_browse";
-    char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QWidget form;
-    form.resize(1280, 900);
+    DrawingChild child;
+    QWidget &form = child.form;
     Figures figures;
     QElapsedTimer timer;
     timer.start();
@@ -473,8 +477,7 @@ void Browse(benchmark::State &state, const char *sortField)
         state.counters["grid_ratio"] = (browser.openMs + browser.endMs) / (grid.openMs + grid.endMs);
         if (*sortField) {
             const Figures all = InChild([&path, sortField] { return RawAll(path, sortField); });
-            if (all.rows != browser.rows || all.firstAmount != browser.firstAmount ||
-                all.lastAmount != browser.lastAmount) {
+            if (!Agree(browser, all)) {
                 state.SkipWithError("the plain read found different rows");
                 break;
             }
