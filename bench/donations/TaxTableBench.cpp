@@ -140,9 +140,30 @@ void BuildWithService(benchmark::State &state)
     }
 }
 
+// The Tax rows as they stand, in ID order, each value to the ten-thousandth (an empty one as nought): what
+// the service and the raw side must both have written.
+std::vector<qint64> TaxValues(const Files &files)
+{
+    sqlite3 *db = nullptr;
+    Check(sqlite3_open_v2(files.system.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    sqlite3_stmt *stmt = nullptr;
+    Check(sqlite3_prepare_v2(db, "SELECT * FROM \"Tax\" ORDER BY \"ID\"", -1, &stmt, nullptr), db);
+    std::vector<qint64> values;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            values.push_back(std::llround(sqlite3_column_double(stmt, c) * 10000));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return values;
+}
+
 void BuildWithRawSqlite(benchmark::State &state)
 {
     Files &files = TheFiles();
+    donations::WriteTaxRows(db::DBEngine::Workspaces(0).OpenDatabase(files.system),
+                            db::DBEngine::Workspaces(0).OpenDatabase(files.parish), donations::TaxLayout::Week,
+                            std::nullopt);
+    const std::vector<qint64> expected = TaxValues(files);
     for (auto _ : state) {
         sqlite3 *db = nullptr;
         Check(sqlite3_open_v2(files.parish.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
@@ -215,6 +236,8 @@ void BuildWithRawSqlite(benchmark::State &state)
         Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
         sqlite3_close(db);
     }
+    if (TaxValues(files) != expected)
+        state.SkipWithError("the raw side's Tax rows are not the service's");
 }
 
 // The Tax rows the receipts print, written once by the service.
