@@ -4,6 +4,7 @@
 // --benchmark_repetitions=5 and compare the medians. The preview reads the rows as it lays them out: its
 // counter says how many it had read when page 1 was painted.
 
+#include "BenchMain.h"
 #include "DonationList.h"
 
 #include "os/AllocatorPolicy.h"
@@ -81,8 +82,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vestrel::bench::RunBenchmarks(argc, argv);
 }

@@ -19,6 +19,7 @@
 // machine), and cpu_ratio; faults, the minor page faults of each side's work (the memory it takes fresh from
 // the system); peak_mb, each side's peak resident size.
 
+#include "BenchMain.h"
 #include "ChildProcess.h"
 #include "ParishGenerator.h"
 
@@ -774,8 +775,5 @@ int main(int argc, char **argv)
     vestrel::os::SetAllocatorPolicy();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vestrel::bench::RunBenchmarks(argc, argv);
 }
