@@ -1,12 +1,9 @@
-#include "donations/DonEntriesForm.h"
-#include "parish/ParForm.h"
-#include "sacraments/RegisterForm.h"
-#include "sacraments/RegisterOpener.h"
 #include "shell/MDIForm1.h"
 #include "shell/MenuLayout.h"
 #include "ui/MenuShortcutsFirst.h"
 
 #include "EveryRecordParish.h"
+#include "EveryWindow.h"
 #include "support/FormDriver.h"
 
 #include <QAction>
@@ -17,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <ostream>
 #include <tuple>
@@ -31,7 +27,7 @@ namespace {
 struct ModuleWindow
 {
     const char *name;
-    std::function<QWidget *(EveryRecordParish &)> make;
+    test::AppWindow window;
 };
 
 void PrintTo(const ModuleWindow &window, std::ostream *out)
@@ -40,21 +36,9 @@ void PrintTo(const ModuleWindow &window, std::ostream *out)
 }
 
 const ModuleWindow kWindows[] = {
-    {"FamilyRecord",
-     [](EveryRecordParish &t) -> QWidget * { return new parish::ParForm(t.state, t.services.Get()); }},
-    {"Donations",
-     [](EveryRecordParish &t) -> QWidget * {
-         auto *form = new donations::DonEntriesForm(t.state, t.services.Get());
-         EXPECT_TRUE(form->Load());
-         return form;
-     }},
-    {"Baptisms",
-     [](EveryRecordParish &t) -> QWidget * {
-         sacraments::RegisterForm *form =
-             sacraments::MakeRegisterForm(sacraments::RegisterKind::Baptism, t.state, t.services);
-         EXPECT_TRUE(form->Load());
-         return form;
-     }},
+    {"FamilyRecord", test::AppWindow::Family},
+    {"Donations", test::AppWindow::Donations},
+    {"Baptisms", test::AppWindow::Baptism},
 };
 
 class MenuKeysTest : public EveryRecordParish,
@@ -93,8 +77,7 @@ TEST_P(MenuKeysTest, EveryMenuKeyReachesItsCommand)
     }
     ASSERT_GT(keys.size(), 40u);
 
-    QWidget *form = module.make(*this);
-    window.ShowChild(form);
+    QWidget *form = test::OpenWindow(module.window, state, services.Get(), window);
     auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
     ASSERT_NE(frame, nullptr);
     if (maximised)
