@@ -6,7 +6,7 @@
 set -euo pipefail
 
 # ccache makes a second build of the same sources (a clean build, another checkout) quick. xdg-utils gives
-# xdg-open, which opens the Note Pad's notes in the desktop's default application.
+# xdg-open, which opens the notes of Tools > Notepad in the desktop's default application.
 packages=(cmake make g++ ccache pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev libsodium-dev
           libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra xdg-utils)
 case "${1:-}" in
