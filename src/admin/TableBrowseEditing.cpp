@@ -17,14 +17,6 @@ namespace {
 
 const QString kDeleteTitle = QStringLiteral("Delete record");
 
-// A row deleted elsewhere since it was shown is said in plain words: nothing was written, onto the row that
-// may now stand in its place or any other.
-QString EngineErrorText(const db::EngineError &error)
-{
-    return error.Is(db::ErrorNumber::RecordDeleted) ? QString::fromLatin1(ui::kRecordLostText)
-                                                    : error.Description();
-}
-
 } // namespace
 
 std::optional<QString> TableBrowseForm::CheckCell(int row, int column, const QVariant &typed,
@@ -71,7 +63,7 @@ bool TableBrowseForm::WriteRow(const QByteArray &bookmark, const std::map<int, Q
     } catch (const std::exception &error) {
         busy.Restore();
         const auto *engine = dynamic_cast<const db::EngineError *>(&error);
-        services().boxes.Plain(engine ? EngineErrorText(*engine) : QString::fromUtf8(error.what()));
+        services().boxes.Plain(engine ? ui::WriteErrorText(*engine) : QString::fromUtf8(error.what()));
         return false;
     }
     return true;
@@ -119,7 +111,7 @@ void TableBrowseForm::DeleteRecord()
             }
         }
     } catch (const db::EngineError &error) {
-        services().boxes.Error(EngineErrorText(error));
+        services().boxes.Error(ui::WriteErrorText(error));
     }
     if (!refused)
         m_grid->clearSelection();

@@ -19,18 +19,6 @@
 
 namespace vestrel::donations {
 
-namespace {
-
-// A chosen gift deleted elsewhere since it was chosen is said in plain words: nothing was written, onto the
-// gift that may now stand in its place or any other.
-QString ChosenEntryErrorText(const db::EngineError &error)
-{
-    return error.Is(db::ErrorNumber::RecordDeleted) ? QString::fromLatin1(ui::kRecordLostText)
-                                                    : error.Description();
-}
-
-} // namespace
-
 bool DonEntriesForm::OpenParish(const QString &path, bool createMissing, const QString &stillOpen)
 {
     try {
@@ -280,7 +268,7 @@ void DonEntriesForm::SaveEntry()
         }
         ShowTotals(totals);
     } catch (const db::EngineError &error) {
-        services().boxes.Error(ChosenEntryErrorText(error));
+        services().boxes.Error(ui::WriteErrorText(error));
         m_amountBox->setFocus();
         return;
     }
@@ -322,7 +310,7 @@ void DonEntriesForm::DeleteClick()
         m_batchRows.SetBookmark(chosen.bookmark);
         DeleteEntry(m_parish, m_batchRows, m_fundHasPledges);
     } catch (const db::EngineError &error) {
-        services().boxes.Error(ChosenEntryErrorText(error));
+        services().boxes.Error(ui::WriteErrorText(error));
         return;
     }
     // The reload rewrites Weekly in a transaction of its own, after the deletion's has committed.

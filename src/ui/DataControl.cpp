@@ -450,6 +450,11 @@ void DataControl::ResumeChange(db::EditMode mode, const QByteArray &bookmark)
         emit RecordLost();
 }
 
+QString WriteErrorText(const db::EngineError &error)
+{
+    return error.Is(db::ErrorNumber::RecordDeleted) ? QString::fromLatin1(kRecordLostText) : error.Description();
+}
+
 QString DataControl::SaveFailureText(const db::EngineError &error) const
 {
     return m_recordLost ? QString::fromLatin1(kRecordLostText) : error.Description();
