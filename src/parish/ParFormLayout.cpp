@@ -54,7 +54,7 @@ constexpr int kRow = 285;
 
 // The tool tips of this form's buttons: code, button, width and caption; the list panel's tips stand lower
 // and further right, under the panel's buttons. The codes are the form's own: the toolbar watches its buttons
-// under them.
+// under them, as it does under any window's table.
 std::vector<ui::ToolTipEntry> ParFormTips()
 {
     const struct
@@ -199,8 +199,7 @@ void ParForm::BuildToolbar()
                                            .pitch = 390,
                                            .notePadName = "NotepadButton",
                                            .helpTip = true,
-                                           .countLeft = 4170,
-                                           .ownTipCodes = true});
+                                           .countLeft = 4170});
     // Both bars stand under the title, across the tabs and the side panel; the edit bar covers the toggles.
     for (QWidget *bar : {m_toolbar->Bar(), m_toolbar->EditBar()})
         bar->setGeometry(ui::TwipsRect(0, kBarTop, kListLeft + kListWidth, kBarHeight));

@@ -24,42 +24,30 @@ namespace {
 // The edit bar covers the slots of every record command of the toolbar.
 constexpr int kCommandSlots = 12;
 
-// The tip codes of the help button and of the edit bar's buttons; the toolbar's slots carry their own. The
-// note pad's members have tips of their own, member 1's one more than member 0's; a window's one note pad has
-// the tip of the plain name.
-constexpr int kHelpTip = 6;
-constexpr int kNotePadTip = 11;
-constexpr int kSoleNotePadTip = 22;
-const struct
-{
-    const char *button;
-    int code;
-} kEditBarTips[] = {
-    {"CalendarButton", 9},
-    {"SpCharButton", 10},
-};
+// The edit bar's picture buttons beside its note pad.
+const char *const kEditBarButtons[] = {"CalendarButton", "SpCharButton"};
 
 constexpr char kFocusMark[] = "QToolButton { border: 2px solid #000080; }";
 
-// The button of each toolbar command: its name, picture and tip code (the note pad's by its member).
+// The button of each toolbar command: its name and picture (the note pad's name is the look's). Its tip is
+// the one the window's table gives that name.
 const struct
 {
     ToolCommand command;
     const char *name;
     QStyle::StandardPixmap icon;
-    int tip;
 } kCommandButtons[] = {
-    {ToolCommand::Add, "AddButton", QStyle::SP_FileIcon, 1},
-    {ToolCommand::Edit, "EditButton", QStyle::SP_FileDialogDetailedView, 3},
-    {ToolCommand::Find, "FindButton", QStyle::SP_FileDialogContentsView, 4},
-    {ToolCommand::Sort, "SortButton", QStyle::SP_ArrowDown, 5},
-    {ToolCommand::Delete, "DeleteButton", QStyle::SP_TrashIcon, 2},
-    {ToolCommand::Report, "ReportButton", QStyle::SP_FileDialogListView, 8},
-    {ToolCommand::NotePad, "NotePadButton", QStyle::SP_FileDialogNewFolder, kNotePadTip},
-    {ToolCommand::PastYear, "PastYearButton", QStyle::SP_FileDialogBack, 13},
-    {ToolCommand::CurrentYear, "CurrentYearButton", QStyle::SP_FileDialogToParent, 14},
-    {ToolCommand::Help, "HelpButton", QStyle::SP_MessageBoxQuestion, kHelpTip},
-    {ToolCommand::Exit, "ExitButton", QStyle::SP_DialogCloseButton, 7},
+    {ToolCommand::Add, "AddButton", QStyle::SP_FileIcon},
+    {ToolCommand::Edit, "EditButton", QStyle::SP_FileDialogDetailedView},
+    {ToolCommand::Find, "FindButton", QStyle::SP_FileDialogContentsView},
+    {ToolCommand::Sort, "SortButton", QStyle::SP_ArrowDown},
+    {ToolCommand::Delete, "DeleteButton", QStyle::SP_TrashIcon},
+    {ToolCommand::Report, "ReportButton", QStyle::SP_FileDialogListView},
+    {ToolCommand::NotePad, "NotePadButton", QStyle::SP_FileDialogNewFolder},
+    {ToolCommand::PastYear, "PastYearButton", QStyle::SP_FileDialogBack},
+    {ToolCommand::CurrentYear, "CurrentYearButton", QStyle::SP_FileDialogToParent},
+    {ToolCommand::Help, "HelpButton", QStyle::SP_MessageBoxQuestion},
+    {ToolCommand::Exit, "ExitButton", QStyle::SP_DialogCloseButton},
 };
 
 } // namespace
@@ -106,13 +94,11 @@ void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
         if (button == std::end(kCommandButtons))
             continue;
         QString name = QString::fromLatin1(button->name);
-        int tip = button->tip;
-        if (at.command == ToolCommand::NotePad) {
+        if (at.command == ToolCommand::NotePad)
             name = m_look.notePadPair ? NotePadName(m_look.notePad) : QString::fromLatin1(m_look.notePadName);
-            tip = m_look.notePadPair ? button->tip + m_look.notePad : kSoleNotePadTip;
-        }
+        // No code of its own: Ready watches it under the code the window's table gives its name.
         QToolButton *tool = AddTool(
-            {name, at.slot, button->icon, tip, 0, [this, command = at.command] { m_host.RunTool(command); }});
+            {name, at.slot, button->icon, 0, 0, [this, command = at.command] { m_host.RunTool(command); }});
         tool->setHidden(at.hidden);
         m_buttons.emplace_back(at.command, tool);
     }
@@ -292,26 +278,27 @@ void RecordToolbar::Ready(ui::ToolTipController &tips, QWidget *other, int other
 {
     m_other = other;
     std::vector<std::pair<QString, int>> codes;
-    const auto add = [&](const QString &name, int code) {
-        if (code == kHelpTip && !m_look.hoverTakesFocus && !m_look.helpTip)
-            return;
-        if (m_look.ownTipCodes)
-            code = tips.CodeOf(name);
-        if (code > 0)
+    // The bars' own buttons under the codes the window's table gives their names.
+    const auto addOwn = [&](const QString &name) {
+        if (const int code = tips.CodeOf(name); code > 0)
             codes.emplace_back(name, code);
     };
+    for (const auto &[command, button] : m_buttons) {
+        if (command != ToolCommand::Help || m_look.hoverTakesFocus || m_look.helpTip)
+            addOwn(button->objectName());
+    }
+    // The window's own buttons under the codes it gave them.
     for (const ToolSlot &tool : m_tools) {
         if (tool.tip > 0)
-            add(tool.name, tool.tip);
+            codes.emplace_back(tool.name, tool.tip);
     }
     if (other)
         codes.emplace_back(other->objectName(), otherTip);
     if (m_editBar) {
-        for (const auto &tip : kEditBarTips)
-            add(QString::fromLatin1(tip.button), tip.code);
+        for (const char *button : kEditBarButtons)
+            addOwn(QString::fromLatin1(button));
         // The note pad of the edit bar is the member the toolbar does not show.
-        const int editNotePad = 1 - m_look.notePad;
-        add(NotePadName(editNotePad), kNotePadTip + editNotePad);
+        addOwn(NotePadName(1 - m_look.notePad));
     }
     std::sort(codes.begin(), codes.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     for (const auto &[name, code] : codes) {

@@ -55,8 +55,8 @@ enum class ToolCommand {
 };
 
 // A command button of a record window's toolbar in its slot, counted from the left (Past Year and Current
-// Year share one, the one shown at a time). The toolbar knows each command's button: its name, picture and
-// tip; it runs the command through ToolbarHost::RunTool.
+// Year share one, the one shown at a time). The toolbar knows each command's button: its name and picture;
+// it runs the command through ToolbarHost::RunTool.
 struct ToolAt
 {
     ToolCommand command;
@@ -90,9 +90,6 @@ struct ToolbarLook
     // The left edge of the count of records (twips) where the window shows the past year's label among its
     // own controls: the toolbar then has none. 0: the count follows the toolbar's label of the past year.
     int countLeft = 0;
-    // The window's tip table has codes of its own: each button is watched under the code its name has there,
-    // and a button the table does not name has no tip.
-    bool ownTipCodes = false;
 };
 
 // What the toolbar asks of its window: the record mode (the pointer gives a button the focus in view mode
@@ -150,8 +147,9 @@ public:
     bool RunKey(int key);
 
     // Watches the tips of both bars' buttons and of the window's `other` button (which the pointer gives no
-    // focus) in order of their codes, and hides the tip over the bars themselves. Where the look says the
-    // window's codes are its own, tips' table gives the bars' buttons theirs; otherTip is the window's.
+    // focus) in order of their codes, and hides the tip over the bars themselves. The bars' own buttons take
+    // the code tips' table gives their names (none where it names none); the buttons a window added, and
+    // `other`, the codes the window gave them.
     void Ready(ui::ToolTipController &tips, QWidget *other, int otherTip);
 
     // The edit bar comes in over the commands (the window's buttons at the end go out first), or goes.
