@@ -85,7 +85,6 @@ void RegisterForm::AcceptRecord()
     HideTip();
     if (RecordMode() != EditMode && RecordMode() != AddMode)
         return;
-    DropOfferedPrefix();
     if (!CheckAccept())
         return;
     const bool adding = RecordMode() == AddMode;

@@ -223,8 +223,6 @@ protected:
     // Called by each window's constructor once its record area is laid out: finds the named controls the
     // traits name and readies the view mode.
     void FinishLayout();
-    // Before a save: a telephone holding only the prefix the window offered is emptied.
-    void DropOfferedPrefix() { m_entry->DropOfferedPrefix(); }
 
     // The toolbar is built from slots: the frame's own, and those a window adds in its constructor (before
     // FinishLayout, which watches their tips). A window's button takes its place in the Tab order by slot.
@@ -407,6 +405,8 @@ private:
     // The toolbar's host (RecordFrameKeys.cpp), the tool tips and the find list (RecordFrameFind.cpp).
     ui::RecordMode ToolbarMode() const override { return RecordMode(); }
     void RunTool(ToolCommand command) override;
+    // Runs the window's Accept once a telephone holding only its offered prefix is emptied.
+    void AcceptTyped();
     void ReadyTips();
     void BuildFindList();
     bool FindListEvent(QEvent *event);

@@ -24,6 +24,14 @@ constexpr int kPLDeleteTip = 15;
 
 } // namespace
 
+// The Accept of the edit bar and of Page Down, which may leave the focus in a telephone still holding only
+// the prefix it was offered: that is no number typed.
+void RecordFrame::AcceptTyped()
+{
+    m_entry->DropOfferedPrefix();
+    AcceptRecord();
+}
+
 void RecordFrame::RunTool(ToolCommand command)
 {
     switch (command) {
@@ -61,7 +69,7 @@ void RecordFrame::RunTool(ToolCommand command)
         ExitForm();
         break;
     case ToolCommand::Accept:
-        AcceptRecord();
+        AcceptTyped();
         break;
     case ToolCommand::Cancel:
         CancelRecord();
@@ -133,7 +141,7 @@ bool RecordFrame::HandleToolbarKey(int key)
             if (!m_lstAccept->isHidden())
                 LstAcceptClick();
             else if (!m_toolbar->EditBar()->isHidden())
-                AcceptRecord();
+                AcceptTyped();
             if (RecordMode() == ViewMode && !m_toolbar->Bar()->isHidden())
                 FocusAddButton();
             return true;

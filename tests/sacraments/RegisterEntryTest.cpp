@@ -347,6 +347,37 @@ TEST_F(RegisterEntryTest, FirstKeysDatesPhoneAndSpecialCharacters)
     EXPECT_EQ(Focused(), QStringLiteral("AddButton"));
 }
 
+// A telephone still holding only the offered prefix is stored empty when the record is accepted from inside
+// it, by Page Down or by the Accept button; a number typed after the prefix is kept.
+TEST_F(RegisterEntryTest, ATelephoneHoldingOnlyTheOfferedPrefixIsStoredEmpty)
+{
+    const struct
+    {
+        bool pageDown;
+        const char *typed;
+        const char *stored;
+    } cases[] = {{true, "", ""}, {false, "", ""}, {true, " 555-0199", "(613) 555-0199"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.pageDown ? "Page Down" : "Accept") << " '" << c.typed << "'");
+        Add(RegisterKind::Baptism, true);
+        SetText(QStringLiteral("bText(0)"), QStringLiteral("Brown"));
+        SetText(QStringLiteral("bText(1)"), QStringLiteral("Bob"));
+        Focus(QStringLiteral("Phone"));
+        ASSERT_EQ(Text(QStringLiteral("Phone")), QStringLiteral("(613)"));
+        Type(QString::fromLatin1(c.typed));
+        if (c.pageDown)
+            Key(QStringLiteral("Phone"), Qt::Key_PageDown);
+        else
+            form->findChild<QPushButton *>(QStringLiteral("AcceptButton"))->click();
+        ASSERT_EQ(form->RecordMode(), 0);
+        const auto stored =
+            test::QueryRows(folders.DataDir() + QStringLiteral("/Applican.mdb"),
+                            QStringLiteral("SELECT Telephone FROM \"Baptism\" ORDER BY ID DESC"));
+        ASSERT_FALSE(stored.empty());
+        EXPECT_EQ(stored[0][0].toString(), QString::fromLatin1(c.stored));
+    }
+}
+
 namespace {
 
 class PickLists : public RegisterEntryTest
