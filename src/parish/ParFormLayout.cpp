@@ -192,11 +192,9 @@ void ParForm::BuildToolbar()
     // The form's tips give a button the pointer moves over the focus, the side panel's buttons too; the past
     // year's label stands on the Parishioner tab.
     m_toolbar = new shared::RecordToolbar(this, host, kTools,
-                                          {.hoverTakesFocus = false,
-                                           .left = 270,
+                                          {.left = 270,
                                            .top = 22,
                                            .size = kButton,
-                                           .pitch = 390,
                                            .notePadName = "NotepadButton",
                                            .helpTip = true,
                                            .countLeft = 4170});
