@@ -191,13 +191,9 @@ void ParForm::BuildToolbar()
     shared::ToolbarHost &host = *this;
     // The form's tips give a button the pointer moves over the focus, the side panel's buttons too; the past
     // year's label stands on the Parishioner tab.
-    m_toolbar = new shared::RecordToolbar(this, host, kTools,
-                                          {.left = 270,
-                                           .top = 22,
-                                           .size = kButton,
-                                           .notePadName = "NotepadButton",
-                                           .helpTip = true,
-                                           .countLeft = 4170});
+    m_toolbar = new shared::RecordToolbar(
+        this, host, kTools,
+        {.left = 270, .top = 22, .size = kButton, .notePadName = "NotepadButton", .countLeft = 4170});
     // Both bars stand under the title, across the tabs and the side panel; the edit bar covers the toggles.
     for (QWidget *bar : {m_toolbar->Bar(), m_toolbar->EditBar()})
         bar->setGeometry(ui::TwipsRect(0, kBarTop, kListLeft + kListWidth, kBarHeight));

@@ -59,9 +59,10 @@ void RecordFrame::BuildFrame()
         {ToolCommand::NotePad, 8}, {ToolCommand::PastYear, 9},     {ToolCommand::CurrentYear, 9, true},
         {ToolCommand::Help, 10},   {ToolCommand::Exit, 11},
     };
-    m_toolbar =
-        new RecordToolbar(this, toolbarHost, kTools,
-                          {.notePad = m_traits.toolbarNotePad, .hoverTakesFocus = m_traits.hoverTakesFocus});
+    m_toolbar = new RecordToolbar(this, toolbarHost, kTools,
+                                  {.notePad = m_traits.toolbarNotePad,
+                                   .hoverTakesFocus = m_traits.hoverTakesFocus,
+                                   .helpTip = m_traits.hoverTakesFocus});
     BuildTitleAndData();
     BuildPickListPanel();
     resize(ui::Px(kPickListLeft + kPickListWidth + 60), ui::Px(kRecordTop + kRecordHeight + 60));

@@ -284,7 +284,7 @@ void RecordToolbar::Ready(ui::ToolTipController &tips, QWidget *other, int other
             codes.emplace_back(name, code);
     };
     for (const auto &[command, button] : m_buttons) {
-        if (command != ToolCommand::Help || m_look.hoverTakesFocus || m_look.helpTip)
+        if (command != ToolCommand::Help || m_look.helpTip)
             addOwn(button->objectName());
     }
     // The window's own buttons under the codes it gave them.

@@ -65,12 +65,13 @@ struct ToolAt
     bool hidden = false;
 };
 
-// How a window's toolbar differs from the register windows' own; the defaults are theirs.
+// How a window's toolbar differs from the register windows' own; the defaults are theirs, but for the note
+// pad, the hover and the help tip, which the frame takes from each window's traits.
 struct ToolbarLook
 {
     // The note pad's member on the toolbar (the other is on the edit bar).
     int notePad = 0;
-    // A hover on a button gives it the focus in view mode, marks the focused button and gives HelpButton a tip.
+    // A hover on a button gives it the focus in view mode and marks the focused button.
     bool hoverTakesFocus = false;
     // The past year's label and the count of records follow the slots.
     bool yearAndCount = true;
@@ -85,8 +86,8 @@ struct ToolbarLook
     // False on a window with one note pad, on the toolbar (it has no edit bar): the button takes the plain
     // name, without a member, and that name's tip.
     bool notePadPair = true;
-    // HelpButton has its tip where a hover gives no focus too.
-    bool helpTip = false;
+    // HelpButton has its tip (the frame's windows give it one only where a hover gives the focus).
+    bool helpTip = true;
     // The left edge of the count of records (twips) where the window shows the past year's label among its
     // own controls: the toolbar then has none. 0: the count follows the toolbar's label of the past year.
     int countLeft = 0;

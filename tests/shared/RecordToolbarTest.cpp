@@ -61,7 +61,6 @@ TEST(RecordToolbar, TheBarsButtonsTakeTheCodesOfTheWindowsTable)
     Host host;
     ToolbarLook look;
     look.notePad = 1;
-    look.helpTip = true;
     RecordToolbar toolbar(&window, host, kTools, look);
     toolbar.AddTool({QStringLiteral("OwnButton"), 5, QStyle::SP_FileIcon, 7, 0, [] {}});
     toolbar.Ready(*tips, nullptr, 0);
@@ -79,8 +78,8 @@ TEST(RecordToolbar, TheBarsButtonsTakeTheCodesOfTheWindowsTable)
         EXPECT_EQ(HoverCode(window, *tips, QString::fromLatin1(c.button)), c.code) << c.button;
 }
 
-// Help has a tip only where a hover gives the focus or the look asks for it; a window with no edit bar has
-// one note pad, under the plain name and that name's tip.
+// Help has a tip only where the look gives it one, whether or not a hover gives the focus; a window with no
+// edit bar has one note pad, under the plain name and that name's tip.
 TEST(RecordToolbar, HelpAndTheSoleNotePadTakeTheirTipsByTheLook)
 {
     const std::vector<ui::ToolTipEntry> table = {
@@ -92,7 +91,7 @@ TEST(RecordToolbar, HelpAndTheSoleNotePadTakeTheirTipsByTheLook)
         bool hover;
         bool helpTip;
         int help;
-    } cases[] = {{false, false, 0}, {false, true, 6}, {true, false, 6}};
+    } cases[] = {{false, false, 0}, {false, true, 6}, {true, false, 0}, {true, true, 6}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "hover " << c.hover << ", helpTip " << c.helpTip);
         QWidget window;
