@@ -227,8 +227,6 @@ void DonEntriesForm::BuildToolbar()
     look.size = kToolSize;
     look.pitch = kToolPitch;
     look.editBar = false;
-    look.notePadPair = false;
-    look.helpTip = true;
     shared::ToolbarHost &host = *this;
     m_toolbar = new shared::RecordToolbar(this, host, kTools, look);
     QWidget *bar = m_toolbar->Bar();

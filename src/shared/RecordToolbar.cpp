@@ -95,7 +95,7 @@ void RecordToolbar::BuildToolbar(std::span<const ToolAt> tools)
             continue;
         QString name = QString::fromLatin1(button->name);
         if (at.command == ToolCommand::NotePad)
-            name = m_look.notePadPair ? NotePadName(m_look.notePad) : QString::fromLatin1(m_look.notePadName);
+            name = m_look.editBar ? NotePadName(m_look.notePad) : QString::fromLatin1(m_look.notePadName);
         // No code of its own: Ready watches it under the code the window's table gives its name.
         QToolButton *tool = AddTool(
             {name, at.slot, button->icon, 0, 0, [this, command = at.command] { m_host.RunTool(command); }});

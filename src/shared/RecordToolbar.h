@@ -81,11 +81,9 @@ struct ToolbarLook
     int size = 375;
     int pitch = 390;
     const char *notePadName = "NotePadButton";
-    // The window has the Accept and Cancel bar.
-    bool editBar = true;
-    // False on a window with one note pad, on the toolbar (it has no edit bar): the button takes the plain
+    // The window has the Accept and Cancel bar. Without it the one note pad, on the toolbar, takes the plain
     // name, without a member, and that name's tip.
-    bool notePadPair = true;
+    bool editBar = true;
     // HelpButton has its tip (the frame's windows give it one only where a hover gives the focus).
     bool helpTip = true;
     // The left edge of the count of records (twips) where the window shows the past year's label among its

@@ -101,7 +101,6 @@ TEST(RecordToolbar, HelpAndTheSoleNotePadTakeTheirTipsByTheLook)
         look.hoverTakesFocus = c.hover;
         look.helpTip = c.helpTip;
         look.editBar = false;
-        look.notePadPair = false;
         RecordToolbar toolbar(&window, host, kTools, look);
         toolbar.Ready(*tips, nullptr, 0);
         EXPECT_EQ(HoverCode(window, *tips, QStringLiteral("HelpButton")), c.help);
