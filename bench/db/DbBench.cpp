@@ -305,9 +305,10 @@ void BM_WalkTableWritingElsewhere_Raw(benchmark::State &state)
     sqlite3 *raw = OpenRaw(FilePath("Read.mdb"));
     sqlite3_stmt *walk = nullptr;
     sqlite3_stmt *add = nullptr;
-    if (sqlite3_prepare_v2(raw, "SELECT _rowid_, * FROM \"Parishioners\" ORDER BY \"ID\"", -1, &walk, nullptr) !=
-            SQLITE_OK ||
-        sqlite3_prepare_v2(raw, "INSERT INTO \"Visits\" (\"ID\") VALUES (?1)", -1, &add, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(raw, "SELECT _rowid_, * FROM \"Parishioners\" ORDER BY \"ID\"", -1, &walk,
+                           nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(raw, "INSERT INTO \"Visits\" (\"ID\") VALUES (?1)", -1, &add, nullptr) !=
+            SQLITE_OK)
         state.SkipWithError(sqlite3_errmsg(raw));
     for (auto _ : state) {
         if (!walk || !add)

@@ -162,8 +162,8 @@ void BuildWithRawSqlite(benchmark::State &state)
 {
     Files &files = TheFiles();
     donations::WriteTaxRows(db::DBEngine::Workspaces(0).OpenDatabase(files.system),
-                            db::DBEngine::Workspaces(0).OpenDatabase(files.parish), donations::TaxLayout::Week,
-                            std::nullopt);
+                            db::DBEngine::Workspaces(0).OpenDatabase(files.parish),
+                            donations::TaxLayout::Week, std::nullopt);
     const std::vector<qint64> expected = TaxValues(files);
     for (auto _ : state) {
         sqlite3 *db = nullptr;

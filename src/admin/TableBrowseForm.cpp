@@ -164,8 +164,9 @@ void TableBrowseForm::BuildToolbar()
         {"ExitButton", 1530, QStyle::SP_DialogCloseButton, 7, &TableBrowseForm::ExitForm},
     };
     for (const auto &tool : tools) {
-        QToolButton *button = shared::PictureButton(m_toolBar, QString::fromLatin1(tool.name),
-                                                    QRect(tool.left, 0, 375, 375), tool.icon, m_tips, tool.tip);
+        QToolButton *button =
+            shared::PictureButton(m_toolBar, QString::fromLatin1(tool.name), QRect(tool.left, 0, 375, 375),
+                                  tool.icon, m_tips, tool.tip);
         if (tool.command)
             connect(button, &QToolButton::clicked, this, tool.command);
         else
@@ -452,8 +453,7 @@ void TableBrowseForm::SortBy()
                                           : db::RecordsetType::Dynaset;
     ui::BusyCursor busy;
     const bool sorted = shared::ApplyOrder(
-        services(), busy, field,
-        [&] { ShowSorted(*m_data, m_table, field); },
+        services(), busy, field, [&] { ShowSorted(*m_data, m_table, field); },
         // A refused order leaves the rows on show: the control keeps the recordset it had.
         [&] {
             m_data->SetRecordSource(oldSource);

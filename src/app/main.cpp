@@ -107,9 +107,9 @@ void WireModules(vestrel::shell::MDIForm1 &window)
         window.ShowChild(form, vestrel::shell::MDIForm1::ChildFrame::FixedDialog);
     };
     window.SetModule(3, vestrel::profiles::MakeProfilesOpener(window.State(), window.Services(), profiles));
-    window.SetCommand(QStringLiteral("DelFundPledge"),
-                      vestrel::donations::MakeDelFundPledgeOpener(window.State(), window.Services(),
-                                                                  WindowHostOf(window)));
+    window.SetCommand(
+        QStringLiteral("DelFundPledge"),
+        vestrel::donations::MakeDelFundPledgeOpener(window.State(), window.Services(), WindowHostOf(window)));
 
     // Reports > Sacraments and Reports > Applicants, and the register forms' Reports button: each opens its
     // dialog on its table, the menu in the data folder, a form in the folder and view it shows.

@@ -346,7 +346,8 @@ QString RecordsetState::IndexOrder(bool descending) const
 
 QString RecordsetState::KeysetSql(const QString &what, const QString &condition) const
 {
-    QString sql = QStringLiteral("SELECT ") + what + QStringLiteral(" FROM ") + database->Live().Qualified(table);
+    QString sql =
+        QStringLiteral("SELECT ") + what + QStringLiteral(" FROM ") + database->Live().Qualified(table);
     QStringList conditions;
     if (!where.isEmpty())
         conditions << u'(' + where + u')';
@@ -371,8 +372,9 @@ std::optional<std::vector<QVariant>> RecordsetState::OrderValues(qint64 rowid)
     QStringList keys;
     for (const SqlOrderKey &key : orderKeys)
         keys << key.sql;
-    Statement read(database->Live(), QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
-                                         .arg(keys.join(QStringLiteral(", ")), database->Live().Qualified(table)));
+    Statement read(database->Live(),
+                   QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
+                       .arg(keys.join(QStringLiteral(", ")), database->Live().Qualified(table)));
     read.BindInt64(1, rowid);
     if (!read.Step())
         return std::nullopt;
@@ -602,7 +604,8 @@ std::vector<Row> RecordsetState::ReadPage(int page)
         backward = offset > stored / 2;
     }
     // A short last page is read with the page before it, which a screen at the end shows too.
-    const bool withPrevious = !neighbour && backward && size < PageSize() && page > 0 && !pages.count(page - 1);
+    const bool withPrevious =
+        !neighbour && backward && size < PageSize() && page > 0 && !pages.count(page - 1);
     const int pageSize = size;
     if (withPrevious)
         size += PageSize();
@@ -610,10 +613,15 @@ std::vector<Row> RecordsetState::ReadPage(int page)
     QString sql;
     if (neighbour)
         sql = KeysetSql(QStringLiteral("_rowid_"), Beyond(!backward, own)) +
-              QStringLiteral(" ORDER BY %1 LIMIT ?%2").arg(IndexOrder(backward)).arg(own + 1 + int(values->size()));
+              QStringLiteral(" ORDER BY %1 LIMIT ?%2")
+                  .arg(IndexOrder(backward))
+                  .arg(own + 1 + int(values->size()));
     else
         sql = KeysetSql(QStringLiteral("_rowid_"), QString()) +
-              QStringLiteral(" ORDER BY %1 LIMIT ?%2 OFFSET ?%3").arg(IndexOrder(backward)).arg(own + 1).arg(own);
+              QStringLiteral(" ORDER BY %1 LIMIT ?%2 OFFSET ?%3")
+                  .arg(IndexOrder(backward))
+                  .arg(own + 1)
+                  .arg(own);
     Statement read(connection, sql);
     BindQuery(read);
     if (neighbour) {
@@ -739,9 +747,8 @@ void RecordsetState::Resolve()
         // Where it stood: counted, or where it was when its order no longer tells.
         const int place = PlaceOf(currentRowid);
         pos = place >= 0 ? place : std::min(previousPos, Count());
-    }
-    else if (previousPos >= 0 && static_cast<size_t>(previousPos) < previousRows.size() &&
-             previousRows[static_cast<size_t>(previousPos)].rowid == currentRowid) {
+    } else if (previousPos >= 0 && static_cast<size_t>(previousPos) < previousRows.size() &&
+               previousRows[static_cast<size_t>(previousPos)].rowid == currentRowid) {
         for (size_t i = static_cast<size_t>(previousPos) + 1; i < previousRows.size(); ++i) {
             const int next = PositionOf(previousRows[i].rowid);
             if (next >= 0) {
@@ -1285,12 +1292,12 @@ void OnQuery(RecordsetState &state, Connection &connection, const QString &sql, 
         state.updatable = false;
     }
     state.selectSql = select;
-    // Read as moves reach it: its rows are the table's own, in an order over the table's fields. A row's order
-    // values are read alone, so an order that takes a parameter is read whole.
-    state.asReached = (options & RowsAsReached) && state.hasRowid &&
-                      std::all_of(translated.order.begin(), translated.order.end(), [](const SqlOrderKey &key) {
-                          return key.overTable && !key.sql.contains(u'?');
-                      });
+    // Read as moves reach it: its rows are the table's own, in an order over the table's fields. A row's
+    // order values are read alone, so an order that takes a parameter is read whole.
+    state.asReached =
+        (options & RowsAsReached) && state.hasRowid &&
+        std::all_of(translated.order.begin(), translated.order.end(),
+                    [](const SqlOrderKey &key) { return key.overTable && !key.sql.contains(u'?'); });
     if (state.asReached) {
         state.orderKeys = translated.order;
         state.where = translated.where;

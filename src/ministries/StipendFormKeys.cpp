@@ -1,8 +1,8 @@
 #include "ministries/StipendForm.h"
 
 #include "shared/CUI.h"
-#include "shared/rules/FieldEntry.h"
 #include "shared/WindowHelpers.h"
+#include "shared/rules/FieldEntry.h"
 #include "ui/ControlArray.h"
 #include "ui/FirstKey.h"
 

@@ -5,10 +5,10 @@
 #include "parish/FamilyPanels.h"
 #include "parish/rules/FamilyEntry.h"
 #include "shared/EntryRunner.h"
-#include "shared/rules/LookupTable.h"
-#include "shared/rules/RecordOrder.h"
 #include "shared/PickLists.h"
 #include "shared/RecordToolbar.h"
+#include "shared/rules/LookupTable.h"
+#include "shared/rules/RecordOrder.h"
 #include "ui/FormBase.h"
 #include "ui/RecordMode.h"
 

@@ -481,8 +481,8 @@ void ParForm::DeleteFamily()
     ui::DataControl &data1 = Data(1);
     const int familyId = FamilyId();
     if (familyId == kLooseFamilyId) {
-        services().boxes.Show(LooseFamilyRefusal(),
-                              QStringLiteral("Delete Record"), ui::MsgIcon::Exclamation);
+        services().boxes.Show(LooseFamilyRefusal(), QStringLiteral("Delete Record"),
+                              ui::MsgIcon::Exclamation);
         return;
     }
     // The family's gifts leave the weekly totals of past batches too: the question says how much.

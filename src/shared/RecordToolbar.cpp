@@ -166,9 +166,8 @@ void RecordToolbar::BuildEditBar()
                                 QStyle::SP_DialogHelpButton);
     m_calendarButton->hide();
     m_spCharButton->hide();
-    QToolButton *notePad =
-        ToolButton(m_editBar, NotePadName(1 - m_look.notePad),
-                   SlotLeft(0) + 2430, QStyle::SP_FileDialogNewFolder);
+    QToolButton *notePad = ToolButton(m_editBar, NotePadName(1 - m_look.notePad), SlotLeft(0) + 2430,
+                                      QStyle::SP_FileDialogNewFolder);
     connect(notePad, &QToolButton::clicked, this, [this] { m_host.RunTool(ToolCommand::NotePad); });
     m_editBar->hide();
 }

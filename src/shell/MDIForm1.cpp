@@ -76,8 +76,8 @@ int ModuleOfItem(const QString &name)
     return items.value(name, -1);
 }
 
-// A window opened maximised has no size of its own to come back to: its frame keeps the size its form was laid
-// out at.
+// A window opened maximised has no size of its own to come back to: its frame keeps the size its form was
+// laid out at.
 const char *const kLaidOutSize = "laidOutSize";
 
 QSize LaidOutSize(const QWidget *form)
@@ -207,8 +207,8 @@ void MDIForm1::BuildMenus()
     // The open windows are listed below Cascade and Tile each time the menu opens.
     connect(m_menus.value(QStringLiteral("Window")), &QMenu::aboutToShow, this, &MDIForm1::ListOpenWindows);
     qApp->installEventFilter(this);
-    // The menus' shortcuts win over the controls' own keys, but for the text-editing keys (Ctrl+A, C, V, X, Z)
-    // in a text box being typed in.
+    // The menus' shortcuts win over the controls' own keys, but for the text-editing keys (Ctrl+A, C, V, X,
+    // Z) in a text box being typed in.
     new ui::MenuShortcutsFirst(this);
 }
 
@@ -583,8 +583,7 @@ void MDIForm1::ListOpenWindows()
         QString caption = window->windowTitle();
         caption.replace(QLatin1Char('&'), QLatin1String("&&"));
         // The first nine take their number as access key, as a multiple-document program's list does.
-        QAction *item =
-            menu->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(caption) : caption);
+        QAction *item = menu->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(caption) : caption);
         item->setObjectName(QStringLiteral("WindowList(%1)").arg(i));
         item->setCheckable(true);
         item->setChecked(window == active);

@@ -452,7 +452,8 @@ void DataControl::ResumeChange(db::EditMode mode, const QByteArray &bookmark)
 
 QString WriteErrorText(const db::EngineError &error)
 {
-    return error.Is(db::ErrorNumber::RecordDeleted) ? QString::fromLatin1(kRecordLostText) : error.Description();
+    return error.Is(db::ErrorNumber::RecordDeleted) ? QString::fromLatin1(kRecordLostText)
+                                                    : error.Description();
 }
 
 QString DataControl::SaveFailureText(const db::EngineError &error) const

@@ -215,8 +215,8 @@ private:
 // What a form says when the record being changed was deleted elsewhere before its save.
 inline constexpr const char *kRecordLostText = "This record was deleted while you were editing it.";
 
-// What a form says of a write the engine refused: a record deleted elsewhere in the plain words above (nothing
-// was written, onto a record that may now stand in its place or any other), else the engine's own.
+// What a form says of a write the engine refused: a record deleted elsewhere in the plain words above
+// (nothing was written, onto a record that may now stand in its place or any other), else the engine's own.
 QString WriteErrorText(const db::EngineError &error);
 
 // How a bound box shows a field unless it is given a formatter: dates as dd/MM/yyyy, money with two decimals,

@@ -19,9 +19,9 @@ bool InInnerForm(const QWidget *form, const QObject *receiver)
     return false;
 }
 
-// An open list (a combo box's list, a menu) is a popup window of its own that takes the keys while it is open.
-// It closes itself on Escape, sometimes as the key is announced, before the key itself arrives: either way
-// the key was the list's, and the form must not take it as its own Escape.
+// An open list (a combo box's list, a menu) is a popup window of its own that takes the keys while it is
+// open. It closes itself on Escape, sometimes as the key is announced, before the key itself arrives: either
+// way the key was the list's, and the form must not take it as its own Escape.
 bool InPopup(const QObject *receiver)
 {
     const auto *widget = qobject_cast<const QWidget *>(receiver);

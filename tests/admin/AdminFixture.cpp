@@ -30,7 +30,8 @@ void WireAdministration(shell::MDIForm1 &window)
     host.owner = &window;
     host.hideMainPanel = [&window] { window.PictureMain()->hide(); };
     host.updateStatistics = [] { return true; };
-    for (const admin::MenuCommand &command : admin::AdministrationCommands(window.State(), window.Services(), host))
+    for (const admin::MenuCommand &command :
+         admin::AdministrationCommands(window.State(), window.Services(), host))
         window.SetCommand(command.item, command.run);
 }
 

@@ -484,7 +484,9 @@ TEST_F(TableBrowseTest, ARowAnotherProgramPutInThePlaceOfTheTypedOrChosenOneIsNe
         const auto rows = [this] {
             return test::QueryRows(Parish(), "SELECT rowid, * FROM Children ORDER BY rowid");
         };
-        const auto putInPlace = [&] { test::PutRowInPlace(Parish(), "Children", rowid, "First Name", "Zzother"); };
+        const auto putInPlace = [&] {
+            test::PutRowInPlace(Parish(), "Children", rowid, "First Name", "Zzother");
+        };
         auto form = OpenBrowser();
         OpenTable(*form, 3, "Children");
         ui::DataGrid *grid = Grid(*form);
@@ -790,8 +792,10 @@ TEST_F(TableBrowseTest, FilesAndTablesThatCannotBeOpenedSaySoAndLeaveTheChooser)
         services.boxes.Last().text,
         "Parishio.mdb (" + QDir::toNativeSeparators(Data("Parishio.mdb")) +
             ") has lost the key ParID of its table Parishioners, as when another program rebuilds a table: "
-            "without it deletions and changes would not keep its records together, so nothing is written into "
-            "it. Repair it with File > Repair Database, which makes it again where the records allow, or restore "
+            "without it deletions and changes would not keep its records together, so nothing is written "
+            "into "
+            "it. Repair it with File > Repair Database, which makes it again where the records allow, or "
+            "restore "
             "it from a backup.")
         << services.boxes.Last().text.toStdString();
     EXPECT_TRUE(fresh->findChild<QWidget *>("Picture1")->isVisible());

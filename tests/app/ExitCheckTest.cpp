@@ -48,8 +48,8 @@ const std::vector<WindowCase> &Windows()
     using Services = ui::Services;
     using Main = shell::MDIForm1;
     using test::AppWindow;
-    using test::OpenWindow;
     using test::OpensAdding;
+    using test::OpenWindow;
     const auto cancel = [](QWidget *form) { ClickIn(form, "CancelButton"); };
     static const std::vector<WindowCase> windows = {
         {"family", OpensAdding(AppWindow::Family), cancel},
@@ -58,7 +58,8 @@ const std::vector<WindowCase> &Windows()
         {"death", OpensAdding(AppWindow::Death), cancel},
         {"mass", OpensAdding(AppWindow::Mass), cancel},
         {"stipends", OpensAdding(AppWindow::Stipends), cancel},
-        {"ministry table", OpensAdding(AppWindow::MinistryTable), [](QWidget *form) { ClickIn(form, "NoneButton"); }},
+        {"ministry table", OpensAdding(AppWindow::MinistryTable),
+         [](QWidget *form) { ClickIn(form, "NoneButton"); }},
         {"members", OpensAdding(AppWindow::Members), cancel},
         {"donations",
          [](State &s, const Services &v, Main &w) {
@@ -109,7 +110,8 @@ const std::vector<WindowCase> &Windows()
          [](State &s, const Services &v, Main &w) {
              QWidget *form = OpenWindow(AppWindow::BulkDelete, s, v, w);
              // The criterion builder's answer, as it writes it.
-             form->findChild<QLabel *>(QStringLiteral("sqlUDF"))->setText(QStringLiteral("[City] = 'Kingston'"));
+             form->findChild<QLabel *>(QStringLiteral("sqlUDF"))
+                 ->setText(QStringLiteral("[City] = 'Kingston'"));
              return form;
          },
          cancel},
@@ -157,7 +159,8 @@ TEST_F(ExitCheckTest, EveryWindowHoldingAnEditKeepsTheProgramOpenUntilItIsDroppe
         window.ExitQuestion();
         ASSERT_TRUE(form);
         EXPECT_FALSE(form->windowTitle().isEmpty());
-        EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral(" the %1 window").arg(form->windowTitle())))
+        EXPECT_TRUE(
+            services.boxes.Last().text.contains(QStringLiteral(" the %1 window").arg(form->windowTitle())))
             << services.boxes.Last().text.toStdString();
         EXPECT_FALSE(everyClosed);
         EXPECT_TRUE(form->isVisible());

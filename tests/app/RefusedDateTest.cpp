@@ -38,14 +38,18 @@ const std::vector<DateWindow> &Windows()
     using test::OpensAdding;
     constexpr const char *kNoDate = "31/02/2026";
     static const std::vector<DateWindow> windows = {
-        {"family", OpensAdding(AppWindow::Family),
+        {"family",
+         OpensAdding(AppWindow::Family),
          {{"fRegDate", kNoDate}, {"fBirthDate", kNoDate}, {"fWedDate", "13/13/13"}}},
-        {"baptism", OpensAdding(AppWindow::Baptism),
+        {"baptism",
+         OpensAdding(AppWindow::Baptism),
          {{"sacDate", kNoDate}, {"birthDate", "x"}, {"ConfirmDate", kNoDate}, {"WedDate", kNoDate}}},
         {"confirmation", OpensAdding(AppWindow::Confirmation), {{"sacDate", kNoDate}, {"baptDate", kNoDate}}},
-        {"first eucharist", OpensAdding(AppWindow::FirstEucharist),
+        {"first eucharist",
+         OpensAdding(AppWindow::FirstEucharist),
          {{"sacDate", kNoDate}, {"baptDate", kNoDate}, {"bDate", kNoDate}}},
-        {"marriage", OpensAdding(AppWindow::Marriage),
+        {"marriage",
+         OpensAdding(AppWindow::Marriage),
          {{"WedDate", kNoDate}, {"gBirthDate", kNoDate}, {"bBaptDate", kNoDate}}},
         // A date of death left blank is refused too.
         {"death", OpensAdding(AppWindow::Death), {{"sacDate", kNoDate}, {"deathDate", ""}}},

@@ -65,9 +65,8 @@ const std::vector<TypingCase> &Cases()
              return Editing(test::OpenWindow(test::AppWindow::Family, s, v, w));
          },
          "Text(0)", "Smith", "jones", "Jones"},
-        {"church language",
-         test::Opens(test::AppWindow::ChurchInformation),
-         "Text(10)", "English", "french", "French"},
+        {"church language", test::Opens(test::AppWindow::ChurchInformation), "Text(10)", "English", "french",
+         "French"},
     };
     return cases;
 }

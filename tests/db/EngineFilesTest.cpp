@@ -27,8 +27,8 @@ TEST_F(EngineTest, OpeningFindsTheFileWithoutRegardToCaseAndSharesItsConnection)
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 2);
 }
 
-// A handle names who opened it: the innermost scope's holder, kept by its copies, handed over to a window made
-// by another's command; the holders of a file are those of its open handles.
+// A handle names who opened it: the innermost scope's holder, kept by its copies, handed over to a window
+// made by another's command; the holders of a file are those of its open handles.
 TEST_F(EngineTest, HandlesNameTheirHoldersWhileOpen)
 {
     using db::HolderScope;

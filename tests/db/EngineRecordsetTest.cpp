@@ -638,9 +638,10 @@ TEST_F(EngineTest, TableInRowIdOrderGivesEveryPlaceAsOneReadDoes)
 TEST_F(EngineTest, ADynasetReadAsReachedGivesEveryPlaceAsOneReadDoes)
 {
     // Amounts with many ties and some Nulls; funds that sort apart only without regard to case and accents.
-    WriteRaw("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 8000) "
-             "INSERT INTO Donations (ID, Amount, Fund) SELECT k, CASE WHEN k % 13 = 0 THEN NULL ELSE "
-             "(k * 37) % 101 END, substr('aAéEb ', 1 + k % 6, 1) FROM n; DELETE FROM Donations WHERE ID % 7 = 0;");
+    WriteRaw(
+        "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 8000) "
+        "INSERT INTO Donations (ID, Amount, Fund) SELECT k, CASE WHEN k % 13 = 0 THEN NULL ELSE "
+        "(k * 37) % 101 END, substr('aAéEb ', 1 + k % 6, 1) FROM n; DELETE FROM Donations WHERE ID % 7 = 0;");
     const struct
     {
         const char *sql;
@@ -658,7 +659,8 @@ TEST_F(EngineTest, ADynasetReadAsReachedGivesEveryPlaceAsOneReadDoes)
             ids.push_back(all.Field("ID").ToInt());
         const int count = static_cast<int>(ids.size());
         const auto open = [&] {
-            return db.OpenRecordset(QString::fromLatin1(order.sql), RecordsetType::Dynaset, db::RowsAsReached);
+            return db.OpenRecordset(QString::fromLatin1(order.sql), RecordsetType::Dynaset,
+                                    db::RowsAsReached);
         };
         const auto idAt = [](db::Recordset &rs, int place) {
             rs.SetAbsolutePosition(place);
@@ -797,8 +799,8 @@ TEST_F(EngineTest, RowDeletedThroughAnotherRecordsetIsPassedOver)
 std::vector<QStringList> FamilyRows(db::Database &db)
 {
     std::vector<QStringList> all;
-    db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * From Parishioners Order By ID"),
-                                        RecordsetType::Snapshot);
+    db::Recordset rs =
+        db.OpenRecordset(QStringLiteral("Select * From Parishioners Order By ID"), RecordsetType::Snapshot);
     for (; !rs.Eof(); rs.MoveNext()) {
         QStringList row;
         for (const db::FieldValue &field : rs.Fields())
@@ -875,8 +877,8 @@ TEST_F(EngineTest, ARowAddedWhereTheLastRowWasDeletedIsNeverTakenForIt)
 }
 
 // Another program deletes the row a change began on and adds one that SQLite numbers in its place, or changes
-// the row itself: the save writes nothing, also when tried again, and says why. The program's own write to the
-// row meanwhile (a family's totals raised by a gift) is no reason to refuse.
+// the row itself: the save writes nothing, also when tried again, and says why. The program's own write to
+// the row meanwhile (a family's totals raised by a gift) is no reason to refuse.
 TEST_F(EngineTest, AChangeIsSavedOnlyOntoTheRowAsItWasWhenItBegan)
 {
     const struct

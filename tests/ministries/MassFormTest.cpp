@@ -523,30 +523,27 @@ TEST_F(MassFormTest, EveryToolbarButtonDoesOnAClickWhatItsKeyDoes)
         mass.EditRecord();
     };
     const auto sortCancelled = [](test::FakeServices &s) {
-        s.modal.Drive<shared::SacSortForm>([](shared::SacSortForm &dialog) {
-            test::Click(&dialog, QStringLiteral("CancelButton"));
-        });
+        s.modal.Drive<shared::SacSortForm>(
+            [](shared::SacSortForm &dialog) { test::Click(&dialog, QStringLiteral("CancelButton")); });
     };
     const auto answerNo = [](test::FakeServices &s) { s.boxes.Answer(MsgAnswer::No); };
-    test::CheckToolbarClicks(services, window,
-                             {
-                                 {QStringLiteral("AddButton"), Qt::Key_F4},
-                                 {QStringLiteral("DeleteButton"), Qt::Key_F5, onMass, answerNo},
-                                 {QStringLiteral("EditButton"), Qt::Key_F6, onMass},
-                                 {QStringLiteral("FindButton"), Qt::Key_F7},
-                                 {QStringLiteral("SortButton"), Qt::Key_F8, {}, sortCancelled},
-                                 {QStringLiteral("ReportButton"), Qt::Key_F9, onMass},
-                                 {QStringLiteral("ExitButton"), Qt::Key_Escape},
-                                 {QStringLiteral("AcceptButton"), Qt::Key_PageDown, editing},
-                                 {QStringLiteral("CancelButton"), Qt::Key_Escape, editing},
-                                 {QStringLiteral("HelpButton"), Qt::Key_unknown, {}, {}, QStringLiteral("help 1900")},
-                                 {QStringLiteral("NotePadButton(0)"), Qt::Key_unknown, {}, {},
-                                  QStringLiteral("started")},
-                                 {QStringLiteral("NotePadButton(1)"), Qt::Key_unknown, editing, {},
-                                  QStringLiteral("started")},
-                                 {QStringLiteral("StipendButton"), Qt::Key_unknown, {}, {},
-                                  QStringLiteral("stipend windows 1")},
-                             });
+    test::CheckToolbarClicks(
+        services, window,
+        {
+            {QStringLiteral("AddButton"), Qt::Key_F4},
+            {QStringLiteral("DeleteButton"), Qt::Key_F5, onMass, answerNo},
+            {QStringLiteral("EditButton"), Qt::Key_F6, onMass},
+            {QStringLiteral("FindButton"), Qt::Key_F7},
+            {QStringLiteral("SortButton"), Qt::Key_F8, {}, sortCancelled},
+            {QStringLiteral("ReportButton"), Qt::Key_F9, onMass},
+            {QStringLiteral("ExitButton"), Qt::Key_Escape},
+            {QStringLiteral("AcceptButton"), Qt::Key_PageDown, editing},
+            {QStringLiteral("CancelButton"), Qt::Key_Escape, editing},
+            {QStringLiteral("HelpButton"), Qt::Key_unknown, {}, {}, QStringLiteral("help 1900")},
+            {QStringLiteral("NotePadButton(0)"), Qt::Key_unknown, {}, {}, QStringLiteral("started")},
+            {QStringLiteral("NotePadButton(1)"), Qt::Key_unknown, editing, {}, QStringLiteral("started")},
+            {QStringLiteral("StipendButton"), Qt::Key_unknown, {}, {}, QStringLiteral("stipend windows 1")},
+        });
 }
 
 // The registers' own controls (the view switch, Transfer, Certificate, the church blocks) belong to the

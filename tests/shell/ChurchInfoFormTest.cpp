@@ -395,10 +395,10 @@ TEST_F(ProgramFolderTest, AtTheFirstStartTheTaxProvinceFollowsTheChurchsProvince
         return form->findChild<QLineEdit *>(QString::fromLatin1(name));
     };
     {
-        datastore::MakeSystemDatabase(folders.DataDir(), {QStringLiteral("PLACEHOLDER Parish Name"),
-                                                          QStringLiteral("PLACEHOLDER Street"),
-                                                          QStringLiteral("PLACEHOLDER City"),
-                                                          QStringLiteral("PROV"), QStringLiteral("POSTCODE")});
+        datastore::MakeSystemDatabase(
+            folders.DataDir(),
+            {QStringLiteral("PLACEHOLDER Parish Name"), QStringLiteral("PLACEHOLDER Street"),
+             QStringLiteral("PLACEHOLDER City"), QStringLiteral("PROV"), QStringLiteral("POSTCODE")});
         startup::AppState fresh;
         fresh.programDir = folders.DataDir();
         QPointer<ChurchInfoForm> form = new ChurchInfoForm(fresh, services.Get(), {});

@@ -179,13 +179,15 @@ TEST(LoginRules, UserWithoutPasswordChoosesOneAtFirstLogin)
               QStringLiteral("You must enter a password"));
     EXPECT_FALSE(users.rows[QStringLiteral("ANNE")].password);
 
-    // Typed once, then again to match: a slip in either starts the choice again; Accept does not pass over it.
+    // Typed once, then again to match: a slip in either starts the choice again; Accept does not pass over
+    // it.
     LoginStep step = rules.PasswordEnter(QStringLiteral("ANNE"), QStringLiteral("LILY"));
     EXPECT_TRUE(step.clearPassword && !step.message && step.focus == LoginFocus::PasswordBox);
     EXPECT_TRUE(rules.ConfirmingPassword());
     step = rules.Accept(QStringLiteral("ANNE"), QStringLiteral("LILI"));
     ASSERT_TRUE(step.message);
-    EXPECT_EQ(step.message->text, QStringLiteral("The two passwords are not the same. Type the new password again."));
+    EXPECT_EQ(step.message->text,
+              QStringLiteral("The two passwords are not the same. Type the new password again."));
     EXPECT_TRUE(step.clearPassword && !step.loggedIn && step.focus == LoginFocus::PasswordBox);
     EXPECT_FALSE(rules.ConfirmingPassword());
     EXPECT_FALSE(users.rows[QStringLiteral("ANNE")].password);
@@ -241,8 +243,13 @@ TEST(LoginRules, OnlyAStoredWholeLevelFromMinusOneToSixGrantsAnything)
     {
         std::optional<int> stored;
         int level;
-    } cases[] = {{std::nullopt, NoAccessLevel}, {-2, NoAccessLevel}, {7, NoAccessLevel}, {9, NoAccessLevel},
-                 {-1, -1},                      {0, 0},              {6, 6}};
+    } cases[] = {{std::nullopt, NoAccessLevel},
+                 {-2, NoAccessLevel},
+                 {7, NoAccessLevel},
+                 {9, NoAccessLevel},
+                 {-1, -1},
+                 {0, 0},
+                 {6, 6}};
     for (const auto &c : cases) {
         FakeUsers users;
         users.rows[QStringLiteral("ANNE")] = {QStringLiteral("ANNE"), HashPassword(QStringLiteral("ROSE")),
@@ -269,9 +276,12 @@ TEST(SystemUsers, ReadsOnlyAWholeNumberAsALevel)
         const char *name;
         const char *level; // SQL
         std::optional<int> read;
-    } cases[] = {{"NULLED", "NULL", std::nullopt}, {"TEXT", "'ADMIN'", std::nullopt},
-                 {"HALF", "1.5", std::nullopt},    {"EMPTY", "''", std::nullopt},
-                 {"WHOLE", "4", 4},                {"MASTER", "-1", -1},
+    } cases[] = {{"NULLED", "NULL", std::nullopt},
+                 {"TEXT", "'ADMIN'", std::nullopt},
+                 {"HALF", "1.5", std::nullopt},
+                 {"EMPTY", "''", std::nullopt},
+                 {"WHOLE", "4", 4},
+                 {"MASTER", "-1", -1},
                  {"DIGITS", "'3'", 3}}; // the column's integer affinity stores '3' as 3
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);

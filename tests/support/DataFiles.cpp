@@ -181,7 +181,8 @@ void PutRowInPlace(const QString &path, const QString &table, const QVariant &ro
         marks << QStringLiteral("?%1").arg(marks.size() + 1);
     }
     QVariantList values =
-        QueryRows(path, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(quoted(table)), {rowid})
+        QueryRows(path, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(quoted(table)),
+                  {rowid})
             .at(0);
     const qsizetype changed = columns.indexOf(quoted(field));
     if (changed <= 0)

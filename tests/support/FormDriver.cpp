@@ -269,8 +269,8 @@ bool AccessKeyWatch::eventFilter(QObject *watched, QEvent *event)
         return false;
     m_said.insert(said);
     ADD_FAILURE() << "Controls of " << form->metaObject()->className() << " \""
-                  << form->windowTitle().toStdString() << "\" share access keys: "
-                  << shared.join(QStringLiteral("; ")).toStdString();
+                  << form->windowTitle().toStdString()
+                  << "\" share access keys: " << shared.join(QStringLiteral("; ")).toStdString();
     return false;
 }
 

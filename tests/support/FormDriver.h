@@ -68,10 +68,10 @@ void EnterAfresh(QWidget *control);
 // the focus back, a list dropping down), as the event loop does when the user's action has ended.
 void RunDeferred();
 
-// The access keys (the letter after "&") that two controls shown and enabled on the form at once share, each with the
-// captions that take it; empty when every key belongs to one control. Buttons, frames, labels leading to a
-// control and tabs take keys; a window inside the form (a dialog, a window in the main window's area) keeps
-// its own.
+// The access keys (the letter after "&") that two controls shown and enabled on the form at once share, each
+// with the captions that take it; empty when every key belongs to one control. Buttons, frames, labels
+// leading to a control and tabs take keys; a window inside the form (a dialog, a window in the main window's
+// area) keeps its own.
 QStringList SharedAccessKeys(const QWidget *form);
 
 // Fails the running test when a window it shows, or a control shown on a window already open, gives two

@@ -1,13 +1,13 @@
 // A grid over a table larger than a screen: the rows come in as the view reaches them, cells are read and
 // formatted only when asked for, and the data control's own record stays where the form put it.
 
+#include "ui/DataGrid.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "support/DataFiles.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolders.h"
 #include "ui/DataControl.h"
-#include "ui/DataGrid.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
