@@ -17,6 +17,21 @@ namespace {
 
 const QString kDeleteTitle = QStringLiteral("Delete record");
 
+// A write or delete refused because another program deleted, changed or replaced the row: the grid has no
+// Cancel, so it shows the row as it now stands at once.
+bool RowLost(const db::EngineError &error)
+{
+    return error.Is(db::ErrorNumber::RecordDeleted) || error.Is(db::ErrorNumber::RecordChanged);
+}
+
+QString RowRefusedText(const db::EngineError &error)
+{
+    return error.Is(db::ErrorNumber::RecordChanged)
+               ? QStringLiteral("This record was changed or replaced elsewhere while you were editing it, so "
+                                "nothing was saved. It is shown as it now stands.")
+               : ui::WriteErrorText(error);
+}
+
 } // namespace
 
 std::optional<QString> TableBrowseForm::CheckCell(int row, int column, const QVariant &typed,
@@ -63,8 +78,10 @@ bool TableBrowseForm::WriteRow(const QByteArray &bookmark, const std::map<int, Q
     } catch (const std::exception &error) {
         busy.Restore();
         const auto *engine = dynamic_cast<const db::EngineError *>(&error);
-        services().boxes.Plain(engine ? ui::WriteErrorText(*engine) : QString::fromUtf8(error.what()));
-        return false;
+        services().boxes.Plain(engine ? RowRefusedText(*engine) : QString::fromUtf8(error.what()));
+        // The typing was meant for a row that is no longer there: it goes, and the rows are read again, or
+        // the row could never be left.
+        return engine && RowLost(*engine);
     }
     return true;
 }
@@ -111,7 +128,7 @@ void TableBrowseForm::DeleteRecord()
             }
         }
     } catch (const db::EngineError &error) {
-        services().boxes.Error(ui::WriteErrorText(error));
+        services().boxes.Error(RowRefusedText(error));
     }
     if (!refused)
         m_grid->clearSelection();

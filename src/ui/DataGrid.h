@@ -37,7 +37,8 @@ struct GridEditing
     std::function<std::optional<QString>(int row, int column, const QVariant &typed, QVariant &stored,
                                          QString &shown)>
         checkCell;
-    // Writes the typed cells (by column) to the row's record; false when it failed (the form said why).
+    // Writes the typed cells (by column) to the row's record; false when they stay to be written (the form
+    // said why), true when written or when they went with a record another program took away.
     std::function<bool(const QByteArray &bookmark, const std::map<int, QVariant> &cells)> writeRow;
     // A row's first cell was typed: the change of its record begins here, not when the row is written.
     std::function<void(const QByteArray &bookmark)> beginRow;

@@ -474,7 +474,8 @@ TEST_F(TableBrowseTest, ARowTakenByAnotherIsNeitherWrittenNorDeleted)
 // that row may be written or deleted.
 TEST_F(TableBrowseTest, ARowAnotherProgramPutInThePlaceOfTheTypedOrChosenOneIsNeverWritten)
 {
-    const QString changed = db::EngineError(db::ErrorNumber::RecordChanged).Description();
+    const QString changed = QStringLiteral("This record was changed or replaced elsewhere while you were editing "
+                                           "it, so nothing was saved. It is shown as it now stands.");
     for (const bool deleting : {false, true}) {
         SCOPED_TRACE(deleting ? "delete" : "typed cell");
         test::QueryRows(Parish(), "DELETE FROM Parishioners WHERE ID > 0");
@@ -505,26 +506,27 @@ TEST_F(TableBrowseTest, ARowAnotherProgramPutInThePlaceOfTheTypedOrChosenOneIsNe
             services.boxes.Answer(MsgAnswer::OK);
             test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
         } else {
-            TypeCell(*grid, row, Column(*grid, "First Name"), "Zzedited");
+            const int firstName = Column(*grid, "First Name");
+            TypeCell(*grid, row, firstName, "Zzedited");
             putInPlace();
             before = rows();
-            // Refused, and refused again when the row is left a second time.
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                services.boxes.Answer(MsgAnswer::OK);
-                grid->setCurrentIndex(grid->model()->index(other, 0));
-                test::RunDeferred();
-                EXPECT_EQ(services.boxes.Last().text, changed) << attempt;
-            }
+            services.boxes.Answer(MsgAnswer::OK);
+            grid->setCurrentIndex(grid->model()->index(other, 0));
+            test::RunDeferred();
+            // The typing went with the row it was meant for: the row shows as it now stands, and the window
+            // can be left without writing anything.
+            EXPECT_EQ(grid->model()->index(Row(*grid, "First Name", "Zzother"), firstName).data().toString(),
+                      "Zzother");
+            EXPECT_EQ(Row(*grid, "First Name", "Zzedited"), -1);
         }
         EXPECT_EQ(services.boxes.Pending(), 0U);
         EXPECT_EQ(services.boxes.Last().text, changed);
         EXPECT_EQ(rows(), before);
+        const std::size_t said = services.boxes.Boxes().size();
+        test::Click(form.get(), "ExitButton");
+        EXPECT_EQ(services.boxes.Boxes().size(), said);
+        EXPECT_EQ(rows(), before);
         services.boxes.ClearAnswers();
-        if (!deleting) {
-            services.boxes.Answer(MsgAnswer::OK);
-            test::Click(form.get(), "ExitButton");
-            services.boxes.ClearAnswers();
-        }
         form.reset();
     }
 }
