@@ -1,5 +1,6 @@
 #include "admin/MenuWiring.h"
 #include "admin/rules/Companions.h"
+#include "datastore/KeptRows.h"
 #include "donations/DelFundPledgeForm.h"
 #include "donations/DonEntriesForm.h"
 #include "donations/DonReportForm.h"
@@ -184,6 +185,7 @@ void StartupMessages(QtMsgType type, const QMessageLogContext &context, const QS
 int main(int argc, char *argv[])
 {
     vestrel::os::SetAllocatorPolicy();
+    vestrel::db::SetKeptFields(vestrel::datastore::FieldsKeptUpToDate());
     if (!DisplayAvailable()) {
         std::fputs(kNoDisplay, stderr);
         return 2;

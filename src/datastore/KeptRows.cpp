@@ -56,4 +56,17 @@ KeptRows PlaceholderKept(const QString &table)
     return {table, {{QStringLiteral("ID"), 0, 0}}, QStringLiteral("The placeholder record is kept.")};
 }
 
+std::vector<db::KeptField> FieldsKeptUpToDate()
+{
+    return {{QStringLiteral("Parishioners"), QStringLiteral("Total Donations")},
+            {QStringLiteral("Parishioners"), QStringLiteral("Last Donation")},
+            {QStringLiteral("Pledges"), QStringLiteral("Paid")},
+            {QStringLiteral("Pledges"), QStringLiteral("Year1")},
+            {QStringLiteral("Weekly"), QString()},
+            {QStringLiteral("Stipend"), QStringLiteral("UnScheduled")},
+            // cleared when its stipend is deleted: the mass window saves such a mass without one
+            {QStringLiteral("Mass"), QStringLiteral("Stipend ID")},
+            {QStringLiteral("Members"), QStringLiteral("Ministry Name")}};
+}
+
 } // namespace vestrel::datastore

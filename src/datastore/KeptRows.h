@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/KeptFields.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -50,6 +52,11 @@ struct DerivedField
     QString field;
     QString reason;
 };
+
+// Every field the program keeps up to date from other rows, for the engine's check that a record is saved or
+// deleted only as it was shown: the stores' derived fields, what a posting writes beside them (a family's
+// last gift, a pledge's paid amounts) and the links a delete clears.
+std::vector<db::KeptField> FieldsKeptUpToDate();
 
 // A field that links rows of other tables without an index saying so.
 struct LinkField

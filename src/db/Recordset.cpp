@@ -4,6 +4,7 @@
 #include "db/DateValue.h"
 #include "db/EngineError.h"
 #include "db/detail/Defs.h"
+#include "db/detail/RowIdentity.h"
 #include "db/detail/Schema.h"
 #include "db/detail/Values.h"
 
@@ -297,21 +298,38 @@ struct RecordsetState
     void KeepCurrentAfterReload(qint64 rowid);
     int PositionOf(qint64 rowid);
     void OwnWrite(Connection &connection, quint64 versionBefore, bool rowDeleted = false);
-    // The row a change began on, as it was stored then. Another program can delete that row and add one
-    // under its number, which the numbers this engine gives cannot prevent, so a save first checks that the
-    // row still holds what it held, unless the program itself has written the table since (a family's totals
-    // raised by a gift posted meanwhile).
-    struct EditStart
+    // The current row as it was first read since the cursor came onto it, which is what a window shows: a
+    // change or delete compares the row with it inside its own write, so nothing goes onto another record
+    // put in its place meanwhile. Begun: kept for its row through moves, until the row is written or
+    // deleted or the next BeginChange.
+    // Which row was first read is noted at once; its values are copied only when the cache is about to be
+    // read again over them, or a change needs them, so reading rows costs nothing more.
+    bool shownNoted = false;
+    qint64 shownRowid = 0;
+    std::optional<RowAsShown> shown;
+    std::optional<RowAsShown> begun;
+    // What a refused write compared with: the form's retry, after it reads the row again, is refused alike
+    // until the change is cancelled.
+    std::optional<RowAsShown> refused;
+    void Arrive()
     {
-        qint64 rowid = 0;
-        quint64 tableVersion = 0;
-        std::vector<QVariant> stored;
-        bool saveFailed = false; // a retried save compares with the first reading, not the failed one
-        bool begun = false;      // taken by BeginChange: the Edit that follows keeps it
-    };
-    std::optional<EditStart> editStart;
-    void NoteEditStart(Connection &connection, bool continuing);
-    void CheckEditStart(Connection &connection, qint64 rowid) const;
+        shownNoted = false;
+        shown.reset();
+    }
+    void NoteShown()
+    {
+        if (!shownNoted && updatable && !table.isEmpty()) {
+            shownNoted = true;
+            shownRowid = CurrentRowid();
+        }
+    }
+    // Copies the values shown from the cache, before it is read again (`cached` the row's place among a
+    // dynaset's rows, or -1 for the current row of a table-type recordset).
+    void KeepShown(qint64 rowid, int cached);
+    const RowAsShown *AsShown(qint64 rowid);
+    // Compares the row with it inside the write; refused, the row's values are read again, so the window
+    // shows the row as it now stands once the change is cancelled.
+    void CheckShown(Connection &connection, qint64 rowid, const QString &changedText = QString());
     // Update's steps: the statement for the fields assigned, then the row added or written over.
     const QString &WriteSql();
     bool IndexFieldAssigned() const;
@@ -777,6 +795,7 @@ void RecordsetState::Freshen(int index)
     Statement read(connection, readSql);
     read.BindInt64(1, row.rowid);
     row.epoch = localEpoch;
+    KeepShown(row.rowid, index);
     if (!read.Step()) {
         row.deleted = true;
         return;
@@ -812,6 +831,7 @@ void RecordsetState::MoveTo(int index, int step)
 void RecordsetState::MoveToEnd(bool last)
 {
     Sync();
+    Arrive();
     editMode = db::EditMode::None;
     if (ByRowid())
         EnsureKeyset();
@@ -852,8 +872,62 @@ void RecordsetState::RequireCurrent()
         throw EngineError(ErrorNumber::RecordDeleted);
 }
 
+void RecordsetState::KeepShown(qint64 rowid, int cached)
+{
+    if (!shownNoted || shown || rowid != shownRowid)
+        return;
+    RowAsShown row;
+    row.rowid = rowid;
+    const size_t count = columns.size();
+    for (size_t c = 0; c < count; ++c) {
+        if (columns[c].field.isEmpty())
+            continue;
+        row.fields << columns[c].field;
+        row.values.push_back(cached < 0 ? current[c] : cells.Value(static_cast<size_t>(cached) * count + c));
+    }
+    shown = std::move(row);
+}
+
+const RowAsShown *RecordsetState::AsShown(qint64 rowid)
+{
+    if (begun && begun->rowid == rowid)
+        return &*begun;
+    if (refused && refused->rowid == rowid)
+        return &*refused;
+    if (!shownNoted || shownRowid != rowid)
+        return nullptr;
+    if (!shown) {
+        if (!ByRowid())
+            KeepShown(rowid, pos);
+        else if (currentLoaded && currentRowid == rowid)
+            KeepShown(rowid, -1);
+    }
+    return shown ? &*shown : nullptr;
+}
+
+void RecordsetState::CheckShown(Connection &connection, qint64 rowid, const QString &changedText)
+{
+    const RowAsShown *asShown = AsShown(rowid);
+    if (!asShown)
+        return;
+    try {
+        CheckAsShown(connection, table, *asShown, changedText);
+    } catch (const EngineError &) {
+        // A refused delete keeps nothing: no typing waits on it.
+        if (editMode != db::EditMode::None && (!refused || asShown != &*refused))
+            refused = *asShown;
+        if (ByRowid())
+            currentLoaded = false;
+        else if (pos >= 0 && pos < Count())
+            rows[static_cast<size_t>(pos)].epoch = 0;
+        throw;
+    }
+}
+
 void RecordsetState::ReadCurrent(Connection &connection)
 {
+    if (currentLoaded)
+        KeepShown(currentRowid, -1);
     Statement read(connection, readSql);
     read.BindInt64(1, currentRowid);
     if (!read.Step()) {
@@ -893,10 +967,7 @@ const QString &RecordsetState::WriteSql()
         const Connection &connection = database->Live();
         const QString target = connection.Qualified(table);
         names.prepend(QStringLiteral("_rowid_"));
-        placeholders.prepend(
-            QStringLiteral("(SELECT max(coalesce((SELECT max(_rowid_) FROM %1), 0), coalesce((SELECT "
-                           "CAST(Value AS INTEGER) FROM %2MSysVestrel WHERE Key = ?%3), 0)) + 1)")
-                .arg(target, connection.Prefix(), QString::number(names.size())));
+        placeholders.prepend(NextRowNumberSql(connection, table, static_cast<int>(names.size())));
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(target, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
     } else if (!names.isEmpty())
@@ -916,45 +987,6 @@ bool RecordsetState::IndexFieldAssigned() const
     return false;
 }
 
-namespace {
-
-// The key under which a file keeps the highest row number given in a table.
-QString RowMarkKey(const QString &table)
-{
-    return QStringLiteral("LastRow ") + Connection::TableKey(table);
-}
-
-void KeepRowNumbers(Connection &connection, const QString &table, QStringList &kept)
-{
-    if (kept.contains(table, Qt::CaseInsensitive) || !connection.Table(table))
-        return;
-    kept << table;
-    Statement keep(
-        connection,
-        QStringLiteral("INSERT INTO %1MSysVestrel(Key, Value) SELECT ?1, m FROM (SELECT max(_rowid_) AS m "
-                       "FROM %2) WHERE m > coalesce((SELECT CAST(Value AS INTEGER) FROM %1MSysVestrel "
-                       "WHERE Key = ?1), 0) ON CONFLICT(Key) DO UPDATE SET Value = excluded.Value")
-            .arg(connection.Prefix(), connection.Qualified(table)));
-    keep.Bind(1, RowMarkKey(table));
-    keep.Step();
-    // The rows its cascading relations delete with it; any other relation refuses the delete instead.
-    for (const RelationMeta &relation : connection.Relations())
-        if ((relation.attributes & RelationDeleteCascade) &&
-            relation.table.compare(table, Qt::CaseInsensitive) == 0)
-            KeepRowNumbers(connection, relation.foreignTable, kept);
-}
-
-// Before rows are deleted: the highest row number of the table, and of the tables whose rows its relations
-// delete with them, is kept as given, so no row added later takes the number of one deleted now, whoever
-// added it (an earlier build, another program).
-void KeepRowNumbers(Connection &connection, const QString &table)
-{
-    QStringList kept;
-    KeepRowNumbers(connection, table, kept);
-}
-
-} // namespace
-
 void RecordsetState::InsertRow(Connection &connection, const QString &sql,
                                const std::vector<QVariant> &values, quint64 versionBefore)
 {
@@ -964,36 +996,22 @@ void RecordsetState::InsertRow(Connection &connection, const QString &sql,
     // takes a number past the highest it has ever given in the table, kept in the file beside the rows, in
     // the same transaction: every handle and every program on the file sees it, and a file of an earlier
     // build, which holds none, starts from its highest row.
-    const QString key = RowMarkKey(table);
-    connection.Touch();
-    const bool alone = sqlite3_get_autocommit(connection.Handle()) != 0;
-    if (alone)
-        connection.Exec(QStringLiteral("SAVEPOINT rowmark"));
     qint64 rowid = 0;
-    try {
-        {
+    {
+        RowWrite write(connection);
+        try {
             Statement insert(connection, sql);
             for (size_t i = 0; i < values.size(); ++i)
                 insert.Bind(static_cast<int>(i) + 1, values[i]);
-            insert.Bind(static_cast<int>(values.size()) + 1, key);
+            insert.Bind(static_cast<int>(values.size()) + 1, RowMarkKey(table));
             insert.Step();
+        } catch (const EngineError &) {
+            RefuseWhenNumbersUsedUp(connection, table);
+            throw;
         }
         rowid = sqlite3_last_insert_rowid(connection.Handle());
-        Statement mark(
-            connection,
-            QStringLiteral("INSERT INTO %1MSysVestrel(Key, Value) VALUES (?1, ?2) ON CONFLICT(Key) "
-                           "DO UPDATE SET Value = max(coalesce(CAST(Value AS INTEGER), 0), ?2)")
-                .arg(connection.Prefix()));
-        mark.Bind(1, key);
-        mark.BindInt64(2, rowid);
-        mark.Step();
-        if (alone)
-            connection.Exec(QStringLiteral("RELEASE rowmark"));
-    } catch (...) {
-        if (alone)
-            sqlite3_exec(connection.Handle(), "ROLLBACK TO rowmark; RELEASE rowmark", nullptr, nullptr,
-                         nullptr);
-        throw;
+        MarkRowGiven(connection, table, rowid);
+        write.Done();
     }
     OwnWrite(connection, versionBefore);
     lastModified = rowid;
@@ -1008,73 +1026,12 @@ void RecordsetState::InsertRow(Connection &connection, const QString &sql,
         positions.emplace(rowid, Count() - 1);
 }
 
-namespace {
-
-// A row as SQLite holds it, every column in table order; empty when the row is gone.
-std::vector<QVariant> StoredRow(Connection &connection, const QString &table, qint64 rowid)
-{
-    Statement read(connection,
-                   QStringLiteral("SELECT * FROM %1 WHERE _rowid_ = ?1").arg(connection.Qualified(table)));
-    read.BindInt64(1, rowid);
-    std::vector<QVariant> row;
-    if (!read.Step())
-        return row;
-    sqlite3_stmt *stmt = read.Handle();
-    const int count = sqlite3_column_count(stmt);
-    row.reserve(static_cast<size_t>(count));
-    for (int c = 0; c < count; ++c) {
-        switch (sqlite3_column_type(stmt, c)) {
-        case SQLITE_INTEGER:
-            row.emplace_back(qlonglong(sqlite3_column_int64(stmt, c)));
-            break;
-        case SQLITE_FLOAT:
-            row.emplace_back(sqlite3_column_double(stmt, c));
-            break;
-        case SQLITE_NULL:
-            row.emplace_back();
-            break;
-        default:
-            row.emplace_back(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)),
-                                        sqlite3_column_bytes(stmt, c)));
-            break;
-        }
-    }
-    return row;
-}
-
-} // namespace
-
-void RecordsetState::NoteEditStart(Connection &connection, bool continuing)
-{
-    if (table.isEmpty())
-        return;
-    const qint64 rowid = CurrentRowid();
-    // A change begun again while it is still open, or after its save failed (the form's retry), keeps the
-    // first reading until it is saved or cancelled.
-    if (editStart && editStart->rowid == rowid && (continuing || editStart->saveFailed || editStart->begun))
-        return;
-    editStart = EditStart{rowid, connection.DataVersion(Connection::TableKey(table)),
-                          StoredRow(connection, table, rowid), false};
-}
-
-void RecordsetState::CheckEditStart(Connection &connection, qint64 rowid) const
-{
-    if (!editStart || editStart->rowid != rowid || editStart->stored.empty())
-        return;
-    if (connection.DataVersion(Connection::TableKey(table)) != editStart->tableVersion)
-        return; // the program wrote the table since: its own write, not another's
-    const std::vector<QVariant> now = StoredRow(connection, table, rowid);
-    if (now.empty())
-        throw EngineError(ErrorNumber::RecordDeleted);
-    if (now != editStart->stored)
-        throw EngineError(ErrorNumber::RecordChanged);
-}
-
 void RecordsetState::RewriteRow(Connection &connection, const QString &sql,
                                 const std::vector<QVariant> &values, quint64 versionBefore)
 {
     const qint64 rowid = CurrentRowid();
-    CheckEditStart(connection, rowid);
+    RowWrite write(connection);
+    CheckShown(connection, rowid);
     if (values.empty()) {
         // Nothing to write, but a save that goes on to write beside the row (a family's spouse) must still
         // learn that the row is gone.
@@ -1084,17 +1041,21 @@ void RecordsetState::RewriteRow(Connection &connection, const QString &sql,
         exists.BindInt64(1, rowid);
         if (!exists.Step())
             throw EngineError(ErrorNumber::RecordDeleted);
+        write.Done();
         lastModified = rowid;
         return;
     }
     const int count = static_cast<int>(values.size());
-    Statement update(connection, sql);
-    for (int i = 0; i < count; ++i)
-        update.Bind(i + 1, values[static_cast<size_t>(i)]);
-    update.BindInt64(count + 1, rowid);
-    update.Step();
+    {
+        Statement update(connection, sql);
+        for (int i = 0; i < count; ++i)
+            update.Bind(i + 1, values[static_cast<size_t>(i)]);
+        update.BindInt64(count + 1, rowid);
+        update.Step();
+    }
     if (sqlite3_changes(connection.Handle()) == 0)
         throw EngineError(ErrorNumber::RecordDeleted);
+    write.Done();
     OwnWrite(connection, versionBefore);
     lastModified = rowid;
     if (!ByRowid()) {
@@ -1118,8 +1079,10 @@ QVariant RecordsetState::Stored(int column)
     if (ByRowid()) {
         if (!currentLoaded || currentEpoch != localEpoch)
             ReadCurrent(connection);
+        NoteShown();
         return current[static_cast<size_t>(column)];
     }
+    NoteShown();
     return cells.Value(static_cast<size_t>(pos) * columns.size() + static_cast<size_t>(column));
 }
 
@@ -1130,10 +1093,16 @@ const Cell *RecordsetState::CurrentCell(int column)
         column >= static_cast<int>(columns.size()))
         return nullptr;
     RequireCurrent();
+    NoteShown();
     return &cells.cells[static_cast<size_t>(pos) * columns.size() + static_cast<size_t>(column)];
 }
 
 namespace {
+
+// A delete refused as a save is, in words of its own.
+constexpr char kDeleteChangedText[] =
+    "This record was changed or replaced elsewhere after it was shown, so it "
+    "was not deleted. Look at it again as it now stands.";
 
 bool StartsWithWord(const QString &text, const char *word)
 {
@@ -1665,6 +1634,7 @@ void Recordset::Move(int rows)
 {
     RecordsetState &s = *m_state;
     s.Sync();
+    s.Arrive();
     s.editMode = db::EditMode::None;
     if (s.pos == NoRecord)
         throw EngineError(ErrorNumber::NoCurrentRecord);
@@ -1708,6 +1678,7 @@ void Recordset::SetAbsolutePosition(int position)
 {
     RecordsetState &s = *m_state;
     s.Sync();
+    s.Arrive();
     s.editMode = db::EditMode::None;
     if (s.ByRowid())
         s.EnsureKeyset();
@@ -1762,6 +1733,7 @@ void Recordset::SetBookmark(const QByteArray &bookmark)
 {
     RecordsetState &s = *m_state;
     s.Sync();
+    s.Arrive();
     if (bookmark.size() != sizeof(qint64))
         throw EngineError(ErrorNumber::InvalidBookmark);
     qint64 rowid = 0;
@@ -1792,6 +1764,7 @@ void Recordset::Requery()
 {
     RecordsetState &s = *m_state;
     s.Sync();
+    s.Arrive();
     s.editMode = db::EditMode::None;
     s.Load();
 }
@@ -1828,6 +1801,7 @@ void Recordset::Seek(const QString &comparison, const QVariantList &keys)
 {
     RecordsetState &s = *m_state;
     Connection &connection = s.Sync();
+    s.Arrive();
     if (!s.IsTable())
         throw EngineError(ErrorNumber::NotSupported);
     if (s.indexFields.isEmpty())
@@ -1892,6 +1866,7 @@ void Recordset::FindFirst(const QString &criteria)
 {
     RecordsetState &s = *m_state;
     Connection &connection = s.Sync();
+    s.Arrive();
     s.editMode = db::EditMode::None;
     if (s.ByRowid()) {
         Statement find(connection, s.KeysetSql(QStringLiteral("_rowid_"),
@@ -1965,30 +1940,52 @@ void Recordset::AddNew()
 void Recordset::BeginChange()
 {
     RecordsetState &s = *m_state;
-    Connection &connection = s.Sync();
+    s.Sync();
     if (!s.updatable)
         throw EngineError(ErrorNumber::ReadOnly);
     s.RequireCurrent();
-    s.editStart.reset();
-    s.NoteEditStart(connection, false);
-    if (s.editStart)
-        s.editStart->begun = true;
+    s.begun.reset();
+    if (!s.columns.empty())
+        s.Stored(0); // the row as it stands is read once it has been shown
+    if (const RowAsShown *row = s.AsShown(s.CurrentRowid()))
+        s.begun = *row;
+}
+
+void Recordset::BeginChange(const std::vector<std::pair<QString, QVariant>> &shown)
+{
+    RecordsetState &s = *m_state;
+    s.Sync();
+    if (!s.updatable)
+        throw EngineError(ErrorNumber::ReadOnly);
+    s.RequireCurrent();
+    RowAsShown row;
+    row.rowid = s.CurrentRowid();
+    for (const auto &[name, value] : shown) {
+        const int column = Field(name).ColumnIndex();
+        const Column &field = s.columns[static_cast<size_t>(column)];
+        if (field.field.isEmpty())
+            throw EngineError(ErrorNumber::InvalidOperation);
+        row.fields << field.field;
+        row.values.push_back(IsNull(value) ? QVariant()
+                                           : StorageValue(value, field.type ? *field.type : FieldType::Text));
+    }
+    s.begun = std::move(row);
 }
 
 void Recordset::Edit()
 {
     RecordsetState &s = *m_state;
-    Connection &connection = s.Sync();
+    s.Sync();
     if (!s.updatable)
         throw EngineError(ErrorNumber::ReadOnly);
-    const bool continuing = s.editMode == db::EditMode::InProgress;
     s.editMode = db::EditMode::None;
+    // The values shown are what the buffer starts from and what the save compares the row with.
     std::vector<QVariant> values(s.columns.size());
     for (size_t c = 0; c < s.columns.size(); ++c)
         values[c] = s.Stored(static_cast<int>(c));
+    s.AsShown(s.CurrentRowid());
     s.buffer = std::move(values);
     s.assigned.assign(s.columns.size(), false);
-    s.NoteEditStart(connection, continuing);
     s.editMode = db::EditMode::InProgress;
 }
 
@@ -2004,18 +2001,13 @@ void Recordset::Update()
         if (s.assigned[c])
             values.push_back(s.buffer[c]);
     const QString &sql = s.WriteSql();
-    if (s.editMode == db::EditMode::Add) {
+    if (s.editMode == db::EditMode::Add)
         s.InsertRow(connection, sql, values, versionBefore);
-    } else {
-        try {
-            s.RewriteRow(connection, sql, values, versionBefore);
-        } catch (...) {
-            if (s.editStart)
-                s.editStart->saveFailed = true;
-            throw;
-        }
-    }
-    s.editStart.reset();
+    else
+        s.RewriteRow(connection, sql, values, versionBefore);
+    s.begun.reset();
+    s.refused.reset();
+    s.Arrive();
     s.editMode = db::EditMode::None;
 }
 
@@ -2024,8 +2016,10 @@ void Recordset::CancelUpdate()
     RecordsetState &s = *m_state;
     s.Sync();
     s.editMode = db::EditMode::None;
-    if (!s.editStart || !s.editStart->begun)
-        s.editStart.reset();
+    // The form shows the row again as it now stands; a begun change keeps its row as the typing it guards
+    // is still there.
+    s.refused.reset();
+    s.Arrive();
 }
 
 void Recordset::Delete()
@@ -2045,18 +2039,23 @@ void Recordset::Delete()
     }
     const quint64 versionBefore = s.DataVersion(connection);
     const qint64 rowid = s.CurrentRowid();
-    // A delete asked about before it runs goes only onto the row the question showed.
-    if (s.editStart && s.editStart->begun) {
-        s.CheckEditStart(connection, rowid);
-        s.editStart.reset();
+    {
+        RowWrite write(connection);
+        // A delete goes only onto the row as it was shown (the question asked named it).
+        s.CheckShown(connection, rowid, QString::fromLatin1(kDeleteChangedText));
+        KeepRowNumbers(connection, s.table);
+        Statement remove(
+            connection,
+            QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(connection.Qualified(s.table)));
+        remove.BindInt64(1, rowid);
+        remove.Step();
+        if (sqlite3_changes(connection.Handle()) == 0)
+            throw EngineError(ErrorNumber::RecordDeleted);
+        write.Done();
     }
-    KeepRowNumbers(connection, s.table);
-    Statement remove(connection,
-                     QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(connection.Qualified(s.table)));
-    remove.BindInt64(1, rowid);
-    remove.Step();
-    if (sqlite3_changes(connection.Handle()) == 0)
-        throw EngineError(ErrorNumber::RecordDeleted);
+    s.begun.reset();
+    s.refused.reset();
+    s.Arrive();
     s.OwnWrite(connection, versionBefore, true);
     if (s.pos >= 0 && s.pos < s.Count()) {
         s.RowAt(s.pos).deleted = true;

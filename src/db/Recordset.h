@@ -13,6 +13,8 @@
 #include <QVariantList>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace vestrel::db {
 
@@ -143,12 +145,17 @@ public:
 
     // Changing rows.
     void AddNew();
-    // Begins a change of the current row before Edit, where the user starts typing long before the row is
-    // written (a grid) or is asked before a delete: every later Edit or Delete of that row compares it with
-    // the row as it was here, so nothing goes onto another program's row put in its place. It holds until
-    // the row is written or deleted or the next BeginChange (a CancelUpdate after a refused save keeps it,
-    // as the typing it guards is still there).
+    // A change or delete goes only onto the row as it was first read since the cursor came onto it (what a
+    // window shows): it compares the row with that inside its own write, and writes nothing, 3167 or 3197,
+    // when another record took its place or the row changed meanwhile (fields the program keeps from other
+    // rows aside). A refused save keeps what it compared with, so a retry is refused alike; CancelUpdate and
+    // moves start afresh.
+    // BeginChange holds the row as it was shown before Edit, where the user starts typing long before the row
+    // is written (a grid) or is asked before a delete, through moves, until the row is written or deleted or
+    // the next BeginChange; with values, the row as a window showed it from a list of its own (field name and
+    // value as assigned), only those fields compared.
     void BeginChange();
+    void BeginChange(const std::vector<std::pair<QString, QVariant>> &shown);
     void Edit();
     void Update(); // writes only the fields that were assigned
     void CancelUpdate();

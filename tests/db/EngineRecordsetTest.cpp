@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "db/DateValue.h"
+#include "support/DataFiles.h"
 
 #include <cstring>
 #include <functional>
@@ -94,7 +95,13 @@ TEST_F(RecordsetTest, EditWritesOnlyAssignedFieldsAndAnotherHandleSeesIt)
     second.Field("First Name") = QStringLiteral("Anne");
     first.Field("Last Name") = QStringLiteral("O'Brien");
     first.Update();
-    second.Update(); // writes First Name only, so the new last name stays
+    // The row is no longer as the second showed it, so its save is refused; begun afresh it writes First
+    // Name only, and the new last name stays.
+    EXPECT_EQ(ErrorOf([&] { second.Update(); }), 3197);
+    second.CancelUpdate();
+    second.Edit();
+    second.Field("First Name") = QStringLiteral("Anne");
+    second.Update();
     db::Recordset check = db.OpenRecordset(QStringLiteral("Parishioners"), RecordsetType::Snapshot);
     EXPECT_EQ(check.Field("Last Name").ToString(), QStringLiteral("O'Brien"));
     EXPECT_EQ(check.Field("First Name").ToString(), QStringLiteral("Anne"));
@@ -876,62 +883,130 @@ TEST_F(EngineTest, ARowAddedWhereTheLastRowWasDeletedIsNeverTakenForIt)
     }
 }
 
-// Another program deletes the row a change began on and adds one that SQLite numbers in its place, or changes
-// the row itself: the save writes nothing, also when tried again, and says why. The program's own write to
-// the row meanwhile (a family's totals raised by a gift) is no reason to refuse.
-TEST_F(EngineTest, AChangeIsSavedOnlyOntoTheRowAsItWasWhenItBegan)
+// A change or delete goes only onto the row as it was shown: another program deleting it and adding one that
+// SQLite numbers in its place, or changing it, before the Edit or after it, makes the write refuse and write
+// nothing, also when this program wrote another row of the table meanwhile and when tried again. A change of
+// a field the program keeps from other rows (another copy's gift raising a family's totals) is no reason to
+// refuse, and the save leaves it as the other copy wrote it.
+TEST_F(EngineTest, AChangeOrDeleteGoesOnlyOntoTheRowAsItWasShown)
 {
     const struct
     {
         const char *name;
-        const char *elsewhere; // run by another program, or by this one when empty
+        std::function<db::Recordset(db::Database &)> open;
+    } kinds[] = {
+        {"table", [](db::Database &d) { return d.OpenRecordset(QStringLiteral("Parishioners")); }},
+        {"dynaset",
+         [](db::Database &d) {
+             return d.OpenRecordset(QStringLiteral("Select * From Parishioners"), RecordsetType::Dynaset);
+         }},
+        {"as reached",
+         [](db::Database &d) {
+             return d.OpenRecordset(QStringLiteral("Select * From Parishioners Order By [Last Name]"),
+                                    RecordsetType::Dynaset, db::RowsAsReached);
+         }},
+    };
+    const char *replaced = ""; // another family put under the row's very number
+    const struct
+    {
+        const char *name;
+        const char *elsewhere; // by another program on the file
+        bool ownWriteFirst;    // this program writes another row of the table first
         int error;
     } cases[] = {
-        {"replaced by another program",
-         "DELETE FROM Parishioners WHERE ID = 2; INSERT INTO Parishioners(ID, [Last Name], [First Name]) "
-         "VALUES (2, 'Other', 'Marie')",
-         3197},
-        {"changed by another program", "UPDATE Parishioners SET [First Name] = 'Anne' WHERE ID = 2", 3197},
-        {"deleted by another program", "DELETE FROM Parishioners WHERE ID = 2", 3167},
-        {"written by this program", "", 0},
+        {"replaced", replaced, false, 3197},
+        {"replaced after this program wrote another row", replaced, true, 3197},
+        {"changed", "UPDATE Parishioners SET [First Name] = 'Anne' WHERE ID = 2", false, 3197},
+        {"changed after this program wrote another row",
+         "UPDATE Parishioners SET [First Name] = 'Anne' WHERE ID = 2", true, 3197},
+        {"deleted", "DELETE FROM Parishioners WHERE ID = 2", false, 3167},
+        {"a kept total raised", "UPDATE Parishioners SET [Total Donations] = 3 WHERE ID = 2", false, 0},
     };
     const auto rows = [this] { return FamilyRows(db); };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        db.Execute(QStringLiteral("Delete From Parishioners"));
-        AddFamily(1, QStringLiteral("Adams"));
-        AddFamily(2, QStringLiteral("Brown"));
-        db::Recordset mine = db.OpenRecordset(QStringLiteral("Parishioners"));
-        mine.MoveLast();
-        ASSERT_EQ(mine.Field("ID").ToInt(), 2);
-        mine.Edit();
-        mine.Field("Last Name") = QStringLiteral("Zzedited");
-        if (*c.elsewhere) {
-            WriteRaw(c.elsewhere);
-        } else {
-            db::Database other = DBEngine::Workspaces(0).OpenDatabase(path);
-            other.Execute(QStringLiteral("Update Parishioners Set [First Name] = 'Anne' Where ID = 2"));
-        }
-        const std::vector<QStringList> before = rows();
-        EXPECT_EQ(ErrorOf([&] { mine.Update(); }), c.error);
-        if (c.error == 0) {
-            const std::vector<QStringList> after = rows();
-            ASSERT_EQ(after.size(), 2u);
-            EXPECT_TRUE(after[1].contains(QStringLiteral("Zzedited")));
-            EXPECT_TRUE(after[1].contains(QStringLiteral("Anne")));
-            continue;
-        }
-        EXPECT_EQ(rows(), before);
-        // A save tried again, as a form does after saying why, still writes nothing.
-        if (c.error == 3197) {
-            mine.Edit();
-            mine.Field("Last Name") = QStringLiteral("Zzedited");
-            EXPECT_EQ(ErrorOf([&] { mine.Update(); }), 3197);
-            EXPECT_EQ(rows(), before);
-            mine.CancelUpdate();
-            mine.Edit();
-            mine.Field("Last Name") = QStringLiteral("Zzagain");
-            EXPECT_EQ(ErrorOf([&] { mine.Update(); }), 0) << "a change begun afresh sees the row as it is";
+    for (const auto &kind : kinds) {
+        for (const auto &c : cases) {
+            for (const bool beforeEdit : {true, false}) {
+                for (const bool deleting : {false, true}) {
+                    if (deleting && !beforeEdit)
+                        continue;
+                    SCOPED_TRACE(std::string(kind.name) + ", " + c.name +
+                                 (beforeEdit ? ", before" : ", after") + (deleting ? ", delete" : ", save"));
+                    db.Execute(QStringLiteral("Delete From Parishioners"));
+                    AddFamily(1, QStringLiteral("Adams"));
+                    AddFamily(2, QStringLiteral("Brown"));
+                    db::Recordset mine = kind.open(db);
+                    mine.MoveLast();
+                    ASSERT_EQ(mine.Field("ID").ToInt(), 2); // shown
+                    const auto elsewhere = [&] {
+                        if (c.ownWriteFirst) {
+                            db::Database other = DBEngine::Workspaces(0).OpenDatabase(path);
+                            other.Execute(QStringLiteral("Update Parishioners Set [Total Donations] = 7 "
+                                                         "Where ID = 1"));
+                        }
+                        if (c.elsewhere == replaced)
+                            PutRowInPlace(
+                                path, QStringLiteral("Parishioners"),
+                                QueryRows(path, QStringLiteral("SELECT rowid FROM Parishioners WHERE "
+                                                               "ID = 2"))[0][0],
+                                QStringLiteral("ID"), 3);
+                        else
+                            WriteRaw(c.elsewhere);
+                    };
+                    if (beforeEdit)
+                        elsewhere();
+                    std::vector<QStringList> before = rows();
+                    // An Edit may find the row gone already.
+                    int error = deleting ? 0 : ErrorOf([&] {
+                        mine.Edit();
+                        mine.Field("Last Name") = QStringLiteral("Zzedited");
+                    });
+                    if (!beforeEdit) {
+                        elsewhere();
+                        before = rows();
+                    }
+                    if (error == 0)
+                        error = ErrorOf([&] { deleting ? mine.Delete() : mine.Update(); });
+                    // A table-type recordset finds a row replaced under its number gone from its place.
+                    if (c.error == 3197 && error == 3167 && kind.name == std::string("table") &&
+                        c.elsewhere == replaced)
+                        EXPECT_EQ(rows(), before);
+                    else
+                        EXPECT_EQ(error, c.error);
+                    if (c.error == 0) {
+                        const std::vector<QStringList> after = rows();
+                        if (deleting) {
+                            EXPECT_EQ(after.size(), 1u);
+                            continue;
+                        }
+                        ASSERT_EQ(after.size(), 2u);
+                        EXPECT_TRUE(after[1].contains(QStringLiteral("Zzedited")));
+                        EXPECT_EQ(QueryRows(path, QStringLiteral("SELECT [Total Donations] FROM Parishioners "
+                                                                 "WHERE ID = 2"))[0][0]
+                                      .toDouble(),
+                                  3.0);
+                        continue;
+                    }
+                    EXPECT_EQ(rows(), before);
+                    if (deleting || error != 3197)
+                        continue;
+                    // A save tried again, as a form does after saying why, still writes nothing; one begun
+                    // afresh sees the row as it now is.
+                    EXPECT_EQ(ErrorOf([&] {
+                                  mine.Edit();
+                                  mine.Field("Last Name") = QStringLiteral("Zzedited");
+                                  mine.Update();
+                              }),
+                              3197);
+                    EXPECT_EQ(rows(), before);
+                    mine.CancelUpdate();
+                    EXPECT_EQ(ErrorOf([&] {
+                                  mine.Edit();
+                                  mine.Field("Last Name") = QStringLiteral("Zzagain");
+                                  mine.Update();
+                              }),
+                              0);
+                }
+            }
         }
     }
 }

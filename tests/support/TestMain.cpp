@@ -1,3 +1,4 @@
+#include "datastore/KeptRows.h"
 #include "support/FormDriver.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/Application.h"
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Vestrel"));
     // Per-user files of code under test go to a test location inside that home, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
+    vestrel::db::SetKeptFields(vestrel::datastore::FieldsKeptUpToDate());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

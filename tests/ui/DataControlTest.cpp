@@ -141,10 +141,9 @@ TEST_F(DataControlTest, TheBarMovesWithTheEndRuleAndTheBoxesFollow)
 TEST_F(DataControlTest, UpdateWritesOnlyTheBoxesThatChanged)
 {
     data->Edit();
-    // Meanwhile another form posts a donation and renames the family through its own handle.
+    // Meanwhile another form posts a donation through its own handle: the total is no field typed here.
     db::Database other = db::DBEngine::Workspaces(0).OpenDatabase(path);
-    other.Execute(
-        QStringLiteral("UPDATE Parishioners SET [Total Donations] = 99, [First Name] = 'Anne' WHERE ID = 1"));
+    other.Execute(QStringLiteral("UPDATE Parishioners SET [Total Donations] = 99 WHERE ID = 1"));
     remarks->setPlainText(QStringLiteral("Moved in May"));
     baptized->setChecked(true);
     data->UpdateRecord();
@@ -154,9 +153,21 @@ TEST_F(DataControlTest, UpdateWritesOnlyTheBoxesThatChanged)
     EXPECT_EQ(row[2].toString(), QStringLiteral("Moved in May"));
     EXPECT_EQ(row[3].toInt(), 1);
     EXPECT_EQ(row[4].toDouble(), 99.0);
-    EXPECT_EQ(row[5].toString(), QStringLiteral("Anne"));
     EXPECT_EQ(data->EditMode(), db::EditMode::None);
     EXPECT_EQ(id->text(), QStringLiteral("1"));
+
+    // Renamed by another form meanwhile, the family is no longer as shown: nothing is written.
+    data->Edit();
+    other.Execute(QStringLiteral("UPDATE Parishioners SET [First Name] = 'Anne' WHERE ID = 1"));
+    remarks->setPlainText(QStringLiteral("Moved in June"));
+    try {
+        data->UpdateRecord();
+        ADD_FAILURE() << "saved over the rename";
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(error.Number(), 3197);
+    }
+    EXPECT_EQ(Row(1)[2].toString(), QStringLiteral("Moved in May"));
+    data->CancelUpdate();
 
     // Emptying a box stores Null.
     data->Edit();

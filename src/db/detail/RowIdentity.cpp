@@ -1,0 +1,164 @@
+#include "db/detail/RowIdentity.h"
+
+#include "db/Constants.h"
+#include "db/EngineError.h"
+#include "db/KeptFields.h"
+#include "db/detail/Connection.h"
+#include "db/detail/Schema.h"
+#include "db/detail/Values.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace vestrel::db {
+
+namespace {
+
+std::vector<KeptField> &Kept()
+{
+    static std::vector<KeptField> kept;
+    return kept;
+}
+
+} // namespace
+
+void SetKeptFields(std::vector<KeptField> fields)
+{
+    Kept() = std::move(fields);
+}
+
+bool IsKeptField(const QString &table, const QString &field)
+{
+    for (const KeptField &kept : Kept())
+        if (kept.table.compare(table, Qt::CaseInsensitive) == 0 &&
+            (kept.field.isEmpty() || kept.field.compare(field, Qt::CaseInsensitive) == 0))
+            return true;
+    return false;
+}
+
+} // namespace vestrel::db
+
+namespace vestrel::db::detail {
+
+RowWrite::RowWrite(Connection &connection) : m_connection(connection)
+{
+    // Joining the workspace's transaction comes first: a savepoint opened outside one would begin its own.
+    connection.Touch();
+    connection.Exec(QStringLiteral("SAVEPOINT rowwrite"));
+}
+
+RowWrite::~RowWrite()
+{
+    if (!m_done)
+        sqlite3_exec(m_connection.Handle(), "ROLLBACK TO rowwrite; RELEASE rowwrite", nullptr, nullptr,
+                     nullptr);
+}
+
+void RowWrite::Done()
+{
+    // Outside a transaction the release commits, and a commit refused by a busy file leaves it open for the
+    // rollback.
+    m_connection.Exec(QStringLiteral("RELEASE rowwrite"));
+    m_done = true;
+}
+
+void CheckAsShown(Connection &connection, const QString &table, const RowAsShown &shown,
+                  const QString &changedText)
+{
+    QStringList names;
+    std::vector<size_t> compared;
+    for (qsizetype i = 0; i < shown.fields.size(); ++i) {
+        if (IsKeptField(table, shown.fields[i]))
+            continue;
+        names << QuoteName(shown.fields[i]);
+        compared.push_back(static_cast<size_t>(i));
+    }
+    if (names.isEmpty())
+        names << QStringLiteral("1");
+    Statement read(connection, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
+                                   .arg(names.join(QStringLiteral(", ")), connection.Qualified(table)));
+    read.BindInt64(1, shown.rowid);
+    if (!read.Step())
+        throw EngineError(ErrorNumber::RecordDeleted);
+    for (size_t c = 0; c < compared.size(); ++c) {
+        if (ReadStorage(read.Handle(), static_cast<int>(c)) != shown.values[compared[c]]) {
+            if (changedText.isEmpty())
+                throw EngineError(ErrorNumber::RecordChanged);
+            throw EngineError(ErrorNumber::RecordChanged, changedText);
+        }
+    }
+}
+
+QString RowMarkKey(const QString &table)
+{
+    return QStringLiteral("LastRow ") + Connection::TableKey(table);
+}
+
+QString NextRowNumberSql(const Connection &connection, const QString &table, int keyParameter)
+{
+    return QStringLiteral("(SELECT max(coalesce((SELECT max(_rowid_) FROM %1), 0), coalesce((SELECT "
+                          "CAST(Value AS INTEGER) FROM %2MSysVestrel WHERE Key = ?%3), 0)) + 1)")
+        .arg(connection.Qualified(table), connection.Prefix(), QString::number(keyParameter));
+}
+
+void MarkRowGiven(Connection &connection, const QString &table, qint64 rowid)
+{
+    Statement mark(connection,
+                   QStringLiteral("INSERT INTO %1MSysVestrel(Key, Value) VALUES (?1, ?2) ON CONFLICT(Key) "
+                                  "DO UPDATE SET Value = max(coalesce(CAST(Value AS INTEGER), 0), ?2)")
+                       .arg(connection.Prefix()));
+    mark.Bind(1, RowMarkKey(table));
+    mark.BindInt64(2, rowid);
+    mark.Step();
+}
+
+void RefuseWhenNumbersUsedUp(Connection &connection, const QString &table)
+{
+    // Past the largest number SQLite's arithmetic turns to a real, which no row number takes: the add fails
+    // with words that say nothing of why.
+    Statement highest(
+        connection,
+        QStringLiteral(
+            "SELECT max(coalesce((SELECT max(_rowid_) FROM %1), 0), coalesce((SELECT CAST(Value AS "
+            "INTEGER) FROM %2MSysVestrel WHERE Key = ?1), 0))")
+            .arg(connection.Qualified(table), connection.Prefix()));
+    highest.Bind(1, RowMarkKey(table));
+    if (highest.Step() && highest.Int64(0) == std::numeric_limits<qint64>::max())
+        throw EngineError(ErrorNumber::NumericOverflow,
+                          QStringLiteral("No record can be added to %1: the file's record numbers for it are "
+                                         "used up. Use File > Repair Database, then add the record again.")
+                              .arg(table));
+}
+
+namespace {
+
+void KeepRowNumbers(Connection &connection, const QString &table, QStringList &kept)
+{
+    if (kept.contains(table, Qt::CaseInsensitive) || !connection.Table(table))
+        return;
+    kept << table;
+    Statement keep(
+        connection,
+        QStringLiteral("INSERT INTO %1MSysVestrel(Key, Value) SELECT ?1, m FROM (SELECT max(_rowid_) AS m "
+                       "FROM %2) WHERE m > coalesce((SELECT CAST(Value AS INTEGER) FROM %1MSysVestrel "
+                       "WHERE Key = ?1), 0) ON CONFLICT(Key) DO UPDATE SET Value = excluded.Value")
+            .arg(connection.Prefix(), connection.Qualified(table)));
+    keep.Bind(1, RowMarkKey(table));
+    keep.Step();
+    // The rows its cascading relations delete with it; any other relation refuses the delete instead.
+    for (const RelationMeta &relation : connection.Relations())
+        if ((relation.attributes & RelationDeleteCascade) &&
+            relation.table.compare(table, Qt::CaseInsensitive) == 0)
+            KeepRowNumbers(connection, relation.foreignTable, kept);
+}
+
+} // namespace
+
+void KeepRowNumbers(Connection &connection, const QString &table)
+{
+    QStringList kept;
+    KeepRowNumbers(connection, table, kept);
+}
+
+} // namespace vestrel::db::detail
