@@ -257,6 +257,7 @@ void DonEntriesForm::SaveEntry()
         WeeklyTotals totals;
         if (m_chosen) {
             m_batchRows.SetBookmark(m_chosen->bookmark);
+            RequireGiftAsShown(m_batchRows, m_chosen->entry);
             totals = ChangeEntry(m_parish, m_batchRows, entry, m_fundHasPledges);
             m_grid.Replace(m_chosen->row, BatchGridModel::MakeRow(entry, family->name, family->address,
                                                                   m_chosen->row, m_chosen->bookmark));
@@ -308,6 +309,7 @@ void DonEntriesForm::DeleteClick()
             return;
         }
         m_batchRows.SetBookmark(chosen.bookmark);
+        RequireGiftAsShown(m_batchRows, chosen.entry);
         DeleteEntry(m_parish, m_batchRows, m_fundHasPledges);
     } catch (const db::EngineError &error) {
         services().boxes.Error(ui::WriteErrorText(error));

@@ -175,6 +175,18 @@ Donation ReadDonation(const db::Recordset &row)
     return donation;
 }
 
+void RequireGiftAsShown(const db::Recordset &row, const Donation &shown)
+{
+    const Donation now = ReadDonation(row);
+    if (now.familyId != shown.familyId || now.envelope != shown.envelope || now.date != shown.date ||
+        now.amount != shown.amount || now.fund != shown.fund)
+        throw db::EngineError(
+            db::ErrorNumber::RecordChanged,
+            QStringLiteral("This gift was changed or replaced elsewhere since the batch was "
+                           "listed, so nothing was written. Choose the batch again to see it "
+                           "as it now stands."));
+}
+
 namespace {
 
 // The Weekly row of a date and fund moves by an amount and a number of entries; a missing row is made when

@@ -31,6 +31,11 @@ struct Donation
 // The Donations row a recordset stands on.
 Donation ReadDonation(const db::Recordset &row);
 
+// The row a gift chosen from a list is corrected or deleted on must still hold that gift: another program may
+// have put another gift under its number since the list was read (3197 when it did, 3167 when it is gone).
+// The engine holds the row from this reading to the write.
+void RequireGiftAsShown(const db::Recordset &row, const Donation &shown);
+
 // The gift a row of Donations holds, its fields given by name (a Null fund is the regular fund, a Null amount
 // none), for rows read other than through a recordset standing on them.
 Donation DonationOf(const std::function<QVariant(const QString &field)> &field);
