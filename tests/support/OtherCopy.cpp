@@ -1,0 +1,41 @@
+#include "support/OtherCopy.h"
+
+namespace vestrel::test {
+
+OtherCopy::OtherCopy(const QString &folder)
+{
+    m_process.start(QStringLiteral(VESTREL_HOLD_FOLDER_EXE), {folder});
+    if (!m_process.waitForStarted(10000))
+        return;
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+    }
+    m_holds = m_process.readLine().trimmed() == "held";
+}
+
+OtherCopy::~OtherCopy()
+{
+    Quit();
+}
+
+void OtherCopy::Quit()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    m_holds = false;
+}
+
+bool OtherCopy::WouldHaveAlone(const QString &folder)
+{
+    QProcess process;
+    process.start(QStringLiteral(VESTREL_HOLD_FOLDER_EXE), {QStringLiteral("--alone"), folder});
+    if (!process.waitForFinished(10000))
+        return false;
+    return process.readAllStandardOutput().trimmed() == "alone";
+}
+
+} // namespace vestrel::test
