@@ -5,6 +5,7 @@
 #include "datastore/fixdata/FixData.h"
 #include "db/DBEngine.h"
 #include "os/Files.h"
+#include "os/FolderLock.h"
 #include "shared/FileAssist.h"
 #include "shared/PickLists.h"
 #include "shared/StateContext.h"
@@ -114,6 +115,10 @@ bool AppMain::Main()
 
 void AppMain::UpgradeDatabases()
 {
+    // This copy marks the data folder as in use for as long as it runs (a new Database Location moves the
+    // mark), so a repair or restore in another copy waits for it to close. A folder where the mark cannot be
+    // made (read-only) is still used.
+    static_cast<void>(os::FolderHold::Hold(m_state.gDataDir));
     datastore::UpgradeHost host{m_services.boxes, &m_services.gauge, [this] { ShowChurchInformationModal(); },
                                 [this] { delete m_header; }};
     switch (datastore::UpgradeDatabases(shared::ContextOf(m_state), host, m_state.gLookupDb)) {
