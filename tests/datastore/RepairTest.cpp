@@ -3,10 +3,13 @@
 #include "datastore/Repair.h"
 #include "datastore/SystemDbMaker.h"
 #include "datastore/fixdata/FixData.h"
+#include "db/HandleHolders.h"
+#include "ui/FormBase.h"
 
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "support/FullDisk.h"
+#include "support/OtherCopy.h"
 #include "support/TempFolders.h"
 
 #include <QAbstractItemView>
@@ -384,16 +387,88 @@ TEST_F(FixDataTest, AFileItCannotReadSendsTheUserToTheLastBackup)
     }
 }
 
-TEST_F(FixDataTest, FileOpenInAModuleWindowIsNotClosedBehindItsBack)
+// A window of the program that shows a file, with or without a change not yet accepted.
+class HoldingWindow : public QWidget, public ui::RecordWindow
 {
-    db::Database window = Open("Parishio.mdb");
+public:
+    explicit HoldingWindow(bool pending) : m_pending(pending) { setWindowTitle("Parishioner Record"); }
+    bool EditPending() const override { return m_pending; }
+
+private:
+    bool m_pending;
+};
+
+// The program lets go of its own handles on the file before it is replaced, as long as no window that holds
+// it has a change pending; such a window is named, and the file stays as it was.
+TEST_F(FixDataTest, TheProgramLetsGoOfTheFileUnlessAWindowHoldsAChange)
+{
+    const QString parish = DataPath("Parishio.mdb");
+    const struct
+    {
+        const char *what;
+        bool window;
+        bool pending;
+    } cases[] = {
+        {"a handle no window holds", false, false},
+        {"a window showing it", true, false},
+        {"a window with a change pending", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        HoldingWindow window(c.pending);
+        db::Database held;
+        {
+            const db::HolderScope scope(c.window ? &window : nullptr);
+            held = Open("Parishio.mdb");
+        }
+        const QByteArray before = test::ReadFile(parish);
+        const int families = Families();
+        restores = 0;
+        QPointer<FixData> form = Load();
+        Choose(form, "Parishio.mdb");
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        test::Click(form, "ProceedButton");
+        if (c.pending) {
+            EXPECT_EQ(
+                services.boxes.Last().text,
+                "Parishio.mdb is open in the Parishioner Record window, with a change not yet accepted or "
+                "cancelled.\nClose the Parishioner Record window first.");
+            EXPECT_TRUE(held.IsOpen());
+            EXPECT_EQ(test::ReadFile(parish), before);
+            EXPECT_EQ(restores, 0);
+            form->Cancel();
+        } else {
+            EXPECT_EQ(services.boxes.Last().text, "Parishio.mdb Repaired.");
+            EXPECT_FALSE(held.IsOpen());
+            EXPECT_EQ(Families(), families);
+        }
+    }
+}
+
+// Another running copy of the program on the folder keeps the repair out in plain words, with the file as it
+// was; once it is closed, the repair runs.
+TEST_F(FixDataTest, AnotherRunningCopyKeepsTheRepairOut)
+{
+    const QString parish = DataPath("Parishio.mdb");
+    const QByteArray before = test::ReadFile(parish);
+    test::OtherCopy other(context.gDataDir);
+    ASSERT_TRUE(other.Holds());
     QPointer<FixData> form = Load();
     Choose(form, "Parishio.mdb");
     services.boxes.Answer(ui::MsgAnswer::OK);
     test::Click(form, "ProceedButton");
-    EXPECT_EQ(services.boxes.Last().title, "Error");
-    EXPECT_FALSE(services.boxes.Last().text.contains("Aborting"));
-    EXPECT_TRUE(window.IsOpen());
+    EXPECT_TRUE(
+        services.boxes.Last().text.endsWith("Close Vestrel on the other computers first, then try again."))
+        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(services.boxes.Last().title, "Repair File");
+    EXPECT_EQ(test::ReadFile(parish), before);
+    EXPECT_EQ(QDir(context.gDataDir).entryList({"*.partial*"}, QDir::Files), QStringList());
+    EXPECT_EQ(restores, 0);
+
+    other.Quit();
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    test::Click(form, "ProceedButton");
+    EXPECT_EQ(services.boxes.Last().text, "Parishio.mdb Repaired.");
 }
 
 } // namespace

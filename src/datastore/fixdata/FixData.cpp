@@ -1,14 +1,17 @@
 #include "datastore/fixdata/FixData.h"
 
 #include "datastore/Repair.h"
+#include "datastore/fixdata/ProgramHolds.h"
 
 #include "db/EngineError.h"
+#include "os/FolderLock.h"
 #include "ui/BusyCursor.h"
 #include "ui/DropList.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -131,6 +134,19 @@ void FixData::Proceed()
     }
     const QString name = m_combo->itemText(chosen);
     const RepairPaths paths = RepairPathsFor(name, m_context.SystemDir(), m_context.gDataDir);
+    // The file is swapped for its compacted copy: no other running copy may have it open then, and this one
+    // lets go of it first where that loses no typed change.
+    const QString folder = QFileInfo(paths.file).absolutePath();
+    const os::FolderAlone alone(folder);
+    if (!alone.Taken()) {
+        services().boxes.Show(os::OtherCopiesText(folder), QStringLiteral("Repair File"),
+                              ui::MsgIcon::Exclamation);
+        return;
+    }
+    if (const std::optional<QString> refusal = LetGoOfFile(paths.file)) {
+        services().boxes.Show(*refusal, QStringLiteral("Repair File"), ui::MsgIcon::Exclamation);
+        return;
+    }
     ui::BusyCursor busy;
     try {
         RepairAndCompact(paths, m_lookupDb);
