@@ -5,6 +5,7 @@
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "db/HandleHolders.h"
+#include "os/FolderLock.h"
 #include "shared/DialogParts.h"
 #include "shared/FileAssist.h"
 #include "shared/StateContext.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
 
 namespace vestrel::admin {
 
@@ -276,10 +279,30 @@ void CopyFile::Save()
         ShowMessage(OpenFileMessage(dataSide, WindowsHolding(dataSide)));
         return;
     }
+    // A restore swaps the file under every other running copy of the folder: none may be running, neither
+    // when asked nor while the copy is placed.
+    std::optional<os::FolderAlone> alone;
+    const QString dataFolder = QFileInfo(plan.destination).absolutePath();
+    const auto others = [&] {
+        if (m_mode != CopyMode::Restore)
+            return false;
+        alone.reset();
+        alone.emplace(dataFolder);
+        if (alone->Taken())
+            return false;
+        ShowMessage(
+            {os::OtherCopiesText(dataFolder), QStringLiteral("Restore Error"), ui::MsgIcon::Exclamation});
+        return true;
+    };
+    if (others())
+        return;
+    alone.reset();
     if (m_mode == CopyMode::Restore && !current.isEmpty() &&
         !services().boxes.AskYesDefaultNo(RestoreQuestion(current, QFileInfo(current).lastModified(),
                                                           QFileInfo(plan.source).lastModified()),
                                           QStringLiteral("Copy File")))
+        return;
+    if (others())
         return;
 
     ui::BusyCursor busy;

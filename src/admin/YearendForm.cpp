@@ -2,6 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "os/FolderLock.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace vestrel::admin {
 
@@ -207,10 +210,26 @@ void YearendForm::Proceed()
             m_directory->setFocus();
         return;
     }
+    // The year's records go from files that every other running copy of the folder has open: none may be
+    // running, neither when asked nor while the year is closed.
+    std::optional<os::FolderAlone> alone;
+    const auto others = [&] {
+        alone.reset();
+        alone.emplace(m_state.gDataDir);
+        if (alone->Taken())
+            return false;
+        services().boxes.Show(os::OtherCopiesText(m_state.gDataDir), kYearendTitle, ui::MsgIcon::Exclamation);
+        return true;
+    };
+    if (others())
+        return;
+    alone.reset();
     if (!services().boxes.AskYesDefaultNo(
             QStringLiteral(
                 "Make sure you have a recent backup before proceeding.\nProceed with the Yearend?"),
             kYearendTitle, ui::MsgIcon::Stop))
+        return;
+    if (others())
         return;
 
     ui::BusyCursor busy;

@@ -15,6 +15,7 @@
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "support/FullDisk.h"
+#include "support/OtherCopy.h"
 #include "support/TempFolders.h"
 
 #include <QComboBox>
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace vestrel;
 using namespace vestrel::admin;
@@ -605,6 +608,50 @@ TEST_F(CopyFileTest, DialogRefusesAnOpenFileAndAnUnreachableBackupFolder)
     EXPECT_EQ(services.boxes.Last().text, "Backup disk does not contain Parishio.mdb");
     EXPECT_EQ(services.boxes.Last().title, "Restore Error");
     EXPECT_EQ(test::ReadFile(Data("Parishio.mdb")), original);
+}
+
+// A restore replaces the file under every running copy of the folder: with another copy running, or one that
+// starts while the question is open, it is refused in plain words and every file stays as it was.
+TEST_F(CopyFileTest, DialogRefusesARestoreWhileAnotherCopyRuns)
+{
+    BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
+    test::InsertRow(Data("Parishio.mdb"), "Parishioners", {{"ID", 2}, {"Last Name", QString("Later")}});
+    const auto restore = [](CopyFile &dialog) {
+        test::ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
+        test::Press(&dialog, "Combo1", Qt::Key_Return);
+        test::Click(&dialog, "SaveButton");
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.reject();
+    };
+    std::unique_ptr<test::OtherCopy> other;
+    const auto start = [&] {
+        other = std::make_unique<test::OtherCopy>(folders.DataDir());
+        ASSERT_TRUE(other->Holds());
+    };
+    const struct
+    {
+        const char *what;
+        bool startsWhileAsked;
+    } cases[] = {{"running before", false}, {"started while asked", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.startsWhileAsked)
+            start();
+        const auto before = test::FolderFiles(folders.DataDir());
+        const std::size_t shown = services.boxes.Boxes().size();
+        services.modal.Drive<CopyFile>(restore);
+        if (c.startsWhileAsked)
+            services.boxes.Answer(ui::MsgAnswer::Yes, start);
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        OpenCopyFile(state, services, CopyMode::Restore);
+        EXPECT_EQ(services.boxes.Boxes().size(), shown + (c.startsWhileAsked ? 2 : 1));
+        EXPECT_TRUE(services.boxes.Last().text.endsWith(
+            "Close Vestrel on the other computers first, then try again."))
+            << services.boxes.Last().text.toStdString();
+        EXPECT_EQ(test::FolderFiles(folders.DataDir()), before);
+        EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
+        other.reset();
+    }
 }
 
 TEST_F(CopyFileTest, DialogCopiesOnceTheBackupFolderIsBack)

@@ -11,6 +11,8 @@
 #include "startup/AppState.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/OtherCopy.h"
+#include "support/TempFolders.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace vestrel;
 using namespace vestrel::admin;
@@ -473,6 +477,44 @@ TEST_F(YearendFormTest, NothingIsWrittenWhenRefusedAnsweredNoOrTheStatisticsFail
     test::Click(form, "ProceedButton");
     EXPECT_EQ(statisticsRuns, 1);
     untouched();
+}
+
+// The year end empties files that every running copy of the folder has open: with another copy running, or
+// one that starts while the question is open, it is refused in plain words and every file stays as it was.
+TEST_F(YearendFormTest, AnotherRunningCopyKeepsTheYearEndOut)
+{
+    std::unique_ptr<test::OtherCopy> other;
+    const auto start = [&] {
+        other = std::make_unique<test::OtherCopy>(folders.DataDir());
+        ASSERT_TRUE(other->Holds());
+    };
+    const struct
+    {
+        const char *what;
+        bool startsWhileAsked;
+    } cases[] = {{"running before", false}, {"started while asked", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.startsWhileAsked)
+            start();
+        const auto before = test::FolderFiles(folders.DataDir());
+        const std::size_t shown = services.boxes.Boxes().size();
+        if (c.startsWhileAsked)
+            services.boxes.Answer(ui::MsgAnswer::Yes, start);
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        test::Click(form, "ProceedButton");
+        EXPECT_EQ(services.boxes.Boxes().size(), shown + (c.startsWhileAsked ? 2 : 1));
+        EXPECT_EQ(services.boxes.Last().title, "Yearend Routine");
+        EXPECT_TRUE(services.boxes.Last().text.endsWith(
+            "Close Vestrel on the other computers first, then try again."))
+            << services.boxes.Last().text.toStdString();
+        EXPECT_EQ(test::FolderFiles(folders.DataDir()), before);
+        EXPECT_FALSE(QFileInfo::exists(PastDir()));
+        EXPECT_EQ(statisticsRuns, 0);
+        EXPECT_EQ(services.Settings().Read("CurrentYear", ""), "");
+        ASSERT_FALSE(form.isNull());
+        other.reset();
+    }
 }
 
 TEST_F(YearendFormTest, FailedStatementReportsTheFilesUnchangedAndKeepsTheYear)

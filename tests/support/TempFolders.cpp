@@ -27,6 +27,14 @@ QByteArray ReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+std::map<QString, QByteArray> FolderFiles(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files[name] = ReadFile(QDir(folder).filePath(name));
+    return files;
+}
+
 QString SourceDir()
 {
     return QStringLiteral(VESTREL_SOURCE_DIR);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <map>
 
 namespace vestrel::test {
 
@@ -29,5 +32,8 @@ void WriteFile(const QString &path, const QByteArray &content);
 
 // A file's bytes, whole; empty when it cannot be read (a file that is not there).
 QByteArray ReadFile(const QString &path);
+
+// Every file of a folder (not its subfolders) by name, with its bytes.
+std::map<QString, QByteArray> FolderFiles(const QString &folder);
 
 } // namespace vestrel::test
