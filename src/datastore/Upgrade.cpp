@@ -240,6 +240,9 @@ namespace {
 bool MakeTableShowingErrors(const DataStoreContext &context, const DatabaseSpec &decl, const QString &table,
                             ui::MessageBoxes &boxes)
 {
+    // What the file lacks is made only in the file its name says: into another one nothing is written.
+    if (const auto file = DataFileNamed(decl.fileName))
+        RefuseMisfitFile(context.gDataDir, *file);
     try {
         db::Database database = Open(context.DataPath(decl.fileName));
         if (database.TableDefs().Contains(table))
@@ -254,6 +257,35 @@ bool MakeTableShowingErrors(const DataStoreContext &context, const DatabaseSpec 
 }
 
 } // namespace
+
+std::optional<QString> RefusedDataFile(const QString &dataDir, DataFile file)
+{
+    const QString path = FindFileNoCase(dataDir, FileNameOf(file));
+    if (path.isEmpty())
+        return std::nullopt;
+    std::optional<QString> mismatch;
+    try {
+        const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(path, false, true);
+        // A file of this name that lost a key or relation can be repaired.
+        if (const std::optional<QString> lost = database.LostDefinition())
+            return db::EngineError::LostDefinition(path, *lost).Description();
+        mismatch = LayoutMismatch(database, file, LayoutDepth::Shape);
+    } catch (const db::EngineError &) {
+        // A file that cannot be opened is left to the step that opens it, which says so without writing.
+        return std::nullopt;
+    }
+    if (!mismatch)
+        return std::nullopt;
+    return QStringLiteral("%1 (%2) is not the file this program reads under that name: %3. Nothing was "
+                          "written into it. Put the right file in its place, or restore it from a backup.")
+        .arg(FileNameOf(file), QDir::toNativeSeparators(path), *mismatch);
+}
+
+void RefuseMisfitFile(const QString &dataDir, DataFile file)
+{
+    if (const std::optional<QString> refused = RefusedDataFile(dataDir, file))
+        throw db::EngineError(db::ErrorNumber::UnrecognizedFormat, *refused);
+}
 
 bool CreatePledgesTable(const DataStoreContext &context, ui::MessageBoxes &boxes)
 {
@@ -411,31 +443,13 @@ db::Database OpenParishFile(const DbCreator &creator, const DataStoreContext &co
     return parish;
 }
 
-// The first data file of the folder that is not the file its name says, or not as the program reads it
-// (another data file copied into its place, one that lost its keys): what the start-up says of it. A file
-// that cannot be opened is left to its step, which says so without writing into it.
+// The first data file of the folder that is not the file its name says, or not as the program reads it: what
+// the start-up says of it.
 std::optional<QString> MisplacedDataFile(const DataStoreContext &context)
 {
-    for (const DataFile file : kDataFiles) {
-        const QString path = FindFileNoCase(context.gDataDir, FileNameOf(file));
-        if (path.isEmpty())
-            continue;
-        std::optional<QString> mismatch;
-        try {
-            const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(path, false, true);
-            // A file of this name that lost a key or relation can be repaired.
-            if (const std::optional<QString> lost = database.LostDefinition())
-                return db::EngineError::LostDefinition(path, *lost).Description();
-            mismatch = LayoutMismatch(database, file, LayoutDepth::Shape);
-        } catch (const db::EngineError &) {
-            continue;
-        }
-        if (mismatch)
-            return QStringLiteral(
-                       "%1 (%2) is not the file this program reads under that name: %3. Nothing was "
-                       "written into it. Put the right file in its place, or restore it from a backup.")
-                .arg(FileNameOf(file), QDir::toNativeSeparators(path), *mismatch);
-    }
+    for (const DataFile file : kDataFiles)
+        if (std::optional<QString> refused = RefusedDataFile(context.gDataDir, file))
+            return refused;
     return std::nullopt;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "datastore/DataStoreContext.h"
+#include "datastore/FileNames.h"
 
 #include "db/Database.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace vestrel::ui {
 class DataGauge;
@@ -46,13 +48,23 @@ enum class UpgradeResult {
 [[nodiscard]] UpgradeResult UpgradeDatabases(const DataStoreContext &context, const UpgradeHost &host,
                                              db::Database &gLookupDb);
 
+// What the start-up says of the data file of that name in the folder when it is not the file its name says,
+// or not as the program reads it (another data file copied into its place, one that lost a key or relation);
+// nothing for a file that fits, is missing or cannot be opened. The start-up refuses to go on with such a
+// file, and every window that would make what a file lacks asks here first: a refused file is written by
+// none.
+std::optional<QString> RefusedDataFile(const QString &dataDir, DataFile file);
+// The same refusal thrown as db::EngineError (3343 with those words).
+void RefuseMisfitFile(const QString &dataDir, DataFile file);
+
 // Makes the table `Pledges` of the data folder's Parishio.mdb with its current layout and index `ParPledge`.
 // An error shows its text in a plain box; false then. False without a box when the file has the table: a
-// caller that came here for another missing table reports its own error.
+// caller that came here for another missing table reports its own error. A file refused by RefusedDataFile
+// is left as it is and the refusal thrown.
 [[nodiscard]] bool CreatePledgesTable(const DataStoreContext &context, ui::MessageBoxes &boxes);
 
 // Makes the table `Stipend` of the data folder's Applican.mdb with its placeholder row. An error shows its
-// text in a plain box; false then (without a box when the file has the table).
+// text in a plain box; false then (without a box when the file has the table). A refused file as above.
 [[nodiscard]] bool CreateStipendTable(const DataStoreContext &context, ui::MessageBoxes &boxes);
 
 // The times CreateParishRelations tries a statement while its table is locked.

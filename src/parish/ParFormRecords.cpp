@@ -143,6 +143,7 @@ void ParForm::Load()
         // A family file emptied by another program gets its loose family back, as a new file has it.
         ui::DataControl &data1 = Data(1);
         if (data1.RecordCount() == 0) {
+            datastore::RefuseMisfitFile(m_state.gDataDir, datastore::DataFile::Parish);
             datastore::AddSeedRows(m_familyDb, datastore::DataFile::Parish, QStringLiteral("Parishioners"));
             data1.Refresh();
         }
