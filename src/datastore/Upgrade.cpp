@@ -240,20 +240,24 @@ namespace {
 bool MakeTableShowingErrors(const DataStoreContext &context, const DatabaseSpec &decl, const QString &table,
                             ui::MessageBoxes &boxes)
 {
-    // What the file lacks is made only in the file its name says: into another one nothing is written.
-    if (const auto file = DataFileNamed(decl.fileName))
-        RefuseMisfitFile(context.gDataDir, *file);
+    std::optional<QString> refused;
     try {
         db::Database database = Open(context.DataPath(decl.fileName));
         if (database.TableDefs().Contains(table))
             return false;
-        MakeTable(database, *decl.Table(table));
-        database.Close();
-        return true;
+        // What a file lacks is made only in the file its name says: into another one nothing is written.
+        if (const auto file = DataFileNamed(decl.fileName))
+            refused = RefusedDataFile(context.gDataDir, *file);
+        if (!refused) {
+            MakeTable(database, *decl.Table(table));
+            database.Close();
+            return true;
+        }
     } catch (const db::EngineError &e) {
         boxes.Plain(e.Description());
         return false;
     }
+    throw db::EngineError(db::ErrorNumber::UnrecognizedFormat, *refused);
 }
 
 } // namespace
