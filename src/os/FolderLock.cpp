@@ -15,8 +15,9 @@ namespace vestrel::os {
 namespace {
 
 // Locks of the open file description where the system has them: they are not dropped when another
-// descriptor of the process on the same file is closed, and a descriptor inherited by a started program goes
-// with it closed on exec. Elsewhere the process's own record locks, which network file systems share as well.
+// descriptor of the process on the same file is closed. Elsewhere the process's own record locks; network
+// file systems pass both kinds on. The descriptor is closed on exec, so no program started from here keeps a
+// lock.
 #ifdef F_OFD_SETLK
 constexpr int kSetLock = F_OFD_SETLK;
 #else
