@@ -217,7 +217,8 @@ void DBEngine::RefuseWhileOpen(const QString &path)
 
 namespace {
 
-// A read-only SQLite connection of its own on a file, closed with the object.
+// A read-only SQLite connection of its own on a file, closed with the object. A file another computer or
+// program holds locked is waited for as an open waits, then said to be in use, never "not ours".
 class ReadOnlyFile
 {
 public:
@@ -235,10 +236,18 @@ public:
             sqlite3_close_v2(m_db);
             throw EngineError(ErrorNumber::CannotOpenFile);
         }
+        detail::WaitForLocks(m_db, detail::OpenWaitMs);
         RegisterSqlExtensions(m_db);
-        if (Text(QStringLiteral("SELECT Value FROM MSysVestrel WHERE Key = 'Format'")).isNull()) {
+        try {
+            // One read transaction for the object's life: the checks and counts see the file as it was at
+            // the first of them, and a writer elsewhere cannot slip in between them.
+            if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw EngineError(ErrorNumber::CannotOpenFile);
+            if (Text(QStringLiteral("SELECT Value FROM MSysVestrel WHERE Key = 'Format'")).isNull())
+                throw NotOurs();
+        } catch (...) {
             sqlite3_close_v2(m_db);
-            throw NotOurs();
+            throw;
         }
     }
     ~ReadOnlyFile() { sqlite3_close_v2(m_db); }
@@ -253,17 +262,22 @@ public:
                                u')');
     }
 
-    // The first column of the first row; a null QString when there is none or the statement fails.
+    // The first column of the first row; a null QString when there is none or the statement fails. A file
+    // still locked elsewhere after the wait throws that it is in use.
     QString Text(const QString &sql) const
     {
         sqlite3_stmt *stmt = nullptr;
         QString value;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW) {
+        int rc = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
             value = text ? QString::fromUtf8(text) : QStringLiteral("");
         }
         sqlite3_finalize(stmt);
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            throw EngineError::InUseElsewhere(m_path);
         return value;
     }
 

@@ -31,6 +31,8 @@ QString EngineError::MessageFor(ErrorNumber number)
         return QStringLiteral("Can't have duplicate key; index changes were unsuccessful.");
     case ErrorNumber::CouldNotFindFile:
         return QStringLiteral("Couldn't find file.");
+    case ErrorNumber::FileAlreadyInUse:
+        return QStringLiteral("Couldn't use the file; file already in use.");
     case ErrorNumber::DiskFull:
         return QStringLiteral("Not enough space on disk.");
     case ErrorNumber::ReadOnly:
@@ -145,6 +147,15 @@ EngineError EngineError::DamagedFile(const QString &path)
         ErrorNumber::UnrecognizedFormat,
         QStringLiteral("%1 is damaged or is not a Vestrel data file (%2). Repair it with File > "
                        "Repair Database, or restore it from a backup.")
+            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
+}
+
+EngineError EngineError::InUseElsewhere(const QString &path)
+{
+    return EngineError(
+        ErrorNumber::FileAlreadyInUse,
+        QStringLiteral("%1 (%2) is in use on another computer or by another program just now, "
+                       "so it could not be opened. Nothing was changed: try again in a moment.")
             .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
 }
 

@@ -30,6 +30,9 @@ public:
     // A file that is damaged or is no data file of ours (3343): the message names the file and says what can
     // be done about it.
     static EngineError DamagedFile(const QString &path);
+    // A file another computer or program kept locked for longer than an open waits (3045): in use, not
+    // damaged, and to be tried again.
+    static EngineError InUseElsewhere(const QString &path);
     // A file that lost a key or relation it defines (3343), `what` in words ("the key ParID of its table
     // Parishioners"): it is not written into as if it still had it.
     static EngineError LostDefinition(const QString &path, const QString &what);

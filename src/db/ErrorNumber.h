@@ -16,6 +16,7 @@ enum class ErrorNumber : int {
     NoCurrentRecord = 3021,
     DuplicateKey = 3022,
     CouldNotFindFile = 3024,
+    FileAlreadyInUse = 3045, // another computer or program holds the file locked past the wait
     DiskFull = 3026,
     ReadOnly = 3027,
     NoTransaction = 3034,

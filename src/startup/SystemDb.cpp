@@ -38,6 +38,9 @@ db::Database OpenSystemDb(const QString &path)
     } catch (const db::EngineError &e) {
         if (e.Is(db::ErrorNumber::UnrecognizedFormat))
             throw Damaged(path);
+        // Held by another computer: its own words say to try again.
+        if (e.Is(db::ErrorNumber::FileAlreadyInUse))
+            throw StartupError(e.Description());
         throw StartupError(QStringLiteral("The system database %1 cannot be opened: %2")
                                .arg(QFileInfo(path).absoluteFilePath(), e.Description()));
     }
@@ -75,6 +78,8 @@ SystemRowValues ReadChurchRow(const QString &systemDbPath)
     } catch (const db::EngineError &e) {
         if (e.Is(db::ErrorNumber::UnrecognizedFormat))
             throw Damaged(systemDbPath);
+        if (e.Is(db::ErrorNumber::FileAlreadyInUse))
+            throw StartupError(e.Description());
         throw StartupError(QStringLiteral("The church row of %1 cannot be read: %2")
                                .arg(QFileInfo(systemDbPath).absoluteFilePath(), e.Description()));
     }

@@ -6,9 +6,12 @@
 #include "db/DBEngine.h"
 #include "support/TempFolders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace vestrel;
 using namespace vestrel::startup;
@@ -75,6 +78,29 @@ TEST_F(SystemDbTest, MissingFileOrRowIsAStartupErrorNamingTheFile)
                 << e.Message().toStdString();
         }
     }
+}
+
+// Another computer writing the system database when this one starts: the start says the file is in use and
+// to try again, never that it is damaged.
+TEST_F(SystemDbTest, AFileLockedElsewhereIsInUseNotDamaged)
+{
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Path()).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString message;
+    try {
+        ReadChurchRow(Path());
+    } catch (const StartupError &e) {
+        message = e.Message();
+    }
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("VestSys.mdb (%1) is in use on another computer")
+                                       .arg(QDir::toNativeSeparators(Path()))))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("try again"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("damaged"))) << message.toStdString();
+    EXPECT_EQ(ReadChurchRow(Path()).chName, QStringLiteral("St. Anne"));
 }
 
 } // namespace

@@ -14,6 +14,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <QDeadlineTimer>
 
 #include <sys/stat.h>
 
@@ -233,7 +237,52 @@ void ExecOrThrow(sqlite3 *db, const QString &sql, const QString &path)
         ThrowSqliteError(db, rc, path);
 }
 
+bool IsLocked(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// Runs the reads that open a file again while another computer or program holds it locked (each already
+// waits out a lock as long as a statement does), until the open's wait is over; then the file is in use,
+// never damaged.
+template <class Fn> auto WhileLockedElsewhere(const QString &path, Fn &&read)
+{
+    const QDeadlineTimer deadline(OpenWaitMs);
+    for (;;) {
+        try {
+            return read();
+        } catch (const EngineError &e) {
+            if (!e.Is(ErrorNumber::TableLocked))
+                throw;
+            if (deadline.hasExpired())
+                throw EngineError::InUseElsewhere(path);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 } // namespace
+
+namespace {
+
+// SQLite's own wait sleeps longer and longer between tries, up to 100 ms at a time. A program elsewhere that
+// writes in a loop leaves the file free only for moments between its commits, which such sleeps miss time
+// and again; short, even sleeps find them.
+int WaitStep(void *waitMs, int tries)
+{
+    constexpr int StepMs = 2;
+    if (tries * StepMs >= *static_cast<const int *>(waitMs))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(StepMs));
+    return 1;
+}
+
+} // namespace
+
+void WaitForLocks(sqlite3 *db, const int &waitMs)
+{
+    sqlite3_busy_handler(db, &WaitStep, const_cast<int *>(&waitMs));
+}
 
 std::shared_ptr<Session> Session::Open(const QString &realPath, bool create)
 {
@@ -253,7 +302,7 @@ std::shared_ptr<Session> Session::Open(const QString &realPath, bool create)
     sqlite3_extended_result_codes(db, 1);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(db, 2000);
+    WaitForLocks(db, LockWaitMs);
     RegisterSqlExtensions(db);
     sqlite3_create_function_v2(db, "PassOver", 0, SQLITE_UTF8, session.get(), &PassOverFunction, nullptr,
                                nullptr, nullptr);
@@ -409,7 +458,7 @@ void Connection::Join(const QString &realPath)
         m_session = session;
         m_schema = *schema;
     } else {
-        m_schema = session->Attach(realPath, false);
+        m_schema = WhileLockedElsewhere(realPath, [&] { return session->Attach(realPath, false); });
         m_session = session;
         if (m_schema.isEmpty()) {
             // SQLite attaches only so many files: this one gets a connection of its own, committed after
@@ -425,8 +474,13 @@ void Connection::Join(const QString &realPath)
 void Connection::Setup()
 {
     m_prefix = QuoteName(m_schema) + u'.';
-    sqlite3 *db = Handle();
     // A failure here leaves the schema to the destructor, which detaches it.
+    WhileLockedElsewhere(m_path, [this] { ReadSetup(); });
+}
+
+void Connection::ReadSetup()
+{
+    sqlite3 *db = Handle();
     try {
         // SQLite refuses to change a file's safety level inside a transaction: a file attached then keeps the
         // defaults, which are these.
@@ -438,6 +492,8 @@ void Connection::Setup()
         // A damaged file is no file in use elsewhere: it is named, with the cure.
         if (e.Is(ErrorNumber::UnrecognizedFormat))
             throw NotOurFile(m_path);
+        if (e.Is(ErrorNumber::TableLocked))
+            throw;
         throw EngineError(ErrorNumber::CannotOpenFile);
     }
     // A page cache that holds a parish file's working set: a batch's gifts lie spread over a year's, and
@@ -445,16 +501,40 @@ void Connection::Setup()
     sqlite3_exec(
         db, QStringLiteral("PRAGMA %1cache_size=%2").arg(m_prefix).arg(-PageCacheKiB).toUtf8().constData(),
         nullptr, nullptr, nullptr);
+    // The reads hold the file from the first to the last: a program elsewhere that writes in a loop leaves
+    // it free only between its commits, and an open that needed such a moment for every read would wait
+    // out its time.
+    const bool alone = sqlite3_get_autocommit(db) && !WorkspaceState::Instance().inTransaction;
+    if (alone)
+        ExecOrThrow(db, QStringLiteral("BEGIN"), m_path);
+    try {
+        ReadDefinitions();
+        if (alone)
+            ExecOrThrow(db, QStringLiteral("COMMIT"), m_path);
+    } catch (...) {
+        if (alone)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void Connection::ReadDefinitions()
+{
+    sqlite3 *db = Handle();
     sqlite3_stmt *check = nullptr;
-    const int rc = sqlite3_prepare_v2(db,
-                                      QStringLiteral("SELECT Value FROM %1MSysVestrel WHERE Key = 'Format'")
-                                          .arg(m_prefix)
-                                          .toUtf8()
-                                          .constData(),
-                                      -1, &check, nullptr);
-    const bool ours = rc == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW;
+    int rc = sqlite3_prepare_v2(db,
+                                QStringLiteral("SELECT Value FROM %1MSysVestrel WHERE Key = 'Format'")
+                                    .arg(m_prefix)
+                                    .toUtf8()
+                                    .constData(),
+                                -1, &check, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(check);
     sqlite3_finalize(check);
-    if (!ours)
+    // A file held locked elsewhere was not read: it is in use, not foreign.
+    if (IsLocked(rc))
+        throw EngineError(ErrorNumber::TableLocked);
+    if (rc != SQLITE_ROW)
         throw NotOurFile(m_path);
     ReloadDefinitions();
     m_lost = LostObject(*this);

@@ -19,6 +19,14 @@ struct sqlite3_stmt;
 
 namespace vestrel::db::detail {
 
+// How long a statement waits for a lock another computer or program holds on a file, and how long an open
+// goes on trying before it says the file is in use. A write elsewhere holds the file for milliseconds.
+inline constexpr int LockWaitMs = 2000;
+inline constexpr int OpenWaitMs = 5000;
+// Makes a statement on `db` wait up to `waitMs` for a lock held elsewhere, trying again every few
+// milliseconds.
+void WaitForLocks(sqlite3 *db, const int &waitMs);
+
 struct FieldMeta
 {
     QString name;
@@ -211,7 +219,11 @@ private:
     // For SQLite's "no such column" message: the words for the first table of this file whose definition
     // holds the field while its table lacks it; empty when none does.
     QString TableLacking(const QString &message) const;
+    // The journal settings, the check that the file is ours and its definitions, waiting while the file is
+    // locked elsewhere; ReadSetup is one try, ReadDefinitions its reads.
     void Setup();
+    void ReadSetup();
+    void ReadDefinitions();
 
     std::shared_ptr<Session> m_session;
     QString m_schema;
