@@ -176,6 +176,7 @@ void DBEngine::RepairDatabase(const QString &path)
     }
     // What another program's rebuild of a table dropped is made again where the records allow it.
     detail::RemakeLostObjects(*connection);
+    detail::ResetRowMarks(*connection);
     connection->Exec(QStringLiteral("REINDEX"));
 }
 

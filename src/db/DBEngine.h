@@ -40,7 +40,8 @@ public:
     static Workspace Workspaces(int index = 0);
     static Workspace DefaultWorkspace() { return Workspaces(0); }
 
-    // Checks the file and rebuilds its indexes in place. Refused with 3356 while any handle on it is open.
+    // Checks the file, makes again what it lost, sets its kept row numbers back to the rows it holds and
+    // rebuilds its indexes in place. Refused with 3356 while any handle on it is open.
     static void RepairDatabase(const QString &path);
     // Writes a compacted copy of source to destination, which must not exist. Refused with 3356 while a
     // handle on source is open. A copy that fails is removed; a full disk is named by the destination.

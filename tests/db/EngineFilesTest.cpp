@@ -232,6 +232,43 @@ TEST_F(EngineTest, RepairMakesALostUniqueIndexAgainWhereItsRowsAllow)
     EXPECT_EQ(lost(), QStringLiteral("the key Fund of its table Donations"));
 }
 
+// A kept highest row number that another program pushed to the largest there is stops every add to its
+// table; a repair sets each back to the rows the table holds.
+TEST_F(EngineTest, RepairSetsKeptRowNumbersBackToTheRowsHeld)
+{
+    AddFamily(1, QStringLiteral("Smith"));
+    AddFamily(2, QStringLiteral("Jones"));
+    db.Close();
+    WriteRaw("DELETE FROM MSysVestrel WHERE Key LIKE 'LastRow %'; "
+             "INSERT INTO MSysVestrel(Key, Value) VALUES "
+             "('LastRow parishioners', 9223372036854775807), ('LastRow weekly', 9223372036854775807), "
+             "('LastRow Donations', 'many'), ('LastRow gone', 12)");
+    ASSERT_EQ(ErrorOf([&] { DBEngine::RepairDatabase(path); }), 0);
+
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_stmt *marks = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw,
+                                 "SELECT group_concat(Key || '=' || Value, ';') FROM (SELECT Key, Value FROM "
+                                 "MSysVestrel WHERE Key LIKE 'LastRow %' ORDER BY Key)",
+                                 -1, &marks, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(marks), SQLITE_ROW);
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(marks, 0));
+    // The families keep their highest row; the empty tables and the one gone keep none.
+    EXPECT_STREQ(text ? text : "", "LastRow parishioners=2");
+    sqlite3_finalize(marks);
+    sqlite3_close(raw);
+
+    db = DBEngine::Workspaces(0).OpenDatabase(path);
+    AddFamily(3, QStringLiteral("Brown"));
+    db::Recordset gifts = db.OpenRecordset(QStringLiteral("Donations"));
+    gifts.AddNew();
+    gifts.Field("ID") = 3;
+    gifts.Update();
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 3);
+}
+
 TEST_F(EngineTest, RepairIsRefusedWhileOpenAndCompactionNeedsAFreeTarget)
 {
     AddFamily(1, QStringLiteral("Smith"));

@@ -181,6 +181,8 @@ public:
     // for one table (its own writes and the rows its cascading relations delete), asked for by the table's
     // key. Recordsets ask on every field read, so they fold the name to its key once.
     static QString TableKey(const QString &table) { return table.toLower(); }
+    // The key of MSysVestrel under which the file keeps the highest row number given in a table.
+    static QString RowMarkKey(const QString &table) { return QStringLiteral("LastRow ") + TableKey(table); }
     quint64 DataVersion(const QString &tableKey = QString()) const;
     void DataChanged(const QString &table, bool rowsDeleted);
     // Bumped on every rollback: recordsets then requery.

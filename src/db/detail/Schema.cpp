@@ -464,6 +464,35 @@ void RemakeLostObjects(Connection &connection)
     });
 }
 
+void ResetRowMarks(Connection &connection)
+{
+    QStringList keys;
+    {
+        Statement marks(connection, QStringLiteral("SELECT Key FROM %1MSysVestrel WHERE Key LIKE 'LastRow %'")
+                                        .arg(connection.Prefix()));
+        while (marks.Step())
+            keys << marks.Text(0);
+    }
+    const QString drop = QStringLiteral("DELETE FROM %1MSysVestrel WHERE Key = ?1").arg(connection.Prefix());
+    Atomically(connection, [&] {
+        for (const QString &key : keys) {
+            const TableMeta *table = connection.Table(key.mid(QStringLiteral("LastRow ").size()));
+            if (!table) {
+                Statement::Run(connection, drop, {key});
+                continue;
+            }
+            // Kept under the engine's own spelling of the key, whatever another program wrote.
+            Statement::Run(connection, drop, {key});
+            Statement::Run(
+                connection,
+                QStringLiteral("INSERT OR REPLACE INTO %1MSysVestrel(Key, Value) SELECT ?1, m FROM "
+                               "(SELECT max(_rowid_) AS m FROM %2) WHERE m IS NOT NULL")
+                    .arg(connection.Prefix(), connection.Qualified(table->name)),
+                {Connection::RowMarkKey(table->name)});
+        }
+    });
+}
+
 void CreateTable(Connection &connection, const QString &table, std::vector<FieldMeta> fields)
 {
     if (table.trimmed().isEmpty() || table.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))

@@ -42,6 +42,9 @@ std::optional<QString> LostObject(Connection &connection);
 // Makes the lost ones again (a repair), all or none: refused (thrown) when the rows break them, naming the
 // table and the rule (two rows with one key, a Null key, rows without their parent).
 void RemakeLostObjects(Connection &connection);
+// Sets every kept highest row number back to its table's highest row (a repair): a number another program
+// pushed out of reach would stop every later add. The number of a table that is empty or gone is dropped.
+void ResetRowMarks(Connection &connection);
 
 // The size a field reports: Text its characters, other types their storage size.
 int DefaultSize(FieldType type);
