@@ -2,6 +2,8 @@
 
 #include "support/DataFiles.h"
 
+#include <QFile>
+
 using namespace vestrel;
 using namespace vestrel::datastore;
 
@@ -158,6 +160,74 @@ TEST_F(SqliteShellTest, MassesOrderByTheirTimeAsTheEngineOrdersThem)
                     QStringLiteral(
                         "select ID, quote(\"Mass Time\") from Mass order by TimeValue(\"Mass Time\"), ID")),
               order.join(u'\n') + u'\n');
+}
+
+// A key or relation another tool made again with other spacing, letter case or quoting means what the
+// engine made, and the file stays writable; one that means something else is lost, and the file opens only
+// to be read.
+TEST_F(SqliteShellTest, ObjectsRemadeAlikeKeepTheFileWritable)
+{
+    DbCreator(context).CreateParishDb();
+    const QString file = QStringLiteral("Parishio.mdb");
+    const QString pristine = DataPath(QStringLiteral("Pristine.mdb"));
+    ASSERT_TRUE(QFile::copy(DataPath(file), pristine));
+    struct Case
+    {
+        const char *name;
+        const char *remake;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"the family key, spaced, cased and quoted otherwise",
+         "DROP INDEX \"Parishioners.ParID\"; create  unique\n  index [parishioners.parid] on "
+         "`PARISHIONERS`( \"id\" );",
+         true},
+        {"a cascade, in lower case over several lines",
+         "DROP TRIGGER \"relation.ParChildren.parent.delete\"; create trigger "
+         "[relation.ParChildren.parent.delete]\n  after delete on parishioners for each row\nbegin\n  delete "
+         "from \"children\" where `FamilyID`=old.[ID] ;\nend;",
+         true},
+        {"a refusal, with its number's text as written",
+         "DROP TRIGGER \"relation.ParChildren.orphan.insert\"; CREATE TRIGGER IF NOT EXISTS "
+         "[relation.ParChildren.orphan.insert] before insert ON Children -- a comment\n when "
+         "new.FamilyID is not null and not exists(select 1 from Parishioners where ID==new.FamilyID) "
+         "begin select case when PassOver() then raise(ignore) else raise(abort, '3201') end; end",
+         true},
+        {"the family key made without its uniqueness",
+         "DROP INDEX \"Parishioners.ParID\"; CREATE INDEX \"Parishioners.ParID\" ON Parishioners(ID)", false},
+        {"the family key over another field",
+         "DROP INDEX \"Parishioners.ParID\"; CREATE UNIQUE INDEX \"Parishioners.ParID\" ON "
+         "Parishioners(ID, \"Last Name\")",
+         false},
+        {"the family key in another collation",
+         "DROP INDEX \"Parishioners.ParID\"; CREATE UNIQUE INDEX \"Parishioners.ParID\" ON "
+         "Parishioners(ID COLLATE NOCASE)",
+         false},
+        {"a cascade that deletes from another table",
+         "DROP TRIGGER \"relation.ParChildren.parent.delete\"; CREATE TRIGGER "
+         "\"relation.ParChildren.parent.delete\" AFTER DELETE ON \"Parishioners\" BEGIN DELETE FROM "
+         "\"Spouse\" WHERE \"ID\" = OLD.\"ID\"; END",
+         false},
+        {"a refusal with another number",
+         "DROP TRIGGER \"relation.ParChildren.orphan.insert\"; CREATE TRIGGER "
+         "\"relation.ParChildren.orphan.insert\" BEFORE INSERT ON \"Children\" WHEN NEW.\"FamilyID\" IS NOT "
+         "NULL AND NOT EXISTS (SELECT 1 FROM \"Parishioners\" WHERE \"ID\" = NEW.\"FamilyID\") BEGIN SELECT "
+         "CASE WHEN PassOver() THEN RAISE(IGNORE) ELSE RAISE(ABORT, '3200') END; END",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(DataPath(file)));
+        ASSERT_TRUE(QFile::copy(pristine, DataPath(file)));
+        Shell(file, QString::fromUtf8(c.remake));
+        int error = 0;
+        try {
+            Open(file).Close();
+        } catch (const db::EngineError &e) {
+            error = e.Number();
+        }
+        EXPECT_EQ(error, c.writable ? 0 : 3343);
+    }
 }
 
 } // namespace

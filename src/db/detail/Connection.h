@@ -143,6 +143,8 @@ public:
     const QString &Path() const { return m_path; }
     // The file's schema, quoted and followed by the dot: "f1".
     const QString &Prefix() const { return m_prefix; }
+    // The file's schema in the shared connection ("main", "f1"), unquoted.
+    const QString &SchemaName() const { return m_schema; }
     // A table, index or trigger name of this file as SQL names it: "f1"."Weekly".
     QString Qualified(const QString &name) const;
 

@@ -248,6 +248,63 @@ QStringList ParseFieldList(const QString &list)
     return names;
 }
 
+QStringList MeaningTokens(const QString &sql)
+{
+    QStringList tokens;
+    const qsizetype n = sql.size();
+    const auto at = [&](qsizetype i) { return i < n ? sql[i] : QChar(); };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && at(i + 1) == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'\'') {
+            // Text is compared as written, its quotes doubled inside.
+            qsizetype j = i + 1;
+            while (j < n && !(sql[j] == u'\'' && at(j + 1) != u'\''))
+                j += sql[j] == u'\'' ? 2 : 1;
+            tokens << sql.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            QString name;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (sql[j] == close) {
+                    if (close == u']' || at(j + 1) != close)
+                        break;
+                    ++j;
+                }
+                name += sql[j];
+            }
+            tokens << name.toLower();
+            i = j + 1;
+        } else if (c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() > 127) {
+            qsizetype j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$' ||
+                             sql[j].unicode() > 127 || (sql[j] == u'.' && sql[i].isDigit())))
+                ++j;
+            tokens << sql.mid(i, j - i).toLower();
+            i = j;
+        } else {
+            static const QStringList pairs = {
+                QStringLiteral("||"), QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("=="),
+                QStringLiteral("!="), QStringLiteral("<>"), QStringLiteral("<<"), QStringLiteral(">>")};
+            const QString two = sql.mid(i, 2);
+            const qsizetype size = pairs.contains(two) ? 2 : 1;
+            tokens << sql.mid(i, size);
+            i += size;
+        }
+    }
+    return tokens;
+}
+
 std::vector<SchemaObject> IndexObjects(const TableMeta &meta, const IndexMeta &index, const ObjectName &named)
 {
     QStringList columns;
@@ -259,12 +316,18 @@ std::vector<SchemaObject> IndexObjects(const TableMeta &meta, const IndexMeta &i
         nullChecks << QStringLiteral("NEW.%1 IS NULL").arg(column);
     }
     const QString indexName = meta.name + u'.' + index.name;
+    const bool unique = index.unique || index.primary;
+    QStringList fields;
+    for (const QString &name : index.fields) {
+        const FieldMeta *field = meta.Field(name);
+        fields << (field ? field->name : name);
+    }
     std::vector<SchemaObject> objects{
         {indexName,
          QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-             .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(), named(indexName),
-                  QuoteName(meta.name), columns.join(QStringLiteral(", "))),
-         true}};
+             .arg(unique ? QStringLiteral("UNIQUE ") : QString(), named(indexName), QuoteName(meta.name),
+                  columns.join(QStringLiteral(", "))),
+         true, meta.name, unique, fields}};
     // A primary key holds no Null.
     if (index.primary)
         for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")}) {
@@ -318,19 +381,100 @@ std::vector<SchemaObject> RelationObjects(const RelationMeta &relation, const Ob
 
 namespace {
 
-// The tables, indexes and triggers SQLite holds for the file: the statements of the indexes and triggers by
-// lower-case name, and the tables' lower-case names.
+// The words of a trigger's statement that carry its meaning: "FOR EACH ROW", which every trigger SQLite
+// makes is, and "IF NOT EXISTS" say nothing of it; "==" is "=" and "<>" is "!=".
+QStringList TriggerMeaning(const QString &sql)
+{
+    QStringList tokens = MeaningTokens(sql);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] == QLatin1String("=="))
+            tokens[i] = QStringLiteral("=");
+        else if (tokens[i] == QLatin1String("<>"))
+            tokens[i] = QStringLiteral("!=");
+        else if (i + 2 < tokens.size() && tokens[i] == QLatin1String("for") &&
+                 tokens[i + 1] == QLatin1String("each") && tokens[i + 2] == QLatin1String("row"))
+            tokens.remove(i--, 3);
+        else if (i + 2 < tokens.size() && tokens[i] == QLatin1String("if") &&
+                 tokens[i + 1] == QLatin1String("not") && tokens[i + 2] == QLatin1String("exists"))
+            tokens.remove(i--, 3);
+    }
+    if (!tokens.isEmpty() && tokens.back() == QLatin1String(";"))
+        tokens.removeLast();
+    return tokens;
+}
+
+// An index or trigger SQLite holds: its type, name as stored, table and statement.
+struct HeldObject
+{
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+};
+
+// The collation SQLite gives a column of a table where an index names none: the column's own.
+QString ColumnCollation(Connection &connection, const QString &table, const QString &column)
+{
+    const char *collation = nullptr;
+    if (sqlite3_table_column_metadata(connection.Handle(), connection.SchemaName().toUtf8().constData(),
+                                      table.toUtf8().constData(), column.toUtf8().constData(), nullptr,
+                                      &collation, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !collation)
+        return QString();
+    return QString::fromUtf8(collation);
+}
+
+// Whether a held index means what the engine made: same table, uniqueness and fields in order, each
+// ascending under its column's own collation, over every row. How its statement was written is no matter.
+bool SameIndex(Connection &connection, const HeldObject &held, const SchemaObject &made)
+{
+    if (held.type != QLatin1String("index") || held.table.compare(made.table, Qt::CaseInsensitive) != 0)
+        return false;
+    {
+        Statement list(connection, QStringLiteral("SELECT \"unique\", partial FROM pragma_index_list(?1, ?2) "
+                                                  "WHERE name = ?3"));
+        list.Bind(1, held.table);
+        list.Bind(2, connection.SchemaName());
+        list.Bind(3, held.name);
+        if (!list.Step() || (list.Int64(0) != 0) != made.unique || list.Int64(1) != 0)
+            return false;
+    }
+    Statement keys(connection, QStringLiteral("SELECT name, desc, coll FROM pragma_index_xinfo(?1, ?2) WHERE "
+                                              "key ORDER BY seqno"));
+    keys.Bind(1, held.name);
+    keys.Bind(2, connection.SchemaName());
+    qsizetype i = 0;
+    while (keys.Step()) {
+        const QString column = keys.Text(0);
+        if (i >= made.columns.size() || column.compare(made.columns[i], Qt::CaseInsensitive) != 0 ||
+            keys.Int64(1) != 0 ||
+            keys.Text(2).compare(ColumnCollation(connection, held.table, column), Qt::CaseInsensitive) != 0)
+            return false;
+        ++i;
+    }
+    return i == made.columns.size();
+}
+
+// The tables, indexes and triggers SQLite holds for the file: the indexes and triggers by lower-case name,
+// and the tables' lower-case names.
 struct Held
 {
-    QHash<QString, QString> objects;
+    Connection *connection;
+    QHash<QString, HeldObject> objects;
     QSet<QString> tables;
 
-    // Whether the objects made for a definition are all there as the engine made them.
+    // Whether the objects made for a definition are all there, meaning what the engine made: another tool
+    // (or a later build) may have written their statements otherwise.
     bool Whole(const std::vector<SchemaObject> &made) const
     {
         return std::all_of(made.begin(), made.end(), [this](const SchemaObject &object) {
             const auto it = objects.constFind(object.name.toLower());
-            return it != objects.constEnd() && *it == object.sql;
+            if (it == objects.constEnd())
+                return false;
+            if (object.index)
+                return SameIndex(*connection, *it, object);
+            return it->type == QLatin1String("trigger") &&
+                   TriggerMeaning(it->sql) == TriggerMeaning(object.sql);
         });
     }
     // A table SQLite lacks is said as such where it is used, not as a lost key.
@@ -343,15 +487,17 @@ struct Held
 
 Held HeldObjects(Connection &connection)
 {
-    Held held;
-    Statement objects(connection, QStringLiteral("SELECT type, name, sql FROM %1sqlite_master WHERE type IN "
-                                                 "('table', 'index', 'trigger')")
-                                      .arg(connection.Prefix()));
+    Held held{&connection, {}, {}};
+    Statement objects(connection,
+                      QStringLiteral("SELECT type, name, tbl_name, sql FROM %1sqlite_master WHERE "
+                                     "type IN ('table', 'index', 'trigger')")
+                          .arg(connection.Prefix()));
     while (objects.Step()) {
         if (objects.Text(0) == QLatin1String("table"))
             held.tables.insert(objects.Text(1).toLower());
         else
-            held.objects.insert(objects.Text(1).toLower(), objects.Text(2));
+            held.objects.insert(objects.Text(1).toLower(), HeldObject{objects.Text(0), objects.Text(1),
+                                                                      objects.Text(2), objects.Text(3)});
     }
     return held;
 }

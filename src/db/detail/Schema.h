@@ -27,7 +27,15 @@ struct SchemaObject
     QString name;
     QString sql;
     bool index = false; // else a trigger
+    // What an index means, as it is compared with the one a file holds: its table, whether its keys are
+    // unique, its fields in order.
+    QString table{};
+    bool unique = false;
+    QStringList columns{};
 };
+// A statement's words as they mean the same however it is spaced, cased or quoted: keywords and names in
+// lower case, names without their quotes ("x", [x], `x`), text in quotes as written, comments left out.
+QStringList MeaningTokens(const QString &sql);
 // How a statement names an object: qualified by the file's schema when it is made; SQLite keeps the text
 // with the bare name.
 using ObjectName = std::function<QString(const QString &)>;
