@@ -18,8 +18,9 @@ public:
     QString Name() const;
 
     // Opens a data file for shared reading and writing; never creates it. A missing file is 3024, a missing
-    // folder 3044, a file that is not a Vestrel data file 3343. The last path component is matched without
-    // regard to case and "\" is taken as "/".
+    // folder 3044, a file that is not a Vestrel data file 3343, a file another computer or program keeps
+    // locked for longer than the open waits 3045. The last path component is matched without regard to case
+    // and "\" is taken as "/".
     Database OpenDatabase(const QString &path, bool exclusive = false, bool readOnly = false) const;
     // Makes a new, empty data file; fails when the file exists (3204) or the folder is missing (3044).
     Database CreateDatabase(const QString &path, const QString &locale = QString()) const;
@@ -53,7 +54,8 @@ public:
     static bool IsOpenInProgram(const QString &path);
     // Opens the file read-only on a connection of its own (nothing is written, not even a journal), checks
     // that it is one of ours and whole (every page and record read), and returns the row counts of the named
-    // tables, in order. A file that is not ours or not whole is 3343, a table it lacks 3078.
+    // tables, in order. A file that is not ours or not whole is 3343, a table it lacks 3078, a file kept
+    // locked elsewhere 3045.
     static std::vector<qint64> CheckDatabase(const QString &path, const QStringList &tables);
     // The same read-only opening and row counts, without the integrity check.
     static std::vector<qint64> CountRows(const QString &path, const QStringList &tables);
