@@ -1003,7 +1003,7 @@ void RecordsetState::InsertRow(Connection &connection, const QString &sql,
             Statement insert(connection, sql);
             for (size_t i = 0; i < values.size(); ++i)
                 insert.Bind(static_cast<int>(i) + 1, values[i]);
-            insert.Bind(static_cast<int>(values.size()) + 1, RowMarkKey(table));
+            insert.Bind(static_cast<int>(values.size()) + 1, Connection::RowMarkKey(table));
             insert.Step();
         } catch (const EngineError &) {
             RefuseWhenNumbersUsedUp(connection, table);
@@ -2011,14 +2011,15 @@ void Recordset::Update()
     s.editMode = db::EditMode::None;
 }
 
-void Recordset::CancelUpdate()
+void Recordset::CancelUpdate(bool keepRefusal)
 {
     RecordsetState &s = *m_state;
     s.Sync();
     s.editMode = db::EditMode::None;
     // The form shows the row again as it now stands; a begun change keeps its row as the typing it guards
     // is still there.
-    s.refused.reset();
+    if (!keepRefusal)
+        s.refused.reset();
     s.Arrive();
 }
 

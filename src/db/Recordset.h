@@ -158,7 +158,9 @@ public:
     void BeginChange(const std::vector<std::pair<QString, QVariant>> &shown);
     void Edit();
     void Update(); // writes only the fields that were assigned
-    void CancelUpdate();
+    // Ends the pending change; the next change compares the row as it is shown again. A writer that only
+    // clears up after a refused save keeps the refusal, so the form's retry is refused alike.
+    void CancelUpdate(bool keepRefusal = false);
     void Delete(); // the row stays current but is gone: touching it is 3167, moves pass over it
     db::EditMode EditMode() const;
 

@@ -90,11 +90,6 @@ void CheckAsShown(Connection &connection, const QString &table, const RowAsShown
     }
 }
 
-QString RowMarkKey(const QString &table)
-{
-    return QStringLiteral("LastRow ") + Connection::TableKey(table);
-}
-
 QString NextRowNumberSql(const Connection &connection, const QString &table, int keyParameter)
 {
     return QStringLiteral("(SELECT max(coalesce((SELECT max(_rowid_) FROM %1), 0), coalesce((SELECT "
@@ -108,7 +103,7 @@ void MarkRowGiven(Connection &connection, const QString &table, qint64 rowid)
                    QStringLiteral("INSERT INTO %1MSysVestrel(Key, Value) VALUES (?1, ?2) ON CONFLICT(Key) "
                                   "DO UPDATE SET Value = max(coalesce(CAST(Value AS INTEGER), 0), ?2)")
                        .arg(connection.Prefix()));
-    mark.Bind(1, RowMarkKey(table));
+    mark.Bind(1, Connection::RowMarkKey(table));
     mark.BindInt64(2, rowid);
     mark.Step();
 }
@@ -123,7 +118,7 @@ void RefuseWhenNumbersUsedUp(Connection &connection, const QString &table)
             "SELECT max(coalesce((SELECT max(_rowid_) FROM %1), 0), coalesce((SELECT CAST(Value AS "
             "INTEGER) FROM %2MSysVestrel WHERE Key = ?1), 0))")
             .arg(connection.Qualified(table), connection.Prefix()));
-    highest.Bind(1, RowMarkKey(table));
+    highest.Bind(1, Connection::RowMarkKey(table));
     if (highest.Step() && highest.Int64(0) == std::numeric_limits<qint64>::max())
         throw EngineError(ErrorNumber::NumericOverflow,
                           QStringLiteral("No record can be added to %1: the file's record numbers for it are "
@@ -144,7 +139,7 @@ void KeepRowNumbers(Connection &connection, const QString &table, QStringList &k
                        "FROM %2) WHERE m > coalesce((SELECT CAST(Value AS INTEGER) FROM %1MSysVestrel "
                        "WHERE Key = ?1), 0) ON CONFLICT(Key) DO UPDATE SET Value = excluded.Value")
             .arg(connection.Prefix(), connection.Qualified(table)));
-    keep.Bind(1, RowMarkKey(table));
+    keep.Bind(1, Connection::RowMarkKey(table));
     keep.Step();
     // The rows its cascading relations delete with it; any other relation refuses the delete instead.
     for (const RelationMeta &relation : connection.Relations())

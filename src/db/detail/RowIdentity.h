@@ -42,8 +42,6 @@ private:
 void CheckAsShown(Connection &connection, const QString &table, const RowAsShown &shown,
                   const QString &changedText = QString());
 
-// The key under which a file keeps the highest row number given in a table.
-QString RowMarkKey(const QString &table);
 // The number a new row of the table takes, past both its highest row and the highest number the file has
 // given, as a SQL expression; the key is bound at `keyParameter`.
 QString NextRowNumberSql(const Connection &connection, const QString &table, int keyParameter);
