@@ -502,7 +502,7 @@ void MassForm::DeleteRecord()
         return;
     try {
         // Its stipend gets the mass back as unscheduled, in the delete's transaction.
-        StipendBook(ShownDb()).DeleteMass(masses.Field(QStringLiteral("ID")).ToInt());
+        StipendBook(ShownDb()).DeleteMass(masses.Field(QStringLiteral("ID")).ToInt(), &masses.Recordset());
         masses.Refresh();
         masses.MoveFirst();
     } catch (const db::EngineError &e) {

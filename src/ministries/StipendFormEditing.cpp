@@ -182,7 +182,7 @@ void StipendForm::DeleteStipend()
                                           QStringLiteral("Delete Record")))
         return;
     try {
-        StipendBook(m_db).DeleteStipend(m_data1->Field(QStringLiteral("ID")).ToInt());
+        StipendBook(m_db).DeleteStipend(m_data1->Field(QStringLiteral("ID")).ToInt(), &m_data1->Recordset());
         m_data1->Refresh();
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());

@@ -52,7 +52,7 @@ void WriteDonation(db::Recordset &rows, const Donation &donation)
         rows.Update();
     } catch (...) {
         if (rows.EditMode() != db::EditMode::None)
-            rows.CancelUpdate();
+            rows.CancelUpdate(true);
         throw;
     }
 }

@@ -28,7 +28,7 @@ QByteArray Write(db::Recordset &rows, const Pledge &pledge)
         rows.Update();
     } catch (...) {
         if (rows.EditMode() != db::EditMode::None)
-            rows.CancelUpdate();
+            rows.CancelUpdate(true);
         throw;
     }
     return rows.LastModified();

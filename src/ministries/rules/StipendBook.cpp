@@ -149,11 +149,14 @@ void StipendBook::UnlinkMass(int massId)
     transaction.Commit();
 }
 
-void StipendBook::DeleteMass(int massId)
+void StipendBook::DeleteMass(int massId, db::Recordset *shown)
 {
     db::Transaction transaction;
     const std::optional<int> linked = StipendOfMass(massId);
-    m_db.Execute(QStringLiteral("Delete From Mass Where ID = %1").arg(massId), db::FailOnError);
+    if (shown)
+        shown->Delete();
+    else
+        m_db.Execute(QStringLiteral("Delete From Mass Where ID = %1").arg(massId), db::FailOnError);
     MassDeleted(linked);
     transaction.Commit();
 }
@@ -200,13 +203,16 @@ void StipendBook::ChangeMasses(int stipendId, int masses)
     });
 }
 
-int StipendBook::DeleteStipend(int stipendId)
+int StipendBook::DeleteStipend(int stipendId, db::Recordset *shown)
 {
     if (stipendId == 0)
         NoRecord(BlankStipendText());
     db::Transaction transaction;
     const int unlinked = StipendDeleted(stipendId);
-    m_db.Execute(QStringLiteral("Delete From Stipend Where ID = %1").arg(stipendId), db::FailOnError);
+    if (shown)
+        shown->Delete();
+    else
+        m_db.Execute(QStringLiteral("Delete From Stipend Where ID = %1").arg(stipendId), db::FailOnError);
     transaction.Commit();
     return unlinked;
 }

@@ -56,7 +56,8 @@ public:
     // Takes a mass off its stipend (`Stipend ID` Null); the stipend gets its unscheduled mass back.
     void UnlinkMass(int massId);
     // Deletes a mass; the stipend it was linked to, when it still exists, gets one unscheduled mass back.
-    void DeleteMass(int massId);
+    // Given the recordset a window shows it through, standing on it, the mass is deleted only as shown.
+    void DeleteMass(int massId, db::Recordset *shown = nullptr);
 
     // What a saved stipend row must hold; writeRow of AcceptStipend assigns it to the pending row.
     struct StipendRow
@@ -76,8 +77,9 @@ public:
     // Changes a stipend's `Masses`, moving `UnScheduled` by the same difference.
     void ChangeMasses(int stipendId, int masses);
     // Deletes a stipend and unlinks its masses (`Stipend ID` Null; their intention text stays), so a new
-    // stipend that takes its `ID` starts with none. Returns the number of masses unlinked.
-    int DeleteStipend(int stipendId);
+    // stipend that takes its `ID` starts with none. Returns the number of masses unlinked. Given the
+    // recordset a window shows it through, standing on it, the stipend is deleted only as shown.
+    int DeleteStipend(int stipendId, db::Recordset *shown = nullptr);
 
     // What follows a change of `Mass` or `Stipend` that another writer made (the table browser, bulk edit),
     // run inside that writer's transaction once its rows are written; the calls above follow the same rules.
