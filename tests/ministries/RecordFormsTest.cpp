@@ -46,6 +46,8 @@ struct OpenForm
     std::function<void()> add{};
     // The other file the form shows (the applicants); empty where it has one.
     std::function<void()> otherView{};
+    // Brings up the record without changing it, where a Cancel shows another (the family's tabs).
+    std::function<void()> show{};
 };
 
 // Where a form's Accept writes, and a bound box to change there.
@@ -520,6 +522,11 @@ FormCase PledgeForm(const char *fund)
                                   form->Data(4).FindFirst(row);
                                   form->EditRecord();
                               }};
+                open.show = [form, row] {
+                    form->Data(1).FindFirst(QStringLiteral("ID = 1"));
+                    form->ShowPledgesTab();
+                    form->Data(4).FindFirst(row);
+                };
                 Show(form);
                 return open;
             },
@@ -558,6 +565,11 @@ FormCase ChildForm(const char *typed, const char *sex, const char *row)
                                   form->Data(2).FindFirst(QStringLiteral("ID = 1"));
                                   form->EditRecord();
                               }};
+                open.show = [form] {
+                    form->Data(1).FindFirst(QStringLiteral("ID = 1"));
+                    form->ShowChildrenTab();
+                    form->Data(2).FindFirst(QStringLiteral("ID = 1"));
+                };
                 Show(form);
                 return open;
             },
@@ -814,6 +826,92 @@ TEST_P(TakenPlaceTest, ARowAnotherProgramPutInThePlaceOfTheChangedOneIsNeverWrit
         services.boxes.Answer(ui::MsgAnswer::OK);
         Click(form, QStringLiteral("AcceptButton"));
         EXPECT_EQ(rows(), before);
+    }
+}
+
+// Another program puts a record in the place of the one the window shows, at each moment a secretary could
+// meet it: after the record was shown and before its Edit, after the Edit while this program wrote other rows
+// of the table, or before a Delete. Nothing is written or deleted, onto that record or any other, and the
+// window says why; what was typed stays.
+TEST_P(TakenPlaceTest, ARecordReplacedAfterItWasShownIsNeitherWrittenOverNorDeleted)
+{
+    enum class Moment { BeforeEdit, AfterEditWithOwnWrites, BeforeDelete };
+    const struct
+    {
+        const char *name;
+        Moment moment;
+    } moments[] = {{"before the Edit", Moment::BeforeEdit},
+                   {"after the Edit, this program writing other rows", Moment::AfterEditWithOwnWrites},
+                   {"before the Delete", Moment::BeforeDelete}};
+    const Writes &w = GetParam().writes;
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.name);
+        TempFolders moment;
+        state.gDataDir = moment.DataDir();
+        CreateLookupFile(moment.DataDir());
+        const QString file = moment.DataDir() + QLatin1Char('/') + w.file;
+        OpenForm open = GetParam().open(state, services, moment.DataDir());
+        QWidget *form = open.window.get();
+        QVariant rowid;
+        ASSERT_NO_FATAL_FAILURE(RowidOf(file, w.table, w.row, rowid));
+        // Shown: the record is brought up as the secretary would, then left in view.
+        if (open.show) {
+            open.show();
+        } else {
+            open.edit();
+            ASSERT_TRUE(open.editing());
+            Click(form, QStringLiteral("CancelButton"));
+        }
+        ASSERT_FALSE(open.editing());
+        const auto rows = [&] { return TableRows(file, w.table); };
+
+        QLineEdit *box = nullptr;
+        if (m.moment == Moment::BeforeDelete) {
+            PutRowInPlace(file, w.table, rowid, w.field, QStringLiteral("Zzother"));
+            const std::vector<QVariantList> before = rows();
+            services.boxes.ClearAnswers();
+            services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+            Click(form, QStringLiteral("DeleteButton"));
+            EXPECT_EQ(rows(), before);
+            // Asked (a register's own records are never deleted here), the refusal is said.
+            EXPECT_NE(services.boxes.Pending(), 1u);
+            services.boxes.ClearAnswers();
+            continue;
+        }
+        if (m.moment == Moment::BeforeEdit) {
+            PutRowInPlace(file, w.table, rowid, w.field, QStringLiteral("Zzother"));
+            Click(form, QStringLiteral("EditButton"));
+            ASSERT_TRUE(open.editing());
+            box = form->findChild<QLineEdit *>(w.box);
+            ASSERT_NE(box, nullptr);
+            box->setText(w.typed);
+        } else {
+            Click(form, QStringLiteral("EditButton"));
+            ASSERT_TRUE(open.editing());
+            box = form->findChild<QLineEdit *>(w.box);
+            ASSERT_NE(box, nullptr);
+            box->setText(w.typed);
+            db::Database other = db::DBEngine::Workspaces(0).OpenDatabase(file);
+            other.Execute(
+                QStringLiteral("Update [%1] Set [%2] = [%2] Where Not (%3)").arg(w.table, w.field, w.row),
+                db::FailOnError);
+            PutRowInPlace(file, w.table, rowid, w.field, QStringLiteral("Zzother"));
+        }
+        const std::vector<QVariantList> before = rows();
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        Click(form, QStringLiteral("AcceptButton"));
+        EXPECT_EQ(services.boxes.Pending(), 0u) << "the refusal is said";
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(box->text(), w.typed);
+        EXPECT_TRUE(open.editing());
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        Click(form, QStringLiteral("AcceptButton"));
+        EXPECT_EQ(rows(), before) << "tried again";
+        services.boxes.ClearAnswers();
+        // Cancelled, the window shows the record as it now stands.
+        services.boxes.Answer(ui::MsgAnswer::Yes);
+        Click(form, QStringLiteral("CancelButton"));
+        services.boxes.ClearAnswers();
     }
 }
 
