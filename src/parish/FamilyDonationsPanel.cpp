@@ -46,32 +46,28 @@ FamilyDonationsPanel::FamilyDonationsPanel(startup::AppState &state, const ui::S
          {QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter, MoneyColumn},
          {QStringLiteral("Fnd"), QStringLiteral("Fund")}},
         QStringLiteral("DBGrid1"), this);
-    // Date, amount and fund fit the narrow grid: it spans the panel, with no row numbers and no sideways
-    // scrolling; the amount takes what the date and the fund leave.
-    m_dbGrid1->setGeometry(TwipsRect(45, 540, ui::Twips(width()) - 90, 2280));
+    // The grid spans the panel, with no row numbers. Each column is as wide as the widest it lists, so an
+    // amount shows whole; a list of gifts too wide for the panel scrolls sideways rather than cut one.
+    m_dbGrid1->setGeometry(TwipsRect(45, 540, ui::Twips(width()) - 90, 1935));
     m_dbGrid1->verticalHeader()->hide();
-    m_dbGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_dbGrid1->horizontalHeader()->setMinimumSectionSize(1);
-    m_dbGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    m_dbGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    m_dbGrid1->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);
+    m_dbGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    for (int column = 2; column <= 4; ++column)
+        m_dbGrid1->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     const struct
     {
         QLineEdit **box;
         const char *name;
         int top;
     } boxes[] = {
-        {&m_donDate, "DonDate", 2910}, {&m_donAmount, "DonAmount", 3255}, {&m_donFund, "DonFund", 3600}};
+        {&m_donDate, "DonDate", 2565}, {&m_donAmount, "DonAmount", 2910}, {&m_donFund, "DonFund", 3255}};
     for (const auto &box : boxes)
         *box.box = PanelBox(this, QString::fromLatin1(box.name), TwipsRect(120, box.top, 1500, 285), this);
     m_donFund->setMaxLength(1);
     m_donTotalPanel = new ui::Panel3D(QStringLiteral("  Total:"), this);
     m_donTotalPanel->setObjectName(QStringLiteral("DonTotalPanel"));
     m_donTotalPanel->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_donTotalPanel->setGeometry(TwipsRect(1680, 3255, 780, 630));
     m_donTotal = new QLabel(m_donTotalPanel);
     m_donTotal->setObjectName(QStringLiteral("DonTotal"));
-    m_donTotal->setGeometry(ui::Px(30), ui::Px(330), ui::Px(720), ui::Px(240));
     m_donTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_donCount = new QLabel(this);
     m_donCount->setObjectName(QStringLiteral("DonCount"));
@@ -109,14 +105,14 @@ void FamilyDonationsPanel::LayOut(bool posting)
     for (QLineEdit *box : {m_donDate, m_donAmount, m_donFund})
         box->setVisible(posting);
     m_donCount->setVisible(!posting);
-    m_dbGrid1->setGeometry(TwipsRect(45, 540, width - 90, posting ? 2280 : 2880));
-    if (posting) {
-        m_donTotalPanel->setGeometry(TwipsRect(1680, 3255, 780, 630));
-        m_donTotal->setGeometry(ui::Px(30), ui::Px(330), ui::Px(720), ui::Px(240));
-    } else {
-        m_donTotalPanel->setGeometry(TwipsRect(45, 3510, width - 90, 330));
-        m_donTotal->setGeometry(ui::Px(780), ui::Px(45), ui::Px(width - 90 - 810), ui::Px(240));
-    }
+    // The total has a line of its own across the panel, below the boxes where they show, so the largest a
+    // family's total reaches shows whole beside its caption.
+    m_dbGrid1->setGeometry(TwipsRect(45, 540, width - 90, posting ? 1935 : 2880));
+    m_donTotalPanel->setGeometry(TwipsRect(45, posting ? 3630 : 3510, width - 90, 330));
+    const int caption =
+        m_donTotalPanel->fontMetrics().horizontalAdvance(m_donTotalPanel->Caption()) + ui::Px(60);
+    m_donTotal->setGeometry(caption, ui::Px(45), m_donTotalPanel->width() - caption - ui::Px(45),
+                            ui::Px(240));
 }
 
 void FamilyDonationsPanel::Close()

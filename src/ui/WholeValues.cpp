@@ -1,0 +1,76 @@
+#include "ui/WholeValues.h"
+
+#include "db/Currency.h"
+#include "db/Formats.h"
+
+#include <QAbstractItemView>
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace vestrel::ui {
+
+QString WidestMoney()
+{
+    return db::FormatMoney(db::Currency::FromUnits(99'999'999'900));
+}
+
+QString WidestDate()
+{
+    return db::FormatDate(QDate(2028, 8, 28));
+}
+
+QString WidestNumber()
+{
+    return QStringLiteral("32,767");
+}
+
+QString WidestEnvelope()
+{
+    return QStringLiteral("WWWWWW");
+}
+
+int LabelWidthFor(const QLabel *label, const QString &widest)
+{
+    const QMargins frame = label->contentsMargins();
+    return label->fontMetrics().horizontalAdvance(widest) + 2 * label->margin() +
+           std::max(label->indent(), 0) + frame.left() + frame.right() + 2;
+}
+
+int BoxWidthFor(const QLineEdit *box, const QString &widest)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QMargins text = box->textMargins();
+    const QMargins contents = box->contentsMargins();
+    // The box keeps two pixels of its own at either side of its text, within its frame.
+    const int inner = box->fontMetrics().horizontalAdvance(widest) + text.left() + text.right() +
+                      contents.left() + contents.right() + 4 + 1;
+    return box->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, box->fontMetrics().height()), box)
+        .width();
+}
+
+int ColumnWidthFor(const QAbstractItemView *view, int column, const QString &widest)
+{
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    int width = view->fontMetrics().horizontalAdvance(widest) + 2 * margin;
+    if (const auto *table = qobject_cast<const QTableView *>(view)) {
+        // A grid line takes the last pixel of its column.
+        if (table->showGrid())
+            ++width;
+        if (table->horizontalHeader()->isVisible())
+            width = std::max(width, table->horizontalHeader()->sectionSizeHint(column));
+    }
+    return width;
+}
+
+} // namespace vestrel::ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractItemView;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace vestrel::ui {
+
+// The widest text a stored value of each kind shows, so a control that shows one is given room for it: money
+// up to the largest a total reaches (seven figures), a date, a 16-bit number and a six-character envelope.
+QString WidestMoney();
+QString WidestDate();
+QString WidestNumber();
+QString WidestEnvelope();
+
+// The width a control needs to show the text whole in its own font, frame and margins included.
+int LabelWidthFor(const QLabel *label, const QString &widest);
+int BoxWidthFor(const QLineEdit *box, const QString &widest);
+// The width a list's column needs for a cell of the text, its header's caption, and the list's cell margins.
+int ColumnWidthFor(const QAbstractItemView *view, int column, const QString &widest);
+
+} // namespace vestrel::ui
