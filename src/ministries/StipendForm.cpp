@@ -12,6 +12,7 @@
 #include "ui/Panel3D.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
+#include "ui/WholeValues.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -214,9 +215,11 @@ void StipendForm::BuildLists()
          {QStringLiteral("Unsched."), QStringLiteral("UnScheduled"), Qt::AlignRight | Qt::AlignVCenter}},
         QStringLiteral("dbgList"), this);
     m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Each figure's column is as wide as the widest its field holds.
+    const QString widest[] = {ui::WidestMoney(), ui::WidestDate(), ui::WidestNumber(), ui::WidestNumber()};
     for (int column = 1; column < 5; ++column)
-        m_list->setColumnWidth(column,
-                               std::max(ui::Px(1200), m_list->horizontalHeader()->sectionSizeHint(column)));
+        m_list->setColumnWidth(
+            column, std::max(ui::Px(1200), ui::ColumnWidthFor(m_list, column, widest[column - 1])));
 
     auto *frame = new QGroupBox(QStringLiteral("Schedule of Masses"), this);
     frame->setObjectName(QStringLiteral("SchedFrame"));
@@ -240,11 +243,24 @@ void StipendForm::resizeEvent(QResizeEvent *event)
     m_toolbar->Fit(width());
     const int margin = ui::Px(120);
     const int gap = ui::Px(90);
-    const int panelWidth = (width() - 2 * margin - 3 * gap) / 4;
+    // Each panel is as wide as its caption and the largest figure it shows; what the window has over is
+    // shared out evenly.
+    const QString widest[] = {ui::WidestNumber(), ui::WidestMoney(), ui::WidestNumber(), ui::WidestNumber()};
+    std::array<int, 4> captions{};
+    std::array<int, 4> panelWidths{};
+    int spare = width() - 2 * margin - 3 * gap;
     for (int i = 0; i < 4; ++i) {
-        m_totalPanels[i]->setGeometry(margin + i * (panelWidth + gap), ui::Px(kTotalsTop), panelWidth,
-                                      ui::Px(375));
-        m_amounts[i]->setGeometry(panelWidth / 2, 0, panelWidth / 2 - ui::Px(90), ui::Px(375));
+        const auto *panel = static_cast<const ui::Panel3D *>(m_totalPanels[i]);
+        captions[i] = panel->fontMetrics().horizontalAdvance(panel->Caption()) + ui::Px(60);
+        panelWidths[i] = captions[i] + ui::LabelWidthFor(m_amounts[i], widest[i]) + ui::Px(90);
+        spare -= panelWidths[i];
+    }
+    int left = margin;
+    for (int i = 0; i < 4; ++i) {
+        const int panelWidth = panelWidths[i] + std::max(spare, 0) / 4;
+        m_totalPanels[i]->setGeometry(left, ui::Px(kTotalsTop), panelWidth, ui::Px(375));
+        m_amounts[i]->setGeometry(captions[i], 0, panelWidth - captions[i] - ui::Px(90), ui::Px(375));
+        left += panelWidth + gap;
     }
     m_list->setGeometry(margin, ui::Px(kListTop), width() - 2 * margin,
                         std::max(ui::Px(1200), height() - ui::Px(kListTop) - margin));

@@ -10,6 +10,7 @@
 #include "ui/FormBase.h"
 #include "ui/Formats.h"
 #include "ui/Twips.h"
+#include "ui/WholeValues.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -33,6 +34,10 @@ FamilyPledgesTab::FamilyPledgesTab(const ui::Services &services, ui::DataControl
         QStringLiteral("PledgeGrid"), this);
     m_pledgeGrid->setGeometry(TwipsRect(60, 60, 6720, 1800));
     m_pledgeGrid->horizontalHeader()->setStretchLastSection(true);
+    // The figures' columns are as wide as the largest a pledge holds; the pledge's words take the rest.
+    const QString widest[] = {ui::WidestMoney(), ui::WidestMoney(), QStringLiteral("W")};
+    for (int column = 0; column < 3; ++column)
+        m_pledgeGrid->setColumnWidth(column, ui::ColumnWidthFor(m_pledgeGrid, column, widest[column]));
 
     // The captions are wide enough for "Payment Schedule:" whole; the boxes start right of them.
     PanelCaption(this, QStringLiteral("Fund:"), TwipsRect(60, 1980, 1740, kRow));
