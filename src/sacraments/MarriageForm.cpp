@@ -75,12 +75,12 @@ void MarriageForm::BuildPersonPage(QWidget *page, const char *array, const char 
     };
     const QString p = QString::fromLatin1(prefix);
     LeftCaption(page, QStringLiteral("Last Name:"), 120);
-    member(0, LeftBox(120), 20);
-    RightCaption(page, QStringLiteral("Other Names:"), 120);
+    member(0, NameBox(120), 20);
+    CaptionBesideName(page, QStringLiteral("Other Names:"), 120);
     member(2, RightBox(120), 40);
     LeftCaption(page, QStringLiteral("First Name:"), 480);
-    member(1, LeftBox(480), 20);
-    RightCaption(page, QStringLiteral("Religion:"), 480);
+    member(1, NameBox(480), 20);
+    CaptionBesideName(page, QStringLiteral("Religion:"), 480);
     member(3, RightBox(480), 20);
     LeftCaption(page, QStringLiteral("Father:"), 840);
     member(4, LeftBox(840), 40);

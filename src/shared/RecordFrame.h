@@ -252,6 +252,10 @@ protected:
     // A caption of the left or the right column at a row, and the place of a box in either column.
     QLabel *LeftCaption(QWidget *parent, const QString &text, int y);
     QLabel *RightCaption(QWidget *parent, const QString &text, int y);
+    // A person's last or first name in the left column, and the right column's caption beside it, which
+    // starts where the wider box ends.
+    static QRect NameBox(int y) { return {kBox1, y, kNameWidth, kRowHeight}; }
+    QLabel *CaptionBesideName(QWidget *parent, const QString &text, int y);
     static QRect LeftBox(int y, int width = kBoxWidth) { return {kBox1, y, width, kRowHeight}; }
     static QRect RightBox(int y, int width = kBoxWidth) { return {kBox2, y, width, kRowHeight}; }
     QCheckBox *Check(QWidget *parent, const QString &name, const QString &text, const QString &field,
@@ -272,6 +276,9 @@ protected:
     static constexpr int kBox2 = 4860;
     static constexpr int kBoxWidth = 1800;
     static constexpr int kDateWidth = 1260;
+    // A name box holds the longest name of its twenty characters whole.
+    static constexpr int kNameWidth = 2160;
+    static constexpr int kNameEnd = kBox1 + kNameWidth + 60;
     static constexpr int kRowHeight = 285;
     static constexpr int kRowPitch = 360;
     // The teal band of the two name lines, white captions: Last Name and Other Names, then First Name and

@@ -177,6 +177,11 @@ QLabel *RecordFrame::RightCaption(QWidget *parent, const QString &text, int y)
     return Caption(parent, text, QRect(kCaption2, y, kCaption2Width, kRowHeight));
 }
 
+QLabel *RecordFrame::CaptionBesideName(QWidget *parent, const QString &text, int y)
+{
+    return Caption(parent, text, QRect(kNameEnd, y, kBox2 - 60 - kNameEnd, kRowHeight));
+}
+
 QCheckBox *RecordFrame::Check(QWidget *parent, const QString &name, const QString &text, const QString &field,
                               const QRect &twips)
 {
@@ -230,18 +235,22 @@ QWidget *RecordFrame::NameLines(QWidget *parent, int top, const QString &dateCap
     ui::SetColours(band, ui::kWhite, ui::kTeal);
     const int line1 = 45;
     const int line2 = line1 + kRowPitch;
+    // The names' boxes are wide enough for the longest names; the date beside the first name stands at the
+    // band's right, so its caption keeps its room.
+    const int dateLeft = kBox2 + kBoxWidth - kDateWidth;
     Caption(band, QStringLiteral("Last Name:"), QRect(kCaption1 - left, line1, kCaption1Width, kRowHeight));
-    Member(band, m_traits.lastNameIndex, m_traits.lastNameField,
-           QRect(kBox1 - left, line1, kBoxWidth, kRowHeight), nameLength);
-    Caption(band, QStringLiteral("Other Names:"), QRect(kCaption2 - left, line1, kCaption2Width, kRowHeight));
+    Member(band, m_traits.lastNameIndex, m_traits.lastNameField, NameBox(line1).translated(-left, 0),
+           nameLength);
+    Caption(band, QStringLiteral("Other Names:"),
+            QRect(kNameEnd - left, line1, kBox2 - 60 - kNameEnd, kRowHeight));
     Member(band, 2, QStringLiteral("Middle Name"), QRect(kBox2 - left, line1, kBoxWidth, kRowHeight),
            otherLength);
     Caption(band, QStringLiteral("First Name:"), QRect(kCaption1 - left, line2, kCaption1Width, kRowHeight));
-    Member(band, m_traits.firstNameIndex, m_traits.firstNameField,
-           QRect(kBox1 - left, line2, kBoxWidth, kRowHeight), nameLength);
-    Caption(band, dateCaption, QRect(kCaption2 - left, line2, kCaption2Width, kRowHeight));
+    Member(band, m_traits.firstNameIndex, m_traits.firstNameField, NameBox(line2).translated(-left, 0),
+           nameLength);
+    Caption(band, dateCaption, QRect(kNameEnd - left, line2, dateLeft - 60 - kNameEnd, kRowHeight));
     Box(band, secondBox, secondField.isEmpty() ? m_traits.dateField : secondField,
-        QRect(kBox2 - left, line2, kDateWidth, kRowHeight), secondLength);
+        QRect(dateLeft - left, line2, kDateWidth, kRowHeight), secondLength);
     // The band's colours are its captions'; its boxes are black on white like every other.
     for (QLineEdit *box : band->findChildren<QLineEdit *>())
         ui::SetColours(box, ui::kBlack, ui::kWhite);
