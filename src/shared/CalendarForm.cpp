@@ -130,8 +130,10 @@ void CalendarForm::Build()
         auto *cell = ui::NameMember(new DayCell(days), QStringLiteral("PDate"), i);
         const int column = i % 7;
         const int row = i / 7;
-        const int width = i == 35 ? 210 : 225;
-        cell->setGeometry(ui::TwipsRect(105 + 315 * column, 360 + 240 * row, width, 255));
+        // A cell reaches left into the gap before it, so a two-digit day has its room; its right edge, where
+        // the number stands, stays under its letter.
+        const int width = (i == 35 ? 210 : 225) + 75;
+        cell->setGeometry(ui::TwipsRect(105 + 315 * column - 75, 360 + 240 * row, width, 255));
         cell->setFrame(false);
         cell->setReadOnly(true);
         cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
