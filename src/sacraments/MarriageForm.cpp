@@ -33,10 +33,14 @@ const char *const kPersonFields[] = {"Last Name",   "First Name",      "Middle N
 MarriageForm::MarriageForm(startup::AppState &state, const ui::Services &services, QWidget *parent)
     : RegisterForm(MarriageTraits(), state, services, parent)
 {
-    Data1().setGeometry(ui::TwipsRect(kRecordLeft, kRecordTop, 3900, 300));
+    // The couple's panel has room for both last names at their longest; the record bar beside it, which
+    // shows the same couple, gives way to it by the bride's name.
+    constexpr int kBarWidth = 3120;
+    Data1().setGeometry(ui::TwipsRect(kRecordLeft, kRecordTop, kBarWidth, 300));
     m_couplePanel = new ui::Panel3D(QStringLiteral("Couple's Name"), this);
     m_couplePanel->setObjectName(QStringLiteral("CouplePanel"));
-    m_couplePanel->setGeometry(ui::TwipsRect(kRecordLeft + 3960, kRecordTop, kRecordWidth - 3960, 300));
+    m_couplePanel->setGeometry(
+        ui::TwipsRect(kRecordLeft + kBarWidth + 15, kRecordTop, kRecordWidth - kBarWidth - 15, 300));
     m_couplePanel->SetBevelOuter(ui::Panel3D::Inset);
 
     m_tabs = new QTabWidget(this);

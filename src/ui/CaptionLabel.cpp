@@ -2,16 +2,37 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace vestrel::ui {
+
+QRect CaptionLabel::TextArea() const
+{
+    return contentsRect().adjusted(3, 0, -3, 0);
+}
+
+QString CaptionLabel::Shown() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int room = TextArea().width();
+    QString shown = text();
+    while (metrics.horizontalAdvance(shown) > room) {
+        qsizetype cut = -1;
+        for (const QString &joint : {QStringLiteral(", "), QStringLiteral(" - "), QStringLiteral(" \u2014 ")})
+            cut = std::max(cut, shown.lastIndexOf(joint));
+        if (cut <= 0)
+            break;
+        shown.truncate(cut);
+    }
+    return metrics.elidedText(shown, Qt::ElideRight, room);
+}
 
 void CaptionLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect area = contentsRect().adjusted(3, 0, -3, 0);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    painter.drawText(TextArea(), Qt::AlignLeft | Qt::AlignVCenter, Shown());
 }
 
 } // namespace vestrel::ui

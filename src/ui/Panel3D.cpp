@@ -94,6 +94,13 @@ void DrawBevel(QPainter &painter, QRect &rect, Panel3D::Bevel bevel, int width)
     }
 }
 
+QRect Panel3D::CaptionRect() const
+{
+    const int bevels =
+        (m_bevelOuter != None ? m_bevelWidth : 0) + (m_bevelInner != None ? 1 + m_bevelWidth : 0);
+    return rect().adjusted(bevels + 2, bevels, -bevels - 2, -bevels);
+}
+
 void Panel3D::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -106,7 +113,7 @@ void Panel3D::paintEvent(QPaintEvent *)
     }
     painter.setPen(palette().color(QPalette::WindowText));
     if (!m_flood) {
-        painter.drawText(rect.adjusted(2, 0, -2, 0), int(m_alignment) | Qt::TextWordWrap, m_caption);
+        painter.drawText(CaptionRect(), int(m_alignment) | Qt::TextWordWrap, m_caption);
         return;
     }
     const QString percent = QString::number(int(std::lround(m_floodPercent))) + QLatin1Char('%');

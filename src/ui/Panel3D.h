@@ -44,6 +44,8 @@ public:
     bool FloodShown() const { return m_flood; }
 
     QSize sizeHint() const override;
+    // Where the caption is drawn, inside the bevels.
+    QRect CaptionRect() const;
 
 signals:
     void Clicked();
