@@ -251,7 +251,8 @@ void StipendForm::resizeEvent(QResizeEvent *event)
     int spare = width() - 2 * margin - 3 * gap;
     for (int i = 0; i < 4; ++i) {
         const auto *panel = static_cast<const ui::Panel3D *>(m_totalPanels[i]);
-        captions[i] = panel->fontMetrics().horizontalAdvance(panel->Caption()) + ui::Px(60);
+        captions[i] = panel->CaptionRect().left() + panel->fontMetrics().horizontalAdvance(panel->Caption()) +
+                      ui::Px(60);
         panelWidths[i] = captions[i] + ui::LabelWidthFor(m_amounts[i], widest[i]) + ui::Px(90);
         spare -= panelWidths[i];
     }

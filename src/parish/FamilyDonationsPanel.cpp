@@ -109,8 +109,9 @@ void FamilyDonationsPanel::LayOut(bool posting)
     // family's total reaches shows whole beside its caption.
     m_dbGrid1->setGeometry(TwipsRect(45, 540, width - 90, posting ? 1935 : 2880));
     m_donTotalPanel->setGeometry(TwipsRect(45, posting ? 3630 : 3510, width - 90, 330));
-    const int caption =
-        m_donTotalPanel->fontMetrics().horizontalAdvance(m_donTotalPanel->Caption()) + ui::Px(60);
+    const int caption = m_donTotalPanel->CaptionRect().left() +
+                        m_donTotalPanel->fontMetrics().horizontalAdvance(m_donTotalPanel->Caption()) +
+                        ui::Px(60);
     m_donTotal->setGeometry(caption, ui::Px(45), m_donTotalPanel->width() - caption - ui::Px(45),
                             ui::Px(240));
 }
