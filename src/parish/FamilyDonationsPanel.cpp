@@ -11,6 +11,7 @@
 #include "ui/Formats.h"
 #include "ui/Panel3D.h"
 #include "ui/Twips.h"
+#include "ui/WholeValues.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -46,13 +47,16 @@ FamilyDonationsPanel::FamilyDonationsPanel(startup::AppState &state, const ui::S
          {QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter, MoneyColumn},
          {QStringLiteral("Fnd"), QStringLiteral("Fund")}},
         QStringLiteral("DBGrid1"), this);
-    // The grid spans the panel, with no row numbers. Each column is as wide as the widest it lists, so an
-    // amount shows whole; a list of gifts too wide for the panel scrolls sideways rather than cut one.
+    // The grid spans the panel, with no row numbers. The date and the fund are as wide as what they list;
+    // the amount takes the rest, but never less than its widest amount: a gift too large for the panel
+    // scrolls the grid sideways rather than lose its digits.
     m_dbGrid1->setGeometry(TwipsRect(45, 540, ui::Twips(width()) - 90, 1935));
     m_dbGrid1->verticalHeader()->hide();
     m_dbGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    for (int column = 2; column <= 4; ++column)
-        m_dbGrid1->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    m_dbGrid1->horizontalHeader()->setMinimumSectionSize(1);
+    m_dbGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_dbGrid1->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);
+    ui::StretchWithoutCutting(m_dbGrid1, 3);
     const struct
     {
         QLineEdit **box;

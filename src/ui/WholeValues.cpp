@@ -5,9 +5,11 @@
 
 #include <QAbstractItemView>
 #include <QDate>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableView>
@@ -71,6 +73,59 @@ int ColumnWidthFor(const QAbstractItemView *view, int column, const QString &wid
             width = std::max(width, table->horizontalHeader()->sectionSizeHint(column));
     }
     return width;
+}
+
+namespace {
+
+class ColumnFitter : public QObject
+{
+public:
+    ColumnFitter(QTableView *view, int column) : QObject(view), m_view(view), m_column(column)
+    {
+        view->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Interactive);
+        view->viewport()->installEventFilter(this);
+        const auto fit = [this] { Fit(); };
+        QAbstractItemModel *model = view->model();
+        connect(model, &QAbstractItemModel::modelReset, this, fit);
+        connect(model, &QAbstractItemModel::rowsInserted, this, fit);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, fit);
+        connect(model, &QAbstractItemModel::dataChanged, this, fit);
+        connect(model, &QAbstractItemModel::layoutChanged, this, fit);
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, fit);
+        Fit();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            Fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Fit()
+    {
+        int others = 0;
+        for (int c = 0; c < m_view->horizontalHeader()->count(); ++c)
+            if (c != m_column && !m_view->isColumnHidden(c))
+                others += m_view->columnWidth(c);
+        const int width =
+            std::max(static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(m_column),
+                     m_view->viewport()->width() - others);
+        if (width != m_view->columnWidth(m_column))
+            m_view->setColumnWidth(m_column, width);
+    }
+
+    QTableView *m_view;
+    int m_column;
+};
+
+} // namespace
+
+void StretchWithoutCutting(QTableView *view, int column)
+{
+    new ColumnFitter(view, column);
 }
 
 } // namespace vestrel::ui

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractItemView;
+class QTableView;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -21,5 +22,9 @@ int LabelWidthFor(const QLabel *label, const QString &widest);
 int BoxWidthFor(const QLineEdit *box, const QString &widest);
 // The width a list's column needs for a cell of the text, its header's caption, and the list's cell margins.
 int ColumnWidthFor(const QAbstractItemView *view, int column, const QString &widest);
+// Gives a grid's column what its other columns leave of the grid's width, but never less than the widest of
+// its cells in sight: the grid then scrolls sideways rather than cut a value. Kept so as rows, the grid's
+// size and its scrolling change.
+void StretchWithoutCutting(QTableView *view, int column);
 
 } // namespace vestrel::ui
