@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
 namespace vestrel::test {
 namespace {
 
@@ -90,10 +93,6 @@ TEST(GraphPlanTest, PieLabelsAndThousandsAreExact)
                                                                {"0.05", "0"},           {"0.15", "0.0002"}};
     for (const auto &[amount, divided] : thousands)
         EXPECT_EQ(profiles::InThousands(Money(amount)), Money(divided)) << amount;
-    const std::pair<const char *, int> whole[] = {
-        {"999.5", 1}, {"998.5", 0}, {"12345.67", 12}, {"1500", 1}, {"2999.49", 2}};
-    for (const auto &[amount, thousand] : whole)
-        EXPECT_EQ(profiles::WholeThousands(Money(amount)), Currency::FromWhole(thousand)) << amount;
 }
 
 // Ten values are ten bars; from the eleventh on, the rest add into "Others"; names are cut to ten.
@@ -270,7 +269,7 @@ TEST(GraphPlanTest, ARangeWithoutGiftsIsDrawnAsZero)
     }
 }
 
-TEST(GraphPlanTest, CollectionsInWholeThousandsWithTheFifthWeekFilled)
+TEST(GraphPlanTest, CollectionsInThousandsWithTheFifthWeekFilled)
 {
     std::vector<ProfileRow> weeks(60);
     for (int s = 0; s < 60; ++s) {
@@ -292,13 +291,25 @@ TEST(GraphPlanTest, CollectionsInWholeThousandsWithTheFifthWeekFilled)
     EXPECT_EQ(line.labels[55], QStringLiteral("D"));
     EXPECT_TRUE(line.labels[1].isEmpty());
 
+    // A month is drawn in thousands with its fraction, so a small parish's months are seen: each bar times
+    // 1,000 is the month's total as its page prints it, to the ten cents four decimals of a thousand hold.
+    const std::pair<const char *, const char *> drawn[] = {
+        {"540.20", "0.5402"},  {"999.5", "0.9995"}, {"998.5", "0.9985"}, {"12345.67", "12.3457"},
+        {"2999.49", "2.9995"}, {"0.04", "0"},       {"-75", "-0.075"},   {"99999999.99", "100000"},
+    };
     std::vector<ProfileRow> months(12);
-    months[0].total = Money("999.5");
-    months[1].total = Money("998.5");
+    for (size_t m = 0; m < std::size(drawn); ++m)
+        months[m].total = Money(drawn[m].first);
+    months[std::size(drawn)].total.reset();
     const GraphPlan monthly = Drawn(Request(ProfileKind::MonthlyCollections, GraphKind::Bar), months);
-    EXPECT_EQ(monthly.values[0][0], Currency::FromWhole(1));
-    EXPECT_EQ(monthly.values[0][1], Currency());
-    EXPECT_EQ(monthly.values[0][2], Currency());
+    for (size_t m = 0; m < std::size(drawn); ++m) {
+        SCOPED_TRACE(drawn[m].first);
+        EXPECT_EQ(monthly.values[0][m], Money(drawn[m].second));
+        EXPECT_EQ(monthly.totals[m], Money(drawn[m].first));
+        const double cents = monthly.values[0][m].ToDouble() * 1000 - Money(drawn[m].first).ToDouble();
+        EXPECT_LE(std::abs(cents), 0.05);
+    }
+    EXPECT_EQ(monthly.values[0][std::size(drawn)], Currency());
     EXPECT_EQ(monthly.labels[11], QStringLiteral("Dec"));
     EXPECT_EQ(monthly.leftTitle, QStringLiteral("$1,000"));
     EXPECT_EQ(monthly.bottomTitle, QStringLiteral("Includes Regular and Special Contributions"));

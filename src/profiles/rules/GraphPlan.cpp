@@ -77,12 +77,6 @@ db::Currency InThousands(db::Currency amount)
     return db::Currency::FromUnits(DivideHalfEven(amount.Units(), 1000));
 }
 
-db::Currency WholeThousands(db::Currency amount)
-{
-    const std::int64_t whole = DivideHalfEven(amount.Units(), db::Currency::Scale);
-    return db::Currency::FromWhole(whole / 1000);
-}
-
 void FinishPie(GraphPlan &plan)
 {
     plan.pieLabels = PieLabels(plan.totals);

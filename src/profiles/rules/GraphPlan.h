@@ -61,8 +61,6 @@ struct GraphOutcome
 std::vector<QString> PieLabels(const std::vector<db::Currency> &totals);
 // Divided by 1000, kept to four decimals (a half to even).
 db::Currency InThousands(db::Currency amount);
-// Taken to the nearest whole number (a half to even), then divided by 1000 without the remainder.
-db::Currency WholeThousands(db::Currency amount);
 
 // What the Profiles window holds for a profile graph.
 struct ProfileGraphRequest

@@ -76,8 +76,8 @@ void SixYears(GraphPlan &plan, const std::vector<ProfileRow> &rows, int cy, cons
 }
 
 // Codes 10 and 11: the donors, each counted once, or the amount; over 10000 every value in thousands. A range
-// or class without gifts has no amount: it is drawn as 0, as its page shows it. The donors' titles say how they
-// were counted, and a pie of them names the whole its slices add up to.
+// or class without gifts has no amount: it is drawn as 0, as its page shows it. The donors' titles say how
+// they were counted, and a pie of them names the whole its slices add up to.
 void AmountOrDonors(GraphPlan &plan, const ProfileGraphRequest &request, const std::vector<ProfileRow> &rows,
                     size_t points)
 {
@@ -267,7 +267,7 @@ void FillCollections(GraphPlan &plan, const ProfileGraphRequest &request, const 
             plan.labels[p] = QString(QChar::fromLatin1(initials[p / 5]));
         if (p < rows.size()) {
             plan.totals[p] = OrZero(rows[p].total);
-            plan.values[0][p] = WholeThousands(plan.totals[p]);
+            plan.values[0][p] = InThousands(plan.totals[p]);
         }
     }
     // A month's fifth week is often empty: it repeats the fourth rather than dropping to 0.
