@@ -6,6 +6,34 @@
 
 namespace vestrel::os {
 
+namespace {
+
+// Runs the opener on a document and hears how it ended. The opener may stay as long as the application it
+// started (some desktops wait for it), so nothing waits for it here, and the process is never ended by the
+// program: it deletes itself once the opener has ended, and one still running at exit is left to run.
+LaunchResult StartWatched(const QString &opener, const QStringList &arguments, const OpenerEnded &openerEnded)
+{
+    auto *process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments(arguments);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, openerEnded](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (openerEnded)
+                             openerEnded(status == QProcess::NormalExit ? exitCode : -1);
+                     });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return LaunchResult::Failed;
+    }
+    return LaunchResult::Started;
+}
+
+} // namespace
+
 bool ProcessLauncher::IsWindowsOnlyProgram(const QString &program)
 {
     QString name = program;
@@ -26,22 +54,22 @@ QString ProcessLauncher::FindProgram(const QString &program)
     return QStandardPaths::findExecutable(program);
 }
 
-LaunchResult ProcessLauncher::Start(const QString &program, const QStringList &arguments)
+LaunchResult ProcessLauncher::Start(const QString &program, const QStringList &arguments,
+                                    const OpenerEnded &openerEnded)
 {
-    QString path;
-    QStringList args = arguments;
     if (IsWindowsOnlyProgram(program)) {
         // Only a document can be handed on; the program itself has no counterpart here.
-        if (args.isEmpty())
+        if (arguments.isEmpty())
             return LaunchResult::NotFound;
-        path = FindProgram(QStringLiteral("xdg-open"));
-        args = QStringList{args.first()};
-    } else {
-        path = FindProgram(program);
+        const QString opener = FindProgram(m_opener);
+        if (opener.isEmpty())
+            return LaunchResult::NotFound;
+        return StartWatched(opener, {arguments.first()}, openerEnded);
     }
+    const QString path = FindProgram(program);
     if (path.isEmpty())
         return LaunchResult::NotFound;
-    return QProcess::startDetached(path, args) ? LaunchResult::Started : LaunchResult::Failed;
+    return QProcess::startDetached(path, arguments) ? LaunchResult::Started : LaunchResult::Failed;
 }
 
 } // namespace vestrel::os

@@ -10,6 +10,7 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
@@ -37,9 +38,28 @@ void CentreForm(QWidget &window, const os::Screen &screen)
 
 void OpenNotepad(const startup::AppState &state, const ui::Services &services)
 {
-    const os::LaunchResult result = services.launcher.Start(state.gEditor, {state.NotepadPath()});
-    if (result != os::LaunchResult::NotFound)
+    const QString notes = state.NotepadPath();
+    // The desktop's opener says later, when it ends, that no application took the notes; the window is not
+    // held meanwhile.
+    ui::MessageBoxes &boxes = services.boxes;
+    const os::LaunchResult result =
+        services.launcher.Start(state.gEditor, {notes}, [&boxes, notes](int code) {
+            if (code == 0)
+                return;
+            boxes.Show(
+                QStringLiteral("No application on this computer opened the notes, %1. Set one to open "
+                               "documents of this kind in the desktop's settings, or open the file from "
+                               "its folder.")
+                    .arg(QDir::toNativeSeparators(notes)),
+                QStringLiteral("Open Error"), ui::MsgIcon::Exclamation);
+        });
+    if (result == os::LaunchResult::Started)
         return;
+    if (result == os::LaunchResult::Failed) {
+        services.boxes.Show(state.gEditor + QStringLiteral(" could not be started."),
+                            QStringLiteral("Open Error"), ui::MsgIcon::Exclamation);
+        return;
+    }
     // A Windows editor's name stands for the desktop's opener here: name what is missing and how to get it.
     const QString missing = os::ProcessLauncher::IsWindowsOnlyProgram(state.gEditor)
                                 ? QStringLiteral("xdg-open (package xdg-utils) was not found.")

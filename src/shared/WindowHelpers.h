@@ -29,7 +29,8 @@ QPoint CentredPosition(const QSize &windowSize, const QRect &available);
 void CentreForm(QWidget &window, const os::Screen &screen);
 
 // Starts the configured editor on the notepad document of the program folder; the document is the
-// editor's own argument. A missing editor is reported; other failures end quietly.
+// editor's own argument. A missing editor, one that cannot be started, and a desktop opener that reports it
+// opened nothing (said when it ends, the window not held meanwhile) are each said in a message.
 void OpenNotepad(const startup::AppState &state, const ui::Services &services);
 
 // The calendar on a field: starts on the field's date (today when it holds none) and writes the

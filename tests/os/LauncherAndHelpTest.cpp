@@ -109,6 +109,36 @@ TEST(Launcher, OpensTheDocumentOfWriteWithTheDesktopOpener)
     EXPECT_EQ(WaitForFile(output), (document + QLatin1Char('\n')).toUtf8());
 }
 
+// The opener is the launcher's own: a test hands it a stand-in that ends as a desktop's does when it opened
+// the document (0), found no application for it (3, 4), or crashed. Start does not wait for the end.
+TEST(Launcher, HearsHowTheDesktopOpenerEnded)
+{
+    test::TempFolders folders;
+    const QString document = folders.Path(QStringLiteral("My Notes.doc"));
+    const std::pair<const char *, int> endings[] = {
+        {"exit 0", 0}, {"exit 3", 3}, {"exit 4", 4}, {"kill -9 $$", -1}};
+    for (const auto &[ending, heard] : endings) {
+        SCOPED_TRACE(ending);
+        const QString opener = folders.Path(QStringLiteral("opener"));
+        QFile::remove(opener);
+        WriteFile(opener, QStringLiteral("#!/bin/sh\n[ \"$1\" = '%1' ] || exit 9\nsleep 0.2\n%2\n")
+                              .arg(document, QString::fromLatin1(ending))
+                              .toUtf8());
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        os::ProcessLauncher launcher(opener);
+        std::vector<int> codes;
+        ASSERT_EQ(launcher.Start(QStringLiteral("Write.exe"), {document},
+                                 [&codes](int code) { codes.push_back(code); }),
+                  os::LaunchResult::Started);
+        EXPECT_TRUE(codes.empty());
+        EXPECT_TRUE(QTest::qWaitFor([&codes] { return !codes.empty(); }, 10000));
+        EXPECT_EQ(codes, std::vector<int>{heard});
+    }
+    // An opener that is not there.
+    os::ProcessLauncher missing(folders.Path(QStringLiteral("no-opener")));
+    EXPECT_EQ(missing.Start(QStringLiteral("Write.exe"), {document}), os::LaunchResult::NotFound);
+}
+
 TEST(HtmlHelp, ShowsThePageOfAContextOrSaysThereIsNone)
 {
     test::TempFolders folders;

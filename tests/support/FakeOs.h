@@ -35,13 +35,15 @@ public:
     {
         QString program;
         QStringList arguments;
+        os::OpenerEnded openerEnded;
     };
     os::LaunchResult result = os::LaunchResult::Started;
     std::vector<Start> starts;
 
-    os::LaunchResult Start(const QString &program, const QStringList &arguments) override
+    os::LaunchResult Start(const QString &program, const QStringList &arguments,
+                           const os::OpenerEnded &openerEnded = {}) override
     {
-        starts.push_back({program, arguments});
+        starts.push_back({program, arguments, openerEnded});
         return result;
     }
 };
