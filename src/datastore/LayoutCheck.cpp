@@ -11,13 +11,27 @@ namespace vestrel::datastore {
 
 namespace {
 
-// What the start-up upgrade adds to the files of older releases: a whole table (no field) or one field.
+// What the start-up upgrade adds to the files of older releases: a whole table (no field) or one field,
+// where the table's field count is one the upgrade completes (none given: any count).
 struct Added
 {
     DataFile file;
     const char *table;
     const char *field;
+    bool (*completes)(int fields) = nullptr;
 };
+
+// The family table of older releases still holds its pledge fields: the upgrade gives it its tag (when it
+// has none) and its year. A table without them is no layout of the program's, and stays as it is.
+bool TagAdded(int fields)
+{
+    return fields == kOlderFamilyFields;
+}
+
+bool YearAdded(int fields)
+{
+    return fields >= kOlderFamilyFields;
+}
 
 constexpr Added kAddedByUpgrade[] = {
     {DataFile::Lookup, "Churches", nullptr},
@@ -49,8 +63,8 @@ constexpr Added kAddedByUpgrade[] = {
     {DataFile::Parish, "Pledges", "Year4"},
     {DataFile::Parish, "Pledges", "Year5"},
     {DataFile::Parish, "Pledges", "Year6"},
-    {DataFile::Parish, "Parishioners", "UserTag"},
-    {DataFile::Parish, "Parishioners", "Year"},
+    {DataFile::Parish, "Parishioners", "UserTag", TagAdded},
+    {DataFile::Parish, "Parishioners", "Year", YearAdded},
 };
 
 // How SQLite takes a column's values by its declared type: the program declares INTEGER, REAL or TEXT.
@@ -140,13 +154,15 @@ QString KindOf(db::FieldType type)
 
 } // namespace
 
-bool AddedByUpgrade(DataFile file, const QString &table, const QString &field)
+bool AddedByUpgrade(DataFile file, const QString &table, const QString &field, int fields)
 {
     for (const Added &added : kAddedByUpgrade) {
         if (added.file != file || table.compare(QLatin1String(added.table), Qt::CaseInsensitive) != 0)
             continue;
-        if (!added.field || field.compare(QLatin1String(added.field), Qt::CaseInsensitive) == 0)
+        if (!added.field)
             return true;
+        if (field.compare(QLatin1String(added.field), Qt::CaseInsensitive) == 0)
+            return !added.completes || added.completes(fields);
     }
     return false;
 }
@@ -246,7 +262,8 @@ std::optional<QString> LayoutMismatch(const db::Database &database, DataFile fil
         for (const FieldSpec &field : table.fields) {
             const auto column = columns.constFind(field.name.toLower());
             const bool hasColumn = column != columns.constEnd();
-            if (!fields.Contains(field.name) && !hasColumn && AddedByUpgrade(file, table.name, field.name))
+            if (!fields.Contains(field.name) && !hasColumn &&
+                AddedByUpgrade(file, table.name, field.name, fields.Count()))
                 continue;
             if (!fields.Contains(field.name) || !hasColumn)
                 return QStringLiteral("the table %1 has no field %2").arg(table.name, field.name);

@@ -25,7 +25,12 @@ enum class LayoutDepth { Shape, Values };
 std::optional<QString> LayoutMismatch(const db::Database &database, DataFile file,
                                       LayoutDepth depth = LayoutDepth::Values);
 
-// Whether the start-up upgrade adds this table (no field given) or this field to an older file.
-bool AddedByUpgrade(DataFile file, const QString &table, const QString &field = {});
+// Whether the start-up upgrade adds this table (no field given) or this field to an older file whose table
+// has that many fields: only where the upgrade completes the table is its lack an older layout.
+bool AddedByUpgrade(DataFile file, const QString &table, const QString &field = {}, int fields = 0);
+
+// The field count from which a family table is of the older releases (its four pledge fields still there):
+// the upgrade drops those, adds `Year`, and adds `UserTag` to one of exactly this count.
+inline constexpr int kOlderFamilyFields = 34;
 
 } // namespace vestrel::datastore

@@ -157,7 +157,7 @@ void UpgradeSacramentLayout(const db::Database &sacrament, const DbCreator &crea
 void UpgradeParishioners(const db::Database &parish)
 {
     const int n = FieldCount(parish, "Parishioners");
-    if (n < 34)
+    if (n < kOlderFamilyFields)
         return;
     for (const char *old : {"Past Campaign", "Fund Campaign", "Amount Pledged", "Pledge"}) {
         if (HasField(parish, "Parishioners", old))
@@ -168,7 +168,7 @@ void UpgradeParishioners(const db::Database &parish)
                   "Last Donation", "Remarks", "Total Donations"});
     if (n == 35 && HasField(parish, "Parishioners", "UserTag"))
         SetPosition(parish, "Parishioners", "UserTag", 30);
-    else if (n == 34)
+    else if (n == kOlderFamilyFields)
         AddField(parish, "Parishioners", "UserTag", Text, 1, 30);
     AddField(parish, "Parishioners", "Year", Text, 4, 31);
 }

@@ -272,6 +272,21 @@ TEST_F(CopyFileTest, RestoreComparesTheBackupsTablesAndFieldsWithTheProgramsOwn)
                      f = {"Amount", db::FieldType::Text, 20};
          },
          refused.arg("the field Amount of the table Donations holds another kind of value")},
+        // No release had families without a tag and year that had given up their pledge fields: the
+        // upgrade would leave such a table as it is.
+        {"families without a tag or year, and no pledge fields",
+         [](datastore::DatabaseSpec &s) {
+             std::erase_if(s.Table("Parishioners")->fields, [](const datastore::FieldSpec &f) {
+                 return f.name == "UserTag" || f.name == "Year";
+             });
+         },
+         refused.arg("the table Parishioners has no field UserTag")},
+        {"families without a year alone",
+         [](datastore::DatabaseSpec &s) {
+             std::erase_if(s.Table("Parishioners")->fields,
+                           [](const datastore::FieldSpec &f) { return f.name == "Year"; });
+         },
+         refused.arg("the table Parishioners has no field Year")},
     };
     const QByteArray original = test::ReadFile(Data("Parishio.mdb"));
     for (const Case &c : cases) {
@@ -283,10 +298,16 @@ TEST_F(CopyFileTest, RestoreComparesTheBackupsTablesAndFieldsWithTheProgramsOwn)
         EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
     }
 
-    // Families without a tag or year, no pledges table and no relations: the upgrade's business.
+    // Families of an older release (their pledge fields, no tag or year), no pledges table and no
+    // relations: the upgrade's business.
     backupOf([](datastore::DatabaseSpec &s) {
-        std::erase_if(s.Table("Parishioners")->fields,
+        std::vector<datastore::FieldSpec> &fields = s.Table("Parishioners")->fields;
+        std::erase_if(fields,
                       [](const datastore::FieldSpec &f) { return f.name == "UserTag" || f.name == "Year"; });
+        fields.insert(fields.begin() + 27, {{"Past Campaign", db::FieldType::Currency},
+                                            {"Fund Campaign", db::FieldType::Text, 20},
+                                            {"Amount Pledged", db::FieldType::Currency},
+                                            {"Pledge", db::FieldType::Memo}});
         std::erase_if(s.tables, [](const datastore::TableSpec &t) { return t.name == "Pledges"; });
         s.relations.clear();
     });

@@ -3,6 +3,8 @@
 #include "admin/YearendForm.h"
 #include "admin/rules/YearendRules.h"
 
+#include "datastore/LayoutCheck.h"
+#include "datastore/Upgrade.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "os/SettingsStore.h"
@@ -12,6 +14,7 @@
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "support/OtherCopy.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolders.h"
 
 #include <QCheckBox>
@@ -24,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <tuple>
 
 using namespace vestrel;
 using namespace vestrel::admin;
@@ -255,6 +259,89 @@ TEST_F(YearendTest, ACommittedRunCountsAsRunThoughItsSettingWasNeverWritten)
     const auto refusal = RefuseYearend(steps, place, {});
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->text, "The Yearend Routine was already run in 2027.");
+}
+
+// A family table of an older release, as its file or another tool leaves it (made here by the sqlite3 shell):
+// the start-up takes as older only what its upgrade completes, so the year end then runs; any other lack is
+// said at start, nothing written, instead of a year end that stops on a field that is not there.
+TEST_F(YearendTest, AnOlderFamilyTableIsCompletedAtStartOrRefusedThere)
+{
+    const QString parish = Data("Parishio.mdb");
+    const QString made = folders.Path("Parishio.made");
+    ASSERT_TRUE(QFile::copy(parish, made));
+    test::CreateSystemFile(folders.ProgramDir(), "Fr. Kell", QString());
+    datastore::DataStoreContext context;
+    context.programDir = folders.ProgramDir();
+    context.gDataDir = folders.DataDir();
+
+    const auto drop = [](const char *field) {
+        return QString(
+                   "ALTER TABLE Parishioners DROP COLUMN \"%1\"; DELETE FROM MSysFields WHERE TableName = "
+                   "'Parishioners' AND FieldName = '%1';")
+            .arg(field);
+    };
+    // The pledge fields older releases kept in the family table.
+    QString pledgeFields;
+    for (const auto &[field, type, declared] :
+         {std::tuple{"Past Campaign", 5, "REAL"}, std::tuple{"Fund Campaign", 10, "TEXT COLLATE VTEXT"},
+          std::tuple{"Amount Pledged", 5, "REAL"}, std::tuple{"Pledge", 12, "TEXT COLLATE VTEXT"}})
+        pledgeFields +=
+            QString("ALTER TABLE Parishioners ADD COLUMN \"%1\" %3; INSERT INTO MSysFields SELECT "
+                    "'Parishioners', '%1', %2, 0, 0, 0, Max(Ordinal) + 1, Max(Seq) + 1 FROM "
+                    "MSysFields WHERE TableName = 'Parishioners';")
+                .arg(field)
+                .arg(type)
+                .arg(declared);
+    const QString refused =
+        "Parishio.mdb (" + QDir::toNativeSeparators(parish) +
+        ") is not the file this program reads under that name: the table Parishioners has "
+        "no field %1. Nothing was written into it. Put the right file in its place, or "
+        "restore it from a backup.";
+    const struct
+    {
+        const char *what;
+        QString sql;
+        QString refusal; // empty: completed
+    } cases[] = {
+        {"34 fields: no tag, no year", drop("Year") + drop("UserTag") + pledgeFields, {}},
+        {"35 fields: a tag, no year", drop("Year") + pledgeFields, {}},
+        {"no pledge fields, no tag, no year", drop("Year") + drop("UserTag"), refused.arg("UserTag")},
+        {"no year alone", drop("Year"), refused.arg("Year")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(parish);
+        ASSERT_TRUE(QFile::copy(made, parish));
+        QString output;
+        QString errors;
+        ASSERT_EQ(test::RunSqliteShell(parish, c.sql, output, errors), 0) << errors.toStdString();
+        const QByteArray older = test::ReadFile(parish);
+
+        test::ScriptedMessageBoxes boxes;
+        db::Database lookup;
+        if (!c.refusal.isEmpty())
+            boxes.Answer(ui::MsgAnswer::OK);
+        const datastore::UpgradeResult started =
+            datastore::UpgradeDatabases(context, datastore::UpgradeHost{boxes, nullptr, {}, {}}, lookup);
+        if (lookup.IsOpen())
+            lookup.Close();
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(started, datastore::UpgradeResult::Ended);
+            EXPECT_EQ(boxes.Last().text, c.refusal);
+            EXPECT_EQ(test::ReadFile(parish), older);
+            continue;
+        }
+        ASSERT_EQ(started, datastore::UpgradeResult::Completed);
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_EQ(datastore::LayoutMismatch(db::DBEngine::Workspaces(0).OpenDatabase(parish),
+                                            datastore::DataFile::Parish),
+                  std::nullopt);
+        YearendReport done;
+        CopyPastYearFiles(steps, place, done);
+        ClearClosedYear(steps, place, done);
+        EXPECT_EQ(test::QueryRows(parish, "SELECT DISTINCT Year FROM Parishioners"),
+                  (std::vector<QVariantList>{{"2027"}}));
+    }
 }
 
 // Runs killed at random moments, each on a fresh copy of the fixture in a folder in memory. The kills are
