@@ -3,6 +3,7 @@
 #include "parish/rules/PanelTexts.h"
 
 #include "db/EngineError.h"
+#include "donations/rules/FundCodes.h"
 #include "donations/rules/PledgeStore.h"
 #include "shared/CUI.h"
 #include "ui/DataControl.h"
@@ -94,6 +95,7 @@ void FamilyPledgesTab::ShowTab(int familyId)
         m_funds.Refresh();
         // The fund combo lists the named funds and stands for their codes.
         m_dbComboFund->clear();
+        m_unnamedFund = -1;
         db::Recordset &funds = m_funds.Recordset();
         for (funds.MoveFirst(); !funds.Eof(); funds.MoveNext())
             m_dbComboFund->addItem(funds.Field("Name").ToString(), funds.Field("Code").ToString());
@@ -136,18 +138,32 @@ void FamilyPledgesTab::ShowPledge()
             for (QLineEdit *box : {m_txAmount, m_txPaid, m_txOwed})
                 box->clear();
             m_schedCombo->setEditText(QString());
-            m_dbComboFund->setCurrentIndex(-1);
+            ShowFund(QString());
             return;
         }
         if (m_pledges.EditMode() == db::EditMode::Add)
             return;
-        m_dbComboFund->setCurrentIndex(
-            m_dbComboFund->findData(m_pledges.Field(QStringLiteral("Fund")).ToString()));
+        ShowFund(m_pledges.Field(QStringLiteral("Fund")).ToString());
         ShowBalance();
     } catch (const db::EngineError &error) {
         if (!error.Is(db::ErrorNumber::NoCurrentRecord))
             m_services.boxes.Error(error.Description());
     }
+}
+
+void FamilyPledgesTab::ShowFund(const QString &code)
+{
+    // A fund without a name is not offered, but a pledge to one shows it, so a change or an add again keeps
+    // it.
+    if (m_unnamedFund >= 0)
+        m_dbComboFund->removeItem(m_unnamedFund);
+    m_unnamedFund = -1;
+    int at = m_dbComboFund->findData(code);
+    if (at < 0 && !code.isEmpty()) {
+        m_dbComboFund->addItem(donations::FundShownName(QString(), code), code);
+        at = m_unnamedFund = m_dbComboFund->count() - 1;
+    }
+    m_dbComboFund->setCurrentIndex(at);
 }
 
 void FamilyPledgesTab::ShowBalance()
@@ -167,7 +183,7 @@ bool FamilyPledgesTab::AddPledge()
         m_services.boxes.Error(error.Description());
         return false;
     }
-    m_dbComboFund->setCurrentIndex(-1);
+    ShowFund(QString());
     m_txOwed->clear();
     m_dbComboFund->setFocus();
     return true;

@@ -66,6 +66,8 @@ protected:
 private:
     void Load();
     void ShowPledge();
+    // Shows the fund of a code in the fund combo, one without a name too (none for an empty code).
+    void ShowFund(const QString &code);
     void ShowBalance();
     bool FieldEvent(QWidget *field, QEvent *event);
 
@@ -77,6 +79,8 @@ private:
 
     ui::DataGrid *m_pledgeGrid = nullptr;
     QComboBox *m_dbComboFund = nullptr;
+    // The place of the fund without a name the combo shows for the pledge shown; -1 for none.
+    int m_unnamedFund = -1;
     QComboBox *m_schedCombo = nullptr;
     QLineEdit *m_txAmount = nullptr;
     QLineEdit *m_txPaid = nullptr;

@@ -1,5 +1,6 @@
 #include "ParFormFixture.h"
 
+#include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 
 #include <QAbstractItemModelTester>
@@ -159,6 +160,49 @@ TEST_F(ParFormPledgesTest, AnUntouchedAmountKeepsItsStoredValue)
     Find(form.get(), QStringLiteral("txPaid"))->setText(QStringLiteral("2.5"));
     Click(form.get(), QStringLiteral("AcceptButton"));
     EXPECT_EQ(Pledges(6), (std::vector<QVariantList>{{QStringLiteral("A"), 3.333, 2.5}}));
+}
+
+// A pledge deleted elsewhere while it is changed is added again by the next Accept with every value it
+// showed: its fund too, a fund with a name or one without (which the list does not offer, but the pledge
+// shows).
+TEST_F(ParFormPledgesTest, APledgeAddedAgainKeepsItsFund)
+{
+    const struct
+    {
+        const char *fund;
+        const char *shown;
+    } cases[] = {{"A", "Building"}, {"B", "(fund B, no name)"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fund);
+        test::QueryRows(Parish(), QStringLiteral("delete from Pledges where \"Parishioner ID\" = 6"));
+        test::InsertRow(Parish(), QStringLiteral("Pledges"),
+                        {{QStringLiteral("Parishioner ID"), 6},
+                         {QStringLiteral("Fund"), QString::fromLatin1(c.fund)},
+                         {QStringLiteral("Schedule"), QStringLiteral("Monthly")},
+                         {QStringLiteral("Amount"), 1234.5678},
+                         {QStringLiteral("Paid"), 10.0},
+                         {QStringLiteral("Pledge"), QStringLiteral("Roof appeal")}});
+        auto form = OpenPledges(6);
+        EXPECT_EQ(TextOf(form.get(), QStringLiteral("DBComboFund")), QString::fromLatin1(c.shown));
+        Click(form.get(), QStringLiteral("EditButton"));
+        Find(form.get(), QStringLiteral("txPaid"))->setText(QStringLiteral("20"));
+        test::QueryRows(Parish(), QStringLiteral("delete from Pledges where \"Parishioner ID\" = 6"));
+        services.boxes.Answer(MsgAnswer::OK);
+        Click(form.get(), QStringLiteral("AcceptButton"));
+        EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kRecordLostText));
+        EXPECT_EQ(TextOf(form.get(), QStringLiteral("DBComboFund")), QString::fromLatin1(c.shown));
+        Click(form.get(), QStringLiteral("AcceptButton"));
+        EXPECT_EQ(form->RecordMode(), 0);
+        EXPECT_EQ(test::QueryRows(Parish(),
+                                  QStringLiteral("select Fund, Schedule, Amount, Paid, Pledge from Pledges "
+                                                 "where \"Parishioner ID\" = 6")),
+                  (std::vector<QVariantList>{{QString::fromLatin1(c.fund), QStringLiteral("Monthly"), 1234.57,
+                                              20.0, QStringLiteral("Roof appeal")}}));
+        // The fund without a name is shown, not offered for another pledge.
+        Click(form.get(), QStringLiteral("AddButton"));
+        EXPECT_EQ(Find<QComboBox>(form.get(), QStringLiteral("DBComboFund"))->count(), 2);
+        Click(form.get(), QStringLiteral("CancelButton"));
+    }
 }
 
 } // namespace
