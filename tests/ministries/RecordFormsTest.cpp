@@ -789,11 +789,7 @@ TEST_P(TakenPlaceTest, ARowAddedWhereTheChangedRecordWasIsNeverWrittenOver)
     EXPECT_EQ(services.boxes.Pending(), 0u);
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(box->text(), w.typed);
-    // The members' and the children's lists say it in their own words.
-    const QLatin1String name(GetParam().name);
-    if (name != QLatin1String("Members") && name != QLatin1String("Child")) {
-        EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kRecordLostText));
-    }
+    EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kRecordLostText));
 }
 
 // The same done by another program (the sqlite3 shell): the row is deleted and another written under its
