@@ -30,19 +30,21 @@ void MinistryOpenForm::ChildId(qint16 nId, bool Addch, const QString &chName)
 }
 
 // A new member is a person of the register: the family is chosen among those of the last name typed, then
-// the person within it. Giving up at either choice, or a name the register lacks, cancels the add.
-void MinistryOpenForm::FindMemberInRegister()
+// the person within it. A name the register lacks, or giving up at the person, cancels the add; the family
+// picker closed without a choice leaves the member as typed, to correct its last name or go on.
+bool MinistryOpenForm::FindMemberInRegister()
 {
     if (m_recordMode != AddMode)
-        return;
+        return true;
     const QString lastName = m_names[0]->text();
     m_familyNo = -1;
     m_lookupRan = true;
     bool cancel = false;
+    bool familyGivenUp = false;
     try {
         db::QueryDef families = m_parishDb.CreateQueryDef(QString(), kFamiliesOfName);
         families.Parameters(QStringLiteral("cName")) = lastName;
-        if (!families.OpenRecordset(db::RecordsetType::Snapshot).Eof())
+        if (!families.OpenRecordset(db::RecordsetType::Snapshot).Eof()) {
             parish::ParentsListForm::Ask(
                 services(), m_state.gDataDir, lastName, parish::PickerFor::MinistryMember,
                 [this](std::optional<qint16> nId) {
@@ -50,7 +52,12 @@ void MinistryOpenForm::FindMemberInRegister()
                         ParentId(*nId);
                 },
                 this);
-        if (m_familyNo == -1) {
+            // The name has families: saying it has none would be false.
+            familyGivenUp = m_familyNo == -1;
+        }
+        if (familyGivenUp) {
+            ClearFamily();
+        } else if (m_familyNo == -1) {
             services().boxes.Show(lastName.trimmed() + QStringLiteral(" is not in the Parishioners table."),
                                   QStringLiteral("Not registered"), ui::MsgIcon::Question);
             cancel = true;
@@ -99,6 +106,9 @@ void MinistryOpenForm::FindMemberInRegister()
         window()->activateWindow();
         QApplication::setActiveWindow(window());
     }
+    if (familyGivenUp && ui::Editing(m_recordMode))
+        m_names[0]->setFocus();
+    return !familyGivenUp;
 }
 
 } // namespace vestrel::ministries

@@ -81,8 +81,9 @@ public:
     void LstCancelClick();
     void ReportClick();
     void ExitForm();
-    // Fills the new member's family and person from the last name typed, or cancels the add.
-    void FindMemberInRegister();
+    // Fills the new member's family and person from the last name typed, or cancels the add. False when the
+    // family picker was closed without a choice: the member stays as typed, the focus in its last name.
+    bool FindMemberInRegister();
     // The name lists (MinistryOpenFormLists.cpp): the list of the name box CurrentBox names, opened beside
     // the record; all of them hidden; the switch (F4 while adding or editing); the delete button (F5).
     void ShowLookupList();
@@ -150,7 +151,7 @@ private:
     bool FieldValueTaken(QWidget *box, const shared::EntryControl &entry) override;
     bool FieldOwnKey(QWidget *box, const shared::EntryControl &entry, QKeyEvent *key) override;
     // A new member's look-up runs before Down leaves the last name.
-    void LookupFirst(QWidget *from) override;
+    bool LookupFirst(QWidget *from) override;
     void AcceptRecord() override { AcceptMember(); }
     QWidget *ExtraBox(int field) const;
     void SpCharClick();

@@ -469,9 +469,9 @@ bool MinistryOpenForm::FieldOwnKey(QWidget *box, const shared::EntryControl &ent
            line->text().size() >= kSalutationTyped && ui::SelStart(line) != 0;
 }
 
-void MinistryOpenForm::LookupFirst(QWidget * /*from*/)
+bool MinistryOpenForm::LookupFirst(QWidget * /*from*/)
 {
-    FindMemberInRegister();
+    return FindMemberInRegister();
 }
 
 bool MinistryOpenForm::PickListBack(QWidget *box)

@@ -67,17 +67,17 @@ db::Database MinistryOpenForm::PickListDatabase(const shared::PickList &)
     return m_lookupDb;
 }
 
-// A last name taken while adding looks the person up; the focus then goes to the next name box.
+// A last name taken while adding looks the person up; the focus then goes to the next name box, or stays
+// in the last name when no family was chosen.
 void MinistryOpenForm::TakePickListValue(QWidget *box, ui::SimpleCombo &combo)
 {
     if (!box)
         return;
     ui::SetBoxText(box, combo.Text());
     if (box == m_names[0]) {
-        if (m_recordMode == AddMode)
-            FindMemberInRegister();
+        const bool found = m_recordMode != AddMode || FindMemberInRegister();
         if (ui::Editing(m_recordMode))
-            m_names[1]->setFocus();
+            m_names[found ? 1 : 0]->setFocus();
         else
             FocusAddButton();
         return;

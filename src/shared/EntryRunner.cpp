@@ -210,12 +210,14 @@ bool EntryRunner::Key(QWidget *field, const EntryControl &entry, QKeyEvent *key)
 void EntryRunner::RunStep(QWidget *from, const Step &step)
 {
     if (step.lookupFirst && m_host.EntryMode() == ui::AddMode) {
-        m_host.LookupFirst(from);
+        const bool goOn = m_host.LookupFirst(from);
         // The look-up may have ended the add.
         if (!Editing()) {
             FocusAddButton();
             return;
         }
+        if (!goOn)
+            return;
     }
     if (step.accept) {
         DropOfferedPrefix();

@@ -63,8 +63,13 @@ public:
         return false;
     }
     // The look-up a step runs first while a record is added (a new record's family), before the step's
-    // Accept or move; it may end the add, and the step ends there.
-    virtual void LookupFirst(QWidget *from) { (void)from; }
+    // Accept or move; it may end the add, and the step ends there. False keeps the focus in the field: the
+    // user gave the look-up up and goes on typing the record there.
+    virtual bool LookupFirst(QWidget *from)
+    {
+        (void)from;
+        return true;
+    }
     // The Accept at the end of a record, run in place of a move once the field left has lost its colours.
     virtual void AcceptRecord() = 0;
     // The applicant view, where steps that name a control of their own for it go there. Asked as a step

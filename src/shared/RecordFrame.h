@@ -383,7 +383,7 @@ private:
     bool EntryEvent(QObject *watched, QEvent *event);
     ui::RecordMode EntryMode() const override;
     void FieldHelp(QWidget *control, const EntryControl &entry, HelpAsked how) override;
-    void LookupFirst(QWidget *from) override;
+    bool LookupFirst(QWidget *from) override;
     void DoubleClickAction(QWidget *control, const EntryControl &entry);
     void CheckBoxClicked(QCheckBox *check);
     void DateError(QWidget *box, const QString &typed);

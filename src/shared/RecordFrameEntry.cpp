@@ -203,9 +203,10 @@ void RecordFrame::FieldHelp(QWidget *control, const EntryControl &entry, HelpAsk
     DoubleClickAction(control, entry);
 }
 
-void RecordFrame::LookupFirst(QWidget *from)
+bool RecordFrame::LookupFirst(QWidget *from)
 {
     RunLookup(TextOf(from));
+    return true;
 }
 
 // An invalid date stays in its box, selected, with the focus, so the user corrects it before Accept.

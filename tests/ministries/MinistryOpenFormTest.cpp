@@ -28,7 +28,9 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace vestrel::test {
 namespace {
@@ -241,15 +243,11 @@ TEST_F(MinistryOpenFormTest, AddIsCancelledWhenNoPersonIsFound)
     } cases[] = {
         {"Smith", "", "Smith is not in the Parishioners table."},
         {"", "", " is not in the Parishioners table."},
-        {"Walsh", "", "Walsh is not in the Parishioners table."}, // the family picker's None
-        {"O'Brien", "O'Brien", ""},                               // the person picker closed
+        {"O'Brien", "O'Brien", ""}, // the person picker closed
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.last);
         auto form = Open();
-        if (QString::fromLatin1(c.family).isEmpty() && QString::fromLatin1(c.last) == QLatin1String("Walsh"))
-            services.modal.Drive<parish::ParentsListForm>(
-                [](parish::ParentsListForm &picker) { picker.reject(); });
         if (!QString::fromLatin1(c.family).isEmpty()) {
             services.modal.Drive<parish::ParentsListForm>(
                 [](parish::ParentsListForm &picker) { Pick(picker, QStringLiteral("O'Brien")); });
@@ -273,6 +271,68 @@ TEST_F(MinistryOpenFormTest, AddIsCancelledWhenNoPersonIsFound)
         EXPECT_EQ(QApplication::focusWidget(), Control(form.get(), QStringLiteral("AddButton")));
     }
     EXPECT_TRUE(Members().empty());
+}
+
+// The family picker of a name the register has, closed without a choice (Escape, None, its title bar):
+// nothing is said, and the member typed stays with the focus in its last name, to be corrected or looked up
+// again, whether the name was left with Down or taken from its list.
+TEST_F(MinistryOpenFormTest, AFamilyPickerClosedWithoutAChoiceKeepsTheMemberTyped)
+{
+    const std::pair<const char *, std::function<void(parish::ParentsListForm &)>> closings[] = {
+        {"Escape", [](parish::ParentsListForm &picker) { QTest::keyClick(&picker, Qt::Key_Escape); }},
+        {"None", [](parish::ParentsListForm &picker) { Click(&picker, QStringLiteral("NoneButton")); }},
+        {"title bar", [](parish::ParentsListForm &picker) { picker.close(); }},
+    };
+    InsertRow(folders.DataDir() + QStringLiteral("/Lookup.mdb"), QStringLiteral("Last Name"),
+              Row{{QStringLiteral("Name"), QStringLiteral("Walsh")}});
+    for (const bool fromList : {false, true}) {
+        for (const auto &[how, close] : closings) {
+            SCOPED_TRACE(std::string(how) + (fromList ? ", from the list" : ", with Down"));
+            state.gLookupOn = fromList ? 1 : 0;
+            auto form = Open();
+            services.modal.Drive<parish::ParentsListForm>(close);
+            const std::size_t said = services.boxes.Boxes().size();
+            Press(form.get(), QString(), Qt::Key_F4);
+            Type(form.get(), QStringLiteral("mText(0)"), QStringLiteral("Soprano"));
+            Control(form.get(), QStringLiteral("Text(0)"))->setFocus();
+            if (fromList) {
+                ui::SimpleCombo *list = PickList(form.get(), 0);
+                ASSERT_TRUE(list->isVisible());
+                QTest::keyClicks(list->LineEdit(), QStringLiteral("walsh"));
+                QTest::keyClick(list->LineEdit(), Qt::Key_Return);
+            } else {
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Walsh"));
+                Press(form.get(), QStringLiteral("Text(0)"), Qt::Key_Down);
+            }
+            EXPECT_EQ(services.modal.Pending(), 0u);
+            EXPECT_EQ(services.boxes.Boxes().size(), said);
+            EXPECT_EQ(form->RecordMode(), ui::AddMode);
+            EXPECT_EQ(Box(*form, QStringLiteral("Text(0)")), QStringLiteral("Walsh"));
+            EXPECT_EQ(Box(*form, QStringLiteral("mText(0)")), QStringLiteral("Soprano"));
+            // The last name's list, when the lists are on, stands over its box and takes its keys.
+            const auto nameBox = [&](int index) {
+                return fromList ? PickList(form.get(), index)->objectName()
+                                : QStringLiteral("Text(%1)").arg(index);
+            };
+            EXPECT_EQ(FocusedControl(), nameBox(0));
+
+            // Looked up again, the family and person are chosen and the member saved with what was typed.
+            services.modal.Drive<parish::ParentsListForm>(
+                [](parish::ParentsListForm &picker) { Pick(picker, QStringLiteral("Walsh Tom")); });
+            services.modal.Drive<parish::ChildrenListForm>(
+                [](parish::ChildrenListForm &picker) { Pick(picker, QStringLiteral("Tom")); });
+            QTest::keyClick(QApplication::focusWidget(), fromList ? Qt::Key_Return : Qt::Key_Down);
+            EXPECT_EQ(FocusedControl(), nameBox(1));
+            Press(form.get(), QStringLiteral("Text(1)"), Qt::Key_PageDown);
+            EXPECT_EQ(form->RecordMode(), ui::ViewMode);
+            ASSERT_EQ(Members().size(), 1u);
+            EXPECT_EQ(Members()[0][0].toInt(), 2);
+            EXPECT_EQ(Members()[0][4].toString(), QStringLiteral("Tom"));
+            services.boxes.Answer(ui::MsgAnswer::Yes);
+            Press(form.get(), QString(), Qt::Key_F5);
+            ASSERT_TRUE(Members().empty());
+        }
+    }
 }
 
 TEST_F(MinistryOpenFormTest, QuotedNamesAreFoundAndAMissingQueryIsMadeAgain)
