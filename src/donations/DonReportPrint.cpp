@@ -221,7 +221,7 @@ bool DonReportForm::PrepareReceipt(int number)
             QStringLiteral("The donations of this folder span more than one calendar year:") +
             QLatin1Char('\n') + counts.join(QLatin1Char('\n')) + QLatin1Char('\n') +
             QStringLiteral("Each receipt will add them up as one year. Print the receipts?");
-        if (!services().boxes.AskYesNo(question, QStringLiteral("Tax Receipts")))
+        if (!services().boxes.AskYesDefaultNo(question, QStringLiteral("Tax Receipts")))
             return false;
     }
     // The receipts read each family's total: recompute them from the gifts of the folder printed.

@@ -4,8 +4,11 @@
 #include "admin/TableBrowseForm.h"
 #include "admin/YearendForm.h"
 #include "admin/rules/CopyFileRules.h"
+#include "db/DBEngine.h"
 #include "donations/DelFundPledgeForm.h"
 #include "donations/DonEntriesForm.h"
+#include "donations/DonReportForm.h"
+#include "donations/rules/DonReportRules.h"
 #include "ministries/MassForm.h"
 #include "ministries/MinistryForm.h"
 #include "ministries/MinistryOpenForm.h"
@@ -18,7 +21,6 @@
 #include "startup/AppState.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
-#include "db/DBEngine.h"
 
 #include "EveryRecordParish.h"
 #include "support/FormDriver.h"
@@ -180,11 +182,8 @@ const Question kQuestions[] = {
          form->findChild<ui::DataGrid *>(QStringLiteral("DBGrid1"))->ChooseRow(0);
          test::Press(form, QStringLiteral("DBGrid1"), Qt::Key_F5);
      }},
-    {"DeleteRecords", "Mass Deletion",
-     DeleteAllChildren},
-    {"DeleteEveryRecord", "Mass Deletion",
-     DeleteAllChildren,
-     1},
+    {"DeleteRecords", "Mass Deletion", DeleteAllChildren},
+    {"DeleteEveryRecord", "Mass Deletion", DeleteAllChildren, 1},
     {"EditFieldContent", "Edit Field Content",
      [](EveryRecordParish &t) {
          auto *dialog = t.Show(new admin::MassEditForm(t.state, t.services.Get()));
@@ -211,6 +210,22 @@ const Question kQuestions[] = {
                  dialog.reject();
          });
          admin::OpenCopyFile(t.state, t.services, admin::CopyMode::Restore);
+     }},
+    // Receipts over gifts of two calendar years would add them up as one year's.
+    {"ReceiptsOverTwoYears", "Tax Receipts",
+     [](EveryRecordParish &t) {
+         test::InsertRow(t.File("Parishio.mdb"), QStringLiteral("Donations"),
+                         {{QStringLiteral("ID"), 1},
+                          {QStringLiteral("Envelope"), QStringLiteral("    12")},
+                          {QStringLiteral("Donation Date"), QDate(2025, 12, 28)},
+                          {QStringLiteral("Amount"), 20.0},
+                          {QStringLiteral("Fund"), QStringLiteral(" ")}});
+         auto *dialog = t.Show(new donations::DonReportForm(t.state, t.services.Get()));
+         ASSERT_TRUE(dialog->OpenForm(QString()));
+         test::Choose(dialog, QStringLiteral("Combo1"),
+                      donations::donreport::ReportCaptions().at(donations::donreport::kTaxReceipts));
+         Click(dialog, QStringLiteral("YearlyOption"));
+         Click(dialog, QStringLiteral("AcceptButton"));
      }},
     {"YearEnd", "Yearend Routine",
      [](EveryRecordParish &t) {
@@ -259,9 +274,9 @@ int Families(const QString &file)
         .ToInt();
 }
 
-// Donations over the family window, the pointer resting on the family's Delete button: Escape closes Donations,
-// the focus goes back where it was in the family window, and the envelopes and amounts typed next, each closed
-// by Enter, delete nothing.
+// Donations over the family window, the pointer resting on the family's Delete button: Escape closes
+// Donations, the focus goes back where it was in the family window, and the envelopes and amounts typed next,
+// each closed by Enter, delete nothing.
 TEST_F(StrayKeysTest, EnterAfterTheWindowAboveClosesDeletesNothing)
 {
     shell::MDIForm1 window(state, services.Get());
@@ -278,8 +293,8 @@ TEST_F(StrayKeysTest, EnterAfterTheWindowAboveClosesDeletesNothing)
     ASSERT_TRUE(box && family->isAncestorOf(box));
     const int families = Families(File("Parishio.mdb"));
 
-    // On its way the pointer passes over the toolbar, which gives Delete the focus; Enter and Space there press
-    // nothing.
+    // On its way the pointer passes over the toolbar, which gives Delete the focus; Enter and Space there
+    // press nothing.
     auto *remove = family->findChild<QWidget *>(QStringLiteral("DeleteButton"));
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), remove->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
