@@ -321,7 +321,9 @@ void RecordToolbar::Ready(ui::ToolTipController &tips, QWidget *other, int other
     }
 }
 
-// The focus mark of the watched buttons.
+// The focus mark of the watched buttons: on the one that has the focus, and on no other. A focus the pointer
+// gave may be handed back to the box that had it while its own arrival is still being told (the window
+// coming back to the front), so the arrival alone does not mark a button.
 bool RecordToolbar::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
@@ -329,8 +331,14 @@ bool RecordToolbar::eventFilter(QObject *watched, QEvent *event)
     auto *button = qobject_cast<QToolButton *>(watched);
     if (!button)
         return false;
-    const bool focused = event->type() == QEvent::FocusIn;
+    const bool focused = event->type() == QEvent::FocusIn && button->hasFocus();
+    if (focused && m_marked && m_marked != button)
+        m_marked->setStyleSheet(QString());
     button->setStyleSheet(focused ? QString::fromLatin1(kFocusMark) : QString());
+    if (focused)
+        m_marked = button;
+    else if (m_marked == button)
+        m_marked = nullptr;
     return false;
 }
 

@@ -193,6 +193,8 @@ private:
     QWidget *m_other = nullptr;
     std::vector<ToolSlot> m_tools;
     std::vector<QPointer<QPushButton>> m_end;
+    // The button that shows the focus mark.
+    QPointer<QToolButton> m_marked;
 };
 
 } // namespace vestrel::shared
