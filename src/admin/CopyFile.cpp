@@ -162,7 +162,7 @@ void CopyFile::TakeEntry()
     // A typed source leaves the destination as it is.
     if (m_combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
         m_target->setText(DestinationFor(m_mode, text, m_state.gDataDir, BackupFolder()));
-    m_target->setFocus();
+    ui::EnterSelected(m_target);
 }
 
 bool CopyFile::PreviewKey(QKeyEvent *event)

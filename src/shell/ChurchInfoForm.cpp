@@ -268,7 +268,7 @@ int ChurchInfoForm::BoxIndex(const QObject *object) const
 
 void ChurchInfoForm::FocusBox(int index)
 {
-    Box(index)->setFocus(Qt::OtherFocusReason);
+    ui::EnterSelected(Box(index));
 }
 
 bool ChurchInfoForm::LeaveBox(int index)
@@ -331,7 +331,9 @@ bool ChurchInfoForm::eventFilter(QObject *watched, QEvent *event)
         // one empty box for another must not bounce between their messages.
         if (index >= 0 && !LeaveBox(index)) {
             ui::SetForeColor(box, ui::kYellow);
-            box->setFocus(Qt::OtherFocusReason);
+            ui::EnterSelected(box);
+            // The box has the focus back: the leave told here is over and must not take the selection away.
+            return true;
         }
         break;
     case QEvent::KeyPress: {

@@ -45,6 +45,12 @@ bool LeavesField(const QFocusEvent *event)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+void EnterSelected(QLineEdit *box)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
 void SetFixedDialogFrame(QWidget *window)
 {
     const Qt::WindowFlags kind = window->windowType() == Qt::SubWindow ? Qt::SubWindow : Qt::Dialog;
@@ -111,7 +117,8 @@ QWidget *PendingEditWindow(QWidget *widget)
 QString RecordWindow::PendingEditExitText() const
 {
     const auto *window = dynamic_cast<const QWidget *>(this);
-    return QStringLiteral("Accept or cancel the record being changed in the %1 window before exiting Vestrel.")
+    return QStringLiteral(
+               "Accept or cancel the record being changed in the %1 window before exiting Vestrel.")
         .arg(window ? window->windowTitle() : QString());
 }
 

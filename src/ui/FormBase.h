@@ -34,6 +34,11 @@ bool PressFocusedButton(QWidget *form);
 // really entered the field, rather than getting it back from such a window.
 bool LeavesField(const QFocusEvent *event);
 
+// Puts the focus in a box with its whole text selected, so what is typed next replaces it: a box that
+// proposes a value, or gives back one it refused. The selection is made here rather than left to the focus
+// arriving, which selects nothing when the window gets it back from a message box.
+void EnterSelected(QLineEdit *box);
+
 // Gives a window a fixed dialog frame: a title and a close box, no minimise or maximise button. The window
 // keeps its kind (a top-level dialog, or the frame of a child in the window area). Call it before showing.
 void SetFixedDialogFrame(QWidget *window);

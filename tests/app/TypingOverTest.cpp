@@ -6,6 +6,7 @@
 #include "support/FormDriver.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -98,6 +99,80 @@ TEST_F(TypingOverTest, TypingOverAWhollySelectedBoxTakesItsFirstKeyRule)
         QTest::keyClicks(box, QString::fromLatin1(c.typed));
         EXPECT_EQ(box->text(), QString::fromLatin1(c.after));
         test::Click(form, QStringLiteral("CancelButton"));
+        test::Discard(form);
+    }
+}
+
+namespace {
+
+// A box that proposes a value, or refused the one typed, and how it comes to hold it with the focus.
+struct ProposingCase
+{
+    const char *name;
+    test::WindowOpener open;
+    const char *box;
+    // Brings the box its value and the focus (the boxes answered already); what it holds then.
+    std::function<void(QWidget *form)> propose;
+    const char *proposed;
+};
+
+// Leaves Combo1 by Enter with a data file chosen: the destination is proposed for it.
+void ChooseToCopy(QWidget *form, const char *file)
+{
+    auto *combo = form->findChild<QComboBox *>(QStringLiteral("Combo1"));
+    combo->hidePopup();
+    test::EnterAfresh(combo);
+    test::ChooseFile(combo, QString::fromLatin1(file));
+    test::Press(form, QStringLiteral("Combo1"), Qt::Key_Return);
+}
+
+} // namespace
+
+// What a box proposes, or gives back refused, is selected as the focus comes to it, so what is typed next
+// replaces it.
+TEST_F(TypingOverTest, AProposedOrRefusedValueIsTypedOver)
+{
+    const std::vector<ProposingCase> cases = {
+        {"refused year", test::Opens(test::AppWindow::ChurchInformation), "Text(7)",
+         [this](QWidget *form) {
+             auto *year = form->findChild<QLineEdit *>(QStringLiteral("Text(7)"));
+             test::EnterAfresh(year);
+             QTest::keyClicks(year, QStringLiteral("99"));
+             services.boxes.Answer(ui::MsgAnswer::OK);
+             QTest::keyClick(year, Qt::Key_Return);
+             EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Invalid year."));
+         },
+         "99"},
+        {"backup destination", test::Opens(test::AppWindow::Backup), "FileTarget",
+         [](QWidget *form) { ChooseToCopy(form, "Parishio.mdb"); }, nullptr},
+        {"backup destination again", test::Opens(test::AppWindow::Backup), "FileTarget",
+         [](QWidget *form) {
+             ChooseToCopy(form, "Parishio.mdb");
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("/media/"));
+             ChooseToCopy(form, "Sacramen.mdb");
+         },
+         nullptr},
+    };
+    for (const ProposingCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::MDIForm1 window(state, services.Get());
+        window.show();
+        window.OpenWithoutLogin();
+        const QPointer<QWidget> form = c.open(state, services.Get(), window);
+        ASSERT_TRUE(form);
+        test::RunDeferred();
+        auto *box = form->findChild<QLineEdit *>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        c.propose(form);
+        test::RunDeferred();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        if (c.proposed) {
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.proposed));
+        }
+        EXPECT_FALSE(box->text().isEmpty());
+        EXPECT_TRUE(ui::WhollySelected(box)) << box->text().toStdString();
+        QTest::keyClicks(box, QStringLiteral("2026"));
+        EXPECT_EQ(box->text(), QStringLiteral("2026"));
         test::Discard(form);
     }
 }
