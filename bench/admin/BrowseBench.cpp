@@ -12,7 +12,10 @@
 // and the first and last rows' amounts in the order, and they must agree.
 //
 // Counters: open_ms (the table on screen, in its order when sorted), end_ms (Ctrl+End at the last row) and
-// peak_mb, for the browser, the raw side (raw_...) and the grid side (grid_...); ratio = (open_ms + end_ms) /
+// peak_mb, for the browser, the raw side (raw_...) and the grid side (grid_...); faults and grid_faults, the
+// minor page faults the two drawing sides take while timed (memory touched for the first time, such as a page
+// cache filling as the rows are read, costs one a page, and on a virtual machine that weighs as much as the
+// reading itself); ratio = (open_ms + end_ms) /
 // (raw_open_ms + raw_end_ms), grid_ratio the same against the grid side. Sorted, raw_all_ms is plain SQLite
 // reading every row in the order, each value in its own type (what a view that reads all its rows before it
 // shows them waits for at the least), and ratio_all = (open_ms + end_ms) / raw_all_ms. The aims: open and
@@ -45,6 +48,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <functional>
@@ -66,6 +70,8 @@ struct Figures
     double openMs = 0;
     double endMs = 0;
     double peakMb = 0;
+    // Minor page faults taken while timed.
+    double faults = 0;
     double rows = 0;
     double firstAmount = 0;
     double lastAmount = 0;
@@ -104,6 +110,13 @@ double Ms(const QElapsedTimer &timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+double MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt);
+}
+
 // A side's application in its child process, drawing off screen, with a window of a maximised browser's size.
 struct DrawingChild
 {
@@ -127,6 +140,7 @@ Figures Browser(const QString &path, const QString &sortField)
     Figures figures;
     QElapsedTimer timer;
     timer.start();
+    double faultsFrom = MinorFaults();
     const db::Database file = db::DBEngine::Workspaces(0).OpenDatabase(path);
     auto *data = new ui::DataControl(boxes, QStringLiteral("Data1"), &form);
     data->SetDatabase(file);
@@ -144,19 +158,23 @@ Figures Browser(const QString &path, const QString &sortField)
     if (!sortField.isEmpty()) {
         // The table was on screen before the sort was asked for.
         timer.restart();
+        faultsFrom = MinorFaults();
         admin::ShowSorted(*data, QStringLiteral("Donations"), sortField);
         grid->grab();
     }
     figures.openMs = Ms(timer);
+    figures.faults = MinorFaults() - faultsFrom;
     figures.rows = grid->Model().RowsStored();
     figures.firstAmount = data->Recordset().Field(QStringLiteral("Amount")).ToDouble();
 
     timer.restart();
+    faultsFrom = MinorFaults();
     grid->setFocus();
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QApplication::sendEvent(grid, &end);
     grid->grab();
     figures.endMs = Ms(timer);
+    figures.faults += MinorFaults() - faultsFrom;
     if (grid->currentIndex().row() != grid->Model().RowsStored() - 1 ||
         data->Recordset().AbsolutePosition() != grid->Model().RowsStored() - 1)
         throw std::runtime_error("Ctrl+End missed the last row");
@@ -406,6 +424,7 @@ Figures Grid(const QString &path, const QByteArray &sortField)
     Figures figures;
     QElapsedTimer timer;
     timer.start();
+    double faultsFrom = MinorFaults();
     sqlite3 *db = OpenRaw(path);
     auto *view = new QTableView(&form);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -420,6 +439,7 @@ Figures Grid(const QString &path, const QByteArray &sortField)
     if (!sortField.isEmpty()) {
         // The table was on screen before the sort was asked for.
         timer.restart();
+        faultsFrom = MinorFaults();
         auto sorted = std::make_unique<PlainModel>(db, sortField);
         view->setModel(sorted.get());
         model = std::move(sorted);
@@ -427,15 +447,18 @@ Figures Grid(const QString &path, const QByteArray &sortField)
     }
     view->setCurrentIndex(model->index(0, 0));
     figures.openMs = Ms(timer);
+    figures.faults = MinorFaults() - faultsFrom;
     figures.rows = model->rowCount();
     figures.firstAmount = model->Amount(0);
 
     timer.restart();
+    faultsFrom = MinorFaults();
     view->setFocus();
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QApplication::sendEvent(view, &end);
     view->grab();
     figures.endMs = Ms(timer);
+    figures.faults += MinorFaults() - faultsFrom;
     if (view->currentIndex().row() != model->rowCount() - 1)
         throw std::runtime_error("Ctrl+End missed the last row");
     figures.lastAmount = model->Amount(model->rowCount() - 1);
@@ -467,12 +490,14 @@ void Browse(benchmark::State &state, const char *sortField)
         state.counters["open_ms"] = browser.openMs;
         state.counters["end_ms"] = browser.endMs;
         state.counters["peak_mb"] = browser.peakMb;
+        state.counters["faults"] = browser.faults;
         state.counters["raw_open_ms"] = raw.openMs;
         state.counters["raw_end_ms"] = raw.endMs;
         state.counters["raw_peak_mb"] = raw.peakMb;
         state.counters["grid_open_ms"] = grid.openMs;
         state.counters["grid_end_ms"] = grid.endMs;
         state.counters["grid_peak_mb"] = grid.peakMb;
+        state.counters["grid_faults"] = grid.faults;
         state.counters["ratio"] = (browser.openMs + browser.endMs) / (raw.openMs + raw.endMs);
         state.counters["grid_ratio"] = (browser.openMs + browser.endMs) / (grid.openMs + grid.endMs);
         if (*sortField) {
