@@ -116,14 +116,15 @@ struct ProposingCase
     const char *proposed;
 };
 
-// Leaves Combo1 by Enter with a data file chosen: the destination is proposed for it.
+// Takes a data file from Combo1's list, as Enter or the mouse in the open list does: the destination is
+// proposed for it.
 void ChooseToCopy(QWidget *form, const char *file)
 {
     auto *combo = form->findChild<QComboBox *>(QStringLiteral("Combo1"));
     combo->hidePopup();
     test::EnterAfresh(combo);
     test::ChooseFile(combo, QString::fromLatin1(file));
-    test::Press(form, QStringLiteral("Combo1"), Qt::Key_Return);
+    emit combo->activated(combo->currentIndex());
 }
 
 } // namespace
@@ -143,10 +144,16 @@ TEST_F(TypingOverTest, AProposedOrRefusedValueIsTypedOver)
              EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Invalid year."));
          },
          "99"},
+        // A backup made before proposes its folder with the file's name.
         {"backup destination", test::Opens(test::AppWindow::Backup), "FileTarget",
-         [](QWidget *form) { ChooseToCopy(form, "Parishio.mdb"); }, nullptr},
+         [this](QWidget *form) {
+             services.Settings().Write(QStringLiteral("BackupFolder"), QStringLiteral("/media/stick"));
+             ChooseToCopy(form, "Parishio.mdb");
+         },
+         nullptr},
         {"backup destination again", test::Opens(test::AppWindow::Backup), "FileTarget",
-         [](QWidget *form) {
+         [this](QWidget *form) {
+             services.Settings().Write(QStringLiteral("BackupFolder"), QStringLiteral("/media/stick"));
              ChooseToCopy(form, "Parishio.mdb");
              QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("/media/"));
              ChooseToCopy(form, "Sacramen.mdb");
