@@ -183,6 +183,55 @@ TEST_F(DonationBatchTest, ChangingAndDeletingTakeTheOldAmountBackOut)
               (std::vector<QVariantList>{{1LL}}));
 }
 
+// A gift chosen from the batch's list is corrected or deleted only while its row still holds it: another
+// program putting another family's gift under its number, before the line's check or between the check and
+// the write, leaves every gift and every total as it was.
+TEST_F(DonationBatchTest, AGiftPutInThePlaceOfTheOneShownIsNeitherCorrectedNorDeleted)
+{
+    for (const bool afterTheCheck : {false, true}) {
+        for (const bool deleting : {false, true}) {
+            SCOPED_TRACE(std::string(afterTheCheck ? "after the check" : "before the check") +
+                         (deleting ? ", delete" : ", correct"));
+            QueryRows(Path(), QStringLiteral("delete from Donations"));
+            Batch batch = Load(QStringLiteral("A"));
+            PostEntry(parish, batch.rows, Gift(5, 700, QStringLiteral("A")), true);
+            batch = Load(QStringLiteral("A"));
+            batch.rows.MoveFirst();
+            const Donation shown = ReadDonation(batch.rows);
+            const QVariant rowid =
+                QueryRows(Path(), QStringLiteral("select rowid from Donations")).at(0).at(0);
+            const auto everything = [&] {
+                auto rows = QueryRows(Path(), QStringLiteral("select rowid, * from Donations"));
+                rows.push_back(FamilyTotals(5));
+                rows.push_back(FamilyTotals(6));
+                return rows;
+            };
+            const auto replace = [&] {
+                PutRowInPlace(Path(), QStringLiteral("Donations"), rowid, QStringLiteral("ID"), 6);
+            };
+            if (!afterTheCheck)
+                replace();
+            std::vector<QVariantList> before = everything();
+            int error = 0;
+            try {
+                RequireGiftAsShown(batch.rows, shown);
+                if (afterTheCheck) {
+                    replace();
+                    before = everything();
+                }
+                if (deleting)
+                    DeleteEntry(parish, batch.rows, true);
+                else
+                    ChangeEntry(parish, batch.rows, Gift(5, 9900, QStringLiteral("A")), true);
+            } catch (const db::EngineError &e) {
+                error = e.Number();
+            }
+            EXPECT_EQ(error, 3197);
+            EXPECT_EQ(everything(), before);
+        }
+    }
+}
+
 TEST_F(DonationBatchTest, AReversalSetsANullYear1ToZeroAndLeavesANullTotalNull)
 {
     InsertRow(Path(), QStringLiteral("Donations"),
