@@ -243,6 +243,18 @@ TEST_F(EngineTest, RepairSetsKeptRowNumbersBackToTheRowsHeld)
              "INSERT INTO MSysVestrel(Key, Value) VALUES "
              "('LastRow parishioners', 9223372036854775807), ('LastRow weekly', 9223372036854775807), "
              "('LastRow Donations', 'many'), ('LastRow gone', 12)");
+    // Before the repair, an add says what to do and adds nothing.
+    db = DBEngine::Workspaces(0).OpenDatabase(path);
+    try {
+        AddFamily(3, QStringLiteral("Brown"));
+        ADD_FAILURE() << "added past the largest row number";
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(error.Number(), 3349);
+        EXPECT_TRUE(error.Description().contains(QStringLiteral("File > Repair Database")))
+            << error.Description().toStdString();
+    }
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 2);
+    db.Close();
     ASSERT_EQ(ErrorOf([&] { DBEngine::RepairDatabase(path); }), 0);
 
     sqlite3 *raw = nullptr;

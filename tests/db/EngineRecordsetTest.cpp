@@ -817,27 +817,30 @@ std::vector<QStringList> FamilyRows(db::Database &db)
     return all;
 }
 
+// Every kind of recordset a window can stand on a family through.
+struct RecordsetKind
+{
+    const char *name;
+    std::function<db::Recordset(db::Database &)> open;
+};
+const RecordsetKind kKinds[] = {
+    {"table", [](db::Database &d) { return d.OpenRecordset(QStringLiteral("Parishioners")); }},
+    {"dynaset",
+     [](db::Database &d) {
+         return d.OpenRecordset(QStringLiteral("Select * From Parishioners"), RecordsetType::Dynaset);
+     }},
+    {"as reached",
+     [](db::Database &d) {
+         return d.OpenRecordset(QStringLiteral("Select * From Parishioners Order By [Last Name]"),
+                                RecordsetType::Dynaset, db::RowsAsReached);
+     }},
+};
+
 // Every row a recordset stood on, by every kind of recordset: the last row is deleted elsewhere and another
 // family added under the same ID, as the program numbers them. The edit pending on the deleted row, a delete
 // of it and its bookmark find it gone, and the row added in its place is left as it was.
 TEST_F(EngineTest, ARowAddedWhereTheLastRowWasDeletedIsNeverTakenForIt)
 {
-    const struct
-    {
-        const char *name;
-        std::function<db::Recordset(db::Database &)> open;
-    } kinds[] = {
-        {"table", [](db::Database &d) { return d.OpenRecordset(QStringLiteral("Parishioners")); }},
-        {"dynaset",
-         [](db::Database &d) {
-             return d.OpenRecordset(QStringLiteral("Select * From Parishioners"), RecordsetType::Dynaset);
-         }},
-        {"as reached",
-         [](db::Database &d) {
-             return d.OpenRecordset(QStringLiteral("Select * From Parishioners Order By [Last Name]"),
-                                    RecordsetType::Dynaset, db::RowsAsReached);
-         }},
-    };
     // Deleted through another handle of this program, or by another program on the file.
     const struct
     {
@@ -849,7 +852,7 @@ TEST_F(EngineTest, ARowAddedWhereTheLastRowWasDeletedIsNeverTakenForIt)
         {"sqlite3", [this](db::Database &) { WriteRaw("DELETE FROM Parishioners WHERE ID = 2"); }},
     };
     const auto rows = [this] { return FamilyRows(db); };
-    for (const auto &kind : kinds) {
+    for (const RecordsetKind &kind : kKinds) {
         for (const auto &remover : removers) {
             for (const bool deleting : {false, true}) {
                 SCOPED_TRACE(std::string(kind.name) + " " + remover.name + (deleting ? " delete" : " edit"));
@@ -890,22 +893,6 @@ TEST_F(EngineTest, ARowAddedWhereTheLastRowWasDeletedIsNeverTakenForIt)
 // refuse, and the save leaves it as the other copy wrote it.
 TEST_F(EngineTest, AChangeOrDeleteGoesOnlyOntoTheRowAsItWasShown)
 {
-    const struct
-    {
-        const char *name;
-        std::function<db::Recordset(db::Database &)> open;
-    } kinds[] = {
-        {"table", [](db::Database &d) { return d.OpenRecordset(QStringLiteral("Parishioners")); }},
-        {"dynaset",
-         [](db::Database &d) {
-             return d.OpenRecordset(QStringLiteral("Select * From Parishioners"), RecordsetType::Dynaset);
-         }},
-        {"as reached",
-         [](db::Database &d) {
-             return d.OpenRecordset(QStringLiteral("Select * From Parishioners Order By [Last Name]"),
-                                    RecordsetType::Dynaset, db::RowsAsReached);
-         }},
-    };
     const char *replaced = ""; // another family put under the row's very number
     const struct
     {
@@ -923,7 +910,7 @@ TEST_F(EngineTest, AChangeOrDeleteGoesOnlyOntoTheRowAsItWasShown)
         {"a kept total raised", "UPDATE Parishioners SET [Total Donations] = 3 WHERE ID = 2", false, 0},
     };
     const auto rows = [this] { return FamilyRows(db); };
-    for (const auto &kind : kinds) {
+    for (const RecordsetKind &kind : kKinds) {
         for (const auto &c : cases) {
             for (const bool beforeEdit : {true, false}) {
                 for (const bool deleting : {false, true}) {

@@ -90,11 +90,21 @@ void CheckAsShown(Connection &connection, const QString &table, const RowAsShown
     }
 }
 
+namespace {
+
+// The highest number given in a table: its highest row, or the number the file keeps when that is higher.
+QString HighestRowNumberSql(const Connection &connection, const QString &table, int keyParameter)
+{
+    return QStringLiteral("max(coalesce((SELECT max(_rowid_) FROM %1), 0), coalesce((SELECT CAST(Value AS "
+                          "INTEGER) FROM %2MSysVestrel WHERE Key = ?%3), 0))")
+        .arg(connection.Qualified(table), connection.Prefix(), QString::number(keyParameter));
+}
+
+} // namespace
+
 QString NextRowNumberSql(const Connection &connection, const QString &table, int keyParameter)
 {
-    return QStringLiteral("(SELECT max(coalesce((SELECT max(_rowid_) FROM %1), 0), coalesce((SELECT "
-                          "CAST(Value AS INTEGER) FROM %2MSysVestrel WHERE Key = ?%3), 0)) + 1)")
-        .arg(connection.Qualified(table), connection.Prefix(), QString::number(keyParameter));
+    return QStringLiteral("(SELECT %1 + 1)").arg(HighestRowNumberSql(connection, table, keyParameter));
 }
 
 void MarkRowGiven(Connection &connection, const QString &table, qint64 rowid)
@@ -112,12 +122,7 @@ void RefuseWhenNumbersUsedUp(Connection &connection, const QString &table)
 {
     // Past the largest number SQLite's arithmetic turns to a real, which no row number takes: the add fails
     // with words that say nothing of why.
-    Statement highest(
-        connection,
-        QStringLiteral(
-            "SELECT max(coalesce((SELECT max(_rowid_) FROM %1), 0), coalesce((SELECT CAST(Value AS "
-            "INTEGER) FROM %2MSysVestrel WHERE Key = ?1), 0))")
-            .arg(connection.Qualified(table), connection.Prefix()));
+    Statement highest(connection, QStringLiteral("SELECT ") + HighestRowNumberSql(connection, table, 1));
     highest.Bind(1, Connection::RowMarkKey(table));
     if (highest.Step() && highest.Int64(0) == std::numeric_limits<qint64>::max())
         throw EngineError(ErrorNumber::NumericOverflow,
