@@ -645,16 +645,8 @@ TEST_F(CopyFileTest, DialogRefusesARestoreWhileAnotherCopyRuns)
         dialog.reject();
     };
     std::unique_ptr<test::OtherCopy> other;
-    const auto start = [&] {
-        other = std::make_unique<test::OtherCopy>(folders.DataDir());
-        ASSERT_TRUE(other->Holds());
-    };
-    const struct
-    {
-        const char *what;
-        bool startsWhileAsked;
-    } cases[] = {{"running before", false}, {"started while asked", true}};
-    for (const auto &c : cases) {
+    const auto start = [&] { test::StartOtherCopy(folders.DataDir(), other); };
+    for (const test::OtherCopyMoment &c : test::kOtherCopyMoments) {
         SCOPED_TRACE(c.what);
         if (!c.startsWhileAsked)
             start();

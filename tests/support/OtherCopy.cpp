@@ -1,5 +1,7 @@
 #include "support/OtherCopy.h"
 
+#include <gtest/gtest.h>
+
 namespace vestrel::test {
 
 OtherCopy::OtherCopy(const QString &folder)
@@ -36,6 +38,12 @@ bool OtherCopy::WouldHaveAlone(const QString &folder)
     if (!process.waitForFinished(10000))
         return false;
     return process.readAllStandardOutput().trimmed() == "alone";
+}
+
+void StartOtherCopy(const QString &folder, std::unique_ptr<OtherCopy> &copy)
+{
+    copy = std::make_unique<OtherCopy>(folder);
+    EXPECT_TRUE(copy->Holds()) << "the other copy does not hold " << folder.toStdString();
 }
 
 } // namespace vestrel::test

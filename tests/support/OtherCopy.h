@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <memory>
+
 namespace vestrel::test {
 
 // Another running copy of the program on a data folder: a second process holding the folder as a copy does
@@ -26,5 +28,18 @@ private:
     QProcess m_process;
     bool m_holds = false;
 };
+
+// The moments another copy comes to an operation that replaces files: running before it begins, or started
+// while its question is open (as the question's Yes is answered).
+struct OtherCopyMoment
+{
+    const char *what;
+    bool startsWhileAsked;
+};
+inline constexpr OtherCopyMoment kOtherCopyMoments[] = {{"running before", false},
+                                                        {"started while asked", true}};
+
+// Starts another copy on a folder into `copy`; a copy that does not come to hold the folder fails the test.
+void StartOtherCopy(const QString &folder, std::unique_ptr<OtherCopy> &copy);
 
 } // namespace vestrel::test
