@@ -29,6 +29,26 @@ private:
     bool m_holds = false;
 };
 
+// Another computer writing a data file: a second process that holds the file's write lock, from when this
+// object is made (it is made once the lock is held) for `ms` milliseconds, or until Release when `ms` is 0.
+// The process lets go without writing anything.
+class HoldWriteLock
+{
+public:
+    explicit HoldWriteLock(const QString &file, int ms = 0);
+    ~HoldWriteLock();
+    HoldWriteLock(const HoldWriteLock &) = delete;
+    HoldWriteLock &operator=(const HoldWriteLock &) = delete;
+
+    bool Held() const { return m_held; }
+    // Waits until the process has let go: at once when it holds until Release, else when its time is up.
+    void Release();
+
+private:
+    QProcess m_process;
+    bool m_held = false;
+};
+
 // The moments another copy comes to an operation that replaces files: running before it begins, or started
 // while its question is open (as the question's Yes is answered).
 struct OtherCopyMoment
