@@ -688,6 +688,45 @@ void RemakeLostObjects(Connection &connection)
     });
 }
 
+namespace {
+
+// Far past any number the engine gives in use; only another program puts a row there.
+constexpr qint64 FarRowNumber = qint64(1) << 62;
+
+// Rows another program numbered at the far end leave the table no number to add with: they take the numbers
+// after the table's other rows. Nothing outside the file names a row by its number, and a repair has the
+// file to itself.
+void RenumberFarRows(Connection &connection, const TableMeta &table)
+{
+    const QString rows = connection.Qualified(table.name);
+    std::vector<qint64> far;
+    {
+        Statement list(connection,
+                       QStringLiteral("SELECT _rowid_ FROM %1 WHERE _rowid_ >= ?1 ORDER BY _rowid_").arg(rows));
+        list.BindInt64(1, FarRowNumber);
+        while (list.Step())
+            far.push_back(list.Int64(0));
+    }
+    if (far.empty())
+        return;
+    qint64 next = 0;
+    {
+        Statement highest(connection,
+                          QStringLiteral("SELECT coalesce(max(_rowid_), 0) FROM %1 WHERE _rowid_ < ?1").arg(rows));
+        highest.BindInt64(1, FarRowNumber);
+        if (highest.Step())
+            next = highest.Int64(0);
+    }
+    for (const qint64 rowid : far) {
+        Statement move(connection, QStringLiteral("UPDATE %1 SET _rowid_ = ?1 WHERE _rowid_ = ?2").arg(rows));
+        move.BindInt64(1, ++next);
+        move.BindInt64(2, rowid);
+        move.Step();
+    }
+}
+
+} // namespace
+
 void ResetRowMarks(Connection &connection)
 {
     QStringList keys;
@@ -699,6 +738,8 @@ void ResetRowMarks(Connection &connection)
     }
     const QString drop = QStringLiteral("DELETE FROM %1MSysVestrel WHERE Key = ?1").arg(connection.Prefix());
     Atomically(connection, [&] {
+        for (const TableMeta *table : connection.Tables())
+            RenumberFarRows(connection, *table);
         for (const QString &key : keys) {
             const TableMeta *table = connection.Table(key.mid(QStringLiteral("LastRow ").size()));
             if (!table) {
