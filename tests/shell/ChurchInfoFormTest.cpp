@@ -7,6 +7,8 @@
 #include "startup/SystemDb.h"
 
 #include "db/DBEngine.h"
+#include "os/FolderLock.h"
+#include "support/OtherCopy.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
@@ -17,8 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace vestrel;
 using namespace vestrel::shell;
@@ -450,4 +455,73 @@ TEST_F(ProgramFolderTest, TheEditorAndEMailBoxesKeepTheirCase)
         EXPECT_EQ(form->findChild<QLineEdit *>(name)->text(), QString::fromLatin1(c.kept)) << c.typed;
     }
     form->Cancel();
+}
+
+namespace {
+
+QWidget *ShownTopLevel(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+} // namespace
+
+// A copy that starts while another computer has the data folder to itself (a repair under way) waits with
+// words on screen, and holds its mark as soon as the other is done; stopping the wait ends the start with no
+// file made or opened.
+TEST_F(ProgramFolderTest, AStartWaitsWithWordsWhileAnotherComputerHasTheFolderToItself)
+{
+    const QString user = folders.Path(QStringLiteral("home/.local/share/Vestrel"));
+    ASSERT_TRUE(QDir().mkpath(user));
+    state.defaultDataDir = startup::DefaultDataFolder(state.programDir, user);
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "the wait stopped" : "waited out");
+        auto repairing = std::make_unique<test::OtherCopy>(user, test::OtherCopy::Hold::Alone);
+        ASSERT_TRUE(repairing->Holds());
+        QString said;
+        QTimer::singleShot(300, [&] {
+            QWidget *wait = ShownTopLevel(QStringLiteral("StartWait"));
+            if (!wait) {
+                repairing.reset();
+                return;
+            }
+            said = wait->findChild<QLabel *>(QStringLiteral("lblWaiting"))->text();
+            if (stop)
+                test::Click(wait, QStringLiteral("StopButton"));
+            else
+                repairing.reset();
+        });
+        AppMain app(state, services.Get());
+        EXPECT_EQ(app.Main(), !stop);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Another computer has the files of\n"))) << said.toStdString();
+        EXPECT_EQ(ShownTopLevel(QStringLiteral("StartWait")), nullptr);
+        EXPECT_EQ(QDir(user).entryList({QStringLiteral("*.mdb")}, QDir::Files).isEmpty(), stop);
+        repairing.reset();
+        EXPECT_EQ(test::OtherCopy::WouldHaveAlone(user), stop);
+        if (auto *form = FindChurchForm())
+            Press(form, QStringLiteral("Text(0)"), Qt::Key_Escape);
+        os::FolderHold::Release();
+    }
+}
+
+// Where no mark can be made on the data folder (the lock file's name taken by a folder), the start says why
+// and what it means, and goes on.
+TEST_F(ProgramFolderTest, AStartThatCannotMarkTheFolderSaysWhy)
+{
+    const QString user = folders.Path(QStringLiteral("home/.local/share/Vestrel"));
+    ASSERT_TRUE(QDir().mkpath(user + QStringLiteral("/Vestrel.lock")));
+    state.defaultDataDir = startup::DefaultDataFolder(state.programDir, user);
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    AppMain app(state, services.Get());
+    ASSERT_TRUE(app.Main());
+    const QString said = services.boxes.Boxes().front().text;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Vestrel cannot mark the data folder\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("as in use: Vestrel.lock there is a folder, not a file.")))
+        << said.toStdString();
+    EXPECT_TRUE(os::FolderHold::Held().isEmpty());
+    if (auto *form = FindChurchForm())
+        Press(form, QStringLiteral("Text(0)"), Qt::Key_Escape);
 }
