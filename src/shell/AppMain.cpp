@@ -1,9 +1,11 @@
 #include "shell/AppMain.h"
 
 #include "datastore/DbCreator.h"
+#include "datastore/FileNames.h"
 #include "datastore/Upgrade.h"
 #include "datastore/fixdata/FixData.h"
 #include "db/DBEngine.h"
+#include "db/ReadWait.h"
 #include "os/Files.h"
 #include "os/FolderLock.h"
 #include "shared/FileAssist.h"
@@ -28,14 +30,18 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace vestrel::shell {
 
 namespace {
+
+constexpr unsigned long kMomentaryHoldMs = 200;
 
 // A wait the user sees while another computer or program keeps the start from going on: the words, and a
 // button to stop waiting (at the start that ends the program; later it goes on and says what follows).
@@ -223,13 +229,41 @@ bool AppMain::HoldDataFolder(Moment moment)
     return true;
 }
 
+bool AppMain::AwaitDataFiles(Moment moment)
+{
+    // A file another program or computer holds against reading would stop the start without a word; it is
+    // waited out here, saying so. A file taken between this look and its opening is the engine's to wait
+    // for, and it says "in use" when that wait is over.
+    QStringList files{m_state.SystemDbPath()};
+    for (const datastore::DataFile file : datastore::kDataFiles)
+        files << datastore::FindFileNoCase(m_state.gDataDir, datastore::FileNameOf(file));
+    std::optional<StartWait> wait;
+    for (const QString &file : files) {
+        bool looked = false;
+        while (!file.isEmpty() && db::ReadingWouldWait(file)) {
+            // A write elsewhere holds a file for moments: only a hold that lasts is worth the words.
+            if (!std::exchange(looked, true)) {
+                QThread::msleep(kMomentaryHoldMs);
+                continue;
+            }
+            if (!wait)
+                wait.emplace(moment);
+            if (!wait->Step(QStringLiteral("The data file%1is in use on another computer or in another program, "
+                                           "which holds it for now.")
+                                .arg(os::PathLine(QFileInfo(file).absoluteFilePath()))))
+                return moment != Moment::Starting;
+        }
+    }
+    return true;
+}
+
 bool AppMain::UpgradeDatabases(Moment moment)
 {
     // This copy marks the data folder as in use for as long as it runs (a new Database Location moves the
     // mark), so a repair or restore in another copy waits for it to close. While another computer has the
     // folder to itself, the start waits, saying so; a folder where no mark can be made is still used, and the
     // user is told.
-    if (!HoldDataFolder(moment))
+    if (!HoldDataFolder(moment) || !AwaitDataFiles(moment))
         return false;
     datastore::UpgradeHost host{m_services.boxes, &m_services.gauge, [this] { ShowChurchInformationModal(); },
                                 [this] { delete m_header; }};

@@ -51,8 +51,9 @@ private:
     bool Fail(const QString &message);
     // False when the user stopped waiting for the folder at the start.
     [[nodiscard]] bool UpgradeDatabases(Moment moment);
-    // False when the user stopped waiting at the start.
+    // Each false when the user stopped waiting at the start.
     [[nodiscard]] bool HoldDataFolder(Moment moment);
+    [[nodiscard]] bool AwaitDataFiles(Moment moment);
     void WireOwnCommands();
     ChurchInfoForm *MakeChurchInfoForm();
     void RestoreMainPanel();

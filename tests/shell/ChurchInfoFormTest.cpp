@@ -7,6 +7,7 @@
 #include "startup/SystemDb.h"
 
 #include "db/DBEngine.h"
+#include "db/ReadWait.h"
 #include "os/FolderLock.h"
 #include "support/OtherCopy.h"
 #include "support/DataFiles.h"
@@ -14,11 +15,15 @@
 #include "support/FormDriver.h"
 #include "ui/Panel3D.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -524,4 +529,45 @@ TEST_F(ProgramFolderTest, AStartThatCannotMarkTheFolderSaysWhy)
     EXPECT_TRUE(os::FolderHold::Held().isEmpty());
     if (auto *form = FindChurchForm())
         Press(form, QStringLiteral("Text(0)"), Qt::Key_Escape);
+}
+
+// A start that meets a data file another program holds against reading (the sqlite3 shell in an exclusive
+// transaction) waits with words on screen, and goes on as soon as the shell lets go.
+TEST_F(ProgramFolderTest, AStartWaitsWithWordsForADataFileHeldElsewhere)
+{
+    const QString user = folders.Path(QStringLiteral("home/.local/share/Vestrel"));
+    state.defaultDataDir = startup::DefaultDataFolder(state.programDir, user);
+    SetSystemField(QStringLiteral("Pastor"), QStringLiteral("Fr. Paul"));
+    {
+        AppMain first(state, services.Get());
+        ASSERT_TRUE(first.Main());
+    }
+    os::FolderHold::Release();
+    const QString parish = user + QStringLiteral("/Parishio.mdb");
+    const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    ASSERT_FALSE(sqlite.isEmpty()) << "the sqlite3 shell is not installed";
+    QProcess shell;
+    shell.start(sqlite, {QStringLiteral("-batch"), parish});
+    ASSERT_TRUE(shell.waitForStarted(10000));
+    shell.write("BEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\n");
+    ASSERT_TRUE(shell.waitForBytesWritten(10000));
+    QDeadlineTimer held(10000);
+    while (!db::ReadingWouldWait(parish) && !held.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(db::ReadingWouldWait(parish));
+
+    QString said;
+    QTimer::singleShot(800, [&] {
+        if (QWidget *wait = ShownTopLevel(QStringLiteral("StartWait")))
+            said = wait->findChild<QLabel *>(QStringLiteral("lblWaiting"))->text();
+        shell.closeWriteChannel();
+        shell.waitForFinished(10000);
+    });
+    AppMain app(state, services.Get());
+    ASSERT_TRUE(app.Main());
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The data file\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Parishio.mdb\nis in use on another computer or in another program")))
+        << said.toStdString();
+    EXPECT_EQ(ShownTopLevel(QStringLiteral("StartWait")), nullptr);
+    EXPECT_FALSE(db::ReadingWouldWait(parish));
 }
