@@ -286,10 +286,10 @@ void CopyFile::Save()
     if (m_mode == CopyMode::Restore) {
         QString why;
         alone = os::TakeFolderAlone(QFileInfo(plan.destination).absolutePath(), why, [&] {
-            return current.isEmpty() ||
-                   services().boxes.AskYesDefaultNo(RestoreQuestion(current, QFileInfo(current).lastModified(),
-                                                                    QFileInfo(plan.source).lastModified()),
-                                                    QStringLiteral("Copy File"));
+            return current.isEmpty() || services().boxes.AskYesDefaultNo(
+                                            RestoreQuestion(current, QFileInfo(current).lastModified(),
+                                                            QFileInfo(plan.source).lastModified()),
+                                            QStringLiteral("Copy File"));
         });
         if (!alone) {
             if (!why.isEmpty())

@@ -216,7 +216,8 @@ void YearendForm::Proceed()
     QString why;
     std::unique_ptr<os::FolderAlone> alone = os::TakeFolderAlone(m_state.gDataDir, why, [this] {
         return services().boxes.AskYesDefaultNo(
-            QStringLiteral("Make sure you have a recent backup before proceeding.\nProceed with the Yearend?"),
+            QStringLiteral(
+                "Make sure you have a recent backup before proceeding.\nProceed with the Yearend?"),
             kYearendTitle, ui::MsgIcon::Stop);
     });
     if (!alone) {

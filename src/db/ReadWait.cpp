@@ -19,7 +19,8 @@ bool ReadingWouldWait(const QString &path)
         sqlite3_close(look);
         return false;
     }
-    const int rc = sqlite3_exec(look, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    const int rc =
+        sqlite3_exec(look, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     sqlite3_exec(look, "ROLLBACK;", nullptr, nullptr, nullptr);
     sqlite3_close(look);
     return (rc & 0xff) == SQLITE_BUSY;

@@ -292,9 +292,10 @@ QString OtherCopiesText(const QString &folder)
 
 QString NoMarkText(const QString &folder, const QString &why)
 {
-    return QStringLiteral("Vestrel cannot mark the data folder%1as in use: %2.\nIt runs without the mark, so "
-                          "Repair, Restore and Year End cannot tell whether Vestrel runs on another computer, "
-                          "and refuse until the mark can be made.")
+    return QStringLiteral(
+               "Vestrel cannot mark the data folder%1as in use: %2.\nIt runs without the mark, so "
+               "Repair, Restore and Year End cannot tell whether Vestrel runs on another computer, "
+               "and refuse until the mark can be made.")
         .arg(PathLine(folder), why);
 }
 

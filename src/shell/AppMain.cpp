@@ -23,8 +23,8 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,9 +204,10 @@ bool AppMain::HoldDataFolder(Moment moment)
     const os::FolderMark mark = os::FolderHold::Hold(folder, [&] {
         if (!wait)
             wait.emplace(moment);
-        return wait->Step(QStringLiteral("Another computer has the files of%1to itself for a moment (a repair, a "
-                                         "restore or the year end).")
-                              .arg(os::PathLine(folder)));
+        return wait->Step(
+            QStringLiteral("Another computer has the files of%1to itself for a moment (a repair, a "
+                           "restore or the year end).")
+                .arg(os::PathLine(folder)));
     });
     wait.reset();
     switch (mark) {
@@ -248,9 +249,10 @@ bool AppMain::AwaitDataFiles(Moment moment)
             }
             if (!wait)
                 wait.emplace(moment);
-            if (!wait->Step(QStringLiteral("The data file%1is in use on another computer or in another program, "
-                                           "which holds it for now.")
-                                .arg(os::PathLine(QFileInfo(file).absoluteFilePath()))))
+            if (!wait->Step(
+                    QStringLiteral("The data file%1is in use on another computer or in another program, "
+                                   "which holds it for now.")
+                        .arg(os::PathLine(QFileInfo(file).absoluteFilePath()))))
                 return moment != Moment::Starting;
         }
     }

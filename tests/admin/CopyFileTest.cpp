@@ -661,7 +661,8 @@ TEST_F(CopyFileTest, DialogRefusesARestoreWhileAnotherCopyRuns)
         services.boxes.Answer(ui::MsgAnswer::OK);
         OpenCopyFile(state, services, CopyMode::Restore);
         EXPECT_EQ(services.boxes.Boxes().size(), shown + (c.startsWhileAsked ? 2 : 1));
-        EXPECT_TRUE(services.boxes.Last().text.endsWith(c.saysAtEnd)) << services.boxes.Last().text.toStdString();
+        EXPECT_TRUE(services.boxes.Last().text.endsWith(c.saysAtEnd))
+            << services.boxes.Last().text.toStdString();
         EXPECT_EQ(test::FolderFiles(folders.DataDir()), before);
         EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
         other.reset();

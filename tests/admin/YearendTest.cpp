@@ -587,7 +587,8 @@ TEST_F(YearendFormTest, AnotherRunningCopyKeepsTheYearEndOut)
         test::Click(form, "ProceedButton");
         EXPECT_EQ(services.boxes.Boxes().size(), shown + (c.startsWhileAsked ? 2 : 1));
         EXPECT_EQ(services.boxes.Last().title, "Yearend Routine");
-        EXPECT_TRUE(services.boxes.Last().text.endsWith(c.saysAtEnd)) << services.boxes.Last().text.toStdString();
+        EXPECT_TRUE(services.boxes.Last().text.endsWith(c.saysAtEnd))
+            << services.boxes.Last().text.toStdString();
         EXPECT_EQ(test::FolderFiles(folders.DataDir()), before);
         EXPECT_FALSE(QFileInfo::exists(PastDir()));
         EXPECT_EQ(statisticsRuns, 0);

@@ -101,8 +101,8 @@ TEST_F(OpenFileHoldersTest, AWindowWhoseFileTheRepairClosedSaysToOpenItAgain)
     using test::AppWindow;
     for (const AppWindow record :
          {AppWindow::Family, AppWindow::Donations, AppWindow::Baptism, AppWindow::Confirmation,
-          AppWindow::FirstEucharist, AppWindow::Marriage, AppWindow::Death, AppWindow::Mass, AppWindow::Stipends,
-          AppWindow::MinistryTable, AppWindow::Members}) {
+          AppWindow::FirstEucharist, AppWindow::Marriage, AppWindow::Death, AppWindow::Mass,
+          AppWindow::Stipends, AppWindow::MinistryTable, AppWindow::Members}) {
         SCOPED_TRACE(static_cast<int>(record));
         QPointer<QWidget> form = test::OpenWindow(record, state, services.Get(), window);
         ASSERT_TRUE(form);

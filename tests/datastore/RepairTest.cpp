@@ -465,7 +465,8 @@ TEST_F(FixDataTest, AnotherRunningCopyKeepsTheRepairOut)
         Choose(form, "Parishio.mdb");
         services.boxes.Answer(ui::MsgAnswer::OK);
         test::Click(form, "ProceedButton");
-        EXPECT_TRUE(services.boxes.Last().text.endsWith(c.saysAtEnd)) << services.boxes.Last().text.toStdString();
+        EXPECT_TRUE(services.boxes.Last().text.endsWith(c.saysAtEnd))
+            << services.boxes.Last().text.toStdString();
         EXPECT_EQ(services.boxes.Last().title, "Repair File");
         EXPECT_EQ(test::FolderFiles(context.gDataDir), before);
         EXPECT_EQ(QDir(context.gDataDir).entryList({"*.partial*"}, QDir::Files), QStringList());

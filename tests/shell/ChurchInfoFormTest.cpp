@@ -9,10 +9,10 @@
 #include "db/DBEngine.h"
 #include "db/ReadWait.h"
 #include "os/FolderLock.h"
-#include "support/OtherCopy.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/OtherCopy.h"
 #include "ui/Panel3D.h"
 
 #include <QDeadlineTimer>
@@ -501,7 +501,8 @@ TEST_F(ProgramFolderTest, AStartWaitsWithWordsWhileAnotherComputerHasTheFolderTo
         });
         AppMain app(state, services.Get());
         EXPECT_EQ(app.Main(), !stop);
-        EXPECT_TRUE(said.startsWith(QStringLiteral("Another computer has the files of\n"))) << said.toStdString();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Another computer has the files of\n")))
+            << said.toStdString();
         EXPECT_EQ(ShownTopLevel(QStringLiteral("StartWait")), nullptr);
         EXPECT_EQ(QDir(user).entryList({QStringLiteral("*.mdb")}, QDir::Files).isEmpty(), stop);
         repairing.reset();
@@ -523,7 +524,8 @@ TEST_F(ProgramFolderTest, AStartThatCannotMarkTheFolderSaysWhy)
     AppMain app(state, services.Get());
     ASSERT_TRUE(app.Main());
     const QString said = services.boxes.Boxes().front().text;
-    EXPECT_TRUE(said.startsWith(QStringLiteral("Vestrel cannot mark the data folder\n"))) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Vestrel cannot mark the data folder\n")))
+        << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("as in use: Vestrel.lock there is a folder, not a file.")))
         << said.toStdString();
     EXPECT_TRUE(os::FolderHold::Held().isEmpty());
@@ -566,7 +568,8 @@ TEST_F(ProgramFolderTest, AStartWaitsWithWordsForADataFileHeldElsewhere)
     AppMain app(state, services.Get());
     ASSERT_TRUE(app.Main());
     EXPECT_TRUE(said.startsWith(QStringLiteral("The data file\n"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("Parishio.mdb\nis in use on another computer or in another program")))
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("Parishio.mdb\nis in use on another computer or in another program")))
         << said.toStdString();
     EXPECT_EQ(ShownTopLevel(QStringLiteral("StartWait")), nullptr);
     EXPECT_FALSE(db::ReadingWouldWait(parish));

@@ -13,7 +13,8 @@ namespace vestrel::test {
 OtherCopy::OtherCopy(const QString &folder, Hold hold)
 {
     m_process.start(QStringLiteral(VESTREL_HOLD_FOLDER_EXE),
-                    hold == Hold::Alone ? QStringList{QStringLiteral("--keep-alone"), folder} : QStringList{folder});
+                    hold == Hold::Alone ? QStringList{QStringLiteral("--keep-alone"), folder}
+                                        : QStringList{folder});
     if (!m_process.waitForStarted(10000))
         return;
     const QString said = NextLine(10000);
