@@ -384,7 +384,7 @@ TEST_F(TemplateLayoutTest, EveryTemplateLaysOutCleanly)
 
 // The same parish numbered as a register is after years of entries: every record number of five digits, up
 // to the largest a register holds (32,767). Every value a template prints is whole (at a smaller size where
-// its box allows it, never cut), and every certificate, notification or form is one page a record.
+// its box allows it, never cut), and every certificate, letter or form is one page a record.
 class FiveDigitNumbersTest : public TemplateLayoutTest
 {
 protected:
@@ -415,7 +415,7 @@ TEST_F(FiveDigitNumbersTest, EveryPrintedValueIsWholeAndEveryFormOnePage)
         for (const LayoutFault &fault : CheckLayout(*doc))
             faults << fault.Describe();
         EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 12).join(QLatin1Char('\n')).toStdString();
-        if (t.layout == LayoutKind::Form) {
+        if (t.layout == LayoutKind::Form || t.layout == LayoutKind::Letter) {
             const size_t records = t.tables.empty() ? 1 : control.LastResult()->rows.size();
             EXPECT_EQ(doc->pages.size(), records);
         }
