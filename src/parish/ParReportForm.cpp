@@ -223,6 +223,8 @@ void ParReportForm::SetUpReportControls()
         m_chkPrintDate->setChecked(false);
         m_list3->clear();
         m_list3->addItems(LabelSizes());
+        // Nothing is chosen yet, so no entry may look chosen (the focus frame the list would give its first).
+        m_list3->setCurrentIndex(QModelIndex());
         m_report.Formulas[0] = m_chkEnvel->isChecked() ? QStringLiteral("Envel= {Parishioners.Envelope}")
                                                        : QStringLiteral("Envel= ''");
         m_report.Formulas[1] = QStringLiteral("Other= ''");
@@ -240,6 +242,7 @@ void ParReportForm::SetUpReportControls()
         for (const auto &[name, type] : TableFields(m_database, QStringLiteral("Parishioners")))
             if (name.compare(QStringLiteral("Remarks"), Qt::CaseInsensitive) != 0)
                 m_list3->addItem(name);
+        m_list3->setCurrentIndex(QModelIndex());
         m_jobPict->show();
         m_jobPict->raise();
         m_list3->setFocus();
