@@ -8,6 +8,7 @@
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,7 +67,7 @@ void FundsForm::BuildForm()
         name->setGeometry(ui::TwipsRect(left + 600, top, 2040, kRowHeight));
         // The boxes of D to I take any length: the table refuses more than 20 characters when saving.
         if (i < 4 || i > 9)
-            name->setMaxLength(19);
+            ui::SetTypingLimit(name, 19);
         name->installEventFilter(this);
         m_textName[i] = name;
     }

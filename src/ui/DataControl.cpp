@@ -7,6 +7,7 @@
 #include "ui/Formats.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -246,7 +247,7 @@ QLineEdit *TypedLine(QWidget *box)
 void DataControl::Bind(QWidget *box, const QString &field, Formatter format)
 {
     const QLineEdit *line = TypedLine(box);
-    m_bindings.push_back({box, field, std::move(format), QString(), false, line ? line->maxLength() : 0});
+    m_bindings.push_back({box, field, std::move(format), QString(), false, line ? TypingLimit(line) : 0});
     FillBox(m_bindings.back(), HasCurrent());
     LimitBox(m_bindings.back());
 }
@@ -272,8 +273,7 @@ void DataControl::LimitBox(const Binding &binding) const
         if (field.Type() == db::FieldType::Text && field.Size() > 0)
             limit = field.Size();
     }
-    if (line->maxLength() != limit)
-        line->setMaxLength(limit);
+    SetTypingLimit(line, limit);
 }
 
 void DataControl::UpdateControls()
