@@ -28,6 +28,15 @@ namespace {
     throw db::EngineError(db::ErrorNumber::ConversionError);
 }
 
+QString TooLongText(const QString &box, int size, int length)
+{
+    return QStringLiteral(
+               "%1 holds at most %2 characters; what it shows has %3. Shorten it, then accept again.")
+        .arg(box)
+        .arg(size)
+        .arg(length);
+}
+
 bool IsCheckBox(const QWidget *box)
 {
     const auto *button = qobject_cast<const QAbstractButton *>(box);
@@ -356,6 +365,11 @@ void DataControl::AssignBox(const Binding &binding, bool adding)
     switch (field.Type()) {
     case db::FieldType::Text:
     case db::FieldType::Memo:
+        // A value the program put in the box (a family's names) may be longer than the field: refused in
+        // words that name the box, never cut.
+        if (field.Type() == db::FieldType::Text && field.Size() > 0 && text.size() > field.Size())
+            throw db::EngineError(db::ErrorNumber::FieldTooSmall,
+                                  TooLongText(binding.field, field.Size(), int(text.size())));
         // Blanks are kept: an envelope of six blanks, a sex code of one blank.
         if (text.isEmpty())
             field = QVariant();

@@ -97,7 +97,8 @@ public:
 
     // Binds a box to a field of the current record: a line edit, a multi-line box, a label, a
     // check box (Yes/No fields) or an editable combo box. Typing into a box of a text field stops at as many
-    // characters as the field holds, in whichever file is shown.
+    // characters as the field holds, in whichever file is shown; a longer value the program puts in the box
+    // is refused by UpdateRecord in words that name it, never cut.
     void Bind(QWidget *box, const QString &field, Formatter format = {});
     // The boxes bound, each with its field.
     std::vector<std::pair<QWidget *, QString>> Bound() const;
