@@ -7,6 +7,7 @@
 #include "shared/WindowHelpers.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
+#include "ui/DataControl.h"
 #include "ui/Twips.h"
 #include "ui/TypingLimit.h"
 
@@ -102,7 +103,7 @@ void FundsForm::Load(const QString &parishPath)
         for (; !m_funds.Eof(); m_funds.MoveNext()) {
             const int index = static_cast<int>(codes.indexOf(m_funds.Field("Code").ToString()));
             if (index >= 0)
-                m_textName[index]->setText(m_funds.Field("Name").ToString());
+                ui::SetBoxText(m_textName[index], m_funds.Field("Name").ToString()); // shown from its start
         }
         m_loaded = true;
         // The regular fund is the one chosen until another name box takes the focus.
