@@ -84,7 +84,7 @@ void ParForm::AddFamily()
     try {
         id = NewFamilyId(m_familyDb);
         if (!id) {
-            services().boxes.Plain(QStringLiteral("No family can be added: the family ID would pass 32767."));
+            services().boxes.Plain(NoFamilyIdLeftText());
             LeaveEditMode();
             return;
         }
@@ -277,6 +277,8 @@ bool ParForm::AcceptFamily()
         // The family and its spouse are saved together or not at all.
         ui::ChangeSave save(data1);
         db::Transaction transaction;
+        if (data1.EditMode() == db::EditMode::Add)
+            m_lblId->setText(QString::number(TakeFamilyId(m_familyDb, m_lblId->text().toInt())));
         data1.Recordset()[QStringLiteral("Baptized")] = m_checkBaptized->isChecked();
         data1.Recordset()[QStringLiteral("Confirmed")] = m_checkConfirmed->isChecked();
         data1.UpdateRecord();

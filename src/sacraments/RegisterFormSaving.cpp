@@ -37,14 +37,14 @@ bool RegisterForm::CheckAccept()
     return DatesValid();
 }
 
-// The fields no box is bound to: the new record's ID, the sex, and an applicant's course, telephone and
-// family numbers.
+// The fields no box is bound to: the new record's ID (taken here, inside the save), the sex, and an
+// applicant's course, telephone and family numbers.
 void RegisterForm::WriteUnboundFields(qint16 childNumber)
 {
     db::Recordset &row = Data1().Recordset();
     const bool adding = RecordMode() == AddMode;
     if (adding)
-        row.Field(QStringLiteral("ID")) = NewId();
+        row.Field(QStringLiteral("ID")) = TakeNewId();
     if (m_optionMale && m_optionFemale) {
         row.Field(QStringLiteral("Sex")) = m_optionMale->isChecked()     ? QStringLiteral("M")
                                            : m_optionFemale->isChecked() ? QStringLiteral("F")

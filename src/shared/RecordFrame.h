@@ -70,8 +70,8 @@ public:
     virtual void ResetView() = 0;
 
     // The ID a new record takes (more than the highest an ID can be: the frame refuses the record). Asked
-    // as Add starts, before the new row is begun (an engine error it throws is shown and ends the add), and
-    // as a change whose record was deleted elsewhere goes on as an add.
+    // as Add starts, before the new row is begun (an engine error it throws is shown and ends the add), as a
+    // change whose record was deleted elsewhere goes on as an add, and again inside the save (TakeNewId).
     virtual int NextId() = 0;
     // Run as a new record is readied: after the defaults and the carried values are in its boxes, before the
     // dependent fields and the edit bar show. What the window keeps per added record.
@@ -296,8 +296,12 @@ protected:
     QLineEdit *ArrayBox(int index) const;
     QPushButton *CancelButton() const { return m_toolbar->CancelButton(); }
     ui::Panel3D &TitlePanel() const { return *m_title; }
-    // The ID Add gave the record being added.
+    // The ID Add proposed for the record being added, or the one its save took.
     int NewId() const { return m_newId; }
+    // The ID the record being added takes, asked inside its save's transaction (NumberTaken): the proposed
+    // one while no other record took it, else the next free one. Past the highest ID an overflow error names
+    // the table.
+    int TakeNewId();
     // A change whose record was deleted elsewhere goes on as an add of what the boxes show.
     void AddLostRecord();
 
@@ -366,6 +370,9 @@ protected:
     startup::AppState &m_state;
 
 private:
+    // "No record can be added to the <table> table: its records have used every ID up to 32767."
+    QString NoIdLeftText() const;
+
     // Layout of the frame (RecordFrameLayout.cpp).
     void BuildFrame();
     void BuildTitleAndData();

@@ -31,10 +31,7 @@ void RecordFrame::AddRecord()
     try {
         id = NextId();
         if (id > kHighestRecordId) {
-            services().boxes.Show(QStringLiteral("No record can be added to the ") + m_traits.table +
-                                      QStringLiteral(" table: its records have used every ID up to ") +
-                                      QString::number(kHighestRecordId) + QLatin1Char('.'),
-                                  QStringLiteral("Record Error"), ui::MsgIcon::Exclamation);
+            services().boxes.Show(NoIdLeftText(), QStringLiteral("Record Error"), ui::MsgIcon::Exclamation);
             ShowViewMode();
             return;
         }
@@ -60,6 +57,22 @@ void RecordFrame::AddRecord()
     ShowFirstPage();
     if (QWidget *first = AddFocus())
         first->setFocus();
+}
+
+QString RecordFrame::NoIdLeftText() const
+{
+    return QStringLiteral("No record can be added to the ") + m_traits.table +
+           QStringLiteral(" table: its records have used every ID up to ") +
+           QString::number(kHighestRecordId) + QLatin1Char('.');
+}
+
+int RecordFrame::TakeNewId()
+{
+    const int id = NumberTaken(m_newId, NextId());
+    if (id > kHighestRecordId)
+        throw db::EngineError(db::ErrorNumber::NumericOverflow, NoIdLeftText());
+    m_newId = id;
+    return id;
 }
 
 void RecordFrame::AddLostRecord()

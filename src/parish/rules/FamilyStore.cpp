@@ -7,6 +7,7 @@
 #include "db/EngineError.h"
 #include "donations/rules/DonationPosting.h"
 #include "parish/rules/FamilyRules.h"
+#include "shared/rules/RecordTraits.h"
 
 namespace vestrel::parish {
 
@@ -79,6 +80,19 @@ std::optional<int> NewFamilyId(const db::Database &parish)
     const db::Recordset highest =
         StoredQuery(parish, QStringLiteral("MaxIdParQuery")).OpenRecordset(db::RecordsetType::Snapshot);
     return NextId(highest.Eof() ? QVariant() : highest.Field(QStringLiteral("nID")).Value());
+}
+
+QString NoFamilyIdLeftText()
+{
+    return QStringLiteral("No family can be added: the family ID would pass 32767.");
+}
+
+int TakeFamilyId(const db::Database &parish, int proposed)
+{
+    const std::optional<int> next = NewFamilyId(parish);
+    if (!next)
+        throw db::EngineError(db::ErrorNumber::NumericOverflow, NoFamilyIdLeftText());
+    return shared::NumberTaken(proposed, *next);
 }
 
 std::optional<int> NewChildId(const db::Database &parish, int familyId)

@@ -30,6 +30,11 @@ std::vector<datastore::KeptRows> KeptFamilyRows();
 // The next family ID through `MaxIdParQuery`, the next child ID of a family through `MaxIDChildQuery` (each
 // query made again when missing); nothing when it would pass 32767.
 std::optional<int> NewFamilyId(const db::Database &parish);
+// The ID a new family takes, asked inside its save's transaction: the one proposed at New while no other
+// family took it, else the next free one (shared::NumberTaken). An overflow error past 32767.
+int TakeFamilyId(const db::Database &parish, int proposed);
+// "No family can be added: the family ID would pass 32767."
+QString NoFamilyIdLeftText();
 std::optional<int> NewChildId(const db::Database &parish, int familyId);
 
 // The Ministry.mdb that holds the memberships: the past year's folder's when a past year is shown and it has

@@ -153,12 +153,6 @@ std::optional<int> TransferApplicants(const QString &dataDir, const QString &sac
     db::Recordset applicants = applicantFile.OpenRecordset(traits.table, db::RecordsetType::Table);
     if (applicants.RecordCount() == 0)
         return std::nullopt;
-    db::Recordset highest = registerFile.OpenRecordset(QStringLiteral("Select Max(ID)as sacNum from [") +
-                                                           traits.table + QLatin1Char(']'),
-                                                       db::RecordsetType::Snapshot);
-    int sacNum = highest.RecordCount() > 0 ? highest.Field(0).ToInt() : 0;
-    highest.Close();
-
     db::Recordset registerRows = registerFile.OpenRecordset(traits.table, db::RecordsetType::Table);
     // Fields are matched by name: the two files need not hold them in the same order, and the applicant's
     // own fields (course, telephone, family numbers) have no place in the register.
@@ -180,6 +174,13 @@ std::optional<int> TransferApplicants(const QString &dataDir, const QString &sac
 
     int moved = 0;
     db::Transaction transaction;
+    // The register's numbers are read inside the write, so records another computer adds meanwhile keep
+    // theirs.
+    db::Recordset highest = registerFile.OpenRecordset(QStringLiteral("Select Max(ID)as sacNum from [") +
+                                                           traits.table + QLatin1Char(']'),
+                                                       db::RecordsetType::Snapshot);
+    int sacNum = highest.RecordCount() > 0 ? highest.Field(0).ToInt() : 0;
+    highest.Close();
     for (applicants.MoveFirst(); !applicants.Eof(); applicants.MoveNext()) {
         if (applicants.Field(QStringLiteral("ID")).ToInt() == 0)
             continue;

@@ -20,6 +20,14 @@ namespace vestrel::shared {
 // The highest ID a record of a frame's table can have (a 16-bit signed number).
 inline constexpr int kHighestRecordId = 32767;
 
+// A new record's number is only proposed at New; the record takes it inside its save, once the save holds the
+// file for writing: the number proposed while it is still free, else `next`, the next free one read there.
+// Two computers adding at once so each save a record under a number of its own.
+inline int NumberTaken(int proposed, int next)
+{
+    return proposed > next ? proposed : next;
+}
+
 // A table named in the system's SQL: bracketed when the name holds a blank ("[First Eucharist]").
 QString SqlTableName(const QString &table);
 
