@@ -292,7 +292,7 @@ void MinistryForm::EditMinistry()
             services().boxes.Plain(e.Description());
         return;
     }
-    m_editedId = ministry.id;
+    m_shown = ministry;
     m_addBox->setText(ministry.name);
     for (int i = 0; i < kExtraFields; ++i)
         m_labels[i]->setText(ministry.labels[i]);
@@ -314,8 +314,8 @@ void MinistryForm::AcceptMinistry()
         if (m_mode == ui::AddMode) {
             ministry.id = store.Add(ministry.name, ministry.labels);
         } else {
-            ministry.id = m_editedId;
-            store.Save(ministry);
+            ministry.id = m_shown.id;
+            store.Save(ministry, m_shown);
         }
         FillList(ministry.id);
     } catch (const db::EngineError &e) {
@@ -335,7 +335,16 @@ void MinistryForm::CancelMinistry()
     m_tips->Hide();
     if (m_mode == ui::ViewMode)
         return;
+    const bool editing = m_mode == ui::EditMode;
     LeaveEditMode();
+    // The list shows the ministries as they now stand (a save refused as changed elsewhere says to look).
+    if (editing) {
+        try {
+            FillList(m_shown.id);
+        } catch (const db::EngineError &e) {
+            services().boxes.Plain(e.Description());
+        }
+    }
     m_list->setFocus();
 }
 
@@ -356,22 +365,21 @@ void MinistryForm::DeleteMinistry()
             services().boxes.Show(*refusal, kDeleteTitle, ui::MsgIcon::Stop);
             return;
         }
-        Ministry ministry;
-        try {
-            ministry = store.Read(chosen->id);
-        } catch (const db::EngineError &e) {
-            if (e.Number() == 3021)
-                return; // deleted meanwhile: nothing left to ask about
-            throw;
-        }
-        if (!services().boxes.AskYesDefaultNo(QStringLiteral("Delete ") + ministry.name + QLatin1Char('?'),
+        // The question names the ministry the list shows, and the delete goes only onto that one.
+        if (!services().boxes.AskYesDefaultNo(QStringLiteral("Delete ") + chosen->name + QLatin1Char('?'),
                                               kDeleteTitle))
             return;
-        store.Delete(ministry.id);
+        store.Delete(chosen->id, chosen->name);
         FillList();
     } catch (const db::EngineError &e) {
         services().boxes.Show(e.Description() + QStringLiteral("\rDelete operation cancelled."),
                               QStringLiteral("Vestrel"), ui::MsgIcon::Stop);
+        // What the refusal says to look at: the list as it now stands.
+        try {
+            FillList(chosen->id);
+        } catch (const db::EngineError &) {
+            // the message above said what failed
+        }
     }
 }
 

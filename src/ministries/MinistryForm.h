@@ -77,7 +77,8 @@ private:
     std::function<void()> m_openReport;
     db::Database m_db;
     ui::RecordMode m_mode = ui::ViewMode;
-    int m_editedId = 0;
+    // The ministry being changed, as its Edit read it: what its save compares the stored row with.
+    Ministry m_shown;
 
     QWidget *m_toolBar = nullptr;
     QWidget *m_editBar = nullptr;

@@ -298,7 +298,7 @@ void PickLists::DeleteEntry()
         const int chosen = combo->ListIndex();
         if (m_list.byRow) {
             if (chosen >= 0)
-                m_table.DeleteRow(combo->ItemData(chosen).toByteArray());
+                m_table.DeleteRow(combo->ItemData(chosen).toByteArray(), combo->List(chosen));
             else
                 m_table.Delete(combo->Text());
             combo->SetText(QString());
@@ -315,6 +315,9 @@ void PickLists::DeleteEntry()
     } catch (const db::EngineError &error) {
         busy.Restore();
         m_services.boxes.Error(error.Description());
+        // A row refused as changed elsewhere: the list shows its rows as they now stand.
+        if (m_list.byRow && error.Is(db::ErrorNumber::RecordChanged))
+            Show(m_list, m_served);
         return;
     }
     busy.Restore();

@@ -230,12 +230,15 @@ std::vector<Change> Changes()
         Setting("a ministry's name", kMinistry, "Ministries", "[ID] = 5", "Name", "Singers",
                 [](const QString &dir) {
                     ministries::MinistryStore store(Open(dir, kMinistry));
-                    ministries::Ministry choir = store.Read(5);
+                    const ministries::Ministry shown = store.Read(5);
+                    ministries::Ministry choir = shown;
                     choir.name = QStringLiteral("Singers");
-                    store.Save(choir);
+                    store.Save(choir, shown);
                 }),
         Deleting("a ministry", kMinistry, "Ministries", "[ID] = 5",
-                 [](const QString &dir) { ministries::MinistryStore(Open(dir, kMinistry)).Delete(5); }),
+                 [](const QString &dir) {
+                     ministries::MinistryStore(Open(dir, kMinistry)).Delete(5, QStringLiteral("Choir"));
+                 }),
         Deleting("a family", kParish, "Parishioners", "[ID] = 7",
                  [](const QString &dir) {
                      // As the family form deletes one.

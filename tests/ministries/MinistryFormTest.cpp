@@ -160,6 +160,79 @@ TEST_F(MinistryFormTest, RefusedNameKeepsTheAddOpenAndDeleteAsks)
     EXPECT_EQ(restored, 1);
 }
 
+// Another computer renames the ministry this window shows (and its members with it). Accept then writes
+// nothing and says so, the typing kept, and again when tried again; Cancel shows the list as it now stands.
+// A Delete asks about the ministry the list shows, and deletes nothing once it is renamed elsewhere.
+TEST_F(MinistryFormTest, AMinistryRenamedElsewhereIsNeitherWrittenOverNorDeleted)
+{
+    test::InsertRow(Path(), QStringLiteral("Ministries"),
+                    {{QStringLiteral("ID"), 5}, {QStringLiteral("Name"), QStringLiteral("Choir")}});
+    test::InsertRow(Path(), QStringLiteral("Members"),
+                    {{QStringLiteral("ID"), 0},
+                     {QStringLiteral("FamilyID"), 1},
+                     {QStringLiteral("MinistryID"), 5},
+                     {QStringLiteral("Ministry Name"), QStringLiteral("Choir")},
+                     {QStringLiteral("Last Name"), QStringLiteral("Walsh")}});
+    const auto rename = [this] {
+        QString output;
+        QString errors;
+        ASSERT_EQ(test::RunSqliteShell(Path(),
+                                       QStringLiteral("UPDATE Ministries SET Name = 'Singers' WHERE ID = 5; "
+                                                      "UPDATE Members SET [Ministry Name] = 'Singers' WHERE "
+                                                      "MinistryID = 5;"),
+                                       output, errors),
+                  0)
+            << errors.toStdString();
+    };
+    const auto rows = [this] {
+        auto all = test::QueryRows(Path(), QStringLiteral("SELECT rowid, * FROM Ministries"));
+        for (auto &member : test::QueryRows(Path(), QStringLiteral("SELECT rowid, * FROM Members")))
+            all.push_back(std::move(member));
+        return all;
+    };
+    const QString changed =
+        QStringLiteral("This record was changed or replaced elsewhere while you were editing "
+                       "it, so nothing was saved. Cancel to see it as it now stands.");
+
+    auto form = Open();
+    Choose(*form, QStringLiteral("Choir"));
+    form->EditMinistry();
+    auto *label = form->findChild<QLineEdit *>(QStringLiteral("Text(0)"));
+    ASSERT_NE(label, nullptr);
+    label->setText(QStringLiteral("Joined"));
+    rename();
+    const auto before = rows();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        form->AcceptMinistry();
+        EXPECT_EQ(services.boxes.Last().text, changed);
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(form->RecordMode(), ui::EditMode);
+        EXPECT_EQ(label->text(), QStringLiteral("Joined"));
+        EXPECT_EQ(form->findChild<QLineEdit *>(QStringLiteral("AddBox"))->text(), QStringLiteral("Choir"));
+    }
+    form->CancelMinistry();
+    EXPECT_EQ(Listed(*form),
+              QStringLiteral("2 Eucharistic Minister, 1 Lectors, 3 Servers, 5 Singers, 4 Ushers"));
+
+    // The list shows the ministry; another computer renames it back before the Delete.
+    form.reset();
+    form = Open();
+    Choose(*form, QStringLiteral("Singers"));
+    test::QueryRows(Path(), QStringLiteral("UPDATE Ministries SET Name = 'Choir' WHERE ID = 5"));
+    const auto shown = rows();
+    services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+    form->DeleteMinistry();
+    ASSERT_GE(services.boxes.Boxes().size(), 2u);
+    EXPECT_EQ(services.boxes.Boxes()[services.boxes.Boxes().size() - 2].text,
+              QStringLiteral("Delete Singers?"));
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("so it was not deleted")))
+        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(rows(), shown);
+    EXPECT_EQ(Listed(*form),
+              QStringLiteral("5 Choir, 2 Eucharistic Minister, 1 Lectors, 3 Servers, 4 Ushers"));
+}
+
 TEST_F(MinistryFormTest, TheOpenerKeepsOneTable)
 {
     QWidget main;

@@ -127,11 +127,11 @@ TEST(MinistryStore, ListsByNameAndAddsAfterTheHighestNumber)
     EXPECT_EQ(choir.labels, Labels({{0, "Joined"}, {9, "  "}}));
 
     // The highest number is given again after its delete; a lower one leaves its gap.
-    EXPECT_TRUE(store.Delete(6));
+    EXPECT_TRUE(store.Delete(6, QStringLiteral("Altar Guild")));
     EXPECT_EQ(store.Add(QStringLiteral("Ushers II"), {}), 6);
-    EXPECT_TRUE(store.Delete(5));
+    EXPECT_TRUE(store.Delete(5, QStringLiteral("choir")));
     EXPECT_EQ(store.NextId(), 7);
-    EXPECT_FALSE(store.Delete(5));
+    EXPECT_FALSE(store.Delete(5, QStringLiteral("choir")));
     file.Close();
 }
 
@@ -159,10 +159,11 @@ TEST(MinistryStore, NamesTheFileRefusesAreNotStored)
     const QString before = fixture.Ministries();
     for (const QString &name : {QString(), QString(21, QLatin1Char('A'))}) {
         EXPECT_THROW(store.Add(name, {}), db::EngineError) << name.size();
-        EXPECT_THROW(store.Save({6, name, {}}), db::EngineError) << name.size();
+        EXPECT_THROW(store.Save({6, name, {}, {}}, store.Read(6)), db::EngineError) << name.size();
     }
-    EXPECT_THROW(store.Save({6, QStringLiteral("Choir"), Labels({{3, "Sixteen letters!"}})}),
-                 db::EngineError);
+    EXPECT_THROW(
+        store.Save({6, QStringLiteral("Choir"), Labels({{3, "Sixteen letters!"}}), {}}, store.Read(6)),
+        db::EngineError);
     EXPECT_EQ(fixture.Ministries(), before);
     EXPECT_EQ(fixture.Members(), QStringLiteral("7/-1:1 Lectors, 7/0:1 Lectors, 8/0:6 Choir"));
     // Twenty characters fit.
@@ -176,18 +177,18 @@ TEST(MinistryStore, ARenamedBuiltInMinistryRenamesItsMembersAndStaysUndeletable)
     EXPECT_EQ(store.DeleteRefusal(1),
               QStringLiteral("Lectors is used in Mass Module.\rIt can not be deleted."));
 
-    store.Save({1, QStringLiteral("Readers"), Labels({{4, "Mass Time"}})});
+    store.Save({1, QStringLiteral("Readers"), Labels({{4, "Mass Time"}}), {}}, store.Read(1));
     EXPECT_EQ(store.Read(1).labels, Labels({{4, "Mass Time"}}));
     EXPECT_EQ(fixture.Members(), QStringLiteral("7/-1:1 Readers, 7/0:1 Readers, 8/0:6 Choir"));
     // Labels alone leave the members as they are.
-    store.Save({1, QStringLiteral("Readers"), {}});
+    store.Save({1, QStringLiteral("Readers"), {}, {}}, store.Read(1));
     EXPECT_EQ(store.Read(1).labels, FieldLabels{});
 
     const QString refusal = QStringLiteral("Readers is used in Mass Module.\rIt can not be deleted.");
     EXPECT_EQ(store.DeleteRefusal(1), refusal);
     for (int id : {1, 2, 3, 4}) {
         try {
-            store.Delete(id);
+            store.Delete(id, store.Read(id).name);
             FAIL() << "deleted " << id;
         } catch (const db::EngineError &error) {
             if (id == 1) {
@@ -198,7 +199,8 @@ TEST(MinistryStore, ARenamedBuiltInMinistryRenamesItsMembersAndStaysUndeletable)
     EXPECT_EQ(store.DeleteRefusal(6), std::nullopt);
     EXPECT_EQ(fixture.Ministries(),
               QStringLiteral("0  , 1 Readers, 2 Eucharistic Minister, 3 Servers, 4 Ushers, 6 Choir"));
-    EXPECT_THROW(store.Save({9, QStringLiteral("Gone"), {}}), db::EngineError);
+    EXPECT_THROW(store.Save({9, QStringLiteral("Gone"), {}, {}}, {9, QStringLiteral("Gone"), {}, {}}),
+                 db::EngineError);
 }
 
 TEST(MinistryStore, AMinistryGoesWithItsMembersOrNotAtAll)
@@ -209,13 +211,92 @@ TEST(MinistryStore, AMinistryGoesWithItsMembersOrNotAtAll)
     MinistryStore store(fixture.ministry);
     const QString ministries = fixture.Ministries();
     const QString members = fixture.Members();
-    EXPECT_THROW(store.Delete(6), db::EngineError);
+    EXPECT_THROW(store.Delete(6, QStringLiteral("Choir")), db::EngineError);
     EXPECT_EQ(fixture.Ministries(), ministries);
     EXPECT_EQ(fixture.Members(), members);
 
     test::QueryRows(fixture.Path(), QStringLiteral("DROP TRIGGER RefuseMemberDelete"));
-    EXPECT_TRUE(store.Delete(6));
+    EXPECT_TRUE(store.Delete(6, QStringLiteral("Choir")));
     EXPECT_EQ(fixture.Ministries(),
               QStringLiteral("0  , 1 Lectors, 2 Eucharistic Minister, 3 Servers, 4 Ushers"));
     EXPECT_EQ(fixture.Members(), QStringLiteral("7/-1:1 Lectors, 7/0:1 Lectors"));
+}
+
+// Another computer changes the ministry or its members after this one read it to show it (the sqlite3 shell,
+// a process of its own). A save or delete then writes nothing, onto the ministry or any member, and says the
+// ministry was changed; members who only joined meanwhile take the new name with the others.
+TEST(MinistryStore, ASaveOrDeleteGoesOnlyOntoTheMinistryAsShown)
+{
+    // The change this computer saves: a rename, the labels alone, or a delete.
+    enum Change { Rename, Relabel, Delete };
+    const struct
+    {
+        const char *name;
+        const char *elsewhere;
+        Change change;
+        bool saved;
+        const char *members; // after, when saved
+    } cases[] = {
+        {"renamed elsewhere, renamed here",
+         "UPDATE Ministries SET Name = 'Singers' WHERE ID = 6; "
+         "UPDATE Members SET [Ministry Name] = 'Singers' WHERE MinistryID = 6;",
+         Rename, false, nullptr},
+        {"renamed elsewhere, labels here",
+         "UPDATE Ministries SET Name = 'Singers' WHERE ID = 6; "
+         "UPDATE Members SET [Ministry Name] = 'Singers' WHERE MinistryID = 6;",
+         Relabel, false, nullptr},
+        {"renamed elsewhere, deleted here", "UPDATE Ministries SET Name = 'Singers' WHERE ID = 6;", Delete,
+         false, nullptr},
+        {"a label changed elsewhere", "UPDATE Ministries SET [Text Field1] = 'Voice' WHERE ID = 6;", Relabel,
+         false, nullptr},
+        {"a member's ministry name changed elsewhere",
+         "UPDATE Members SET [Ministry Name] = 'Old Choir' WHERE MinistryID = 6;", Rename, false, nullptr},
+        {"a member joined meanwhile",
+         "INSERT INTO Members (ID, FamilyID, MinistryID, [Ministry Name], [Last Name]) "
+         "VALUES (0, 9, 6, 'Choir', 'Green');",
+         Rename, true, "7/-1:1 Lectors, 7/0:1 Lectors, 8/0:6 Voices, 9/0:6 Voices"},
+        {"nothing changed elsewhere", "SELECT 1;", Rename, true,
+         "7/-1:1 Lectors, 7/0:1 Lectors, 8/0:6 Voices"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture fixture;
+        MinistryStore store(fixture.ministry);
+        const ministries::Ministry shown = store.Read(6);
+        QString output;
+        QString errors;
+        ASSERT_EQ(test::RunSqliteShell(fixture.Path(), QString::fromLatin1(c.elsewhere), output, errors), 0)
+            << errors.toStdString();
+        const QString ministries = fixture.Ministries();
+        const auto rows = [&] {
+            auto all = test::QueryRows(fixture.Path(), QStringLiteral("SELECT rowid, * FROM Ministries"));
+            for (auto &member :
+                 test::QueryRows(fixture.Path(), QStringLiteral("SELECT rowid, * FROM Members")))
+                all.push_back(std::move(member));
+            return all;
+        };
+        const auto before = rows();
+        ministries::Ministry changed = shown;
+        if (c.change == Rename)
+            changed.name = QStringLiteral("Voices");
+        else
+            changed.labels[0] = QStringLiteral("Joined");
+        try {
+            if (c.change == Delete)
+                store.Delete(6, shown.name);
+            else
+                store.Save(changed, shown);
+            EXPECT_TRUE(c.saved) << "written over another computer's change";
+        } catch (const db::EngineError &error) {
+            EXPECT_FALSE(c.saved) << error.Description().toStdString();
+            EXPECT_EQ(error.Number(), 3197);
+            EXPECT_TRUE(error.Description().contains(QStringLiteral("changed or replaced elsewhere")))
+                << error.Description().toStdString();
+            EXPECT_EQ(rows(), before) << "nothing written";
+            EXPECT_EQ(fixture.Ministries(), ministries);
+        }
+        if (c.members) {
+            EXPECT_EQ(fixture.Members(), QString::fromLatin1(c.members));
+        }
+    }
 }

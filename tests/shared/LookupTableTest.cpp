@@ -76,8 +76,39 @@ TEST_F(LookupTableTest, AMissingQueryIsMadeAgainAndEachChurchKeepsItsRow)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(churches.Row(entries[1].row).Field(QStringLiteral("Church City")).ToString(),
               QStringLiteral("Ottawa"));
-    churches.DeleteRow(entries[1].row);
+    churches.DeleteRow(entries[1].row, entries[1].name);
     EXPECT_EQ(test::QueryRows(Path(),
                               QStringLiteral("SELECT \"Church City\" FROM Churches WHERE Name = 'St. Mary'")),
               std::vector<QVariantList>{{QStringLiteral("Perth")}});
+}
+
+// Another program renames a church, or puts another in its row's place, after the list showed it: its
+// delete goes onto nothing, and the row stays.
+TEST_F(LookupTableTest, AChurchIsDeletedOnlyAsTheListShowedIt)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "put in its place" : "renamed");
+        test::QueryRows(Path(), QStringLiteral("DELETE FROM Churches"));
+        test::InsertRow(Path(), QStringLiteral("Churches"),
+                        {{QStringLiteral("Name"), QStringLiteral("St. Mary")},
+                         {QStringLiteral("Church City"), QStringLiteral("Perth")}});
+        LookupTable churches = LookupTable::Open(lookup, LookupList::Churches);
+        const std::vector<LookupTable::Entry> entries = churches.Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        const QVariant rowid =
+            test::QueryRows(Path(), QStringLiteral("SELECT rowid FROM Churches")).at(0).at(0);
+        if (replaced)
+            test::PutRowInPlace(Path(), QStringLiteral("Churches"), rowid, QStringLiteral("Name"),
+                                QStringLiteral("St. Joseph"));
+        else
+            test::QueryRows(Path(), QStringLiteral("UPDATE Churches SET Name = 'St. Joseph'"));
+        const auto before = test::QueryRows(Path(), QStringLiteral("SELECT rowid, * FROM Churches"));
+        try {
+            churches.DeleteRow(entries[0].row, entries[0].name);
+            ADD_FAILURE() << "deleted another church";
+        } catch (const db::EngineError &error) {
+            EXPECT_EQ(error.Number(), 3197);
+        }
+        EXPECT_EQ(test::QueryRows(Path(), QStringLiteral("SELECT rowid, * FROM Churches")), before);
+    }
 }

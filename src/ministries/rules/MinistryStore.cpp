@@ -14,6 +14,9 @@ namespace vestrel::ministries {
 namespace {
 
 const QString kName = QStringLiteral("Name");
+const QString kFamilyId = QStringLiteral("FamilyID");
+const QString kPerson = QStringLiteral("ID");
+const QString kMinistryName = QStringLiteral("Ministry Name");
 // The label fields follow `ID` and `Name`.
 constexpr int kFirstLabelField = 2;
 
@@ -77,9 +80,12 @@ Ministry MinistryStore::Read(int id) const
     const db::Recordset row = MinistryRow(m_db, id);
     if (row.NoMatch())
         NoMinistry(id);
-    Ministry ministry{id, row.Field(kName).ToString(), {}};
+    Ministry ministry{id, row.Field(kName).ToString(), {}, {}};
     for (int k = 0; k < kExtraFields; ++k)
         ministry.labels[static_cast<std::size_t>(k)] = row.Field(kFirstLabelField + k).ToString();
+    for (db::Recordset members = MembersOf(m_db, id); !members.Eof(); members.MoveNext())
+        ministry.members.push_back({members.Field(kFamilyId).ToInt(), members.Field(kPerson).ToInt(),
+                                    members.Field(kMinistryName).ToString()});
     return ministry;
 }
 
@@ -99,27 +105,47 @@ int MinistryStore::Add(const QString &name, const FieldLabels &labels)
     return *id;
 }
 
-void MinistryStore::Save(const Ministry &ministry)
+void MinistryStore::Save(const Ministry &ministry, const Ministry &shown)
 {
     db::Transaction transaction;
     db::Recordset row = MinistryRow(m_db, ministry.id);
     if (row.NoMatch())
         NoMinistry(ministry.id);
-    const bool renamed = row.Field(kName).ToString() != ministry.name;
+    // Read inside the write: the window's values go only onto the ministry it showed.
+    bool asShown = row.Field(kName).ToString() == shown.name;
+    for (int k = 0; k < kExtraFields; ++k)
+        asShown = asShown &&
+                  row.Field(kFirstLabelField + k).ToString() == shown.labels[static_cast<std::size_t>(k)];
+    if (!asShown)
+        throw db::EngineError(db::ErrorNumber::RecordChanged);
     row.Edit();
     row.Field(kName) = ministry.name;
     WriteLabels(row, ministry.labels);
     row.Update();
-    if (renamed)
-        MinistryRenamed(ministry.id, ministry.name);
+    if (ministry.name != shown.name)
+        RenameMembers(ministry.id, ministry.name, &shown.members);
     transaction.Commit();
 }
 
 void MinistryStore::MinistryRenamed(int id, const QString &name) const
 {
+    RenameMembers(id, name, nullptr);
+}
+
+void MinistryStore::RenameMembers(int id, const QString &name, const std::vector<MemberAsRead> *shown) const
+{
     for (db::Recordset members = MembersOf(m_db, id); !members.Eof(); members.MoveNext()) {
+        if (shown) {
+            const int family = members.Field(kFamilyId).ToInt();
+            const int person = members.Field(kPerson).ToInt();
+            const auto was = std::find_if(shown->begin(), shown->end(), [&](const MemberAsRead &member) {
+                return member.familyId == family && member.person == person;
+            });
+            if (was != shown->end() && was->ministryName != members.Field(kMinistryName).ToString())
+                throw db::EngineError(db::ErrorNumber::RecordChanged);
+        }
         members.Edit();
-        members.Field(QStringLiteral("Ministry Name")) = name;
+        members.Field(kMinistryName) = name;
         members.Update();
     }
 }
@@ -181,7 +207,7 @@ std::vector<datastore::LinkField> MinistryStore::LinkFields()
             {QStringLiteral("Members"), QStringLiteral("MinistryID")}};
 }
 
-bool MinistryStore::Delete(int id)
+bool MinistryStore::Delete(int id, const QString &shownName)
 {
     if (const std::optional<QString> refusal = DeleteRefusal(id))
         throw db::EngineError(db::ErrorNumber::InvalidOperation, *refusal);
@@ -189,6 +215,8 @@ bool MinistryStore::Delete(int id)
     db::Recordset row = MinistryRow(m_db, id);
     if (row.NoMatch())
         return false;
+    // Compared inside the delete: a ministry renamed elsewhere is not the one the question named.
+    row.BeginChange({{kName, shownName}});
     row.Delete();
     MinistryDeleted(id);
     transaction.Commit();

@@ -18,12 +18,20 @@ using FieldLabels = std::array<QString, kExtraFields>;
 inline constexpr int kBuiltInMinistries = 4;
 
 // One `Ministries` row: its number, its name and the labels of its extra fields, which are the row's third
-// to twelfth fields by position (a Null label reads as the empty text).
+// to twelfth fields by position (a Null label reads as the empty text). Read, it also holds its members as
+// they were then, each by family and person with the ministry name its row held.
+struct MemberAsRead
+{
+    int familyId = 0;
+    int person = 0;
+    QString ministryName;
+};
 struct Ministry
 {
     int id = 0;
     QString name;
     FieldLabels labels;
+    std::vector<MemberAsRead> members;
 };
 
 // One entry of the ministry list.
@@ -55,15 +63,19 @@ public:
     // `Ministries`.
     int Add(const QString &name, const FieldLabels &labels);
     // Stores a ministry's name and labels (3021 when it is gone). A new name is written into its members'
-    // `Ministry Name` as well, so every list shows the ministry under its current name.
-    void Save(const Ministry &ministry);
+    // `Ministry Name` as well, so every list shows the ministry under its current name. It goes only onto the
+    // rows as `shown` (Read when the window showed it) holds them: where another computer changed the
+    // ministry meanwhile (renamed it above all), or a member's ministry name, nothing is written and 3197
+    // says so. Members who joined since take the new name.
+    void Save(const Ministry &ministry, const Ministry &shown);
 
     // Why a ministry cannot be deleted: the built-in ones, named by their current name; nothing when it
     // can be (or no row has the number).
     std::optional<QString> DeleteRefusal(int id) const;
     // Deletes a ministry and its members (through `FindMinistriesQuery`); false when no row has the number.
-    // A built-in ministry is refused with DeleteRefusal's text.
-    bool Delete(int id);
+    // A built-in ministry is refused with DeleteRefusal's text. Only the ministry shown under `shownName`:
+    // one renamed elsewhere meanwhile is refused (3197) with nothing deleted.
+    bool Delete(int id, const QString &shownName);
 
     // What follows a change of `Ministries` that another writer made (the table browser, bulk edit), run
     // inside that writer's transaction; Save and Delete follow the same rules. A renamed ministry's members
@@ -81,6 +93,10 @@ public:
     static std::vector<datastore::LinkField> LinkFields();
 
 private:
+    // Writes the new name into the ministry's members; with the members as shown, one whose ministry name
+    // changed since is refused (3197).
+    void RenameMembers(int id, const QString &name, const std::vector<MemberAsRead> *shown) const;
+
     db::Database m_db;
 };
 

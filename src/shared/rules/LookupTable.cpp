@@ -109,9 +109,11 @@ bool LookupTable::Delete(const QString &name) const
     return true;
 }
 
-void LookupTable::DeleteRow(const QByteArray &row)
+void LookupTable::DeleteRow(const QByteArray &row, const QString &name)
 {
     m_rows.SetBookmark(row);
+    // Nothing of the row is read as it is reached: the delete compares it with the name the list showed.
+    m_rows.BeginChange({{QStringLiteral("Name"), name}});
     m_rows.Delete();
 }
 

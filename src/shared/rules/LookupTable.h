@@ -53,8 +53,9 @@ public:
     bool Add(const QString &name) const;
     // Deletes the first row of that name; true when there was one.
     bool Delete(const QString &name) const;
-    // Deletes the row of an entry.
-    void DeleteRow(const QByteArray &row);
+    // Deletes the row of an entry, only as the list showed it (`name`): one changed or put in its place
+    // elsewhere since is refused (3197) and stays.
+    void DeleteRow(const QByteArray &row, const QString &name);
     // The list's recordset standing on the row of an entry (to read its other fields).
     const db::Recordset &Row(const QByteArray &row);
 
