@@ -16,6 +16,20 @@ namespace vestrel::admin {
 namespace {
 
 const QString kDeleteTitle = QStringLiteral("Delete record");
+const QString kDeleteChangedText =
+    QStringLiteral("This record was changed or replaced elsewhere after it was "
+                   "shown, so it was not deleted. It is shown as it now stands.");
+
+// The row the recordset stands on holds the values the grid showed for it.
+bool HoldsAsShown(const db::Recordset &rows, const std::vector<std::pair<QString, QVariant>> &shown)
+{
+    if (shown.empty())
+        return false;
+    for (const auto &[field, value] : shown)
+        if (rows.Field(field).Value() != value)
+            return false;
+    return true;
+}
 
 // A write or delete refused because another program deleted, changed or replaced the row: the grid has no
 // Cancel, so it shows the row as it now stands at once.
@@ -48,14 +62,15 @@ std::optional<QString> TableBrowseForm::CheckCell(int row, int column, const QVa
     return std::nullopt;
 }
 
-// The row as its typing began, so its write goes onto that row alone, never onto a row another program has
-// put in its place meanwhile.
-void TableBrowseForm::BeginRow(const QByteArray &bookmark)
+// The row as the grid shows it, so its write goes onto that row alone, never onto a row another program has
+// put in its place or changed since it was shown (a read as typing begins would take that one for it).
+void TableBrowseForm::BeginRow(const QByteArray &bookmark,
+                               const std::vector<std::pair<QString, QVariant>> &shown)
 {
     try {
         db::Recordset &rows = m_data->Recordset();
         rows.SetBookmark(bookmark);
-        rows.BeginChange();
+        rows.BeginChange(shown);
     } catch (const db::EngineError &) {
         // Gone already: its write says so.
     }
@@ -99,11 +114,29 @@ void TableBrowseForm::DeleteRecord()
         return;
     }
     const QByteArray bookmark = m_grid->Model().Bookmark(row);
+    const std::vector<std::pair<QString, QVariant>> shown = m_grid->Model().RowAsShown(row);
     bool refused = false;
+    // The rows are read again after a refusal, and the row stays chosen: trying again deletes the row as it
+    // now stands, which the grid then shows, and no other.
+    const auto showAgain = [&] {
+        try {
+            m_data->Refresh();
+            m_data->GoTo(bookmark);
+            m_grid->ChooseRow(m_grid->Model().RowOfCurrent());
+            refused = true;
+        } catch (const db::EngineError &) {
+            // The row is gone after all: nothing stays chosen; the first error is the one said.
+        }
+    };
     try {
         m_data->GoTo(bookmark);
-        // The row as the question shows it: a Yes deletes that row or nothing.
-        m_data->Recordset().BeginChange();
+        // The question names the row the grid shows, and a Yes deletes that row or nothing: one another
+        // program changed or put in its place since is not asked about.
+        m_data->Recordset().BeginChange(shown);
+        if (!HoldsAsShown(m_data->Recordset(), shown)) {
+            showAgain();
+            throw db::EngineError(db::ErrorNumber::RecordChanged);
+        }
         const CompanionFiles files = OpenCompanionFiles(m_state.gDataDir);
         const BrowsedDeletion plan = PlanBrowsedDelete(files, m_file, m_table, m_data->Recordset());
         if (!plan.refusal.isEmpty()) {
@@ -113,22 +146,15 @@ void TableBrowseForm::DeleteRecord()
             try {
                 DeleteBrowsedRow(files, m_file, m_table, plan, [this] { m_data->DeleteRecord(); });
             } catch (const db::EngineError &) {
-                // The rows on show may hold the deletion that was rolled back: they are read again, and the
-                // row stays chosen, so trying again deletes that row and no other.
+                // The rows on show may hold the deletion that was rolled back.
                 busy.Restore();
-                try {
-                    m_data->Refresh();
-                    m_data->GoTo(bookmark);
-                    m_grid->ChooseRow(m_grid->Model().RowOfCurrent());
-                    refused = true;
-                } catch (const db::EngineError &) {
-                    // The row is gone after all: nothing stays chosen; the first error is the one said.
-                }
+                showAgain();
                 throw;
             }
         }
     } catch (const db::EngineError &error) {
-        services().boxes.Error(RowRefusedText(error));
+        services().boxes.Error(error.Is(db::ErrorNumber::RecordChanged) ? kDeleteChangedText
+                                                                        : RowRefusedText(error));
     }
     if (!refused)
         m_grid->clearSelection();

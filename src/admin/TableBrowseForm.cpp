@@ -235,14 +235,17 @@ void TableBrowseForm::MakeGrid()
     QFont heading = m_grid->horizontalHeader()->font();
     heading.setBold(true);
     m_grid->horizontalHeader()->setFont(heading);
-    m_grid->SetEditing({[this](int column) { return m_protected[static_cast<size_t>(column)]; },
-                        [this](int row, int column, const QVariant &typed, QVariant &stored, QString &shown) {
-                            return CheckCell(row, column, typed, stored, shown);
-                        },
-                        [this](const QByteArray &bookmark, const std::map<int, QVariant> &cells) {
-                            return WriteRow(bookmark, cells);
-                        },
-                        [this](const QByteArray &bookmark) { BeginRow(bookmark); }});
+    m_grid->SetEditing(
+        {[this](int column) { return m_protected[static_cast<size_t>(column)]; },
+         [this](int row, int column, const QVariant &typed, QVariant &stored, QString &shown) {
+             return CheckCell(row, column, typed, stored, shown);
+         },
+         [this](const QByteArray &bookmark, const std::map<int, QVariant> &cells) {
+             return WriteRow(bookmark, cells);
+         },
+         [this](const QByteArray &bookmark, const std::vector<std::pair<QString, QVariant>> &shown) {
+             BeginRow(bookmark, shown);
+         }});
     connect(m_grid, &ui::DataGrid::ReadOnlyTyped, this, &TableBrowseForm::ShowReasonOnce);
     connect(m_grid, &ui::DataGrid::CellRefused, this, [this](const QString &reason) {
         services().boxes.Show(reason, kTitle, ui::MsgIcon::Information);

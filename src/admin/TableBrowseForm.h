@@ -79,7 +79,7 @@ private:
     // Editing.
     std::optional<QString> CheckCell(int row, int column, const QVariant &typed, QVariant &stored,
                                      QString &shown);
-    void BeginRow(const QByteArray &bookmark);
+    void BeginRow(const QByteArray &bookmark, const std::vector<std::pair<QString, QVariant>> &shown);
     bool WriteRow(const QByteArray &bookmark, const std::map<int, QVariant> &cells);
     // Writes the row being typed before a command leaves it; false when it was refused.
     bool RowWritten();

@@ -109,12 +109,16 @@ bool RecordsetModel::ReadBlock(int first, Block &block) const
         records.SetAbsolutePosition(first);
         for (int row = first; row < last && !records.Eof(); ++row) {
             QStringList cells;
+            std::vector<QVariant> values;
             cells.reserve(static_cast<int>(m_columns.size()));
+            values.reserve(m_columns.size());
             for (const GridColumn &column : m_columns) {
                 const db::FieldValue field = records.Field(column.field);
                 cells << (column.format ? column.format(field) : FieldText(field));
+                values.push_back(field.Value());
             }
             block.cells.push_back(std::move(cells));
+            block.values.push_back(std::move(values));
             block.bookmarks.push_back(records.Bookmark());
             if (row + 1 < last)
                 records.MoveNext();
@@ -230,7 +234,7 @@ bool RecordsetModel::setData(const QModelIndex &index, const QVariant &value, in
         return false;
     }
     if (m_pendingRow != index.row() && m_editing.beginRow)
-        m_editing.beginRow(Bookmark(index.row()));
+        m_editing.beginRow(Bookmark(index.row()), RowAsShown(index.row()));
     m_pendingRow = index.row();
     m_pending[index.column()] = stored;
     m_pendingShown[index.column()] = shown;
@@ -286,6 +290,18 @@ QByteArray RecordsetModel::Bookmark(int row) const
     const Block *block = row < rowCount() ? BlockOf(row) : nullptr;
     const size_t at = static_cast<size_t>(row % kBlockRows);
     return block && at < block->bookmarks.size() ? block->bookmarks[at] : QByteArray();
+}
+
+std::vector<std::pair<QString, QVariant>> RecordsetModel::RowAsShown(int row) const
+{
+    std::vector<std::pair<QString, QVariant>> shown;
+    const Block *block = row < rowCount() ? BlockOf(row) : nullptr;
+    const size_t at = static_cast<size_t>(row % kBlockRows);
+    if (!block || at >= block->values.size())
+        return shown;
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        shown.emplace_back(m_columns[c].field, block->values[at][c]);
+    return shown;
 }
 
 void RecordsetModel::Reload()

@@ -5,10 +5,12 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QTableView>
+#include <QVariant>
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vestrel::ui {
@@ -40,8 +42,10 @@ struct GridEditing
     // Writes the typed cells (by column) to the row's record; false when they stay to be written (the form
     // said why), true when written or when they went with a record another program took away.
     std::function<bool(const QByteArray &bookmark, const std::map<int, QVariant> &cells)> writeRow;
-    // A row's first cell was typed: the change of its record begins here, not when the row is written.
-    std::function<void(const QByteArray &bookmark)> beginRow;
+    // A row's first cell was typed: the change of its record begins here, not when the row is written, on
+    // the row as the grid shows it (RecordsetModel::RowAsShown).
+    std::function<void(const QByteArray &bookmark, const std::vector<std::pair<QString, QVariant>> &shown)>
+        beginRow;
 };
 
 // The rows of a data control's recordset as a table model, read-only unless given GridEditing. It is lazy:
@@ -86,15 +90,19 @@ public:
     // The row of the control's current record; -1 when none is shown.
     int RowOfCurrent() const;
     QByteArray Bookmark(int row) const;
+    // The stored values of the fields a row shows (field and value), as they were read to show it: what a
+    // change or delete of that row compares the file's row with. Empty when the row cannot be read.
+    std::vector<std::pair<QString, QVariant>> RowAsShown(int row) const;
     // Counts the rows again and forgets the rows read.
     void Reload();
 
 private:
-    // A run of rows read together, with their bookmarks and formatted cells.
+    // A run of rows read together, with their bookmarks, formatted cells and the values they show.
     struct Block
     {
         std::vector<QByteArray> bookmarks;
         std::vector<QStringList> cells;
+        std::vector<std::vector<QVariant>> values;
         quint64 used = 0;
     };
     // The block of a row, read when it is not kept; nullptr when it cannot be read now (a change is pending

@@ -470,14 +470,27 @@ TEST_F(TableBrowseTest, ARowTakenByAnotherIsNeitherWrittenNorDeleted)
 }
 
 // The sqlite3 shell numbers rows as it is told, so another program can put a row under the number of the one
-// being typed into or asked about: the typing began, or the question was asked, on the row shown, and only
-// that row may be written or deleted.
+// shown, typed into or asked about: at each moment, the typing and the question go with the row the grid
+// showed, and only that row may be written or deleted. Another row is never asked about.
 TEST_F(TableBrowseTest, ARowAnotherProgramPutInThePlaceOfTheTypedOrChosenOneIsNeverWritten)
 {
     const QString changed = QStringLiteral("This record was changed or replaced elsewhere while you were editing "
                                            "it, so nothing was saved. It is shown as it now stands.");
-    for (const bool deleting : {false, true}) {
-        SCOPED_TRACE(deleting ? "delete" : "typed cell");
+    const QString notDeleted =
+        QStringLiteral("This record was changed or replaced elsewhere after it was shown, "
+                       "so it was not deleted. It is shown as it now stands.");
+    enum class Moment { AfterTypingBegan, BeforeTyping, WhileAsked, BeforeDelete };
+    const struct
+    {
+        const char *name;
+        Moment moment;
+    } moments[] = {{"typed cell, put in place after the typing began", Moment::AfterTypingBegan},
+                   {"typed cell, put in place after it was shown", Moment::BeforeTyping},
+                   {"delete, put in place while asked", Moment::WhileAsked},
+                   {"delete, put in place after it was shown", Moment::BeforeDelete}};
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.name);
+        const bool deleting = m.moment == Moment::WhileAsked || m.moment == Moment::BeforeDelete;
         test::QueryRows(Parish(), "DELETE FROM Parishioners WHERE ID > 0");
         AddFamily();
         const QVariant rowid =
@@ -496,20 +509,30 @@ TEST_F(TableBrowseTest, ARowAnotherProgramPutInThePlaceOfTheTypedOrChosenOneIsNe
         const int other = row == 0 ? 1 : 0;
 
         Rows before;
+        if (m.moment == Moment::BeforeTyping || m.moment == Moment::BeforeDelete) {
+            putInPlace();
+            before = rows();
+        }
         if (deleting) {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                               grid->visualRect(grid->model()->index(row, 0)).center());
-            services.boxes.Answer(MsgAnswer::Yes, [&] {
-                putInPlace();
-                before = rows();
-            });
+            if (m.moment == Moment::WhileAsked)
+                services.boxes.Answer(MsgAnswer::Yes, [&] {
+                    putInPlace();
+                    before = rows();
+                });
             services.boxes.Answer(MsgAnswer::OK);
             test::Press(form.get(), "DBGrid1", Qt::Key_Delete);
+            // The question, where one was asked, named the row the grid showed.
+            for (const auto &box : services.boxes.Boxes())
+                EXPECT_FALSE(box.text.contains(QStringLiteral("Zzother"))) << box.text.toStdString();
         } else {
             const int firstName = Column(*grid, "First Name");
             TypeCell(*grid, row, firstName, "Zzedited");
-            putInPlace();
-            before = rows();
+            if (m.moment == Moment::AfterTypingBegan) {
+                putInPlace();
+                before = rows();
+            }
             services.boxes.Answer(MsgAnswer::OK);
             grid->setCurrentIndex(grid->model()->index(other, 0));
             test::RunDeferred();
@@ -520,8 +543,11 @@ TEST_F(TableBrowseTest, ARowAnotherProgramPutInThePlaceOfTheTypedOrChosenOneIsNe
             EXPECT_EQ(Row(*grid, "First Name", "Zzedited"), -1);
         }
         EXPECT_EQ(services.boxes.Pending(), 0U);
-        EXPECT_EQ(services.boxes.Last().text, changed);
+        EXPECT_EQ(services.boxes.Last().text, deleting ? notDeleted : changed);
         EXPECT_EQ(rows(), before);
+        if (deleting) {
+            EXPECT_GE(Row(*grid, "First Name", "Zzother"), 0) << "shown as it now stands";
+        }
         const std::size_t said = services.boxes.Boxes().size();
         test::Click(form.get(), "ExitButton");
         EXPECT_EQ(services.boxes.Boxes().size(), said);
