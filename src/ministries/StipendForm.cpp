@@ -216,11 +216,7 @@ void StipendForm::BuildLists()
          {QStringLiteral("Unsched."), QStringLiteral("UnScheduled"), Qt::AlignRight | Qt::AlignVCenter}},
         QStringLiteral("dbgList"), this);
     m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    // Each figure's column is as wide as the widest its field holds.
-    const QString widest[] = {ui::WidestMoney(), ui::WidestDate(), ui::WidestNumber(), ui::WidestNumber()};
-    for (int column = 1; column < 5; ++column)
-        m_list->setColumnWidth(
-            column, std::max(ui::Px(1200), ui::ColumnWidthFor(m_list, column, widest[column - 1])));
+    FitListColumns();
 
     auto *frame = new QGroupBox(QStringLiteral("Schedule of Masses"), this);
     frame->setObjectName(QStringLiteral("SchedFrame"));
@@ -238,10 +234,21 @@ void StipendForm::BuildLists()
     layout->addWidget(m_sched);
 }
 
+// Each figure's column is as wide as the widest its field holds, and its heading whole; measured again as the
+// window is laid out, in the fonts it is shown in.
+void StipendForm::FitListColumns()
+{
+    const QString widest[] = {ui::WidestMoney(), ui::WidestDate(), ui::WidestNumber(), ui::WidestNumber()};
+    for (int column = 1; column < 5; ++column)
+        m_list->setColumnWidth(
+            column, std::max(ui::Px(1200), ui::ColumnWidthFor(m_list, column, widest[column - 1])));
+}
+
 void StipendForm::resizeEvent(QResizeEvent *event)
 {
     ui::ModuleWindow::resizeEvent(event);
     m_toolbar->Fit(width());
+    FitListColumns();
     const int margin = ui::Px(120);
     const int gap = ui::Px(90);
     // Each panel is as wide as its caption and the largest figure it shows; what the window has over is

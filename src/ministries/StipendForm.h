@@ -89,6 +89,7 @@ private:
     void RunTool(shared::ToolCommand command) override;
     void BuildBoxes();
     void BuildLists();
+    void FitListColumns();
     void ReportClick();
     void NotepadClick();
     void HelpClick();

@@ -24,7 +24,7 @@ void StipendForm::Load()
         m_db = db::DBEngine::Workspaces(0).OpenDatabase(m_path);
         m_data1->SetDatabase(m_db);
         m_data2->SetDatabase(m_db);
-        ReadStipends(QStringLiteral("Stipend"));
+        ReadStipends(QStringLiteral("Select * From Stipend Where ID <> 0"));
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());
         return;

@@ -27,7 +27,7 @@ void StipendForm::ReadStipends(const QString &source)
 
 void StipendForm::ReadInIdOrder()
 {
-    ReadStipends(QStringLiteral("Select * FROM Stipend order by ID"));
+    ReadStipends(QStringLiteral("Select * FROM Stipend Where ID <> 0 order by ID"));
 }
 
 void StipendForm::ShowStipend()
@@ -87,9 +87,10 @@ void StipendForm::SortStipends()
         services(), busy, field,
         [&] {
             if (field == QLatin1String("Payment Date"))
-                ReadStipends(QStringLiteral("Select * From Stipend Order By [Payment Date], Intention"));
+                ReadStipends(
+                    QStringLiteral("Select * From Stipend Where ID <> 0 Order By [Payment Date], Intention"));
             else
-                ReadStipends(QStringLiteral("Select * From Stipend Order By ") +
+                ReadStipends(QStringLiteral("Select * From Stipend Where ID <> 0 Order By ") +
                              shared::QuotedFieldName(field));
         },
         [this] { ReadInIdOrder(); });

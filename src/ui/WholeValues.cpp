@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QDate>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vestrel::ui {
 
@@ -38,10 +40,15 @@ QString WidestEnvelope()
     return QStringLiteral("WWWWWW");
 }
 
+int TextWidth(const QFont &font, const QString &text)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
 int LabelWidthFor(const QLabel *label, const QString &widest)
 {
     const QMargins frame = label->contentsMargins();
-    return label->fontMetrics().horizontalAdvance(widest) + 2 * label->margin() +
+    return TextWidth(label->font(), widest) + 2 * label->margin() +
            std::max(label->indent(), 0) + frame.left() + frame.right() + 2;
 }
 
@@ -54,7 +61,7 @@ int BoxWidthFor(const QLineEdit *box, const QString &widest)
     const QMargins text = box->textMargins();
     const QMargins contents = box->contentsMargins();
     // The box keeps two pixels of its own at either side of its text, within its frame.
-    const int inner = box->fontMetrics().horizontalAdvance(widest) + text.left() + text.right() +
+    const int inner = TextWidth(box->font(), widest) + text.left() + text.right() +
                       contents.left() + contents.right() + 4 + 1;
     return box->style()
         ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, box->fontMetrics().height()), box)
@@ -64,12 +71,13 @@ int BoxWidthFor(const QLineEdit *box, const QString &widest)
 int ColumnWidthFor(const QAbstractItemView *view, int column, const QString &widest)
 {
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    int width = view->fontMetrics().horizontalAdvance(widest) + 2 * margin;
+    int width = TextWidth(view->font(), widest) + 2 * margin;
     if (const auto *table = qobject_cast<const QTableView *>(view)) {
         // A grid line takes the last pixel of its column.
         if (table->showGrid())
             ++width;
-        if (table->horizontalHeader()->isVisible())
+        // Asked before the window is shown too: a heading not hidden is one that will show.
+        if (!table->horizontalHeader()->isHidden())
             width = std::max(width, table->horizontalHeader()->sectionSizeHint(column));
     }
     return width;

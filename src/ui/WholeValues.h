@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractItemView;
+class QFont;
 class QTableView;
 class QLabel;
 class QLineEdit;
@@ -17,6 +18,9 @@ QString WidestDate();
 QString WidestNumber();
 QString WidestEnvelope();
 
+// The pixels the text takes in the font, its fraction of a pixel counted whole: a list cell elides a text
+// even a fraction wider than its room.
+int TextWidth(const QFont &font, const QString &text);
 // The width a control needs to show the text whole in its own font, frame and margins included.
 int LabelWidthFor(const QLabel *label, const QString &widest);
 int BoxWidthFor(const QLineEdit *box, const QString &widest);

@@ -153,8 +153,8 @@ TEST_F(StipendFormTest, AddByKeyboardStartsWithAllMassesUnscheduled)
     EXPECT_EQ(Stored(), QStringLiteral("1:For the O'Brien family:3/1 2:Anna Kowalski:1/1 3:Mary Doyle:3/3"));
     EXPECT_EQ(Amounts(*form), QStringLiteral("3|$65.50|7|5"));
     EXPECT_EQ(Column(*form, QStringLiteral("dbgList"), 0),
-              QStringLiteral("|For the O'Brien family|Anna Kowalski|Mary Doyle"));
-    EXPECT_EQ(Column(*form, QStringLiteral("dbgList"), 1), QStringLiteral("|$30.00|$15.50|$20.00"));
+              QStringLiteral("For the O'Brien family|Anna Kowalski|Mary Doyle"));
+    EXPECT_EQ(Column(*form, QStringLiteral("dbgList"), 1), QStringLiteral("$30.00|$15.50|$20.00"));
     EXPECT_TRUE(services.boxes.Boxes().empty());
 }
 
@@ -248,9 +248,9 @@ TEST_F(StipendFormTest, EditMovesUnscheduledAndDeleteLetsGoOfTheMasses)
 {
     AddStipends();
     auto form = Open();
-    // The first stipend's masses, by their time of day.
-    EXPECT_EQ(Column(*form, QStringLiteral("dbgSched"), 1), QString());
-    form->findChild<ui::DataGrid *>(QStringLiteral("dbgList"))->selectRow(1);
+    // The first stipend's masses, by their time of day: the list opens on it, no placeholder row above it.
+    EXPECT_EQ(Column(*form, QStringLiteral("dbgSched"), 1), QStringLiteral("09:30 AM|05:00 PM"));
+    form->findChild<ui::DataGrid *>(QStringLiteral("dbgList"))->selectRow(0);
     EXPECT_EQ(Column(*form, QStringLiteral("dbgSched"), 1), QStringLiteral("09:30 AM|05:00 PM"));
 
     form->EditStipend();
@@ -278,7 +278,7 @@ TEST_F(StipendFormTest, CancelKeepsTheStoredValues)
 {
     AddStipends();
     auto form = Open();
-    form->findChild<ui::DataGrid *>(QStringLiteral("dbgList"))->selectRow(2);
+    form->findChild<ui::DataGrid *>(QStringLiteral("dbgList"))->selectRow(1);
     form->EditStipend();
     TypeInto(*form, 0, QStringLiteral("Changed"));
     form->CancelStipend();
@@ -303,7 +303,7 @@ TEST_F(StipendFormTest, SortByPaymentDateThenIntention)
     });
     form->SortStipends();
     EXPECT_EQ(Column(*form, QStringLiteral("dbgList"), 0),
-              QStringLiteral("|Anna Kowalski|Aaron Blake|For the O'Brien family"));
+              QStringLiteral("Anna Kowalski|Aaron Blake|For the O'Brien family"));
 }
 
 TEST_F(StipendFormTest, GridModelsKeepTheirContract)
@@ -313,7 +313,7 @@ TEST_F(StipendFormTest, GridModelsKeepTheirContract)
     for (const char *grid : {"dbgList", "dbgSched"}) {
         QAbstractItemModelTester tester(form->findChild<ui::DataGrid *>(QString::fromLatin1(grid))->model(),
                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
-        form->findChild<ui::DataGrid *>(QStringLiteral("dbgList"))->selectRow(1);
+        form->findChild<ui::DataGrid *>(QStringLiteral("dbgList"))->selectRow(0);
         form->EditStipend();
         TypeInto(*form, 4, QStringLiteral("4"));
         form->AcceptStipend();
