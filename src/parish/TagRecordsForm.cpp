@@ -5,10 +5,13 @@
 #include "parish/rules/FamilyStore.h"
 #include "shared/DialogParts.h"
 #include "shared/WindowHelpers.h"
+#include "os/Screen.h"
 #include "ui/BusyCursor.h"
 #include "ui/ControlArray.h"
 #include "ui/Panel3D.h"
+#include "ui/Services.h"
 #include "ui/Twips.h"
+#include "ui/WholeValues.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,6 +20,7 @@
 #include <QStyle>
 #include <QTableView>
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -81,24 +85,60 @@ TagRecordsForm::TagRecordsForm(const ui::Services &services, const QString &data
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) { SwitchTag(index.row()); });
+    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TagRecordsForm::PlaceHeadings);
     LayOutColumns();
 }
 
 TagRecordsForm::~TagRecordsForm() = default;
 
-// The columns share the grid's width; the heading panels stand over them.
+// The columns share the grid's width, each at least as wide as its widest name, envelope or street; the
+// window grows for them as far as the screen has room, and beyond that the grid scrolls sideways. The heading
+// panels stand over their columns.
 void TagRecordsForm::LayOutColumns()
 {
     const int frame = m_grid->frameWidth();
-    const int width = m_grid->width() - 2 * frame -
-                      m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
-    int x = m_grid->x() + frame;
+    const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    const int designed = ui::Px(9570) - 2 * frame - scrollBar;
+    std::array<int, kShares.size()> widths{};
+    int needed = 0;
     for (int column = 0; column < int(kShares.size()); ++column) {
-        const int columnWidth = width * kShares[size_t(column)] / kShareTotal;
-        m_grid->setColumnWidth(column, columnWidth);
+        int width = designed * kShares[size_t(column)] / kShareTotal;
+        width = std::max(width, static_cast<const QAbstractItemView *>(m_grid)->sizeHintForColumn(column));
         if (auto *panel = ui::Member<ui::Panel3D>(this, QStringLiteral("SSPanel"), column))
-            panel->setGeometry(x, ui::Px(600), columnWidth, ui::Px(285));
-        x += columnWidth;
+            width = std::max(width, ui::TextWidth(panel->font(), panel->Caption()) + ui::Px(120));
+        widths[size_t(column)] = width;
+        needed += width;
+    }
+    const int room = services().screen.AvailableGeometry().width() - ui::Px(240);
+    const int gridWidth = std::clamp(needed + 2 * frame + scrollBar, ui::Px(9570), std::max(room, ui::Px(9570)));
+    if (gridWidth != m_grid->width()) {
+        setFixedWidth(gridWidth + ui::Px(240));
+        m_grid->resize(gridWidth, m_grid->height());
+    }
+    // What the window has over the widest values goes to the columns by their shares.
+    const int spare = std::max(0, gridWidth - 2 * frame - scrollBar - needed);
+    for (int column = 0; column < int(kShares.size()); ++column)
+        m_grid->setColumnWidth(column, widths[size_t(column)] + spare * kShares[size_t(column)] / kShareTotal);
+    PlaceHeadings();
+}
+
+// Over each column in sight, and moved along with the grid when it scrolls sideways.
+void TagRecordsForm::PlaceHeadings()
+{
+    // Measured on the grid itself: its viewport takes a new width only once the grid is shown.
+    const int frame = m_grid->frameWidth();
+    const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    const QRect viewport(m_grid->x() + frame, m_grid->y() + frame, m_grid->width() - 2 * frame - scrollBar,
+                         m_grid->height() - 2 * frame);
+    for (int column = 0; column < int(kShares.size()); ++column) {
+        auto *panel = ui::Member<ui::Panel3D>(this, QStringLiteral("SSPanel"), column);
+        if (!panel)
+            continue;
+        const QRect place(viewport.left() + m_grid->columnViewportPosition(column), ui::Px(600),
+                          m_grid->columnWidth(column), ui::Px(285));
+        const QRect shown = place & QRect(viewport.left(), place.top(), viewport.width(), place.height());
+        panel->setGeometry(shown.isEmpty() ? place : shown);
+        panel->setVisible(!shown.isEmpty());
     }
 }
 
@@ -123,6 +163,7 @@ bool TagRecordsForm::OpenForm(const QString &folder, Answer ReturnForm)
                             families.Field("City").ToString(), families.Field("ID").ToInt()});
         families.Close();
         m_model->SetRows(std::move(rows));
+        LayOutColumns();
         m_transaction = std::make_unique<db::Transaction>();
     } catch (const db::EngineError &error) {
         busy.Restore();

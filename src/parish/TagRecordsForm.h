@@ -45,6 +45,7 @@ protected:
 
 private:
     void LayOutColumns();
+    void PlaceHeadings();
     void SwitchTag(int row);
     void ClearAllTags();
     void RepaintTags();
