@@ -362,10 +362,10 @@ void ParForm::BuildParishionerTab(QWidget *page)
     QGroupBox *other = Frame(page, QString(), TwipsRect(4590, 60, 2190, 2010));
     Caption(other, QStringLiteral("Envelope"), TwipsRect(120, 150, 1800, 240), false);
     m_text[kEnvelope] =
-        EntryBox(other, QStringLiteral("Text"), kEnvelope, 6, TwipsRect(120, 390, 1020, kRow));
+        EntryBox(other, QStringLiteral("Text"), kEnvelope, 6, TwipsRect(120, 390, 1110, kRow));
     Caption(other, QStringLiteral("Telephone"), TwipsRect(120, 750, 1800, 240), false);
     m_text[kTelephone] =
-        EntryBox(other, QStringLiteral("Text"), kTelephone, 20, TwipsRect(120, 990, 1950, kRow));
+        EntryBox(other, QStringLiteral("Text"), kTelephone, 20, TwipsRect(120, 990, 1995, kRow));
     Caption(other, QStringLiteral("Date Registered"), TwipsRect(120, 1350, 1800, 240), false);
     m_fRegDate = DateBox(other, QStringLiteral("fRegDate"), TwipsRect(120, 1590, 1380, kRow));
 
@@ -377,13 +377,13 @@ void ParForm::BuildParishionerTab(QWidget *page)
         TextField index;
         int size, row, captionLeft, captionWidth, left, width;
     } addressBoxes[] = {
-        {"Street No.", kStreetNo, 7, 0, 60, 930, 1050, 780},
+        {"Street No.", kStreetNo, 7, 0, 60, 930, 1050, 795},
         {"Street Name", kStreetName, 30, 0, 1860, 1140, 3060, 1950},
         {"Apt. No.", kAptNo, 7, 0, 5040, 720, 5820, 780},
         {"Mailing Address", kMailingAddress, 40, 1, 60, 1380, 1500, 5100},
         {"City", kCity, 30, 2, 60, 420, 540, 2310},
         {"State/Prov.", kStateProv, 3, 2, 2880, 960, 3900, 540},
-        {"Postal Code", kPostalCode, 10, 2, 4470, 1020, 5550, 1050},
+        {"Postal Code", kPostalCode, 10, 2, 4470, 1020, 5550, 1080},
     };
     for (const auto &box : addressBoxes) {
         const int top = 270 + box.row * 375;

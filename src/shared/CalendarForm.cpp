@@ -131,8 +131,9 @@ void CalendarForm::Build()
         const int column = i % 7;
         const int row = i / 7;
         // A cell reaches left into the gap before it, so a two-digit day has its room; its right edge, where
-        // the number stands, stays under its letter.
-        const int width = (i == 35 ? 210 : 225) + 75;
+        // the number stands, stays under its letter. The first cell of the last row as wide as the others:
+        // a 31st falls there.
+        const int width = 225 + 75;
         cell->setGeometry(ui::TwipsRect(105 + 315 * column - 75, 360 + 240 * row, width, 255));
         cell->setFrame(false);
         cell->setReadOnly(true);
