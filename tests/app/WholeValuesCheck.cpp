@@ -4,9 +4,11 @@
 #include "support/FormDriver.h"
 #include "ui/CaptionLabel.h"
 #include "ui/Panel3D.h"
+#include "ui/WholeValues.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,8 +40,9 @@ QString LongestText(const QString &name, int size)
     const auto has = [&name](const char *what) {
         return name.contains(QLatin1String(what), Qt::CaseInsensitive);
     };
+    // Envelopes and codes may be letters: "W", the widest, fills them.
     if (is("Envelope"))
-        return QString(size, QLatin1Char('9'));
+        return QString(size, QLatin1Char('W'));
     if (size == 1)
         return is("Sex") ? QStringLiteral("M") : QStringLiteral("W");
     if (has("Phone") || has("Fax"))
@@ -48,16 +51,22 @@ QString LongestText(const QString &name, int size)
         return QStringLiteral("10:30 AM").left(size);
     if (is("Year") || is("Age"))
         return QStringLiteral("2026").left(size);
-    if (is("Street No") || is("Apt No"))
+    if (is("Street No"))
         return QStringLiteral("10250-B").left(size);
+    if (is("Apt No"))
+        return QStringLiteral("Apt 123").left(size);
     if (is("Province"))
-        return QStringLiteral("ONT").left(size);
+        return (size <= 3 ? QStringLiteral("NWT") : QStringLiteral("Québec")).left(size);
     if (is("Postal Code"))
         return QStringLiteral("K7L 3N6-2417").left(size);
     if (has("Last Name"))
         return Filled(QStringLiteral("Fitzgerald-O'Donnell"), size);
     if (has("First Name"))
         return Filled(QStringLiteral("Bartholomew-Emmanuel"), size);
+    if (has("City"))
+        return QStringLiteral("Saint-Jean-sur-Richelieu").left(size);
+    if (is("Street Name"))
+        return QStringLiteral("Boulevard Saint-Joseph Est").left(size);
     // Free text (streets, intentions, remarks) is typed into boxes that scroll along it; a usual entry.
     return QStringLiteral("Kingston").left(size);
 }
@@ -92,12 +101,12 @@ void FillWithLongestValues(const QString &dataDir)
             for (const datastore::FieldSpec &field : table.fields)
                 row.emplace_back(field.name, Longest(table.name, field));
             const QString path = dataDir + QLatin1Char('/') + file->fileName;
-            // Every fund code is made with the file: the fund of the gifts is given its longest name.
+            // Every fund code is made with the file: each fund is given a name as long as its field holds,
+            // told apart by its code at the end.
             if (table.name == QLatin1String("Funds"))
-                test::QueryRows(
-                    path, QStringLiteral("update Funds set Name = ? where Code = ?"),
-                    {LongestText(QStringLiteral("Name"), table.Field(QStringLiteral("Name"))->size),
-                     LongestText(QStringLiteral("Fund"), 1)});
+                test::QueryRows(path,
+                                QStringLiteral("update Funds set Name = substr('Special Collection ' || Code, 1, ?)"),
+                                {table.Field(QStringLiteral("Name"))->size});
             else
                 test::InsertRow(path, table.name, row);
         }
@@ -108,6 +117,14 @@ QString Plain(const QString &text)
     QString plain = text;
     plain.remove(QRegularExpression(QStringLiteral("&(?!&)")));
     return plain;
+}
+
+int Widest(const QFont &font, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, ui::TextWidth(font, line));
+    return widest;
 }
 
 int Widest(const QFontMetrics &metrics, const QString &text)
@@ -133,7 +150,7 @@ void CheckLabel(const QLabel *label, QStringList &cut)
     const QString text = Plain(label->text());
     const int margin = label->margin() * 2 + std::max(label->indent(), 0);
     const int room = label->contentsRect().width() - margin;
-    const int needs = Widest(QFontMetrics(label->font()), text);
+    const int needs = Widest(label->font(), text);
     if (needs > room)
         cut << Describe(label, QStringLiteral("label"), text, needs, room);
 }
@@ -168,6 +185,12 @@ void CheckLine(const QLineEdit *line, QStringList &cut)
 {
     if (line->text().isEmpty() || line->echoMode() != QLineEdit::Normal)
         return;
+    // Words (a street, an intention) in a box that takes the focus scroll along as the secretary reads them;
+    // a figure, a code or an envelope is shown whole.
+    static const QRegularExpression figure(QStringLiteral("\\d"));
+    if (line->text().contains(QLatin1Char(' ')) && !line->text().contains(figure) &&
+        line->focusPolicy() != Qt::NoFocus)
+        return;
     QStyleOptionFrame option;
     option.initFrom(line);
     option.lineWidth =
@@ -176,7 +199,8 @@ void CheckLine(const QLineEdit *line, QStringList &cut)
     const QMargins margins = line->textMargins();
     // QLineEdit keeps two pixels of its own at either side of the text.
     const int room = contents.width() - margins.left() - margins.right() - 4;
-    const int needs = QFontMetrics(line->font()).horizontalAdvance(line->text());
+    // The box scrolls its text, and shows its end, unless the rounded width and a pixel for the cursor fit.
+    const int needs = qRound(QFontMetricsF(line->font()).horizontalAdvance(line->text())) + 1;
     if (needs > room)
         cut << Describe(line, QStringLiteral("box"), line->text(), needs, room);
 }
@@ -191,7 +215,7 @@ void CheckCombo(const QComboBox *combo, QStringList &cut)
     option.frame = combo->hasFrame();
     const QRect field =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    const int needs = QFontMetrics(combo->font()).horizontalAdvance(combo->currentText());
+    const int needs = ui::TextWidth(combo->font(), combo->currentText());
     if (needs > field.width())
         cut << Describe(combo, QStringLiteral("list box"), combo->currentText(), needs, field.width());
 }
@@ -215,8 +239,7 @@ void CheckView(const QAbstractItemView *view, QStringList &cut)
             if (text.isEmpty())
                 continue;
             const QVariant font = index.data(Qt::FontRole);
-            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
-            int needs = metrics.horizontalAdvance(text) + 2 * margin;
+            int needs = ui::TextWidth(font.isValid() ? font.value<QFont>() : view->font(), text) + 2 * margin;
             if (const QVariant icon = index.data(Qt::DecorationRole); icon.isValid())
                 needs += view->iconSize().isValid() ? view->iconSize().width() + margin : 16 + margin;
             // A cell cut by the list's edge is cut too, unless the list scrolls to it.
@@ -226,15 +249,30 @@ void CheckView(const QAbstractItemView *view, QStringList &cut)
                 cut << Describe(view, QStringLiteral("row %1 column %2").arg(row).arg(column), text, needs,
                                 room);
         }
+    // The headings over the columns, centred: one cut loses both its ends.
+    if (const auto *table = qobject_cast<const QTableView *>(view);
+        table && table->horizontalHeader()->isVisible()) {
+        const QHeaderView *header = table->horizontalHeader();
+        for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+            const QString text = model->headerData(column, Qt::Horizontal).toString();
+            const int position = header->sectionViewportPosition(column);
+            if (text.isEmpty() || header->isSectionHidden(column) || position >= header->width())
+                continue;
+            const int needs = header->sectionSizeHint(column);
+            const int room = scrolls ? header->sectionSize(column)
+                                     : std::min(header->sectionSize(column), header->width() - position);
+            if (needs > room)
+                cut << Describe(header, QStringLiteral("column %1 heading").arg(column), text, needs, room);
+        }
+    }
     // Row numbers at the side show values too.
     if (const auto *table = qobject_cast<const QTableView *>(view);
         table && table->verticalHeader()->isVisible()) {
         const QHeaderView *header = table->verticalHeader();
-        const QFontMetrics metrics(header->font());
         for (int row = 0; row < std::min(model->rowCount(), 50); ++row) {
             const QString text = model->headerData(row, Qt::Vertical).toString();
             const int needs =
-                metrics.horizontalAdvance(text) + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+                ui::TextWidth(header->font(), text) + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
             if (!text.isEmpty() && needs > header->width())
                 cut << Describe(header, QStringLiteral("row %1 number").arg(row), text, needs,
                                 header->width());

@@ -52,12 +52,19 @@ protected:
         state.gLookupOn = 0;
         services.clock.Set(QDateTime(QDate(2026, 12, 29), QTime(9, 0)));
         FillWithLongestValues(state.gDataDir);
+        // The church's name and address as long as a real one runs in their fields.
+        state.gChurchName = QStringLiteral("Our Lady of the Most Holy Rosary Parish");
+        state.gChurchStreet = QStringLiteral("1250 Boulevard du Séminaire Nord");
+        state.gChurchCity = QStringLiteral("Saint-Jean-sur-Richelieu");
+        state.gChurchProv = QStringLiteral("Québec");
+        state.gChurchZip = QStringLiteral("J3B 8C6");
     }
 };
 
 // The text without its mnemonic marks.
 QString Plain(const QString &text);
-// The widest line of the text.
+// The widest line of the text, its fraction of a pixel counted whole.
+int Widest(const QFont &font, const QString &text);
 int Widest(const QFontMetrics &metrics, const QString &text);
 // One line of a fault: the control, what of it, the text, and the pixels it needs and has.
 QString Describe(const QWidget *widget, const QString &what, const QString &text, int needs, int room);
