@@ -17,6 +17,7 @@
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
 #include "ui/TypingLimit.h"
+#include "ui/WholeValues.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -82,6 +83,10 @@ MinistryOpenForm::MinistryOpenForm(startup::AppState &state, const ui::Services 
     // The pointer gives the list's delete button no focus: it shows only while a member is typed.
     m_toolbar->Ready(*m_tips, m_plDelete, kPLDeleteTip);
     LeaveEditMode();
+    // Laid out wide enough for long names, a family's long street line and a telephone with its extension.
+    resize(ui::Px(kFormWidth) + std::max(PhoneRoomWanted() + AddressRoomWanted(),
+                                         NameRoomWanted(0) + NameRoomWanted(1)),
+           ui::Px(kFormHeight));
 }
 
 MinistryOpenForm::~MinistryOpenForm() = default;
@@ -147,10 +152,56 @@ void MinistryOpenForm::RunTool(shared::ToolCommand command)
     }
 }
 
+// The room a telephone with its extension and a long street line need in the family's labels, beyond their
+// designed widths.
+int MinistryOpenForm::PhoneRoomWanted() const
+{
+    return std::max(0, ui::LabelWidthFor(m_lblMin[5], QStringLiteral("(999) 999-9999 x9999")) - ui::Px(1695));
+}
+
+int MinistryOpenForm::NameRoomWanted(int box) const
+{
+    static constexpr int kDesigned[] = {2145, 2175};
+    return std::max(0, ui::BoxWidthFor(m_names[static_cast<std::size_t>(box)], ui::WidestName()) -
+                           ui::Px(kDesigned[box]));
+}
+
+int MinistryOpenForm::AddressRoomWanted() const
+{
+    // A street number, a street name of some thirty letters and an apartment.
+    const int line = m_lblMin[3]->fontMetrics().averageCharWidth() * 44;
+    return std::max(0, line - ui::Px(4095));
+}
+
 void MinistryOpenForm::resizeEvent(QResizeEvent *event)
 {
     ui::ModuleWindow::resizeEvent(event);
     m_toolbar->Fit(width());
+    // What the window has over its designed width widens the record and its family's address and telephones;
+    // the list panel keeps to the right edge. On the address row the telephones take first what their
+    // extension needs.
+    const int extra = std::max(0, width() - ui::Px(kFormWidth));
+    const int phoneExtra = std::min(extra, PhoneRoomWanted());
+    // The names' row, on its own: the last name's box first.
+    const int lastExtra = std::min(extra, NameRoomWanted(0));
+    const int firstExtra = std::min(extra - lastExtra, NameRoomWanted(1));
+    const int addressExtra = extra - phoneExtra;
+    m_names[0]->setGeometry(ui::TwipsRect(1290, 1440, 2145, 285).adjusted(0, 0, lastExtra, 0));
+    m_firstNameCaption->move(ui::Px(3540) + lastExtra, m_firstNameCaption->y());
+    m_names[1]->setGeometry(
+        ui::TwipsRect(4800, 1440, 2175, 285).translated(lastExtra, 0).adjusted(0, 0, firstExtra, 0));
+    m_inactive->move(ui::Px(4800) + lastExtra, m_inactive->y());
+    m_title->setGeometry(ui::TwipsRect(120, 480, 9285, 495).adjusted(0, 0, extra, 0));
+    m_data1->setGeometry(ui::TwipsRect(120, 960, 6945, 300).adjusted(0, 0, extra, 0));
+    m_shape->setGeometry(ui::TwipsRect(105, 1260, 6945, 855).adjusted(0, 0, extra, 0));
+    m_addressFrame->setGeometry(ui::TwipsRect(105, 2160, 4335, 915).adjusted(0, 0, addressExtra, 0));
+    m_phoneFrame->setGeometry(
+        ui::TwipsRect(4515, 2160, 2535, 915).translated(addressExtra, 0).adjusted(0, 0, phoneExtra, 0));
+    for (int i = 3; i <= 6; ++i) {
+        QLabel *label = m_lblMin[static_cast<std::size_t>(i)];
+        label->resize(i < 5 ? ui::Px(4095) + addressExtra : ui::Px(1695) + phoneExtra, label->height());
+    }
+    m_listPanel->move(ui::Px(7140) + extra, m_listPanel->y());
 }
 
 void MinistryOpenForm::BuildRecord()
@@ -163,6 +214,7 @@ void MinistryOpenForm::BuildRecord()
     m_tips->WatchHider(m_data1);
 
     auto *shape = new QFrame(this);
+    m_shape = shape;
     shape->setObjectName(QStringLiteral("Shape1"));
     shape->setGeometry(ui::TwipsRect(105, 1260, 6945, 855));
     shape->setAutoFillBackground(true);
@@ -182,6 +234,8 @@ void MinistryOpenForm::BuildRecord()
     for (int i = 0; i < 3; ++i) {
         const auto &name = names[i];
         QLabel *caption = Label(this, QString(), QString::fromLatin1(name.caption), name.caption_, true);
+        if (i == 1)
+            m_firstNameCaption = caption;
         ui::SetForeColor(caption, ui::kWhite);
         ui::SetBackColor(caption, ui::kTeal);
         QLineEdit *box = ui::NameMember(new QLineEdit(this), QStringLiteral("Text"), i);
@@ -202,15 +256,21 @@ void MinistryOpenForm::BuildRecord()
     auto *address = new QGroupBox(QStringLiteral("Address"), this);
     address->setObjectName(QStringLiteral("Frame3D1"));
     address->setGeometry(ui::TwipsRect(105, 2160, 4335, 915));
+    m_addressFrame = address;
     auto *phones = new QGroupBox(QStringLiteral(" Telephone"), this);
     phones->setObjectName(QStringLiteral("Frame3D2"));
     phones->setGeometry(ui::TwipsRect(4515, 2160, 2535, 915));
+    m_phoneFrame = phones;
     for (int i = 3; i <= 6; ++i) {
         QWidget *frame = i < 5 ? address : phones;
         const int top = i % 2 == 1 ? 270 : 570;
         const QRect place = i < 5 ? QRect(120, top, 4095, 255) : QRect(780, top, 1695, 255);
-        m_lblMin[static_cast<std::size_t>(i)] =
-            Label(frame, ui::ArrayName(QStringLiteral("lblMin"), i), QString(), place);
+        QLabel *label = Label(frame, ui::ArrayName(QStringLiteral("lblMin"), i), QString(), place);
+        // The family's values in the plain face, beside the bold captions: a long line takes less room.
+        QFont plain = label->font();
+        plain.setBold(false);
+        label->setFont(plain);
+        m_lblMin[static_cast<std::size_t>(i)] = label;
     }
     Label(phones, QStringLiteral("lblHome"), QStringLiteral("Home:"), QRect(60, 270, 690, 255), true);
     Label(phones, QStringLiteral("lblWork"), QStringLiteral("Work:"), QRect(60, 570, 690, 255), true);
@@ -397,7 +457,7 @@ void MinistryOpenForm::Reposition()
 void MinistryOpenForm::ClearFamily()
 {
     for (int i = 3; i <= 6; ++i)
-        m_lblMin[static_cast<std::size_t>(i)]->clear();
+        ui::ShowWhole(m_lblMin[static_cast<std::size_t>(i)], QString());
 }
 
 void MinistryOpenForm::ShowFamily(int familyId, int person)
@@ -411,17 +471,17 @@ void MinistryOpenForm::ShowFamily(int familyId, int person)
     const auto value = [&family](const char *field) { return family.Field(field).Value(); };
     const FamilyAddress address{value("Street No"), value("Street Name"), value("Apt No"),
                                 value("City"),      value("Province"),    value("Postal Code")};
-    m_lblMin[3]->setText(StreetLine(address));
-    m_lblMin[4]->setText(CityLine(address, CityGap::Browsing));
-    m_lblMin[5]->setText(family.Field("Telephone").ToString());
+    ui::ShowWhole(m_lblMin[3], StreetLine(address));
+    ui::ShowWhole(m_lblMin[4], CityLine(address, CityGap::Browsing));
+    ui::ShowWhole(m_lblMin[5], family.Field("Telephone").ToString());
     if (person == 0) {
-        m_lblMin[6]->setText(family.Field("Work Phone").ToString());
+        ui::ShowWhole(m_lblMin[6], family.Field("Work Phone").ToString());
     } else if (person == -1) {
         db::QueryDef spouseQuery = datastore::StoredQuery(m_parishDb, QStringLiteral("FindSpouseQuery"));
         spouseQuery.Parameters(QStringLiteral("nSpouse")) = familyId;
         const db::Recordset spouse = spouseQuery.OpenRecordset(db::RecordsetType::Snapshot);
         if (!spouse.Eof()) {
-            m_lblMin[6]->setText(spouse.Field("Work Phone").ToString());
+            ui::ShowWhole(m_lblMin[6], spouse.Field("Work Phone").ToString());
             // The register's current first name; an edit's Accept writes it.
             if (m_recordMode == ViewMode)
                 ui::SetBoxText(m_names[1], spouse.Field("First Name").ToString());

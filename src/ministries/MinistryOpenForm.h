@@ -118,6 +118,9 @@ private:
     ui::RecordMode ToolbarMode() const override { return m_recordMode; }
     void RunTool(shared::ToolCommand command) override;
     void BuildRecord();
+    int PhoneRoomWanted() const;
+    int AddressRoomWanted() const;
+    int NameRoomWanted(int box) const;
     void BuildListPanel();
     void LayOutExtraFields(const FieldLabels &labels);
     void OpenFiles();
@@ -205,6 +208,11 @@ private:
     std::array<QLineEdit *, 6> m_texts{};
     std::array<QLabel *, kExtraFields> m_fieldLabels{};
     std::array<QLabel *, 7> m_lblMin{};
+    // What widens with the window: the teal block and the address and telephone frames.
+    QWidget *m_shape = nullptr;
+    QWidget *m_addressFrame = nullptr;
+    QWidget *m_phoneFrame = nullptr;
+    QWidget *m_firstNameCaption = nullptr;
     QLabel *m_lblRemarks = nullptr;
     QPlainTextEdit *m_remarks = nullptr;
     QWidget *m_listPanel = nullptr;

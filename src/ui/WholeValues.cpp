@@ -40,6 +40,11 @@ QString WidestEnvelope()
     return QStringLiteral("WWWWWW");
 }
 
+QString WidestName()
+{
+    return QStringLiteral("Bartholomew-Emmanuel");
+}
+
 int TextWidth(const QFont &font, const QString &text)
 {
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
@@ -84,6 +89,39 @@ int ColumnWidthFor(const QAbstractItemView *view, int column, const QString &wid
 }
 
 namespace {
+
+const char *const kWholeText = "wholeText";
+
+void FitLabelText(QLabel *label)
+{
+    const QString text = label->property(kWholeText).toString();
+    const int room = label->contentsRect().width() - 2 * label->margin() - std::max(label->indent(), 0);
+    if (TextWidth(label->font(), text) <= room) {
+        label->setText(text);
+        label->setToolTip(QString());
+    } else {
+        label->setText(QFontMetricsF(label->font()).elidedText(text, Qt::ElideRight, room));
+        label->setToolTip(text);
+    }
+}
+
+class LabelFitter : public QObject
+{
+public:
+    explicit LabelFitter(QLabel *label) : QObject(label)
+    {
+        setObjectName(QStringLiteral("LabelFitter"));
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+            FitLabelText(static_cast<QLabel *>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 class ColumnFitter : public QObject
 {
@@ -130,6 +168,14 @@ private:
 };
 
 } // namespace
+
+void ShowWhole(QLabel *label, const QString &text)
+{
+    if (!label->findChild<LabelFitter *>(QString(), Qt::FindDirectChildrenOnly))
+        new LabelFitter(label);
+    label->setProperty(kWholeText, text);
+    FitLabelText(label);
+}
 
 void StretchWithoutCutting(QTableView *view, int column)
 {

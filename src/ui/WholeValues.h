@@ -12,11 +12,14 @@ class QWidget;
 namespace vestrel::ui {
 
 // The widest text a stored value of each kind shows, so a control that shows one is given room for it: money
-// up to the largest a total reaches (seven figures), a date, a 16-bit number and a six-character envelope.
+// up to the largest a total reaches (seven figures), a date, a 16-bit number, a six-character envelope and a
+// name.
 QString WidestMoney();
 QString WidestDate();
 QString WidestNumber();
 QString WidestEnvelope();
+// A first or last name of twenty letters, wide as real ones run.
+QString WidestName();
 
 // The pixels the text takes in the font, its fraction of a pixel counted whole: a list cell elides a text
 // even a fraction wider than its room.
@@ -26,6 +29,10 @@ int LabelWidthFor(const QLabel *label, const QString &widest);
 int BoxWidthFor(const QLineEdit *box, const QString &widest);
 // The width a list's column needs for a cell of the text, its header's caption, and the list's cell margins.
 int ColumnWidthFor(const QAbstractItemView *view, int column, const QString &widest);
+// Shows the text in the label whole where it fits; where the label has no more room, cut at its end with "…"
+// and the whole text as the label's tooltip, where the secretary reads it by pointing at it. Kept as the label
+// is resized.
+void ShowWhole(QLabel *label, const QString &text);
 // Gives a grid's column what its other columns leave of the grid's width, but never less than the widest of
 // its cells in sight: the grid then scrolls sideways rather than cut a value. Kept so as rows, the grid's
 // size and its scrolling change.

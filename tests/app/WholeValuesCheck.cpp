@@ -148,6 +148,10 @@ void CheckLabel(const QLabel *label, QStringList &cut)
     if (label->text().isEmpty() || label->wordWrap() || Qt::mightBeRichText(label->text()))
         return;
     const QString text = Plain(label->text());
+    // Cut where the label has no more room, the whole text is where the secretary points.
+    if (text.contains(QChar(0x2026)) &&
+        (label->toolTip().isEmpty() || label->toolTip().contains(QChar(0x2026))))
+        cut << Describe(label, QStringLiteral("label cut without its whole text"), text, 0, 0);
     const int margin = label->margin() * 2 + std::max(label->indent(), 0);
     const int room = label->contentsRect().width() - margin;
     const int needs = Widest(label->font(), text);

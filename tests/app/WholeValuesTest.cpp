@@ -1,4 +1,6 @@
+#include "ministries/MinistryOpenForm.h"
 #include "shell/MDIForm1.h"
+#include "startup/AppState.h"
 
 #include "EveryWindow.h"
 #include "WholeValuesCheck.h"
@@ -31,7 +33,18 @@ struct WindowCase
     const char *opens = nullptr;
     // Controls left out of this table: lists another table checks, or a fault listed to be mended apart.
     std::vector<const char *> leftOut = {};
+    // Opens the window otherwise than the table over every window does.
+    test::WindowOpener open = {};
 };
+
+// The members of the ministry that holds the longest values, with their family's address and telephones.
+QWidget *LongestMinistry(startup::AppState &state, const ui::Services &services, shell::MDIForm1 &main)
+{
+    auto *form = new ministries::MinistryOpenForm(state, services);
+    form->OpenForm(test::kLargestNumber);
+    EXPECT_TRUE(form->Load());
+    return test::InArea(main, form);
+}
 
 using test::AppWindow;
 const WindowCase kCases[] = {
@@ -64,6 +77,7 @@ const WindowCase kCases[] = {
     {AppWindow::Stipends, "stipends", {"Data1Last"}},
     {AppWindow::MinistryTable, "ministry table", {}},
     {AppWindow::Members, "members", {}},
+    {AppWindow::Members, "members with their family", {}, 0, nullptr, {}, LongestMinistry},
     {AppWindow::MinistryReports, "ministry reports", {}},
     {AppWindow::Profiles, "profiles", {}},
     {AppWindow::Users, "users", {}},
@@ -83,9 +97,12 @@ TEST_F(WholeValuesTest, EveryWindowShowsTheLongestValuesWhole)
         SCOPED_TRACE(c.name);
         state.gAccessLevel = c.level;
         shell::MDIForm1 main(state, services.Get());
+        // The main window at the smallest screen a parish office works at.
+        main.resize(1024, 768);
         main.show();
         main.OpenWithoutLogin();
-        const QPointer<QWidget> form = test::OpenWindow(c.window, state, services.Get(), main);
+        const QPointer<QWidget> form = c.open ? c.open(state, services.Get(), main)
+                                              : test::OpenWindow(c.window, state, services.Get(), main);
         ASSERT_TRUE(form);
         test::RunDeferred();
         for (const char *click : c.clicks)

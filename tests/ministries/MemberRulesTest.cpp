@@ -38,8 +38,8 @@ TEST(MemberRules, ExtraFieldsAreStackedBelowTheShownDatesAndAmounts)
         bool remarksBelow;
     };
     const Case cases[] = {
-        {"none", Labels({}), {}, {}, 3420, true},
-        {"blank labels", Labels({0, 5, 9}, QStringLiteral("   ")), {}, {}, 3420, true},
+        {"none", Labels({}), {}, {}, 3480, true},
+        {"blank labels", Labels({0, 5, 9}, QStringLiteral("   ")), {}, {}, 3480, true},
         {"all ten",
          Labels({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
@@ -47,34 +47,34 @@ TEST(MemberRules, ExtraFieldsAreStackedBelowTheShownDatesAndAmounts)
           {1, 3180},
           {2, 3480},
           {3, 3480},
-          {4, 3720},
-          {5, 4020},
-          {6, 4320},
-          {7, 4620},
-          {8, 4920},
-          {9, 5220}},
-         5520,
+          {4, 3780},
+          {5, 4080},
+          {6, 4380},
+          {7, 4680},
+          {8, 4980},
+          {9, 5280}},
+         5580,
          false},
         {"amounts and three texts",
          Labels({2, 3, 4, 5, 6}),
          {2, 3, 4, 5, 6},
-         {{2, 3480}, {3, 3480}, {4, 3720}, {5, 4020}, {6, 4320}},
-         4620,
+         {{2, 3480}, {3, 3480}, {4, 3780}, {5, 4080}, {6, 4380}},
+         4680,
          false},
         {"dates and three texts",
          Labels({0, 1, 4, 5, 6}),
          {0, 1, 4, 5, 6},
-         {{0, 3180}, {1, 3180}, {4, 3420}, {5, 3720}, {6, 4020}},
-         4320,
+         {{0, 3180}, {1, 3180}, {4, 3480}, {5, 3780}, {6, 4080}},
+         4380,
          true},
-        {"the fourth text alone", Labels({7}), {7}, {{7, 3420}}, 3720, true},
+        {"the fourth text alone", Labels({7}), {7}, {{7, 3480}}, 3780, true},
         {"dates, first and third texts",
          Labels({0, 1, 4, 6}),
          {0, 1, 4, 6},
-         {{0, 3180}, {1, 3180}, {4, 3420}, {6, 3720}},
-         4020,
+         {{0, 3180}, {1, 3180}, {4, 3480}, {6, 3780}},
+         4080,
          true},
-        {"the second amount alone", Labels({3}), {3}, {{3, 3480}}, 3720, true},
+        {"the second amount alone", Labels({3}), {3}, {{3, 3480}}, 3780, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,6 +92,16 @@ TEST(MemberRules, ExtraFieldsAreStackedBelowTheShownDatesAndAmounts)
             EXPECT_EQ(place.caption, QStringLiteral("Label")) << k;
             EXPECT_EQ(place.label.top(), top->second) << k;
             EXPECT_EQ(place.box.top(), top->second - 60) << k;
+        }
+        // No box covers the edge of another.
+        for (int k = 0; k < ministries::kExtraFields; ++k) {
+            for (int other = k + 1; other < ministries::kExtraFields; ++other) {
+                const auto &one = layout.fields[static_cast<std::size_t>(k)];
+                const auto &two = layout.fields[static_cast<std::size_t>(other)];
+                if (one.shown && two.shown) {
+                    EXPECT_FALSE(one.box.intersects(two.box)) << k << " " << other;
+                }
+            }
         }
     }
 }

@@ -15,10 +15,12 @@ constexpr int kLabelBelowBox = 60;
 constexpr int kTextStep = 300;
 constexpr int kDateTop = 3120;
 constexpr int kAmountTop = 3420;
-// The stack starts below the dates; shown amounts push it below themselves.
-constexpr int kStackTop = 3420;
-constexpr int kStackBelowAmounts = 3720;
-constexpr int kRemarksBelowLimit = 4320;
+// The stack starts below the dates; shown amounts push it below themselves. A text box stands above its
+// label's top, so the stack starts far enough down that the first box clears the row above it.
+constexpr int kStackTop = 3480;
+constexpr int kStackBelowAmounts = 3780;
+// The remarks go below a stack whose last box ends above their caption.
+constexpr int kRemarksBelowLimit = 4380;
 
 // The design places of the boxes and their labels' lefts, in field order.
 constexpr std::array<QRect, kExtraFields> kDesignBoxes{{
