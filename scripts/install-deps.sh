@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever of Vestrel's build, run and test needs is missing.
 # A second run finds everything present and returns at once.
-#   --test             also what the tests need
+#   --test             also what the tests need, a virtual X display among it
 #   --virtual-display  also a virtual X display, for starting Vestrel where there is no graphical one
 set -euo pipefail
 
@@ -10,8 +10,9 @@ set -euo pipefail
 packages=(cmake make g++ ccache pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev libsodium-dev
           libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra xdg-utils)
 case "${1:-}" in
-  # Tests read generated PDFs back as text and open data files in the sqlite3 shell.
-  --test) packages+=(poppler-utils sqlite3) ;;
+  # Tests read generated PDFs back as text, open data files in the sqlite3 shell, and run the windows once more
+  # in a virtual X display (xvfb-run needs xauth, which xvfb only recommends).
+  --test) packages+=(poppler-utils sqlite3 xvfb xauth) ;;
   # xvfb-run needs xauth, which xvfb only recommends.
   --virtual-display) packages+=(xvfb xauth) ;;
   "") ;;
