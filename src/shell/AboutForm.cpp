@@ -7,10 +7,13 @@
 #include "ui/Panel3D.h"
 #include "ui/Services.h"
 #include "ui/Twips.h"
+#include "ui/WholeValues.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vestrel::shell {
 
@@ -64,8 +67,20 @@ AboutForm::AboutForm(const startup::AppState &state, const ui::Services &service
     nameFont.setPointSizeF(9.75);
     nameFont.setBold(true);
     name->setFont(nameFont);
-    MakeLabel(panel, QStringLiteral("lblAddress"), state.CityAndProvince(),
-              ui::TwipsRect(120, 540, 3795, 195), Qt::AlignCenter);
+    auto *address = MakeLabel(panel, QStringLiteral("lblAddress"), state.CityAndProvince(),
+                              ui::TwipsRect(120, 540, 3795, 195), Qt::AlignCenter);
+    // A long name or address widens the box, everything in it kept centred.
+    const int extra = std::max({0, ui::TextWidth(name->font(), name->text()) + ui::Px(60) - name->width(),
+                                ui::TextWidth(address->font(), address->text()) + ui::Px(60) - address->width()});
+    if (extra > 0) {
+        setFixedSize(width() + extra, height());
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child != panel)
+                child->move(child->x() + extra / 2, child->y());
+        panel->resize(panel->width() + extra, panel->height());
+        name->resize(name->width() + extra, name->height());
+        address->resize(address->width() + extra, address->height());
+    }
 
     auto *okay = new QPushButton(QStringLiteral("&Okay"), this);
     okay->setObjectName(QStringLiteral("OkayButton"));

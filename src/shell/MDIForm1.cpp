@@ -16,6 +16,7 @@
 #include "ui/Panel3D.h"
 #include "ui/Services.h"
 #include "ui/Twips.h"
+#include "ui/WholeValues.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -235,7 +236,8 @@ void MDIForm1::BuildMainPanel()
 
     m_churchAddress = new QLabel(m_churchNamePanel);
     m_churchAddress->setObjectName(QStringLiteral("lblChurchAddress"));
-    m_churchAddress->setGeometry(ui::TwipsRect(1410, 420, 3585, 375));
+    // Across the panel within its bevel: a city and province run to forty letters.
+    m_churchAddress->setGeometry(ui::TwipsRect(120, 420, 6555 - 240, 375));
     m_churchAddress->setAlignment(Qt::AlignCenter);
     QFont addressFont = m_churchAddress->font();
     addressFont.setPointSize(12);
@@ -498,8 +500,20 @@ void MDIForm1::OpenFileMaintenance(bool open)
 
 void MDIForm1::FillChurchPanel(const QPixmap &churchPicture)
 {
+    // The name on its one line above the address, in a smaller face when it is long; the address across the
+    // panel, as small as it must be to show whole.
+    QFont nameFont = m_churchNamePanel->font();
+    nameFont.setPointSizeF(14);
+    nameFont.setPointSizeF(ui::PointSizeToFit(nameFont, m_state.gChurchName,
+                                              m_churchNamePanel->CaptionRect().width() - ui::Px(60), 9));
+    m_churchNamePanel->setFont(nameFont);
     m_churchNamePanel->SetCaption(m_state.gChurchName);
-    m_churchAddress->setText(m_state.CityAndProvince());
+    QFont addressFont = m_churchAddress->font();
+    addressFont.setPointSizeF(12);
+    addressFont.setPointSizeF(
+        ui::PointSizeToFit(addressFont, m_state.CityAndProvince(), m_churchAddress->contentsRect().width(), 8));
+    m_churchAddress->setFont(addressFont);
+    ui::ShowWhole(m_churchAddress, m_state.CityAndProvince());
     m_imgChurch->setPixmap(churchPicture);
 }
 

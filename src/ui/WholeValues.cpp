@@ -88,6 +88,17 @@ int ColumnWidthFor(const QAbstractItemView *view, int column, const QString &wid
     return width;
 }
 
+qreal PointSizeToFit(const QFont &font, const QString &text, int room, qreal smallest)
+{
+    QFont trial = font;
+    for (qreal size = font.pointSizeF(); size > smallest; size -= 0.25) {
+        trial.setPointSizeF(size);
+        if (TextWidth(trial, text) <= room)
+            return size;
+    }
+    return smallest;
+}
+
 namespace {
 
 const char *const kWholeText = "wholeText";

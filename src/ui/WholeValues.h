@@ -29,6 +29,9 @@ int LabelWidthFor(const QLabel *label, const QString &widest);
 int BoxWidthFor(const QLineEdit *box, const QString &widest);
 // The width a list's column needs for a cell of the text, its header's caption, and the list's cell margins.
 int ColumnWidthFor(const QAbstractItemView *view, int column, const QString &widest);
+// The largest point size, from the font's own down to `smallest`, at which the text fits in `room` pixels on
+// one line; `smallest` when none does.
+qreal PointSizeToFit(const QFont &font, const QString &text, int room, qreal smallest);
 // Shows the text in the label whole where it fits; where the label has no more room, cut at its end with "…"
 // and the whole text as the label's tooltip, where the secretary reads it by pointing at it. Kept as the label
 // is resized.

@@ -175,7 +175,9 @@ void CheckPanel(const ui::Panel3D *panel, QStringList &cut)
         return;
     QRect area = panel->CaptionRect();
     for (const QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child->isVisible() && child->geometry().left() > area.left() &&
+        // A control right of the caption's middle takes its right; an icon at its left the caption's leading
+        // blanks clear.
+        if (child->isVisible() && child->geometry().left() > area.center().x() &&
             child->geometry().intersects(area))
             area.setRight(std::min(area.right(), child->geometry().left() - 1));
     const QRect needs =

@@ -53,7 +53,7 @@ protected:
         services.clock.Set(QDateTime(QDate(2026, 12, 29), QTime(9, 0)));
         FillWithLongestValues(state.gDataDir);
         // The church's name and address as long as a real one runs in their fields.
-        state.gChurchName = QStringLiteral("Our Lady of the Most Holy Rosary Parish");
+        state.gChurchName = QStringLiteral("Sainte-Marguerite-Bourgeoys Co-Cathedral");
         state.gChurchStreet = QStringLiteral("1250 Boulevard du Séminaire Nord");
         state.gChurchCity = QStringLiteral("Saint-Jean-sur-Richelieu");
         state.gChurchProv = QStringLiteral("Québec");

@@ -1,13 +1,19 @@
 #include "ministries/MinistryOpenForm.h"
+#include "shell/AboutForm.h"
 #include "shell/MDIForm1.h"
 #include "startup/AppState.h"
+#include "ui/Panel3D.h"
+#include "ui/WholeValues.h"
 
 #include "EveryWindow.h"
 #include "WholeValuesCheck.h"
+#include "support/DataFiles.h"
 #include "support/FormDriver.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -134,4 +140,44 @@ TEST_F(WholeValuesTest, EveryWindowShowsTheLongestValuesWhole)
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         test::Discard(form);
     }
+}
+
+// The church's name and city at their longest on the main window, the Church Information heading and the
+// About box: the name on its one line above the address, neither cut at either end.
+TEST_F(WholeValuesTest, TheChurchShowsWholeWhereverItIsNamed)
+{
+    // A church of its own, no longer the placeholders: the Church Information window heads with it.
+    test::QueryRows(state.SystemDbPath(),
+                    QStringLiteral("update System set chName = ?, ChStreet = ?, ChCity = ?, ChProv = ?, ChZip = ?"),
+                    {state.gChurchName, state.gChurchStreet, state.gChurchCity, state.gChurchProv,
+                     state.gChurchZip});
+    shell::MDIForm1 main(state, services.Get());
+    main.resize(1024, 768);
+    main.show();
+    main.OpenWithoutLogin();
+    main.FillChurchPanel(QPixmap());
+    main.RestoreMainPanel();
+    test::RunDeferred();
+    ASSERT_TRUE(main.PictureMain()->isVisible());
+    QStringList cut = test::CutTexts(main.PictureMain());
+    const auto *namePanel = main.PictureMain()->findChild<ui::Panel3D *>(QStringLiteral("ChurchNamePanel"));
+    ASSERT_TRUE(namePanel);
+    if (ui::TextWidth(namePanel->font(), namePanel->Caption()) > namePanel->CaptionRect().width())
+        cut << QStringLiteral("the church's name runs onto a second line, under the address");
+
+    shell::AboutForm about(state, services.Get(), &main);
+    about.show();
+    test::RunDeferred();
+    for (const QString &line : test::CutTexts(&about))
+        cut << QStringLiteral("About: ") + line;
+
+    const QPointer<QWidget> info =
+        test::OpenWindow(test::AppWindow::ChurchInformation, state, services.Get(), main);
+    ASSERT_TRUE(info);
+    test::RunDeferred();
+    ASSERT_TRUE(info->findChild<QLabel *>(QStringLiteral("Label(0)")));
+    for (const QString &line : test::CutTexts(info))
+        cut << QStringLiteral("Church Information: ") + line;
+    test::Discard(info);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
