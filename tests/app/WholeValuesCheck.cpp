@@ -104,9 +104,10 @@ void FillWithLongestValues(const QString &dataDir)
             // Every fund code is made with the file: each fund is given a name as long as its field holds,
             // told apart by its code at the end.
             if (table.name == QLatin1String("Funds"))
-                test::QueryRows(path,
-                                QStringLiteral("update Funds set Name = substr('Special Collection ' || Code, 1, ?)"),
-                                {table.Field(QStringLiteral("Name"))->size});
+                test::QueryRows(
+                    path,
+                    QStringLiteral("update Funds set Name = substr('Special Collection ' || Code, 1, ?)"),
+                    {table.Field(QStringLiteral("Name"))->size});
             else
                 test::InsertRow(path, table.name, row);
         }
@@ -277,8 +278,8 @@ void CheckView(const QAbstractItemView *view, QStringList &cut)
         const QHeaderView *header = table->verticalHeader();
         for (int row = 0; row < std::min(model->rowCount(), 50); ++row) {
             const QString text = model->headerData(row, Qt::Vertical).toString();
-            const int needs =
-                ui::TextWidth(header->font(), text) + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+            const int needs = ui::TextWidth(header->font(), text) +
+                              2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
             if (!text.isEmpty() && needs > header->width())
                 cut << Describe(header, QStringLiteral("row %1 number").arg(row), text, needs,
                                 header->width());

@@ -37,9 +37,9 @@ QString Filled(const QString &words, int size);
 QString LongestText(const QString &name, int size);
 // The longest value a field of the table holds.
 QVariant Longest(const QString &table, const datastore::FieldSpec &field);
-// Gives every table of every data file in the folder a record with every field at the longest it holds, all of
-// them joined by the one number (the family, its gifts, pledges and children, the ministry and its member, the
-// stipend and its mass).
+// Gives every table of every data file in the folder a record with every field at the longest it holds, all
+// of them joined by the one number (the family, its gifts, pledges and children, the ministry and its member,
+// the stipend and its mass).
 void FillWithLongestValues(const QString &dataDir);
 
 // A parish whose every table holds a record at the longest values, opened at full access.

@@ -1,9 +1,9 @@
+#include "ui/WholeValues.h"
 #include "ministries/MinistryOpenForm.h"
 #include "shell/AboutForm.h"
 #include "shell/MDIForm1.h"
 #include "startup/AppState.h"
 #include "ui/Panel3D.h"
-#include "ui/WholeValues.h"
 
 #include "EveryWindow.h"
 #include "WholeValuesCheck.h"
@@ -63,9 +63,24 @@ const WindowCase kCases[] = {
     {AppWindow::TableBrowser, "table browser", {}},
     // The children's list is another table's; the street box is too narrow for a long street (listed apart).
     {AppWindow::Family, "family", {"Data1Last"}, 0, nullptr, {"ChildrenGrid", "Text(8)"}},
-    {AppWindow::Family, "family's gifts", {"Data1Last", "DonationPanel"}, 0, nullptr, {"ChildrenGrid", "Text(8)"}},
-    {AppWindow::Family, "family's gifts, read only", {"Data1Last", "DonationPanel"}, 4, nullptr, {"ChildrenGrid", "Text(8)"}},
-    {AppWindow::Family, "family's ministries", {"Data1Last", "MinistryPanel"}, 0, nullptr, {"ChildrenGrid", "Text(8)"}},
+    {AppWindow::Family,
+     "family's gifts",
+     {"Data1Last", "DonationPanel"},
+     0,
+     nullptr,
+     {"ChildrenGrid", "Text(8)"}},
+    {AppWindow::Family,
+     "family's gifts, read only",
+     {"Data1Last", "DonationPanel"},
+     4,
+     nullptr,
+     {"ChildrenGrid", "Text(8)"}},
+    {AppWindow::Family,
+     "family's ministries",
+     {"Data1Last", "MinistryPanel"},
+     0,
+     nullptr,
+     {"ChildrenGrid", "Text(8)"}},
     {AppWindow::ParishionerReports, "parishioner reports", {}},
     {AppWindow::ParishionerReports, "tag records", {}, 0, "TagButton"},
     {AppWindow::FormLetter, "form letter", {}},
@@ -84,6 +99,14 @@ const WindowCase kCases[] = {
     {AppWindow::MinistryTable, "ministry table", {}},
     {AppWindow::Members, "members", {}},
     {AppWindow::Members, "members with their family", {}, 0, nullptr, {}, LongestMinistry},
+    {AppWindow::Members, "members' find list", {"FindButton"}, 0, nullptr, {}, LongestMinistry},
+    {AppWindow::Family,
+     "family's find list",
+     {"Data1Last", "FindButton"},
+     0,
+     nullptr,
+     {"ChildrenGrid", "Text(8)"}},
+    {AppWindow::Mass, "mass's find list", {"Data1Last", "FindButton"}},
     {AppWindow::MinistryReports, "ministry reports", {}},
     {AppWindow::Profiles, "profiles", {}},
     {AppWindow::Users, "users", {}},
@@ -147,10 +170,10 @@ TEST_F(WholeValuesTest, EveryWindowShowsTheLongestValuesWhole)
 TEST_F(WholeValuesTest, TheChurchShowsWholeWhereverItIsNamed)
 {
     // A church of its own, no longer the placeholders: the Church Information window heads with it.
-    test::QueryRows(state.SystemDbPath(),
-                    QStringLiteral("update System set chName = ?, ChStreet = ?, ChCity = ?, ChProv = ?, ChZip = ?"),
-                    {state.gChurchName, state.gChurchStreet, state.gChurchCity, state.gChurchProv,
-                     state.gChurchZip});
+    test::QueryRows(
+        state.SystemDbPath(),
+        QStringLiteral("update System set chName = ?, ChStreet = ?, ChCity = ?, ChProv = ?, ChZip = ?"),
+        {state.gChurchName, state.gChurchStreet, state.gChurchCity, state.gChurchProv, state.gChurchZip});
     shell::MDIForm1 main(state, services.Get());
     main.resize(1024, 768);
     main.show();
