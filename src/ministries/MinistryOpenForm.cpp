@@ -84,8 +84,8 @@ MinistryOpenForm::MinistryOpenForm(startup::AppState &state, const ui::Services 
     m_toolbar->Ready(*m_tips, m_plDelete, kPLDeleteTip);
     LeaveEditMode();
     // Laid out wide enough for long names, a family's long street line and a telephone with its extension.
-    resize(ui::Px(kFormWidth) + std::max(PhoneRoomWanted() + AddressRoomWanted(),
-                                         NameRoomWanted(0) + NameRoomWanted(1)),
+    resize(ui::Px(kFormWidth) +
+               std::max(PhoneRoomWanted() + AddressRoomWanted(), NameRoomWanted(0) + NameRoomWanted(1)),
            ui::Px(kFormHeight));
 }
 

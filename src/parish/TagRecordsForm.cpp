@@ -1,11 +1,11 @@
 #include "parish/TagRecordsForm.h"
 
 #include "db/EngineError.h"
+#include "os/Screen.h"
 #include "parish/TagModel.h"
 #include "parish/rules/FamilyStore.h"
 #include "shared/DialogParts.h"
 #include "shared/WindowHelpers.h"
-#include "os/Screen.h"
 #include "ui/BusyCursor.h"
 #include "ui/ControlArray.h"
 #include "ui/Panel3D.h"
@@ -110,7 +110,8 @@ void TagRecordsForm::LayOutColumns()
         needed += width;
     }
     const int room = services().screen.AvailableGeometry().width() - ui::Px(240);
-    const int gridWidth = std::clamp(needed + 2 * frame + scrollBar, ui::Px(9570), std::max(room, ui::Px(9570)));
+    const int gridWidth =
+        std::clamp(needed + 2 * frame + scrollBar, ui::Px(9570), std::max(room, ui::Px(9570)));
     if (gridWidth != m_grid->width()) {
         setFixedWidth(gridWidth + ui::Px(240));
         m_grid->resize(gridWidth, m_grid->height());
@@ -118,7 +119,8 @@ void TagRecordsForm::LayOutColumns()
     // What the window has over the widest values goes to the columns by their shares.
     const int spare = std::max(0, gridWidth - 2 * frame - scrollBar - needed);
     for (int column = 0; column < int(kShares.size()); ++column)
-        m_grid->setColumnWidth(column, widths[size_t(column)] + spare * kShares[size_t(column)] / kShareTotal);
+        m_grid->setColumnWidth(column,
+                               widths[size_t(column)] + spare * kShares[size_t(column)] / kShareTotal);
     PlaceHeadings();
 }
 

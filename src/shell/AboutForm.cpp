@@ -70,8 +70,9 @@ AboutForm::AboutForm(const startup::AppState &state, const ui::Services &service
     auto *address = MakeLabel(panel, QStringLiteral("lblAddress"), state.CityAndProvince(),
                               ui::TwipsRect(120, 540, 3795, 195), Qt::AlignCenter);
     // A long name or address widens the box, everything in it kept centred.
-    const int extra = std::max({0, ui::TextWidth(name->font(), name->text()) + ui::Px(60) - name->width(),
-                                ui::TextWidth(address->font(), address->text()) + ui::Px(60) - address->width()});
+    const int extra =
+        std::max({0, ui::TextWidth(name->font(), name->text()) + ui::Px(60) - name->width(),
+                  ui::TextWidth(address->font(), address->text()) + ui::Px(60) - address->width()});
     if (extra > 0) {
         setFixedSize(width() + extra, height());
         for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

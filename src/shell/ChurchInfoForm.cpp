@@ -114,7 +114,8 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
         nameFont.setPointSize(14);
         nameFont.setBold(true);
         // A long name in a smaller face, whole on its line.
-        nameFont.setPointSizeF(ui::PointSizeToFit(nameFont, m_state.gChurchName, name->width() - ui::Px(120), 9));
+        nameFont.setPointSizeF(
+            ui::PointSizeToFit(nameFont, m_state.gChurchName, name->width() - ui::Px(120), 9));
         name->setFont(nameFont);
         HeadingLabel(this, 1, m_state.gChurchStreet, 480, 255);
         HeadingLabel(this, 2, m_state.CityAndProvince() + QStringLiteral("  ") + m_state.gChurchZip, 735,

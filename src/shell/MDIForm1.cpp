@@ -510,8 +510,8 @@ void MDIForm1::FillChurchPanel(const QPixmap &churchPicture)
     m_churchNamePanel->SetCaption(m_state.gChurchName);
     QFont addressFont = m_churchAddress->font();
     addressFont.setPointSizeF(12);
-    addressFont.setPointSizeF(
-        ui::PointSizeToFit(addressFont, m_state.CityAndProvince(), m_churchAddress->contentsRect().width(), 8));
+    addressFont.setPointSizeF(ui::PointSizeToFit(addressFont, m_state.CityAndProvince(),
+                                                 m_churchAddress->contentsRect().width(), 8));
     m_churchAddress->setFont(addressFont);
     ui::ShowWhole(m_churchAddress, m_state.CityAndProvince());
     m_imgChurch->setPixmap(churchPicture);

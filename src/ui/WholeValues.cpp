@@ -53,8 +53,8 @@ int TextWidth(const QFont &font, const QString &text)
 int LabelWidthFor(const QLabel *label, const QString &widest)
 {
     const QMargins frame = label->contentsMargins();
-    return TextWidth(label->font(), widest) + 2 * label->margin() +
-           std::max(label->indent(), 0) + frame.left() + frame.right() + 2;
+    return TextWidth(label->font(), widest) + 2 * label->margin() + std::max(label->indent(), 0) +
+           frame.left() + frame.right() + 2;
 }
 
 int BoxWidthFor(const QLineEdit *box, const QString &widest)
@@ -66,8 +66,8 @@ int BoxWidthFor(const QLineEdit *box, const QString &widest)
     const QMargins text = box->textMargins();
     const QMargins contents = box->contentsMargins();
     // The box keeps two pixels of its own at either side of its text, within its frame.
-    const int inner = TextWidth(box->font(), widest) + text.left() + text.right() +
-                      contents.left() + contents.right() + 4 + 1;
+    const int inner = TextWidth(box->font(), widest) + text.left() + text.right() + contents.left() +
+                      contents.right() + 4 + 1;
     return box->style()
         ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, box->fontMetrics().height()), box)
         .width();

@@ -33,8 +33,8 @@ int ColumnWidthFor(const QAbstractItemView *view, int column, const QString &wid
 // one line; `smallest` when none does.
 qreal PointSizeToFit(const QFont &font, const QString &text, int room, qreal smallest);
 // Shows the text in the label whole where it fits; where the label has no more room, cut at its end with "…"
-// and the whole text as the label's tooltip, where the secretary reads it by pointing at it. Kept as the label
-// is resized.
+// and the whole text as the label's tooltip, where the secretary reads it by pointing at it. Kept as the
+// label is resized.
 void ShowWhole(QLabel *label, const QString &text);
 // Gives a grid's column what its other columns leave of the grid's width, but never less than the widest of
 // its cells in sight: the grid then scrolls sideways rather than cut a value. Kept so as rows, the grid's

@@ -5,8 +5,8 @@
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
-#include "support/ToolbarClicks.h"
 #include "support/TempFolders.h"
+#include "support/ToolbarClicks.h"
 #include "ui/DataGrid.h"
 #include "ui/TypingLimit.h"
 
