@@ -2,6 +2,7 @@
 
 #include "db/TextCollation.h"
 #include "ui/ListChoice.h"
+#include "ui/WholeValues.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -41,6 +42,9 @@ SimpleCombo::SimpleCombo(QWidget *parent)
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Every entry is one line of text, so a list of thousands is laid out without measuring each entry.
     m_list->setUniformItemSizes(true);
+    // A list narrower than its names scrolls sideways to them, and shows a cut one whole under the pointer.
+    ShowsEntriesWhole(m_list);
+    TellsWholeText(m_edit);
     setFocusProxy(m_edit);
     setFocusPolicy(Qt::StrongFocus);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {

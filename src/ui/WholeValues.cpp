@@ -3,20 +3,29 @@
 #include "db/Currency.h"
 #include "db/Formats.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDate>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace vestrel::ui {
 
@@ -137,7 +146,10 @@ protected:
 class ColumnFitter : public QObject
 {
 public:
-    ColumnFitter(QTableView *view, int column) : QObject(view), m_view(view), m_column(column)
+    // Stretched, the column takes what the others leave; else it keeps the width it has at the least.
+    ColumnFitter(QTableView *view, int column, bool stretch)
+        : QObject(view), m_view(view), m_column(column), m_stretch(stretch),
+          m_least(view->columnWidth(column))
     {
         view->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Interactive);
         view->viewport()->installEventFilter(this);
@@ -163,19 +175,189 @@ protected:
 private:
     void Fit()
     {
-        int others = 0;
-        for (int c = 0; c < m_view->horizontalHeader()->count(); ++c)
-            if (c != m_column && !m_view->isColumnHidden(c))
-                others += m_view->columnWidth(c);
-        const int width =
-            std::max(static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(m_column),
-                     m_view->viewport()->width() - others);
+        const int widest = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(m_column);
+        int width = 0;
+        if (m_stretch) {
+            int others = 0;
+            for (int c = 0; c < m_view->horizontalHeader()->count(); ++c)
+                if (c != m_column && !m_view->isColumnHidden(c))
+                    others += m_view->columnWidth(c);
+            width = std::max(widest, m_view->viewport()->width() - others);
+        } else {
+            width = std::max({m_least, widest, m_view->horizontalHeader()->sectionSizeHint(m_column)});
+        }
         if (width != m_view->columnWidth(m_column))
             m_view->setColumnWidth(m_column, width);
     }
 
     QTableView *m_view;
     int m_column;
+    bool m_stretch;
+    int m_least;
+};
+
+// Shows a text whole as the tool tip of the control the pointer rests on, when the control cuts it.
+class WholeTip : public QObject
+{
+public:
+    // The text the control cuts at the point; empty when it shows what is there whole.
+    using CutText = std::function<QString(const QPoint &at)>;
+
+    WholeTip(QWidget *watched, CutText cut) : QObject(watched), m_cut(std::move(cut))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QObject::eventFilter(watched, event);
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = m_cut(help->pos());
+        if (text.isEmpty())
+            return QObject::eventFilter(watched, event);
+        QToolTip::showText(help->globalPos(), text, static_cast<QWidget *>(watched));
+        return true;
+    }
+
+private:
+    CutText m_cut;
+};
+
+// The entry's text with the cell's margins, as the list's item delegate lays it out.
+int EntryWidth(const QAbstractItemView *view, const QModelIndex &index)
+{
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const QVariant font = index.data(Qt::FontRole);
+    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
+    return metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 2 * margin;
+}
+
+// The list's own delegate, with every entry as wide as the widest: a list whose entries are laid out as one
+// size takes the first entry's size for all of them, and would scroll no further than it.
+class WidestEntry : public QAbstractItemDelegate
+{
+public:
+    WidestEntry(QAbstractItemView *view)
+        : QAbstractItemDelegate(view), m_view(view), m_own(view->itemDelegate())
+    {
+        connect(m_own, &QAbstractItemDelegate::commitData, this, &QAbstractItemDelegate::commitData);
+        connect(m_own, &QAbstractItemDelegate::closeEditor, this, &QAbstractItemDelegate::closeEditor);
+        connect(m_own, &QAbstractItemDelegate::sizeHintChanged, this,
+                &QAbstractItemDelegate::sizeHintChanged);
+        QAbstractItemModel *model = view->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &parent, int first, int last) {
+                    if (m_widest < 0 || parent != m_view->rootIndex())
+                        return;
+                    int widest = m_widest;
+                    for (int row = first; row <= last; ++row)
+                        widest = std::max(widest, EntryWidth(m_view, m_view->model()->index(row, 0, parent)));
+                    Widen(widest);
+                });
+        const auto again = [this] { m_widest = -1; };
+        connect(model, &QAbstractItemModel::modelReset, this, again);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, again);
+        connect(model, &QAbstractItemModel::dataChanged, this, again);
+        connect(model, &QAbstractItemModel::layoutChanged, this, again);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        m_own->paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = m_own->sizeHint(option, index);
+        size.setWidth(std::max(size.width(), Widest()));
+        return size;
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        return m_own->createEditor(parent, option, index);
+    }
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        m_own->destroyEditor(editor, index);
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        m_own->setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        m_own->setModelData(editor, model, index);
+    }
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override
+    {
+        m_own->updateEditorGeometry(editor, option, index);
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        return m_own->editorEvent(event, model, option, index);
+    }
+
+private:
+    int Widest() const
+    {
+        if (m_widest < 0) {
+            m_widest = 0;
+            const QAbstractItemModel *model = m_view->model();
+            for (int row = 0; row < model->rowCount(m_view->rootIndex()); ++row)
+                m_widest = std::max(m_widest, EntryWidth(m_view, model->index(row, 0, m_view->rootIndex())));
+        }
+        return m_widest;
+    }
+    void Widen(int widest)
+    {
+        if (widest <= m_widest)
+            return;
+        m_widest = widest;
+        emit sizeHintChanged(m_view->model()->index(0, 0, m_view->rootIndex()));
+    }
+
+    QAbstractItemView *m_view;
+    QPointer<QAbstractItemDelegate> m_own;
+    mutable int m_widest = -1;
+};
+
+// Keeps a list box's drop-down list as wide as its widest entry. Entries come one by one into lists of
+// thousands (the donors): each is measured as it comes.
+class DropDownWidth : public QObject
+{
+public:
+    DropDownWidth(QComboBox *combo) : QObject(combo), m_combo(combo)
+    {
+        QAbstractItemModel *model = combo->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { Measure(first, last); });
+        const auto again = [this] {
+            m_widest = 0;
+            Measure(0, m_combo->count() - 1);
+        };
+        connect(model, &QAbstractItemModel::modelReset, this, again);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, again);
+        connect(model, &QAbstractItemModel::dataChanged, this, again);
+        again();
+    }
+
+private:
+    void Measure(int first, int last)
+    {
+        for (int row = first; row <= last; ++row)
+            m_widest = std::max(m_widest, EntryWidth(m_combo->view(), m_combo->model()->index(row, 0)));
+        const int scroll = m_combo->count() > m_combo->maxVisibleItems()
+                               ? m_combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_combo)
+                               : 0;
+        m_combo->view()->setMinimumWidth(m_widest + scroll + 2 * m_combo->view()->frameWidth());
+    }
+
+    QComboBox *m_combo;
+    int m_widest = 0;
 };
 
 } // namespace
@@ -190,7 +372,58 @@ void ShowWhole(QLabel *label, const QString &text)
 
 void StretchWithoutCutting(QTableView *view, int column)
 {
-    new ColumnFitter(view, column);
+    new ColumnFitter(view, column, true);
+}
+
+void WidenToWidest(QTableView *view, int column)
+{
+    new ColumnFitter(view, column, false);
+}
+
+int ComboWidthFor(const QComboBox *combo, const QString &widest)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    return combo->width() - field.width() + combo->fontMetrics().horizontalAdvance(widest) + 1;
+}
+
+void ShowsEntriesWhole(QAbstractItemView *list)
+{
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (const auto *listView = qobject_cast<const QListView *>(list);
+        listView && listView->uniformItemSizes())
+        list->setItemDelegate(new WidestEntry(list));
+    new WholeTip(list->viewport(), [list](const QPoint &at) {
+        const QModelIndex index = list->indexAt(at);
+        if (!index.isValid())
+            return QString();
+        const QRect cell = list->visualRect(index);
+        const int right = std::min(cell.right() + 1, cell.left() + EntryWidth(list, index));
+        return cell.left() < 0 || right > list->viewport()->width() ? index.data(Qt::DisplayRole).toString()
+                                                                    : QString();
+    });
+}
+
+void DropsDownWhole(QComboBox *combo)
+{
+    new DropDownWidth(combo);
+    new WholeTip(combo, [combo](const QPoint &) {
+        const QString text = combo->currentText();
+        return ComboWidthFor(combo, text) > combo->width() ? text : QString();
+    });
+}
+
+void TellsWholeText(QLineEdit *box)
+{
+    new WholeTip(box, [box](const QPoint &) {
+        return box->echoMode() == QLineEdit::Normal && BoxWidthFor(box, box->text()) > box->width()
+                   ? box->text()
+                   : QString();
+    });
 }
 
 } // namespace vestrel::ui

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractItemView;
+class QComboBox;
 class QFont;
 class QTableView;
 class QLabel;
@@ -40,5 +41,19 @@ void ShowWhole(QLabel *label, const QString &text);
 // its cells in sight: the grid then scrolls sideways rather than cut a value. Kept so as rows, the grid's
 // size and its scrolling change.
 void StretchWithoutCutting(QTableView *view, int column);
+// Keeps a grid's column at least as wide as the widest of its cells in sight and its header, never narrower
+// than the width it has now; the grid scrolls sideways when its columns outgrow it.
+void WidenToWidest(QTableView *view, int column);
+
+// The width a closed list box needs to show the text whole beside its arrow.
+int ComboWidthFor(const QComboBox *combo, const QString &widest);
+// A list narrower than its widest entry: it scrolls sideways as far as that entry reaches (also a list whose
+// entries are laid out as one size), and the pointer resting on an entry the list's edge cuts shows it whole.
+void ShowsEntriesWhole(QAbstractItemView *list);
+// A closed list box: its drop-down list is as wide as its widest entry, and the pointer resting on the box
+// shows the entry it holds whole when the box is too narrow for it.
+void DropsDownWhole(QComboBox *combo);
+// A box whose text can be longer than the box: the pointer resting on it shows the text whole.
+void TellsWholeText(QLineEdit *box);
 
 } // namespace vestrel::ui
