@@ -19,6 +19,7 @@
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
 #include "ui/TypingLimit.h"
+#include "ui/WholeValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -496,10 +497,13 @@ void ParForm::BuildChildrenTab(QWidget *page)
                                       QStringLiteral("ChildrenGrid"), page);
     m_childrenGrid->setGeometry(TwipsRect(60, 60, 6720, 1560));
     m_childrenGrid->horizontalHeader()->setStretchLastSection(true);
-    // Every column in sight without scrolling: the names widest, the sex code narrow.
+    // The names widest, the sex code narrow; a name longer than its column widens it, the family's number
+    // taking what is left, and the grid scrolls sideways rather than cut a name.
     const int widths[] = {1500, 1500, 525, 1350};
     for (int column = 0; column < 4; ++column)
         m_childrenGrid->setColumnWidth(column, ui::Px(widths[column]));
+    for (int column : {0, 1, 3})
+        ui::WidenToWidest(m_childrenGrid, column);
     m_childrenGrid->installEventFilter(this);
     connect(m_childrenGrid, &ui::DataGrid::RowChosen, this, &ParForm::ChooseChildRow);
 
