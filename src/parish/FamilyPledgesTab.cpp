@@ -26,6 +26,7 @@ FamilyPledgesTab::FamilyPledgesTab(const ui::Services &services, ui::DataControl
 {
     using ui::TwipsRect;
     constexpr int kRow = 285;
+    constexpr int kPledgeLeft = 4380;
     m_pledgeGrid = new ui::DataGrid(
         pledges,
         {{QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter, MoneyColumn},
@@ -44,7 +45,10 @@ FamilyPledgesTab::FamilyPledgesTab(const ui::Services &services, ui::DataControl
     PanelCaption(this, QStringLiteral("Fund:"), TwipsRect(60, 1980, 1740, kRow));
     m_dbComboFund = new QComboBox(this);
     m_dbComboFund->setObjectName(QStringLiteral("DBComboFund"));
-    m_dbComboFund->setGeometry(TwipsRect(1860, 1980, 2010, 315));
+    // A fund's name is 20 letters: the box reaches to the pledge's words for it, and a name longer still is
+    // whole in the open list and under the pointer.
+    m_dbComboFund->setGeometry(TwipsRect(1860, 1980, kPledgeLeft - 60 - 1860, 315));
+    ui::DropsDownWhole(m_dbComboFund);
     PanelCaption(this, QStringLiteral("Payment Schedule:"), TwipsRect(60, 2355, 1740, kRow));
     m_schedCombo = new QComboBox(this);
     m_schedCombo->setObjectName(QStringLiteral("SchedCombo"));
@@ -65,8 +69,9 @@ FamilyPledgesTab::FamilyPledgesTab(const ui::Services &services, ui::DataControl
         (*box.box)->setAlignment(Qt::AlignRight);
     }
     m_txOwed->setReadOnly(true);
-    PanelCaption(this, QStringLiteral("Pledge:"), TwipsRect(3960, 1980, 900, kRow), false);
-    m_txPledge = PanelBox(this, QStringLiteral("txPledge"), TwipsRect(3960, 2280, 2820, kRow), this);
+    PanelCaption(this, QStringLiteral("Pledge:"), TwipsRect(kPledgeLeft, 1980, 900, kRow), false);
+    m_txPledge = PanelBox(this, QStringLiteral("txPledge"),
+                          TwipsRect(kPledgeLeft, 2280, 6780 - kPledgeLeft, kRow), this);
     for (QComboBox *combo : {m_dbComboFund, m_schedCombo})
         combo->installEventFilter(this);
 
