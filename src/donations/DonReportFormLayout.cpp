@@ -6,6 +6,7 @@
 #include "ui/Colours.h"
 #include "ui/DropList.h"
 #include "ui/Twips.h"
+#include "ui/WholeValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,7 +80,10 @@ void DonReportForm::BuildLayout()
     m_lblName = Caption(this, QStringLiteral("lblName"), QString(), TwipsRect(120, 720, 1300, 240));
     m_txtDate = Caption(this, QStringLiteral("txtDate"), QString(), TwipsRect(1420, 720, 1500, 240));
     m_lblFund = Caption(this, QStringLiteral("lblFund"), QString(), TwipsRect(2920, 720, 3100, 240));
-    m_combo2 = DropDownList(this, QStringLiteral("Combo2"), TwipsRect(120, 960, 4400, 315));
+    // A donor reads with the family's place: the list reaches to the buttons, and a donor longer still is
+    // whole in the open list and under the pointer.
+    m_combo2 = DropDownList(this, QStringLiteral("Combo2"), TwipsRect(120, 960, 7440 - 120, 315));
+    ui::DropsDownWhole(m_combo2);
 
     const auto button = [this](const char *name, const char *caption, int top) {
         return shared::CommandButton(this, QString::fromLatin1(name), QString::fromLatin1(caption),
