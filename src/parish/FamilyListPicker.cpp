@@ -6,10 +6,13 @@
 #include "shared/FamilyChoice.h"
 #include "shared/WindowHelpers.h"
 #include "ui/Panel3D.h"
+#include "ui/TitleWidth.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace vestrel::parish {
@@ -66,6 +69,7 @@ bool FamilyListPicker::Fill(const std::function<void(const db::Database &parish)
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     m_list->setFocus();
+    FitRows();
     shared::CentreForm(*this, services().screen);
     return true;
 }
@@ -95,6 +99,28 @@ void FamilyListPicker::Build(const QRect &panel, const QRect &list, const QRect 
     connect(noneButton, &QPushButton::clicked, this, &FamilyListPicker::reject);
     // A click answers at once; the arrows step through the rows without answering.
     connect(m_list, &QListWidget::itemClicked, this, &FamilyListPicker::accept);
+}
+
+void FamilyListPicker::FitRows()
+{
+    int widest = 0;
+    for (int row = 0; row < m_list->count(); ++row)
+        widest = std::max(widest, m_list->fontMetrics().horizontalAdvance(ShownRow(row)));
+    const int margin = m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
+    int needs = widest + 2 * margin + 2 * m_list->frameWidth();
+    if (m_list->count() * m_list->sizeHintForRow(0) > m_list->height() - 2 * m_list->frameWidth())
+        needs += m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    const QRect screen = this->screen()->availableGeometry();
+    const int grow = std::min(std::max(needs - m_list->width(), ui::TitleFitWidth(windowTitle()) - width()),
+                              screen.width() - width());
+    if (grow <= 0)
+        return;
+    const int listRight = m_list->geometry().right();
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && child->x() > listRight)
+            child->move(child->x() + grow, child->y());
+    m_list->resize(m_list->width() + grow, m_list->height());
+    setFixedWidth(width() + grow);
 }
 
 void FamilyListPicker::SetPanelCaption(const QString &caption)

@@ -57,6 +57,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A row the list would cut widens the list, and the dialog with it (the buttons at its right move along),
+    // as far as the screen has room; so does a title the window manager would cut.
+    void FitRows();
+
     QString m_dataDir;
     QListWidget *m_list = nullptr;
     QPushButton *m_okay = nullptr;
