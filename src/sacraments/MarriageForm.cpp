@@ -1,18 +1,23 @@
 #include "sacraments/MarriageForm.h"
 
 #include "sacraments/rules/MarriageRules.h"
+#include "ui/CaptionLabel.h"
 #include "ui/ControlArray.h"
 #include "ui/DataControl.h"
 #include "ui/Panel3D.h"
 #include "ui/Twips.h"
+#include "ui/WholeValues.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace vestrel::sacraments {
 
@@ -33,19 +38,33 @@ const char *const kPersonFields[] = {"Last Name",   "First Name",      "Middle N
 MarriageForm::MarriageForm(startup::AppState &state, const ui::Services &services, QWidget *parent)
     : RegisterForm(MarriageTraits(), state, services, parent)
 {
-    // The couple's panel has room for both last names at their longest; the record bar beside it, which
-    // shows the same couple, gives way to it by the bride's name.
-    constexpr int kBarWidth = 3120;
-    Data1().setGeometry(ui::TwipsRect(kRecordLeft, kRecordTop, kBarWidth, 300));
+    // The couple's panel holds both last names at their longest, and the record bar beside it the groom's
+    // (its caption gives way by the bride's name). Where the record's width cannot hold both, the record
+    // grows, the lists beside it moving right.
+    constexpr int kArrows = 4 * 300;
+    const QString name = ui::WidestName();
+    const int bar =
+        ui::Px(kArrows) + ui::CaptionLabel::kTextMargins + fontMetrics().horizontalAdvance(name) + 1;
     m_couplePanel = new ui::Panel3D(QStringLiteral("Couple's Name"), this);
     m_couplePanel->setObjectName(QStringLiteral("CouplePanel"));
-    m_couplePanel->setGeometry(
-        ui::TwipsRect(kRecordLeft + kBarWidth + 15, kRecordTop, kRecordWidth - kBarWidth - 15, 300));
+    m_couplePanel->setGeometry(ui::TwipsRect(kRecordLeft, kRecordTop, kRecordWidth, 300));
+    const int panel = m_couplePanel->width() - m_couplePanel->CaptionRect().width() +
+                      fontMetrics().horizontalAdvance(name + QStringLiteral(" - ") + name) + 1;
+    const int gap = ui::Px(15);
+    const int widen = std::max(0, bar + gap + panel - ui::Px(kRecordWidth));
+    const int recordWidth = ui::Px(kRecordWidth) + widen;
+    const QRect row = ui::TwipsRect(kRecordLeft, kRecordTop, kRecordWidth, 300);
+    const int barWidth = std::max(bar, ui::Px(3120));
+    Data1().setGeometry(row.x(), row.y(), barWidth, row.height());
+    m_couplePanel->setGeometry(row.x() + barWidth + gap, row.y(), recordWidth - barWidth - gap, row.height());
+    if (widen > 0)
+        WidenRecordArea(widen);
     m_couplePanel->SetBevelOuter(ui::Panel3D::Inset);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
     m_tabs->setGeometry(ui::TwipsRect(kRecordLeft, kRecordTop + 360, kRecordWidth, 3540));
+    m_tabs->resize(recordWidth, m_tabs->height());
     auto *groom = new QWidget;
     groom->setObjectName(QStringLiteral("Picture2"));
     auto *bride = new QWidget;
@@ -63,8 +82,10 @@ MarriageForm::MarriageForm(startup::AppState &state, const ui::Services &service
 
     const int remarksTop = kRecordTop + 3960;
     Caption(this, QStringLiteral("Remarks:"), QRect(kRecordLeft, remarksTop, kCaption1Width, kRowHeight));
-    RegisterForm::Remarks(this, QRect(kRecordLeft + kBox1, remarksTop, kRecordWidth - kBox1,
-                                      kRecordTop + kRecordHeight - remarksTop - 30));
+    QWidget *remarks =
+        RegisterForm::Remarks(this, QRect(kRecordLeft + kBox1, remarksTop, kRecordWidth - kBox1,
+                                          kRecordTop + kRecordHeight - remarksTop - 30));
+    remarks->resize(remarks->width() + widen, remarks->height());
     FinishLayout();
 }
 

@@ -223,6 +223,8 @@ protected:
     // Called by each window's constructor once its record area is laid out: finds the named controls the
     // traits name and readies the view mode.
     void FinishLayout();
+    // A record area wider than the others by `pixels`: the lists beside it move right and the window grows.
+    void WidenRecordArea(int pixels);
 
     // The toolbar is built from slots: the frame's own, and those a window adds in its constructor (before
     // FinishLayout, which watches their tips). A window's button takes its place in the Tab order by slot.

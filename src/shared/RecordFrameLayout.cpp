@@ -268,6 +268,12 @@ QWidget *RecordFrame::RecordPanel()
     return panel;
 }
 
+void RecordFrame::WidenRecordArea(int pixels)
+{
+    m_pickListPanel->move(m_pickListPanel->x() + pixels, m_pickListPanel->y());
+    resize(width() + pixels, height());
+}
+
 void RecordFrame::FinishLayout()
 {
     for (const auto &dependent : m_traits.dependents) {

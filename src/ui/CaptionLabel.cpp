@@ -8,7 +8,7 @@ namespace vestrel::ui {
 
 QRect CaptionLabel::TextArea() const
 {
-    return contentsRect().adjusted(3, 0, -3, 0);
+    return contentsRect().adjusted(kTextMargins / 2, 0, -kTextMargins / 2, 0);
 }
 
 QString CaptionLabel::Shown() const

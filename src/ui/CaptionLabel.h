@@ -14,6 +14,9 @@ class CaptionLabel : public QLabel
 public:
     using QLabel::QLabel;
 
+    // The room the caption keeps beside its text, either side together.
+    static constexpr int kTextMargins = 6;
+
     // What the caption shows in its present width.
     QString Shown() const;
 
