@@ -26,7 +26,7 @@ FamilyPledgesTab::FamilyPledgesTab(const ui::Services &services, ui::DataControl
 {
     using ui::TwipsRect;
     constexpr int kRow = 285;
-    constexpr int kPledgeLeft = 4380;
+    constexpr int kPledgeLeft = 4260;
     m_pledgeGrid = new ui::DataGrid(
         pledges,
         {{QStringLiteral("Amount"), QStringLiteral("Amount"), Qt::AlignRight | Qt::AlignVCenter, MoneyColumn},
@@ -40,6 +40,8 @@ FamilyPledgesTab::FamilyPledgesTab(const ui::Services &services, ui::DataControl
     const QString widest[] = {ui::WidestMoney(), ui::WidestMoney(), QStringLiteral("W")};
     for (int column = 0; column < 3; ++column)
         m_pledgeGrid->setColumnWidth(column, ui::ColumnWidthFor(m_pledgeGrid, column, widest[column]));
+    // The fund's code is one letter under a wider heading, which the grid's own face sets once it is shown.
+    ui::WidenToWidest(m_pledgeGrid, 2);
 
     // The captions are wide enough for "Payment Schedule:" whole; the boxes start right of them.
     PanelCaption(this, QStringLiteral("Fund:"), TwipsRect(60, 1980, 1740, kRow));
