@@ -316,7 +316,9 @@ void ParForm::WriteSpouse(int familyId)
     spouse.confirmed = m_chkSConfirmed->isChecked();
     // A blank box leaves the stored date.
     spouse.birthDate = ui::ParseDate(m_sBirthDate->text());
-    SaveSpouse(m_familyDb, familyId, spouse, m_pastYearDir, m_state.gDataDir);
+    // A new family, or one added again after it was deleted elsewhere, was shown without a spouse.
+    SaveSpouse(m_familyDb, familyId, spouse, m_recordMode == AddMode ? ShownSpouse() : m_spouseShown,
+               m_pastYearDir, m_state.gDataDir);
 }
 
 void ParForm::AcceptChild()
