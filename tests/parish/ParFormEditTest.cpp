@@ -221,11 +221,11 @@ TEST_F(ParFormTest, AFailedAcceptSavesNothingAndKeepsTheChangeOpen)
     Key(Qt::Key_Down);
     Keys(QStringLiteral("Paul"));
     Key(Qt::Key_Down);
-    // A spouse needs a last name: the spouse's row cannot be written, so the family's is not either.
+    // A spouse needs a last name: refused before anything is written, the family's row included.
     Find(form.get(), QStringLiteral("Text(2)"))->clear();
     services.boxes.Answer(MsgAnswer::OK);
     Key(Qt::Key_PageDown);
-    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Spouse's Last Name must have a value."));
     EXPECT_EQ(form->RecordMode(), 1);
     EXPECT_EQ(form->Data(1).EditMode(), db::EditMode::InProgress);
     EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT \"First Name\" FROM Parishioners WHERE ID = 1"))[0][0]
@@ -365,6 +365,37 @@ TEST_F(ParFormTest, ASpouseAddedOrChangedElsewhereIsNeitherWrittenOverNorLost)
         }
         EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(3)")), QString::fromLatin1(c.spouseShownAfter));
     }
+}
+
+// A spouse's first name typed without her last name is refused in plain words before anything is written,
+// and giving the last name then keeps the first name typed.
+TEST_F(ParFormTest, ASpouseWithoutALastNameIsRefusedInPlainWordsAndKept)
+{
+    auto form = Open();
+    Key(Qt::Key_F4);
+    Keys(QStringLiteral("clark"));
+    Key(Qt::Key_Return);
+    Keys(QStringLiteral("carl"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(FocusName(), QStringLiteral("Text(2)"));
+    Find(form.get(), QStringLiteral("Text(2)"))->clear();
+    Key(Qt::Key_Down);
+    ASSERT_EQ(FocusName(), QStringLiteral("Text(3)"));
+    Keys(QStringLiteral("cleo"));
+    services.boxes.Answer(MsgAnswer::OK);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Spouse's Last Name must have a value."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Missing Name"));
+    EXPECT_EQ(form->RecordMode(), 2);
+    EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Parishioners")), 1);
+    // The focus is on the spouse's last name, which offers the family's; the first name typed stays.
+    EXPECT_EQ(FocusName(), QStringLiteral("Text(2)"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(2)")), QStringLiteral("Clark"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(3)")), QStringLiteral("Cleo"));
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT \"Last Name\", \"First Name\" FROM Spouse")),
+              (std::vector<QVariantList>{{QStringLiteral("Clark"), QStringLiteral("Cleo")}}));
 }
 
 TEST_F(ParFormTest, RemovingTheSpouseRemovesTheSpousesMemberships)
