@@ -401,6 +401,38 @@ TEST_F(DonEntriesFormTest, AGiftDeletedAndTakenByAnotherIsNeitherCorrectedNorDel
     }
 }
 
+// The address panel writes onto the family as it showed it: a telephone another program saved meanwhile
+// refuses the street typed here in plain words, the panel stays with what was typed, and the newer
+// telephone stands; opened again, the panel shows it.
+TEST_F(DonEntriesFormTest, AnAddressChangedElsewhereIsNotWrittenOver)
+{
+    Open();
+    QTest::keyClicks(Box(QStringLiteral("EnvelBox")), QStringLiteral("14"));
+    QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+    QTest::mouseClick(Box(QStringLiteral("DonAddress")), Qt::LeftButton);
+    ASSERT_TRUE(Control(form.get(), QStringLiteral("NewAddressPict"))->isVisible());
+    Rows("update Parishioners set Telephone = '555-0002' where ID = 6");
+    const std::vector<QVariantList> before = Rows("select * from Parishioners order by ID");
+    Box(QStringLiteral("Text(1)"))->setText(QStringLiteral("Mill Rd"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("This family's address was changed elsewhere after it was shown, so nothing was "
+                             "saved. Cancel, then click the address again to see it as it now stands."));
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("NewAddressPict"))->isVisible());
+    EXPECT_EQ(Box(QStringLiteral("Text(1)"))->text(), QStringLiteral("Mill Rd"));
+    EXPECT_EQ(Rows("select * from Parishioners order by ID"), before);
+
+    Click(form.get(), QStringLiteral("CancelButton"));
+    QTest::mouseClick(Box(QStringLiteral("DonAddress")), Qt::LeftButton);
+    EXPECT_EQ(Box(QStringLiteral("Text(7)"))->text(), QStringLiteral("555-0002"));
+    Box(QStringLiteral("Text(1)"))->setText(QStringLiteral("Mill Rd"));
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(
+        Rows("select \"Street Name\", Telephone, City from Parishioners where ID = 6"),
+        (std::vector<QVariantList>{{QStringLiteral("Mill Rd"), QStringLiteral("555-0002"), QVariant()}}));
+}
+
 // The fund on screen is the fund posted: an unnamed regular fund shows as itself, and two funds of one
 // name are told apart by code.
 TEST_F(DonEntriesFormTest, EveryGiftGoesToTheFundOfTheBatchShown)
@@ -712,7 +744,7 @@ TEST_F(DonEntriesFormTest, TheAddressPanelAndTheNameListWorkOnTheDonorFound)
     Click(form.get(), QStringLiteral("AcceptButton"));
     EXPECT_FALSE(Control(form.get(), QStringLiteral("NewAddressPict"))->isVisible());
     EXPECT_EQ(Rows("select Province, Telephone, \"Apt No\" from Parishioners where ID = 6"),
-              (std::vector<QVariantList>{{QStringLiteral("ON"), QStringLiteral("555-0101"), QString()}}));
+              (std::vector<QVariantList>{{QStringLiteral("ON"), QStringLiteral("555-0101"), QVariant()}}));
 }
 
 // Three families read alike by name: each entry shows its envelope, street and city; the entry chosen is the
