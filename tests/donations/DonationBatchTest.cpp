@@ -193,11 +193,11 @@ TEST_F(DonationBatchTest, AGiftPutInThePlaceOfTheOneShownIsNeitherCorrectedNorDe
             SCOPED_TRACE(std::string(afterTheCheck ? "after the check" : "before the check") +
                          (deleting ? ", delete" : ", correct"));
             QueryRows(Path(), QStringLiteral("delete from Donations"));
+            // The gift as the entry line posted it and the list shows it.
             Batch batch = Load(QStringLiteral("A"));
-            PostEntry(parish, batch.rows, Gift(5, 700, QStringLiteral("A")), true);
-            batch = Load(QStringLiteral("A"));
-            batch.rows.MoveFirst();
-            const Donation shown = ReadDonation(batch.rows);
+            const Donation shown = Gift(5, 700, QStringLiteral("A"));
+            PostEntry(parish, batch.rows, shown, true);
+            const QByteArray line = batch.rows.LastModified();
             const QVariant rowid =
                 QueryRows(Path(), QStringLiteral("select rowid from Donations")).at(0).at(0);
             const auto everything = [&] {
@@ -213,7 +213,9 @@ TEST_F(DonationBatchTest, AGiftPutInThePlaceOfTheOneShownIsNeitherCorrectedNorDe
                 replace();
             std::vector<QVariantList> before = everything();
             int error = 0;
+            QString words;
             try {
+                batch.rows.SetBookmark(line);
                 RequireGiftAsShown(batch.rows, shown);
                 if (afterTheCheck) {
                     replace();
@@ -225,8 +227,15 @@ TEST_F(DonationBatchTest, AGiftPutInThePlaceOfTheOneShownIsNeitherCorrectedNorDe
                     ChangeEntry(parish, batch.rows, Gift(5, 9900, QStringLiteral("A")), true);
             } catch (const db::EngineError &e) {
                 error = e.Number();
+                words = e.Description();
             }
             EXPECT_EQ(error, 3197);
+            // Before the check it is the line's own comparison that refuses, in its own words.
+            if (!afterTheCheck) {
+                EXPECT_EQ(words, QStringLiteral("This gift was changed or replaced elsewhere since the batch "
+                                                "was listed, so nothing was written. Choose the batch again "
+                                                "to see it as it now stands."));
+            }
             EXPECT_EQ(everything(), before);
         }
     }
