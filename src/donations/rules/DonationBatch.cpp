@@ -123,6 +123,9 @@ db::Recordset OpenBatchRows(const db::Database &parish, const QDate &date, const
 Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fund)
 {
     Batch batch;
+    // The gifts counted are the gifts the Weekly row is set to: read inside the transaction that writes it,
+    // which waits while another computer posts, so no gift posted meanwhile is left out of the total.
+    db::Transaction transaction;
     batch.rows = OpenBatchRows(parish, date, fund);
     const std::unordered_map<int, std::pair<QString, QString>> families = FamilyNames(parish);
     for (; !batch.rows.Eof(); batch.rows.MoveNext()) {
@@ -140,7 +143,6 @@ Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fu
         batch.lines.push_back(std::move(line));
     }
     if (!batch.lines.empty()) {
-        db::Transaction transaction;
         db::Recordset weekly = parish.OpenRecordset(QStringLiteral("Weekly"), db::RecordsetType::Table);
         weekly.SetIndex(QStringLiteral("Weekly"));
         weekly.Seek(QStringLiteral("="), QVariantList{date, fund});
@@ -160,8 +162,8 @@ Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fu
             weekly.Field("Total") = batch.total;
             weekly.Update();
         }
-        transaction.Commit();
     }
+    transaction.Commit();
 
     db::QueryDef pledges = parish.CreateQueryDef(
         QString(), QStringLiteral("PARAMETERS cFund STRING; Select * from Pledges where Fund = cFund"));

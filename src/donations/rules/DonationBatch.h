@@ -72,10 +72,11 @@ struct Batch
 // The name a row whose family is missing is listed under.
 inline const QString kUnknownFamily = QStringLiteral("(unknown family)");
 
-// Loads the batch of a date and fund through DateAndFundQuery. When it has rows, the Weekly row of the date
-// and fund is set to their count and total in one transaction (made when missing); an empty batch leaves
-// Weekly as it is. FundHasPledges reads the fund's pledges as they are now (a missing Pledges table is 3078,
-// for the caller to make it and load again). Must not run inside a transaction.
+// Loads the batch of a date and fund through DateAndFundQuery, in one transaction with the write it leads
+// to: when it has rows, the Weekly row of the date and fund is set to their count and total (made when
+// missing); an empty batch leaves Weekly as it is. FundHasPledges reads the fund's pledges as they are now (a
+// missing Pledges table is 3078, for the caller to make it and load again). Must not run inside a
+// transaction.
 Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fund);
 
 // The batch rows of a date and fund, updatable (the stored query, made again when the file lacks it).
