@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <memory>
 #include <optional>
 
 namespace vestrel::admin {
@@ -281,29 +282,21 @@ void CopyFile::Save()
     }
     // A restore swaps the file under every other running copy of the folder: none may be running, neither
     // when asked nor while the copy is placed.
-    std::optional<os::FolderAlone> alone;
-    const QString dataFolder = QFileInfo(plan.destination).absolutePath();
-    const auto others = [&] {
-        if (m_mode != CopyMode::Restore)
-            return false;
-        alone.reset();
-        alone.emplace(dataFolder);
-        if (alone->Taken())
-            return false;
-        ShowMessage(
-            {os::OtherCopiesText(dataFolder), QStringLiteral("Restore Error"), ui::MsgIcon::Exclamation});
-        return true;
-    };
-    if (others())
-        return;
-    alone.reset();
-    if (m_mode == CopyMode::Restore && !current.isEmpty() &&
-        !services().boxes.AskYesDefaultNo(RestoreQuestion(current, QFileInfo(current).lastModified(),
-                                                          QFileInfo(plan.source).lastModified()),
-                                          QStringLiteral("Copy File")))
-        return;
-    if (others())
-        return;
+    std::unique_ptr<os::FolderAlone> alone;
+    if (m_mode == CopyMode::Restore) {
+        QString why;
+        alone = os::TakeFolderAlone(QFileInfo(plan.destination).absolutePath(), why, [&] {
+            return current.isEmpty() || services().boxes.AskYesDefaultNo(
+                                            RestoreQuestion(current, QFileInfo(current).lastModified(),
+                                                            QFileInfo(plan.source).lastModified()),
+                                            QStringLiteral("Copy File"));
+        });
+        if (!alone) {
+            if (!why.isEmpty())
+                ShowMessage({why, QStringLiteral("Restore Error"), ui::MsgIcon::Exclamation});
+            return;
+        }
+    }
 
     ui::BusyCursor busy;
     QString report;
@@ -317,6 +310,8 @@ void CopyFile::Save()
             report = RestoredText(plan, RestoreFile(plan, services().clock.Now()));
         }
     } catch (const db::EngineError &error) {
+        // The other copies may start while the box waits for OK.
+        alone.reset();
         busy.Restore();
         if (m_mode == CopyMode::Restore)
             ShowMessage({error.Description(), QStringLiteral("Restore Error"), ui::MsgIcon::Exclamation});
@@ -326,6 +321,7 @@ void CopyFile::Save()
     }
     if (m_mode == CopyMode::Restore)
         BringUpToDate();
+    alone.reset();
     busy.Restore();
     services().boxes.Show(report, QStringLiteral("Copy File"), ui::MsgIcon::Information);
     Unload(QDialog::Accepted);

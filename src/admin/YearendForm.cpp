@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <optional>
 
 namespace vestrel::admin {
@@ -212,30 +213,24 @@ void YearendForm::Proceed()
     }
     // The year's records go from files that every other running copy of the folder has open: none may be
     // running, neither when asked nor while the year is closed.
-    std::optional<os::FolderAlone> alone;
-    const auto others = [&] {
-        alone.reset();
-        alone.emplace(m_state.gDataDir);
-        if (alone->Taken())
-            return false;
-        services().boxes.Show(os::OtherCopiesText(m_state.gDataDir), kYearendTitle, ui::MsgIcon::Exclamation);
-        return true;
-    };
-    if (others())
-        return;
-    alone.reset();
-    if (!services().boxes.AskYesDefaultNo(
+    QString why;
+    std::unique_ptr<os::FolderAlone> alone = os::TakeFolderAlone(m_state.gDataDir, why, [this] {
+        return services().boxes.AskYesDefaultNo(
             QStringLiteral(
                 "Make sure you have a recent backup before proceeding.\nProceed with the Yearend?"),
-            kYearendTitle, ui::MsgIcon::Stop))
+            kYearendTitle, ui::MsgIcon::Stop);
+    });
+    if (!alone) {
+        if (!why.isEmpty())
+            services().boxes.Show(why, kYearendTitle, ui::MsgIcon::Exclamation);
         return;
-    if (others())
-        return;
+    }
 
     ui::BusyCursor busy;
     if (steps.summaryTable) {
         // A year closed without its figures could never get them again.
         if (!m_updateStatistics || !m_updateStatistics()) {
+            alone.reset();
             busy.Restore();
             Finish();
             return;
@@ -251,6 +246,7 @@ void YearendForm::Proceed()
             ShowDone("lblFileTransfer");
         }
     } catch (const db::EngineError &error) {
+        alone.reset();
         busy.Restore();
         services().boxes.Error(error.Description() +
                                QStringLiteral("\n\nThe current data files were not changed."));
@@ -260,6 +256,7 @@ void YearendForm::Proceed()
     try {
         CloseYear(steps, place, services().settings, report);
     } catch (const db::EngineError &error) {
+        alone.reset();
         busy.Restore();
         services().boxes.Error(error.Description() + QStringLiteral("\n\nThe data files are unchanged."));
         Finish();
@@ -275,6 +272,7 @@ void YearendForm::Proceed()
         ShowDone("lblPledges");
     if (steps.sacraments)
         ShowDone("lblSacraments");
+    alone.reset();
     busy.Restore();
     services().boxes.Show(CompletedText(report), QStringLiteral("Yearend"), ui::MsgIcon::Information);
     Finish();

@@ -39,6 +39,12 @@ bool DonEntriesForm::OpenParish(const QString &path, bool createMissing, const Q
 
 bool DonEntriesForm::Load()
 {
+    // A family file the start-up refused is no file to post gifts into: the window says why, as it did.
+    if (const std::optional<QString> refused =
+            datastore::RefusedDataFile(m_state.gDataDir, datastore::DataFile::Parish)) {
+        services().boxes.Error(*refused);
+        return false;
+    }
     if (!OpenParish(m_state.gDataDir + m_state.gParishDbFile, true))
         return false;
     FillFundList();

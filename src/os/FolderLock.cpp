@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +86,7 @@ struct HoldState
     int fd = -1;
     QString folder; // its key
     bool locked = false;
+    QString whyNot;
 };
 
 HoldState &State()
@@ -93,31 +95,98 @@ HoldState &State()
     return state;
 }
 
-// How long a starting copy waits while another copy has the folder to itself (a repair or restore).
-constexpr int kHoldTries = 30;
+// How long a starting copy waits between tries while another copy has the folder to itself.
 constexpr int kHoldWaitMs = 100;
+
+// Why no mark can be made, from the error met making or locking the lock file.
+QString WhyNoMark(int error)
+{
+    switch (error) {
+    case EISDIR:
+        return QStringLiteral("%1 there is a folder, not a file").arg(QString::fromLatin1(kFolderLockFile));
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("the folder does not exist");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("Vestrel may not write there");
+    case ENOLCK:
+    case EINVAL:
+    case EOPNOTSUPP:
+        return QStringLiteral("the disk of that folder keeps no locks");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// What an operation that replaces files says where nobody can tell whether other copies use the folder.
+QString NoMarkRefusal(const QString &folder, const QString &why)
+{
+    return QStringLiteral("Vestrel cannot tell whether it is running on another computer with the files "
+                          "of%1because %2. Those files would change under it, so nothing was changed.\n"
+                          "Ask whoever looks after the computers to let Vestrel make the file %3 there, then "
+                          "try again.")
+        .arg(PathLine(folder), why, QString::fromLatin1(kFolderLockFile));
+}
+
+// A lock refused because another holder has a lock in the way (not because locks cannot be had there).
+bool HeldByAnother(int error)
+{
+    return error == EAGAIN || error == EACCES;
+}
 
 } // namespace
 
-bool FolderHold::Hold(const QString &folder)
+FolderMark FolderHold::TryHold(const QString &folder)
 {
     HoldState &state = State();
     const QString key = FolderKey(folder);
-    if (state.fd >= 0 && state.folder == key && state.locked)
-        return true;
-    Release();
-    if (folder.trimmed().isEmpty())
-        return false;
-    const int fd = OpenLockFile(folder, O_CREAT);
-    if (fd < 0)
-        return false;
-    bool locked = Lock(fd, F_RDLCK);
-    for (int i = 1; i < kHoldTries && !locked; ++i) {
-        QThread::msleep(kHoldWaitMs);
-        locked = Lock(fd, F_RDLCK);
+    if (state.fd >= 0 && state.folder == key) {
+        if (!state.locked)
+            state.locked = Lock(state.fd, F_RDLCK);
+        if (state.locked)
+            return FolderMark::Held;
+        if (HeldByAnother(errno))
+            return FolderMark::HeldAlone;
+        state.whyNot = WhyNoMark(errno);
+        return FolderMark::Impossible;
     }
-    state = {fd, key, locked};
-    return locked;
+    Release();
+    if (folder.trimmed().isEmpty()) {
+        state.whyNot = WhyNoMark(ENOENT);
+        return FolderMark::Impossible;
+    }
+    const int fd = OpenLockFile(folder, O_CREAT);
+    if (fd < 0) {
+        // Not made in a folder that is there (after a second try to open one made by another user): this
+        // copy may not write there.
+        const int error = errno;
+        state.whyNot = WhyNoMark(error == ENOENT && QFileInfo(folder).isDir() ? EACCES : error);
+        return FolderMark::Impossible;
+    }
+    const bool locked = Lock(fd, F_RDLCK);
+    const int error = errno;
+    if (!locked && !HeldByAnother(error)) {
+        ::close(fd);
+        state.whyNot = WhyNoMark(error);
+        return FolderMark::Impossible;
+    }
+    state = {fd, key, locked, {}};
+    return locked ? FolderMark::Held : FolderMark::HeldAlone;
+}
+
+FolderMark FolderHold::Hold(const QString &folder, const std::function<bool()> &waiting)
+{
+    for (;;) {
+        const FolderMark mark = TryHold(folder);
+        if (mark != FolderMark::HeldAlone)
+            return mark;
+        if (!waiting)
+            QThread::msleep(kHoldWaitMs);
+        else if (!waiting())
+            return mark;
+    }
 }
 
 void FolderHold::Release()
@@ -130,7 +199,12 @@ void FolderHold::Release()
 
 QString FolderHold::Held()
 {
-    return State().fd >= 0 ? State().folder : QString();
+    return State().fd >= 0 && State().locked ? State().folder : QString();
+}
+
+QString FolderHold::WhyNot()
+{
+    return State().whyNot;
 }
 
 FolderAlone::FolderAlone(const QString &folder)
@@ -142,18 +216,31 @@ FolderAlone::FolderAlone(const QString &folder)
         // does.
         m_fd = state.fd;
     } else {
-        // Every copy makes the lock file as it starts: where there is none (or it cannot be opened, in a
-        // read-only folder, where no file can be replaced either) no copy holds the folder.
         m_fd = OpenLockFile(folder, 0);
         m_ownFd = true;
-        if (m_fd < 0)
+        if (m_fd < 0) {
+            const int error = errno;
+            // Every copy makes the lock file as it starts: where there is none in a folder it could have
+            // been made in (or no folder at all, so nothing to replace) no copy holds the folder. Anywhere
+            // else nobody can tell whether others run there.
+            const QByteArray path = QFile::encodeName(QDir(folder).absolutePath());
+            if (error == ENOENT && (!QFileInfo::exists(folder) || ::access(path.constData(), W_OK) == 0))
+                return;
+            m_taken = false;
+            m_refusal = NoMarkRefusal(folder, WhyNoMark(error == ENOENT ? EACCES : error));
             return;
+        }
     }
     m_taken = Lock(m_fd, F_WRLCK);
     if (!m_taken && errno == EBADF) {
         m_taken = !OthersHold(m_fd);
         m_shared = true;
+    } else if (!m_taken && !HeldByAnother(errno)) {
+        m_refusal = NoMarkRefusal(folder, WhyNoMark(errno));
+        return;
     }
+    if (!m_taken)
+        m_refusal = OtherCopiesText(folder);
 }
 
 FolderAlone::~FolderAlone()
@@ -169,12 +256,47 @@ FolderAlone::~FolderAlone()
         state.locked = Lock(m_fd, F_RDLCK);
 }
 
+std::unique_ptr<FolderAlone> TakeFolderAlone(const QString &folder, QString &why,
+                                             const std::function<bool()> &ask)
+{
+    why.clear();
+    auto alone = std::make_unique<FolderAlone>(folder);
+    if (!alone->Taken()) {
+        why = alone->Refusal();
+        return nullptr;
+    }
+    if (!ask)
+        return alone;
+    alone.reset();
+    if (!ask())
+        return nullptr;
+    return TakeFolderAlone(folder, why);
+}
+
+QString PathLine(const QString &path)
+{
+    // A zero-width space after each separator lets a path wider than the box break there, never inside a
+    // name.
+    QString shown = QDir::toNativeSeparators(path);
+    const QChar separator = QDir::separator();
+    shown.replace(separator, QString(separator) + QChar(0x200B));
+    return QLatin1Char('\n') + shown + QLatin1Char('\n');
+}
+
 QString OtherCopiesText(const QString &folder)
 {
+    return QStringLiteral("Vestrel is running on another computer with the files of%1and they would change "
+                          "under it.\nClose Vestrel on the other computers first, then try again.")
+        .arg(PathLine(folder));
+}
+
+QString NoMarkText(const QString &folder, const QString &why)
+{
     return QStringLiteral(
-               "Vestrel is running on another computer with the files of %1, and they would change "
-               "under it.\nClose Vestrel on the other computers first, then try again.")
-        .arg(QDir::toNativeSeparators(folder));
+               "Vestrel cannot mark the data folder%1as in use: %2.\nIt runs without the mark, so "
+               "Repair, Restore and Year End cannot tell whether Vestrel runs on another computer, "
+               "and refuse until the mark can be made.")
+        .arg(PathLine(folder), why);
 }
 
 } // namespace vestrel::os

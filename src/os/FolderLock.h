@@ -2,10 +2,20 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace vestrel::os {
 
 // The file in a data folder that every running copy of the program holds a lock on.
 inline constexpr const char *kFolderLockFile = "Vestrel.lock";
+
+// What a copy's try to mark its data folder came to.
+enum class FolderMark {
+    Held,       // the folder is marked as in use by this copy
+    HeldAlone,  // another copy has the folder to itself for a moment (a repair, restore or year end)
+    Impossible, // no mark can be made there (FolderHold::WhyNot says why)
+};
 
 // The mark each running copy keeps on its data folder, so that an operation that replaces a data file can
 // tell whether another copy, on this computer or another, still uses the folder. It is a shared record lock
@@ -14,12 +24,17 @@ inline constexpr const char *kFolderLockFile = "Vestrel.lock";
 class FolderHold
 {
 public:
-    // Holds `folder` from now on and lets go of the one held before. False when the lock file cannot be made
-    // or locked there (a read-only or missing folder): the program runs on without the mark.
-    static bool Hold(const QString &folder);
+    // One try at holding `folder`; the one held before is let go.
+    static FolderMark TryHold(const QString &folder);
+    // Holds `folder`, trying again while another copy has it to itself. Between tries `waiting` is called
+    // (it returns after a moment; false ends the wait and HeldAlone is returned); without it each try waits
+    // a moment.
+    static FolderMark Hold(const QString &folder, const std::function<bool()> &waiting = {});
     static void Release();
     // The folder held; empty when none.
     static QString Held();
+    // Why the last try could make no mark; empty when it could.
+    static QString WhyNot();
 };
 
 // A folder to this copy alone for one operation that replaces its files: taken when no other running copy
@@ -33,17 +48,32 @@ public:
     FolderAlone(const FolderAlone &) = delete;
     FolderAlone &operator=(const FolderAlone &) = delete;
 
-    // False: another running copy holds the folder.
+    // False: another running copy holds the folder, or no copy can mark it.
     bool Taken() const { return m_taken; }
+    // What the operation says when it was not taken.
+    QString Refusal() const { return m_refusal; }
 
 private:
     int m_fd = -1;
     bool m_ownFd = false;
     bool m_shared = false; // a lock file this copy may only read: looked at, not locked
     bool m_taken = true;
+    QString m_refusal;
 };
+
+// The folder to this copy alone for an operation that replaces its files, or null with the words saying why
+// not in `why`. With `ask` (the operation's question), the folder is taken, let go while the question is open
+// (a copy starting then is not kept waiting) and taken again once it is answered Yes, so a copy that started
+// meanwhile is seen; No gives null with `why` empty.
+std::unique_ptr<FolderAlone> TakeFolderAlone(const QString &folder, QString &why,
+                                             const std::function<bool()> &ask = {});
 
 // What an operation that would replace a file of `folder` says while another copy holds it.
 QString OtherCopiesText(const QString &folder);
+// What the start says where it can make no mark on `folder`, `why` being FolderHold::WhyNot().
+QString NoMarkText(const QString &folder, const QString &why);
+// A folder's path as a message shows it: on a line of its own, broken only after a separator when it is
+// longer than the line.
+QString PathLine(const QString &path);
 
 } // namespace vestrel::os

@@ -1,9 +1,11 @@
 #include "shell/AppMain.h"
 
 #include "datastore/DbCreator.h"
+#include "datastore/FileNames.h"
 #include "datastore/Upgrade.h"
 #include "datastore/fixdata/FixData.h"
 #include "db/DBEngine.h"
+#include "db/ReadWait.h"
 #include "os/Files.h"
 #include "os/FolderLock.h"
 #include "shared/FileAssist.h"
@@ -18,15 +20,92 @@
 #include "startup/ChurchDefaults.h"
 #include "startup/SystemDb.h"
 #include "ui/Services.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
+#include <utility>
 
 namespace vestrel::shell {
+
+namespace {
+
+constexpr unsigned long kMomentaryHoldMs = 200;
+
+// A wait the user sees while another computer or program keeps the start from going on: the words, and a
+// button to stop waiting (at the start that ends the program; later it goes on and says what follows).
+class StartWait
+{
+public:
+    explicit StartWait(AppMain::Moment moment) : m_moment(moment) {}
+    ~StartWait() { delete m_form.data(); }
+    StartWait(const StartWait &) = delete;
+    StartWait &operator=(const StartWait &) = delete;
+
+    // Shows the words (the form is made at the first step) and lets a moment pass with the form live; false
+    // once the user stopped waiting.
+    bool Step(const QString &words)
+    {
+        if (!m_made)
+            Make();
+        if (!m_form || m_stopped)
+            return false;
+        m_words->setText(words + QStringLiteral("\nVestrel %1 as soon as it is done.")
+                                     .arg(m_moment == AppMain::Moment::Starting ? QStringLiteral("starts")
+                                                                                : QStringLiteral("goes on")));
+        // Nothing else takes the user's input meanwhile: the form is modal.
+        QEventLoop pause;
+        QTimer::singleShot(kStepMs, &pause, &QEventLoop::quit);
+        pause.exec();
+        return m_form && !m_stopped;
+    }
+
+private:
+    static constexpr int kStepMs = 100;
+
+    void Make()
+    {
+        m_made = true;
+        m_form = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        m_form->setObjectName(QStringLiteral("StartWait"));
+        m_form->setAttribute(Qt::WA_DeleteOnClose);
+        m_form->setWindowTitle(QStringLiteral("Vestrel"));
+        m_form->setWindowModality(Qt::ApplicationModal);
+        m_words = new QLabel(m_form);
+        m_words->setObjectName(QStringLiteral("lblWaiting"));
+        m_words->setTextFormat(Qt::PlainText);
+        m_words->setWordWrap(true);
+        auto *stop = new QPushButton(m_moment == AppMain::Moment::Starting ? QStringLiteral("E&xit Vestrel")
+                                                                           : QStringLiteral("&Stop Waiting"),
+                                     m_form);
+        stop->setObjectName(QStringLiteral("StopButton"));
+        QObject::connect(stop, &QPushButton::clicked, m_form, [this] { m_stopped = true; });
+        auto *layout = new QVBoxLayout(m_form);
+        layout->addWidget(m_words);
+        layout->addWidget(stop, 0, Qt::AlignHCenter);
+        m_form->setMinimumWidth(ui::Px(6000));
+        m_form->show();
+    }
+
+    AppMain::Moment m_moment;
+    QPointer<QWidget> m_form;
+    QPointer<QLabel> m_words;
+    bool m_made = false;
+    bool m_stopped = false;
+};
+
+} // namespace
 
 AppMain::AppMain(startup::AppState &state, const ui::Services &services)
     : m_state(state), m_services(services)
@@ -82,7 +161,12 @@ bool AppMain::Main()
         m_wiring(*m_window);
 
     try {
-        UpgradeDatabases();
+        if (!UpgradeDatabases(Moment::Starting)) {
+            // The user stopped waiting for the folder: the wait said why, and nothing was opened.
+            delete m_header;
+            m_window.reset();
+            return false;
+        }
     } catch (const db::EngineError &e) {
         return Fail(e.Description());
     }
@@ -113,12 +197,76 @@ bool AppMain::Main()
     return true;
 }
 
-void AppMain::UpgradeDatabases()
+bool AppMain::HoldDataFolder(Moment moment)
+{
+    const QString folder = m_state.gDataDir;
+    std::optional<StartWait> wait;
+    const os::FolderMark mark = os::FolderHold::Hold(folder, [&] {
+        if (!wait)
+            wait.emplace(moment);
+        return wait->Step(
+            QStringLiteral("Another computer has the files of%1to itself for a moment (a repair, a "
+                           "restore or the year end).")
+                .arg(os::PathLine(folder)));
+    });
+    wait.reset();
+    switch (mark) {
+    case os::FolderMark::Held:
+        return true;
+    case os::FolderMark::Impossible:
+        // A data folder that is not there is the upgrade's to name, which then asks for another one.
+        if (!QFileInfo(folder).isDir())
+            return true;
+        m_services.boxes.Show(os::NoMarkText(folder, os::FolderHold::WhyNot()), QStringLiteral("Vestrel"),
+                              ui::MsgIcon::Exclamation);
+        return true;
+    case os::FolderMark::HeldAlone:
+        break;
+    }
+    if (moment == Moment::Starting)
+        return false;
+    m_services.boxes.Show(os::NoMarkText(folder, QStringLiteral("another computer still has it to itself")),
+                          QStringLiteral("Vestrel"), ui::MsgIcon::Exclamation);
+    return true;
+}
+
+bool AppMain::AwaitDataFiles(Moment moment)
+{
+    // A file another program or computer holds against reading would stop the start without a word; it is
+    // waited out here, saying so. A file taken between this look and its opening is the engine's to wait
+    // for, and it says "in use" when that wait is over.
+    QStringList files{m_state.SystemDbPath()};
+    for (const datastore::DataFile file : datastore::kDataFiles)
+        files << datastore::FindFileNoCase(m_state.gDataDir, datastore::FileNameOf(file));
+    std::optional<StartWait> wait;
+    for (const QString &file : files) {
+        bool looked = false;
+        while (!file.isEmpty() && db::ReadingWouldWait(file)) {
+            // A write elsewhere holds a file for moments: only a hold that lasts is worth the words.
+            if (!std::exchange(looked, true)) {
+                QThread::msleep(kMomentaryHoldMs);
+                continue;
+            }
+            if (!wait)
+                wait.emplace(moment);
+            if (!wait->Step(
+                    QStringLiteral("The data file%1is in use on another computer or in another program, "
+                                   "which holds it for now.")
+                        .arg(os::PathLine(QFileInfo(file).absoluteFilePath()))))
+                return moment != Moment::Starting;
+        }
+    }
+    return true;
+}
+
+bool AppMain::UpgradeDatabases(Moment moment)
 {
     // This copy marks the data folder as in use for as long as it runs (a new Database Location moves the
-    // mark), so a repair or restore in another copy waits for it to close. A folder where the mark cannot be
-    // made (read-only) is still used.
-    static_cast<void>(os::FolderHold::Hold(m_state.gDataDir));
+    // mark), so a repair or restore in another copy waits for it to close. While another computer has the
+    // folder to itself, the start waits, saying so; a folder where no mark can be made is still used, and the
+    // user is told.
+    if (!HoldDataFolder(moment) || !AwaitDataFiles(moment))
+        return false;
     datastore::UpgradeHost host{m_services.boxes, &m_services.gauge, [this] { ShowChurchInformationModal(); },
                                 [this] { delete m_header; }};
     switch (datastore::UpgradeDatabases(shared::ContextOf(m_state), host, m_state.gLookupDb)) {
@@ -130,6 +278,7 @@ void AppMain::UpgradeDatabases()
         // the files can be put right from File maintenance; each form reports the file it cannot use.
         break;
     }
+    return true;
 }
 
 ChurchInfoForm *AppMain::MakeChurchInfoForm()
@@ -137,7 +286,7 @@ ChurchInfoForm *AppMain::MakeChurchInfoForm()
     ChurchInfoForm::Hooks hooks;
     hooks.upgradeDatabases = [this] {
         try {
-            UpgradeDatabases();
+            static_cast<void>(UpgradeDatabases(Moment::Running));
         } catch (const db::EngineError &e) {
             m_services.boxes.Plain(e.Description());
         }

@@ -39,6 +39,9 @@ public:
 
     MDIForm1 *Window() const { return m_window.get(); }
 
+    // When the data folder is held: as the program starts, or for a new Database Location while it runs.
+    enum class Moment { Starting, Running };
+
     // The church information form: modeless over the hidden main panel, or modal when the upgrade
     // finds the data folder invalid.
     void AskChurchInformation();
@@ -46,7 +49,11 @@ public:
 
 private:
     bool Fail(const QString &message);
-    void UpgradeDatabases();
+    // False when the user stopped waiting for the folder at the start.
+    [[nodiscard]] bool UpgradeDatabases(Moment moment);
+    // Each false when the user stopped waiting at the start.
+    [[nodiscard]] bool HoldDataFolder(Moment moment);
+    [[nodiscard]] bool AwaitDataFiles(Moment moment);
     void WireOwnCommands();
     ChurchInfoForm *MakeChurchInfoForm();
     void RestoreMainPanel();

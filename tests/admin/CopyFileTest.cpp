@@ -631,8 +631,9 @@ TEST_F(CopyFileTest, DialogRefusesAnOpenFileAndAnUnreachableBackupFolder)
     EXPECT_EQ(test::ReadFile(Data("Parishio.mdb")), original);
 }
 
-// A restore replaces the file under every running copy of the folder: with another copy running, or one that
-// starts while the question is open, it is refused in plain words and every file stays as it was.
+// A restore replaces the file under every running copy of the folder: with another copy running, one that
+// starts while the question is open, or a folder no copy can mark (so it cannot know the others are closed),
+// it is refused in plain words and every file stays as it was.
 TEST_F(CopyFileTest, DialogRefusesARestoreWhileAnotherCopyRuns)
 {
     BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
@@ -648,7 +649,9 @@ TEST_F(CopyFileTest, DialogRefusesARestoreWhileAnotherCopyRuns)
     const auto start = [&] { test::StartOtherCopy(folders.DataDir(), other); };
     for (const test::OtherCopyMoment &c : test::kOtherCopyMoments) {
         SCOPED_TRACE(c.what);
-        if (!c.startsWhileAsked)
+        if (c.noMark)
+            test::BlockFolderMark(folders.DataDir());
+        else if (!c.startsWhileAsked)
             start();
         const auto before = test::FolderFiles(folders.DataDir());
         const std::size_t shown = services.boxes.Boxes().size();
@@ -658,12 +661,12 @@ TEST_F(CopyFileTest, DialogRefusesARestoreWhileAnotherCopyRuns)
         services.boxes.Answer(ui::MsgAnswer::OK);
         OpenCopyFile(state, services, CopyMode::Restore);
         EXPECT_EQ(services.boxes.Boxes().size(), shown + (c.startsWhileAsked ? 2 : 1));
-        EXPECT_TRUE(services.boxes.Last().text.endsWith(
-            "Close Vestrel on the other computers first, then try again."))
+        EXPECT_TRUE(services.boxes.Last().text.endsWith(c.saysAtEnd))
             << services.boxes.Last().text.toStdString();
         EXPECT_EQ(test::FolderFiles(folders.DataDir()), before);
         EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
         other.reset();
+        test::UnblockFolderMark(folders.DataDir());
     }
 }
 

@@ -566,15 +566,18 @@ TEST_F(YearendFormTest, NothingIsWrittenWhenRefusedAnsweredNoOrTheStatisticsFail
     untouched();
 }
 
-// The year end empties files that every running copy of the folder has open: with another copy running, or
-// one that starts while the question is open, it is refused in plain words and every file stays as it was.
+// The year end empties files that every running copy of the folder has open: with another copy running, one
+// that starts while the question is open, or a folder no copy can mark (so it cannot know the others are
+// closed), it is refused in plain words and every file stays as it was.
 TEST_F(YearendFormTest, AnotherRunningCopyKeepsTheYearEndOut)
 {
     std::unique_ptr<test::OtherCopy> other;
     const auto start = [&] { test::StartOtherCopy(folders.DataDir(), other); };
     for (const test::OtherCopyMoment &c : test::kOtherCopyMoments) {
         SCOPED_TRACE(c.what);
-        if (!c.startsWhileAsked)
+        if (c.noMark)
+            test::BlockFolderMark(folders.DataDir());
+        else if (!c.startsWhileAsked)
             start();
         const auto before = test::FolderFiles(folders.DataDir());
         const std::size_t shown = services.boxes.Boxes().size();
@@ -584,8 +587,7 @@ TEST_F(YearendFormTest, AnotherRunningCopyKeepsTheYearEndOut)
         test::Click(form, "ProceedButton");
         EXPECT_EQ(services.boxes.Boxes().size(), shown + (c.startsWhileAsked ? 2 : 1));
         EXPECT_EQ(services.boxes.Last().title, "Yearend Routine");
-        EXPECT_TRUE(services.boxes.Last().text.endsWith(
-            "Close Vestrel on the other computers first, then try again."))
+        EXPECT_TRUE(services.boxes.Last().text.endsWith(c.saysAtEnd))
             << services.boxes.Last().text.toStdString();
         EXPECT_EQ(test::FolderFiles(folders.DataDir()), before);
         EXPECT_FALSE(QFileInfo::exists(PastDir()));
@@ -593,6 +595,7 @@ TEST_F(YearendFormTest, AnotherRunningCopyKeepsTheYearEndOut)
         EXPECT_EQ(services.Settings().Read("CurrentYear", ""), "");
         ASSERT_FALSE(form.isNull());
         other.reset();
+        test::UnblockFolderMark(folders.DataDir());
     }
 }
 

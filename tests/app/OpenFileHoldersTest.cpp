@@ -1,5 +1,7 @@
 #include "admin/CopyFile.h"
 #include "datastore/fixdata/FixData.h"
+#include "datastore/fixdata/ProgramHolds.h"
+#include "db/HandleHolders.h"
 #include "donations/DonEntriesForm.h"
 #include "parish/ParForm.h"
 #include "parish/ParReportForm.h"
@@ -12,10 +14,16 @@
 #include "support/FormDriver.h"
 #include "support/TempFolders.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,21 +48,102 @@ void SaveParishFile(startup::AppState &state, test::FakeServices &services)
     admin::OpenCopyFile(state, services.Get(), admin::CopyMode::Backup);
 }
 
-// Repairs the parish file through the repair window, as the user chooses it.
-void RepairParishFile(startup::AppState &state, test::FakeServices &services)
+// Repairs a data file through the repair window, as the user chooses it.
+void RepairFile(startup::AppState &state, test::FakeServices &services, const QString &file)
 {
     auto *form = new datastore::FixData(services.Get(), shared::ContextOf(state), &state.gLookupDb, {});
     form->show();
+    form->activateWindow();
     auto *combo = form->findChild<QComboBox *>(QStringLiteral("Combo1"));
     combo->hidePopup();
-    combo->setCurrentIndex(combo->findText(QStringLiteral("Parishio.mdb")));
+    combo->setCurrentIndex(combo->findText(file));
     services.boxes.Answer(ui::MsgAnswer::OK);
     test::Click(form, QStringLiteral("ProceedButton"));
     if (form->isVisible())
         form->Cancel();
 }
 
+void RepairParishFile(startup::AppState &state, test::FakeServices &services)
+{
+    RepairFile(state, services, QStringLiteral("Parishio.mdb"));
+}
+
+// The data file of the folder a window holds open (the first of them).
+QString FileHeldBy(const QString &folder, const QWidget *window)
+{
+    for (const char *name : {"Parishio.mdb", "Sacramen.mdb", "Ministry.mdb", "Applican.mdb", "Lookup.mdb"})
+        if (db::HolderScope::HoldersOf(folder + u'/' + QLatin1String(name)).contains(window))
+            return QLatin1String(name);
+    return {};
+}
+
+void CloseWindow(const QPointer<QWidget> &form)
+{
+    if (!form)
+        return;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        frame->close();
+    else
+        form->close();
+    test::Discard(form);
+}
+
 } // namespace
+
+// A record window whose file the repair closed says, over its controls, to close it and open it again, and
+// nothing about the records: what the secretary was typing is not checked against the closed file, no key
+// or button of it reaches the file, it closes without a word, and opened again it shows the repaired file.
+TEST_F(OpenFileHoldersTest, AWindowWhoseFileTheRepairClosedSaysToOpenItAgain)
+{
+    shell::MDIForm1 window(state, services.Get());
+    window.show();
+    window.OpenWithoutLogin();
+    using test::AppWindow;
+    for (const AppWindow record :
+         {AppWindow::Family, AppWindow::Donations, AppWindow::Baptism, AppWindow::Confirmation,
+          AppWindow::FirstEucharist, AppWindow::Marriage, AppWindow::Death, AppWindow::Mass,
+          AppWindow::Stipends, AppWindow::MinistryTable, AppWindow::Members}) {
+        SCOPED_TRACE(static_cast<int>(record));
+        QPointer<QWidget> form = test::OpenWindow(record, state, services.Get(), window);
+        ASSERT_TRUE(form);
+        const QString file = FileHeldBy(state.gDataDir, form);
+        ASSERT_FALSE(file.isEmpty());
+        // An envelope typed and not yet left, as the secretary may leave it for the repair.
+        if (auto *envelope = form->findChild<QLineEdit *>(QStringLiteral("EnvelBox"))) {
+            envelope->setFocus();
+            QTest::keyClicks(envelope, QStringLiteral("101"));
+        }
+        const std::size_t shown = services.boxes.Boxes().size();
+        RepairFile(state, services, file);
+        ASSERT_EQ(services.boxes.Boxes().size(), shown + 1);
+        EXPECT_EQ(services.boxes.Last().text, file + " Repaired.");
+
+        auto *notice = form->findChild<QLabel *>(QString::fromLatin1(datastore::kClosedFileNotice));
+        EXPECT_TRUE(notice && notice->isVisible());
+        if (notice) {
+            EXPECT_EQ(notice->text(), file + " was repaired while this window was open, and this window no "
+                                             "longer reads it.\nClose this window and open it again.");
+            EXPECT_EQ(notice->geometry(), form->rect());
+        }
+        EXPECT_FALSE(form->isEnabled());
+        window.activateWindow();
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
+            QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        CloseWindow(form);
+        EXPECT_FALSE(form);
+        for (std::size_t i = shown + 1; i < services.boxes.Boxes().size(); ++i)
+            ADD_FAILURE() << "said after the repair: " << services.boxes.Boxes()[i].text.toStdString();
+
+        QPointer<QWidget> again = test::OpenWindow(record, state, services.Get(), window);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->isEnabled());
+        EXPECT_FALSE(again->findChild<QLabel *>(QString::fromLatin1(datastore::kClosedFileNotice)));
+        EXPECT_EQ(FileHeldBy(state.gDataDir, again), file);
+        CloseWindow(again);
+        EXPECT_EQ(services.boxes.Boxes().size(), shown + 1) << services.boxes.Last().text.toStdString();
+    }
+}
 
 // The repair lets go of the file the family window shows when that loses nothing, and repairs it; with a
 // family being added there it names the window to close and leaves the file as it was.

@@ -445,30 +445,44 @@ TEST_F(FixDataTest, TheProgramLetsGoOfTheFileUnlessAWindowHoldsAChange)
     }
 }
 
-// Another running copy of the program on the folder keeps the repair out in plain words, with the file as it
-// was; once it is closed, the repair runs.
+// Another running copy of the program on the folder, or a folder where no copy can make its mark (so the
+// repair cannot know the others are closed), keeps the repair out in plain words, with every file as it was;
+// once the copy is closed or the mark can be made, the repair runs. The repair's hold on the folder ends
+// before its last message, so a copy started while it waits for OK is not kept waiting.
 TEST_F(FixDataTest, AnotherRunningCopyKeepsTheRepairOut)
 {
-    const QString parish = DataPath("Parishio.mdb");
-    const QByteArray before = test::ReadFile(parish);
-    test::OtherCopy other(context.gDataDir);
-    ASSERT_TRUE(other.Holds());
+    std::unique_ptr<test::OtherCopy> other;
     QPointer<FixData> form = Load();
-    Choose(form, "Parishio.mdb");
-    services.boxes.Answer(ui::MsgAnswer::OK);
-    test::Click(form, "ProceedButton");
-    EXPECT_TRUE(
-        services.boxes.Last().text.endsWith("Close Vestrel on the other computers first, then try again."))
-        << services.boxes.Last().text.toStdString();
-    EXPECT_EQ(services.boxes.Last().title, "Repair File");
-    EXPECT_EQ(test::ReadFile(parish), before);
-    EXPECT_EQ(QDir(context.gDataDir).entryList({"*.partial*"}, QDir::Files), QStringList());
-    EXPECT_EQ(restores, 0);
+    for (const test::OtherCopyMoment &c : test::kOtherCopyMoments) {
+        if (c.startsWhileAsked)
+            continue; // the repair asks nothing
+        SCOPED_TRACE(c.what);
+        if (c.noMark)
+            test::BlockFolderMark(context.gDataDir);
+        else
+            test::StartOtherCopy(context.gDataDir, other);
+        const auto before = test::FolderFiles(context.gDataDir);
+        Choose(form, "Parishio.mdb");
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        test::Click(form, "ProceedButton");
+        EXPECT_TRUE(services.boxes.Last().text.endsWith(c.saysAtEnd))
+            << services.boxes.Last().text.toStdString();
+        EXPECT_EQ(services.boxes.Last().title, "Repair File");
+        EXPECT_EQ(test::FolderFiles(context.gDataDir), before);
+        EXPECT_EQ(QDir(context.gDataDir).entryList({"*.partial*"}, QDir::Files), QStringList());
+        EXPECT_EQ(restores, 0);
+        other.reset();
+        test::UnblockFolderMark(context.gDataDir);
+    }
 
-    other.Quit();
-    services.boxes.Answer(ui::MsgAnswer::OK);
+    bool startedAtOnce = false;
+    services.boxes.Answer(ui::MsgAnswer::OK, [&] {
+        test::OtherCopy starting(context.gDataDir);
+        startedAtOnce = starting.Holds();
+    });
     test::Click(form, "ProceedButton");
     EXPECT_EQ(services.boxes.Last().text, "Parishio.mdb Repaired.");
+    EXPECT_TRUE(startedAtOnce);
 }
 
 } // namespace

@@ -171,6 +171,18 @@ TEST_F(SqliteShellTest, ObjectsRemadeAlikeKeepTheFileWritable)
     const QString file = QStringLiteral("Parishio.mdb");
     const QString pristine = DataPath(QStringLiteral("Pristine.mdb"));
     ASSERT_TRUE(QFile::copy(DataPath(file), pristine));
+    // Another tool's (or damage's) trigger text of megabytes: refused as lost at once, not read through.
+    const QString longText = DataPath(QStringLiteral("long.sql"));
+    {
+        QFile sql(longText);
+        ASSERT_TRUE(sql.open(QIODevice::WriteOnly));
+        sql.write("DROP TRIGGER \"relation.ParChildren.parent.delete\"; CREATE TRIGGER "
+                  "\"relation.ParChildren.parent.delete\" AFTER DELETE ON \"Parishioners\" FOR EACH ROW BEGIN "
+                  "DELETE FROM \"Children\" WHERE \"FamilyID\" = OLD.\"ID\"; /*");
+        sql.write(QByteArray(3 * 1024 * 1024, 'x'));
+        sql.write("*/ END;\n");
+    }
+    const QByteArray readLong = ".read " + longText.toUtf8();
     struct Case
     {
         const char *name;
@@ -178,6 +190,18 @@ TEST_F(SqliteShellTest, ObjectsRemadeAlikeKeepTheFileWritable)
         bool writable;
     };
     const Case cases[] = {
+        {"a refusal with brackets that group nothing",
+         "DROP TRIGGER \"relation.ParChildren.orphan.insert\"; CREATE TRIGGER "
+         "\"relation.ParChildren.orphan.insert\" BEFORE INSERT ON \"Children\" WHEN ((NEW.\"FamilyID\") IS NOT "
+         "NULL AND NOT EXISTS (SELECT 1 FROM \"Parishioners\" WHERE (\"ID\" = (NEW.\"FamilyID\")))) BEGIN "
+         "SELECT CASE WHEN (PassOver()) THEN RAISE(IGNORE) ELSE RAISE(ABORT, '3201') END; END",
+         true},
+        {"a cascade whose condition is bracketed",
+         "DROP TRIGGER \"relation.ParChildren.parent.delete\"; CREATE TRIGGER "
+         "\"relation.ParChildren.parent.delete\" AFTER DELETE ON \"Parishioners\" BEGIN DELETE FROM "
+         "\"Children\" WHERE (\"FamilyID\" = OLD.\"ID\"); END",
+         true},
+        {"a cascade of megabytes", readLong.constData(), false},
         {"the family key, spaced, cased and quoted otherwise",
          "DROP INDEX \"Parishioners.ParID\"; create  unique\n  index [parishioners.parid] on "
          "`PARISHIONERS`( \"id\" );",

@@ -281,6 +281,39 @@ TEST_F(EngineTest, RepairSetsKeptRowNumbersBackToTheRowsHeld)
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 3);
 }
 
+// Rows another program put at the far end of the row numbers, the largest among them, leave no number to add
+// with: a repair gives them the numbers after the table's others, keeping every value, and adds go on.
+TEST_F(EngineTest, RepairFreesATableWhoseRowsTookTheLargestNumbers)
+{
+    AddFamily(1, QStringLiteral("Smith"));
+    db.Close();
+    WriteRaw("INSERT INTO Parishioners(_rowid_, ID, \"Last Name\") VALUES "
+             "(9223372036854775807, 7, 'O''Far'), (4611686018427387904, 8, 'Near')");
+    db = DBEngine::Workspaces(0).OpenDatabase(path);
+    EXPECT_EQ(ErrorOf([&] { AddFamily(3, QStringLiteral("Brown")); }), 3349);
+    db.Close();
+    ASSERT_EQ(ErrorOf([&] { DBEngine::RepairDatabase(path); }), 0);
+
+    db = DBEngine::Workspaces(0).OpenDatabase(path);
+    AddFamily(3, QStringLiteral("Brown"));
+    QStringList rows;
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT ID, [Last Name] FROM Parishioners ORDER BY ID"),
+                                        db::RecordsetType::Snapshot);
+    for (; !rs.Eof(); rs.MoveNext())
+        rows << rs.Field(0).Value().toString() + u' ' + rs.Field(1).Value().toString();
+    EXPECT_EQ(rows, QStringList({"1 Smith", "3 Brown", "7 O'Far", "8 Near"}));
+    rs.Close();
+    db.Close();
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_stmt *highest = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT max(_rowid_) FROM Parishioners", -1, &highest, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(highest), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(highest, 0), 4);
+    sqlite3_finalize(highest);
+    sqlite3_close(raw);
+}
+
 TEST_F(EngineTest, RepairIsRefusedWhileOpenAndCompactionNeedsAFreeTarget)
 {
     AddFamily(1, QStringLiteral("Smith"));

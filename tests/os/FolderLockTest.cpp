@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace vestrel;
 
 namespace {
@@ -31,7 +33,7 @@ TEST(FolderLock, AnOperationHasTheFolderOnlyWhileNoOtherCopyHoldsIt)
     EXPECT_TRUE(AloneIn(data));
     EXPECT_FALSE(QFileInfo::exists(data + "/" + os::kFolderLockFile));
 
-    ASSERT_TRUE(os::FolderHold::Hold(data));
+    ASSERT_EQ(os::FolderHold::TryHold(data), os::FolderMark::Held);
     EXPECT_TRUE(AloneIn(data));
     EXPECT_FALSE(test::OtherCopy::WouldHaveAlone(data));
     {
@@ -43,13 +45,18 @@ TEST(FolderLock, AnOperationHasTheFolderOnlyWhileNoOtherCopyHoldsIt)
     }
     EXPECT_TRUE(AloneIn(data));
 
-    // While an operation runs, a copy that starts waits a moment and then runs without its mark.
+    // While an operation runs, a copy that starts says that it waits, and holds its mark once it is over.
+    std::unique_ptr<test::OtherCopy> starting;
     {
         const os::FolderAlone alone(data);
         ASSERT_TRUE(alone.Taken());
-        test::OtherCopy starting(data);
-        EXPECT_FALSE(starting.Holds());
+        starting = std::make_unique<test::OtherCopy>(data);
+        EXPECT_TRUE(starting->Waits());
+        EXPECT_FALSE(starting->Holds());
     }
+    EXPECT_TRUE(starting->HoldsWithin(10000));
+    EXPECT_FALSE(AloneIn(data));
+    starting.reset();
     // The operation over, this copy holds the folder beside the others again.
     test::OtherCopy after(data);
     EXPECT_TRUE(after.Holds());
@@ -61,17 +68,100 @@ TEST(FolderLock, AnOperationHasTheFolderOnlyWhileNoOtherCopyHoldsIt)
     EXPECT_TRUE(AloneIn(data));
 }
 
-// A data folder where the mark cannot be made keeps nothing from running: the program starts without it.
-TEST(FolderLock, AFolderWithoutRoomForTheMarkIsUsedWithoutIt)
+// A copy that starts while another has the folder to itself waits, saying so through its waiting hook,
+// and takes its mark as soon as the other lets go; it never goes on unmarked by itself.
+TEST(FolderLock, AStartWaitsForAnOperationElsewhereAndThenHoldsItsMark)
 {
     test::TempFolders folders;
+    const QString data = folders.DataDir();
+    ASSERT_TRUE(QDir().mkpath(data));
+    test::OtherCopy repairing(data, test::OtherCopy::Hold::Alone);
+    ASSERT_TRUE(repairing.Holds());
+    EXPECT_EQ(os::FolderHold::TryHold(data), os::FolderMark::HeldAlone);
+    int waits = 0;
+    const os::FolderMark mark = os::FolderHold::Hold(data, [&] {
+        if (++waits == 3)
+            repairing.Quit();
+        return true;
+    });
+    EXPECT_EQ(mark, os::FolderMark::Held);
+    EXPECT_GE(waits, 3);
+    EXPECT_FALSE(test::OtherCopy::WouldHaveAlone(data));
+    // Given up: the answer says the folder is still held elsewhere, and no mark is claimed.
+    os::FolderHold::Release();
+    test::OtherCopy again(data, test::OtherCopy::Hold::Alone);
+    ASSERT_TRUE(again.Holds());
+    EXPECT_EQ(os::FolderHold::Hold(data, [] { return false; }), os::FolderMark::HeldAlone);
+    again.Quit();
+    os::FolderHold::Release();
+}
+
+// Where the mark cannot be made (the lock file's name taken by a folder, a folder that is not there or is a
+// file) the start learns why, and an operation that would replace files is refused in those words: it
+// cannot tell whether other copies run there.
+TEST(FolderLock, WhereNoMarkCanBeMadeTheStartSaysWhyAndOperationsAreRefused)
+{
+    test::TempFolders folders;
+    const QString blocked = folders.Path("blocked");
+    ASSERT_TRUE(QDir().mkpath(blocked + "/" + os::kFolderLockFile));
     test::WriteFile(folders.Path("file"), "not a folder");
-    for (const QString &folder : {folders.Path("missing"), folders.Path("file"), QString()}) {
-        SCOPED_TRACE(folder.toStdString());
-        EXPECT_FALSE(os::FolderHold::Hold(folder));
+    const struct
+    {
+        QString folder;
+        const char *why;
+        bool operationRefused;
+    } cases[] = {
+        {blocked, "Vestrel.lock there is a folder, not a file", true},
+        {folders.Path("missing"), "the folder does not exist", false},
+        {folders.Path("file"), "the folder does not exist", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        EXPECT_EQ(os::FolderHold::TryHold(c.folder), os::FolderMark::Impossible);
+        EXPECT_EQ(os::FolderHold::WhyNot().toStdString(), c.why);
         EXPECT_TRUE(os::FolderHold::Held().isEmpty());
-        EXPECT_TRUE(AloneIn(folder));
+        const os::FolderAlone alone(c.folder);
+        EXPECT_EQ(alone.Taken(), !c.operationRefused);
+        if (c.operationRefused) {
+            EXPECT_TRUE(alone.Refusal().startsWith("Vestrel cannot tell whether it is running on another "
+                                                   "computer"))
+                << alone.Refusal().toStdString();
+        }
     }
+    const QString said = os::NoMarkText(blocked, os::FolderHold::WhyNot());
+    EXPECT_TRUE(said.contains("\n" + QString(blocked).replace("/", QString("/") + QChar(0x200B)) + "\n"))
+        << said.toStdString();
+}
+
+// The take-ask-take-again of an operation: a copy that started while the question was open is seen, and No
+// ends it without a word.
+TEST(FolderLock, TheFolderIsTakenAgainAfterTheQuestion)
+{
+    test::TempFolders folders;
+    const QString data = folders.DataDir();
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_EQ(os::FolderHold::TryHold(data), os::FolderMark::Held);
+    QString why;
+    EXPECT_TRUE(os::TakeFolderAlone(data, why, [] { return true; }));
+    EXPECT_FALSE(os::TakeFolderAlone(data, why, [] { return false; }));
+    EXPECT_TRUE(why.isEmpty());
+    std::unique_ptr<test::OtherCopy> other;
+    EXPECT_FALSE(os::TakeFolderAlone(data, why, [&] {
+        other = std::make_unique<test::OtherCopy>(data);
+        return other->Holds();
+    }));
+    EXPECT_EQ(why, os::OtherCopiesText(data));
+    os::FolderHold::Release();
+}
+
+// A path in a message stands on a line of its own and breaks only after a separator.
+TEST(FolderLock, APathInAMessageBreaksOnlyBetweenNames)
+{
+    const QString path = "/home/parish office/Vestrel data/2026";
+    const QString shown = os::PathLine(path);
+    EXPECT_TRUE(shown.startsWith('\n') && shown.endsWith('\n'));
+    EXPECT_EQ(QString(shown).remove(QChar(0x200B)).trimmed(), path);
+    EXPECT_EQ(shown.count(QChar(0x200B)), path.count('/'));
 }
 
 // The mark follows the data folder when the Database Location changes: the folder left is free for another
@@ -83,9 +173,9 @@ TEST(FolderLock, TheMarkMovesWithTheDataFolder)
     const QString second = folders.Path("second");
     ASSERT_TRUE(QDir().mkpath(first));
     ASSERT_TRUE(QDir().mkpath(second));
-    ASSERT_TRUE(os::FolderHold::Hold(first));
+    ASSERT_EQ(os::FolderHold::TryHold(first), os::FolderMark::Held);
     EXPECT_FALSE(test::OtherCopy::WouldHaveAlone(first));
-    ASSERT_TRUE(os::FolderHold::Hold(second));
+    ASSERT_EQ(os::FolderHold::TryHold(second), os::FolderMark::Held);
     EXPECT_EQ(os::FolderHold::Held(), QFileInfo(second).canonicalFilePath());
     EXPECT_TRUE(test::OtherCopy::WouldHaveAlone(first));
     EXPECT_FALSE(test::OtherCopy::WouldHaveAlone(second));

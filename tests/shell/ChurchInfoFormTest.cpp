@@ -7,18 +7,28 @@
 #include "startup/SystemDb.h"
 
 #include "db/DBEngine.h"
+#include "db/ReadWait.h"
+#include "os/FolderLock.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/OtherCopy.h"
 #include "ui/Panel3D.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace vestrel;
 using namespace vestrel::shell;
@@ -450,4 +460,117 @@ TEST_F(ProgramFolderTest, TheEditorAndEMailBoxesKeepTheirCase)
         EXPECT_EQ(form->findChild<QLineEdit *>(name)->text(), QString::fromLatin1(c.kept)) << c.typed;
     }
     form->Cancel();
+}
+
+namespace {
+
+QWidget *ShownTopLevel(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+} // namespace
+
+// A copy that starts while another computer has the data folder to itself (a repair under way) waits with
+// words on screen, and holds its mark as soon as the other is done; stopping the wait ends the start with no
+// file made or opened.
+TEST_F(ProgramFolderTest, AStartWaitsWithWordsWhileAnotherComputerHasTheFolderToItself)
+{
+    const QString user = folders.Path(QStringLiteral("home/.local/share/Vestrel"));
+    ASSERT_TRUE(QDir().mkpath(user));
+    state.defaultDataDir = startup::DefaultDataFolder(state.programDir, user);
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "the wait stopped" : "waited out");
+        auto repairing = std::make_unique<test::OtherCopy>(user, test::OtherCopy::Hold::Alone);
+        ASSERT_TRUE(repairing->Holds());
+        QString said;
+        QTimer::singleShot(300, [&] {
+            QWidget *wait = ShownTopLevel(QStringLiteral("StartWait"));
+            if (!wait) {
+                repairing.reset();
+                return;
+            }
+            said = wait->findChild<QLabel *>(QStringLiteral("lblWaiting"))->text();
+            if (stop)
+                test::Click(wait, QStringLiteral("StopButton"));
+            else
+                repairing.reset();
+        });
+        AppMain app(state, services.Get());
+        EXPECT_EQ(app.Main(), !stop);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Another computer has the files of\n")))
+            << said.toStdString();
+        EXPECT_EQ(ShownTopLevel(QStringLiteral("StartWait")), nullptr);
+        EXPECT_EQ(QDir(user).entryList({QStringLiteral("*.mdb")}, QDir::Files).isEmpty(), stop);
+        repairing.reset();
+        EXPECT_EQ(test::OtherCopy::WouldHaveAlone(user), stop);
+        if (auto *form = FindChurchForm())
+            Press(form, QStringLiteral("Text(0)"), Qt::Key_Escape);
+        os::FolderHold::Release();
+    }
+}
+
+// Where no mark can be made on the data folder (the lock file's name taken by a folder), the start says why
+// and what it means, and goes on.
+TEST_F(ProgramFolderTest, AStartThatCannotMarkTheFolderSaysWhy)
+{
+    const QString user = folders.Path(QStringLiteral("home/.local/share/Vestrel"));
+    ASSERT_TRUE(QDir().mkpath(user + QStringLiteral("/Vestrel.lock")));
+    state.defaultDataDir = startup::DefaultDataFolder(state.programDir, user);
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    AppMain app(state, services.Get());
+    ASSERT_TRUE(app.Main());
+    const QString said = services.boxes.Boxes().front().text;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Vestrel cannot mark the data folder\n")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("as in use: Vestrel.lock there is a folder, not a file.")))
+        << said.toStdString();
+    EXPECT_TRUE(os::FolderHold::Held().isEmpty());
+    if (auto *form = FindChurchForm())
+        Press(form, QStringLiteral("Text(0)"), Qt::Key_Escape);
+}
+
+// A start that meets a data file another program holds against reading (the sqlite3 shell in an exclusive
+// transaction) waits with words on screen, and goes on as soon as the shell lets go.
+TEST_F(ProgramFolderTest, AStartWaitsWithWordsForADataFileHeldElsewhere)
+{
+    const QString user = folders.Path(QStringLiteral("home/.local/share/Vestrel"));
+    state.defaultDataDir = startup::DefaultDataFolder(state.programDir, user);
+    SetSystemField(QStringLiteral("Pastor"), QStringLiteral("Fr. Paul"));
+    {
+        AppMain first(state, services.Get());
+        ASSERT_TRUE(first.Main());
+    }
+    os::FolderHold::Release();
+    const QString parish = user + QStringLiteral("/Parishio.mdb");
+    const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    ASSERT_FALSE(sqlite.isEmpty()) << "the sqlite3 shell is not installed";
+    QProcess shell;
+    shell.start(sqlite, {QStringLiteral("-batch"), parish});
+    ASSERT_TRUE(shell.waitForStarted(10000));
+    shell.write("BEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\n");
+    ASSERT_TRUE(shell.waitForBytesWritten(10000));
+    QDeadlineTimer held(10000);
+    while (!db::ReadingWouldWait(parish) && !held.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(db::ReadingWouldWait(parish));
+
+    QString said;
+    QTimer::singleShot(800, [&] {
+        if (QWidget *wait = ShownTopLevel(QStringLiteral("StartWait")))
+            said = wait->findChild<QLabel *>(QStringLiteral("lblWaiting"))->text();
+        shell.closeWriteChannel();
+        shell.waitForFinished(10000);
+    });
+    AppMain app(state, services.Get());
+    ASSERT_TRUE(app.Main());
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The data file\n"))) << said.toStdString();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("Parishio.mdb\nis in use on another computer or in another program")))
+        << said.toStdString();
+    EXPECT_EQ(ShownTopLevel(QStringLiteral("StartWait")), nullptr);
+    EXPECT_FALSE(db::ReadingWouldWait(parish));
 }

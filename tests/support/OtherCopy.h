@@ -8,36 +8,75 @@
 namespace vestrel::test {
 
 // Another running copy of the program on a data folder: a second process holding the folder as a copy does
-// from its start-up until it ends. It lets go when this object goes.
+// from its start-up until it ends (or, Alone, holding it to itself as a repair under way does). It lets go
+// when this object goes.
 class OtherCopy
 {
 public:
-    explicit OtherCopy(const QString &folder);
+    enum class Hold { BesideOthers, Alone };
+    explicit OtherCopy(const QString &folder, Hold hold = Hold::BesideOthers);
     ~OtherCopy();
     OtherCopy(const OtherCopy &) = delete;
     OtherCopy &operator=(const OtherCopy &) = delete;
 
-    // True once the process holds the folder.
+    // True once the process holds the folder (to itself, for Alone).
     bool Holds() const { return m_holds; }
+    // The copy started while another had the folder to itself, and says that it waits.
+    bool Waits() const { return m_waits; }
+    // For a copy that waits: whether it comes to hold the folder within `ms`.
+    bool HoldsWithin(int ms);
     // Ends the process (as closing the program would).
     void Quit();
     // Whether another copy, asking now, would have the folder to itself (as for a repair).
     static bool WouldHaveAlone(const QString &folder);
 
 private:
+    QString NextLine(int ms);
+
     QProcess m_process;
     bool m_holds = false;
+    bool m_waits = false;
+};
+
+// Another computer writing a data file: a second process that holds the file's write lock, from when this
+// object is made (it is made once the lock is held) for `ms` milliseconds, or until Release when `ms` is 0.
+// The process lets go without writing anything.
+class HoldWriteLock
+{
+public:
+    explicit HoldWriteLock(const QString &file, int ms = 0);
+    ~HoldWriteLock();
+    HoldWriteLock(const HoldWriteLock &) = delete;
+    HoldWriteLock &operator=(const HoldWriteLock &) = delete;
+
+    bool Held() const { return m_held; }
+    // Waits until the process has let go: at once when it holds until Release, else when its time is up.
+    void Release();
+
+private:
+    QProcess m_process;
+    bool m_held = false;
 };
 
 // The moments another copy comes to an operation that replaces files: running before it begins, or started
-// while its question is open (as the question's Yes is answered).
+// while its question is open (as the question's Yes is answered); or no copy can mark the folder at all (the
+// lock file's name taken by a folder), so the operation cannot know the others are closed. Each is refused in
+// words ending as `saysAtEnd`.
 struct OtherCopyMoment
 {
     const char *what;
     bool startsWhileAsked;
+    bool noMark;
+    const char *saysAtEnd;
 };
-inline constexpr OtherCopyMoment kOtherCopyMoments[] = {{"running before", false},
-                                                        {"started while asked", true}};
+inline constexpr OtherCopyMoment kOtherCopyMoments[] = {
+    {"running before", false, false, "Close Vestrel on the other computers first, then try again."},
+    {"started while asked", true, false, "Close Vestrel on the other computers first, then try again."},
+    {"no mark can be made", false, true, "let Vestrel make the file Vestrel.lock there, then try again."}};
+
+// Takes the lock file's name in a folder by a folder of that name, so no copy can mark it; and gives it back.
+void BlockFolderMark(const QString &folder);
+void UnblockFolderMark(const QString &folder);
 
 // Starts another copy on a folder into `copy`; a copy that does not come to hold the folder fails the test.
 void StartOtherCopy(const QString &folder, std::unique_ptr<OtherCopy> &copy);

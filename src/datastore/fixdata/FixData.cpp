@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace vestrel::datastore {
 
 namespace {
@@ -137,10 +139,10 @@ void FixData::Proceed()
     // The file is swapped for its compacted copy: no other running copy may have it open then, and this one
     // lets go of it first where that loses no typed change.
     const QString folder = QFileInfo(paths.file).absolutePath();
-    const os::FolderAlone alone(folder);
-    if (!alone.Taken()) {
-        services().boxes.Show(os::OtherCopiesText(folder), QStringLiteral("Repair File"),
-                              ui::MsgIcon::Exclamation);
+    QString why;
+    std::unique_ptr<os::FolderAlone> alone = os::TakeFolderAlone(folder, why);
+    if (!alone) {
+        services().boxes.Show(why, QStringLiteral("Repair File"), ui::MsgIcon::Exclamation);
         return;
     }
     if (const std::optional<QString> refusal = LetGoOfFile(paths.file)) {
@@ -151,6 +153,8 @@ void FixData::Proceed()
     try {
         RepairAndCompact(paths, m_lookupDb);
     } catch (const db::EngineError &e) {
+        // The other copies may start while the box waits for OK.
+        alone.reset();
         busy.Restore();
         // A file still open in a module window is not closed behind that window's back; a file the repair
         // cannot read is not sent back here for another repair.
@@ -163,6 +167,7 @@ void FixData::Proceed()
         Finish();
         return;
     }
+    alone.reset();
     busy.Restore();
     services().boxes.Show(name + QStringLiteral(" Repaired."), QStringLiteral("Repair File"),
                           ui::MsgIcon::None);

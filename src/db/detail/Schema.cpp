@@ -381,26 +381,105 @@ std::vector<SchemaObject> RelationObjects(const RelationMeta &relation, const Ob
 
 namespace {
 
+// Longer than any trigger the engine makes by far: a held text past it is another tool's (or damage), and
+// is not read through on every open.
+constexpr qsizetype LongestTriggerText = 64 * 1024;
+
+bool IsWord(const QString &token)
+{
+    return !token.isEmpty() && (token[0].isLetterOrNumber() || token[0] == u'_' || token[0] == u'$' ||
+                                token[0].unicode() > 127);
+}
+
+// Words after which a bracket only groups: it can be left out where it holds one operand or all of a clause.
+bool GroupsAfter(const QString &token)
+{
+    static const QSet<QString> keywords = {
+        QStringLiteral("when"), QStringLiteral("where"), QStringLiteral("and"), QStringLiteral("or"),
+        QStringLiteral("not"),  QStringLiteral("then"),  QStringLiteral("else"), QStringLiteral("is")};
+    return !IsWord(token) ? token != QLatin1String(")") : keywords.contains(token);
+}
+
+// Leaves out the brackets that change no meaning: around a whole WHEN or WHERE clause, around another
+// bracket, and around one name or value. Brackets of a call, a list or a subquery stay.
+QStringList WithoutGroupingBrackets(const QStringList &tokens)
+{
+    const qsizetype n = tokens.size();
+    std::vector<qsizetype> match(static_cast<size_t>(n), -1);
+    std::vector<qsizetype> open;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (tokens[i] == QLatin1String("(")) {
+            open.push_back(i);
+        } else if (tokens[i] == QLatin1String(")") && !open.empty()) {
+            match[static_cast<size_t>(open.back())] = i;
+            match[static_cast<size_t>(i)] = open.back();
+            open.pop_back();
+        }
+    }
+    const auto at = [&](qsizetype i) { return i >= 0 && i < n ? tokens[i] : QString(); };
+    std::vector<bool> drop(static_cast<size_t>(n), false);
+    for (qsizetype o = 0; o < n; ++o) {
+        const qsizetype c = tokens[o] == QLatin1String("(") ? match[static_cast<size_t>(o)] : -1;
+        if (c < 0)
+            continue;
+        const QString before = at(o - 1);
+        const QString after = at(c + 1);
+        // A clause ends at its statement's next part or at the end of the subquery holding it.
+        const bool wholeClause = (before == QLatin1String("when") || before == QLatin1String("where")) &&
+                                 (after == QLatin1String("begin") || after == QLatin1String(";") ||
+                                  after == QLatin1String("end") || after == QLatin1String(")"));
+        const bool aroundBracket = at(o + 1) == QLatin1String("(") && match[static_cast<size_t>(o + 1)] == c - 1;
+        // One operand: a name, a value, or a call of a function by name.
+        qsizetype end = c;
+        if (tokens[c - 1] == QLatin1String(")") && match[static_cast<size_t>(c - 1)] > o + 1 &&
+            IsWord(tokens[match[static_cast<size_t>(c - 1)] - 1]))
+            end = match[static_cast<size_t>(c - 1)];
+        bool oneOperand = end > o + 1 && GroupsAfter(before);
+        for (qsizetype i = o + 1; oneOperand && i < end; ++i)
+            oneOperand = IsWord(tokens[i]) || tokens[i] == QLatin1String(".") || tokens[i].startsWith(u'\'');
+        if (wholeClause || aroundBracket || oneOperand)
+            drop[static_cast<size_t>(o)] = drop[static_cast<size_t>(c)] = true;
+    }
+    QStringList kept;
+    kept.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        if (!drop[static_cast<size_t>(i)])
+            kept << tokens[i];
+    return kept;
+}
+
 // The words of a trigger's statement that carry its meaning: "FOR EACH ROW", which every trigger SQLite
-// makes is, and "IF NOT EXISTS" say nothing of it; "==" is "=" and "<>" is "!=".
+// makes is, "IF NOT EXISTS" and grouping brackets say nothing of it; "==" is "=" and "<>" is "!=". One
+// pass: a held text may be long.
 QStringList TriggerMeaning(const QString &sql)
 {
-    QStringList tokens = MeaningTokens(sql);
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        if (tokens[i] == QLatin1String("=="))
-            tokens[i] = QStringLiteral("=");
+    const QStringList tokens = MeaningTokens(sql);
+    const qsizetype n = tokens.size();
+    QStringList meaning;
+    meaning.reserve(n);
+    const auto three = [&](qsizetype i, const char *a, const char *b, const char *c) {
+        return i + 2 < n && tokens[i] == QLatin1String(a) && tokens[i + 1] == QLatin1String(b) &&
+               tokens[i + 2] == QLatin1String(c);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (three(i, "for", "each", "row") || three(i, "if", "not", "exists"))
+            i += 2;
+        else if (tokens[i] == QLatin1String("=="))
+            meaning << QStringLiteral("=");
         else if (tokens[i] == QLatin1String("<>"))
-            tokens[i] = QStringLiteral("!=");
-        else if (i + 2 < tokens.size() && tokens[i] == QLatin1String("for") &&
-                 tokens[i + 1] == QLatin1String("each") && tokens[i + 2] == QLatin1String("row"))
-            tokens.remove(i--, 3);
-        else if (i + 2 < tokens.size() && tokens[i] == QLatin1String("if") &&
-                 tokens[i + 1] == QLatin1String("not") && tokens[i + 2] == QLatin1String("exists"))
-            tokens.remove(i--, 3);
+            meaning << QStringLiteral("!=");
+        else
+            meaning << tokens[i];
     }
-    if (!tokens.isEmpty() && tokens.back() == QLatin1String(";"))
-        tokens.removeLast();
-    return tokens;
+    if (!meaning.isEmpty() && meaning.back() == QLatin1String(";"))
+        meaning.removeLast();
+    return WithoutGroupingBrackets(meaning);
+}
+
+// Whether a trigger SQLite holds means what the engine made.
+bool SameTrigger(const QString &held, const QString &made)
+{
+    return held.size() <= LongestTriggerText && TriggerMeaning(held) == TriggerMeaning(made);
 }
 
 // An index or trigger SQLite holds: its type, name as stored, table and statement.
@@ -473,8 +552,7 @@ struct Held
                 return false;
             if (object.index)
                 return SameIndex(*connection, *it, object);
-            return it->type == QLatin1String("trigger") &&
-                   TriggerMeaning(it->sql) == TriggerMeaning(object.sql);
+            return it->type == QLatin1String("trigger") && SameTrigger(it->sql, object.sql);
         });
     }
     // A table SQLite lacks is said as such where it is used, not as a lost key.
@@ -610,6 +688,45 @@ void RemakeLostObjects(Connection &connection)
     });
 }
 
+namespace {
+
+// Far past any number the engine gives in use; only another program puts a row there.
+constexpr qint64 FarRowNumber = qint64(1) << 62;
+
+// Rows another program numbered at the far end leave the table no number to add with: they take the numbers
+// after the table's other rows. Nothing outside the file names a row by its number, and a repair has the
+// file to itself.
+void RenumberFarRows(Connection &connection, const TableMeta &table)
+{
+    const QString rows = connection.Qualified(table.name);
+    std::vector<qint64> far;
+    {
+        Statement list(connection,
+                       QStringLiteral("SELECT _rowid_ FROM %1 WHERE _rowid_ >= ?1 ORDER BY _rowid_").arg(rows));
+        list.BindInt64(1, FarRowNumber);
+        while (list.Step())
+            far.push_back(list.Int64(0));
+    }
+    if (far.empty())
+        return;
+    qint64 next = 0;
+    {
+        Statement highest(connection,
+                          QStringLiteral("SELECT coalesce(max(_rowid_), 0) FROM %1 WHERE _rowid_ < ?1").arg(rows));
+        highest.BindInt64(1, FarRowNumber);
+        if (highest.Step())
+            next = highest.Int64(0);
+    }
+    for (const qint64 rowid : far) {
+        Statement move(connection, QStringLiteral("UPDATE %1 SET _rowid_ = ?1 WHERE _rowid_ = ?2").arg(rows));
+        move.BindInt64(1, ++next);
+        move.BindInt64(2, rowid);
+        move.Step();
+    }
+}
+
+} // namespace
+
 void ResetRowMarks(Connection &connection)
 {
     QStringList keys;
@@ -621,6 +738,8 @@ void ResetRowMarks(Connection &connection)
     }
     const QString drop = QStringLiteral("DELETE FROM %1MSysVestrel WHERE Key = ?1").arg(connection.Prefix());
     Atomically(connection, [&] {
+        for (const TableMeta *table : connection.Tables())
+            RenumberFarRows(connection, *table);
         for (const QString &key : keys) {
             const TableMeta *table = connection.Table(key.mid(QStringLiteral("LastRow ").size()));
             if (!table) {
