@@ -10,6 +10,7 @@
 #include "ui/Panel3D.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -295,7 +296,7 @@ void DonEntriesForm::BuildEntryLine()
         m_entryCaptions[i] = label;
     }
     m_envelBox = BoxIn(m_entryLine, QStringLiteral("EnvelBox"), QRect(900, 120, 720, kBoxHeight));
-    m_envelBox->setMaxLength(6);
+    ui::SetTypingLimit(m_envelBox, 6);
     m_amountBox = BoxIn(m_entryLine, QStringLiteral("AmountBox"), QRect(2340, 120, 900, kBoxHeight));
     m_amountBox->setAlignment(Qt::AlignRight);
     m_donName = BoxIn(m_entryLine, QStringLiteral("DonName"), QRect(3840, 120, 2580, kBoxHeight));
@@ -371,7 +372,7 @@ void DonEntriesForm::BuildAddressPanel()
         QLineEdit *edit = ui::NameMember(new QLineEdit(m_addressPanel), QStringLiteral("Text"), i);
         edit->setGeometry(ui::TwipsRect(box.left, box.top, box.width, kBoxHeight));
         if (box.maxLength > 0)
-            edit->setMaxLength(box.maxLength);
+            ui::SetTypingLimit(edit, box.maxLength);
         edit->installEventFilter(this);
         m_addressBoxes[static_cast<std::size_t>(i)] = edit;
     }

@@ -111,7 +111,7 @@ void DonReportForm::BuildFrames()
     m_firstName =
         Option(m_nameFrame, QStringLiteral("FirstNameOption"), QStringLiteral("First and Last Name"), 0);
     m_lastName =
-        Option(m_nameFrame, QStringLiteral("LastNameOption"), QStringLiteral("Last,and First Name"), 1);
+        Option(m_nameFrame, QStringLiteral("LastNameOption"), QStringLiteral("Last, and First Name"), 1);
     m_salutation = Option(m_nameFrame, QStringLiteral("SalutationOption"), QStringLiteral("Salutation"), 2);
 
     m_include =

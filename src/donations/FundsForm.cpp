@@ -7,7 +7,9 @@
 #include "shared/WindowHelpers.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
+#include "ui/DataControl.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,7 +68,7 @@ void FundsForm::BuildForm()
         name->setGeometry(ui::TwipsRect(left + 600, top, 2040, kRowHeight));
         // The boxes of D to I take any length: the table refuses more than 20 characters when saving.
         if (i < 4 || i > 9)
-            name->setMaxLength(19);
+            ui::SetTypingLimit(name, 19);
         name->installEventFilter(this);
         m_textName[i] = name;
     }
@@ -101,7 +103,7 @@ void FundsForm::Load(const QString &parishPath)
         for (; !m_funds.Eof(); m_funds.MoveNext()) {
             const int index = static_cast<int>(codes.indexOf(m_funds.Field("Code").ToString()));
             if (index >= 0)
-                m_textName[index]->setText(m_funds.Field("Name").ToString());
+                ui::SetBoxText(m_textName[index], m_funds.Field("Name").ToString()); // shown from its start
         }
         m_loaded = true;
         // The regular fund is the one chosen until another name box takes the focus.

@@ -16,6 +16,7 @@
 #include "ui/FirstKey.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -173,7 +174,7 @@ void MinistryForm::BuildFields()
         label->setGeometry(ui::Px(105), top, labelWidth, ui::Px(285));
         QLineEdit *box = ui::NameMember(new QLineEdit(m_labelFrame), QStringLiteral("Text"), i);
         box->setGeometry(ui::Px(1560) + labelShift, top, ui::Px(2220) + grow - labelShift, ui::Px(285));
-        box->setMaxLength(15);
+        ui::SetTypingLimit(box, 15);
         box->installEventFilter(this);
         m_labels[i] = box;
     }

@@ -16,6 +16,7 @@
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -187,7 +188,7 @@ void MinistryOpenForm::BuildRecord()
         box->setGeometry(ui::TwipsRect(name.box));
         // Each box holds what its field holds. The salutation's 41 characters (a last and a first name of 20
         // and a blank) keep a picked name whole; typing stops at 40 (EntryKey).
-        box->setMaxLength(i < 2 ? 20 : 41);
+        ui::SetTypingLimit(box, i < 2 ? 20 : 41);
         m_data1->Bind(box, QString::fromLatin1(name.field));
         m_names[static_cast<std::size_t>(i)] = box;
     }
@@ -222,7 +223,7 @@ void MinistryOpenForm::BuildRecord()
             m_datesAndAmounts[static_cast<std::size_t>(k)] = box;
             m_data1->Bind(box, QString::fromLatin1(extraFields[k]));
         } else {
-            box->setMaxLength(40);
+            ui::SetTypingLimit(box, 40);
             m_texts[static_cast<std::size_t>(k - 4)] = box;
             m_data1->Bind(box, QStringLiteral("Text Field") + QString::number(k - 3));
         }

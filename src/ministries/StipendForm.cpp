@@ -12,6 +12,7 @@
 #include "ui/Panel3D.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 #include "ui/WholeValues.h"
 
 #include <QGroupBox>
@@ -173,7 +174,7 @@ void StipendForm::BuildBoxes()
         QLineEdit *box = ui::NameMember(new QLineEdit(this), QStringLiteral("txtStipend"), i);
         box->setGeometry(ui::TwipsRect(kBoxLeft, top, TakesText(i) ? kBoxWidth : 1500, 285));
         if (kBoxDefs[i].maxLength > 0)
-            box->setMaxLength(kBoxDefs[i].maxLength);
+            ui::SetTypingLimit(box, kBoxDefs[i].maxLength);
         box->installEventFilter(this);
         m_tips->WatchHider(box);
         ui::DataControl::Formatter format;

@@ -11,6 +11,7 @@
 #include "ui/Formats.h"
 #include "ui/Panel3D.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 #include "ui/WholeValues.h"
 
 #include <QHeaderView>
@@ -66,7 +67,7 @@ FamilyDonationsPanel::FamilyDonationsPanel(startup::AppState &state, const ui::S
         {&m_donDate, "DonDate", 2565}, {&m_donAmount, "DonAmount", 2910}, {&m_donFund, "DonFund", 3255}};
     for (const auto &box : boxes)
         *box.box = PanelBox(this, QString::fromLatin1(box.name), TwipsRect(120, box.top, 1500, 285), this);
-    m_donFund->setMaxLength(1);
+    ui::SetTypingLimit(m_donFund, 1);
     m_donTotalPanel = new ui::Panel3D(QStringLiteral("  Total:"), this);
     m_donTotalPanel->setObjectName(QStringLiteral("DonTotalPanel"));
     m_donTotalPanel->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -18,6 +18,7 @@
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -300,7 +301,7 @@ QLineEdit *ParForm::EntryBox(QWidget *page, const QString &name, int index, int 
     else
         box->setObjectName(name);
     if (maxLength > 0)
-        box->setMaxLength(maxLength);
+        ui::SetTypingLimit(box, maxLength);
     box->setGeometry(rect);
     box->installEventFilter(this);
     m_tips->WatchHider(box);
@@ -510,7 +511,7 @@ void ParForm::BuildChildrenTab(QWidget *page)
         EntryBox(page, QStringLiteral("ChText"), kChildFirstName, 20, TwipsRect(1170, 2085, 2250, kRow));
     Caption(page, QStringLiteral("Birth Date:"), TwipsRect(60, 2430, 1050, kRow));
     m_chBirthDate = DateBox(page, QStringLiteral("ChBirthDate"), TwipsRect(1170, 2430, 1380, kRow));
-    m_chBirthDate->setMaxLength(20);
+    ui::SetTypingLimit(m_chBirthDate, 20);
     const char *sacraments[] = {"Baptized", "First Eucharist", "Confirmed", "Catechism"};
     for (int i = 0; i < 4; ++i) {
         m_chkChild[static_cast<size_t>(i)] = EntryButton<QCheckBox>(

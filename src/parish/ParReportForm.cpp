@@ -4,6 +4,7 @@
 #include "datastore/FileNames.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "db/ErrorNumber.h"
 #include "parish/FormLetter.h"
 #include "parish/TagRecordsForm.h"
 #include "parish/rules/ParReportData.h"
@@ -15,6 +16,7 @@
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
+#include "ui/Services.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -223,6 +225,8 @@ void ParReportForm::SetUpReportControls()
         m_chkPrintDate->setChecked(false);
         m_list3->clear();
         m_list3->addItems(LabelSizes());
+        // Nothing is chosen yet, so no entry may look chosen (the focus frame the list would give its first).
+        m_list3->setCurrentIndex(QModelIndex());
         m_report.Formulas[0] = m_chkEnvel->isChecked() ? QStringLiteral("Envel= {Parishioners.Envelope}")
                                                        : QStringLiteral("Envel= ''");
         m_report.Formulas[1] = QStringLiteral("Other= ''");
@@ -240,6 +244,7 @@ void ParReportForm::SetUpReportControls()
         for (const auto &[name, type] : TableFields(m_database, QStringLiteral("Parishioners")))
             if (name.compare(QStringLiteral("Remarks"), Qt::CaseInsensitive) != 0)
                 m_list3->addItem(name);
+        m_list3->setCurrentIndex(QModelIndex());
         m_jobPict->show();
         m_jobPict->raise();
         m_list3->setFocus();
@@ -384,9 +389,34 @@ void ParReportForm::Print()
     RunJob([this] {
         if (!ReadyToPrint())
             return false;
+        if (m_reportIndex == kUnusedEnvelopes && !ListUnused())
+            return false;
         BuildJob();
         return true;
     });
+}
+
+bool ParReportForm::ListUnused()
+{
+    // The preview of the last list may still be reading it: the list cannot be written anew under it.
+    const bool previewOpen = m_report.LastResult() != nullptr;
+    try {
+        // The list prints what this build wrote: a build that fails prints nothing.
+        const ui::BusyCursor busy;
+        const ui::GaugeScope gauge(services().gauge, QStringLiteral("Listing Unused Envelope Numbers"));
+        ListUnusedEnvelopes(m_state.SystemDbPath(), m_pastDir + m_state.gParishDbFile, m_start->text(),
+                            m_finish->text(), &services().gauge);
+    } catch (const db::EngineError &error) {
+        const bool inUse = error.Number() == int(db::ErrorNumber::TableLocked) ||
+                           error.Number() == int(db::ErrorNumber::FileAlreadyInUse);
+        if (!previewOpen || !inUse)
+            throw;
+        services().boxes.Show(QStringLiteral("The last list of unused envelope numbers is still open in its "
+                                             "preview window. Close the preview, then print again."),
+                              QStringLiteral("Unused Envelope Numbers"), ui::MsgIcon::Information);
+        return false;
+    }
+    return true;
 }
 
 bool ParReportForm::ReadyToPrint()
@@ -434,10 +464,7 @@ void ParReportForm::BuildJob()
         m_report.ReportFileName = report::ReportFilePath(m_state.programDir, TemplateName(m_reportIndex));
 
     if (m_reportIndex == kUnusedEnvelopes) {
-        // The list prints what this build wrote: a build that fails prints nothing.
-        const ui::BusyCursor busy;
-        ListUnusedEnvelopes(m_state.SystemDbPath(), m_pastDir + m_state.gParishDbFile, m_start->text(),
-                            m_finish->text());
+        // Print wrote the list first (ListUnused).
         m_report.DataFiles = {m_state.SystemDbPath(), QString(), QString()};
         m_report.SelectionFormula.clear();
         return;

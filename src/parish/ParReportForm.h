@@ -70,6 +70,9 @@ private:
     // What the chosen report needs before it prints (a label size, the ministry file); false when it lacks
     // it, having said so.
     bool ReadyToPrint();
+    // Writes the list of unused envelope numbers under the progress form; false when it could not be written
+    // because the preview of the last list still reads it (the user is told to close the preview).
+    bool ListUnused();
     // Sets the control for the chosen report and writes the data it reads (throws db::EngineError).
     void BuildJob();
     void WriteLetterhead();

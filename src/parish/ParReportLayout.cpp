@@ -40,12 +40,13 @@ QFrame *Panel(QWidget *parent, const QString &name, const QString &labelName, co
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(name);
-    panel->setGeometry(ui::TwipsRect(120, 840, 3480, 1800));
+    // It covers the name format's caption and list whole, so no caption shows half under its own.
+    panel->setGeometry(ui::TwipsRect(120, 720, 3480, 1920));
     panel->setAutoFillBackground(true);
-    *label = Caption(panel, labelName, caption, ui::TwipsRect(0, 0, 3480, 255));
+    *label = Caption(panel, labelName, caption, ui::TwipsRect(0, 0, 3480, 240));
     *list = new QListWidget(panel);
     (*list)->setObjectName(listName);
-    (*list)->setGeometry(ui::TwipsRect(0, 270, 3480, 1530));
+    (*list)->setGeometry(ui::TwipsRect(0, 240, 3480, 1680));
     (*list)->setSortingEnabled(true);
     panel->hide();
     return panel;

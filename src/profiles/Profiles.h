@@ -75,6 +75,8 @@ protected:
 private:
     // layout
     void MakeControls();
+    // Gives the range boxes room for the longest amount a range takes, in the window's own font.
+    void WidenRangeBoxes(const std::array<QLabel *, 5> &rangeNames, QLabel *lblFrom, QLabel *lblTo);
     void Load();
     void SetGraphFrameWide(bool wide);
     // outline

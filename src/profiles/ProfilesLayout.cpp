@@ -6,6 +6,7 @@
 #include "shared/DialogParts.h"
 #include "startup/AppState.h"
 #include "ui/Twips.h"
+#include "ui/WholeValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace vestrel::profiles {
@@ -119,14 +122,16 @@ void Profiles::MakeControls()
     static const char *const kRangeNames[] = {"1st range", "2nd range", "3rd range", "4th range",
                                               "5th range"};
     m_rangeFrame = Frame(this, "RangeFrame", "Age Range", TwipsRect(240, 1320, 3840, 2520));
-    shared::Caption(m_rangeFrame, QStringLiteral("lblFrom"), QStringLiteral("From"),
-                    TwipsRect(1320, 300, 1080, 255));
-    shared::Caption(m_rangeFrame, QStringLiteral("lblTo"), QStringLiteral("To"),
-                    TwipsRect(2520, 300, 1080, 255));
+    QLabel *lblFrom = shared::Caption(m_rangeFrame, QStringLiteral("lblFrom"), QStringLiteral("From"),
+                                      TwipsRect(1320, 300, 1080, 255));
+    QLabel *lblTo = shared::Caption(m_rangeFrame, QStringLiteral("lblTo"), QStringLiteral("To"),
+                                    TwipsRect(2520, 300, 1080, 255));
+    std::array<QLabel *, 5> rangeNames{};
     for (int i = 0; i < 5; ++i) {
         const int top = 600 + i * 360;
-        shared::Caption(m_rangeFrame, QStringLiteral("lblRange(%1)").arg(i),
-                        QString::fromLatin1(kRangeNames[i]), TwipsRect(120, top + 45, 1140, 255));
+        rangeNames[size_t(i)] =
+            shared::Caption(m_rangeFrame, QStringLiteral("lblRange(%1)").arg(i),
+                            QString::fromLatin1(kRangeNames[i]), TwipsRect(120, top + 45, 1140, 255));
         m_fromRange[size_t(i)] =
             Box(m_rangeFrame, QStringLiteral("FromRange(%1)").arg(i), TwipsRect(1320, top, 1080, 300));
         m_toRange[size_t(i)] =
@@ -134,6 +139,7 @@ void Profiles::MakeControls()
         m_fromRange[size_t(i)]->installEventFilter(this);
         m_toRange[size_t(i)]->installEventFilter(this);
     }
+    WidenRangeBoxes(rangeNames, lblFrom, lblTo);
     m_rangeFrame->hide();
 
     m_pastYearFrame =
@@ -216,6 +222,31 @@ void Profiles::MakeControls()
              m_regularOption, m_specialOption, m_optionNumber, m_optionDollar, m_acceptButton, m_helpButton,
              m_exitButton})
         watched->installEventFilter(this);
+}
+
+void Profiles::WidenRangeBoxes(const std::array<QLabel *, 5> &rangeNames, QLabel *lblFrom, QLabel *lblTo)
+{
+    // A range is typed as a plain amount, up to the largest a gift reaches.
+    QString widest = ui::WidestMoney();
+    widest.remove(QLatin1Char('$')).remove(QLatin1Char(','));
+    const int width = ui::BoxWidthFor(m_fromRange[0], widest);
+    if (width <= m_fromRange[0]->width())
+        return;
+    // The boxes move left as far as the row captions allow, and the frame widens for the rest.
+    int captions = 0;
+    for (const QLabel *name : rangeNames)
+        captions = std::max(captions, ui::LabelWidthFor(name, name->text()));
+    const int gap = ui::Px(120);
+    const int fromLeft = std::min(m_fromRange[0]->x(), rangeNames[0]->x() + captions + gap / 2);
+    const int toLeft = fromLeft + width + gap;
+    for (size_t i = 0; i < m_fromRange.size(); ++i) {
+        m_fromRange[i]->setGeometry(fromLeft, m_fromRange[i]->y(), width, m_fromRange[i]->height());
+        m_toRange[i]->setGeometry(toLeft, m_toRange[i]->y(), width, m_toRange[i]->height());
+        rangeNames[i]->resize(fromLeft - rangeNames[i]->x(), rangeNames[i]->height());
+    }
+    lblFrom->setGeometry(fromLeft, lblFrom->y(), width, lblFrom->height());
+    lblTo->setGeometry(toLeft, lblTo->y(), width, lblTo->height());
+    m_rangeFrame->resize(std::max(m_rangeFrame->width(), toLeft + width + gap), m_rangeFrame->height());
 }
 
 void Profiles::Load()

@@ -307,7 +307,7 @@ void RegisterForm::ShowApplicantFields()
     if (m_courseDate)
         m_courseDate->setText(ui::FieldText(Data1().Field(QStringLiteral("Course Date"))));
     if (m_phone)
-        m_phone->setText(CurrentText(QStringLiteral("Telephone")));
+        ui::SetBoxText(m_phone, CurrentText(QStringLiteral("Telephone"))); // shown from its start
 }
 
 void RegisterForm::ClearApplicantFields()

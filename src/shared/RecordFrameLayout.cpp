@@ -9,6 +9,7 @@
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -146,7 +147,7 @@ QLineEdit *RecordFrame::Box(QWidget *parent, const QString &name, const QString 
     box->setObjectName(name);
     box->setGeometry(ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     if (maxLength > 0)
-        box->setMaxLength(maxLength);
+        ui::SetTypingLimit(box, maxLength);
     if (!field.isEmpty())
         Data1().Bind(box, field);
     Register(box);

@@ -77,7 +77,9 @@ private:
     void Make()
     {
         m_made = true;
-        m_form = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        // Above the splash, which stands on top of the other windows.
+        m_form = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                                          Qt::WindowStaysOnTopHint);
         m_form->setObjectName(QStringLiteral("StartWait"));
         m_form->setAttribute(Qt::WA_DeleteOnClose);
         m_form->setWindowTitle(QStringLiteral("Vestrel"));

@@ -11,6 +11,7 @@
 #include "ui/FormBase.h"
 #include "ui/Panel3D.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -129,7 +130,7 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
         auto *box = new QLineEdit(this);
         ui::NameMember(box, QStringLiteral("Text"), i);
         box->setGeometry(ui::TwipsRect(2640, top, i == Pastor || i == DataLocation ? 3840 : 2400, 300));
-        box->setMaxLength(kBoxes[static_cast<size_t>(i)].maxLength);
+        ui::SetTypingLimit(box, kBoxes[static_cast<size_t>(i)].maxLength);
         ui::SetColours(box, ui::kWhite, ui::kTeal);
         box->installEventFilter(this);
         m_boxes[static_cast<size_t>(i)] = box;
@@ -210,7 +211,7 @@ void ChurchInfoForm::BuildAddressBoxes()
         auto *box = new QLineEdit(this);
         ui::NameMember(box, QStringLiteral("AddressText"), i);
         box->setGeometry(ui::TwipsRect(2640, top, i <= 1 ? 3840 : 2400, 300));
-        box->setMaxLength(entry.maxLength);
+        ui::SetTypingLimit(box, entry.maxLength);
         ui::SetColours(box, ui::kWhite, ui::kTeal);
         box->installEventFilter(this);
         m_address[static_cast<size_t>(i)] = box;

@@ -5,6 +5,7 @@
 #include "ui/FormBase.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -70,7 +71,7 @@ LoginPanel::LoginPanel(UserDirectory &users, const MasterLogin &master, ui::Mess
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("Text1"));
     m_name->setGeometry(ui::TwipsRect(1590, 540, 1695, 285));
-    m_name->setMaxLength(30);
+    ui::SetTypingLimit(m_name, 30);
     ui::ShowFocus(m_name, false);
 
     m_passwordLabel = new QLabel(QStringLiteral("Password:"), this);

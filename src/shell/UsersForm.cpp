@@ -10,6 +10,7 @@
 #include "ui/ControlArray.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -159,7 +160,7 @@ void UsersForm::BuildFields()
 
     m_name = ui::NameMember(new QLineEdit(this), QStringLiteral("Text"), 0);
     m_name->setGeometry(ui::Px(1440), ui::Px(900), boxWidth, ui::Px(285));
-    m_name->setMaxLength(30);
+    ui::SetTypingLimit(m_name, 30);
     m_level = ui::NameMember(new QLineEdit(this), QStringLiteral("Text"), 1);
     m_level->setGeometry(ui::Px(1440), ui::Px(1200), boxWidth, ui::Px(285));
     for (QLineEdit *box : {m_name, m_level}) {

@@ -7,6 +7,7 @@
 #include "ui/Formats.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -25,6 +26,15 @@ namespace {
 [[noreturn]] void ConversionError()
 {
     throw db::EngineError(db::ErrorNumber::ConversionError);
+}
+
+QString TooLongText(const QString &box, int size, int length)
+{
+    return QStringLiteral(
+               "%1 holds at most %2 characters; what it shows has %3. Shorten it, then accept again.")
+        .arg(box)
+        .arg(size)
+        .arg(length);
 }
 
 bool IsCheckBox(const QWidget *box)
@@ -246,7 +256,7 @@ QLineEdit *TypedLine(QWidget *box)
 void DataControl::Bind(QWidget *box, const QString &field, Formatter format)
 {
     const QLineEdit *line = TypedLine(box);
-    m_bindings.push_back({box, field, std::move(format), QString(), false, line ? line->maxLength() : 0});
+    m_bindings.push_back({box, field, std::move(format), QString(), false, line ? TypingLimit(line) : 0});
     FillBox(m_bindings.back(), HasCurrent());
     LimitBox(m_bindings.back());
 }
@@ -272,8 +282,7 @@ void DataControl::LimitBox(const Binding &binding) const
         if (field.Type() == db::FieldType::Text && field.Size() > 0)
             limit = field.Size();
     }
-    if (line->maxLength() != limit)
-        line->setMaxLength(limit);
+    SetTypingLimit(line, limit);
 }
 
 void DataControl::UpdateControls()
@@ -356,6 +365,11 @@ void DataControl::AssignBox(const Binding &binding, bool adding)
     switch (field.Type()) {
     case db::FieldType::Text:
     case db::FieldType::Memo:
+        // A value the program put in the box (a family's names) may be longer than the field: refused in
+        // words that name the box, never cut.
+        if (field.Type() == db::FieldType::Text && field.Size() > 0 && text.size() > field.Size())
+            throw db::EngineError(db::ErrorNumber::FieldTooSmall,
+                                  TooLongText(binding.field, field.Size(), int(text.size())));
         // Blanks are kept: an envelope of six blanks, a sex code of one blank.
         if (text.isEmpty())
             field = QVariant();

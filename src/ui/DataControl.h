@@ -96,8 +96,9 @@ public:
     void ShowCurrent();
 
     // Binds a box to a field of the current record: a line edit, a multi-line box, a label, a
-    // check box (Yes/No fields) or an editable combo box. A box of a text field takes as many characters as
-    // the field holds, in whichever file is shown.
+    // check box (Yes/No fields) or an editable combo box. Typing into a box of a text field stops at as many
+    // characters as the field holds, in whichever file is shown; a longer value the program puts in the box
+    // is refused by UpdateRecord in words that name it, never cut.
     void Bind(QWidget *box, const QString &field, Formatter format = {});
     // The boxes bound, each with its field.
     std::vector<std::pair<QWidget *, QString>> Bound() const;
@@ -166,7 +167,7 @@ private:
     void BarMove(const std::function<void()> &move);
     void ApplyEndRule(EndRule rule);
     void FillBox(Binding &binding, bool current);
-    // A text field's size limits the typing of its box.
+    // A text field's size limits the typing of its box (ui::SetTypingLimit).
     void LimitBox(const Binding &binding) const;
     void AssignBox(const Binding &binding, bool adding);
     void LayOutBar();

@@ -15,6 +15,7 @@
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "ui/DataControl.h"
+#include "ui/TypingLimit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -444,7 +445,7 @@ TEST_P(RecordFormsTest, EveryBoundTextBoxTakesWhatItsFieldHolds)
                 const db::FieldValue value = data->Recordset().Field(field);
                 if (value.Type() != db::FieldType::Text)
                     continue;
-                EXPECT_EQ(line->maxLength(), value.Size())
+                EXPECT_EQ(ui::TypingLimit(line), value.Size())
                     << box->objectName().toStdString() << " of " << field.toStdString();
                 ++walked;
             }

@@ -8,6 +8,7 @@
 #include "support/ToolbarClicks.h"
 #include "support/TempFolders.h"
 #include "ui/DataGrid.h"
+#include "ui/TypingLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,7 @@ TEST_F(StipendFormTest, AnAcceptTheFileRefusesKeepsTheRowOpenForACorrectedOne)
     AddStipends();
     auto form = Open();
     auto *intention = form->findChild<QLineEdit *>(QStringLiteral("txtStipend(0)"));
-    EXPECT_EQ(intention->maxLength(), 30);
+    EXPECT_EQ(ui::TypingLimit(intention), 30);
     // The file refuses the row with that intention.
     for (const char *event : {"INSERT", "UPDATE"})
         test::RefuseRows(Path(), QStringLiteral("Stipend"), QString::fromLatin1(event),

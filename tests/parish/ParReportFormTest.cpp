@@ -6,7 +6,11 @@
 #include "shared/UserDefinedCriterionForm.h"
 #include "support/FormDriver.h"
 
+#include <sqlite3.h>
+
 #include <QAbstractItemView>
+#include <QListWidget>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -291,6 +295,65 @@ TEST_F(ParReportFormTest, UnusedEnvelopesOfTheDialogsFolderArePrinted)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0].toInt(), 3);
     EXPECT_EQ(rows[1][0].toInt(), 4);
+}
+
+// A long list of numbers (one envelope far above the rest) is written under the progress form, which goes
+// once the list is written.
+TEST_F(ParReportFormTest, UnusedEnvelopesShowTheirProgress)
+{
+    AddFamily(5, QStringLiteral("Zeller"), QStringLiteral("Zoe"), QStringLiteral("  5000"));
+    auto dialog = OpenDialog();
+    Choose(dialog.get(), "Combo1", QStringLiteral("Unused Envelope Numbers"));
+    PrintIt(*dialog);
+    const RecordingDataGauge &gauge = services.gauge;
+    EXPECT_EQ(gauge.captions, QStringList{QStringLiteral("Listing Unused Envelope Numbers")});
+    EXPECT_GT(gauge.percents.size(), 3u);
+    EXPECT_EQ(gauge.LastPercent(), 100.0f);
+    EXPECT_EQ(gauge.unloadCount, 1);
+    EXPECT_FALSE(gauge.shown);
+    EXPECT_EQ(QueryRows(state.SystemDbPath(), QStringLiteral("SELECT COUNT(*) FROM Profile")).at(0).at(0).toInt(),
+              4996);
+}
+
+// A second Print while the preview of the first list still reads it says to close the preview; the dialog
+// stays, and the first list is left as it was.
+TEST_F(ParReportFormTest, UnusedEnvelopesPrintedAgainUnderTheirPreviewSayToCloseIt)
+{
+    auto dialog = OpenDialog();
+    Choose(dialog.get(), "Combo1", QStringLiteral("Unused Envelope Numbers"));
+    PrintIt(*dialog);
+    ASSERT_NE(dialog->Report1().LastResult(), nullptr);
+    // The preview's reading of the list, as another reader of the file.
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(state.SystemDbPath().toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const auto closeReader = qScopeGuard([reader] { sqlite3_close(reader); });
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM Profile;", nullptr, nullptr, nullptr), SQLITE_OK);
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    PrintIt(*dialog);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Unused Envelope Numbers"));
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("Close the preview")));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->Report1().Runs(), 1);
+    EXPECT_EQ(QueryRows(state.SystemDbPath(), QStringLiteral("SELECT COUNT(*) FROM Profile")).at(0).at(0).toInt(),
+              2);
+}
+
+// The label list opens with no entry looking chosen, not even by the focus frame, and covers the name
+// format's caption whole rather than half.
+TEST_F(ParReportFormTest, NoLabelSizeLooksChosenBeforeOneIs)
+{
+    auto dialog = OpenDialog();
+    Choose(dialog.get(), "Combo1", QStringLiteral("Mailing Labels"));
+    auto *list = dialog->findChild<QListWidget *>(QStringLiteral("List3"));
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentRow(), -1);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    auto *panel = dialog->findChild<QWidget *>(QStringLiteral("JobPict"));
+    auto *caption = dialog->findChild<QWidget *>(QStringLiteral("Label(0)"));
+    EXPECT_TRUE(panel->geometry().contains(caption->geometry()));
 }
 
 // The list prints what its build wrote: when the build fails (here the old list cannot be emptied), nothing

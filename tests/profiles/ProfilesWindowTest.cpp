@@ -13,6 +13,7 @@
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
 #include "support/TempFolders.h"
+#include "ui/WholeValues.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -196,6 +197,31 @@ TEST_F(ProfilesWindowTest, PrintBeforeChoosingAsksForAReport)
     EXPECT_EQ(services.boxes.Last().text,
               QStringLiteral("No report to print,\rTo select an item double click on  a report name."));
     EXPECT_EQ(window->Report1().LastResult(), nullptr);
+}
+
+// The range boxes show the largest amount a range takes whole, side by side inside their frame, and the
+// frame keeps clear of the options beside it.
+TEST_F(ProfilesWindowTest, RangeBoxesShowTheLargestAmountWhole)
+{
+    auto window = Open();
+    Choose(*window, 10); // by amount given
+    auto *frame = window->findChild<QWidget *>(QStringLiteral("RangeFrame"));
+    auto *include = window->findChild<QWidget *>(QStringLiteral("IncludeFrame"));
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->geometry().intersects(include->geometry()));
+    const QString widest = QStringLiteral("9999999.99");
+    for (int i = 0; i < 5; ++i) {
+        QLineEdit *from = Box(*window, QStringLiteral("FromRange(%1)").arg(i));
+        QLineEdit *to = Box(*window, QStringLiteral("ToRange(%1)").arg(i));
+        for (QLineEdit *box : {from, to}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            EXPECT_GE(box->width(), ui::BoxWidthFor(box, widest));
+            EXPECT_TRUE(frame->rect().contains(box->geometry()));
+        }
+        EXPECT_LT(from->geometry().right(), to->geometry().left());
+        auto *caption = window->findChild<QLabel *>(QStringLiteral("lblRange(%1)").arg(i));
+        EXPECT_LT(caption->geometry().right(), from->geometry().left());
+    }
 }
 
 TEST_F(ProfilesWindowTest, RangeBoxesFillCheckAndRefuse)

@@ -99,8 +99,9 @@ QString WidestPerson(int size)
 }
 
 // A value for a field of a generated row: foreign keys point at families, codes at funds, and texts fill
-// their field to its size with what the longest real entries hold.
-QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row)
+// their field to its size with what the longest real entries hold. Record numbers (IDs and register numbers)
+// count on from first.
+QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row, int first)
 {
     const QString name = field.name;
     const int family = (row - 1) % kFamilies + 1;
@@ -128,16 +129,21 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
         break;
     default: // whole numbers
         if (name == QLatin1String("ID"))
-            return table == QLatin1String("Donations") || table == QLatin1String("Spouse") ? family : row;
-        if (name.contains(QLatin1String("ID")))
+            return first +
+                   (table == QLatin1String("Donations") || table == QLatin1String("Spouse") ? family : row);
+        // The ministries are the file's own, numbered from 1.
+        if (name == QLatin1String("MinistryID"))
             return family;
-        return row;
+        if (name.contains(QLatin1String("ID")))
+            return first + family;
+        return name.contains(QLatin1String("Number")) ? first + row : row;
     }
     const int size = field.size;
-    // A profile's labels are the program's own: a ministry or pick-list entry, and amounts.
+    // A profile's labels are the program's own: a ministry or pick-list entry, and the bounds of a range
+    // as typed, up to the largest amount a gift reaches.
     if (table == QLatin1String("Profile"))
         return name == QLatin1String("Group") ? QStringLiteral("Eucharistic Minister")
-                                              : QStringLiteral("99,999.99");
+                                              : QStringLiteral("9999999.99");
     if (name.contains(QLatin1String("Phone")) || name.contains(QLatin1String("Fax")) ||
         name.contains(QLatin1String("phone")))
         return QStringLiteral("(613) 533-6800 x2417").left(size);
@@ -223,6 +229,9 @@ QStringList NameFormulas(const Template &t)
 class TemplateLayoutTest : public ReportTestBase
 {
 protected:
+    // The record number the generated rows count on from.
+    virtual int FirstNumber() const { return 0; }
+
     void SetUp() override
     {
         ReportTestBase::SetUp();
@@ -249,8 +258,8 @@ protected:
     }
 
     // Adds rows to every table of a file (or only to those counted): six unless counted otherwise.
-    static void Fill(const QString &path, const datastore::DatabaseSpec &schema,
-                     const std::map<QString, int> &counts, bool onlyCounted = false)
+    void Fill(const QString &path, const datastore::DatabaseSpec &schema, const std::map<QString, int> &counts,
+              bool onlyCounted = false) const
     {
         for (const datastore::TableSpec &table : schema.tables) {
             const auto it = counts.find(table.name);
@@ -258,7 +267,7 @@ protected:
             for (int r = 1; r <= rows; ++r) {
                 std::vector<std::pair<QString, QVariant>> values;
                 for (const datastore::FieldSpec &field : table.fields)
-                    values.emplace_back(field.name, Sample(table.name, field, r));
+                    values.emplace_back(field.name, Sample(table.name, field, r, FirstNumber()));
                 InsertRow(path, table.name, values);
             }
         }
@@ -328,6 +337,9 @@ protected:
             {"Envel", "{Parishioners.Envelope}"},
             {"EnvelTitle", "'Envelope'"},
             {"Signature", "\"Most Reverend Bartholomew-Emmanuel Fitzgerald-O'Su\""},
+            // The certificate dialog's rite and state lines, of the church's religion and province.
+            {"Rite", "'According to the Rite of the Byzantine Ruthenian Church'"},
+            {"State", "'And in conformity with the laws of Prince Edward Island'"},
         };
         size_t slot = 0;
         for (const auto &[name, value] : defaults)
@@ -368,6 +380,46 @@ TEST_F(TemplateLayoutTest, EveryTemplateLaysOutCleanly)
     }
     // Plain texts may still be cut where a page has no room, but only a few over the whole set.
     EXPECT_LE(cut.size(), 60) << cut.mid(0, 20).join(QLatin1Char('\n')).toStdString();
+}
+
+// The same parish numbered as a register is after years of entries: every record number of five digits, up
+// to the largest a register holds (32,767). Every value a template prints is whole (at a smaller size where
+// its box allows it, never cut), and every certificate, letter or form is one page a record.
+class FiveDigitNumbersTest : public TemplateLayoutTest
+{
+protected:
+    int FirstNumber() const override { return 32767 - 60; }
+};
+
+TEST_F(FiveDigitNumbersTest, EveryPrintedValueIsWholeAndEveryFormOnePage)
+{
+    const QDir folder(ReportsDir());
+    const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const Template t = LoadTemplate(folder.filePath(file));
+        ReportControl control = Job(t);
+        const QString error = control.SetAction(1);
+        const Document *doc = control.LastDocument();
+        if (!error.isEmpty() || !doc) {
+            ADD_FAILURE() << error.toStdString();
+            continue;
+        }
+        QStringList faults;
+        for (int p = 0; p < int(doc->pages.size()); ++p)
+            for (const Element &e : doc->pages[size_t(p)].elements)
+                if (const auto *text = std::get_if<TextElement>(&e);
+                    text && (text->cut || text->text.endsWith(QChar(0x2026))))
+                    faults << QStringLiteral("page %1: cut \"%2\"").arg(p + 1).arg(text->text);
+        for (const LayoutFault &fault : CheckLayout(*doc))
+            faults << fault.Describe();
+        EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 12).join(QLatin1Char('\n')).toStdString();
+        if (t.layout == LayoutKind::Form || t.layout == LayoutKind::Letter) {
+            const size_t records = t.tables.empty() ? 1 : control.LastResult()->rows.size();
+            EXPECT_EQ(doc->pages.size(), records);
+        }
+    }
 }
 
 // The family directories on a few families: Brown has ID 1 and Adams ID 2.

@@ -6,6 +6,7 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolders.h"
 #include "ui/DataGrid.h"
+#include "ui/TypingLimit.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -174,6 +175,43 @@ TEST_F(DataControlTest, UpdateWritesOnlyTheBoxesThatChanged)
     birth->clear();
     data->UpdateRecord();
     EXPECT_FALSE(Row(1)[1].isValid());
+}
+
+// A box takes its field's value whole (its field's size limits typing only) and shows it from its start; a
+// value the program puts in a box that is longer than its field is refused in words naming the box, never
+// cut.
+TEST_F(DataControlTest, AValueIsNeverCutByItsBoxAndALongerOneIsRefusedInWords)
+{
+    const QString full = QStringLiteral("Fitzgerald-O'Donnell");
+    test::QueryRows(path, QStringLiteral("UPDATE Parishioners SET [Last Name] = ? WHERE ID = 1"), {full});
+    data->Refresh();
+    ASSERT_TRUE(data->FindFirst(QStringLiteral("ID = 1")));
+    EXPECT_EQ(ui::TypingLimit(last), 20);
+    EXPECT_EQ(last->text(), full);
+    EXPECT_EQ(last->cursorPosition(), 0);
+    data->Edit();
+    remarks->setPlainText(QStringLiteral("Moved in May"));
+    data->UpdateRecord();
+    EXPECT_EQ(Row(1)[0].toString(), full);
+
+    const QString longer = full + QStringLiteral(" Wojciechowski");
+    data->Edit();
+    ui::SetBoxText(last, longer);
+    EXPECT_EQ(last->text(), longer);
+    try {
+        data->UpdateRecord();
+        ADD_FAILURE() << "saved a name longer than its field";
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(error.Number(), 3163);
+        EXPECT_EQ(error.Description(),
+                  QStringLiteral("Last Name holds at most 20 characters; what it shows has "
+                                 "34. Shorten it, then accept again."));
+    }
+    EXPECT_EQ(Row(1)[0].toString(), full);
+    EXPECT_EQ(last->text(), longer);
+    EXPECT_EQ(data->EditMode(), db::EditMode::InProgress);
+    data->CancelUpdate();
+    EXPECT_EQ(last->text(), full);
 }
 
 TEST_F(DataControlTest, ABoxOfAFieldTheFileLacksShowsNothingAndIsNeverWritten)

@@ -52,9 +52,12 @@ public:
     {
         if (!m_files.contains(fileName))
             m_files << fileName;
-        setText(QStringLiteral("%1 was repaired while this window was open, and this window no longer reads "
-                               "it.\nClose this window and open it again.")
-                    .arg(m_files.join(QStringLiteral(", "))));
+        const bool one = m_files.size() == 1;
+        setText(QStringLiteral("%1 %2 repaired while this window was open, and this window no longer reads "
+                               "%3.\nClose this window and open it again.")
+                    .arg(m_files.join(QStringLiteral(" and ")),
+                         one ? QStringLiteral("was") : QStringLiteral("were"),
+                         one ? QStringLiteral("it") : QStringLiteral("them")));
     }
 
 protected:

@@ -32,7 +32,7 @@ QStringList LookupValues(const db::Database &parish, const QString &queryName)
 }
 
 int ListUnusedEnvelopes(const QString &systemDbPath, const QString &parishDbPath, const QString &start,
-                        const QString &finish)
+                        const QString &finish, ui::DataGauge *gauge)
 {
     const db::Workspace workspace = db::DBEngine::Workspaces(0);
     const db::Database parish = workspace.OpenDatabase(parishDbPath, false, true);
@@ -50,10 +50,15 @@ int ListUnusedEnvelopes(const QString &systemDbPath, const QString &parishDbPath
     const std::vector<qint64> unused =
         startOk && finishOk ? UnusedEnvelopeNumbers(used, from, to) : std::vector<qint64>{};
 
-    std::vector<shared::ProfileRow> rows(unused.size());
-    for (size_t i = 0; i < unused.size(); ++i)
-        rows[i].count[0] = db::Currency::FromWhole(unused[i]);
-    shared::WriteProfile(workspace.OpenDatabase(systemDbPath), rows);
+    // One envelope far above the rest leaves close to a million numbers: each row is made as it is written.
+    shared::WriteProfile(
+        workspace.OpenDatabase(systemDbPath), unused.size(),
+        [&unused](size_t i) {
+            shared::ProfileRow row;
+            row.count[0] = db::Currency::FromWhole(unused[i]);
+            return row;
+        },
+        gauge);
     return int(unused.size());
 }
 

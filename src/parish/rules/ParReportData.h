@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/FieldType.h"
+#include "ui/DataGaugeService.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,9 @@ QStringList LookupValues(const db::Database &parish, const QString &queryName);
 
 // Empties Profile of the system database and writes into it, one row each in "Count 1", the envelope numbers
 // from start to finish that no family of the parish file uses. A start or finish that is not a number lists
-// nothing. Returns the count written; throws db::EngineError.
+// nothing. Shows how far the writing is on the gauge, when given. Returns the count written; throws
+// db::EngineError.
 int ListUnusedEnvelopes(const QString &systemDbPath, const QString &parishDbPath, const QString &start,
-                        const QString &finish);
+                        const QString &finish, ui::DataGauge *gauge = nullptr);
 
 } // namespace vestrel::parish::parreport

@@ -23,11 +23,18 @@ void SetIfPresent(db::Recordset &profile, const char *field, const std::optional
 
 void WriteProfile(const db::Database &system, const std::vector<ProfileRow> &rows)
 {
+    WriteProfile(system, rows.size(), [&rows](size_t i) { return rows[i]; });
+}
+
+void WriteProfile(const db::Database &system, size_t count, const std::function<ProfileRow(size_t)> &rowAt,
+                  ui::DataGauge *gauge)
+{
     static const char *const counts[] = {"Count 1", "Count 2", "Count 3", "Count 4", "Count 5"};
     db::Transaction transaction;
     system.Execute(QStringLiteral("Delete * from Profile"), db::FailOnError);
     db::Recordset profile = system.OpenRecordset(QStringLiteral("Profile"), db::RecordsetType::Table);
-    for (const ProfileRow &row : rows) {
+    for (size_t i = 0; i < count; ++i) {
+        const ProfileRow row = rowAt(i);
         profile.AddNew();
         if (row.id)
             profile.Field("ID") = *row.id;
@@ -36,12 +43,16 @@ void WriteProfile(const db::Database &system, const std::vector<ProfileRow> &row
         SetIfPresent(profile, "To", row.to);
         if (row.date)
             profile.Field("Date") = *row.date;
-        for (size_t i = 0; i < row.count.size(); ++i)
-            SetIfPresent(profile, counts[i], row.count[i]);
+        for (size_t c = 0; c < row.count.size(); ++c)
+            SetIfPresent(profile, counts[c], row.count[c]);
         SetIfPresent(profile, "Total", row.total);
         profile.Update();
+        if (gauge && (i + 1) % 1024 == 0)
+            gauge->SetFloodPercent(float(double(i + 1) * 100.0 / double(count)));
     }
     transaction.Commit();
+    if (gauge)
+        gauge->SetFloodPercent(100);
 }
 
 } // namespace vestrel::shared

@@ -2,11 +2,13 @@
 
 #include "db/Currency.h"
 #include "db/Database.h"
+#include "ui/DataGaugeService.h"
 
 #include <QDate>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,5 +32,9 @@ struct ProfileRow
 // The one writer of Profile: empties the table and appends the rows, in one transaction, so a failure
 // (thrown as db::EngineError) leaves the rows of the last writer as they were.
 void WriteProfile(const db::Database &system, const std::vector<ProfileRow> &rows);
+// The same for rows made one at a time (a long list need not be held whole), showing on the gauge, when
+// given, how far the writing is.
+void WriteProfile(const db::Database &system, size_t count, const std::function<ProfileRow(size_t)> &rowAt,
+                  ui::DataGauge *gauge = nullptr);
 
 } // namespace vestrel::shared

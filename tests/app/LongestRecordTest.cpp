@@ -1,0 +1,434 @@
+#include "datastore/Schema.h"
+#include "donations/DonEntriesForm.h"
+#include "donations/FundsForm.h"
+#include "donations/rules/FundCodes.h"
+#include "ministries/MassForm.h"
+#include "ministries/MinistryForm.h"
+#include "ministries/MinistryOpenForm.h"
+#include "ministries/StipendForm.h"
+#include "parish/ParForm.h"
+#include "sacraments/RegisterForm.h"
+#include "sacraments/RegisterOpener.h"
+#include "sacraments/rules/MarriageRules.h"
+#include "shell/UsersForm.h"
+#include "ui/DataControl.h"
+#include "ui/FormBase.h"
+#include "ui/RecordMode.h"
+
+#include "EveryFileParish.h"
+#include "support/FormDriver.h"
+#include "support/TempFolders.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace vestrel;
+using test::Click;
+
+namespace {
+
+// Every record number, joining the family to its gifts, pledges, children and memberships, the ministry to
+// its members, the stipend to its mass.
+constexpr int kNumber = 32767;
+
+// Words run on until the field is full.
+QString Filled(const QString &words, int size)
+{
+    QString text;
+    while (text.size() < size)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + words;
+    return text.left(size);
+}
+
+// A text at its field's own size, as the longest real entries of that field read.
+QString LongestText(const QString &name, int size)
+{
+    const auto is = [&name](const char *what) {
+        return name.compare(QLatin1String(what), Qt::CaseInsensitive) == 0;
+    };
+    const auto has = [&name](const char *what) {
+        return name.contains(QLatin1String(what), Qt::CaseInsensitive);
+    };
+    if (is("Envelope"))
+        return QString(size, QLatin1Char('9'));
+    // One church, as the records name it and the list of churches holds it (a wedding's address in three
+    // lines: street, city, province).
+    if (name.endsWith(QLatin1String("Church City")) || is("Church Address2"))
+        return Filled(QStringLiteral("Saint-Jean-sur-Richelieu"), size);
+    if (name.endsWith(QLatin1String("Church Province")) || is("Church Address3"))
+        return QStringLiteral("NWT").left(size);
+    if (has("Church Address"))
+        return Filled(QStringLiteral("10250 Sainte-Catherine"), size);
+    if (has("Church") || is("Wedding Place"))
+        return Filled(QStringLiteral("Our Lady of Perpetual Help"), size);
+    if (is("Sex"))
+        return QStringLiteral("F");
+    if (is("Fund") || is("Code"))
+        return QStringLiteral("W").left(size);
+    if (size == 1)
+        return QStringLiteral("W");
+    if (has("Phone") || has("Fax"))
+        return QStringLiteral("(999) 999-9999 x9999").left(size);
+    if (has("Time"))
+        return QStringLiteral("10:30 AM").left(size);
+    if (is("Province") || has("Prov"))
+        return QStringLiteral("NWT").left(size);
+    if (has("Postal"))
+        return QStringLiteral("K7L 3N6-2417").left(size);
+    if (has("Last Name") || is("Couple"))
+        return Filled(QStringLiteral("Wojciechowski-Lindqvist"), size);
+    if (has("Name") || has("Salutation"))
+        return Filled(QStringLiteral("Maximiliano-Wolfgang"), size);
+    return Filled(QStringLiteral("Kingston"), size);
+}
+
+QVariant Longest(const QString &table, const datastore::FieldSpec &field)
+{
+    const auto is = [&field](const char *what) { return field.name == QLatin1String(what); };
+    if (table == QLatin1String("Churches") && is("Name"))
+        return LongestText(QStringLiteral("Church"), field.size);
+    // A user's name is kept in capitals.
+    if (table == QLatin1String("Users") && is("Name"))
+        return LongestText(field.name, field.size).toUpper();
+    // A couple as the window names it, and a wedding held at another church at a time not known.
+    if (table == QLatin1String("Marriage")) {
+        const QString last = LongestText(QStringLiteral("Last Name"), 20);
+        if (is("Couple"))
+            return sacraments::CoupleField(last, last);
+        if (is("Local"))
+            return 0;
+        if (is("Wedding Time"))
+            return QVariant();
+    }
+    switch (field.type) {
+    case db::FieldType::Boolean:
+        return 1;
+    case db::FieldType::Date:
+        return QDate(2026, 12, 28);
+    case db::FieldType::Currency:
+        return 9999999.99;
+    case db::FieldType::Memo:
+        return Filled(QStringLiteral("Received at the Easter Vigil."), 400);
+    case db::FieldType::Text:
+        return LongestText(field.name, field.size);
+    default:
+        return kNumber;
+    }
+}
+
+// A parish whose every table holds a record with every field at its field's own size (longer than what the
+// windows' boxes let one type where their limits are shorter), all joined by the one number.
+class LongestRecordTest : public test::EveryFileParish
+{
+public:
+    using EveryFileParish::folders;
+    using EveryFileParish::services;
+    using EveryFileParish::state;
+
+protected:
+    LongestRecordTest()
+    {
+        state.gAccessLevel = 0;
+        state.gLookupOn = 0;
+        services.clock.Set(QDateTime(QDate(2026, 12, 28), QTime(9, 0)));
+        for (const datastore::DatabaseSpec *file :
+             {&datastore::ParishSchema(), &datastore::SacramentSchema(), &datastore::ApplicantSchema(),
+              &datastore::LookupSchema(), &datastore::MinistrySchema()}) {
+            const QString path = state.gDataDir + QLatin1Char('/') + file->fileName;
+            for (const datastore::TableSpec &table : file->tables) {
+                std::vector<std::pair<QString, QVariant>> row;
+                for (const datastore::FieldSpec &field : table.fields)
+                    row.emplace_back(field.name, Longest(table.name, field));
+                // The fund codes come with the file: every fund is given its longest name.
+                if (table.name == QLatin1String("Funds"))
+                    test::QueryRows(path, QStringLiteral("update Funds set Name = ?"),
+                                    {LongestText(QStringLiteral("Name"), table.Field("Name")->size)});
+                else
+                    test::InsertRow(path, table.name, row);
+            }
+        }
+        // Every fund code has its row, as the funds window makes them.
+        const QString parish = state.gDataDir + QStringLiteral("/Parishio.mdb");
+        for (const QString &code : donations::FundCodes())
+            if (test::QueryRows(parish, QStringLiteral("select 1 from Funds where Code = ?"), {code}).empty())
+                test::InsertRow(parish, QStringLiteral("Funds"),
+                                {{QStringLiteral("Code"), code},
+                                 {QStringLiteral("Name"), LongestText(QStringLiteral("Name"), 20)}});
+        const QString system = folders.ProgramDir() + QStringLiteral("/VestSys.mdb");
+        std::vector<std::pair<QString, QVariant>> user;
+        for (const datastore::FieldSpec &field : datastore::SystemSchema().Table("Users")->fields)
+            user.emplace_back(field.name,
+                              field.name == QLatin1String("Level") ? QVariant(0) : Longest("Users", field));
+        test::InsertRow(system, QStringLiteral("Users"), user);
+    }
+
+public:
+    // Every table's rows of every data file, the program's own included.
+    std::map<QString, std::vector<QVariantList>> Contents() const
+    {
+        std::map<QString, std::vector<QVariantList>> tables;
+        for (const auto &[name, bytes] : Files()) {
+            const QString path = name.startsWith(QLatin1String("program/"))
+                                     ? folders.ProgramDir() + name.mid(7)
+                                     : state.gDataDir + QLatin1Char('/') + name;
+            if (!name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
+                continue;
+            for (const QVariantList &table :
+                 test::QueryRows(path, QStringLiteral("select name from sqlite_master where type = 'table'")))
+                tables[name + QLatin1Char(':') + table[0].toString()] = test::QueryRows(
+                    path, QStringLiteral("select * from \"%1\" order by rowid").arg(table[0].toString()));
+        }
+        return tables;
+    }
+
+    // Every data file, the program's own included, as it stands.
+    std::map<QString, QByteArray> Files() const
+    {
+        std::map<QString, QByteArray> files = test::FolderFiles(state.gDataDir);
+        for (const auto &[name, bytes] : test::FolderFiles(folders.ProgramDir()))
+            files[QStringLiteral("program/") + name] = bytes;
+        return files;
+    }
+};
+
+// One window: opened on the longest record, its change begun and accepted with nothing typed.
+struct RecordWindow
+{
+    const char *name;
+    std::function<void(LongestRecordTest &, std::vector<std::unique_ptr<QWidget>> &)> acceptUntyped;
+    // Why the window's Accept writes its row again with the values it showed: then its files are compared
+    // value by value, not byte for byte.
+    const char *rewritesAsShown = nullptr;
+};
+
+// A change is begun and not yet saved or dropped.
+bool Pending(const QWidget *form)
+{
+    const auto *record = dynamic_cast<const ui::RecordWindow *>(form);
+    return record && record->EditPending();
+}
+
+template <typename Window> Window *Shown(std::vector<std::unique_ptr<QWidget>> &windows, Window *window)
+{
+    windows.emplace_back(window);
+    window->show();
+    QApplication::setActiveWindow(window);
+    return window;
+}
+
+parish::ParForm *Family(LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows)
+{
+    auto *form = Shown(windows, new parish::ParForm(t.state, t.services.Get()));
+    EXPECT_TRUE(form->Data(1).FindFirst(QStringLiteral("ID = %1").arg(kNumber)));
+    return form;
+}
+
+void Register(sacraments::RegisterKind kind, bool applicants, LongestRecordTest &t,
+              std::vector<std::unique_ptr<QWidget>> &windows)
+{
+    auto *form = Shown(windows, sacraments::MakeRegisterForm(kind, t.state, t.services));
+    ASSERT_TRUE(form->Load());
+    if (applicants)
+        Click(form, QStringLiteral("ApplicantButton"));
+    ASSERT_TRUE(form->Data1().FindFirst(QStringLiteral("ID = %1").arg(kNumber)));
+    Click(form, QStringLiteral("EditButton"));
+    ASSERT_TRUE(Pending(form));
+    Click(form, QStringLiteral("AcceptButton"));
+    EXPECT_FALSE(Pending(form));
+}
+
+std::function<void(LongestRecordTest &, std::vector<std::unique_ptr<QWidget>> &)>
+RegisterCase(sacraments::RegisterKind kind, bool applicants)
+{
+    return [kind, applicants](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+        Register(kind, applicants, t, windows);
+    };
+}
+
+// The donation line of the family's envelope.
+donations::DonEntriesForm *DonationLine(LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows)
+{
+    auto *form = Shown(windows, new donations::DonEntriesForm(t.state, t.services.Get()));
+    EXPECT_TRUE(form->Load());
+    auto *envelope = form->findChild<QLineEdit *>(QStringLiteral("EnvelBox"));
+    envelope->setFocus();
+    QTest::keyClicks(envelope, QStringLiteral("999999"));
+    QTest::keyClick(envelope, Qt::Key_Return);
+    EXPECT_EQ(form->DonorId().value_or(-1), kNumber);
+    return form;
+}
+
+const RecordWindow kWindows[] = {
+    {"family",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         parish::ParForm *form = Family(t, windows);
+         form->ShowSpouseTab();
+         Click(form, QStringLiteral("EditButton"));
+         ASSERT_TRUE(Pending(form));
+         Click(form, QStringLiteral("AcceptButton"));
+         EXPECT_FALSE(Pending(form));
+     },
+     "the family's Accept writes the date of the change, the check boxes and the spouse again"},
+    {"child",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         parish::ParForm *form = Family(t, windows);
+         form->ShowChildrenTab();
+         Click(form, QStringLiteral("EditButton"));
+         ASSERT_TRUE(Pending(form));
+         Click(form, QStringLiteral("AcceptButton"));
+         EXPECT_FALSE(Pending(form));
+     }},
+    {"pledge",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         parish::ParForm *form = Family(t, windows);
+         form->ShowPledgesTab();
+         Click(form, QStringLiteral("EditButton"));
+         ASSERT_TRUE(Pending(form));
+         Click(form, QStringLiteral("AcceptButton"));
+         EXPECT_FALSE(Pending(form));
+     },
+     "the pledge's Accept writes its amounts and fund again"},
+    {"donation line's address",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         donations::DonEntriesForm *form = DonationLine(t, windows);
+         QTest::mouseClick(form->findChild<QLineEdit *>(QStringLiteral("DonAddress")), Qt::LeftButton);
+         QWidget *panel = form->findChild<QWidget *>(QStringLiteral("NewAddressPict"));
+         ASSERT_TRUE(panel && panel->isVisible());
+         // Each box shows its field whole: the province of three letters too.
+         EXPECT_EQ(form->findChild<QLineEdit *>(QStringLiteral("Text(5)"))->text(), QStringLiteral("NWT"));
+         Click(panel, QStringLiteral("AcceptButton"));
+         EXPECT_FALSE(panel->isVisible());
+     }},
+    {"parish funds",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &) {
+         donations::FundsForm picker(t.services.Get(), t.state.gDataDir + QStringLiteral("/Parishio.mdb"));
+         QString chosen;
+         picker.OpenForm([&chosen](const QString &code) { chosen = code; });
+         picker.show();
+         QApplication::setActiveWindow(&picker);
+         // A name of its field's size shows whole and from its start, in a box that limits typing or not.
+         for (const int fund : {0, 5}) {
+             auto *name = picker.findChild<QLineEdit *>(QStringLiteral("TextName(%1)").arg(fund));
+             EXPECT_EQ(name->text(), LongestText(QStringLiteral("Name"), 20));
+             EXPECT_EQ(name->cursorPosition(), 0);
+         }
+         picker.findChild<QLineEdit *>(QStringLiteral("TextName(1)"))->setFocus();
+         Click(&picker, QStringLiteral("AcceptButton"));
+         EXPECT_EQ(chosen, QStringLiteral("A"));
+     }},
+    {"baptism", RegisterCase(sacraments::RegisterKind::Baptism, false)},
+    {"baptism applicant", RegisterCase(sacraments::RegisterKind::Baptism, true)},
+    {"confirmation", RegisterCase(sacraments::RegisterKind::Confirmation, false)},
+    {"confirmation applicant", RegisterCase(sacraments::RegisterKind::Confirmation, true)},
+    {"first eucharist", RegisterCase(sacraments::RegisterKind::FirstEucharist, false)},
+    {"first eucharist applicant", RegisterCase(sacraments::RegisterKind::FirstEucharist, true)},
+    {"marriage", RegisterCase(sacraments::RegisterKind::Marriage, false)},
+    {"marriage applicant", RegisterCase(sacraments::RegisterKind::Marriage, true)},
+    {"death", RegisterCase(sacraments::RegisterKind::Death, false)},
+    {"mass",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         auto *form = Shown(windows, new ministries::MassForm(t.state, t.services));
+         ASSERT_TRUE(form->Load());
+         ASSERT_TRUE(form->Data1().FindFirst(QStringLiteral("ID = %1").arg(kNumber)));
+         Click(form, QStringLiteral("EditButton"));
+         ASSERT_TRUE(Pending(form));
+         Click(form, QStringLiteral("AcceptButton"));
+         EXPECT_FALSE(Pending(form));
+     }},
+    {"stipend",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         auto *form = Shown(windows, new ministries::StipendForm(t.state, t.services.Get()));
+         ASSERT_TRUE(form->findChild<ui::DataControl *>(QStringLiteral("Data1"))
+                         ->FindFirst(QStringLiteral("ID = %1").arg(kNumber)));
+         form->EditStipend();
+         ASSERT_TRUE(Pending(form));
+         form->AcceptStipend();
+         EXPECT_FALSE(Pending(form));
+     }},
+    {"ministry",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         auto *form = Shown(windows, new ministries::MinistryForm(t.state, t.services.Get(), [] {}));
+         ASSERT_TRUE(form->Load());
+         auto *list = form->findChild<QComboBox *>(QStringLiteral("Combo1"));
+         list->setCurrentIndex(list->findText(QStringLiteral("Maximiliano"), Qt::MatchStartsWith));
+         ASSERT_GE(list->currentIndex(), 0);
+         form->EditMinistry();
+         ASSERT_TRUE(Pending(form));
+         form->AcceptMinistry();
+         EXPECT_FALSE(Pending(form));
+     }},
+    {"member",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         auto *form = new ministries::MinistryOpenForm(t.state, t.services.Get());
+         form->OpenForm(kNumber);
+         Shown(windows, form);
+         ASSERT_TRUE(form->Load());
+         form->EditMember();
+         ASSERT_TRUE(Pending(form));
+         form->AcceptMember();
+         EXPECT_FALSE(Pending(form));
+     }},
+    {"user",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         auto *form = Shown(windows, new shell::UsersForm(t.state.SystemDbPath(), t.services));
+         form->EditUser();
+         ASSERT_TRUE(Pending(form));
+         form->AcceptUser();
+         EXPECT_FALSE(Pending(form));
+     },
+     "the user's Accept writes the name again, in capitals"},
+};
+
+class EveryRecordWindow : public LongestRecordTest, public ::testing::WithParamInterface<RecordWindow>
+{
+};
+
+// Opening the longest record and accepting it with nothing typed writes nothing: every data file stays byte
+// for byte as it was, so no box cut a value it showed and no empty field became empty text.
+TEST_P(EveryRecordWindow, AcceptWithNothingTypedLeavesEveryFileAsItWas)
+{
+    const std::map<QString, QByteArray> before = Files();
+    const auto tablesBefore = Contents();
+    std::vector<std::unique_ptr<QWidget>> windows;
+    GetParam().acceptUntyped(*this, windows);
+    for (const test::ScriptedMessageBoxes::Box &shown : services.boxes.Boxes())
+        ADD_FAILURE() << "said: " << shown.text.toStdString();
+    windows.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (GetParam().rewritesAsShown) {
+        // Every value as it was, though the row was written again.
+        const auto tablesAfter = Contents();
+        for (const auto &[table, rows] : tablesBefore) {
+            const auto found = tablesAfter.find(table);
+            EXPECT_TRUE(found != tablesAfter.end() && found->second == rows)
+                << table.toStdString() << " changed";
+        }
+        return;
+    }
+    const std::map<QString, QByteArray> after = Files();
+    for (const auto &[name, bytes] : before) {
+        const auto found = after.find(name);
+        EXPECT_TRUE(found != after.end() && found->second == bytes) << name.toStdString() << " was written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LongestRecord, EveryRecordWindow, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<RecordWindow> &window) {
+                             std::string name;
+                             for (const char c : std::string(window.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             return name;
+                         });
+
+} // namespace
