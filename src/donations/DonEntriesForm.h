@@ -231,7 +231,8 @@ private:
     QPushButton *m_newParButton = nullptr;
     QWidget *m_addressPanel = nullptr;
     std::array<QLineEdit *, 9> m_addressBoxes{};
-    int m_addressFamily = 0;
+    // The family's address as the panel showed it: what its save compares the family's row with.
+    FamilyAddress m_addressShown;
     ui::ToolTipController *m_tips = nullptr;
 };
 

@@ -160,14 +160,13 @@ void DonEntriesForm::OpenAddressPanel()
     // The panel writes to the donor of the entry line; without one there is nothing to change.
     if (!m_donorId)
         return;
-    QStringList values;
     try {
-        values = ReadFamilyAddress(m_parish, *m_donorId);
+        m_addressShown = ReadFamilyAddress(m_parish, *m_donorId);
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
         return;
     }
-    m_addressFamily = *m_donorId;
+    const QStringList values = m_addressShown.Texts();
     for (int i = 0; i < 9; ++i)
         m_addressBoxes[static_cast<std::size_t>(i)]->setText(values.value(i));
     m_addressPanel->show();
@@ -182,7 +181,7 @@ void DonEntriesForm::AcceptAddress()
     for (QLineEdit *box : m_addressBoxes)
         values.append(box->text());
     try {
-        WriteFamilyAddress(m_parish, m_addressFamily, values);
+        WriteFamilyAddress(m_parish, m_addressShown, values);
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
         return;
@@ -190,7 +189,7 @@ void DonEntriesForm::AcceptAddress()
     // A chosen entry stays chosen, so the next Enter corrects it rather than posting a second gift.
     m_addressPanel->hide();
     // The panel wrote to the family it showed; the entry line may have moved on to another donor since.
-    if (m_donorId == m_addressFamily)
+    if (m_donorId == m_addressShown.familyId)
         m_donAddress->setText(values.value(3));
     m_amountBox->setFocus();
 }

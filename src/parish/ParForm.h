@@ -4,6 +4,7 @@
 #include "db/Recordset.h"
 #include "parish/FamilyPanels.h"
 #include "parish/rules/FamilyEntry.h"
+#include "parish/rules/FamilyStore.h"
 #include "shared/EntryRunner.h"
 #include "shared/PickLists.h"
 #include "shared/RecordToolbar.h"
@@ -289,6 +290,8 @@ private:
     QString m_dbPath;
     db::Database m_familyDb;
     db::Recordset m_spouseTable;
+    // The spouse as ShowSpouse last showed it: what the family's save compares the stored spouse with.
+    ShownSpouse m_spouseShown;
     QPointer<QWidget> m_pickField;   // the field the pick lists and special characters serve
     QPointer<QLineEdit> m_dateField; // the date box the calendar button serves
     std::vector<QWidget *> m_fields; // FamilyEntry's controls, in its order

@@ -245,6 +245,15 @@ bool ParForm::AcceptFamily()
         ShowError(QStringLiteral("First and Last Name must have a value."), QStringLiteral("Missing Name"));
         return false;
     }
+    // A spouse is stored with a last name: said before anything is written, and what was typed stays.
+    if (!m_text[kSpouseFirstName]->text().trimmed().isEmpty() &&
+        m_text[kSpouseLastName]->text().trimmed().isEmpty()) {
+        ShowError(QStringLiteral("Spouse's Last Name must have a value."), QStringLiteral("Missing Name"));
+        if (m_tabs->currentIndex() != kParishionerTab)
+            ShowParishionerTab();
+        m_text[kSpouseLastName]->setFocus();
+        return false;
+    }
     // Page Down accepts without leaving the field, so what leaving checks is checked again here.
     if (!DatesValid({m_fRegDate, m_fBirthDate, m_fWedDate, m_sBirthDate}))
         return false;
@@ -318,7 +327,9 @@ void ParForm::WriteSpouse(int familyId)
     spouse.confirmed = m_chkSConfirmed->isChecked();
     // A blank box leaves the stored date.
     spouse.birthDate = ui::ParseDate(m_sBirthDate->text());
-    SaveSpouse(m_familyDb, familyId, spouse, m_pastYearDir, m_state.gDataDir);
+    // A new family, or one added again after it was deleted elsewhere, was shown without a spouse.
+    SaveSpouse(m_familyDb, familyId, spouse, m_recordMode == AddMode ? ShownSpouse() : m_spouseShown,
+               m_pastYearDir, m_state.gDataDir);
 }
 
 void ParForm::AcceptChild()

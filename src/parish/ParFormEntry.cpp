@@ -283,8 +283,10 @@ void ParForm::AddModeDefault(QLineEdit *box)
 {
     QString value = box->text();
     if (box == m_text[kSpouseLastName]) {
+        // The family's name is offered; a spouse already named stays as typed.
+        if (!m_text[kSpouseFirstName]->text().isEmpty() && !value.isEmpty())
+            return;
         value = m_text[kLastName]->text();
-        m_text[kSpouseFirstName]->clear();
     } else if (box == m_text[kSpouseFirstName] || box == m_sText[kSpouseOccupation]) {
         value.clear();
     } else if (box == m_text[kSalutation]) {

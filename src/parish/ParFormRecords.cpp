@@ -263,6 +263,7 @@ void ParForm::ShowSpouse()
         m_spouseTable.Seek(QStringLiteral("="), familyId);
         found = !m_spouseTable.NoMatch();
     }
+    m_spouseShown = found ? ShownSpouse(SpouseAsShown(m_spouseTable)) : std::nullopt;
     if (!found) {
         for (QLineEdit *box :
              {m_text[kSpouseLastName], m_text[kSpouseFirstName], m_sText[kSpouseOccupation],

@@ -249,7 +249,15 @@ std::vector<Change> Changes()
                      transaction.Commit();
                  }),
         Deleting("a spouse", kParish, "Spouse", "[ID] = 7",
-                 [](const QString &dir) { parish::SaveSpouse(Open(dir, kParish), 7, {}, QString(), dir); }),
+                 [](const QString &dir) {
+                     // As the family form removes one: the spouse as shown, her first name emptied.
+                     const db::Database parish = Open(dir, kParish);
+                     db::Recordset shown =
+                         parish.OpenRecordset(QStringLiteral("Spouse"), db::RecordsetType::Table);
+                     shown.SetIndex(QStringLiteral("SpouseID"));
+                     shown.Seek(QStringLiteral("="), 7);
+                     parish::SaveSpouse(parish, 7, {}, parish::SpouseAsShown(shown), QString(), dir);
+                 }),
         Deleting("a child", kParish, "Children", "[FamilyID] = 7 And [ID] = 2",
                  [](const QString &dir) {
                      // As the family form deletes one.

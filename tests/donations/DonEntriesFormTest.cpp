@@ -401,6 +401,117 @@ TEST_F(DonEntriesFormTest, AGiftDeletedAndTakenByAnotherIsNeitherCorrectedNorDel
     }
 }
 
+// Another program puts other values in the chosen gift's own row (same row number) after the batch was
+// listed, before the correction or the delete, or while the delete's question is open: the line's own
+// comparison refuses in its words, nothing moves, the question named the gift as listed, and what was typed
+// stays.
+TEST_F(DonEntriesFormTest, AGiftChangedInItsPlaceIsNeitherCorrectedNorDeleted)
+{
+    const QString refusal = QStringLiteral("This gift was changed or replaced elsewhere since the batch was "
+                                           "listed, so nothing was written. Choose the batch again to see it "
+                                           "as it now stands.");
+    const struct
+    {
+        const char *what;
+        bool deleting;
+        bool whileAsked;
+        const char *field;
+        QVariant value;
+    } cases[] = {
+        {"correction, amount changed", false, false, "Amount", 7.0},
+        {"correction, another family's gift", false, false, "ID", 6},
+        {"delete, amount changed", true, false, "Amount", 7.0},
+        {"delete, another family's gift while asked", true, true, "ID", 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Rows("delete from Donations");
+        Rows("delete from Weekly");
+        Open();
+        Enter(QStringLiteral("14"), QStringLiteral("5"));
+        Enter(QStringLiteral("15"), QStringLiteral("25"));
+        auto *grid = static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")));
+        grid->setFocus();
+        grid->setCurrentIndex(form->Grid().index(1, 0));
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_TRUE(form->ChangingEntry());
+        const QVariant rowid = Rows("select rowid from Donations where ID = 7").at(0).at(0);
+        const auto replace = [&] {
+            PutRowInPlace(Path(), QStringLiteral("Donations"), rowid, QString::fromLatin1(c.field), c.value);
+        };
+        const auto stored = [this] {
+            std::vector<QVariantList> rows;
+            for (const char *table : {"Donations", "Parishioners", "Weekly"})
+                for (QVariantList &row :
+                     QueryRows(Path(), QStringLiteral("select rowid, * from %1 order by rowid")
+                                           .arg(QString::fromLatin1(table))))
+                    rows.push_back(std::move(row));
+            return rows;
+        };
+        if (!c.whileAsked)
+            replace();
+        std::vector<QVariantList> before = stored();
+        if (c.deleting) {
+            if (c.whileAsked)
+                services.boxes.Answer(ui::MsgAnswer::Yes, [&] {
+                    replace();
+                    before = stored();
+                });
+            else
+                services.boxes.Answer(ui::MsgAnswer::Yes);
+            services.boxes.Answer(ui::MsgAnswer::OK);
+            Click(form.get(), QStringLiteral("DeleteButton"));
+            const auto &boxes = services.boxes.Boxes();
+            ASSERT_GE(boxes.size(), 2u);
+            EXPECT_EQ(boxes[boxes.size() - 2].text,
+                      QStringLiteral(
+                          "Delete Envelope: 15\r            Name: Dunn, Ann\r            Amount $25.00"));
+        } else {
+            services.boxes.Answer(ui::MsgAnswer::OK);
+            Box(QStringLiteral("AmountBox"))->setFocus();
+            Box(QStringLiteral("AmountBox"))->setText(QStringLiteral("99"));
+            QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
+            EXPECT_EQ(Box(QStringLiteral("AmountBox"))->text(), QStringLiteral("99"));
+        }
+        EXPECT_EQ(services.boxes.Pending(), 0u);
+        EXPECT_EQ(services.boxes.Last().text, refusal);
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QStringLiteral("15"));
+    }
+}
+
+// The address panel writes onto the family as it showed it: a telephone another program saved meanwhile
+// refuses the street typed here in plain words, the panel stays with what was typed, and the newer
+// telephone stands; opened again, the panel shows it.
+TEST_F(DonEntriesFormTest, AnAddressChangedElsewhereIsNotWrittenOver)
+{
+    Open();
+    QTest::keyClicks(Box(QStringLiteral("EnvelBox")), QStringLiteral("14"));
+    QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+    QTest::mouseClick(Box(QStringLiteral("DonAddress")), Qt::LeftButton);
+    ASSERT_TRUE(Control(form.get(), QStringLiteral("NewAddressPict"))->isVisible());
+    Rows("update Parishioners set Telephone = '555-0002' where ID = 6");
+    const std::vector<QVariantList> before = Rows("select * from Parishioners order by ID");
+    Box(QStringLiteral("Text(1)"))->setText(QStringLiteral("Mill Rd"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("This family's address was changed elsewhere after it was shown, so nothing was "
+                             "saved. Cancel, then click the address again to see it as it now stands."));
+    EXPECT_TRUE(Control(form.get(), QStringLiteral("NewAddressPict"))->isVisible());
+    EXPECT_EQ(Box(QStringLiteral("Text(1)"))->text(), QStringLiteral("Mill Rd"));
+    EXPECT_EQ(Rows("select * from Parishioners order by ID"), before);
+
+    Click(form.get(), QStringLiteral("CancelButton"));
+    QTest::mouseClick(Box(QStringLiteral("DonAddress")), Qt::LeftButton);
+    EXPECT_EQ(Box(QStringLiteral("Text(7)"))->text(), QStringLiteral("555-0002"));
+    Box(QStringLiteral("Text(1)"))->setText(QStringLiteral("Mill Rd"));
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(
+        Rows("select \"Street Name\", Telephone, City from Parishioners where ID = 6"),
+        (std::vector<QVariantList>{{QStringLiteral("Mill Rd"), QStringLiteral("555-0002"), QVariant()}}));
+}
+
 // The fund on screen is the fund posted: an unnamed regular fund shows as itself, and two funds of one
 // name are told apart by code.
 TEST_F(DonEntriesFormTest, EveryGiftGoesToTheFundOfTheBatchShown)
@@ -712,7 +823,7 @@ TEST_F(DonEntriesFormTest, TheAddressPanelAndTheNameListWorkOnTheDonorFound)
     Click(form.get(), QStringLiteral("AcceptButton"));
     EXPECT_FALSE(Control(form.get(), QStringLiteral("NewAddressPict"))->isVisible());
     EXPECT_EQ(Rows("select Province, Telephone, \"Apt No\" from Parishioners where ID = 6"),
-              (std::vector<QVariantList>{{QStringLiteral("ON"), QStringLiteral("555-0101"), QString()}}));
+              (std::vector<QVariantList>{{QStringLiteral("ON"), QStringLiteral("555-0101"), QVariant()}}));
 }
 
 // Three families read alike by name: each entry shows its envelope, street and city; the entry chosen is the

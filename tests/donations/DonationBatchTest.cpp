@@ -193,11 +193,11 @@ TEST_F(DonationBatchTest, AGiftPutInThePlaceOfTheOneShownIsNeitherCorrectedNorDe
             SCOPED_TRACE(std::string(afterTheCheck ? "after the check" : "before the check") +
                          (deleting ? ", delete" : ", correct"));
             QueryRows(Path(), QStringLiteral("delete from Donations"));
+            // The gift as the entry line posted it and the list shows it.
             Batch batch = Load(QStringLiteral("A"));
-            PostEntry(parish, batch.rows, Gift(5, 700, QStringLiteral("A")), true);
-            batch = Load(QStringLiteral("A"));
-            batch.rows.MoveFirst();
-            const Donation shown = ReadDonation(batch.rows);
+            const Donation shown = Gift(5, 700, QStringLiteral("A"));
+            PostEntry(parish, batch.rows, shown, true);
+            const QByteArray line = batch.rows.LastModified();
             const QVariant rowid =
                 QueryRows(Path(), QStringLiteral("select rowid from Donations")).at(0).at(0);
             const auto everything = [&] {
@@ -213,7 +213,9 @@ TEST_F(DonationBatchTest, AGiftPutInThePlaceOfTheOneShownIsNeitherCorrectedNorDe
                 replace();
             std::vector<QVariantList> before = everything();
             int error = 0;
+            QString words;
             try {
+                batch.rows.SetBookmark(line);
                 RequireGiftAsShown(batch.rows, shown);
                 if (afterTheCheck) {
                     replace();
@@ -225,9 +227,104 @@ TEST_F(DonationBatchTest, AGiftPutInThePlaceOfTheOneShownIsNeitherCorrectedNorDe
                     ChangeEntry(parish, batch.rows, Gift(5, 9900, QStringLiteral("A")), true);
             } catch (const db::EngineError &e) {
                 error = e.Number();
+                words = e.Description();
             }
             EXPECT_EQ(error, 3197);
+            // Before the check it is the line's own comparison that refuses, in its own words.
+            if (!afterTheCheck) {
+                EXPECT_EQ(words, QStringLiteral("This gift was changed or replaced elsewhere since the batch "
+                                                "was listed, so nothing was written. Choose the batch again "
+                                                "to see it as it now stands."));
+            }
             EXPECT_EQ(everything(), before);
+        }
+    }
+}
+
+// The address panel writes only the boxes typed otherwise than shown, onto the family as shown: a field
+// another program changed meanwhile refuses the write in plain words and is never set back, and a box left
+// empty over a field that held nothing stays Null. The file refuses any field written back unchanged.
+TEST_F(DonationBatchTest, AnAddressWritesOnlyWhatWasTypedOntoTheFamilyAsShown)
+{
+    for (const QString &field : AddressFields())
+        QueryRows(Path(), QStringLiteral("create trigger \"Back %1\" before update of \"%1\" on Parishioners "
+                                         "when new.\"%1\" is old.\"%1\" begin select raise(abort, 'written "
+                                         "back'); end")
+                              .arg(field));
+    const QString refusal = QStringLiteral("This family's address was changed elsewhere after it was shown, "
+                                           "so nothing was saved. Cancel, then click the address again to "
+                                           "see it as it now stands.");
+    const char *const newerPhone = "update Parishioners set Telephone = '555-0002' where ID = 8";
+    const QVariant null;
+    const struct
+    {
+        const char *what;
+        const char *elsewhere;
+        std::vector<std::pair<int, const char *>> typed; // box, text
+        bool refused;
+        QVariantList after; // Street Name, PO Box, Province, Telephone, City (Null, empty text, ...)
+    } cases[] = {
+        {"the street typed here",
+         nullptr,
+         {{1, "Mill Rd"}},
+         false,
+         {QStringLiteral("Mill Rd"), QStringLiteral("1 Main St"), QString(""), QStringLiteral("555-0001"),
+          null}},
+        {"a box emptied here",
+         nullptr,
+         {{3, ""}},
+         false,
+         {null, null, QString(""), QStringLiteral("555-0001"), null}},
+        {"nothing typed here",
+         nullptr,
+         {},
+         false,
+         {null, QStringLiteral("1 Main St"), QString(""), QStringLiteral("555-0001"), null}},
+        {"a newer telephone saved elsewhere, the street typed here",
+         newerPhone,
+         {{1, "Mill Rd"}},
+         true,
+         {null, QStringLiteral("1 Main St"), QString(""), QStringLiteral("555-0002"), null}},
+        {"a newer telephone saved elsewhere, nothing typed here",
+         newerPhone,
+         {},
+         false,
+         {null, QStringLiteral("1 Main St"), QString(""), QStringLiteral("555-0002"), null}},
+        {"the family deleted elsewhere", "delete from Parishioners where ID = 8", {{1, "Mill Rd"}}, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QueryRows(Path(), QStringLiteral("delete from Parishioners where ID = 8"));
+        InsertRow(Path(), QStringLiteral("Parishioners"),
+                  {{QStringLiteral("ID"), 8},
+                   {QStringLiteral("Last Name"), QStringLiteral("Evans")},
+                   {QStringLiteral("PO Box"), QStringLiteral("1 Main St")},
+                   {QStringLiteral("Province"), QString("")},
+                   {QStringLiteral("Telephone"), QStringLiteral("555-0001")}});
+        const FamilyAddress shown = ReadFamilyAddress(parish, 8);
+        QStringList typed = shown.Texts();
+        for (const auto &[box, text] : c.typed)
+            typed[box] = QString::fromLatin1(text);
+        if (c.elsewhere)
+            QueryRows(Path(), QString::fromLatin1(c.elsewhere));
+        QString words;
+        try {
+            WriteFamilyAddress(parish, shown, typed);
+        } catch (const db::EngineError &error) {
+            EXPECT_TRUE(error.Is(db::ErrorNumber::RecordChanged));
+            words = error.Description();
+        }
+        EXPECT_EQ(words, c.refused ? refusal : QString());
+        EXPECT_FALSE(db::DBEngine::Workspaces(0).InTransaction());
+        const auto row = QueryRows(Path(), QStringLiteral("select \"Street Name\", \"PO Box\", Province, "
+                                                          "Telephone, City from Parishioners where ID = 8"));
+        ASSERT_EQ(row.size(), c.after.isEmpty() ? 0u : 1u);
+        if (row.empty())
+            continue;
+        for (int i = 0; i < c.after.size(); ++i) {
+            // Null and the empty text told apart.
+            EXPECT_EQ(row[0][i].isValid(), c.after[i].isValid()) << i;
+            EXPECT_EQ(row[0][i], c.after[i]) << i;
         }
     }
 }

@@ -64,6 +64,8 @@ struct Writes
     QString row = QStringLiteral("ID = 1");
     // What the window's record count ("TotalRecords") counts; empty where it shows none of these records.
     QString counted{};
+    // A box of the tables written after the record: they are written only when it changes too.
+    QString alsoBox{};
 };
 
 struct FormCase
@@ -207,7 +209,10 @@ const FormCase kForms[] = {
       QStringLiteral("Text(16)"),
       QStringLiteral("Occupation"),
       QStringLiteral("Organist"),
-      {QStringLiteral("Spouse")}}},
+      {QStringLiteral("Spouse")},
+      QStringLiteral("ID = 1"),
+      {},
+      QStringLiteral("SText(2)")}},
     {"Stipend",
      [](startup::AppState &state, FakeServices &services, const QString &dir) {
          CreateApplicantFile(dir);
@@ -468,6 +473,8 @@ TEST_P(RecordFormsTest, ARefusedAcceptKeepsTheChangeForTheNextAccept)
         const QString typed = w.typed + QString::number(refused.indexOf(table) + 1);
         QLineEdit *box = nullptr;
         ASSERT_NO_FATAL_FAILURE(TypeInChange(open, typed, box));
+        if (table != w.table)
+            form->findChild<QLineEdit *>(w.alsoBox)->setText(typed);
         RefuseRows(File(w.file), table, QStringLiteral("UPDATE"), QStringLiteral("1"));
         services.boxes.Answer(ui::MsgAnswer::OK);
         Click(form, QStringLiteral("AcceptButton"));

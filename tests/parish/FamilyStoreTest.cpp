@@ -70,10 +70,20 @@ protected:
                            "WHERE FamilyID > 0 ORDER BY FamilyID, ID, MinistryID"));
     }
 
-    void Save(int familyId, const parish::Spouse &spouse)
+    // The family's spouse as the form shows it now.
+    parish::ShownSpouse Shown(int familyId) const
     {
-        parish::SaveSpouse(parish, familyId, spouse, QString(), folders.DataDir());
+        db::Recordset spouse = parish.OpenRecordset(QStringLiteral("Spouse"), db::RecordsetType::Table);
+        spouse.SetIndex(QStringLiteral("SpouseID"));
+        spouse.Seek(QStringLiteral("="), familyId);
+        return spouse.NoMatch() ? parish::ShownSpouse() : parish::SpouseAsShown(spouse);
     }
+    // Saves what the form typed over the spouse as it was shown, or as it stands now.
+    void Save(int familyId, const parish::Spouse &spouse, const parish::ShownSpouse &shown)
+    {
+        parish::SaveSpouse(parish, familyId, spouse, shown, QString(), folders.DataDir());
+    }
+    void Save(int familyId, const parish::Spouse &spouse) { Save(familyId, spouse, Shown(familyId)); }
 
     TempFolders folders;
     db::Database parish;
@@ -110,6 +120,108 @@ TEST_F(FamilyStoreTest, ASpouseIsAddedChangedAndRemovedWithTheSpousesMemberships
     // A family that never had one is left alone.
     Save(2, anne);
     EXPECT_TRUE(SpouseRows().empty());
+}
+
+// What the family form shows of a spouse is what its save compares the stored spouse with, inside the save:
+// another program adding, changing, replacing or removing the spouse after it was shown refuses a save that
+// writes the spouse, and writes nothing; a save that changes nothing of the spouse leaves the other's
+// spouse as it stands.
+TEST_F(FamilyStoreTest, ASpouseChangedElsewhereAfterItWasShownIsNotWrittenOver)
+{
+    const auto spouseFields = [](const char *first, const char *phone) {
+        parish::Spouse spouse;
+        spouse.lastName = QStringLiteral("Brown");
+        spouse.firstName = QString::fromLatin1(first);
+        spouse.occupation = QStringLiteral("Nurse");
+        spouse.workPhone = QString::fromLatin1(phone);
+        return spouse;
+    };
+    const parish::Spouse asShown = spouseFields("Anne", "555-0001");
+    const parish::Spouse newPhone = spouseFields("Anne", "555-0002");
+    const parish::Spouse removed = spouseFields("", "555-0001");
+    const QString added = QStringLiteral("A spouse was added to this family elsewhere while you were editing "
+                                         "it, so nothing was saved. Cancel to see the family as it now "
+                                         "stands.");
+    const QString changed = QStringLiteral("The spouse was changed or removed elsewhere while you were "
+                                           "editing this family, so nothing was saved. Cancel to see the "
+                                           "family as it now stands.");
+    const struct
+    {
+        const char *what;
+        int family; // 1 shown with Anne, 2 shown without a spouse
+        const char *elsewhere;
+        parish::Spouse typed;
+        QString refusal; // empty: saved
+    } cases[] = {
+        {"added elsewhere, one typed here", 2,
+         "insert into Spouse (ID, \"Last Name\", \"First Name\") values (2, 'Brown', 'Beth')", asShown,
+         added},
+        {"added elsewhere, none typed here",
+         2,
+         "insert into Spouse (ID, \"Last Name\", \"First Name\") values (2, 'Brown', 'Beth')",
+         removed,
+         {}},
+        {"occupation changed elsewhere, phone here", 1,
+         "update Spouse set Occupation = 'Teacher' where ID = 1", newPhone, changed},
+        {"occupation changed elsewhere, removed here", 1,
+         "update Spouse set Occupation = 'Teacher' where ID = 1", removed, changed},
+        {"occupation changed elsewhere, nothing changed here",
+         1,
+         "update Spouse set Occupation = 'Teacher' where ID = 1",
+         asShown,
+         {}},
+        {"removed elsewhere, phone here", 1, "delete from Spouse where ID = 1", newPhone, changed},
+        {"removed elsewhere, removed here", 1, "delete from Spouse where ID = 1", removed, changed},
+        {"another spouse put in its place", 1, nullptr, newPhone, changed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QueryRows(ParishPath(), QStringLiteral("delete from Spouse"));
+        Save(1, asShown, parish::ShownSpouse());
+        const parish::ShownSpouse shown = Shown(c.family);
+        ASSERT_EQ(shown.has_value(), c.family == 1);
+        if (c.elsewhere)
+            QueryRows(ParishPath(), QString::fromLatin1(c.elsewhere));
+        else
+            PutRowInPlace(ParishPath(), QStringLiteral("Spouse"),
+                          QueryRows(ParishPath(), QStringLiteral("select rowid from Spouse")).at(0).at(0),
+                          QStringLiteral("First Name"), QStringLiteral("Beth"));
+        const Rows before = SpouseRows();
+        const Rows members = MemberRows();
+        QString refusal;
+        try {
+            Save(c.family, c.typed, shown);
+        } catch (const db::EngineError &error) {
+            EXPECT_TRUE(error.Is(db::ErrorNumber::RecordChanged));
+            refusal = error.Description();
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_FALSE(db::DBEngine::Workspaces(0).InTransaction());
+        EXPECT_EQ(MemberRows(), members);
+        // Refused, or nothing of the spouse changed here: the spouse stands as the other program left it.
+        EXPECT_EQ(SpouseRows(), before);
+    }
+}
+
+// A save writes only the spouse's fields typed otherwise than shown: a field changed elsewhere and not here
+// is never in its write (the file refuses any other field's update here).
+TEST_F(FamilyStoreTest, ASpouseSaveWritesOnlyTheFieldsTypedOtherwise)
+{
+    parish::Spouse anne;
+    anne.lastName = QStringLiteral("Brown");
+    anne.firstName = QStringLiteral("Anne");
+    anne.occupation = QStringLiteral("Nurse");
+    anne.birthDate = QDate(1980, 5, 17);
+    Save(1, anne, parish::ShownSpouse());
+    const parish::ShownSpouse shown = Shown(1);
+    QueryRows(ParishPath(), QStringLiteral("create trigger OnlyThePhone before update of ID, \"Last Name\", "
+                                           "\"First Name\", Occupation, Language, Religion, Baptized, "
+                                           "Confirmed, \"Birth Date\" on Spouse begin select raise(abort, "
+                                           "'another field written'); end"));
+    anne.workPhone = QStringLiteral("555-0002");
+    Save(1, anne, shown);
+    EXPECT_EQ(SpouseRows(),
+              (Rows{{1LL, "Brown", "Anne", "Nurse", "555-0002", {}, {}, 0LL, 0LL, Day(QDate(1980, 5, 17))}}));
 }
 
 TEST_F(FamilyStoreTest, ChildrenTakeTheNextIdOfTheirFamily)

@@ -221,11 +221,11 @@ TEST_F(ParFormTest, AFailedAcceptSavesNothingAndKeepsTheChangeOpen)
     Key(Qt::Key_Down);
     Keys(QStringLiteral("Paul"));
     Key(Qt::Key_Down);
-    // A spouse needs a last name: the spouse's row cannot be written, so the family's is not either.
+    // A spouse needs a last name: refused before anything is written, the family's row included.
     Find(form.get(), QStringLiteral("Text(2)"))->clear();
     services.boxes.Answer(MsgAnswer::OK);
     Key(Qt::Key_PageDown);
-    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Error"));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Spouse's Last Name must have a value."));
     EXPECT_EQ(form->RecordMode(), 1);
     EXPECT_EQ(form->Data(1).EditMode(), db::EditMode::InProgress);
     EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT \"First Name\" FROM Parishioners WHERE ID = 1"))[0][0]
@@ -264,6 +264,138 @@ TEST_F(ParFormTest, AFailedAcceptSavesNothingAndKeepsTheChangeOpen)
     EXPECT_EQ(form->RecordMode(), 0);
     EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Spouse WHERE ID = 2")), 1);
     EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Parishioners WHERE ID = 2")), 1);
+}
+
+// The family's save writes its spouse only onto the spouse as the window showed it, none included: another
+// program adding or changing the spouse meanwhile refuses a save that writes the spouse, in plain words,
+// with every row as it was and what was typed kept; a save that changes nothing of the spouse goes through
+// and leaves the other's spouse as it stands.
+TEST_F(ParFormTest, ASpouseAddedOrChangedElsewhereIsNeitherWrittenOverNorLost)
+{
+    AddFamily(1, QStringLiteral("Brown"), QStringLiteral("Peter"));
+    AddFamily(2, QStringLiteral("Clark"), QStringLiteral("Carl"));
+    AddMember(1, -1);
+    const QString added = QStringLiteral("A spouse was added to this family elsewhere while you were editing "
+                                         "it, so nothing was saved. Cancel to see the family as it now "
+                                         "stands.");
+    const QString changed = QStringLiteral("The spouse was changed or removed elsewhere while you were "
+                                           "editing this family, so nothing was saved. Cancel to see the "
+                                           "family as it now stands.");
+    const char *const addCleo = "insert into Spouse (ID, \"Last Name\", \"First Name\") values (2, 'Clark', "
+                                "'Cleo')";
+    const char *const teacher = "update Spouse set Occupation = 'Teacher' where ID = 1";
+    const struct
+    {
+        const char *what;
+        int family;
+        const char *elsewhere;
+        std::vector<std::pair<const char *, const char *>> typed; // box, text
+        QString refusal;                                          // empty: saved
+        const char *spouseShownAfter; // Text(3) after the save, or after Cancel when refused
+    } cases[] = {
+        {"added elsewhere, a spouse typed here",
+         2,
+         addCleo,
+         {{"Text(2)", "Clark"}, {"Text(3)", "Cora"}, {"Text(6)", "555-1111"}},
+         added,
+         "Cleo"},
+        {"added elsewhere, the telephone here", 2, addCleo, {{"Text(6)", "555-1111"}}, {}, "Cleo"},
+        {"changed elsewhere, the spouse's work phone here",
+         1,
+         teacher,
+         {{"SText(3)", "555-2222"}},
+         changed,
+         "Anne"},
+        {"changed elsewhere, the telephone here", 1, teacher, {{"Text(6)", "555-1111"}}, {}, "Anne"},
+        {"changed elsewhere, the spouse removed here", 1, teacher, {{"Text(3)", ""}}, changed, "Anne"},
+    };
+    // Every row the save could touch, the family's own row left out when `leaveOut` names it.
+    const auto stored = [this](int leaveOut = -1) {
+        std::vector<QVariantList> rows = Rows(
+            Parish(), QStringLiteral("SELECT * FROM Parishioners WHERE ID <> %1 ORDER BY ID").arg(leaveOut));
+        for (QVariantList &row : Rows(Parish(), QStringLiteral("SELECT rowid, * FROM Spouse ORDER BY ID")))
+            rows.push_back(std::move(row));
+        for (QVariantList &row : Rows(Ministry(), QStringLiteral("SELECT * FROM Members ORDER BY ID")))
+            rows.push_back(std::move(row));
+        return rows;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::QueryRows(Parish(), QStringLiteral("DELETE FROM Spouse"));
+        test::QueryRows(Parish(), QStringLiteral("UPDATE Parishioners SET Telephone = NULL"));
+        test::InsertRow(Parish(), QStringLiteral("Spouse"),
+                        {{QStringLiteral("ID"), 1},
+                         {QStringLiteral("Last Name"), QStringLiteral("Brown")},
+                         {QStringLiteral("First Name"), QStringLiteral("Anne")},
+                         {QStringLiteral("Occupation"), QStringLiteral("Nurse")}});
+        auto form = Open();
+        ASSERT_TRUE(form->Data(1).FindFirst(QStringLiteral("ID = %1").arg(c.family)));
+        Key(Qt::Key_F6);
+        ASSERT_EQ(form->RecordMode(), 1);
+        test::QueryRows(Parish(), QString::fromLatin1(c.elsewhere));
+        for (const auto &[box, text] : c.typed)
+            Find(form.get(), QString::fromLatin1(box))->setText(QString::fromLatin1(text));
+        const std::vector<QVariantList> before = stored();
+        const std::vector<QVariantList> leftOut = stored(c.family);
+        if (!c.refusal.isEmpty())
+            services.boxes.Answer(MsgAnswer::OK);
+        Key(Qt::Key_PageDown);
+        EXPECT_EQ(services.boxes.Pending(), 0u);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(form->RecordMode(), 0);
+            EXPECT_EQ(
+                Rows(Parish(),
+                     QStringLiteral("SELECT Telephone FROM Parishioners WHERE ID = %1").arg(c.family))[0][0]
+                    .toString(),
+                QStringLiteral("555-1111"));
+            // The other's spouse stands as it left it, and the window now shows it.
+            EXPECT_EQ(stored(c.family), leftOut);
+        } else {
+            EXPECT_EQ(services.boxes.Last().text, c.refusal);
+            EXPECT_EQ(form->RecordMode(), 1);
+            EXPECT_EQ(stored(), before);
+            for (const auto &[box, text] : c.typed)
+                EXPECT_EQ(TextOf(form.get(), QString::fromLatin1(box)), QString::fromLatin1(text)) << box;
+            // Accept again is refused alike; Cancel shows the spouse as it now stands.
+            services.boxes.Answer(MsgAnswer::OK);
+            Key(Qt::Key_PageDown);
+            EXPECT_EQ(services.boxes.Last().text, c.refusal);
+            EXPECT_EQ(stored(), before);
+            Click(form.get(), QStringLiteral("CancelButton"));
+        }
+        EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(3)")), QString::fromLatin1(c.spouseShownAfter));
+    }
+}
+
+// A spouse's first name typed without her last name is refused in plain words before anything is written,
+// and giving the last name then keeps the first name typed.
+TEST_F(ParFormTest, ASpouseWithoutALastNameIsRefusedInPlainWordsAndKept)
+{
+    auto form = Open();
+    Key(Qt::Key_F4);
+    Keys(QStringLiteral("clark"));
+    Key(Qt::Key_Return);
+    Keys(QStringLiteral("carl"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(FocusName(), QStringLiteral("Text(2)"));
+    Find(form.get(), QStringLiteral("Text(2)"))->clear();
+    Key(Qt::Key_Down);
+    ASSERT_EQ(FocusName(), QStringLiteral("Text(3)"));
+    Keys(QStringLiteral("cleo"));
+    services.boxes.Answer(MsgAnswer::OK);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Spouse's Last Name must have a value."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Missing Name"));
+    EXPECT_EQ(form->RecordMode(), 2);
+    EXPECT_EQ(Count(Parish(), QStringLiteral("SELECT COUNT(*) FROM Parishioners")), 1);
+    // The focus is on the spouse's last name, which offers the family's; the first name typed stays.
+    EXPECT_EQ(FocusName(), QStringLiteral("Text(2)"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(2)")), QStringLiteral("Clark"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(3)")), QStringLiteral("Cleo"));
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT \"Last Name\", \"First Name\" FROM Spouse")),
+              (std::vector<QVariantList>{{QStringLiteral("Clark"), QStringLiteral("Cleo")}}));
 }
 
 TEST_F(ParFormTest, RemovingTheSpouseRemovesTheSpousesMemberships)

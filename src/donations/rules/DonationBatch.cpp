@@ -123,6 +123,9 @@ db::Recordset OpenBatchRows(const db::Database &parish, const QDate &date, const
 Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fund)
 {
     Batch batch;
+    // The gifts counted are the gifts the Weekly row is set to: read inside the transaction that writes it,
+    // which waits while another computer posts, so no gift posted meanwhile is left out of the total.
+    db::Transaction transaction;
     batch.rows = OpenBatchRows(parish, date, fund);
     const std::unordered_map<int, std::pair<QString, QString>> families = FamilyNames(parish);
     for (; !batch.rows.Eof(); batch.rows.MoveNext()) {
@@ -140,7 +143,6 @@ Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fu
         batch.lines.push_back(std::move(line));
     }
     if (!batch.lines.empty()) {
-        db::Transaction transaction;
         db::Recordset weekly = parish.OpenRecordset(QStringLiteral("Weekly"), db::RecordsetType::Table);
         weekly.SetIndex(QStringLiteral("Weekly"));
         weekly.Seek(QStringLiteral("="), QVariantList{date, fund});
@@ -160,8 +162,8 @@ Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fu
             weekly.Field("Total") = batch.total;
             weekly.Update();
         }
-        transaction.Commit();
     }
+    transaction.Commit();
 
     db::QueryDef pledges = parish.CreateQueryDef(
         QString(), QStringLiteral("PARAMETERS cFund STRING; Select * from Pledges where Fund = cFund"));
@@ -179,26 +181,57 @@ const QStringList &AddressFields()
     return fields;
 }
 
-QStringList ReadFamilyAddress(const db::Database &parish, int familyId)
+QStringList FamilyAddress::Texts() const
 {
-    const db::Recordset family = SeekFamily(parish, familyId);
-    QStringList values;
-    for (const QString &field : AddressFields())
-        values.append(family.Field(field).ToString());
-    return values;
+    QStringList texts;
+    for (const QVariant &value : values)
+        texts.append(db::IsNull(value) ? QString() : value.toString());
+    return texts;
 }
 
-void WriteFamilyAddress(const db::Database &parish, int familyId, const QStringList &values)
+FamilyAddress ReadFamilyAddress(const db::Database &parish, int familyId)
 {
+    const db::Recordset family = SeekFamily(parish, familyId);
+    FamilyAddress address;
+    address.familyId = familyId;
+    for (const QString &field : AddressFields())
+        address.values.push_back(family.Field(field).Value());
+    return address;
+}
+
+void WriteFamilyAddress(const db::Database &parish, const FamilyAddress &shown, const QStringList &typed)
+{
+    // Only the boxes the secretary changed are written, so a field changed on another computer and not here
+    // is never set back; a box left empty over a field that held nothing stays Null.
+    std::vector<std::pair<QString, QVariant>> asShown{{QStringLiteral("ID"), shown.familyId}};
+    std::vector<std::pair<QString, QVariant>> changed;
+    const QStringList texts = shown.Texts();
+    for (int i = 0; i < AddressFields().size(); ++i) {
+        asShown.emplace_back(AddressFields()[i], shown.values.at(static_cast<size_t>(i)));
+        const QString text = typed.value(i);
+        if (text != texts.value(i))
+            changed.emplace_back(AddressFields()[i], text.isEmpty() ? QVariant() : QVariant(text));
+    }
+    if (changed.empty())
+        return;
+    const QString changedElsewhere =
+        QStringLiteral("This family's address was changed elsewhere after it was shown, so nothing was "
+                       "saved. Cancel, then click the address again to see it as it now stands.");
     db::Transaction transaction;
-    db::Recordset family = SeekFamily(parish, familyId);
+    db::Recordset family = FamilyTable(parish, QStringLiteral("ParID"));
+    family.Seek(QStringLiteral("="), shown.familyId);
+    if (family.NoMatch())
+        throw db::EngineError(db::ErrorNumber::RecordChanged, changedElsewhere);
+    family.BeginChange(asShown);
     family.Edit();
     try {
-        for (int i = 0; i < AddressFields().size(); ++i)
-            family.Field(AddressFields()[i]) = values.value(i);
+        for (const auto &[field, value] : changed)
+            family.Field(field) = value;
         family.Update();
-    } catch (...) {
+    } catch (const db::EngineError &error) {
         family.CancelUpdate();
+        if (error.Is(db::ErrorNumber::RecordChanged) || error.Is(db::ErrorNumber::RecordDeleted))
+            throw db::EngineError(db::ErrorNumber::RecordChanged, changedElsewhere);
         throw;
     }
     transaction.Commit();

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 #include <utility>
@@ -71,10 +72,11 @@ struct Batch
 // The name a row whose family is missing is listed under.
 inline const QString kUnknownFamily = QStringLiteral("(unknown family)");
 
-// Loads the batch of a date and fund through DateAndFundQuery. When it has rows, the Weekly row of the date
-// and fund is set to their count and total in one transaction (made when missing); an empty batch leaves
-// Weekly as it is. FundHasPledges reads the fund's pledges as they are now (a missing Pledges table is 3078,
-// for the caller to make it and load again). Must not run inside a transaction.
+// Loads the batch of a date and fund through DateAndFundQuery, in one transaction with the write it leads
+// to: when it has rows, the Weekly row of the date and fund is set to their count and total (made when
+// missing); an empty batch leaves Weekly as it is. FundHasPledges reads the fund's pledges as they are now (a
+// missing Pledges table is 3078, for the caller to make it and load again). Must not run inside a
+// transaction.
 Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fund);
 
 // The batch rows of a date and fund, updatable (the stored query, made again when the file lacks it).
@@ -82,9 +84,20 @@ db::Recordset OpenBatchRows(const db::Database &parish, const QDate &date, const
 
 // The family fields of the change-of-address panel, in the order of its boxes.
 const QStringList &AddressFields();
-// The family's address fields (a Null field as an empty text); no family with that ID is 3021.
-QStringList ReadFamilyAddress(const db::Database &parish, int familyId);
-// Writes the address fields in one transaction: all of them or, on an error, none.
-void WriteFamilyAddress(const db::Database &parish, int familyId, const QStringList &values);
+// A family's address as the panel showed it: the stored values of AddressFields (Null an invalid QVariant).
+struct FamilyAddress
+{
+    int familyId = 0;
+    std::vector<QVariant> values;
+    // The texts of the boxes (a Null field as an empty text).
+    QStringList Texts() const;
+};
+// No family with that ID is 3021.
+FamilyAddress ReadFamilyAddress(const db::Database &parish, int familyId);
+// Writes the boxes typed otherwise than `shown` showed them, in one transaction: all of them or, on an
+// error, none; an emptied box is Null, and nothing changed writes nothing. The family's row is compared
+// with `shown` inside that transaction: a family changed or deleted elsewhere meanwhile is 3197 in plain
+// words, nothing written.
+void WriteFamilyAddress(const db::Database &parish, const FamilyAddress &shown, const QStringList &typed);
 
 } // namespace vestrel::donations

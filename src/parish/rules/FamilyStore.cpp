@@ -170,40 +170,132 @@ std::optional<MembershipRefusal> RefuseSecondMembership(const db::Database &mini
     return std::nullopt;
 }
 
-void SaveSpouse(const db::Database &parish, int familyId, const Spouse &spouse, const QString &pastYearDir,
-                const QString &dataDir)
+namespace {
+
+// The spouse's fields the form shows.
+const char *const kSpouseFields[] = {"ID",       "Last Name", "First Name", "Occupation", "Work Phone",
+                                     "Language", "Religion",  "Baptized",   "Confirmed",  "Birth Date"};
+
+QString SpouseAddedText()
 {
-    const QString first = spouse.firstName.trimmed();
+    return QStringLiteral("A spouse was added to this family elsewhere while you were editing it, so nothing "
+                          "was saved. Cancel to see the family as it now stands.");
+}
+
+QString SpouseChangedText()
+{
+    return QStringLiteral(
+        "The spouse was changed or removed elsewhere while you were editing this family, so "
+        "nothing was saved. Cancel to see the family as it now stands.");
+}
+
+// The spouse's fields as the save writes them; a birth date only when one is given.
+SpouseFields TypedSpouse(int familyId, const Spouse &spouse)
+{
+    SpouseFields typed{{QStringLiteral("ID"), familyId},
+                       {QStringLiteral("Last Name"), TextValue(spouse.lastName.trimmed())},
+                       {QStringLiteral("First Name"), TextValue(spouse.firstName.trimmed())},
+                       {QStringLiteral("Occupation"), TextValue(spouse.occupation)},
+                       {QStringLiteral("Work Phone"), TextValue(spouse.workPhone)},
+                       {QStringLiteral("Language"), TextValue(spouse.language)},
+                       {QStringLiteral("Religion"), TextValue(spouse.religion)},
+                       {QStringLiteral("Baptized"), spouse.baptized},
+                       {QStringLiteral("Confirmed"), spouse.confirmed}};
+    if (spouse.birthDate)
+        typed.emplace_back(QStringLiteral("Birth Date"), *spouse.birthDate);
+    return typed;
+}
+
+QVariant ShownValue(const SpouseFields &shown, const QString &field)
+{
+    for (const auto &[name, value] : shown)
+        if (name == field)
+            return value;
+    return {};
+}
+
+// Whether a value typed is the one its box showed: text as a box shows it (Null as empty, the blanks around
+// it unseen), a date by its day.
+bool SameAsShown(const QVariant &typed, const QVariant &shown)
+{
+    switch (typed.typeId()) {
+    case QMetaType::Bool:
+        return !db::IsNull(shown) && shown.toBool() == typed.toBool();
+    case QMetaType::Int:
+        return !db::IsNull(shown) && shown.toInt() == typed.toInt();
+    case QMetaType::QDate:
+        return !db::IsNull(shown) && shown.toDate() == typed.toDate();
+    default:
+        return shown.toString().trimmed() == typed.toString().trimmed();
+    }
+}
+
+// A write onto the spouse row found, which the engine compares with the row as shown: refused, it says so
+// in the spouse's words.
+template <typename Write> void WriteAsShown(Write write)
+{
+    try {
+        write();
+    } catch (const db::EngineError &error) {
+        if (error.Is(db::ErrorNumber::RecordChanged) || error.Is(db::ErrorNumber::RecordDeleted))
+            throw db::EngineError(db::ErrorNumber::RecordChanged, SpouseChangedText());
+        throw;
+    }
+}
+
+} // namespace
+
+SpouseFields SpouseAsShown(const db::Recordset &spouse)
+{
+    SpouseFields shown;
+    for (const char *field : kSpouseFields)
+        shown.emplace_back(QString::fromLatin1(field), spouse.Field(field).Value());
+    return shown;
+}
+
+void SaveSpouse(const db::Database &parish, int familyId, const Spouse &spouse, const ShownSpouse &shown,
+                const QString &pastYearDir, const QString &dataDir)
+{
+    const SpouseFields typed = TypedSpouse(familyId, spouse);
+    const bool none = spouse.firstName.trimmed().isEmpty();
+    const bool hadOne =
+        shown && !ShownValue(*shown, QStringLiteral("First Name")).toString().trimmed().isEmpty();
+    // Only what the secretary changed is written: a spouse neither named before nor now, or shown as typed,
+    // leaves the row as it stands.
+    SpouseFields changed;
+    for (const auto &[field, value] : typed)
+        if (!shown || !SameAsShown(value, ShownValue(*shown, field)))
+            changed.emplace_back(field, value);
+    if (none ? !hadOne : shown && changed.empty())
+        return;
+
     SaveTransaction transaction;
     db::Recordset rows = parish.OpenRecordset(QStringLiteral("Spouse"), db::RecordsetType::Table);
     rows.SetIndex(QStringLiteral("SpouseID"));
     rows.Seek(QStringLiteral("="), familyId);
     const bool found = !rows.NoMatch();
-    if (first.isEmpty()) {
-        if (found) {
-            rows.Delete();
-            if (std::optional<db::Database> ministry = OpenMinistryFile(pastYearDir, dataDir))
-                DeleteMemberships(*ministry, familyId, -1);
-        }
+    if (!shown && found)
+        throw db::EngineError(db::ErrorNumber::RecordChanged, SpouseAddedText());
+    if (shown && !found)
+        throw db::EngineError(db::ErrorNumber::RecordChanged, SpouseChangedText());
+    if (shown)
+        rows.BeginChange(*shown);
+    if (none) {
+        WriteAsShown([&] { rows.Delete(); });
+        if (std::optional<db::Database> ministry = OpenMinistryFile(pastYearDir, dataDir))
+            DeleteMemberships(*ministry, familyId, -1);
         transaction.Commit();
         return;
     }
-    if (found)
+    if (shown)
         rows.Edit();
     else
         rows.AddNew();
-    WriteRow(rows, [&](db::Recordset &row) {
-        row.Field("ID") = familyId;
-        row.Field("Last Name") = TextValue(spouse.lastName.trimmed());
-        row.Field("First Name") = first;
-        row.Field("Occupation") = TextValue(spouse.occupation);
-        row.Field("Work Phone") = TextValue(spouse.workPhone);
-        row.Field("Language") = TextValue(spouse.language);
-        row.Field("Religion") = TextValue(spouse.religion);
-        row.Field("Baptized") = spouse.baptized;
-        row.Field("Confirmed") = spouse.confirmed;
-        if (spouse.birthDate)
-            row.Field("Birth Date") = *spouse.birthDate;
+    WriteAsShown([&] {
+        WriteRow(rows, [&](db::Recordset &row) {
+            for (const auto &[field, value] : changed)
+                row.Field(field) = value;
+        });
     });
     transaction.Commit();
 }

@@ -3,6 +3,7 @@
 #include "datastore/KeptRows.h"
 #include "db/Currency.h"
 #include "db/Database.h"
+#include "db/Recordset.h"
 
 #include <QDate>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <array>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vestrel::parish {
@@ -77,11 +79,21 @@ struct Spouse
     std::optional<QDate> birthDate; // none leaves the stored date
 };
 
-// Writes the family's `Spouse` row, added or changed. A spouse without a first name is none: a stored row
-// is deleted with the spouse's memberships (in the Ministry.mdb that OpenMinistryFile finds for the two
-// folders). An error is thrown as db::EngineError with nothing written.
-void SaveSpouse(const db::Database &parish, int familyId, const Spouse &spouse, const QString &pastYearDir,
-                const QString &dataDir);
+// The family's `Spouse` row as the window showed it: the fields the form shows, each with its value as read;
+// none when the family had no row.
+using SpouseFields = std::vector<std::pair<QString, QVariant>>;
+using ShownSpouse = std::optional<SpouseFields>;
+// The current row of a `Spouse` recordset as the form shows it.
+SpouseFields SpouseAsShown(const db::Recordset &spouse);
+
+// Writes what was changed of the family's spouse since `shown`: a row added, the fields typed otherwise
+// than shown, or the row deleted. A spouse without a first name is none: a stored row is deleted with the
+// spouse's memberships (in the Ministry.mdb that OpenMinistryFile finds for the two folders). Nothing
+// changed writes nothing. The stored row is compared with `shown` inside the save: a spouse added, changed
+// or removed elsewhere meanwhile is 3197 in plain words. An error is thrown as db::EngineError with nothing
+// written.
+void SaveSpouse(const db::Database &parish, int familyId, const Spouse &spouse, const ShownSpouse &shown,
+                const QString &pastYearDir, const QString &dataDir);
 
 // A new child of a family as the form gives it; an empty text is stored as Null.
 struct Child
