@@ -315,7 +315,9 @@ bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &bo
                         MakeRelation(parish, decl);
                     break;
                 } catch (const db::EngineError &e) {
-                    if (!e.Is(db::ErrorNumber::TableLocked) || attempt >= lockedTableTries)
+                    const bool locked =
+                        e.Is(db::ErrorNumber::TableLocked) || e.Is(db::ErrorNumber::FileAlreadyInUse);
+                    if (!locked || attempt >= lockedTableTries)
                         throw;
                 }
             }

@@ -71,9 +71,9 @@ void RefuseMisfitFile(const QString &dataDir, DataFile file);
 inline constexpr int kLockedTableTries = 5;
 
 // Makes the four cascading relations of the data folder's Parishio.mdb from `Parishioners`.`ID` (those it
-// has already are kept). A table that stays locked (3211) is tried `lockedTableTries` times, each try
-// waiting out the engine's lock wait; then, as with any other error, its text is shown in a plain box and the
-// relations made so far stay. False on an error.
+// has already are kept). A table that stays locked (3211, or 3045 when held elsewhere) is tried
+// `lockedTableTries` times, each try waiting out the engine's lock wait; then, as with any other error, its
+// text is shown in a plain box and the relations made so far stay. False on an error.
 [[nodiscard]] bool CreateParishRelations(const DataStoreContext &context, ui::MessageBoxes &boxes,
                                          int lockedTableTries = kLockedTableTries);
 

@@ -159,6 +159,14 @@ EngineError EngineError::InUseElsewhere(const QString &path)
             .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
 }
 
+EngineError EngineError::HeldElsewhere(const QString &path)
+{
+    return EngineError(ErrorNumber::FileAlreadyInUse,
+                       QStringLiteral("%1 (%2) is in use on another computer or by another program just now. "
+                                      "Nothing was changed: try again in a moment.")
+                           .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
+}
+
 EngineError EngineError::LostDefinition(const QString &path, const QString &what)
 {
     return EngineError(

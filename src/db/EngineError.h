@@ -33,6 +33,8 @@ public:
     // A file another computer or program kept locked for longer than an open waits (3045): in use, not
     // damaged, and to be tried again.
     static EngineError InUseElsewhere(const QString &path);
+    // The same for a file still locked elsewhere when a write or read of an open file has waited its time.
+    static EngineError HeldElsewhere(const QString &path);
     // A file that lost a key or relation it defines (3343), `what` in words ("the key ParID of its table
     // Parishioners"): it is not written into as if it still had it.
     static EngineError LostDefinition(const QString &path, const QString &what);

@@ -164,7 +164,7 @@ TEST_F(UpgradeTest, RelationsWaitForALockedFileButNotForever)
     boxes.Answer(ui::MsgAnswer::OK);
     EXPECT_FALSE(CreateParishRelations(context, boxes, 2));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Last().text, db::EngineError(db::ErrorNumber::TableLocked).Description());
+    EXPECT_EQ(boxes.Last().text, db::EngineError::HeldElsewhere(DataPath("Parishio.mdb")).Description());
     EXPECT_EQ(boxes.Last().icon, ui::MsgIcon::None);
     unlock();
     EXPECT_EQ(relations(), 0);

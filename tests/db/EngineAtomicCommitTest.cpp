@@ -262,7 +262,7 @@ TEST_F(AtomicCommitTest, ACommitRefusedByOneFileLeavesEveryFileAsItWas)
         ws.BeginTrans();
         MoveOne(registerFile, parish, applicants);
         EXPECT_EQ(Ids(registerFile), QSet<int>{1});          // the transaction sees its own writes
-        EXPECT_EQ(ErrorOf([&] { ws.CommitTrans(); }), 3211); // locked by the reader
+        EXPECT_EQ(ErrorOf([&] { ws.CommitTrans(); }), 3045); // in use by the reader
         EXPECT_FALSE(ws.InTransaction());
         sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(reader);

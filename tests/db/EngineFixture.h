@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <vector>
 
 namespace vestrel::test {
 
@@ -95,6 +96,21 @@ inline db::Database MakeParishFile(const QString &path)
                {"Total", FieldType::Currency}},
               {{"Weekly", "[Donation Date];Fund"}});
     return db;
+}
+
+// Every family row as text, in ID order.
+inline std::vector<QStringList> FamilyRows(db::Database &db)
+{
+    std::vector<QStringList> all;
+    db::Recordset rs =
+        db.OpenRecordset(QStringLiteral("Select * From Parishioners Order By ID"), db::RecordsetType::Snapshot);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList row;
+        for (const db::FieldValue &field : rs.Fields())
+            row << field.ToString();
+        all.push_back(row);
+    }
+    return all;
 }
 
 // A test on a small parish file.

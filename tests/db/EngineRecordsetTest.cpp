@@ -802,21 +802,6 @@ TEST_F(EngineTest, RowDeletedThroughAnotherRecordsetIsPassedOver)
     EXPECT_EQ(walker.RecordCount(), 2);
 }
 
-// Every family row as text, in ID order.
-std::vector<QStringList> FamilyRows(db::Database &db)
-{
-    std::vector<QStringList> all;
-    db::Recordset rs =
-        db.OpenRecordset(QStringLiteral("Select * From Parishioners Order By ID"), RecordsetType::Snapshot);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        QStringList row;
-        for (const db::FieldValue &field : rs.Fields())
-            row << field.ToString();
-        all.push_back(row);
-    }
-    return all;
-}
-
 // Every kind of recordset a window can stand on a family through.
 struct RecordsetKind
 {

@@ -119,6 +119,8 @@ bool IsWriteFailure(int extended)
     }
     switch (rc & 0xff) {
     case SQLITE_BUSY:
+        // Another computer or program held the file for longer than the wait: in use, to be tried again.
+        throw EngineError::HeldElsewhere(path);
     case SQLITE_LOCKED:
         throw EngineError(ErrorNumber::TableLocked);
     case SQLITE_NOTADB:
@@ -242,6 +244,12 @@ bool IsLocked(int rc)
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
+// A read or write refused because the file was held locked, elsewhere or by a statement still open here.
+bool IsLocked(const EngineError &e)
+{
+    return e.Is(ErrorNumber::FileAlreadyInUse) || e.Is(ErrorNumber::TableLocked);
+}
+
 // Runs the reads that open a file again while another computer or program holds it locked (each already
 // waits out a lock as long as a statement does), until the open's wait is over; then the file is in use,
 // never damaged.
@@ -252,7 +260,7 @@ template <class Fn> auto WhileLockedElsewhere(const QString &path, Fn &&read)
         try {
             return read();
         } catch (const EngineError &e) {
-            if (!e.Is(ErrorNumber::TableLocked))
+            if (!IsLocked(e))
                 throw;
             if (deadline.hasExpired())
                 throw EngineError::InUseElsewhere(path);
@@ -474,6 +482,7 @@ void Connection::Join(const QString &realPath)
 void Connection::Setup()
 {
     m_prefix = QuoteName(m_schema) + u'.';
+    m_schemaUtf8 = m_schema.toUtf8();
     // A failure here leaves the schema to the destructor, which detaches it.
     WhileLockedElsewhere(m_path, [this] { ReadSetup(); });
 }
@@ -492,7 +501,7 @@ void Connection::ReadSetup()
         // A damaged file is no file in use elsewhere: it is named, with the cure.
         if (e.Is(ErrorNumber::UnrecognizedFormat))
             throw NotOurFile(m_path);
-        if (e.Is(ErrorNumber::TableLocked))
+        if (IsLocked(e))
             throw;
         throw EngineError(ErrorNumber::CannotOpenFile);
     }
@@ -505,6 +514,16 @@ void Connection::ReadSetup()
     // it free only between its commits, and an open that needed such a moment for every read would wait
     // out its time.
     const bool alone = sqlite3_get_autocommit(db) && !WorkspaceState::Instance().inTransaction;
+    // Opened inside the workspace's transaction, which writes: the file joins it, its write lock taken
+    // before the reads (see Touch). A file without the engine's tables is named by the reads below.
+    if (!alone) {
+        try {
+            Touch();
+        } catch (const EngineError &e) {
+            if (IsLocked(e))
+                throw;
+        }
+    }
     if (alone)
         ExecOrThrow(db, QStringLiteral("BEGIN"), m_path);
     try {
@@ -658,16 +677,34 @@ QString Connection::MissingTableText(const QString &table) const
 void Connection::Touch()
 {
     WorkspaceState &workspace = WorkspaceState::Instance();
-    if (!workspace.inTransaction || m_inTransaction)
+    if (!workspace.inTransaction)
         return;
-    if (!m_session->began) {
-        const int rc = sqlite3_exec(Handle(), "BEGIN", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            Fail(rc);
-        m_session->began = true;
+    if (!m_inTransaction) {
+        // Deferred: the files of the shared connection the transaction never touches stay free.
+        if (!m_session->began) {
+            const int rc = sqlite3_exec(Handle(), "BEGIN", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                Fail(rc);
+            m_session->began = true;
+        }
+        m_inTransaction = true;
+        workspace.joined.push_back(shared_from_this());
     }
-    m_inTransaction = true;
-    workspace.joined.push_back(shared_from_this());
+    // The workspace's transactions write.
+    LockForWriting();
+}
+
+void Connection::LockForWriting()
+{
+    if (sqlite3_txn_state(Handle(), m_schemaUtf8.constData()) == SQLITE_TXN_WRITE)
+        return;
+    // A read lock that must become the write lock is refused at once, without SQLite's wait: another
+    // computer writing meanwhile would refuse the save. A write that changes nothing takes the lock first,
+    // waiting as a statement waits.
+    const QByteArray sql = QStringLiteral("DELETE FROM %1MSysVestrel WHERE 0").arg(m_prefix).toUtf8();
+    const int rc = sqlite3_exec(Handle(), sql.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(rc);
 }
 
 void Connection::EndTransaction(const std::vector<std::shared_ptr<Connection>> &joined, bool commit)

@@ -157,8 +157,12 @@ public:
     void Exec(const QString &sql);
     // Throws the engine error for a failed SQLite call.
     [[noreturn]] void Fail(int rc) const;
-    // Joins the workspace transaction when one is open; called before every statement.
+    // Joins the workspace transaction when one is open, holding the file's write lock from its first
+    // statement on; called before every statement. Still locked elsewhere after the wait: 3045.
     void Touch();
+    // Takes the file's write lock for the transaction open on it (SQLite's wait serves it), before the write
+    // reads what it checks. Still locked elsewhere after the wait: 3045.
+    void LockForWriting();
 
     // While set, the rules kept by triggers (key Null, relations) pass over the row they would refuse instead
     // of failing the statement: Execute without FailOnError.
@@ -231,6 +235,7 @@ private:
 
     std::shared_ptr<Session> m_session;
     QString m_schema;
+    QByteArray m_schemaUtf8;
     QString m_prefix;
     QString m_path;
     QHash<QString, sqlite3_stmt *> m_statements;

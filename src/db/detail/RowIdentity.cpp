@@ -46,6 +46,15 @@ RowWrite::RowWrite(Connection &connection) : m_connection(connection)
     // Joining the workspace's transaction comes first: a savepoint opened outside one would begin its own.
     connection.Touch();
     connection.Exec(QStringLiteral("SAVEPOINT rowwrite"));
+    // Outside it the savepoint begins a transaction that takes no lock until it reads: the write lock
+    // comes first, so the write waits while another computer writes.
+    try {
+        connection.LockForWriting();
+    } catch (...) {
+        sqlite3_exec(connection.Handle(), "ROLLBACK TO rowwrite; RELEASE rowwrite", nullptr, nullptr,
+                     nullptr);
+        throw;
+    }
 }
 
 RowWrite::~RowWrite()

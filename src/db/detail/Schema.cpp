@@ -20,6 +20,7 @@ template <class Fn> void Atomically(Connection &connection, Fn &&change)
 {
     connection.Exec(QStringLiteral("SAVEPOINT definition"));
     try {
+        connection.LockForWriting();
         change();
         connection.Exec(QStringLiteral("RELEASE definition"));
     } catch (...) {
