@@ -3,6 +3,7 @@
 #include "db/Constants.h"
 #include "db/DateValue.h"
 #include "db/EngineError.h"
+#include "db/detail/Cells.h"
 #include "db/detail/Defs.h"
 #include "db/detail/RowIdentity.h"
 #include "db/detail/Schema.h"
@@ -27,83 +28,6 @@ struct Column
     int size = 0;
     QString field;   // the base table's field, empty when computed
     QByteArray utf8; // the name, for quick lookups by literal
-};
-
-// A stored value kept compactly: rows of a dynaset or snapshot are many, and their text is kept as UTF-8 in
-// one arena, made into QString only when read.
-struct Cell
-{
-    enum Kind : quint8 { Null, Integer, Real, Text };
-    union {
-        qint64 integer;
-        double real;
-        struct
-        {
-            quint32 offset;
-            quint32 length;
-        } text;
-    };
-    Kind kind = Null;
-};
-
-struct CellStore
-{
-    std::vector<Cell> cells;
-    std::string arena;
-
-    void Clear()
-    {
-        cells.clear();
-        arena.clear();
-    }
-    static Cell Read(sqlite3_stmt *stmt, int column, std::string &arena)
-    {
-        Cell cell;
-        switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_NULL:
-            cell.integer = 0;
-            break;
-        case SQLITE_INTEGER:
-            cell.kind = Cell::Integer;
-            cell.integer = sqlite3_column_int64(stmt, column);
-            break;
-        case SQLITE_FLOAT:
-            cell.kind = Cell::Real;
-            cell.real = sqlite3_column_double(stmt, column);
-            break;
-        default: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-            const int length = sqlite3_column_bytes(stmt, column);
-            cell.kind = Cell::Text;
-            cell.text.offset = static_cast<quint32>(arena.size());
-            cell.text.length = static_cast<quint32>(length);
-            arena.append(text, static_cast<size_t>(length));
-            break;
-        }
-        }
-        return cell;
-    }
-    void Append(sqlite3_stmt *stmt, int column) { cells.push_back(Read(stmt, column, arena)); }
-    void Set(size_t index, sqlite3_stmt *stmt, int column) { cells[index] = Read(stmt, column, arena); }
-    QVariant Value(size_t index) const
-    {
-        const Cell &cell = cells[index];
-        switch (cell.kind) {
-        case Cell::Null:
-            return QVariant();
-        case Cell::Integer:
-            return QVariant(static_cast<qlonglong>(cell.integer));
-        case Cell::Real:
-            return QVariant(cell.real);
-        case Cell::Text:
-            break;
-        }
-        return QVariant(Text(cell));
-    }
-    QString Text(const Cell &cell) const
-    {
-        return QString::fromUtf8(arena.data() + cell.text.offset, cell.text.length);
-    }
 };
 
 // A table's columns as every recordset opened on it has them: made once, not for each of the many opens a
@@ -295,38 +219,13 @@ struct RecordsetState
     void RequireCurrent();
     void MoveTo(int index, int step);
     void MoveToEnd(bool last); // MoveFirst and MoveLast
-    void KeepCurrentAfterReload(qint64 rowid);
+    // Stands on the row again after the rows were read again; false when it is not among them.
+    bool KeepCurrentAfterReload(qint64 rowid);
     int PositionOf(qint64 rowid);
     void OwnWrite(Connection &connection, quint64 versionBefore, bool rowDeleted = false);
-    // The current row as it was first read since the cursor came onto it, which is what a window shows: a
-    // change or delete compares the row with it inside its own write, so nothing goes onto another record
-    // put in its place meanwhile. Begun: kept for its row through moves, until the row is written or
-    // deleted or the next BeginChange.
-    // Which row was first read is noted at once; its values are copied only when the cache is about to be
-    // read again over them, or a change needs them, so reading rows costs nothing more.
-    bool shownNoted = false;
-    qint64 shownRowid = 0;
-    std::optional<RowAsShown> shown;
-    std::optional<RowAsShown> begun;
-    // What a refused write compared with: the form's retry, after it reads the row again, is refused alike
-    // until the change is cancelled.
-    std::optional<RowAsShown> refused;
-    void Arrive()
-    {
-        shownNoted = false;
-        shown.reset();
-    }
-    void NoteShown()
-    {
-        if (!shownNoted && updatable && !table.isEmpty()) {
-            shownNoted = true;
-            shownRowid = CurrentRowid();
-        }
-    }
-    // Copies the values shown from the cache, before it is read again (`cached` the row's place among a
-    // dynaset's rows, or -1 for the current row of a table-type recordset).
-    void KeepShown(qint64 rowid, int cached);
-    const RowAsShown *AsShown(qint64 rowid);
+    // The current row as it was first read since the cursor came onto it (see ShownRow).
+    ShownRow shown;
+    void NoteShown();
     // Compares the row with it inside the write; refused, the row's values are read again, so the window
     // shows the row as it now stands once the change is cancelled.
     void CheckShown(Connection &connection, qint64 rowid, const QString &changedText = QString());
@@ -447,10 +346,13 @@ Connection &RecordsetState::Sync()
         rollbackEpoch = connection.RollbackEpoch();
         syncedVersion = DataVersion(connection);
         ++localEpoch;
+        // A change pending here is not undone by another's rollback, unless its row is no longer there.
+        const db::EditMode pending = editMode;
         editMode = db::EditMode::None;
         const qint64 rowid = HasCurrent() && (IsTable() || hasRowid) ? CurrentRowid() : 0;
         Load();
-        KeepCurrentAfterReload(rowid);
+        if (KeepCurrentAfterReload(rowid) || pending == db::EditMode::Add)
+            editMode = pending;
     } else if (connection.DataVersion() != checkedFileVersion) {
         checkedFileVersion = connection.DataVersion();
         if (DataVersion(connection) != syncedVersion) {
@@ -795,7 +697,6 @@ void RecordsetState::Freshen(int index)
     Statement read(connection, readSql);
     read.BindInt64(1, row.rowid);
     row.epoch = localEpoch;
-    KeepShown(row.rowid, index);
     if (!read.Step()) {
         row.deleted = true;
         return;
@@ -831,7 +732,7 @@ void RecordsetState::MoveTo(int index, int step)
 void RecordsetState::MoveToEnd(bool last)
 {
     Sync();
-    Arrive();
+    shown.Arrive();
     editMode = db::EditMode::None;
     if (ByRowid())
         EnsureKeyset();
@@ -843,17 +744,18 @@ void RecordsetState::MoveToEnd(bool last)
         MoveTo(0, 1);
 }
 
-void RecordsetState::KeepCurrentAfterReload(qint64 rowid)
+bool RecordsetState::KeepCurrentAfterReload(qint64 rowid)
 {
     if (rowid == 0)
-        return;
+        return false;
     if (ByRowid()) {
         StandOn(rowid);
-        return;
+        return true;
     }
     const int found = PositionOf(rowid);
     if (found >= 0)
         pos = found;
+    return found >= 0;
 }
 
 void RecordsetState::RequireCurrent()
@@ -872,50 +774,22 @@ void RecordsetState::RequireCurrent()
         throw EngineError(ErrorNumber::RecordDeleted);
 }
 
-void RecordsetState::KeepShown(qint64 rowid, int cached)
+void RecordsetState::NoteShown()
 {
-    if (!shownNoted || shown || rowid != shownRowid)
+    // A row the cursor was put on by reading the rows again (its row gone) is shown afresh.
+    if ((shown.Noted() && shown.Rowid() == CurrentRowid()) || !updatable || table.isEmpty())
         return;
-    RowAsShown row;
-    row.rowid = rowid;
-    const size_t count = columns.size();
-    for (size_t c = 0; c < count; ++c) {
-        if (columns[c].field.isEmpty())
-            continue;
-        row.fields << columns[c].field;
-        row.values.push_back(cached < 0 ? current[c] : cells.Value(static_cast<size_t>(cached) * count + c));
-    }
-    shown = std::move(row);
-}
-
-const RowAsShown *RecordsetState::AsShown(qint64 rowid)
-{
-    if (begun && begun->rowid == rowid)
-        return &*begun;
-    if (refused && refused->rowid == rowid)
-        return &*refused;
-    if (!shownNoted || shownRowid != rowid)
-        return nullptr;
-    if (!shown) {
-        if (!ByRowid())
-            KeepShown(rowid, pos);
-        else if (currentLoaded && currentRowid == rowid)
-            KeepShown(rowid, -1);
-    }
-    return shown ? &*shown : nullptr;
+    if (ByRowid())
+        shown.Note(currentRowid, current);
+    else
+        shown.Note(CurrentRowid(), cells, static_cast<size_t>(pos) * columns.size(), columns.size());
 }
 
 void RecordsetState::CheckShown(Connection &connection, qint64 rowid, const QString &changedText)
 {
-    const RowAsShown *asShown = AsShown(rowid);
-    if (!asShown)
-        return;
     try {
-        CheckAsShown(connection, table, *asShown, changedText);
+        shown.Check(connection, table, rowid, editMode != db::EditMode::None, changedText);
     } catch (const EngineError &) {
-        // A refused delete keeps nothing: no typing waits on it.
-        if (editMode != db::EditMode::None && (!refused || asShown != &*refused))
-            refused = *asShown;
         if (ByRowid())
             currentLoaded = false;
         else if (pos >= 0 && pos < Count())
@@ -926,8 +800,6 @@ void RecordsetState::CheckShown(Connection &connection, qint64 rowid, const QStr
 
 void RecordsetState::ReadCurrent(Connection &connection)
 {
-    if (currentLoaded)
-        KeepShown(currentRowid, -1);
     Statement read(connection, readSql);
     read.BindInt64(1, currentRowid);
     if (!read.Step()) {
@@ -1285,6 +1157,10 @@ void Ready(RecordsetState &state, const Connection &connection)
     if (!state.table.isEmpty())
         state.readSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
                             .arg(state.ColumnList(), connection.Qualified(state.table));
+    QStringList fields;
+    for (const Column &column : state.columns)
+        fields << column.field;
+    state.shown.SetFields(std::move(fields));
     state.sourceKey = Connection::TableKey(state.sourceTable);
     state.syncedVersion = state.DataVersion(connection);
     state.rollbackEpoch = connection.RollbackEpoch();
@@ -1634,7 +1510,7 @@ void Recordset::Move(int rows)
 {
     RecordsetState &s = *m_state;
     s.Sync();
-    s.Arrive();
+    s.shown.Arrive();
     s.editMode = db::EditMode::None;
     if (s.pos == NoRecord)
         throw EngineError(ErrorNumber::NoCurrentRecord);
@@ -1678,7 +1554,7 @@ void Recordset::SetAbsolutePosition(int position)
 {
     RecordsetState &s = *m_state;
     s.Sync();
-    s.Arrive();
+    s.shown.Arrive();
     s.editMode = db::EditMode::None;
     if (s.ByRowid())
         s.EnsureKeyset();
@@ -1733,7 +1609,7 @@ void Recordset::SetBookmark(const QByteArray &bookmark)
 {
     RecordsetState &s = *m_state;
     s.Sync();
-    s.Arrive();
+    s.shown.Arrive();
     if (bookmark.size() != sizeof(qint64))
         throw EngineError(ErrorNumber::InvalidBookmark);
     qint64 rowid = 0;
@@ -1764,7 +1640,7 @@ void Recordset::Requery()
 {
     RecordsetState &s = *m_state;
     s.Sync();
-    s.Arrive();
+    s.shown.Arrive();
     s.editMode = db::EditMode::None;
     s.Load();
 }
@@ -1801,7 +1677,7 @@ void Recordset::Seek(const QString &comparison, const QVariantList &keys)
 {
     RecordsetState &s = *m_state;
     Connection &connection = s.Sync();
-    s.Arrive();
+    s.shown.Arrive();
     if (!s.IsTable())
         throw EngineError(ErrorNumber::NotSupported);
     if (s.indexFields.isEmpty())
@@ -1866,7 +1742,7 @@ void Recordset::FindFirst(const QString &criteria)
 {
     RecordsetState &s = *m_state;
     Connection &connection = s.Sync();
-    s.Arrive();
+    s.shown.Arrive();
     s.editMode = db::EditMode::None;
     if (s.ByRowid()) {
         Statement find(connection, s.KeysetSql(QStringLiteral("_rowid_"),
@@ -1944,11 +1820,9 @@ void Recordset::BeginChange()
     if (!s.updatable)
         throw EngineError(ErrorNumber::ReadOnly);
     s.RequireCurrent();
-    s.begun.reset();
     if (!s.columns.empty())
         s.Stored(0); // the row as it stands is read once it has been shown
-    if (const RowAsShown *row = s.AsShown(s.CurrentRowid()))
-        s.begun = *row;
+    s.shown.Begin(s.CurrentRowid());
 }
 
 void Recordset::BeginChange(const std::vector<std::pair<QString, QVariant>> &shown)
@@ -1969,7 +1843,7 @@ void Recordset::BeginChange(const std::vector<std::pair<QString, QVariant>> &sho
         row.values.push_back(IsNull(value) ? QVariant()
                                            : StorageValue(value, field.type ? *field.type : FieldType::Text));
     }
-    s.begun = std::move(row);
+    s.shown.Begin(std::move(row));
 }
 
 void Recordset::Edit()
@@ -1983,7 +1857,6 @@ void Recordset::Edit()
     std::vector<QVariant> values(s.columns.size());
     for (size_t c = 0; c < s.columns.size(); ++c)
         values[c] = s.Stored(static_cast<int>(c));
-    s.AsShown(s.CurrentRowid());
     s.buffer = std::move(values);
     s.assigned.assign(s.columns.size(), false);
     s.editMode = db::EditMode::InProgress;
@@ -2005,9 +1878,7 @@ void Recordset::Update()
         s.InsertRow(connection, sql, values, versionBefore);
     else
         s.RewriteRow(connection, sql, values, versionBefore);
-    s.begun.reset();
-    s.refused.reset();
-    s.Arrive();
+    s.shown.Written();
     s.editMode = db::EditMode::None;
 }
 
@@ -2018,9 +1889,7 @@ void Recordset::CancelUpdate(bool keepRefusal)
     s.editMode = db::EditMode::None;
     // The form shows the row again as it now stands; a begun change keeps its row as the typing it guards
     // is still there.
-    if (!keepRefusal)
-        s.refused.reset();
-    s.Arrive();
+    s.shown.Cancelled(keepRefusal);
 }
 
 void Recordset::Delete()
@@ -2054,9 +1923,7 @@ void Recordset::Delete()
             throw EngineError(ErrorNumber::RecordDeleted);
         write.Done();
     }
-    s.begun.reset();
-    s.refused.reset();
-    s.Arrive();
+    s.shown.Written();
     s.OwnWrite(connection, versionBefore, true);
     if (s.pos >= 0 && s.pos < s.Count()) {
         s.RowAt(s.pos).deleted = true;

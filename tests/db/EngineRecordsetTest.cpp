@@ -873,9 +873,10 @@ TEST_F(EngineTest, ARowAddedWhereTheLastRowWasDeletedIsNeverTakenForIt)
 
 // A change or delete goes only onto the row as it was shown: another program deleting it and adding one that
 // SQLite numbers in its place, or changing it, before the Edit or after it, makes the write refuse and write
-// nothing, also when this program wrote another row of the table meanwhile and when tried again. A change of
-// a field the program keeps from other rows (another copy's gift raising a family's totals) is no reason to
-// refuse, and the save leaves it as the other copy wrote it.
+// nothing, also when this program wrote another row of the table meanwhile, when another save was rolled back
+// meanwhile (every recordset reads its rows again), and when tried again, after moving away and back too. A
+// change of a field the program keeps from other rows (another copy's gift raising a family's totals) is no
+// reason to refuse, and the save leaves it as the other copy wrote it.
 TEST_F(EngineTest, AChangeOrDeleteGoesOnlyOntoTheRowAsItWasShown)
 {
     const char *replaced = ""; // another family put under the row's very number
@@ -884,15 +885,20 @@ TEST_F(EngineTest, AChangeOrDeleteGoesOnlyOntoTheRowAsItWasShown)
         const char *name;
         const char *elsewhere; // by another program on the file
         bool ownWriteFirst;    // this program writes another row of the table first
+        bool rollbackAfter;    // then another save of this program is rolled back
         int error;
     } cases[] = {
-        {"replaced", replaced, false, 3197},
-        {"replaced after this program wrote another row", replaced, true, 3197},
-        {"changed", "UPDATE Parishioners SET [First Name] = 'Anne' WHERE ID = 2", false, 3197},
+        {"replaced", replaced, false, false, 3197},
+        {"replaced after this program wrote another row", replaced, true, false, 3197},
+        {"replaced, then another save rolled back", replaced, false, true, 3197},
+        {"changed", "UPDATE Parishioners SET [First Name] = 'Anne' WHERE ID = 2", false, false, 3197},
         {"changed after this program wrote another row",
-         "UPDATE Parishioners SET [First Name] = 'Anne' WHERE ID = 2", true, 3197},
-        {"deleted", "DELETE FROM Parishioners WHERE ID = 2", false, 3167},
-        {"a kept total raised", "UPDATE Parishioners SET [Total Donations] = 3 WHERE ID = 2", false, 0},
+         "UPDATE Parishioners SET [First Name] = 'Anne' WHERE ID = 2", true, false, 3197},
+        {"changed, then another save rolled back",
+         "UPDATE Parishioners SET [First Name] = 'Anne' WHERE ID = 2", false, true, 3197},
+        {"deleted", "DELETE FROM Parishioners WHERE ID = 2", false, false, 3167},
+        {"a kept total raised", "UPDATE Parishioners SET [Total Donations] = 3 WHERE ID = 2", false, false,
+         0},
     };
     const auto rows = [this] { return FamilyRows(db); };
     for (const RecordsetKind &kind : kKinds) {
@@ -923,6 +929,12 @@ TEST_F(EngineTest, AChangeOrDeleteGoesOnlyOntoTheRowAsItWasShown)
                                 QStringLiteral("ID"), 3);
                         else
                             WriteRaw(c.elsewhere);
+                        if (c.rollbackAfter) {
+                            db::Transaction refused;
+                            db::Database other = DBEngine::Workspaces(0).OpenDatabase(path);
+                            other.Execute(QStringLiteral("Update Parishioners Set [Total Donations] = 9 "
+                                                         "Where ID = 1"));
+                        }
                     };
                     if (beforeEdit)
                         elsewhere();
@@ -937,7 +949,15 @@ TEST_F(EngineTest, AChangeOrDeleteGoesOnlyOntoTheRowAsItWasShown)
                         before = rows();
                     }
                     if (error == 0)
-                        error = ErrorOf([&] { deleting ? mine.Delete() : mine.Update(); });
+                        error = ErrorOf([&] {
+                            // A rollback ends the pending change: the window begins it again, as a save
+                            // does after its own transaction was rolled back.
+                            if (!deleting && !beforeEdit && c.rollbackAfter) {
+                                mine.Edit();
+                                mine.Field("Last Name") = QStringLiteral("Zzedited");
+                            }
+                            deleting ? mine.Delete() : mine.Update();
+                        });
                     // A table-type recordset finds a row replaced under its number gone from its place.
                     if (c.error == 3197 && error == 3167 && kind.name == std::string("table") &&
                         c.elsewhere == replaced)
@@ -963,6 +983,17 @@ TEST_F(EngineTest, AChangeOrDeleteGoesOnlyOntoTheRowAsItWasShown)
                         continue;
                     // A save tried again, as a form does after saying why, still writes nothing; one begun
                     // afresh sees the row as it now is.
+                    EXPECT_EQ(ErrorOf([&] {
+                                  mine.Edit();
+                                  mine.Field("Last Name") = QStringLiteral("Zzedited");
+                                  mine.Update();
+                              }),
+                              3197);
+                    EXPECT_EQ(rows(), before);
+                    // Also after moving away and back, the refused change still there.
+                    mine.CancelUpdate(true);
+                    mine.MoveFirst();
+                    mine.MoveLast();
                     EXPECT_EQ(ErrorOf([&] {
                                   mine.Edit();
                                   mine.Field("Last Name") = QStringLiteral("Zzedited");

@@ -835,8 +835,9 @@ TEST_P(TakenPlaceTest, ARowAnotherProgramPutInThePlaceOfTheChangedOneIsNeverWrit
 
 // Another program puts a record in the place of the one the window shows, at each moment a secretary could
 // meet it: after the record was shown and before its Edit, after the Edit while this program wrote other rows
-// of the table, or before a Delete. Nothing is written or deleted, onto that record or any other, and the
-// window says why; what was typed stays.
+// of the table, or before a Delete; and each again with another window's save refused and rolled back before
+// this one's (every open recordset then reads its rows again). Nothing is written or deleted, onto that record
+// or any other, and the window says why; what was typed stays.
 TEST_P(TakenPlaceTest, ARecordReplacedAfterItWasShownIsNeitherWrittenOverNorDeleted)
 {
     enum class Moment { BeforeEdit, AfterEditWithOwnWrites, BeforeDelete };
@@ -844,9 +845,13 @@ TEST_P(TakenPlaceTest, ARecordReplacedAfterItWasShownIsNeitherWrittenOverNorDele
     {
         const char *name;
         Moment moment;
-    } moments[] = {{"before the Edit", Moment::BeforeEdit},
-                   {"after the Edit, this program writing other rows", Moment::AfterEditWithOwnWrites},
-                   {"before the Delete", Moment::BeforeDelete}};
+        bool rollback; // another window's save refused after the record was put in place
+    } moments[] = {{"before the Edit", Moment::BeforeEdit, false},
+                   {"after the Edit, this program writing other rows", Moment::AfterEditWithOwnWrites, false},
+                   {"before the Delete", Moment::BeforeDelete, false},
+                   {"before the Edit, another save rolled back", Moment::BeforeEdit, true},
+                   {"after the Edit, another save rolled back", Moment::AfterEditWithOwnWrites, true},
+                   {"before the Delete, another save rolled back", Moment::BeforeDelete, true}};
     const Writes &w = GetParam().writes;
     for (const auto &m : moments) {
         SCOPED_TRACE(m.name);
@@ -868,10 +873,21 @@ TEST_P(TakenPlaceTest, ARecordReplacedAfterItWasShownIsNeitherWrittenOverNorDele
         }
         ASSERT_FALSE(open.editing());
         const auto rows = [&] { return TableRows(file, w.table); };
+        // Another window's save of the table's other rows, refused: its transaction is rolled back.
+        const auto rollback = [&] {
+            if (!m.rollback)
+                return;
+            db::Transaction refused;
+            db::Database other = db::DBEngine::Workspaces(0).OpenDatabase(file);
+            other.Execute(QStringLiteral("Update [%1] Set [%2] = [%2] Where Not (%3)")
+                              .arg(w.table, w.field, w.row),
+                          db::FailOnError);
+        };
 
         QLineEdit *box = nullptr;
         if (m.moment == Moment::BeforeDelete) {
             PutRowInPlace(file, w.table, rowid, w.field, QStringLiteral("Zzother"));
+            rollback();
             const std::vector<QVariantList> before = rows();
             services.boxes.ClearAnswers();
             services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
@@ -884,6 +900,7 @@ TEST_P(TakenPlaceTest, ARecordReplacedAfterItWasShownIsNeitherWrittenOverNorDele
         }
         if (m.moment == Moment::BeforeEdit) {
             PutRowInPlace(file, w.table, rowid, w.field, QStringLiteral("Zzother"));
+            rollback();
             Click(form, QStringLiteral("EditButton"));
             ASSERT_TRUE(open.editing());
             box = form->findChild<QLineEdit *>(w.box);
@@ -900,6 +917,7 @@ TEST_P(TakenPlaceTest, ARecordReplacedAfterItWasShownIsNeitherWrittenOverNorDele
                 QStringLiteral("Update [%1] Set [%2] = [%2] Where Not (%3)").arg(w.table, w.field, w.row),
                 db::FailOnError);
             PutRowInPlace(file, w.table, rowid, w.field, QStringLiteral("Zzother"));
+            rollback();
         }
         const std::vector<QVariantList> before = rows();
         services.boxes.Answer(ui::MsgAnswer::OK);

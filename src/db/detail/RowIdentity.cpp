@@ -72,6 +72,84 @@ void RowWrite::Done()
     m_done = true;
 }
 
+void ShownRow::Note(qint64 rowid, const CellStore &cells, size_t first, size_t count)
+{
+    m_noted = true;
+    m_rowid = rowid;
+    m_inCells = true;
+    m_made.reset();
+    m_cells.CopyOf(cells, first, count);
+}
+
+void ShownRow::Note(qint64 rowid, const std::vector<QVariant> &values)
+{
+    m_noted = true;
+    m_rowid = rowid;
+    m_inCells = false;
+    m_made.reset();
+    m_values = values;
+}
+
+void ShownRow::Begin(qint64 rowid)
+{
+    m_begun.reset();
+    if (const RowAsShown *row = For(rowid))
+        m_begun = *row;
+}
+
+const RowAsShown *ShownRow::For(qint64 rowid)
+{
+    if (m_begun && m_begun->rowid == rowid)
+        return &*m_begun;
+    if (m_refused && m_refused->rowid == rowid)
+        return &*m_refused;
+    if (!m_noted || m_rowid != rowid)
+        return nullptr;
+    if (!m_made) {
+        RowAsShown row;
+        row.rowid = rowid;
+        for (qsizetype c = 0; c < m_fields.size(); ++c) {
+            if (m_fields[c].isEmpty())
+                continue;
+            row.fields << m_fields[c];
+            const auto at = static_cast<size_t>(c);
+            row.values.push_back(m_inCells ? m_cells.Value(at) : m_values[at]);
+        }
+        m_made = std::move(row);
+    }
+    return &*m_made;
+}
+
+void ShownRow::Check(Connection &connection, const QString &table, qint64 rowid, bool editing,
+                     const QString &changedText)
+{
+    const RowAsShown *shown = For(rowid);
+    if (!shown)
+        return;
+    try {
+        CheckAsShown(connection, table, *shown, changedText);
+    } catch (const EngineError &) {
+        // A refused delete keeps nothing: no typing waits on it.
+        if (editing && shown != (m_refused ? &*m_refused : nullptr))
+            m_refused = *shown;
+        throw;
+    }
+}
+
+void ShownRow::Written()
+{
+    m_begun.reset();
+    m_refused.reset();
+    Arrive();
+}
+
+void ShownRow::Cancelled(bool keepRefusal)
+{
+    if (!keepRefusal)
+        m_refused.reset();
+    Arrive();
+}
+
 void CheckAsShown(Connection &connection, const QString &table, const RowAsShown &shown,
                   const QString &changedText)
 {

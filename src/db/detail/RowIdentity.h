@@ -1,9 +1,12 @@
 #pragma once
 
+#include "db/detail/Cells.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 // Which record a row number stands for: the numbers the engine gives, kept in the file, and the check that a
@@ -34,6 +37,57 @@ public:
 private:
     Connection &m_connection;
     bool m_done = false;
+};
+
+// The row a recordset's cursor shows, which is what a window shows: a change or delete compares the row with
+// it inside its own write, so nothing goes onto another record put in its place meanwhile. Its values are
+// copied at the first read after the cursor came onto it, so no reading of the rows again (after another
+// write, a rollback, a requery) can put other values in their place.
+class ShownRow
+{
+public:
+    // The field of each column of the recordset, empty for a computed one.
+    void SetFields(QStringList fields) { m_fields = std::move(fields); }
+
+    // The cursor came onto a row (the same one again included): nothing of it is shown yet.
+    void Arrive()
+    {
+        m_noted = false;
+        m_made.reset();
+    }
+    bool Noted() const { return m_noted; }
+    qint64 Rowid() const { return m_rowid; }
+    // The first read since arriving: the row's values as read, from a dynaset's cells (`count` of them from
+    // `first` on) or as a row read alone.
+    void Note(qint64 rowid, const CellStore &cells, size_t first, size_t count);
+    void Note(qint64 rowid, const std::vector<QVariant> &values);
+
+    // A change begun on the row: the row it goes onto is kept through moves until it is written or deleted
+    // or the next change begins. Without values, the row as shown (or as a refused write compared it).
+    void Begin(qint64 rowid);
+    void Begin(RowAsShown row) { m_begun = std::move(row); }
+    // The row a write onto `rowid` compares with, if any: the begun change's, a refused write's, the one shown.
+    const RowAsShown *For(qint64 rowid);
+    // Compares the row with it inside the write (see CheckAsShown). A refused change (`editing`) keeps what it
+    // compared with: the form's retry, after it reads the row again, is refused alike until it is cancelled,
+    // also after moving away and back.
+    void Check(Connection &connection, const QString &table, qint64 rowid, bool editing,
+               const QString &changedText = QString());
+    // The row was written or deleted: nothing is kept for it.
+    void Written();
+    // The change was cancelled; `keepRefusal` when its typing is still there.
+    void Cancelled(bool keepRefusal);
+
+private:
+    QStringList m_fields;
+    bool m_noted = false;
+    qint64 m_rowid = 0;
+    bool m_inCells = false;
+    CellStore m_cells;
+    std::vector<QVariant> m_values;
+    std::optional<RowAsShown> m_made; // the noted row as the comparison takes it, made when first asked
+    std::optional<RowAsShown> m_begun;
+    std::optional<RowAsShown> m_refused;
 };
 
 // Throws 3167 when the row is gone and 3197 (with `changedText` when given) when it holds other values than
