@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -90,7 +92,59 @@ TEST_P(LockedFileTest, IsInUseNotDamaged)
     EXPECT_EQ(ErrorOf([&] { OpenOneWay(GetParam()); }), 0);
 }
 
+// Another program holds the file exclusively for longer than one statement waits but not as long as an open
+// waits: the open waits it out, never giving up at the first lock.
+TEST_P(LockedFileTest, WaitsOutALockLongerThanAStatementWaits)
+{
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([holder] {
+        // A statement waits 2 s, an open 5 s.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    QString message;
+    const int error = ErrorOf([&] {
+        try {
+            OpenOneWay(GetParam());
+        } catch (const db::EngineError &e) {
+            message = e.Description();
+            throw;
+        }
+    });
+    release.join();
+    sqlite3_close(holder);
+    EXPECT_EQ(error, 0) << message.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWay, LockedFileTest, ::testing::Values(Way::First, Way::Beside, Way::Reading));
+
+// A file opened again while the connection still has it attached (the workspace's first file stays so while
+// others are open), its layout already known: held exclusively meanwhile, it is in use, not damaged.
+TEST_F(InUseTest, AFileOpenedAgainWhileHeldIsInUseNotDamaged)
+{
+    db::Database first = DBEngine::Workspaces(0).OpenDatabase(path);
+    first.OpenRecordset(QStringLiteral("Parishioners")).Eof();
+    const db::Database beside = DBEngine::Workspaces(0).OpenDatabase(other);
+    first.Close();
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString message;
+    const int error = ErrorOf([&] {
+        try {
+            DBEngine::Workspaces(0).OpenDatabase(path).OpenRecordset(QStringLiteral("Parishioners")).Eof();
+        } catch (const db::EngineError &e) {
+            message = e.Description();
+            throw;
+        }
+    });
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(error, 3045) << message.toStdString();
+    EXPECT_EQ(ErrorOf([&] { DBEngine::Workspaces(0).OpenDatabase(path); }), 0);
+}
 
 // One process adds families in a loop, each in a transaction of its own as the program adds a record, while
 // this one opens the file over and over, every way: no open calls it damaged, and none fails.
