@@ -5,12 +5,21 @@
 #include "db/DBEngine.h"
 #include "db/DateValue.h"
 #include "db/EngineError.h"
+#include "db/SqlExtensions.h"
 #include "shared/Envelope.h"
 #include "support/DataFiles.h"
+#include "support/OtherCopy.h"
 #include "support/RecordingDataGauge.h"
 #include "support/TempFolders.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace vestrel::test {
 namespace {
@@ -417,6 +426,81 @@ TEST_F(DonationBatchTest, ALoadSetsWeeklyToItsRowsAndAnEmptyBatchMakesNone)
         const Donation stored = ReadDonation(again.rows);
         EXPECT_EQ(stored.familyId, line.entry.familyId);
         EXPECT_EQ(stored.amount, line.entry.amount);
+    }
+}
+
+// A batch opened while another computer posts a gift to it, holding the file's write lock, waits for the
+// post and counts the gift: the Weekly row is set to what is read inside its own write, never to a count
+// read before the other's gift came.
+TEST_F(DonationBatchTest, ABatchOpenedWhileAnotherComputerPostsCountsItsGift)
+{
+    InsertRow(Path(), QStringLiteral("Donations"),
+              {{QStringLiteral("ID"), 5},
+               {QStringLiteral("Donation Date"), kSunday},
+               {QStringLiteral("Amount"), 10.0},
+               {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    ASSERT_EQ(Load(kRegularFund).Count(), 1);
+    const QByteArray path = Path().toUtf8();
+    const QByteArray post = QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Donations (ID, \"Donation Date\", "
+                                           "Amount, Fund) VALUES (6, %1, 5, ' '); UPDATE Weekly SET Entries "
+                                           "= Entries + 1, Total = Total + 5;")
+                                .arg(QDate(1899, 12, 30).daysTo(kSunday))
+                                .toUtf8();
+    std::promise<void> holding;
+    int committed = -1;
+    std::thread other([&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        db::RegisterSqlExtensions(db);
+        sqlite3_busy_timeout(db, 10000);
+        const bool posted = sqlite3_exec(db, post.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        committed = posted ? sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) : -2;
+        sqlite3_close(db);
+    });
+    holding.get_future().wait();
+    Batch batch;
+    try {
+        batch = Load(kRegularFund);
+    } catch (const db::EngineError &error) {
+        ADD_FAILURE() << error.Description().toStdString();
+    }
+    other.join();
+    EXPECT_EQ(committed, SQLITE_OK);
+    EXPECT_EQ(batch.Count(), 2);
+    EXPECT_EQ(batch.total, Cents(1500));
+    EXPECT_EQ(Weekly(QStringLiteral(" ")), (QVariantList{2LL, 15.0}));
+}
+
+// A batch opened while another computer holds the file's write lock for about a second waits for it and
+// opens, its Weekly row set; held past the wait, the opening says the file is in use and writes nothing.
+TEST_F(DonationBatchTest, ABatchOpenedWhileAnotherComputerWritesWaitsForIt)
+{
+    InsertRow(Path(), QStringLiteral("Donations"),
+              {{QStringLiteral("ID"), 5},
+               {QStringLiteral("Donation Date"), kSunday},
+               {QStringLiteral("Amount"), 10.0},
+               {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    for (const bool pastTheWait : {false, true}) {
+        SCOPED_TRACE(pastTheWait ? "held past the wait" : "held about a second");
+        QueryRows(Path(), QStringLiteral("delete from Weekly"));
+        HoldWriteLock other(Path(), pastTheWait ? 0 : 1000);
+        ASSERT_TRUE(other.Held());
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            const Batch batch = Load(kRegularFund);
+            EXPECT_FALSE(pastTheWait);
+            EXPECT_GE(waited.elapsed(), 500);
+            EXPECT_EQ(batch.Count(), 1);
+        } catch (const db::EngineError &error) {
+            EXPECT_TRUE(pastTheWait) << error.Description().toStdString();
+            EXPECT_TRUE(error.Is(db::ErrorNumber::FileAlreadyInUse)) << error.Description().toStdString();
+        }
+        other.Release();
+        EXPECT_FALSE(db::DBEngine::Workspaces(0).InTransaction());
+        EXPECT_EQ(Weekly(QStringLiteral(" ")), pastTheWait ? QVariantList() : (QVariantList{1LL, 10.0}));
     }
 }
 
