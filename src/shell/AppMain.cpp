@@ -64,6 +64,14 @@ public:
         m_words->setText(words + QStringLiteral("\nVestrel %1 as soon as it is done.")
                                      .arg(m_moment == AppMain::Moment::Starting ? QStringLiteral("starts")
                                                                                 : QStringLiteral("goes on")));
+        // A top-level form does not grow by itself for wrapped words: without this the first and last lines
+        // are cut in a real display.
+        if (QLayout *layout = m_form->layout()) {
+            layout->activate();
+            const int needed = layout->totalHeightForWidth(m_form->width());
+            if (needed > m_form->height())
+                m_form->resize(m_form->width(), needed);
+        }
         // Nothing else takes the user's input meanwhile: the form is modal.
         QEventLoop pause;
         QTimer::singleShot(kStepMs, &pause, &QEventLoop::quit);

@@ -559,15 +559,21 @@ TEST_F(ProgramFolderTest, AStartWaitsWithWordsForADataFileHeldElsewhere)
     ASSERT_TRUE(db::ReadingWouldWait(parish));
 
     QString said;
+    bool whole = false;
     QTimer::singleShot(800, [&] {
-        if (QWidget *wait = ShownTopLevel(QStringLiteral("StartWait")))
-            said = wait->findChild<QLabel *>(QStringLiteral("lblWaiting"))->text();
+        if (QWidget *wait = ShownTopLevel(QStringLiteral("StartWait"))) {
+            const auto *words = wait->findChild<QLabel *>(QStringLiteral("lblWaiting"));
+            said = words->text();
+            // Every line of the words in sight, the first and the last too.
+            whole = words->height() >= words->heightForWidth(words->width());
+        }
         shell.closeWriteChannel();
         shell.waitForFinished(10000);
     });
     AppMain app(state, services.Get());
     ASSERT_TRUE(app.Main());
     EXPECT_TRUE(said.startsWith(QStringLiteral("The data file\n"))) << said.toStdString();
+    EXPECT_TRUE(whole) << "the wait's words are cut";
     EXPECT_TRUE(
         said.contains(QStringLiteral("Parishio.mdb\nis in use on another computer or in another program")))
         << said.toStdString();
