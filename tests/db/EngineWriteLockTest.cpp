@@ -3,72 +3,20 @@
 // words, and writes nothing.
 
 #include "EngineFixture.h"
+#include "support/OtherCopy.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <functional>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vestrel::test {
 namespace {
 
 using db::DBEngine;
-
-// Another process holding a data file's write lock for a time, as another computer writing does.
-class HeldWriteLock
-{
-public:
-    HeldWriteLock(const QString &path, int heldMs)
-    {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(ready[0]);
-            sqlite3 *db = nullptr;
-            if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK ||
-                sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-                _exit(3);
-            const char signal = 'r';
-            if (write(ready[1], &signal, 1) != 1)
-                _exit(4);
-            usleep(static_cast<useconds_t>(heldMs) * 1000);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            _exit(0);
-        }
-        close(ready[1]);
-        char signal = 0;
-        m_holds = read(ready[0], &signal, 1) == 1;
-        close(ready[0]);
-    }
-    ~HeldWriteLock() { Wait(); }
-    HeldWriteLock(const HeldWriteLock &) = delete;
-    HeldWriteLock &operator=(const HeldWriteLock &) = delete;
-
-    bool Holds() const { return m_holds; }
-    // Until the process has let go.
-    void Wait()
-    {
-        if (m_pid > 0) {
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-            m_pid = 0;
-        }
-    }
-
-private:
-    pid_t m_pid = 0;
-    bool m_holds = false;
-};
 
 class WriteLockTest : public EngineTest
 {
@@ -149,8 +97,8 @@ TEST_F(WriteLockTest, AWriteWaitsWhileAnotherProcessHoldsTheFileAndIsRefusedInPl
             w.begin(family);
             const std::vector<QStringList> before = FamilyRows(db);
 
-            HeldWriteLock other(path, hold.heldMs);
-            ASSERT_TRUE(other.Holds());
+            test::HoldWriteLock other(path, hold.heldMs);
+            ASSERT_TRUE(other.Held());
             QElapsedTimer waited;
             waited.start();
             QString refusal;
@@ -165,7 +113,7 @@ TEST_F(WriteLockTest, AWriteWaitsWhileAnotherProcessHoldsTheFileAndIsRefusedInPl
             if (hold.goesThrough) {
                 EXPECT_EQ(error, 0) << refusal.toStdString();
                 EXPECT_GT(waited.elapsed(), 500) << "it waited for the other to let go";
-                other.Wait();
+                other.Release();
                 const std::vector<QStringList> after = FamilyRows(db);
                 ASSERT_EQ(static_cast<int>(after.size()), w.familiesAfter);
                 if (w.secondLastName) {
@@ -177,7 +125,7 @@ TEST_F(WriteLockTest, AWriteWaitsWhileAnotherProcessHoldsTheFileAndIsRefusedInPl
             EXPECT_EQ(refusal, QStringLiteral("Parishio.mdb (%1) is in use on another computer or by another "
                                               "program just now. Nothing was changed: try again in a moment.")
                                    .arg(QDir::toNativeSeparators(path)));
-            other.Wait();
+            other.Release();
             EXPECT_EQ(FamilyRows(db), before) << "nothing written";
             // What was typed is still there (a rolled-back transaction ends the change, which the window
             // begins again): tried again once the other let go, it goes through.
