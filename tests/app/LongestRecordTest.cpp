@@ -16,6 +16,7 @@
 #include "ui/RecordMode.h"
 
 #include "EveryFileParish.h"
+#include "WholeValuesCheck.h"
 #include "support/FormDriver.h"
 #include "support/TempFolders.h"
 
@@ -34,21 +35,13 @@
 
 using namespace vestrel;
 using test::Click;
+using test::Filled;
 
 namespace {
 
 // Every record number, joining the family to its gifts, pledges, children and memberships, the ministry to
 // its members, the stipend to its mass.
 constexpr int kNumber = 32767;
-
-// Words run on until the field is full.
-QString Filled(const QString &words, int size)
-{
-    QString text;
-    while (text.size() < size)
-        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + words;
-    return text.left(size);
-}
 
 // A text at its field's own size, as the longest real entries of that field read.
 QString LongestText(const QString &name, int size)
