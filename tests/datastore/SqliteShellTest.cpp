@@ -232,6 +232,12 @@ TEST_F(SqliteShellTest, ObjectsRemadeAlikeKeepTheFileWritable)
          "\"relation.ParChildren.parent.delete\" AFTER DELETE ON \"Parishioners\" BEGIN DELETE FROM "
          "\"Spouse\" WHERE \"ID\" = OLD.\"ID\"; END",
          false},
+        {"a refusal whose brackets change its meaning",
+         "DROP TRIGGER \"relation.ParChildren.orphan.insert\"; CREATE TRIGGER "
+         "\"relation.ParChildren.orphan.insert\" BEFORE INSERT ON \"Children\" WHEN NEW.\"FamilyID\" IS (NOT "
+         "NULL AND NOT EXISTS (SELECT 1 FROM \"Parishioners\" WHERE \"ID\" = NEW.\"FamilyID\")) BEGIN SELECT "
+         "CASE WHEN PassOver() THEN RAISE(IGNORE) ELSE RAISE(ABORT, '3201') END; END",
+         false},
         {"a refusal with another number",
          "DROP TRIGGER \"relation.ParChildren.orphan.insert\"; CREATE TRIGGER "
          "\"relation.ParChildren.orphan.insert\" BEFORE INSERT ON \"Children\" WHEN NEW.\"FamilyID\" IS NOT "

@@ -430,14 +430,16 @@ QStringList WithoutGroupingBrackets(const QStringList &tokens)
                                  (after == QLatin1String("begin") || after == QLatin1String(";") ||
                                   after == QLatin1String("end") || after == QLatin1String(")"));
         const bool aroundBracket = at(o + 1) == QLatin1String("(") && match[static_cast<size_t>(o + 1)] == c - 1;
-        // One operand: a name, a value, or a call of a function by name.
+        // One operand: a name (qualified or not), a value, or a call of a function by name. Names and
+        // dots alternate, so words joined by an operator keyword ("a OR b", "NOT NULL") are never one.
         qsizetype end = c;
         if (tokens[c - 1] == QLatin1String(")") && match[static_cast<size_t>(c - 1)] > o + 1 &&
             IsWord(tokens[match[static_cast<size_t>(c - 1)] - 1]))
             end = match[static_cast<size_t>(c - 1)];
-        bool oneOperand = end > o + 1 && GroupsAfter(before);
+        bool oneOperand = end > o + 1 && (end - o) % 2 == 0 && GroupsAfter(before);
         for (qsizetype i = o + 1; oneOperand && i < end; ++i)
-            oneOperand = IsWord(tokens[i]) || tokens[i] == QLatin1String(".") || tokens[i].startsWith(u'\'');
+            oneOperand = (i - o) % 2 == 1 ? IsWord(tokens[i]) || tokens[i].startsWith(u'\'')
+                                          : tokens[i] == QLatin1String(".");
         if (wholeClause || aroundBracket || oneOperand)
             drop[static_cast<size_t>(o)] = drop[static_cast<size_t>(c)] = true;
     }
@@ -477,11 +479,15 @@ QStringList TriggerMeaning(const QString &sql)
     return WithoutGroupingBrackets(meaning);
 }
 
+} // namespace
+
 // Whether a trigger SQLite holds means what the engine made.
 bool SameTrigger(const QString &held, const QString &made)
 {
     return held.size() <= LongestTriggerText && TriggerMeaning(held) == TriggerMeaning(made);
 }
+
+namespace {
 
 // An index or trigger SQLite holds: its type, name as stored, table and statement.
 struct HeldObject

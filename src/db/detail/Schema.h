@@ -36,6 +36,9 @@ struct SchemaObject
 // A statement's words as they mean the same however it is spaced, cased or quoted: keywords and names in
 // lower case, names without their quotes ("x", [x], `x`), text in quotes as written, comments left out.
 QStringList MeaningTokens(const QString &sql);
+// Whether a trigger SQLite holds means what the engine made: a bracket counts unless leaving it out cannot
+// change the meaning (around one name, value or call, another bracket, or a whole clause).
+bool SameTrigger(const QString &held, const QString &made);
 // How a statement names an object: qualified by the file's schema when it is made; SQLite keeps the text
 // with the bare name.
 using ObjectName = std::function<QString(const QString &)>;
