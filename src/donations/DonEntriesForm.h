@@ -65,6 +65,8 @@ public:
     void Append(Row row);
     void Replace(int row, Row value);
     int Entries() const { return static_cast<int>(m_rows.size()); }
+    // The sum of the entries' amounts.
+    db::Currency Total() const;
     // The entry of a grid row; nothing on the blank row.
     const Row *Entry(int row) const;
     QString Cell(int row, int column) const;
@@ -167,7 +169,20 @@ private:
     QString WorkingYear() const;
     void ChooseRow(int row);
     void ClearEntryLine();
-    void ShowTotals(const WeeklyTotals &totals);
+    // The count and total boxes show those of the lines the grid lists.
+    void ShowLinesTotals();
+    // The batch's gifts as the file holds them once a posting wrote `written` (a new line, or the change of
+    // grid row `changed`), read inside the posting's transaction. When anything but this posting changed the
+    // batch since it was listed: every line afresh, and rows to post against that hold them all.
+    struct Relisted
+    {
+        std::optional<std::vector<BatchGridModel::Row>> lines;
+        db::Recordset rows;
+    };
+    Relisted RelistBatch(const BatchGridModel::Row &written, std::optional<int> changed) const;
+    // After a refusal that says the chosen gift is no longer as listed: the line lets go of it, keeping
+    // what was typed, so the next posting is a new gift rather than the same refused correction.
+    void LetGoOfChosenGift();
     bool BatchOnScreen();
     void RefuseDate();
     void DateBoxEnter();

@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace vestrel::donations {
 
 bool DonEntriesForm::OpenParish(const QString &path, bool createMissing, const QString &stillOpen)
@@ -109,17 +112,10 @@ void DonEntriesForm::NewDateAndFund()
     }
     const std::optional<QDate> date = ui::ParseDate(m_dateBox->text());
     try {
-        if (date) {
-            if (const auto weekly = ReadWeekly(m_parish, *date, m_batchFund)) {
-                m_entryNo->setText(QString::number(weekly->entries));
-                m_entryTotal->setText(weekly->total.ToText(2));
-            } else {
-                m_entryNo->setText(QStringLiteral("0"));
-                m_entryTotal->setText(QStringLiteral("0"));
-            }
-        }
-        // The grid empties first, so a failed load never leaves another batch's rows to post against.
+        // The grid empties first, so a failed load never leaves another batch's rows to post against, nor
+        // figures that are not those of the lines shown.
         m_grid.Reset({});
+        ShowLinesTotals();
         m_batchRows = db::Recordset();
         m_batchDate = QDate();
         m_loadedFund.clear();
@@ -147,10 +143,7 @@ void DonEntriesForm::NewDateAndFund()
         m_batchDate = day;
         m_loadedFund = m_batchFund;
         m_fundHasPledges = batch.fundHasPledges;
-        if (batch.Count() > 0) {
-            m_entryNo->setText(ui::FormatCount(batch.Count()));
-            m_entryTotal->setText(ui::FormatAmount(batch.total));
-        }
+        ShowLinesTotals();
     } catch (const db::EngineError &error) {
         busy.Restore();
         services().boxes.Error(error.Description());
@@ -158,10 +151,90 @@ void DonEntriesForm::NewDateAndFund()
     m_donGrid->setCurrentIndex(m_grid.index(m_grid.Entries(), 1));
 }
 
-void DonEntriesForm::ShowTotals(const WeeklyTotals &totals)
+void DonEntriesForm::ShowLinesTotals()
 {
-    m_entryTotal->setText(ui::FormatAmount(totals.total));
-    m_entryNo->setText(ui::FormatCount(totals.entries));
+    // The figures are the lines' own, never the Weekly row's: that row also counts gifts another computer
+    // posted after the lines were read, and a secretary reconciles her envelopes against the lines.
+    if (m_grid.Entries() == 0) {
+        m_entryNo->setText(QStringLiteral("0"));
+        m_entryTotal->setText(QStringLiteral("0"));
+        return;
+    }
+    m_entryNo->setText(ui::FormatCount(m_grid.Entries()));
+    m_entryTotal->setText(ui::FormatAmount(m_grid.Total()));
+}
+
+DonEntriesForm::Relisted DonEntriesForm::RelistBatch(const BatchGridModel::Row &written,
+                                                     std::optional<int> changed) const
+{
+    const BatchGifts now = ReadBatchGifts(m_parish, m_batchDate, m_loadedFund);
+    Relisted relisted;
+    const int listed = m_grid.Entries();
+    const int writtenAt = changed.value_or(listed);
+    const auto &gifts = now.gifts;
+    // Most often nothing but this posting changed the batch: the grid then keeps its lines.
+    bool same = static_cast<int>(gifts.size()) == (changed ? listed : listed + 1);
+    for (int i = 0; same && i < static_cast<int>(gifts.size()); ++i) {
+        const BatchGift &gift = gifts[static_cast<std::size_t>(i)];
+        const BatchGridModel::Row &shown = i == writtenAt ? written : *m_grid.Entry(i);
+        same = gift.bookmark == shown.bookmark && gift.entry == shown.entry;
+    }
+    if (same)
+        return relisted;
+
+    // Lines already listed keep their family's name where the family is the same; others are looked up.
+    std::unordered_map<QByteArray, const BatchGridModel::Row *> known;
+    known.reserve(static_cast<std::size_t>(listed) + 1);
+    for (int i = 0; i < listed; ++i)
+        known.emplace(m_grid.Entry(i)->bookmark, m_grid.Entry(i));
+    known.insert_or_assign(written.bookmark, &written);
+    std::vector<BatchGridModel::Row> lines;
+    lines.reserve(gifts.size());
+    std::vector<int> unnamed;
+    for (const BatchGift &gift : gifts) {
+        const auto found = known.find(gift.bookmark);
+        const bool named = found != known.end() && found->second->entry.familyId == gift.entry.familyId;
+        lines.push_back(BatchGridModel::MakeRow(gift.entry, named ? found->second->name : QString(),
+                                                named ? found->second->address : QString(),
+                                                static_cast<int>(lines.size()), gift.bookmark));
+        if (!named)
+            unnamed.push_back(gift.entry.familyId);
+    }
+    if (!unnamed.empty()) {
+        std::sort(unnamed.begin(), unnamed.end());
+        unnamed.erase(std::unique(unnamed.begin(), unnamed.end()), unnamed.end());
+        const std::unordered_map<int, FamilyLine> families = FamilyLines(m_parish, unnamed);
+        for (BatchGridModel::Row &line : lines) {
+            const auto found = known.find(line.bookmark);
+            if (found != known.end() && found->second->entry.familyId == line.entry.familyId)
+                continue;
+            const auto family = families.find(line.entry.familyId);
+            line.name = family != families.end() ? family->second.name : kUnknownFamily;
+            line.address = family != families.end() ? family->second.address : QString();
+        }
+    }
+    relisted.lines = std::move(lines);
+    // Rows of their own, read only as a line is chosen, so the choice compares with the row as it then is.
+    relisted.rows = OpenBatchRows(m_parish, m_batchDate, m_loadedFund);
+    return relisted;
+}
+
+namespace {
+
+// The refusals that say the chosen gift is no longer the one listed: no correction of it can ever be written.
+bool GiftNoLongerAsListed(const db::EngineError &error)
+{
+    return error.Is(db::ErrorNumber::RecordChanged) || error.Is(db::ErrorNumber::RecordDeleted) ||
+           error.Is(db::ErrorNumber::NoCurrentRecord) || error.Is(db::ErrorNumber::InvalidBookmark);
+}
+
+} // namespace
+
+void DonEntriesForm::LetGoOfChosenGift()
+{
+    // What was typed stays on the line; the grid stands on the blank row of a new entry.
+    m_chosen.reset();
+    m_donGrid->setCurrentIndex(m_grid.index(m_grid.Entries(), 1));
 }
 
 void DonEntriesForm::ClearEntryLine()
@@ -250,6 +323,7 @@ void DonEntriesForm::SaveEntry()
             services().boxes.Show(QStringLiteral("Failed to locate Parishioners Record!") + m_state.gCR +
                                       QStringLiteral("No change made."),
                                   QStringLiteral("Data Error"), ui::MsgIcon::Exclamation);
+            LetGoOfChosenGift();
             return;
         }
         if (!family) {
@@ -260,22 +334,36 @@ void DonEntriesForm::SaveEntry()
             return;
         }
         entry.familyId = family->id;
-        WeeklyTotals totals;
+        // The lines become the batch as the posting left it, read inside its write: a gift the other computer
+        // posted, changed or deleted meanwhile is listed as it stands, and the figures are the lines' own.
+        BatchGridModel::Row written;
+        Relisted relisted;
         if (m_chosen) {
             m_batchRows.SetBookmark(m_chosen->bookmark);
             RequireGiftAsShown(m_batchRows, m_chosen->entry);
-            totals = ChangeEntry(m_parish, m_batchRows, entry, m_fundHasPledges);
-            m_grid.Replace(m_chosen->row, BatchGridModel::MakeRow(entry, family->name, family->address,
-                                                                  m_chosen->row, m_chosen->bookmark));
+            written = BatchGridModel::MakeRow(entry, family->name, family->address, m_chosen->row,
+                                              m_chosen->bookmark);
+            ChangeEntry(m_parish, m_batchRows, entry, m_fundHasPledges,
+                        [&] { relisted = RelistBatch(written, m_chosen->row); });
         } else {
-            totals = PostEntry(m_parish, m_batchRows, entry, m_fundHasPledges);
-            const int row = m_grid.Entries();
-            m_grid.Append(BatchGridModel::MakeRow(entry, family->name, family->address, row,
-                                                  m_batchRows.LastModified()));
+            PostEntry(m_parish, m_batchRows, entry, m_fundHasPledges, [&] {
+                written = BatchGridModel::MakeRow(entry, family->name, family->address, m_grid.Entries(),
+                                                  m_batchRows.LastModified());
+                relisted = RelistBatch(written, std::nullopt);
+            });
         }
-        ShowTotals(totals);
+        if (relisted.lines) {
+            m_batchRows = std::move(relisted.rows);
+            m_grid.Reset(std::move(*relisted.lines));
+        } else if (m_chosen)
+            m_grid.Replace(m_chosen->row, std::move(written));
+        else
+            m_grid.Append(std::move(written));
+        ShowLinesTotals();
     } catch (const db::EngineError &error) {
         services().boxes.Error(ui::WriteErrorText(error));
+        if (m_chosen && GiftNoLongerAsListed(error))
+            LetGoOfChosenGift();
         m_amountBox->setFocus();
         return;
     }
@@ -319,6 +407,8 @@ void DonEntriesForm::DeleteClick()
         DeleteEntry(m_parish, m_batchRows, m_fundHasPledges);
     } catch (const db::EngineError &error) {
         services().boxes.Error(ui::WriteErrorText(error));
+        if (GiftNoLongerAsListed(error))
+            LetGoOfChosenGift();
         return;
     }
     // The reload rewrites Weekly in a transaction of its own, after the deletion's has committed.

@@ -116,6 +116,14 @@ void BatchGridModel::Replace(int row, Row value)
     emit dataChanged(index(row, 0), index(row, kColumns - 1));
 }
 
+db::Currency BatchGridModel::Total() const
+{
+    db::Currency total;
+    for (const Row &row : m_rows)
+        total += row.entry.amount;
+    return total;
+}
+
 const BatchGridModel::Row *BatchGridModel::Entry(int row) const
 {
     if (row < 0 || row >= Entries())

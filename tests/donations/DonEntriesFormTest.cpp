@@ -4,6 +4,7 @@
 #include "donations/UpdateTotalDonations.h"
 
 #include "db/DBEngine.h"
+#include "db/Formats.h"
 #include "shared/PastYearForm.h"
 #include "startup/AppState.h"
 #include "support/DataFiles.h"
@@ -398,6 +399,7 @@ TEST_F(DonEntriesFormTest, AGiftDeletedAndTakenByAnotherIsNeitherCorrectedNorDel
         EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kRecordLostText));
         EXPECT_EQ(stored(), before);
         EXPECT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QString::fromLatin1(c.envelope));
+        EXPECT_FALSE(form->ChangingEntry());
     }
 }
 
@@ -477,6 +479,122 @@ TEST_F(DonEntriesFormTest, AGiftChangedInItsPlaceIsNeitherCorrectedNorDeleted)
         EXPECT_EQ(services.boxes.Last().text, refusal);
         EXPECT_EQ(stored(), before);
         EXPECT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QStringLiteral("15"));
+        // The line lets go of the gift it can no longer change, on the blank row: another envelope typed
+        // there is a new gift, not the same correction refused again.
+        EXPECT_FALSE(form->ChangingEntry());
+        EXPECT_EQ(grid->currentIndex().row(), form->Grid().Entries());
+        Box(QStringLiteral("EnvelBox"))->setFocus();
+        Box(QStringLiteral("EnvelBox"))->clear();
+        const std::size_t shown = services.boxes.Boxes().size();
+        Enter(QStringLiteral("12"), QStringLiteral("8"));
+        EXPECT_EQ(services.boxes.Boxes().size(), shown);
+        EXPECT_EQ(Rows("select Amount from Donations where ID = 5"), (std::vector<QVariantList>{{8.0}}));
+    }
+}
+
+// Two computers post into one batch: after each of its postings a window lists the batch's gifts as the file
+// then holds them, the other computer's gifts and changes included, and its Entries and Total are its
+// lines' own. A line the other computer posted is corrected like any other.
+TEST_F(DonEntriesFormTest, EachPostingListsTheBatchAsTheFileHoldsItWithFiguresOfItsLines)
+{
+    const qint64 sunday = QDate(1899, 12, 30).daysTo(QDate(2026, 3, 1));
+    // The other computer's writes, as its own posting makes them.
+    const auto post = [this](int family, const char *envelope, double amount, qint64 day) {
+        QueryRows(Path(),
+                  QStringLiteral("insert into Donations (ID, Envelope, \"Donation Date\", Amount, Fund) "
+                                 "values (?1, ?2, ?3, ?4, ' ')"),
+                  {family, QString::fromLatin1(envelope), day, amount});
+        QueryRows(Path(),
+                  QStringLiteral("update Weekly set Entries = Entries + 1, Total = Total + ?1 "
+                                 "where \"Donation Date\" = ?2 and Fund = ' '"),
+                  {amount, day});
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> other;
+        int lines; // after this window's third posting
+    } cases[] = {
+        {"nothing", [] {}, 3},
+        {"posts a gift", [&] { post(6, "    14", 20.0, sunday); }, 4},
+        {"posts into another Sunday", [&] { post(6, "    14", 20.0, sunday + 7); }, 3},
+        {"corrects a listed gift",
+         [&] {
+             Rows("update Donations set Amount = 30, ID = 6, Envelope = '    14' where ID = 5");
+             Rows("update Weekly set Total = Total + 5");
+         },
+         3},
+        {"deletes a listed gift",
+         [&] {
+             Rows("delete from Donations where ID = 5");
+             Rows("update Weekly set Entries = Entries - 1, Total = Total - 25");
+         },
+         2},
+    };
+    const std::map<qint64, QString> names{{5, QStringLiteral("Brown, Ann")},
+                                          {6, QStringLiteral("Clark, Ann")},
+                                          {7, QStringLiteral("Dunn, Ann")}};
+    const auto linesAsStored = [&] {
+        const std::vector<QVariantList> stored = QueryRows(
+            Path(),
+            QStringLiteral("select Envelope, Amount, ID from Donations where \"Donation Date\" = ?1 and "
+                           "Fund = ' ' order by rowid"),
+            {sunday});
+        ASSERT_EQ(form->Grid().Entries(), static_cast<int>(stored.size()));
+        db::Currency total;
+        for (int i = 0; i < form->Grid().Entries(); ++i) {
+            const QVariantList &gift = stored[static_cast<std::size_t>(i)];
+            const db::Currency amount = db::Currency::FromDouble(gift[1].toDouble());
+            EXPECT_EQ(form->Grid().Cell(i, 0), gift[0].toString()) << i;
+            EXPECT_EQ(form->Grid().Entry(i)->entry.amount, amount) << i;
+            EXPECT_EQ(form->Grid().Cell(i, 2), names.at(gift[2].toLongLong())) << i;
+            EXPECT_EQ(form->Grid().Cell(i, 5), QString::number(i));
+            total += amount;
+        }
+        EXPECT_EQ(Box(QStringLiteral("EntryNo"))->text(), QString::number(stored.size()));
+        EXPECT_EQ(Box(QStringLiteral("EntryTotal"))->text(),
+                  stored.empty() ? QStringLiteral("0") : db::FormatAmount(total));
+    };
+    // A Weekly row whose gifts are gone elsewhere: no lines, and no figures but theirs.
+    QueryRows(Path(),
+              QStringLiteral("insert into Weekly (\"Donation Date\", Fund, Total, Entries) "
+                             "values (?1, ' ', 60, 3)"),
+              {sunday});
+    Open();
+    linesAsStored();
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Rows("delete from Donations");
+        Rows("delete from Weekly");
+        Rows("update Parishioners set \"Total Donations\" = null");
+        Open();
+        Enter(QStringLiteral("12"), QStringLiteral("25"));
+        Enter(QStringLiteral("15"), QStringLiteral("5"));
+        c.other();
+        Enter(QStringLiteral("15"), QStringLiteral("10"));
+        ASSERT_TRUE(services.boxes.Boxes().empty()) << services.boxes.Last().text.toStdString();
+        EXPECT_EQ(form->Grid().Entries(), c.lines);
+        linesAsStored();
+        EXPECT_FALSE(form->ChangingEntry());
+        EXPECT_EQ(static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")))
+                      ->currentIndex()
+                      .row(),
+                  form->Grid().Entries());
+
+        // Every line, the other computer's too, is corrected on its own row, and the figures follow.
+        auto *grid = static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")));
+        for (int row = 0; row < form->Grid().Entries(); ++row) {
+            grid->setFocus();
+            grid->setCurrentIndex(form->Grid().index(row, 0));
+            QTest::keyClick(grid, Qt::Key_Return);
+            ASSERT_TRUE(form->ChangingEntry());
+            Box(QStringLiteral("AmountBox"))->setFocus();
+            Box(QStringLiteral("AmountBox"))->setText(QString::number(row + 1));
+            QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
+            ASSERT_TRUE(services.boxes.Boxes().empty()) << services.boxes.Last().text.toStdString();
+        }
+        linesAsStored();
     }
 }
 

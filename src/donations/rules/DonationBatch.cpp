@@ -50,15 +50,15 @@ db::Recordset SeekFamily(const db::Database &parish, int familyId)
 
 // The name and address of every family, read in one query: a Sunday's batch holds most of the parish, and
 // one look-up per row cost a query each.
-std::unordered_map<int, std::pair<QString, QString>> FamilyNames(const db::Database &parish)
+std::unordered_map<int, FamilyLine> FamilyNames(const db::Database &parish)
 {
-    std::unordered_map<int, std::pair<QString, QString>> families;
+    std::unordered_map<int, FamilyLine> families;
     for (db::Recordset family = parish.OpenRecordset(
              QStringLiteral("Select ID, [Last Name], [First Name], [PO Box] from Parishioners"),
              db::RecordsetType::Snapshot);
          !family.Eof(); family.MoveNext())
         families.emplace(family.Field("ID").ToInt(),
-                         std::pair{FamilyName(family), family.Field("PO Box").ToString()});
+                         FamilyLine{FamilyName(family), family.Field("PO Box").ToString()});
     return families;
 }
 
@@ -120,23 +120,52 @@ db::Recordset OpenBatchRows(const db::Database &parish, const QDate &date, const
     return query.OpenRecordset(db::RecordsetType::Dynaset);
 }
 
+BatchGifts ReadBatchGifts(const db::Database &parish, const QDate &date, const QString &fund)
+{
+    BatchGifts batch;
+    batch.rows = OpenBatchRows(parish, date, fund);
+    for (; !batch.rows.Eof(); batch.rows.MoveNext())
+        batch.gifts.push_back({ReadDonation(batch.rows), batch.rows.Bookmark()});
+    return batch;
+}
+
+std::unordered_map<int, FamilyLine> FamilyLines(const db::Database &parish, const std::vector<int> &ids)
+{
+    // A few families are sought one by one; more are read in one query, as a batch's load reads them.
+    constexpr std::size_t kSoughtOneByOne = 32;
+    if (ids.size() > kSoughtOneByOne)
+        return FamilyNames(parish);
+    std::unordered_map<int, FamilyLine> families;
+    if (ids.empty())
+        return families;
+    db::Recordset family = FamilyTable(parish, QStringLiteral("ParID"));
+    for (const int id : ids) {
+        family.Seek(QStringLiteral("="), id);
+        if (!family.NoMatch())
+            families.emplace(id, FamilyLine{FamilyName(family), family.Field("PO Box").ToString()});
+    }
+    return families;
+}
+
 Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fund)
 {
     Batch batch;
     // The gifts counted are the gifts the Weekly row is set to: read inside the transaction that writes it,
     // which waits while another computer posts, so no gift posted meanwhile is left out of the total.
     db::Transaction transaction;
-    batch.rows = OpenBatchRows(parish, date, fund);
-    const std::unordered_map<int, std::pair<QString, QString>> families = FamilyNames(parish);
-    for (; !batch.rows.Eof(); batch.rows.MoveNext()) {
+    BatchGifts gifts = ReadBatchGifts(parish, date, fund);
+    batch.rows = std::move(gifts.rows);
+    const std::unordered_map<int, FamilyLine> families = FamilyNames(parish);
+    batch.lines.reserve(gifts.gifts.size());
+    for (BatchGift &gift : gifts.gifts) {
         BatchLine line;
-        line.entry = ReadDonation(batch.rows);
-        line.bookmark = batch.rows.Bookmark();
+        line.entry = std::move(gift.entry);
+        line.bookmark = std::move(gift.bookmark);
         const auto family = families.find(line.entry.familyId);
         line.familyFound = family != families.end();
         if (line.familyFound) {
-            line.name = family->second.first;
-            line.address = family->second.second;
+            line.name = family->second.name;
+            line.address = family->second.address;
         } else
             line.name = kUnknownFamily;
         batch.total += line.entry.amount;

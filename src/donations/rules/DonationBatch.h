@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,30 @@ Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fu
 
 // The batch rows of a date and fund, updatable (the stored query, made again when the file lacks it).
 db::Recordset OpenBatchRows(const db::Database &parish, const QDate &date, const QString &fund);
+
+// A batch's gifts as the file holds them: its rows (OpenBatchRows) and, in their order, the gift each row
+// holds and its bookmark there. Read inside the caller's transaction when there is one, so a posting can
+// list the batch as it left it, the other computer's gifts included.
+struct BatchGift
+{
+    Donation entry;
+    QByteArray bookmark;
+};
+struct BatchGifts
+{
+    db::Recordset rows;
+    std::vector<BatchGift> gifts;
+};
+BatchGifts ReadBatchGifts(const db::Database &parish, const QDate &date, const QString &fund);
+
+// The name ("Last, First") and mailing line of the families asked for, by ID; a family the file does not
+// hold is left out.
+struct FamilyLine
+{
+    QString name;
+    QString address;
+};
+std::unordered_map<int, FamilyLine> FamilyLines(const db::Database &parish, const std::vector<int> &ids);
 
 // The family fields of the change-of-address panel, in the order of its boxes.
 const QStringList &AddressFields();

@@ -356,18 +356,20 @@ std::optional<WeeklyTotals> ReadWeekly(const db::Database &parish, const QDate &
 }
 
 WeeklyTotals PostEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
-                       bool fundHasPledges)
+                       bool fundHasPledges, const std::function<void()> &written)
 {
     db::Transaction transaction;
     rows.AddNew();
     WriteDonation(rows, entry);
     const WeeklyTotals totals = PostInBatch(parish, entry, fundHasPledges);
+    if (written)
+        written();
     transaction.Commit();
     return totals;
 }
 
 WeeklyTotals ChangeEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
-                         bool fundHasPledges)
+                         bool fundHasPledges, const std::function<void()> &written)
 {
     const Donation old = ReadDonation(rows);
     db::Transaction transaction;
@@ -375,6 +377,8 @@ WeeklyTotals ChangeEntry(const db::Database &parish, db::Recordset &rows, const 
     rows.Edit();
     WriteDonation(rows, entry);
     const WeeklyTotals totals = PostInBatch(parish, entry, fundHasPledges);
+    if (written)
+        written();
     transaction.Commit();
     return totals;
 }
