@@ -103,7 +103,7 @@ void BulkDeleteService(benchmark::State &state)
         const admin::CompanionFiles files = admin::OpenCompanionFiles(data);
         const admin::BulkRequest request = Request(QStringLiteral("Parishioners"), kFifth);
         const admin::BulkPlan plan = admin::PlanBulkDelete(files, *files.parish, request);
-        if (admin::RunBulkDelete(files, *files.parish, request, plan) != 1000)
+        if (admin::RunBulkDelete(files, *files.parish, request, plan).rows != 1000)
             state.SkipWithError("wrong count");
     }
 }
@@ -136,7 +136,7 @@ void BulkEditService(benchmark::State &state)
         request.type = db::FieldType::Text;
         request.value = QStringLiteral("B");
         const admin::BulkPlan plan = admin::PlanBulkEdit(*files.parish, request);
-        if (admin::RunBulkEdit(files, *files.parish, request, plan) == 0)
+        if (admin::RunBulkEdit(files, *files.parish, request, plan).rows == 0)
             state.SkipWithError("nothing changed");
     }
 }

@@ -94,9 +94,11 @@ void MassDeleteForm::Accept()
         if (!Confirm(request, DeleteQuestion(request, plan), kDeleteTitle, plan.count))
             return;
         ui::BusyCursor running;
-        const int deleted = RunBulkDelete(files, File(), request, plan);
+        const BulkOutcome outcome = RunBulkDelete(files, File(), request, plan);
         running.Restore();
-        Finish(DeleteDoneText(request, plan, deleted), kDeleteTitle);
+        if (outcome.refusal)
+            return Say({*outcome.refusal, kDeleteTitle, ui::MsgIcon::Exclamation});
+        Finish(DeleteDoneText(request, plan, outcome.rows), kDeleteTitle);
     } catch (const db::EngineError &error) {
         Failed(error);
     }

@@ -230,9 +230,13 @@ void MassEditForm::Accept()
         if (!Confirm(request, EditQuestion(request, plan), kEditTitle, plan.count))
             return;
         ui::BusyCursor running;
-        const int changed = RunBulkEdit(files, File(), request, plan);
+        const BulkOutcome outcome = RunBulkEdit(files, File(), request, plan);
         running.Restore();
-        Finish(EditDoneText(request, changed), kEditTitle);
+        if (outcome.refusal) {
+            Say({*outcome.refusal, kEditTitle, ui::MsgIcon::Exclamation});
+            return m_value->setFocus();
+        }
+        Finish(EditDoneText(request, outcome.rows), kEditTitle);
     } catch (const db::EngineError &error) {
         Failed(error);
     }

@@ -147,7 +147,7 @@ TEST_F(BulkTest, ACriterionDeletesOnlyItsFamiliesWithAllThatGoesAndTheRecounts)
     EXPECT_EQ(DeleteQuestion(request, plan),
               "Delete 1 record of Parishioners in Parishio.mdb? It also deletes 1 "
               "Spouse, 1 Children, 2 Donations, 1 Pledges and 1 Members records.");
-    EXPECT_EQ(RunBulkDelete(files, parish, request, plan), 1);
+    EXPECT_EQ(RunBulkDelete(files, parish, request, plan).rows, 1);
     EXPECT_EQ(DeleteDoneText(request, plan, 1),
               "1 record deleted from Parishioners, with 1 Spouse, 1 Children, 2 "
               "Donations, 1 Pledges and 1 Members records.");
@@ -166,7 +166,7 @@ TEST_F(BulkTest, ACriterionDeletesOnlyItsFamiliesWithAllThatGoesAndTheRecounts)
     EXPECT_TRUE(DeleteQuestion(all, everything).endsWith(" The loose family is kept."));
     EXPECT_EQ(EveryRecordQuestion("Parishioners", everything.count),
               "That is every record of Parishioners: 2. Go ahead?");
-    RunBulkDelete(files, parish, all, everything);
+    EXPECT_EQ(RunBulkDelete(files, parish, all, everything).rows, 2);
     EXPECT_EQ(test::QueryRows(Parish(), "SELECT ID FROM Parishioners"), (Rows{{0LL}}));
     ExpectRecounted();
 }
@@ -247,7 +247,7 @@ TEST_F(BulkTest, ValuesAreReadByTheFieldTypeAndBoundAsTyped)
     EXPECT_EQ(EditQuestion(request, plan),
               "Set Remarks to O'Brien \"the Rock\" in 1 record of Parishioners in "
               "Parishio.mdb? The loose family is kept.");
-    EXPECT_EQ(RunBulkEdit(files, parish, request, plan), 1);
+    EXPECT_EQ(RunBulkEdit(files, parish, request, plan).rows, 1);
     EXPECT_EQ(test::QueryRows(Parish(), "SELECT ID, Remarks FROM Parishioners ORDER BY ID"),
               (Rows{{0LL, QVariant()}, {7LL, "O'Brien \"the Rock\""}}));
 }
@@ -264,7 +264,7 @@ TEST_F(BulkTest, AnEditOfAmountsRecountsAndAFailingRowChangesNothing)
     request.value =
         BulkValue("Donations", parish.TableDefs().Item("Donations").Fields().Item("Amount"), "40").value;
     const BulkPlan plan = PlanBulkEdit(parish, request);
-    EXPECT_EQ(RunBulkEdit(files, parish, request, plan), 3);
+    EXPECT_EQ(RunBulkEdit(files, parish, request, plan).rows, 3);
     EXPECT_EQ(EditDoneText(request, 3), "3 records of Donations changed.");
     ExpectRecounted();
 
@@ -290,6 +290,165 @@ TEST_F(BulkTest, AnEditOfAmountsRecountsAndAFailingRowChangesNothing)
               "Envelope     12 is already in use.");
     envelope.value = QString("    13");
     EXPECT_FALSE(EnvelopeRefusal(parish, envelope, PlanBulkEdit(parish, envelope)).has_value());
+}
+
+// Another program changes, adds or removes a selected row between the question and its Yes (or leaves
+// them as asked): the run reads the rows again inside its write and, where they or what goes with them are
+// not what the question named, changes nothing in any file. Otherwise exactly those rows go or change, and
+// every total, weekly row and membership follows them.
+struct ChangedMeanwhile
+{
+    const char *name;
+    const char *table;
+    const char *byField; // the criterion: field = value
+    db::FieldType byType;
+    const char *byValue;
+    const char *field; // empty: a deletion; else the field set to `value`, read as typed
+    const char *value;
+    const char *meanwhile; // run by the sqlite3 shell after the question; empty: nothing
+    int done;              // rows deleted or changed; 0: refused
+    const char *refusal;   // empty: the words for rows changed
+};
+
+// Day numbers of 05/04/2026 (the families' second gifts) and of 01/05/2026 (a day without gifts).
+#define APRIL5 "46117"
+#define MAY1 "46143"
+const ChangedMeanwhile kChangedMeanwhile[] = {
+    {"FamiliesLeftAlone", "Parishioners", "City", db::FieldType::Text, "Deltown", "", "", "", 2, ""},
+    {"FamilyMovedAway", "Parishioners", "City", db::FieldType::Text, "Deltown", "", "",
+     "UPDATE Parishioners SET City = 'Elsewhere' WHERE ID = 9;", 0, ""},
+    {"FamilyMovedIn", "Parishioners", "City", db::FieldType::Text, "Deltown", "", "",
+     "INSERT INTO Parishioners (ID, \"Last Name\", City) VALUES (10, 'Neill', 'Deltown');", 0, ""},
+    {"FamilyDeleted", "Parishioners", "City", db::FieldType::Text, "Deltown", "", "",
+     "DELETE FROM Parishioners WHERE ID = 9;", 0, ""},
+    {"FamilyChanged", "Parishioners", "City", db::FieldType::Text, "Deltown", "", "",
+     "UPDATE Parishioners SET Remarks = 'New' WHERE ID = 7;", 0, ""},
+    {"FamilyGaveMore", "Parishioners", "City", db::FieldType::Text, "Deltown", "", "",
+     "INSERT INTO Donations (ID, \"Donation Date\", Amount, Fund) VALUES (7, " MAY1 ", 7, 'A');", 0, ""},
+    {"DaysGiftsLeftAlone", "Donations", "Donation Date", db::FieldType::Date, "05/04/2026", "", "", "", 3, ""},
+    {"DaysGiftPostedMeanwhile", "Donations", "Donation Date", db::FieldType::Date, "05/04/2026", "", "",
+     "INSERT INTO Donations (ID, \"Donation Date\", Amount, Fund) VALUES (8, " APRIL5 ", 7, ' ');", 0, ""},
+    {"FundsAmountsLeftAlone", "Donations", "Fund", db::FieldType::Text, "A", "Amount", "40", "", 3, ""},
+    {"FundsAmountChanged", "Donations", "Fund", db::FieldType::Text, "A", "Amount", "40",
+     "UPDATE Donations SET Amount = 99 WHERE ID = 8 AND Fund = 'A';", 0, ""},
+    {"FundsGiftRemoved", "Donations", "Fund", db::FieldType::Text, "A", "Amount", "40",
+     "DELETE FROM Donations WHERE ID = 9 AND Fund = 'A';", 0, ""},
+    // Another computer's gift raises a family's total: the family is as asked, its remarks change.
+    {"RemarksWithATotalRaised", "Parishioners", "City", db::FieldType::Text, "Deltown", "Remarks", "Lectors",
+     "INSERT INTO Donations (ID, \"Donation Date\", Amount, Fund) VALUES (7, " MAY1 ", 7, 'A');"
+     "INSERT INTO Weekly (\"Donation Date\", Fund, Total, Entries) VALUES (" MAY1 ", 'A', 7, 1);"
+     "UPDATE Parishioners SET \"Total Donations\" = \"Total Donations\" + 7 WHERE ID = 7;",
+     2, ""},
+    {"RemarksOfAFamilyMovedAway", "Parishioners", "City", db::FieldType::Text, "Deltown", "Remarks", "Lectors",
+     "UPDATE Parishioners SET City = 'Elsewhere' WHERE ID = 9;", 0, ""},
+    {"EnvelopeTakenMeanwhile", "Parishioners", "ID", db::FieldType::Integer, "8", "Envelope", "99",
+     "UPDATE Parishioners SET Envelope = '    99' WHERE ID = 7;", 0, "Envelope     99 is already in use."},
+};
+#undef APRIL5
+#undef MAY1
+
+void PrintTo(const ChangedMeanwhile &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BulkChangedMeanwhileTest : public BulkTest, public ::testing::WithParamInterface<ChangedMeanwhile>
+{
+};
+
+TEST_P(BulkChangedMeanwhileTest, IsRefusedOrGoesExactly)
+{
+    const ChangedMeanwhile &c = GetParam();
+    AddFamilies();
+    test::QueryRows(Parish(), "UPDATE Parishioners SET City = 'Deltown' WHERE ID IN (7, 9)");
+    const db::Database parish = Open("Parishio.mdb");
+    const CompanionFiles files = OpenCompanionFiles(folders.DataDir());
+    BulkRequest request = Req("Parishio.mdb", c.table);
+    request.criterion = Condition(c.table, c.byField, c.byType, criterion::kEqual, c.byValue);
+    const bool deleting = !*c.field;
+    if (!deleting) {
+        const db::Field field = parish.TableDefs().Item(c.table).Fields().Item(c.field);
+        request.field = field.Name();
+        request.type = field.Type();
+        request.value = BulkValue(c.table, field, c.value).value;
+    }
+    const BulkPlan asked = deleting ? PlanBulkDelete(files, parish, request) : PlanBulkEdit(parish, request);
+    ASSERT_FALSE(EnvelopeRefusal(parish, request, asked).has_value());
+    if (*c.meanwhile) {
+        QString output;
+        QString errors;
+        ASSERT_EQ(test::RunSqliteShell(Parish(), c.meanwhile, output, errors), 0) << errors.toStdString();
+    }
+    const std::map<QString, QByteArray> before = test::FolderFiles(folders.DataDir());
+
+    const BulkOutcome outcome =
+        deleting ? RunBulkDelete(files, parish, request, asked) : RunBulkEdit(files, parish, request, asked);
+    EXPECT_EQ(outcome.rows, c.done);
+    if (c.done == 0) {
+        EXPECT_EQ(outcome.refusal.value_or(QString()),
+                  *c.refusal ? QString(c.refusal) : RowsChangedText(request, asked, deleting));
+        EXPECT_TRUE(test::FolderFiles(folders.DataDir()) == before) << "a file changed";
+        return;
+    }
+    EXPECT_FALSE(outcome.refusal.has_value());
+    ExpectRecounted();
+    EXPECT_EQ(
+        test::QueryRows(Data("Ministry.mdb"), "SELECT FamilyID FROM Members WHERE FamilyID > 0 ORDER BY 1"),
+        test::QueryRows(Parish(), "SELECT ID FROM Parishioners WHERE ID > 0 ORDER BY 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bulk, BulkChangedMeanwhileTest, ::testing::ValuesIn(kChangedMeanwhile),
+                         [](const ::testing::TestParamInfo<ChangedMeanwhile> &param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(BulkTest, RowsChangedAfterTheQuestionAreSaidAndTheDialogKeepsItsChoices)
+{
+    AddFamilies();
+    test::QueryRows(Parish(), "UPDATE Parishioners SET City = 'Deltown' WHERE ID IN (7, 9)");
+    std::map<QString, QByteArray> moved;
+    const auto moveAway = [&] {
+        QString output;
+        QString errors;
+        ASSERT_EQ(test::RunSqliteShell(Parish(), "UPDATE Parishioners SET City = 'Elsewhere' WHERE ID = 9;",
+                                       output, errors),
+                  0)
+            << errors.toStdString();
+        moved = test::FolderFiles(folders.DataDir());
+    };
+    const QString criterion =
+        Condition("Parishioners", "City", db::FieldType::Text, criterion::kEqual, "Deltown");
+
+    MassDeleteForm dialog(state, services.Get());
+    dialog.show();
+    test::PickByKeys(&dialog, "Combo1", "Parishio.mdb");
+    test::PickByKeys(&dialog, "Combo2", "Parishioners");
+    // The criterion builder's answer, as it writes it.
+    dialog.List(2)->setCurrentIndex(dialog.List(2)->findText("User-Defined Query"));
+    dialog.findChild<QLabel *>("sqlUDF")->setText(criterion);
+    services.boxes.Answer(MsgAnswer::Yes, moveAway).Answer(MsgAnswer::OK);
+    test::Click(&dialog, "AcceptButton");
+    ASSERT_EQ(services.boxes.Boxes().size(), 2U);
+    EXPECT_EQ(services.boxes.Boxes().at(0).text,
+              "Delete 2 records of Parishioners in Parishio.mdb? It also deletes 2 Spouse, 2 Children, 4 "
+              "Donations, 2 Pledges and 2 Members records.");
+    EXPECT_EQ(services.boxes.Last().text,
+              "The records of Parishioners changed after you were asked, on another computer or in another "
+              "program: they and what goes with them are no longer the 2 records the question named. "
+              "Nothing was deleted. Choose Accept to be asked again about them as they are now.");
+    EXPECT_TRUE(test::FolderFiles(folders.DataDir()) == moved);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.List(1)->currentText(), "Parishioners");
+
+    // Asked again, the question names the one family left, and that one goes.
+    services.boxes.Answer(MsgAnswer::Yes).Answer(MsgAnswer::OK);
+    test::Click(&dialog, "AcceptButton");
+    EXPECT_EQ(services.boxes.Last().text,
+              "1 record deleted from Parishioners, with 1 Spouse, 1 Children, 2 Donations, 1 Pledges and 1 "
+              "Members records.");
+    EXPECT_EQ(test::QueryRows(Parish(), "SELECT ID FROM Parishioners ORDER BY ID"),
+              (Rows{{0LL}, {8LL}, {9LL}}));
+    ExpectRecounted();
 }
 
 TEST_F(BulkTest, ListsLeaveOutProtectedFields)

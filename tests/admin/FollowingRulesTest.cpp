@@ -145,7 +145,7 @@ void ThroughBulk(const QString &dir, const Change &change)
     if (change.kind == ChangeKind::Delete) {
         const BulkPlan plan = PlanBulkDelete(files, file, request);
         ASSERT_EQ(plan.count, 1);
-        RunBulkDelete(files, file, request, plan);
+        ASSERT_EQ(RunBulkDelete(files, file, request, plan).rows, 1);
         return;
     }
     request.field = change.field;
@@ -153,7 +153,7 @@ void ThroughBulk(const QString &dir, const Change &change)
     request.value = change.value;
     const BulkPlan plan = PlanBulkEdit(file, request);
     ASSERT_EQ(plan.count, 1);
-    RunBulkEdit(files, file, request, plan);
+    ASSERT_EQ(RunBulkEdit(files, file, request, plan).rows, 1);
 }
 
 // Every row of every table of the three files, each row as one text (Null as "-"), sorted.

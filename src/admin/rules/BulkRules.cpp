@@ -2,12 +2,18 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "db/KeptFields.h"
 #include "db/SqlExtensions.h"
 #include "parish/rules/FamilyRules.h"
 #include "parish/rules/FamilyStore.h"
 #include "ui/Formats.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QIODevice>
+
 #include <algorithm>
+#include <cstring>
 
 namespace vestrel::admin {
 
@@ -141,6 +147,43 @@ LeaveResult LeaveValueBox(const QString &field, db::FieldType type, const QStrin
 
 namespace {
 
+// The rows `condition` selects, each by its number and stored values, in the order of their numbers. A
+// field the program keeps up to date from other rows is left out: another computer's gift raising a
+// family's total is no change of the family.
+QByteArray RowsAsFound(const db::Database &file, const QString &table, const QString &condition)
+{
+    QStringList fields;
+    const db::Collection<db::Field> defs = file.TableDefs().Item(table).Fields();
+    for (int k = 0; k < defs.Count(); ++k)
+        if (!db::IsKeptField(table, defs[k].Name()))
+            fields << defs[k].Name();
+    std::vector<std::pair<qint64, QByteArray>> rows;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (db::Recordset found = file.OpenRecordset(
+             fields.isEmpty() ? QStringLiteral("Select * From ") + db::QuoteSqlName(table) + WhereOf(condition)
+                              : SelectOf(fields, table, condition),
+             db::RecordsetType::Dynaset);
+         !found.Eof(); found.MoveNext()) {
+        const QByteArray bookmark = found.Bookmark();
+        qint64 number = 0;
+        std::memcpy(&number, bookmark.constData(), std::min<size_t>(sizeof number, size_t(bookmark.size())));
+        QByteArray values;
+        QDataStream stream(&values, QIODevice::WriteOnly);
+        for (int k = 0; k < fields.size(); ++k)
+            stream << found.Field(k).Stored();
+        hash.reset();
+        hash.addData(values);
+        rows.emplace_back(number, hash.result());
+    }
+    std::sort(rows.begin(), rows.end());
+    hash.reset();
+    for (const auto &[number, values] : rows) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&number), sizeof number));
+        hash.addData(values);
+    }
+    return QByteArray::number(qulonglong(rows.size())) + ':' + hash.result();
+}
+
 // The rows the statement covers, whether the criterion held kept rows, and what their companions need.
 BulkPlan Counted(const db::Database &file, const BulkRequest &request)
 {
@@ -151,9 +194,19 @@ BulkPlan Counted(const db::Database &file, const BulkRequest &request)
     if (!kept.isEmpty())
         plan.keptHeld = CountOf(file, request.table,
                                 Joined(request.allRecords ? QString() : request.criterion, kept)) > 0;
-    if (plan.count > 0)
+    if (plan.count > 0) {
         plan.rows = ReadCompanionRows(file, request.table, condition);
+        plan.rowsAsFound = RowsAsFound(file, request.table, condition);
+    }
     return plan;
+}
+
+// Whether the rows found inside the write are those the question was asked about, with the same taken
+// beside them.
+bool SameAsAsked(const BulkPlan &asked, const BulkPlan &found)
+{
+    return found.count == asked.count && found.keptHeld == asked.keptHeld && found.takes == asked.takes &&
+           found.rowsAsFound == asked.rowsAsFound;
 }
 
 } // namespace
@@ -238,25 +291,47 @@ QString EditDoneText(const BulkRequest &request, int changed)
     return QStringLiteral("%1 of %2 changed.").arg(Records(changed), request.table);
 }
 
-int RunBulkDelete(const CompanionFiles &files, const db::Database &file, const BulkRequest &request,
-                  const BulkPlan &plan)
+QString RowsChangedText(const BulkRequest &request, const BulkPlan &asked, bool deleting)
 {
+    return QStringLiteral("The records of %1 changed after you were asked, on another computer or in another "
+                          "program: they%2 are no longer the %3 the question named. Nothing was %4. Choose "
+                          "Accept to be asked again about them as they are now.")
+        .arg(request.table, deleting ? QStringLiteral(" and what goes with them") : QString(),
+             Records(asked.count), deleting ? QStringLiteral("deleted") : QStringLiteral("changed"));
+}
+
+BulkOutcome RunBulkDelete(const CompanionFiles &files, const db::Database &file, const BulkRequest &request,
+                          const BulkPlan &asked)
+{
+    // The workspace's transaction holds each file's write lock from its first read on, so the rows read
+    // here are the rows the statement deletes.
     db::Transaction transaction;
+    const BulkPlan found = PlanBulkDelete(files, file, request);
+    if (!SameAsAsked(asked, found))
+        return {0, RowsChangedText(request, asked, true)};
     int deleted = 0;
-    ApplyCompanions(files, file, request.table, ChangeKind::Delete, plan.rows, [&] {
+    ApplyCompanions(files, file, request.table, ChangeKind::Delete, found.rows, [&] {
         file.Execute(QStringLiteral("Delete * From ") + db::QuoteSqlName(request.table) +
                          WhereOf(BulkCondition(request)),
                      db::FailOnError);
         deleted = file.RecordsAffected();
     });
+    if (deleted != found.count)
+        return {0, RowsChangedText(request, asked, true)};
     transaction.Commit();
-    return deleted;
+    return {deleted, std::nullopt};
 }
 
-int RunBulkEdit(const CompanionFiles &files, const db::Database &file, const BulkRequest &request,
-                const BulkPlan &plan)
+BulkOutcome RunBulkEdit(const CompanionFiles &files, const db::Database &file, const BulkRequest &request,
+                        const BulkPlan &asked)
 {
     db::Transaction transaction;
+    const BulkPlan found = PlanBulkEdit(file, request);
+    if (!SameAsAsked(asked, found))
+        return {0, RowsChangedText(request, asked, false)};
+    // An envelope is free only as this write finds it.
+    if (std::optional<QString> refusal = EnvelopeRefusal(file, request, found))
+        return {0, std::move(refusal)};
     db::QueryDef update =
         file.CreateQueryDef({}, QStringLiteral("PARAMETERS pValue %1; Update %2 Set %3 = pValue")
                                         .arg(ParameterWord(request.type), db::QuoteSqlName(request.table),
@@ -264,12 +339,14 @@ int RunBulkEdit(const CompanionFiles &files, const db::Database &file, const Bul
                                     WhereOf(BulkCondition(request)));
     update.Parameters(QStringLiteral("pValue")) = request.value;
     int changed = 0;
-    ApplyCompanions(files, file, request.table, ChangeKind::Update, plan.rows, [&] {
+    ApplyCompanions(files, file, request.table, ChangeKind::Update, found.rows, [&] {
         update.Execute(db::FailOnError);
         changed = file.RecordsAffected();
     });
+    if (changed != found.count)
+        return {0, RowsChangedText(request, asked, false)};
     transaction.Commit();
-    return changed;
+    return {changed, std::nullopt};
 }
 
 } // namespace vestrel::admin

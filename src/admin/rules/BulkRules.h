@@ -4,6 +4,7 @@
 #include "admin/rules/TableRules.h"
 #include "db/Database.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -54,13 +55,15 @@ struct LeaveResult
 };
 LeaveResult LeaveValueBox(const QString &field, db::FieldType type, const QString &text, const QDate &today);
 
-// Counted before anything runs, with the statement's own condition.
+// Counted before anything runs, with the statement's own condition; counted again inside the run's write,
+// where it must come out the same.
 struct BulkPlan
 {
     int count = 0;
     bool keptHeld = false;        // the selection held rows the program needs
     TableCounts takes;            // a deletion's cascades and memberships
     std::vector<ChangedRow> rows; // what the companions need
+    QByteArray rowsAsFound;       // the selected rows' numbers and values, fields kept from other rows aside
 };
 BulkPlan PlanBulkDelete(const CompanionFiles &files, const db::Database &file, const BulkRequest &request);
 BulkPlan PlanBulkEdit(const db::Database &file, const BulkRequest &request);
@@ -77,11 +80,24 @@ QString DeleteDoneText(const BulkRequest &request, const BulkPlan &plan, int del
 QString EditDoneText(const BulkRequest &request, int changed);
 inline constexpr const char *kNothingChangedText = "Nothing was changed.";
 
+// Said when the rows, or what a deletion takes with them, are no longer what the question named.
+QString RowsChangedText(const BulkRequest &request, const BulkPlan &asked, bool deleting);
+
+// What a run did: the rows deleted or changed, or why it changed nothing.
+struct BulkOutcome
+{
+    int rows = 0;
+    std::optional<QString> refusal;
+};
+
 // Runs the statement and its companions in one transaction, all or nothing (db::EngineError, nothing
-// changed); gives the rows deleted or changed.
-int RunBulkDelete(const CompanionFiles &files, const db::Database &file, const BulkRequest &request,
-                  const BulkPlan &plan);
-int RunBulkEdit(const CompanionFiles &files, const db::Database &file, const BulkRequest &request,
-                const BulkPlan &plan);
+// changed). Inside the write it reads the rows the condition selects again; where they or what goes with
+// them are not what `asked` found (another computer or program changed them after the question), or the
+// envelope is no longer free, it changes nothing and says why. Otherwise it deletes or changes exactly
+// those rows, and their companions follow them as they were read there.
+BulkOutcome RunBulkDelete(const CompanionFiles &files, const db::Database &file, const BulkRequest &request,
+                          const BulkPlan &asked);
+BulkOutcome RunBulkEdit(const CompanionFiles &files, const db::Database &file, const BulkRequest &request,
+                        const BulkPlan &asked);
 
 } // namespace vestrel::admin
