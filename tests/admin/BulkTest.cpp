@@ -16,6 +16,7 @@
 #include "startup/AppState.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/OtherCopy.h"
 #include "support/RecordingDataGauge.h"
 
 #include <QAbstractItemView>
@@ -401,6 +402,24 @@ INSTANTIATE_TEST_SUITE_P(Bulk, BulkChangedMeanwhileTest, ::testing::ValuesIn(kCh
                          [](const ::testing::TestParamInfo<ChangedMeanwhile> &param) {
                              return std::string(param.param.name);
                          });
+
+// Yes while another computer writes the file: the run's first read waits for the write lock, then finds
+// the rows as asked and deletes them.
+TEST_F(BulkTest, ARunWaitsOutAnotherComputersWrite)
+{
+    AddFamilies();
+    const db::Database parish = Open("Parishio.mdb");
+    const CompanionFiles files = OpenCompanionFiles(folders.DataDir());
+    BulkRequest request = Req("Parishio.mdb", "Donations");
+    request.criterion = Condition("Donations", "Fund", db::FieldType::Text, criterion::kEqual, "A");
+    const BulkPlan asked = PlanBulkDelete(files, parish, request);
+    test::HoldWriteLock other(Parish(), 1000);
+    ASSERT_TRUE(other.Held());
+    const BulkOutcome outcome = RunBulkDelete(files, parish, request, asked);
+    EXPECT_EQ(outcome.rows, 3);
+    EXPECT_FALSE(outcome.refusal.has_value());
+    ExpectRecounted();
+}
 
 TEST_F(BulkTest, RowsChangedAfterTheQuestionAreSaidAndTheDialogKeepsItsChoices)
 {
