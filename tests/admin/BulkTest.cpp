@@ -326,7 +326,8 @@ const ChangedMeanwhile kChangedMeanwhile[] = {
      "UPDATE Parishioners SET Remarks = 'New' WHERE ID = 7;", 0, ""},
     {"FamilyGaveMore", "Parishioners", "City", db::FieldType::Text, "Deltown", "", "",
      "INSERT INTO Donations (ID, \"Donation Date\", Amount, Fund) VALUES (7, " MAY1 ", 7, 'A');", 0, ""},
-    {"DaysGiftsLeftAlone", "Donations", "Donation Date", db::FieldType::Date, "05/04/2026", "", "", "", 3, ""},
+    {"DaysGiftsLeftAlone", "Donations", "Donation Date", db::FieldType::Date, "05/04/2026", "", "", "", 3,
+     ""},
     {"DaysGiftPostedMeanwhile", "Donations", "Donation Date", db::FieldType::Date, "05/04/2026", "", "",
      "INSERT INTO Donations (ID, \"Donation Date\", Amount, Fund) VALUES (8, " APRIL5 ", 7, ' ');", 0, ""},
     {"FundsAmountsLeftAlone", "Donations", "Fund", db::FieldType::Text, "A", "Amount", "40", "", 3, ""},
@@ -340,8 +341,8 @@ const ChangedMeanwhile kChangedMeanwhile[] = {
      "INSERT INTO Weekly (\"Donation Date\", Fund, Total, Entries) VALUES (" MAY1 ", 'A', 7, 1);"
      "UPDATE Parishioners SET \"Total Donations\" = \"Total Donations\" + 7 WHERE ID = 7;",
      2, ""},
-    {"RemarksOfAFamilyMovedAway", "Parishioners", "City", db::FieldType::Text, "Deltown", "Remarks", "Lectors",
-     "UPDATE Parishioners SET City = 'Elsewhere' WHERE ID = 9;", 0, ""},
+    {"RemarksOfAFamilyMovedAway", "Parishioners", "City", db::FieldType::Text, "Deltown", "Remarks",
+     "Lectors", "UPDATE Parishioners SET City = 'Elsewhere' WHERE ID = 9;", 0, ""},
     {"EnvelopeTakenMeanwhile", "Parishioners", "ID", db::FieldType::Integer, "8", "Envelope", "99",
      "UPDATE Parishioners SET Envelope = '    99' WHERE ID = 7;", 0, "Envelope     99 is already in use."},
 };

@@ -159,11 +159,12 @@ QByteArray RowsAsFound(const db::Database &file, const QString &table, const QSt
             fields << defs[k].Name();
     std::vector<std::pair<qint64, QByteArray>> rows;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (db::Recordset found = file.OpenRecordset(
-             fields.isEmpty() ? QStringLiteral("Select * From ") + db::QuoteSqlName(table) + WhereOf(condition)
-                              : SelectOf(fields, table, condition),
-             db::RecordsetType::Dynaset);
-         !found.Eof(); found.MoveNext()) {
+    // A dynaset: its bookmarks are the rows' numbers.
+    const QString select =
+        fields.isEmpty() ? QStringLiteral("Select * From ") + db::QuoteSqlName(table) + WhereOf(condition)
+                         : SelectOf(fields, table, condition);
+    for (db::Recordset found = file.OpenRecordset(select, db::RecordsetType::Dynaset); !found.Eof();
+         found.MoveNext()) {
         const QByteArray bookmark = found.Bookmark();
         qint64 number = 0;
         std::memcpy(&number, bookmark.constData(), std::min<size_t>(sizeof number, size_t(bookmark.size())));
