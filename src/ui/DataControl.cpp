@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -26,15 +27,6 @@ namespace {
 [[noreturn]] void ConversionError()
 {
     throw db::EngineError(db::ErrorNumber::ConversionError);
-}
-
-QString TooLongText(const QString &box, int size, int length)
-{
-    return QStringLiteral(
-               "%1 holds at most %2 characters; what it shows has %3. Shorten it, then accept again.")
-        .arg(box)
-        .arg(size)
-        .arg(length);
 }
 
 bool IsCheckBox(const QWidget *box)
@@ -365,11 +357,6 @@ void DataControl::AssignBox(const Binding &binding, bool adding)
     switch (field.Type()) {
     case db::FieldType::Text:
     case db::FieldType::Memo:
-        // A value the program put in the box (a family's names) may be longer than the field: refused in
-        // words that name the box, never cut.
-        if (field.Type() == db::FieldType::Text && field.Size() > 0 && text.size() > field.Size())
-            throw db::EngineError(db::ErrorNumber::FieldTooSmall,
-                                  TooLongText(binding.field, field.Size(), int(text.size())));
         // Blanks are kept: an envelope of six blanks, a sex code of one blank.
         if (text.isEmpty())
             field = QVariant();
@@ -398,12 +385,50 @@ void DataControl::AssignBox(const Binding &binding, bool adding)
     }
 }
 
+// A value the program put in a box (a family's names) may be longer than its field: refused, never cut, in
+// words that name every such box at once by its caption, so one correction round is enough. A caption that
+// several boxes share ("Religion") is told apart by the field.
+void DataControl::RefuseTooLong(bool adding) const
+{
+    QStringList lines;
+    for (const Binding &binding : m_bindings) {
+        if (!binding.box || binding.missing || IsCheckBox(binding.box))
+            continue;
+        const QString text = BoxText(binding.box);
+        if ((!adding && text == binding.shown) || text.isEmpty())
+            continue;
+        const db::FieldValue field = m_recordset.Field(binding.field);
+        if (field.Type() != db::FieldType::Text || field.Size() <= 0 || text.size() <= field.Size())
+            continue;
+        QString label = BoxLabel(binding.box);
+        if (label.isEmpty()) {
+            label = binding.field;
+        } else {
+            for (const Binding &other : m_bindings) {
+                if (other.box && other.box != binding.box && BoxLabel(other.box) == label) {
+                    label += QStringLiteral(" (") + binding.field + QLatin1Char(')');
+                    break;
+                }
+            }
+        }
+        lines << TooLongLine(label, field.Size(), int(text.size()));
+    }
+    if (lines.isEmpty())
+        return;
+    // One box on one line; several a line each.
+    const QString text = lines.size() == 1 ? lines.front() + QStringLiteral(" Shorten it, then accept again.")
+                                           : lines.join(QLatin1Char('\n')) +
+                                                 QStringLiteral("\nShorten them, then accept again.");
+    throw db::EngineError(db::ErrorNumber::FieldTooSmall, text);
+}
+
 void DataControl::UpdateRecord()
 {
     const db::EditMode mode = m_recordset.EditMode();
     if (mode == db::EditMode::None)
         throw db::EngineError(db::ErrorNumber::UpdateWithoutEdit);
     try {
+        RefuseTooLong(mode == db::EditMode::Add);
         for (const Binding &binding : m_bindings)
             AssignBox(binding, mode == db::EditMode::Add);
         m_recordset.Update();

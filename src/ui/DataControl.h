@@ -170,6 +170,8 @@ private:
     // A text field's size limits the typing of its box (ui::SetTypingLimit).
     void LimitBox(const Binding &binding) const;
     void AssignBox(const Binding &binding, bool adding);
+    // Throws one refusal naming every box whose text its field cannot hold.
+    void RefuseTooLong(bool adding) const;
     void LayOutBar();
 
     MessageBoxes &m_boxes;

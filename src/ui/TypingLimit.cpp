@@ -1,6 +1,13 @@
 #include "ui/TypingLimit.h"
 
+#include "ui/DataControl.h"
+#include "ui/MessageBoxService.h"
+
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QValidator>
 
 #include <algorithm>
@@ -95,6 +102,127 @@ int TypingLimit(const QLineEdit *box)
 {
     const Limit *own = LimitOf(box);
     return own ? own->Value() : box->maxLength();
+}
+
+int TypingLimitOf(const QWidget *box)
+{
+    const auto *line = qobject_cast<const QLineEdit *>(box);
+    if (const auto *combo = qobject_cast<const QComboBox *>(box))
+        line = combo->lineEdit();
+    return line ? TypingLimit(line) : 0;
+}
+
+bool FitsTypingLimit(const QWidget *box, const QString &text)
+{
+    const int limit = TypingLimitOf(box);
+    return limit <= 0 || text.size() <= limit;
+}
+
+bool OfferText(QWidget *box, const QString &text)
+{
+    if (!box || !FitsTypingLimit(box, text))
+        return false;
+    SetBoxText(box, text);
+    return true;
+}
+
+namespace {
+
+QString CaptionText(const QLabel *label)
+{
+    QString text = label->text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+// A caption is a label the form made for its words: data labels (an ID, a spouse's name shown) carry
+// object names, captions none. One the form hid is not in sight (a window not yet shown hides none).
+bool IsCaption(const QLabel *label, const QWidget *box)
+{
+    const bool hidden = label->isHidden() && label->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    return label != box && label->objectName().isEmpty() && !hidden && !CaptionText(label).isEmpty();
+}
+
+} // namespace
+
+QString BoxLabel(const QWidget *box)
+{
+    if (!box)
+        return QString();
+    const QWidget *parent = box->parentWidget();
+    if (!parent)
+        return QString();
+    const QWidget *window = box->window();
+    for (const QLabel *label : window->findChildren<const QLabel *>()) {
+        if (label->buddy() == box)
+            return CaptionText(label);
+    }
+    const QRect at = box->geometry();
+    const QLabel *beside = nullptr;
+    const QLabel *above = nullptr;
+    for (const QLabel *label : parent->findChildren<const QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (!IsCaption(label, box))
+            continue;
+        const QRect r = label->geometry();
+        const int middle = r.center().y();
+        // On the box's row and ending before it: the nearest wins.
+        if (middle >= at.top() && middle <= at.bottom() && r.left() < at.left() &&
+            r.right() <= at.left() + at.height() / 2) {
+            if (!beside || r.right() > beside->geometry().right())
+                beside = label;
+            continue;
+        }
+        // Just above the box and starting over it.
+        if (r.bottom() <= at.top() + 2 && r.bottom() >= at.top() - at.height() && r.left() >= at.left() - 4 &&
+            r.left() < at.right()) {
+            if (!above || r.bottom() > above->geometry().bottom())
+                above = label;
+        }
+    }
+    if (beside)
+        return CaptionText(beside);
+    if (above)
+        return CaptionText(above);
+    return QString();
+}
+
+QString TooLongLine(const QString &box, int size, int length)
+{
+    return QStringLiteral("%1 holds at most %2 characters; what it shows has %3.")
+        .arg(box)
+        .arg(size)
+        .arg(length);
+}
+
+QString OverfilledText(const std::vector<QWidget *> &boxes)
+{
+    QStringList lines;
+    for (const QWidget *box : boxes) {
+        const QString text = BoxText(box);
+        if (!box || FitsTypingLimit(box, text))
+            continue;
+        QString label = BoxLabel(box);
+        if (label.isEmpty())
+            label = box->objectName();
+        lines << TooLongLine(label, TypingLimitOf(box), int(text.size()));
+    }
+    if (lines.isEmpty())
+        return QString();
+    return lines.size() == 1 ? lines.front() + QStringLiteral(" Shorten it before you accept the record.")
+                             : lines.join(QLatin1Char('\n')) +
+                                   QStringLiteral("\nShorten them before you accept the record.");
+}
+
+bool TellOverfilled(MessageBoxes &messages, const std::vector<QWidget *> &boxes)
+{
+    const QString text = OverfilledText(boxes);
+    if (text.isEmpty())
+        return false;
+    messages.Show(text, QStringLiteral("Longer Than Its Box"), MsgIcon::Exclamation);
+    return true;
 }
 
 } // namespace vestrel::ui

@@ -214,6 +214,70 @@ TEST_F(DataControlTest, AValueIsNeverCutByItsBoxAndALongerOneIsRefusedInWords)
     EXPECT_EQ(last->text(), full);
 }
 
+// A value the program offers a box goes in only when the field shown holds it whole; every box a save finds
+// too long is named at once, by the caption beside or above it, a caption two boxes share told apart by the
+// field.
+TEST_F(DataControlTest, OffersOnlyWhatFitsAndARefusalNamesEveryBoxTooLongByItsCaption)
+{
+    const auto captioned = [this](const QString &caption, const QRect &at, const QString &field) {
+        auto *label = new QLabel(caption, &form);
+        label->setGeometry(at);
+        auto *box = new QLineEdit(&form);
+        box->setGeometry(at.right() + 10, at.top(), 120, at.height());
+        data->Bind(box, field);
+        return box;
+    };
+    QLineEdit *province =
+        captioned(QStringLiteral("State/Prov.:"), QRect(10, 100, 80, 20), QStringLiteral("Province"));
+    auto *above = new QLabel(QStringLiteral("&Given Name"), &form);
+    above->setGeometry(10, 140, 100, 16);
+    auto *first = new QLineEdit(&form);
+    first->setGeometry(10, 158, 120, 20);
+    data->Bind(first, QStringLiteral("First Name"));
+    QLineEdit *religion =
+        captioned(QStringLiteral("Kind:"), QRect(10, 200, 60, 20), QStringLiteral("Religion"));
+    QLineEdit *language =
+        captioned(QStringLiteral("Kind:"), QRect(300, 200, 60, 20), QStringLiteral("Language"));
+    data->Refresh();
+
+    data->Edit();
+    EXPECT_FALSE(ui::OfferText(province, QStringLiteral("Québec")));
+    EXPECT_EQ(province->text(), QString());
+    EXPECT_TRUE(ui::OfferText(province, QStringLiteral("QC")));
+    EXPECT_EQ(province->text(), QStringLiteral("QC"));
+    EXPECT_EQ(ui::BoxLabel(province), QStringLiteral("State/Prov."));
+    EXPECT_EQ(ui::BoxLabel(first), QStringLiteral("Given Name"));
+
+    ui::SetBoxText(province, QStringLiteral("Québec"));
+    ui::SetBoxText(first, QStringLiteral("Maximiliano-Wolfgang Jr."));
+    ui::SetBoxText(religion, QStringLiteral("Ukrainian Greek Catholic"));
+    ui::SetBoxText(language, QStringLiteral("Ukrainian and English"));
+    EXPECT_EQ(
+        ui::OverfilledText({province, last}),
+        QStringLiteral("State/Prov. holds at most 3 characters; what it shows has 6. Shorten it before you "
+                       "accept the record."));
+    try {
+        data->UpdateRecord();
+        ADD_FAILURE() << "saved values longer than their fields";
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(error.Number(), 3163);
+        EXPECT_EQ(error.Description(),
+                  QStringLiteral("State/Prov. holds at most 3 characters; what it shows has 6.\n"
+                                 "Given Name holds at most 20 characters; what it shows has 24.\n"
+                                 "Kind (Religion) holds at most 20 characters; what it shows has 24.\n"
+                                 "Kind (Language) holds at most 20 characters; what it shows has 21.\n"
+                                 "Shorten them, then accept again."));
+    }
+    EXPECT_EQ(data->EditMode(), db::EditMode::InProgress);
+    EXPECT_EQ(province->text(), QStringLiteral("Québec"));
+    province->setText(QStringLiteral("QC"));
+    first->setText(QStringLiteral("Max"));
+    religion->setText(QStringLiteral("Catholic"));
+    language->setText(QStringLiteral("English"));
+    data->UpdateRecord();
+    EXPECT_EQ(Row(1)[5].toString(), QStringLiteral("Max"));
+}
+
 TEST_F(DataControlTest, ABoxOfAFieldTheFileLacksShowsNothingAndIsNeverWritten)
 {
     auto *older = new QLineEdit(QStringLiteral("from the record before"), &form);
