@@ -16,6 +16,7 @@
 #include "ui/DataGrid.h"
 #include "ui/Formats.h"
 #include "ui/Panel3D.h"
+#include "ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -107,8 +108,9 @@ void ParForm::AddFamily()
         box->clear();
     m_lblSpLName->clear();
     m_lblSpFName->clear();
-    m_text[kCity]->setText(m_state.gChurchCity);
-    m_text[kStateProv]->setText(m_state.gChurchProv);
+    // The church's city and province only where the family's fields hold them whole.
+    ui::OfferText(m_text[kCity], m_state.gChurchCity);
+    ui::OfferText(m_text[kStateProv], m_state.gChurchProv);
     for (QCheckBox *check : {m_checkBaptized, m_checkConfirmed, m_chkSBaptized, m_chkSConfirmed})
         check->setChecked(true);
     OptionChosen(m_optionMale);

@@ -20,6 +20,7 @@
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
 #include "ui/ToolTipController.h"
+#include "ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -307,6 +308,9 @@ void ParForm::AddModeDefault(QLineEdit *box)
     } else {
         return;
     }
+    // A joined salutation or address, or the church's religion, that its field cannot hold is not offered.
+    if (!ui::FitsTypingLimit(box, value))
+        return;
     box->setText(value);
     box->selectAll();
 }

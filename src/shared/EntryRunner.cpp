@@ -4,6 +4,7 @@
 #include "startup/AppState.h"
 #include "ui/FirstKey.h"
 #include "ui/FormBase.h"
+#include "ui/TypingLimit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -155,8 +156,11 @@ void EntryRunner::OfferPhonePrefix(QWidget *field, const EntryControl &entry)
     if (!phone || entry.kind != EntryKind::Phone || m_host.EntryMode() != ui::AddMode ||
         !phone->text().trimmed().isEmpty())
         return;
+    const QString prefix = m_state.gChurchPhone.left(5);
+    if (!ui::FitsTypingLimit(phone, prefix))
+        return;
     m_offered = phone;
-    m_offeredText = m_state.gChurchPhone.left(5);
+    m_offeredText = prefix;
     phone->setText(m_offeredText);
     phone->end(false);
 }

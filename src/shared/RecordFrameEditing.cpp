@@ -7,6 +7,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/DataControl.h"
 #include "ui/Formats.h"
+#include "ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -43,14 +44,15 @@ void RecordFrame::AddRecord()
     }
     m_newId = id;
     Data1().SetCaption(QStringLiteral("Adding New Record"));
+    // Only what the fields hold whole: a default or a kept value too long for the file shown leaves its box
+    // for the user to type.
     for (const AddDefault &value : m_traits.defaultsOnAdd) {
-        if (QWidget *box = Named(value.box))
-            ui::SetBoxText(box, value.value == ChurchDefault::Religion ? m_state.gChurchReligion
-                                : value.value == ChurchDefault::Pastor ? m_state.gPastor
-                                                                       : m_state.CityAndProvince());
+        ui::OfferText(Named(value.box), value.value == ChurchDefault::Religion ? m_state.gChurchReligion
+                                        : value.value == ChurchDefault::Pastor ? m_state.gPastor
+                                                                               : m_state.CityAndProvince());
     }
     for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
-        ui::SetBoxText(Named(it.key()), it.value());
+        ui::OfferText(Named(it.key()), it.value());
     AddStarted();
     UpdateDependents();
     ShowEditMode();

@@ -10,6 +10,7 @@
 #include "ui/Formats.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
+#include "ui/TypingLimit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -112,7 +113,7 @@ void RecordFrame::FieldEntered(QWidget *control, const EntryControl &entry)
     }
     // A religion typed is kept; only an empty box takes the church's.
     if (entry.religionOnFocus && RecordMode() == AddMode && TextOf(control).isEmpty())
-        ui::SetBoxText(control, m_state.gChurchReligion);
+        ui::OfferText(control, m_state.gChurchReligion);
     if (!entry.controlType.isEmpty()) {
         shared::gHelper.onGotFocus(this, control, entry.controlType);
         EnableEditButtons(true);
