@@ -12,6 +12,7 @@
 #include "ui/DataControl.h"
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
+#include "ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -207,6 +208,8 @@ void ParForm::TakePickListValue(QWidget * /*served*/, ui::SimpleCombo &combo)
     shared::gHelper.onLostFocus(field);
     field->setText(combo.Text());
     field->update();
+    // An entry longer than the field goes in whole, never cut, and is said at once.
+    ui::TellOverfilled(services().boxes, {field});
 
     // A spouse's name taken from a list shows on the Spouse tab, as when it is typed.
     if (field == m_text[kSpouseLastName]) {

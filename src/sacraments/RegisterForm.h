@@ -149,8 +149,9 @@ private:
     bool m_newChild = false;
     QString m_childName;
     bool m_lookupPending = false;
-    QStringList m_pendingPersons; // the people still to look up (lookupPersons)
-    QString m_lookupArray;        // the person a look-up under way fills ("" the one person)
+    QStringList m_pendingPersons;        // the people still to look up (lookupPersons)
+    std::vector<QWidget *> m_pickFilled; // the boxes the look-up under way filled
+    QString m_lookupArray;               // the person a look-up under way fills ("" the one person)
     CertificateOpener m_openCertificate;
     db::Database m_parishDb;
 

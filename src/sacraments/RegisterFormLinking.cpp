@@ -6,6 +6,7 @@
 #include "parish/ParentsListForm.h"
 #include "startup/AppState.h"
 #include "ui/DataControl.h"
+#include "ui/TypingLimit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -46,6 +47,7 @@ void RegisterForm::RunPendingLookup(const QString &lastName, const QString &pers
     m_lookupPending = false;
     m_pendingPersons.removeAll(person);
     m_lookupArray = person;
+    m_pickFilled.clear();
     try {
         FindParentFamily(lastName);
         if (m_parentNo != -1)
@@ -54,6 +56,10 @@ void RegisterForm::RunPendingLookup(const QString &lastName, const QString &pers
         services().boxes.Show(e.Description(), QStringLiteral("Error"), ui::MsgIcon::Exclamation);
     }
     m_lookupArray.clear();
+    // The family's names and place go in whole, never cut: what its field cannot hold is said now, every
+    // such box at once, not found one box per Accept.
+    ui::TellOverfilled(services().boxes, m_pickFilled);
+    m_pickFilled.clear();
     // A picker has closed: the keys come back to the form at once (nothing else gives them back without a
     // window manager), so the focus moved next runs the fields' rules.
     if (isVisible() && !window()->isActiveWindow()) {
@@ -72,8 +78,10 @@ bool RegisterForm::LookupPendingFor(const QString &person) const
 
 void RegisterForm::SetBox(const QString &name, const QString &text)
 {
-    if (QWidget *box = Named(PersonBox(name)))
+    if (QWidget *box = Named(PersonBox(name))) {
         ui::SetBoxText(box, text);
+        m_pickFilled.push_back(box);
+    }
 }
 
 QString RegisterForm::PersonBox(const QString &name) const
@@ -164,8 +172,10 @@ void RegisterForm::PickFamilyChild()
     if (m_traits.cancelledChildIsMinusOne && m_childNo == -2)
         m_childNo = -1;
     QLineEdit *first = PersonMember(m_traits.firstNameIndex);
-    if (first && first->text().isEmpty())
+    if (first && first->text().isEmpty()) {
         ui::SetBoxText(first, m_childName);
+        m_pickFilled.push_back(first);
+    }
     if (m_newChild || (m_traits.linkBirthDateBox.isEmpty() && !m_optionMale))
         return;
     db::Recordset children =

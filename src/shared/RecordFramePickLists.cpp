@@ -13,6 +13,7 @@
 #include "ui/Panel3D.h"
 #include "ui/SimpleCombo.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -187,6 +188,10 @@ void RecordFrame::TakePickListValue(QWidget *field, ui::SimpleCombo &combo)
             }
         }
         step.lookupFirst = false;
+        // An entry longer than the field goes in whole, never cut, and is said at once (a save from the
+        // list says it in its refusal).
+        if (!step.accept)
+            ui::TellOverfilled(services().boxes, {field});
         m_entry->RunStep(field, step);
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());
