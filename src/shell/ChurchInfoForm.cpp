@@ -2,6 +2,7 @@
 
 #include "db/EngineError.h"
 #include "shared/WindowHelpers.h"
+#include "shell/ChurchDefaultsFit.h"
 #include "startup/AppState.h"
 #include "startup/ChurchInfoRules.h"
 #include "startup/SystemDb.h"
@@ -445,6 +446,7 @@ void ChurchInfoForm::Accept()
         }
         return;
     }
+    const QString tooLong = DefaultsThatDoNotFit(values, address);
     // Editor and language take effect at the next start.
     m_state.gPastor = values.at(Pastor);
     m_state.gChurchReligion = values.at(Religion);
@@ -464,6 +466,10 @@ void ChurchInfoForm::Accept()
         m_state.gChurchZip = address.at(4);
     }
 
+    // Kept as typed; the records that cannot hold a value are named, so their boxes left empty surprise no
+    // one.
+    if (!tooLong.isEmpty())
+        services().boxes.Show(tooLong, QStringLiteral("Church Information"), ui::MsgIcon::Information);
     Hooks hooks = m_hooks;
     Close();
     if (hooks.upgradeDatabases)
@@ -472,6 +478,20 @@ void ChurchInfoForm::Accept()
         hooks.churchNamed(oldName);
     if (hooks.restoreMainPanel)
         hooks.restoreMainPanel();
+}
+
+QString ChurchInfoForm::DefaultsThatDoNotFit(const QStringList &values, const QStringList &address) const
+{
+    const ChurchDefaultValues before{m_state.gChurchCity, m_state.gChurchProv, m_state.gPastor,
+                                     m_state.gChurchReligion};
+    ChurchDefaultValues now = before;
+    now.pastor = values.at(Pastor);
+    now.religion = values.at(Religion);
+    if (!address.isEmpty()) {
+        now.city = address.at(2);
+        now.province = address.at(3);
+    }
+    return DefaultsThatDoNotFitText(now, before);
 }
 
 void ChurchInfoForm::Cancel()

@@ -78,6 +78,8 @@ private:
     bool LeaveBox(int index);
     void Browse();
     void Close();
+    // What Accept says of values longer than the record boxes they fill (empty: nothing).
+    QString DefaultsThatDoNotFit(const QStringList &values, const QStringList &address) const;
 
     startup::AppState &m_state;
     Hooks m_hooks;

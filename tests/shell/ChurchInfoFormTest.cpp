@@ -580,3 +580,53 @@ TEST_F(ProgramFolderTest, AStartWaitsWithWordsForADataFileHeldElsewhere)
     EXPECT_EQ(ShownTopLevel(QStringLiteral("StartWait")), nullptr);
     EXPECT_FALSE(db::ReadingWouldWait(parish));
 }
+
+// The church's details are kept as typed; Accept says which record boxes filled from them on a new record
+// cannot hold them (left empty there for the secretary to type), naming each box as its window does. Values
+// left as they were are not named again.
+TEST_F(ProgramFolderTest, AcceptSaysWhichRecordBoxesCannotHoldTheChurchsDetails)
+{
+    const QStringList placeholders = startup::PlaceholderChurchAddress();
+    const QStringList fields = startup::ChurchAddressFields();
+    for (int i = 0; i < fields.size(); ++i)
+        SetSystemField(fields.at(i), placeholders.at(i));
+    const QString pastor = QStringLiteral("Rev. Msgr. Jean-Baptiste Marie-Joseph Beauchemin-L");
+    ASSERT_EQ(pastor.size(), 50);
+    const QStringList church = {QStringLiteral("Sainte-Marguerite-Bourgeoys"), QString(),
+                                QStringLiteral("Saint-Jean-sur-Richelieu"), QStringLiteral("Québec"),
+                                QStringLiteral("J3B 8C6")};
+    {
+        QPointer<ChurchInfoForm> form = new ChurchInfoForm(state, services.Get(), {});
+        ASSERT_TRUE(form->Loaded());
+        for (int i = 0; i < church.size(); ++i)
+            form->findChild<QLineEdit *>(QStringLiteral("AddressText(%1)").arg(i))->setText(church.at(i));
+        form->findChild<QLineEdit *>(QStringLiteral("Text(0)"))->setText(pastor);
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        form->Accept();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(services.boxes.Boxes().size(), 1u);
+        EXPECT_EQ(services.boxes.Last().icon, ui::MsgIcon::Information);
+        EXPECT_EQ(
+            services.boxes.Last().text,
+            QStringLiteral("The church's details are saved, but some are longer than the records they fill:\n"
+                           "The province \"Québec\" has 6 characters, more than a new family's State/Prov. "
+                           "(at most 3) holds.\n"
+                           "The city and province \"Saint-Jean-sur-Richelieu, Québec\" has 32 characters, "
+                           "more than a new baptism's Birth Place (at most 30) holds.\n"
+                           "The pastor's name \"") +
+                pastor +
+                QStringLiteral("\" has 50 characters, more than a new death's Minister (at most 30), a new "
+                               "mass's Celebrant (at most 30) and a new mass's Preacher (at most 30) hold.\n"
+                               "On a new record such a box is left empty for you to type."));
+    }
+    const startup::SystemRowValues row = startup::ReadChurchRow(state.SystemDbPath());
+    EXPECT_EQ(row.ChProv, QStringLiteral("Québec"));
+    EXPECT_EQ(row.Pastor, pastor);
+
+    // Accepted again as they are: nothing more to say.
+    QPointer<ChurchInfoForm> again = new ChurchInfoForm(state, services.Get(), {});
+    ASSERT_TRUE(again->Loaded());
+    again->Accept();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(services.boxes.Boxes().size(), 1u);
+}
