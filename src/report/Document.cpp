@@ -41,7 +41,8 @@ struct ElementList::Tables
 
 private:
     // The place of a value in a table, filed there when new.
-    template <typename T> static quint32 Filed(std::vector<T> &table, QHash<T, quint32> &index, const T &value)
+    template <typename T>
+    static quint32 Filed(std::vector<T> &table, QHash<T, quint32> &index, const T &value)
     {
         if (const auto it = index.constFind(value); it != index.constEnd())
             return *it;
@@ -100,8 +101,8 @@ void ElementList::push_back(const Element &element)
 {
     if (const auto *t = std::get_if<TextElement>(&element)) {
         Tables &tables = Shared();
-        const TextStyle style{t->rect.left(), t->rect.width(), t->rect.height(), t->size, t->font,
-                              int(t->align.toInt()), t->key, t->cut, t->kind};
+        const TextStyle style{t->rect.left(),        t->rect.width(), t->rect.height(), t->size, t->font,
+                              int(t->align.toInt()), t->key,          t->cut,           t->kind};
         m_packed.push_back({t->rect.top(), tables.Text(t->text), tables.Style(style)});
     } else if (const auto *l = std::get_if<LineElement>(&element)) {
         m_packed.push_back({0, quint32(m_lines.size()), kLine << kKindShift});
@@ -117,6 +118,18 @@ void ElementList::SetText(size_t index, const QString &text)
     Packed &p = m_packed.at(index);
     if (p.style >> kKindShift == kText)
         p.value = Shared().Text(text);
+}
+
+void ElementList::SetText(size_t index, const TextElement &element)
+{
+    Packed &p = m_packed.at(index);
+    if (p.style >> kKindShift != kText)
+        return;
+    Tables &tables = Shared();
+    const TextStyle style{element.rect.left(), element.rect.width(), element.rect.height(),
+                          element.size,        element.font,         int(element.align.toInt()),
+                          element.key,         element.cut,          element.kind};
+    p = {element.rect.top(), tables.Text(element.text), tables.Style(style)};
 }
 
 void ElementList::ShareTables(ElementList &other)

@@ -24,8 +24,9 @@ inline constexpr char16_t kPendingText = u'\x1';
 // No text prints smaller than this, in points: below it a name or an amount is hard to read.
 inline constexpr qreal kSmallestTextSize = 6;
 
-// What a text tells its reader where a cut would lose the fact itself: a date, a person's name, an amount.
-enum class TextKind : unsigned char { Plain, Date, Name, Amount };
+// What a text tells its reader where a cut would lose the fact itself: a date, a person's name, an amount,
+// a number (a count, a record's number, an envelope).
+enum class TextKind : unsigned char { Plain, Date, Name, Amount, Number };
 
 struct TextElement
 {
@@ -76,6 +77,8 @@ public:
     void reserve(size_t count) { m_packed.reserve(count); }
     // Gives a text element another text (a page count filled in once known).
     void SetText(size_t index, const QString &text);
+    // Puts another text element in a text element's place (a page count shrunk to its box).
+    void SetText(size_t index, const TextElement &element);
     // Keeps this list's texts and styles with another's, so the pages of a document hold each once.
     void ShareTables(ElementList &other);
 

@@ -5,12 +5,14 @@
 #include "report/RowContext.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace vestrel::report {
@@ -41,11 +43,43 @@ QString OneLine(const QString &text, const PointMetrics &metrics, qreal width)
     return metrics.Fit(Flattened(text), width);
 }
 
+// A text's lines where its parts are joined by wide gaps (three blanks or more, as a letterhead joins its
+// address, telephone and fax): a part that does not fit after the one before starts a line of its own, so a
+// telephone number is not broken where it would fit whole on the next line.
+QStringList WrapKeepingParts(const PointMetrics &metrics, const QString &text, qreal width)
+{
+    static const QRegularExpression gap(QStringLiteral(" {3,}"));
+    QStringList lines = metrics.Wrap(text, width);
+    if (lines.size() < 2 || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
+        !text.contains(gap))
+        return lines;
+    lines.clear();
+    qsizetype from = 0;
+    QString joint;
+    const auto take = [&](const QString &part) {
+        if (!lines.isEmpty() && metrics.Fits(lines.back() + joint + part, width))
+            lines.back() += joint + part;
+        else
+            lines += metrics.Wrap(part, width);
+    };
+    for (auto it = gap.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        take(text.mid(from, m.capturedStart() - from));
+        joint = m.captured();
+        from = m.capturedEnd();
+    }
+    take(text.mid(from));
+    return lines;
+}
+
 // The smallest size a text takes to stay whole in its box, for a role of a size.
 qreal FloorSize(qreal full)
 {
     return std::max<qreal>(kSmallestTextSize, full * 0.6);
 }
+
+// Between a figure that takes the room beside its box and its neighbour, in points: about a blank.
+constexpr qreal kRoomGap = 3;
 
 // A band laid out on its own: elements from its top-left corner and the height it takes.
 struct BandOutput
@@ -53,7 +87,16 @@ struct BandOutput
     std::vector<Element> elements;
     qreal height = 0;
     bool shown = false;
+    std::vector<size_t> wanting; // figures too wide for their boxes, given room once the band is whole
 };
+
+// A figure is read whole or misread: a key column, the template's own words, an amount, a count, a number,
+// a date, an envelope. Cutting one loses the fact itself ("$59,999,99…" reads as less than it is).
+bool IsFigure(const TemplateItem &item, TextKind kind)
+{
+    return item.key || item.kind == ItemKind::Text || kind == TextKind::Amount || kind == TextKind::Date ||
+           kind == TextKind::Number;
+}
 
 // A band's items from the top down, and how far each moves: where a wrapped item grew or an empty line
 // collapsed, the items from that height down move by it.
@@ -135,6 +178,9 @@ public:
         m_top = m_template.margins[1];
         m_left = m_template.margins[0];
         m_bottom = m_template.pageSize.height() - m_template.margins[3];
+        m_bandWidth = m_template.layout == LayoutKind::Labels
+                          ? m_template.labels.label.width()
+                          : m_template.pageSize.width() - m_template.margins[0] - m_template.margins[2];
     }
 
     // Lays out up to rows more rows, the report's start before the first and its end after the last; true
@@ -229,6 +275,7 @@ private:
                 break;
             }
         }
+        TakeRoom(out);
         out.height = shift.Height();
         return out;
     }
@@ -249,7 +296,8 @@ private:
             shift.Collapse(item);
             return;
         }
-        if (item.shrink && Shrink(item, text, rect, kind, out)) {
+        const bool figure = IsFigure(item, kind);
+        if ((item.shrink || figure) && Shrink(item, text, rect, kind, out)) {
             shift.Reach(rect.top() + height);
             return;
         }
@@ -270,9 +318,15 @@ private:
         } else if (!text.isEmpty()) {
             bool cut = false;
             if (!text.startsWith(QChar(kPendingText))) {
-                const QString whole = text;
-                text = OneLine(text, metrics, rect.width());
-                cut = text.endsWith(QChar(0x2026)) && !whole.endsWith(QChar(0x2026));
+                const QString whole = Flattened(text);
+                if (figure && !metrics.Fits(whole, rect.width())) {
+                    // Too wide even at its smallest size: the room beside it is found once the band is whole.
+                    text = whole;
+                    out.wanting.push_back(out.elements.size());
+                } else {
+                    text = OneLine(text, metrics, rect.width());
+                    cut = text.endsWith(QChar(0x2026)) && !whole.endsWith(QChar(0x2026));
+                }
             }
             TextElement element{QRectF(rect.left(), rect.top(), rect.width(), height), text, item.font,
                                 item.align};
@@ -298,7 +352,7 @@ private:
         for (;; size -= 0.5) {
             const PointMetrics &metrics = Sized(item.font, size);
             lineHeight = metrics.LineHeight();
-            lines = metrics.Wrap(text, rect.width());
+            lines = WrapKeepingParts(metrics, text, rect.width());
             if (lines.size() * lineHeight <= rect.height() + 0.01 || size - 0.5 < floor) {
                 const int room = std::max(1, int((rect.height() + 0.01) / lineHeight));
                 if (lines.size() > room) {
@@ -329,14 +383,14 @@ private:
         const RoleFont &role = FontFor(item.font);
         const PointMetrics *metrics = &role.metrics;
         qreal size = role.size;
-        QStringList lines = metrics->Wrap(text, rect.width());
+        QStringList lines = WrapKeepingParts(*metrics, text, rect.width());
         if (lines.size() > item.lines) {
             // No size fits whose text is wider than all its lines together: the first one tried is below it.
             const qreal most = role.size * item.lines * rect.width() / role.metrics.Width(Flattened(text));
             size = std::max(FloorSize(role.size), std::min(role.size - 0.5, std::floor(2 * most) / 2 + 0.5));
             for (;; size -= 0.5) {
                 metrics = &Sized(item.font, size);
-                lines = metrics->Wrap(text, rect.width());
+                lines = WrapKeepingParts(*metrics, text, rect.width());
                 if (lines.size() <= item.lines || size - 0.5 < FloorSize(role.size))
                     break;
             }
@@ -389,6 +443,96 @@ private:
         return false;
     }
 
+    // The figures of a band too wide for their boxes at their smallest size, each given the free room beside
+    // its box, away from its alignment and up to the nearest text, rule or picture on its line (or the edge
+    // of the page or label), at the largest size that fits there. One that fits nowhere is cut, as a fault.
+    void TakeRoom(BandOutput &out) const
+    {
+        for (const size_t index : out.wanting) {
+            auto &t = std::get<TextElement>(out.elements[index]);
+            const RoleFont &role = FontFor(t.font);
+            const QRectF box = t.rect;
+            const qreal centre = box.center().x();
+            const qreal top = box.top() + role.lineHeight * 0.15, bottom = box.top() + role.lineHeight * 0.85;
+            qreal left = std::min<qreal>(0, box.left()), right = std::max(m_bandWidth, box.right());
+            for (size_t other = 0; other < out.elements.size(); ++other) {
+                if (other == index)
+                    continue;
+                const std::optional<std::pair<qreal, qreal>> span =
+                    SpanAcross(out.elements[other], top, bottom);
+                if (!span)
+                    continue;
+                if (span->first + span->second < 2 * centre)
+                    left = std::max(left, span->second + kRoomGap);
+                else
+                    right = std::min(right, span->first - kRoomGap);
+            }
+            qreal room = box.width();
+            if (t.align & Qt::AlignRight)
+                room = std::max(room, box.right() - left);
+            else if (t.align & Qt::AlignHCenter)
+                room = std::max(room, 2 * std::min(centre - left, right - centre));
+            else
+                room = std::max(room, right - box.left());
+            bool placed = false;
+            for (qreal size = role.size; size >= kSmallestTextSize - 0.01; size -= 0.5) {
+                const PointMetrics &metrics = size < role.size ? Sized(t.font, size) : role.metrics;
+                if (!metrics.Fits(t.text, room))
+                    continue;
+                const qreal width =
+                    std::max(box.width(), std::min(room, std::ceil(metrics.Width(t.text)) + 1));
+                qreal x = box.left();
+                if (t.align & Qt::AlignRight)
+                    x = box.right() - width;
+                else if (t.align & Qt::AlignHCenter)
+                    x = centre - width / 2;
+                t.rect = size < role.size ? QRectF(x, box.top() + role.metrics.Ascent() - metrics.Ascent(),
+                                                   width, metrics.LineHeight())
+                                          : QRectF(x, box.top(), width, box.height());
+                t.size = size < role.size ? size : 0;
+                placed = true;
+                break;
+            }
+            if (!placed) {
+                t.text = role.metrics.Fit(t.text, box.width());
+                t.cut = true;
+            }
+        }
+        out.wanting.clear();
+    }
+
+    // Where an element stands across a line of a band (from top to bottom): a text's inked width, a
+    // picture's box, an upright rule; none when it stands above or below it.
+    std::optional<std::pair<qreal, qreal>> SpanAcross(const Element &e, qreal top, qreal bottom) const
+    {
+        if (const auto *t = std::get_if<TextElement>(&e)) {
+            if (t->text.trimmed().isEmpty() || t->text.startsWith(QChar(kPendingText)))
+                return {};
+            const PointMetrics &metrics = t->size > 0 ? Sized(t->font, t->size) : FontFor(t->font).metrics;
+            const qreal height = metrics.LineHeight();
+            if (t->rect.top() + height * 0.85 <= top || t->rect.top() + height * 0.15 >= bottom)
+                return {};
+            const qreal width = std::min(metrics.Width(t->text), t->rect.width());
+            qreal x = t->rect.left();
+            if (t->align & Qt::AlignRight)
+                x = t->rect.right() - width;
+            else if (t->align & Qt::AlignHCenter)
+                x = t->rect.center().x() - width / 2;
+            return std::pair(x, x + width);
+        }
+        if (const auto *l = std::get_if<LineElement>(&e)) {
+            const QLineF &line = l->line;
+            if (std::abs(line.x1() - line.x2()) > 0.01 || std::max(line.y1(), line.y2()) <= top ||
+                std::min(line.y1(), line.y2()) >= bottom)
+                return {};
+            return std::pair(line.x1(), line.x1());
+        }
+        const auto &image = std::get<ImageElement>(e);
+        if (image.rect.bottom() <= top || image.rect.top() >= bottom)
+            return {};
+        return std::pair(image.rect.left(), image.rect.right());
+    }
+
     // Where the text shown last in a band ends, for an item placed after it; the band's left edge when
     // there is none.
     qreal TextEnd(const BandOutput &out) const
@@ -424,6 +568,8 @@ private:
             kind = TextKind::Date;
         else if (kind == TextKind::Plain && value.Kind() == ValueKind::Currency)
             kind = TextKind::Amount;
+        else if (kind == TextKind::Plain && value.Kind() == ValueKind::Number)
+            kind = TextKind::Number;
         return Formatted(item, value);
     }
 
@@ -462,11 +608,14 @@ private:
         auto it = m_kinds.find(&item);
         if (it == m_kinds.end()) {
             const CompiledReport &compiled = *m_result.compiled;
-            const bool name = ShowsAName(item.text, [&compiled](const QString &formula) {
+            const auto formulaText = [&compiled](const QString &formula) {
                 const Formula *f = compiled.FindFormula(formula);
                 return f ? f->Text() : QString();
-            });
-            it = m_kinds.emplace(&item, name ? TextKind::Name : TextKind::Plain).first;
+            };
+            const TextKind kind = ShowsAName(item.text, formulaText)        ? TextKind::Name
+                                  : ShowsAnEnvelope(item.text, formulaText) ? TextKind::Number
+                                                                            : TextKind::Plain;
+            it = m_kinds.emplace(&item, kind).first;
         }
         return it->second;
     }
@@ -864,9 +1013,32 @@ private:
             const TextElement t = std::get<TextElement>(elements[index]);
             Deferred &d = m_deferred[size_t(t.text.mid(1).toInt())];
             d.ctx.pageCount = count;
-            elements.SetText(index, OneLine(FormatValue(Eval(d.item->text, d.ctx), d.item->format),
-                                            FontFor(d.item->font).metrics, t.rect.width()));
+            elements.SetText(index,
+                             PageCount(t, Flattened(FormatValue(Eval(d.item->text, d.ctx), d.item->format))));
         }
+    }
+
+    // A page count in its box: a count is a figure, so a smaller size where it is too wide, cut (as a
+    // fault) only below the smallest.
+    TextElement PageCount(TextElement t, const QString &text) const
+    {
+        const RoleFont &role = FontFor(t.font);
+        t.text = text;
+        t.kind = TextKind::Number;
+        if (role.metrics.Fits(text, t.rect.width()))
+            return t;
+        for (qreal size = role.size - 0.5; size >= FloorSize(role.size); size -= 0.5) {
+            const PointMetrics &metrics = Sized(t.font, size);
+            if (!metrics.Fits(text, t.rect.width()))
+                continue;
+            t.rect = QRectF(t.rect.left(), t.rect.top() + role.metrics.Ascent() - metrics.Ascent(),
+                            t.rect.width(), metrics.LineHeight());
+            t.size = size;
+            return t;
+        }
+        t.text = role.metrics.Fit(text, t.rect.width());
+        t.cut = true;
+        return t;
     }
 
     // An image item's picture, read once a run: a picture handed to the run by that name, else the file in
@@ -929,9 +1101,11 @@ private:
         }
     };
     mutable std::unordered_map<FormattedKey, QString, FormattedHash> m_formatted;
-    std::vector<std::pair<size_t, size_t>> m_pending; // where the texts waiting for the page count are, by page
+    std::vector<std::pair<size_t, size_t>>
+        m_pending; // where the texts waiting for the page count are, by page
     Document m_doc;
     qreal m_top = 0, m_left = 0, m_bottom = 0;
+    qreal m_bandWidth = 0; // the width a band's items may take: the page's between its margins, or a label's
     qreal m_y = 0;
     qreal m_footerHeight = 0;
     bool m_pageOpen = false;
@@ -943,7 +1117,7 @@ private:
     int m_lastRow = -1;      // the last row printed (page footers show it)
     std::vector<int> m_running; // by level, the last group GroupsOf took up that has not ended, or -1
     int m_nextGroup = 0;        // the next group GroupsOf takes up
-    int m_nextStep = -1; // the next row Step lays out; -1 before the report's start
+    int m_nextStep = -1;        // the next row Step lays out; -1 before the report's start
     bool m_done = false;
 };
 

@@ -101,7 +101,10 @@ QString LayoutFault::Describe() const
     case LayoutFaultKind::TooSmall:
         return where + QStringLiteral("\"%1\" is printed below 6 points").arg(text);
     case LayoutFaultKind::FactCut: {
-        const char *fact = what == TextKind::Date ? "date" : what == TextKind::Name ? "name" : "amount";
+        const char *fact = what == TextKind::Date     ? "date"
+                           : what == TextKind::Name   ? "name"
+                           : what == TextKind::Number ? "number"
+                                                      : "amount";
         return where + QStringLiteral("%1 cut: \"%2\"").arg(QLatin1String(fact), text);
     }
     }

@@ -21,7 +21,7 @@ struct LayoutFault
     QString text;
     QString other; // the other text of an overlap
     QRectF box;    // the text's inked box
-    TextKind what = TextKind::Plain; // of a fact cut: a date, a name or an amount
+    TextKind what = TextKind::Plain; // of a fact cut: a date, a name, an amount or a number
     QString Describe() const;
 };
 

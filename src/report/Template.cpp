@@ -105,7 +105,8 @@ public:
         static const std::pair<const char *, TextKind> facts[] = {{"", TextKind::Plain},
                                                                   {"name", TextKind::Name},
                                                                   {"date", TextKind::Date},
-                                                                  {"amount", TextKind::Amount}};
+                                                                  {"amount", TextKind::Amount},
+                                                                  {"number", TextKind::Number}};
         const QString shows = Text(o, "shows", where);
         const auto fact = std::find_if(std::begin(facts), std::end(facts),
                                        [&shows](const auto &f) { return shows == QLatin1String(f.first); });
@@ -437,19 +438,20 @@ bool NamesAPerson(QString field)
                        [&field](const QString &e) { return field.endsWith(e, Qt::CaseInsensitive); });
 }
 
-// ShowsAName as far as a few formulas deep, which no real template exceeds.
-bool ShowsANameWithin(const QString &expr, const std::function<QString(const QString &)> &formulaText,
-                      int depth)
+// Whether an expression reads a field the test holds, itself or through formulas as far as a few deep,
+// which no real template exceeds.
+bool ReadsFieldWithin(const QString &expr, const std::function<QString(const QString &)> &formulaText,
+                      const std::function<bool(const QString &)> &holds, int depth)
 {
     static const QRegularExpression reference(QStringLiteral("\\{\\s*(@?)([^{}]*)\\}"));
     for (auto it = reference.globalMatch(expr); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         if (m.capturedView(1).isEmpty()) {
-            if (NamesAPerson(m.captured(2).section(QLatin1Char('.'), 1)))
+            if (holds(m.captured(2).section(QLatin1Char('.'), 1)))
                 return true;
         } else if (depth < 4) {
             const QString text = formulaText(m.captured(2).trimmed());
-            if (!text.isEmpty() && ShowsANameWithin(text, formulaText, depth + 1))
+            if (!text.isEmpty() && ReadsFieldWithin(text, formulaText, holds, depth + 1))
                 return true;
         }
     }
@@ -475,6 +477,8 @@ void MarkWholeFacts(Template &t)
                 item.shows = TextKind::Date;
             else if (item.format == QLatin1String("money") || item.format == QLatin1String("number"))
                 item.shows = TextKind::Amount;
+            else if (item.format == QLatin1String("count") || ShowsAnEnvelope(item.text, formulaText))
+                item.shows = TextKind::Number;
             else if (ShowsAName(item.text, formulaText))
                 item.shows = TextKind::Name;
         }
@@ -501,7 +505,17 @@ void ReadLabels(const Reader &r, const QJsonObject &o, Template &t)
 
 bool ShowsAName(const QString &expr, const std::function<QString(const QString &)> &formulaText)
 {
-    return ShowsANameWithin(expr, formulaText, 0);
+    return ReadsFieldWithin(expr, formulaText, NamesAPerson, 0);
+}
+
+bool ShowsAnEnvelope(const QString &expr, const std::function<QString(const QString &)> &formulaText)
+{
+    return ReadsFieldWithin(
+        expr, formulaText,
+        [](const QString &field) {
+            return field.trimmed().compare(QLatin1String("Envelope"), Qt::CaseInsensitive) == 0;
+        },
+        0);
 }
 
 Template ParseTemplate(const QByteArray &json, const QString &fileName)

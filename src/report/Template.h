@@ -52,14 +52,18 @@ namespace vestrel::report {
 //   checks report it when it is cut. "fit" keeps a wrapped text inside its box ("h"): it takes a smaller
 //   size when its lines would not fit, and never pushes the items below it. "shrink" keeps a text too
 //   wide for its line on that line at a smaller size (on the same baseline), down to 60% of its role's
-//   size; only a text wider still wraps (or is cut). "lines" keeps a wrapped text to at most that many
+//   size; only a text wider still wraps (or is cut). A figure on one line (a key column, the template's
+//   own words, an amount, a count, a number, a date or an envelope) is never cut: it shrinks so, marked or
+//   not, and where its smallest size is still too wide, it takes the free room beside its box (away from
+//   its alignment) at the largest size that fits there. "lines" keeps a wrapped text to at most that many
 //   lines: at a smaller size (down to 6 points) where it would take more, its last line cut below that;
 //   the items below move by the lines it takes. "after" places an item after
 //   the text shown last before it in the band, "x" then being the gap ("Smith" then "(continued)").
-//   The checks also report a date, an amount or a person's name cut short: a "date" or "longdate" format
-//   or a date value, a "money" or "number" format or a money value, and a field of a person's name, read
-//   directly or through the template's own formulas or the run's; "shows": "name" | "date" | "amount" says
-//   it of a field whose formula only the dialog fills with text (the pastor's name).
+//   The checks also report a figure or a person's name cut short: a "date" or "longdate" format or a date
+//   value, a "money" or "number" format or a money value, a "count" format, a number value or an envelope,
+//   and a field of a person's name, read directly or through the template's own formulas or the run's;
+//   "shows": "name" | "date" | "amount" | "number" says it of a field whose formula only the dialog fills
+//   with text (the pastor's name).
 //   {"line": [x1, y1, x2, y2], "width"?}      {"image": file in the program folder, "x", "y", "w", "h"}
 // Letters and forms print one record a page (the detail band); a form without tables prints one page.
 
@@ -76,14 +80,14 @@ struct TemplateItem
     QRectF rect;  // Line: from top-left to bottom-right
     QString font = QStringLiteral("body");
     Qt::Alignment align = Qt::AlignLeft;
-    QString format;        // "", "money", "count", "number", "date", "longdate"
-    bool wrap = false;     // grows downwards, pushing the items below it
-    bool collapse = false; // when empty or left out, the items below it move up into its line
-    bool key = false;      // a column read whole: cutting it is a layout fault
-    bool fit = false;      // with wrap: stays inside its box, shrinking its size to fit
-    bool shrink = false;   // a smaller size on one line before a wrap or a cut
-    int lines = 0;         // with wrap: at most this many lines, at a smaller size where needed
-    bool after = false;    // x counts from the end of the text shown last before it in the band
+    QString format;                   // "", "money", "count", "number", "date", "longdate"
+    bool wrap = false;                // grows downwards, pushing the items below it
+    bool collapse = false;            // when empty or left out, the items below it move up into its line
+    bool key = false;                 // a column read whole: cutting it is a layout fault
+    bool fit = false;                 // with wrap: stays inside its box, shrinking its size to fit
+    bool shrink = false;              // a smaller size on one line before a wrap or a cut
+    int lines = 0;                    // with wrap: at most this many lines, at a smaller size where needed
+    bool after = false;               // x counts from the end of the text shown last before it in the band
     TextKind shows = TextKind::Plain; // a date, name or amount by its format or the fields it names
     qreal lineWidth = 0.5;
 };
@@ -177,6 +181,9 @@ struct Template
 // names, the parents, sponsors, witnesses and spouses, the ministers and the people of a mass), itself or
 // through the formulas formulaText gives by name (empty for none).
 bool ShowsAName(const QString &expr, const std::function<QString(const QString &)> &formulaText);
+
+// Whether an expression shows an envelope number, itself or through formulas as ShowsAName reads them.
+bool ShowsAnEnvelope(const QString &expr, const std::function<QString(const QString &)> &formulaText);
 
 // Reads a template file; throws ReportError with a readable message.
 Template LoadTemplate(const QString &path);

@@ -412,6 +412,117 @@ TEST_F(ReportLayoutTest, TextWiderThanItsPlaceIsCutVisibly)
     EXPECT_LE(metrics.Width(*name), 220.0);
 }
 
+// A figure is never cut short: too wide for its box, it takes a smaller size there, else the free room
+// beside it (away from its alignment, up to its neighbour) at the largest size that fits; only with no room
+// at all is it cut, and the layout checks report it. Whether the template marks it to shrink or not.
+TEST_F(ReportLayoutTest, AFigureTakesASmallerSizeOrTheRoomBesideItNeverACut)
+{
+    WriteTemplate(QStringLiteral("Figures"), R"json({
+      "layout": "form",
+      "page": {"margins": [0, 0, 0, 0]},
+      "tables": [{"name": "Parishioners", "file": 0}],
+      "formulas": {"Envel": "''"},
+      "bands": {"detail": {"height": 200, "items": [
+        {"expr": "9999999.99", "format": "money", "x": 100, "y": 0, "w": 70, "align": "right"},
+        {"text": "Pledged", "x": 0, "y": 20, "w": 60},
+        {"expr": "99999999.99", "format": "money", "x": 120, "y": 20, "w": 40, "align": "right"},
+        {"text": "WWWWWWWWW", "x": 0, "y": 40, "w": 100},
+        {"expr": "99999999.99", "format": "money", "x": 102, "y": 40, "w": 20, "align": "right"},
+        {"text": "WWWWWWWWW", "x": 124, "y": 40, "w": 100},
+        {"expr": "Trim({@Envel})", "x": 0, "y": 60, "w": 15},
+        {"expr": "123456789", "format": "count", "x": 100, "y": 80, "w": 30, "align": "center"},
+        {"expr": "{Parishioners.Date Registered}", "format": "longdate", "x": 400, "y": 100, "w": 40},
+        {"expr": "'No. ' + ToText({Parishioners.ID}, 0)", "x": 0, "y": 120, "w": 20, "key": true}]}}
+    })json");
+    AddFamily(32767, QStringLiteral("Smith"), QStringLiteral("Anna"), QStringLiteral("WWWWWW"));
+    QueryRows(ParishFile(), QStringLiteral("UPDATE Parishioners SET [Date Registered] = ?"),
+              {QDate(2025, 9, 24)});
+    ReportControl control = Control(QStringLiteral("Figures"));
+    // The envelope as a dialog names it, in a formula the template leaves empty.
+    control.Formulas[0] = QStringLiteral("Envel= {Parishioners.Envelope}");
+    control.SelectionFormula = QStringLiteral("{Parishioners.ID} = 32767");
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    const Document &doc = *control.LastDocument();
+    const Page &page = doc.pages.at(0);
+    const FontTable fonts;
+    const PointMetrics body(fonts.Font(QStringLiteral("body")));
+    struct Case
+    {
+        qreal top, width;
+        QString text;
+        bool smaller, wider, cut;
+    };
+    const Case cases[] = {
+        {0, 70, QStringLiteral("$9,999,999.99"), true, false, false},   // a smaller size in its box
+        {20, 40, QStringLiteral("$99,999,999.99"), false, true, false}, // the room up to "Pledged"
+        {40, 20, QStringLiteral("$99,999,999.99"), false, false, true}, // hemmed in: cut, as a fault
+        {60, 15, QStringLiteral("WWWWWW"), false, true, false},         // an envelope: the room after it
+        {80, 30, QStringLiteral("123,456,789"), false, true, false},    // a count: room on both sides
+        {100, 40, db::FormatLongDate(QDate(2025, 9, 24)), false, true, false}, // up to the page's margin
+        {120, 20, QStringLiteral("No. 32,767"), false, true, false},           // a key column
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        std::optional<TextElement> found;
+        for (const Element &e : page.elements)
+            if (const auto *t = std::get_if<TextElement>(&e);
+                t && !t->text.startsWith(QLatin1String("WWWWWWWWW")) && t->text != QLatin1String("Pledged") &&
+                std::abs(t->rect.top() - c.top) < 3)
+                found = *t;
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->cut, c.cut);
+        EXPECT_EQ(found->text == c.text, !c.cut) << found->text.toStdString();
+        EXPECT_EQ(found->size > 0, c.smaller) << found->size;
+        QFont font = fonts.Font(QStringLiteral("body"));
+        if (found->size > 0)
+            font.setPointSizeF(found->size);
+        const qreal width = PointMetrics(font).Width(found->text);
+        EXPECT_LE(width, found->rect.width() + 0.01);
+        EXPECT_EQ(found->rect.width() > c.width + 0.01, c.wider) << found->rect.width();
+        EXPECT_LE(found->rect.right(), 612.01);
+    }
+    // The room taken stops short of the neighbour's words.
+    const std::optional<TextElement> pledged = FindText(page, QStringLiteral("Pledged"));
+    const std::optional<TextElement> total = FindText(page, QStringLiteral("$99,999,999.99"));
+    ASSERT_TRUE(pledged && total);
+    EXPECT_GT(total->rect.right() - body.Width(total->text),
+              pledged->rect.left() + body.Width(QStringLiteral("Pledged")));
+    // The engine itself tells the one figure it had to cut.
+    const std::vector<LayoutFault> faults = CheckLayout(doc);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].kind, LayoutFaultKind::FactCut);
+    EXPECT_EQ(faults[0].what, TextKind::Amount);
+}
+
+// A letterhead wrapped to its box breaks between its parts (the address, the telephone, the fax), never
+// inside a telephone number that fits whole on the next line.
+TEST_F(ReportLayoutTest, ALetterheadBreaksBetweenItsParts)
+{
+    const QString address =
+        QStringLiteral("12600 Sir John A. Macdonald Boulevard W., Sainte-Catherine, MB  R3C 4A5");
+    const QString phone = QStringLiteral("Phone: (204) 347-5521 x2417"),
+                  fax = QStringLiteral("Fax: (204) 347-5527 x2418");
+    // A box as wide as the address with the telephone's area code, where a plain wrap would break it.
+    const PointMetrics body(FontTable().Font(QStringLiteral("body")));
+    const qreal width = std::ceil(body.Width(address + QStringLiteral("   Phone: (204)"))) + 2;
+    ASSERT_LT(width, 560);
+    WriteTemplate(QStringLiteral("Letterhead"), QStringLiteral(R"json({
+      "layout": "form",
+      "page": {"margins": [0, 0, 0, 0]},
+      "formulas": {"ChurchAddress": "''"},
+      "bands": {"detail": {"height": 100, "items": [
+        {"expr": "{@ChurchAddress}", "x": 20, "y": 10, "w": %1, "align": "center", "wrap": true, "lines": 3}]}}
+    })json")
+                                                    .arg(width)
+                                                    .toUtf8());
+    ReportControl control = Control(QStringLiteral("Letterhead"));
+    control.Formulas[0] = QStringLiteral("ChurchAddress= \"%1   %2   %3\"").arg(address, phone, fax);
+    ASSERT_EQ(control.SetAction(1).toStdString(), "");
+    const QStringList texts = control.LastDocument()->pages.at(0).Texts();
+    EXPECT_EQ(texts, QStringList({address, phone + QStringLiteral("   ") + fax}));
+    EXPECT_TRUE(CheckLayout(*control.LastDocument()).empty());
+}
+
 TEST_F(ReportLayoutTest, APageCountFilledInAtTheEndIsFittedLikeAnyText)
 {
     WriteTemplate(QStringLiteral("Counted"), R"json({
@@ -690,8 +801,8 @@ TEST_F(ReportLayoutTest, AShrinkingTextKeepsItsLineBeforeItTakesASecond)
     const PointMetrics full(fonts.Font(QStringLiteral("title")));
     const qreal fullSize = fonts.Face(QStringLiteral("title")).size;
     const std::tuple<QString, int, bool> cases[] = {
-        {QStringLiteral("Maximilian Bergeron"), 1, false},                   // fits as it is
-        {QStringLiteral("Maximilian Montgomery-Bergeron"), 1, true},         // a smaller size
+        {QStringLiteral("Maximilian Bergeron"), 1, false},                    // fits as it is
+        {QStringLiteral("Maximilian Montgomery-Bergeron"), 1, true},          // a smaller size
         {QStringLiteral("Maximilian Anthony Bartholomew Bergeron"), 2, true}, // too wide for any size
     };
     for (const auto &[remarks, lines, shrunk] : cases) {
@@ -975,7 +1086,8 @@ TEST(LayoutCheckTest, TemplatesKnowTheDatesNamesAndAmountsTheyShow)
         const QByteArray json = QByteArray(R"({"layout": "list", "formulas": {
             "Name": "{Parishioners.Last Name} + ', ' + {Parishioners.First Name}",
             "Parents": "{@Name} + ' and ' + {@Title}", "Title": "'Parents'"},
-            "bands": {"detail": {"items": [)") + item + R"(, "w": 100}]}}})";
+            "bands": {"detail": {"items": [)") +
+                                item + R"(, "w": 100}]}}})";
         const Template t = ParseTemplate(json, QStringLiteral("Kinds.json"));
         EXPECT_EQ(t.detail.items.at(0).shows, kind);
     }
