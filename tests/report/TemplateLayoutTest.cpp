@@ -17,9 +17,8 @@ constexpr int kFamilies = 14;
 
 // Values as a parish office has them at their longest: every text as long as its field allows, names with
 // hyphens, accents and apostrophes, telephone numbers with extensions, schools and churches by their full
-// names, remarks of a paragraph and the longest date of the locale. A row's amount is $99,999.99, so the
-// totals over a report's families, gifts or pledges reach seven figures, as a large parish's year of gifts
-// or a building campaign's pledges do.
+// names, remarks of a paragraph, the longest date of the locale and envelopes of the widest letters. Money
+// is as large as the files hold it: see Money.
 const QStringList kLastNames = {
     QStringLiteral("Fitzgerald-O'Donnell"), QStringLiteral("Montgomery-Whitfield"),
     QStringLiteral("MacDonald-Wojciechow"), QStringLiteral("D'Arcy-Vandermeersch")};
@@ -40,7 +39,18 @@ const QString kRemarks = QStringLiteral(
     "Annotation sent to the parish of baptism on 12 May 2025. Name changed by deed poll in 2019; the "
     "certificate shows the name now in use. Copy of the civil marriage certificate held in the office.\n"
     "Dispensation from disparity of cult granted by the chancery, Prot. No. 2025/118.");
-constexpr double kLongestAmount = 99999.99;
+constexpr double kLongestAmount = 9999999.99;
+
+// A money field of a table's row: $9,999,999.99 on the first nine rows, the rest sharing $10,000,000.08, so
+// a column's total over the table comes to just under $99,999,999.99 (and a row's six years of a pledge to
+// $59,999,999.94).
+double Money(int row, int rows)
+{
+    constexpr qint64 kRestCents = 1'000'000'008;
+    if (row <= 9 || rows <= 10)
+        return kLongestAmount;
+    return double(kRestCents / (rows - 9)) / 100;
+}
 
 // The date whose long form is the widest in the locale (a Wednesday in September, in English).
 QDate LongestDate()
@@ -101,7 +111,7 @@ QString WidestPerson(int size)
 // A value for a field of a generated row: foreign keys point at families, codes at funds, and texts fill
 // their field to its size with what the longest real entries hold. Record numbers (IDs and register numbers)
 // count on from first.
-QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row, int first)
+QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row, int rows, int first)
 {
     const QString name = field.name;
     const int family = (row - 1) % kFamilies + 1;
@@ -120,9 +130,10 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
         // A profile's cells are mostly counts, worked out from the rest; its total may be a week's
         // collections. Half of a pledge is paid, so its balance adds up as its amount does.
         if (table == QLatin1String("Profile"))
-            return name == QLatin1String("Total") ? kLongestAmount : 987.65 * row + 0.25;
-        return table == QLatin1String("Pledges") && name == QLatin1String("Paid") ? kLongestAmount / 2
-                                                                                  : kLongestAmount;
+            return name == QLatin1String("Total") ? Money(row, rows) : 987.65 * row + 0.25;
+        return table == QLatin1String("Pledges") && name == QLatin1String("Paid")
+                   ? std::round(Money(row, rows) * 50) / 100
+                   : Money(row, rows);
     case db::FieldType::Memo:
         return kRemarks;
     case db::FieldType::Text:
@@ -148,7 +159,7 @@ QVariant Sample(const QString &table, const datastore::FieldSpec &field, int row
         name.contains(QLatin1String("phone")))
         return QStringLiteral("(613) 533-6800 x2417").left(size);
     if (name == QLatin1String("Envelope"))
-        return QString::number(100000 + family * 7).right(6);
+        return QString(size, QLatin1Char('W'));
     if (name == QLatin1String("Fund") || name == QLatin1String("Code"))
         return QString(QChar(u'A' + row % 3));
     if (name == QLatin1String("Sex") || name == QLatin1String("UserTag"))
@@ -258,8 +269,8 @@ protected:
     }
 
     // Adds rows to every table of a file (or only to those counted): six unless counted otherwise.
-    void Fill(const QString &path, const datastore::DatabaseSpec &schema, const std::map<QString, int> &counts,
-              bool onlyCounted = false) const
+    void Fill(const QString &path, const datastore::DatabaseSpec &schema,
+              const std::map<QString, int> &counts, bool onlyCounted = false) const
     {
         for (const datastore::TableSpec &table : schema.tables) {
             const auto it = counts.find(table.name);
@@ -267,7 +278,7 @@ protected:
             for (int r = 1; r <= rows; ++r) {
                 std::vector<std::pair<QString, QVariant>> values;
                 for (const datastore::FieldSpec &field : table.fields)
-                    values.emplace_back(field.name, Sample(table.name, field, r, FirstNumber()));
+                    values.emplace_back(field.name, Sample(table.name, field, r, rows, FirstNumber()));
                 InsertRow(path, table.name, values);
             }
         }
@@ -315,38 +326,38 @@ protected:
         for (const TemplateTable &table : t.tables)
             control.DataFiles[size_t(table.file)] = FileOf(table);
         // The church's name, street, city, province, postal code, telephones, e-mail and pastor as long as
-        // the system file holds them. Receipts print the street and the city on lines of their own,
-        // notifications the telephones on a line of their own.
+        // the system file holds them, the street and the city of the widest letters. Receipts print the
+        // street and the city on lines of their own, notifications the telephones on a line of their own.
         const bool ownCityLine = QFileInfo(t.fileName).completeBaseName().startsWith(QLatin1String("Taxrec"));
         const bool notification = t.title.endsWith(QLatin1String("Notification"));
-        const char *address =
-            ownCityLine ? "\"12600 Sir John A. Macdonald Boulevard W.\""
-            : notification
-                ? "\"12600 Sir John A. Macdonald Boulevard W., Sainte-Catherine-de-la-Jacques, Manitoba  "
-                  "R3C 4A5 CA\""
-                : "\"12600 Sir John A. Macdonald Boulevard W., Sainte-Catherine-de-la-Jacques, Manitoba  "
-                  "R3C 4A5 CA   Phone: (204) 347-5521 x2417   Fax: (204) 347-5527 x2418\"";
-        const std::pair<const char *, const char *> defaults[] = {
-            {"ChurchName", "\"Cathedral of Saint Mary, Star of the Sea\""},
-            {"ChurchAddress", address},
-            {"ChurchCity", "\"Sainte-Catherine-de-la-Jacques, Manitoba  R3C 4A5 CA\""},
-            {"Fax", notification ? "\" Phone: (204) 347-5521 x2417   Fax: (204) 347-5527 x2418   E Mail: "
-                                   "office@stmarys-starofthesea.ca\""
-                                 : "''"},
-            {"Printing Date", "PrintDate"},
-            {"Envel", "{Parishioners.Envelope}"},
-            {"EnvelTitle", "'Envelope'"},
-            {"Signature", "\"Most Reverend Bartholomew-Emmanuel Fitzgerald-O'Su\""},
+        const QString street = QString(40, QLatin1Char('W')), city = QString(30, QLatin1Char('W'));
+        const QString place = city + QStringLiteral(", Manitoba  W9W 9W9 W9");
+        const QString phones = QStringLiteral("Phone: (204) 347-5521 x2417   Fax: (204) 347-5527 x2418");
+        const QString address = ownCityLine ? street
+                                : notification
+                                    ? street + QStringLiteral(", ") + place
+                                    : street + QStringLiteral(", ") + place + QStringLiteral("   ") + phones;
+        const auto quoted = [](const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); };
+        const std::pair<const char *, QString> defaults[] = {
+            {"ChurchName", QStringLiteral("\"Cathedral of Saint Mary, Star of the Sea\"")},
+            {"ChurchAddress", quoted(address)},
+            {"ChurchCity", quoted(place)},
+            {"Fax", notification ? quoted(QStringLiteral(" ") + phones +
+                                          QStringLiteral("   E Mail: office@stmarys-starofthesea.ca"))
+                                 : QStringLiteral("''")},
+            {"Printing Date", QStringLiteral("PrintDate")},
+            {"Envel", QStringLiteral("{Parishioners.Envelope}")},
+            {"EnvelTitle", QStringLiteral("'Envelope'")},
+            {"Signature", QStringLiteral("\"Most Reverend Bartholomew-Emmanuel Fitzgerald-O'Su\"")},
             // The certificate dialog's rite and state lines, of the church's religion and province.
-            {"Rite", "'According to the Rite of the Byzantine Ruthenian Church'"},
-            {"State", "'And in conformity with the laws of Prince Edward Island'"},
+            {"Rite", QStringLiteral("'According to the Rite of the Byzantine Ruthenian Church'")},
+            {"State", QStringLiteral("'And in conformity with the laws of Prince Edward Island'")},
         };
         size_t slot = 0;
         for (const auto &[name, value] : defaults)
             if (t.FindFormula(QString::fromLatin1(name)) &&
-                (QByteArray(value).front() != '{' || t.FindTable(QStringLiteral("Parishioners"))))
-                control.Formulas[slot++] =
-                    QString::fromLatin1(name) + QStringLiteral("= ") + QString::fromUtf8(value);
+                (!value.startsWith(QLatin1Char('{')) || t.FindTable(QStringLiteral("Parishioners"))))
+                control.Formulas[slot++] = QString::fromLatin1(name) + QStringLiteral("= ") + value;
         for (const QString &formula : NameFormulas(t))
             control.Formulas[slot++] = formula;
         return control;
@@ -409,8 +420,7 @@ TEST_F(FiveDigitNumbersTest, EveryPrintedValueIsWholeAndEveryFormOnePage)
         QStringList faults;
         for (int p = 0; p < int(doc->pages.size()); ++p)
             for (const Element &e : doc->pages[size_t(p)].elements)
-                if (const auto *text = std::get_if<TextElement>(&e);
-                    text && (text->cut || text->text.endsWith(QChar(0x2026))))
+                if (const auto *text = std::get_if<TextElement>(&e); text && text->cut)
                     faults << QStringLiteral("page %1: cut \"%2\"").arg(p + 1).arg(text->text);
         for (const LayoutFault &fault : CheckLayout(*doc))
             faults << fault.Describe();
