@@ -296,7 +296,8 @@ private:
             shift.Collapse(item);
             return;
         }
-        const bool figure = IsFigure(item, kind);
+        // A figure on one line shrinks unasked; a wrapped one takes its lines as the template says.
+        const bool figure = !item.wrap && IsFigure(item, kind);
         if ((item.shrink || figure) && Shrink(item, text, rect, kind, out)) {
             shift.Reach(rect.top() + height);
             return;
