@@ -84,7 +84,9 @@ TEST_F(WriteLockTest, AWriteWaitsWhileAnotherProcessHoldsTheFileAndIsRefusedInPl
         const char *name;
         int heldMs;
         bool goesThrough;
-    } holds[] = {{"held for about a second", 1000, true}, {"held past the wait", 3500, false}};
+    } holds[] = {// Held until let go: a busy machine that reaches the write late cannot outlast it.
+                 {"held for about a second", 1000, true},
+                 {"held past the wait", 0, false}};
     for (const Write &w : kWrites) {
         for (const auto &hold : holds) {
             SCOPED_TRACE(std::string(w.name) + ", " + hold.name);
