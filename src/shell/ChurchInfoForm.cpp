@@ -201,6 +201,11 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
                     Box(Province)->setText(church.trimmed());
             });
     }
+    // What each box shows now, the program's own fillings included, is what an Accept leaves as stored.
+    for (int i = 0; i < kBoxCount; ++i)
+        m_shown.Note(Box(i), fields[static_cast<size_t>(i)]->has_value()
+                                 ? QVariant(**fields[static_cast<size_t>(i)])
+                                 : QVariant());
     m_typed = new ui::TypedWork(this);
     m_loaded = true;
 }
@@ -291,7 +296,7 @@ bool ChurchInfoForm::LeaveBox(int index)
     case DataLocation: {
         const startup::DataFolderCheck check =
             startup::CheckDataFolder(box->text(), m_state.DataDirWhenUnset());
-        box->setText(check.text);
+        m_shown.ProgramSets(box, check.text);
         if (!check.ok) {
             services().boxes.Show(QStringLiteral("Invalid Directory."), QStringLiteral("Vestrel"),
                                   ui::MsgIcon::Information);
@@ -300,13 +305,13 @@ bool ChurchInfoForm::LeaveBox(int index)
         break;
     }
     case Editor:
-        box->setText(startup::EditorOrDefault(box->text()));
+        m_shown.ProgramSets(box, startup::EditorOrDefault(box->text()));
         break;
     case Province:
-        box->setText(startup::ProvinceOrDefault(box->text()));
+        m_shown.ProgramSets(box, startup::ProvinceOrDefault(box->text()));
         break;
     case Language:
-        box->setText(startup::LanguageOrDefault(box->text()));
+        m_shown.ProgramSets(box, startup::LanguageOrDefault(box->text()));
         break;
     default:
         break;
@@ -431,11 +436,15 @@ void ChurchInfoForm::Accept()
         }
     }
     QStringList values;
-    for (QLineEdit *box : m_boxes)
+    // Only a box whose text differs from what it showed is written: Null stays Null.
+    std::vector<std::optional<QString>> written;
+    for (QLineEdit *box : m_boxes) {
         values << box->text();
+        written.push_back(m_shown.Changed(box) ? std::optional<QString>(box->text()) : std::nullopt);
+    }
     const QString dataDir = values.at(DataLocation).trimmed();
     try {
-        startup::SaveChurchInfo(m_state.SystemDbPath(), values, address);
+        startup::SaveChurchInfo(m_state.SystemDbPath(), written, address);
     } catch (const db::EngineError &e) {
         if (e.Is(db::ErrorNumber::InvalidPath) || e.Is(db::ErrorNumber::ActionCancelled)) {
             services().boxes.Show(dataDir + QStringLiteral(" is not a valid path."),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FormBase.h"
+#include "ui/ShownTexts.h"
 #include "ui/TypedWork.h"
 
 #include <QStringList>
@@ -89,6 +90,8 @@ private:
     std::array<QLineEdit *, kAddressCount> m_address{};
     bool m_addressEditable = false;
     ui::TypedWork *m_typed = nullptr;
+    // What each of Text(0) .. Text(10) showed: Accept writes only the boxes changed.
+    ui::ShownTexts m_shown;
     // The state or province box takes the church's province until the user types into it (a first start).
     bool m_provinceFollowsChurch = false;
     QLineEdit *m_pastDir = nullptr;

@@ -114,7 +114,8 @@ const QStringList &ChurchAddressFields()
     return fields;
 }
 
-void SaveChurchInfo(const QString &systemDbPath, const QStringList &values, const QStringList &address)
+void SaveChurchInfo(const QString &systemDbPath, const std::vector<std::optional<QString>> &values,
+                    const QStringList &address)
 {
     const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(systemDbPath);
     db::Recordset row = database.OpenRecordset(QStringLiteral("System"), db::RecordsetType::Table);
@@ -122,8 +123,9 @@ void SaveChurchInfo(const QString &systemDbPath, const QStringList &values, cons
         throw db::EngineError(db::ErrorNumber::NoCurrentRecord);
     row.Edit();
     const QStringList &fields = ChurchInfoFields();
-    for (int i = 0; i < fields.size() && i < values.size(); ++i)
-        row.Field(fields.at(i)) = values.at(i);
+    for (int i = 0; i < fields.size() && i < int(values.size()); ++i)
+        if (const std::optional<QString> &value = values.at(size_t(i)))
+            row.Field(fields.at(i)) = *value;
     const QStringList &addressFields = ChurchAddressFields();
     for (int i = 0; i < addressFields.size() && i < address.size(); ++i)
         row.Field(addressFields.at(i)) = address.at(i);

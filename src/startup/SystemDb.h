@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace vestrel::startup {
 
@@ -38,8 +40,10 @@ bool UsersExist(const QString &systemDbPath);
 const QStringList &ChurchInfoFields();
 // The church's name and address fields, in the order of PlaceholderChurchAddress.
 const QStringList &ChurchAddressFields();
-// Writes the eleven fields of the church row (an empty box is stored as empty text), and with them the
-// name and address when `address` holds them.
-void SaveChurchInfo(const QString &systemDbPath, const QStringList &values, const QStringList &address = {});
+// Writes the eleven fields of the church row that have a value (an empty box is stored as empty text; a
+// field without one keeps what it holds, Null included), and with them the name and address when `address`
+// holds them.
+void SaveChurchInfo(const QString &systemDbPath, const std::vector<std::optional<QString>> &values,
+                    const QStringList &address = {});
 
 } // namespace vestrel::startup

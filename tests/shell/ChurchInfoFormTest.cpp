@@ -272,7 +272,11 @@ TEST_F(ProgramFolderTest, ChurchInformationChecksYearAndFolderBeforeSaving)
     const startup::SystemRowValues row = startup::ReadChurchRow(state.SystemDbPath());
     EXPECT_EQ(row.Pastor, QStringLiteral("Fr. Paul"));
     EXPECT_EQ(row.Year, QStringLiteral("2026"));
-    EXPECT_EQ(row.Editor, QStringLiteral("Write.exe"));
+    // The editor's default was shown, never chosen: the field stays Null and start-up takes the default.
+    EXPECT_FALSE(row.Editor.has_value());
+    startup::AppState next;
+    startup::ApplyChurchDefaults(next, row, QDate(2026, 1, 1));
+    EXPECT_EQ(next.gEditor, QStringLiteral("Write.exe"));
 }
 
 TEST_F(ProgramFolderTest, FirstLoginStoresOnlyAHashOfTheChosenPassword)
@@ -378,7 +382,9 @@ TEST_F(ProgramFolderTest, ThePlaceholderChurchAddressIsFilledOnceThenShownReadOn
     EXPECT_EQ(FindChurchForm(), nullptr);
     const startup::SystemRowValues row = startup::ReadChurchRow(state.SystemDbPath());
     EXPECT_EQ((QStringList{*row.chName, *row.ChStreet, *row.ChCity, *row.ChProv, *row.ChZip}), church);
-    EXPECT_EQ(row.Year, QStringLiteral("2027"));
+    // The year shown was the program's own: the field stays Null, which start-up reads as the current year.
+    EXPECT_FALSE(row.Year.has_value());
+    EXPECT_EQ(state.gCurrentYear, QStringLiteral("2027"));
     EXPECT_EQ(state.gChurchName, church.at(0));
     EXPECT_EQ(state.CityAndProvince(), QStringLiteral("Kingston, ON"));
     EXPECT_EQ(app.Window()->findChild<ui::Panel3D *>(QStringLiteral("ChurchNamePanel"))->Caption(),
@@ -425,7 +431,8 @@ TEST_F(ProgramFolderTest, AtTheFirstStartTheTaxProvinceFollowsTheChurchsProvince
         form->Cancel();
     }
 
-    // The supplied church row names the province: the box shows it, and Accept saves it.
+    // The supplied church row names the province: the box shows it, and Accept takes it without storing it
+    // (start-up follows the church's province while the field is Null).
     SetSystemField(QStringLiteral("ChProv"), QStringLiteral("QC"));
     QPointer<ChurchInfoForm> form = new ChurchInfoForm(state, services.Get(), {});
     ASSERT_TRUE(form->Loaded());
@@ -433,7 +440,7 @@ TEST_F(ProgramFolderTest, AtTheFirstStartTheTaxProvinceFollowsTheChurchsProvince
     box(form, "Text(0)")->setText(QStringLiteral("Fr. Paul"));
     form->Accept();
     QCoreApplication::processEvents();
-    EXPECT_EQ(startup::ReadChurchRow(state.SystemDbPath()).Province, QStringLiteral("QC"));
+    EXPECT_FALSE(startup::ReadChurchRow(state.SystemDbPath()).Province.has_value());
     EXPECT_EQ(state.gStateOrProvince, QStringLiteral("QC"));
 }
 

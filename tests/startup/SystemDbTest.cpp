@@ -39,13 +39,15 @@ TEST_F(SystemDbTest, ChurchRowKeepsNullApartFromEmptyAndSavesTheFormsFields)
     EXPECT_FALSE(row.Pastor.has_value());
     EXPECT_FALSE(row.DataLocation.has_value());
 
-    QStringList values;
+    std::vector<std::optional<QString>> values;
     for (int i = 0; i < ChurchInfoFields().size(); ++i)
-        values << QString::number(i);
+        values.push_back(QString::number(i));
     values[0] = QString(); // an empty box is stored as empty text
+    values[3] = std::nullopt; // a box left as it showed keeps its field: the fax stays Null
     SaveChurchInfo(Path(), values);
     row = ReadChurchRow(Path());
     EXPECT_EQ(row.Pastor, QString(""));
+    EXPECT_FALSE(row.Fax.has_value());
     EXPECT_EQ(row.DataLocation, QStringLiteral("5"));
     EXPECT_EQ(row.Language, QStringLiteral("10"));
     EXPECT_EQ(row.chName, QStringLiteral("St. Anne"));
