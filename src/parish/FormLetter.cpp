@@ -59,7 +59,7 @@ bool FormLetter::OpenForm(Caller src, AnswerFn answer)
     try {
         const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(m_state.SystemDbPath());
         const db::Recordset row = system.OpenRecordset(QStringLiteral("System"), db::RecordsetType::Table);
-        m_contents->setPlainText(row.Eof() ? QString() : row.Field("Letter").ToString());
+        m_letter.Show(m_contents, row.Eof() ? QVariant() : row.Field("Letter").Value());
     } catch (const db::EngineError &e) {
         services().boxes.Error(e.Description());
         return false;
@@ -77,12 +77,15 @@ void FormLetter::Ask(const ui::Services &services, const startup::AppState &stat
 
 void FormLetter::Close()
 {
+    // The body is stored again only when it was changed, so a letter read with CR LF, no-break spaces or
+    // none at all stays as it is.
+    const std::optional<QVariant> letter = m_letter.Written(m_contents);
     try {
         const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(m_state.SystemDbPath());
         db::Recordset row = system.OpenRecordset(QStringLiteral("System"), db::RecordsetType::Table);
-        if (!row.Eof()) {
+        if (letter && !row.Eof()) {
             row.Edit();
-            row.Field("Letter") = m_contents->toPlainText();
+            row.Field("Letter") = *letter;
             row.Update();
         }
     } catch (const db::EngineError &e) {

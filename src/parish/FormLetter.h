@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FormBase.h"
+#include "ui/ShownTexts.h"
 
 #include <functional>
 
@@ -51,6 +52,7 @@ private:
     QLineEdit *m_txtDear = nullptr;
     QComboBox *m_cboSalutation = nullptr;
     QPlainTextEdit *m_contents = nullptr;
+    ui::ShownTexts m_letter; // what the body showed as it was read
 };
 
 } // namespace vestrel::parish
