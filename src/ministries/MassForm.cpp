@@ -423,7 +423,8 @@ void MassForm::AcceptRecord()
     HideTip();
     if (!Editing())
         return;
-    if (auto *time = qobject_cast<QLineEdit *>(Named(T(0))))
+    // A time left as it showed keeps its stored form ("11:59 p.m." from another copy is not rewritten).
+    if (auto *time = qobject_cast<QLineEdit *>(Named(T(0))); time && !Data1().Unchanged(time))
         time->setText(db::FormatMediumTime(time->text()));
     if (!DatesValid())
         return;
@@ -528,8 +529,9 @@ bool MassForm::eventFilter(QObject *watched, QEvent *event)
 {
     const bool handled = RecordFrame::eventFilter(watched, event);
     // The time is written in its medium form as the box is left ("9:30" becomes "09:30 AM").
+    // A time only passed through is left as it showed.
     if (event->type() == QEvent::FocusOut && Editing() && watched->objectName() == T(0)) {
-        if (auto *time = qobject_cast<QLineEdit *>(watched))
+        if (auto *time = qobject_cast<QLineEdit *>(watched); time && !Data1().Unchanged(time))
             time->setText(db::FormatMediumTime(time->text()));
     }
     return handled;
