@@ -274,27 +274,34 @@ void MarriageForm::ShowApplicantFields()
                                                             {"gWPhone", "Groom Workphone"},
                                                             {"bHPhone", "Bride Telephone"},
                                                             {"bWPhone", "Bride Workphone"}};
-    for (const auto &[box, field] : phones) {
-        const QVariant phone = value(field);
-        Line(QString::fromLatin1(box))->setText(phone.isNull() ? QString() : phone.toString());
-    }
+    for (const auto &[box, field] : phones)
+        OwnShown().Show(Line(QString::fromLatin1(box)), value(field));
     const WeddingPlace place = WeddingPlaceOf(value("Local"), value("Wedding Time"),
                                               {value("Wedding Place"), value("Church Address1"),
                                                value("Church Address2"), value("Church Address3")});
     ShowWeddingPlace(place.local, place.otherChurch);
+    m_localShown = place.local;
     Line(QStringLiteral("wedTime"))->setText(place.time);
-    for (int i = 0; i < 4; ++i)
+    OwnShown().Note(Line(QStringLiteral("wedTime")));
+    for (int i = 0; i < 4; ++i) {
         Line(Name("wedChurch", 6 + i))->setText(place.church[std::size_t(i)]);
+        OwnShown().Note(Line(Name("wedChurch", 6 + i)));
+    }
 }
 
 void MarriageForm::ClearApplicantFields()
 {
     RegisterForm::ClearApplicantFields();
-    for (const char *box : {"gHPhone", "gWPhone", "bHPhone", "bWPhone", "wedTime"})
+    for (const char *box : {"gHPhone", "gWPhone", "bHPhone", "bWPhone", "wedTime"}) {
         Line(QString::fromLatin1(box))->clear();
-    for (int i = 6; i <= 9; ++i)
+        OwnShown().Note(Line(QString::fromLatin1(box)));
+    }
+    for (int i = 6; i <= 9; ++i) {
         Line(Name("wedChurch", i))->clear();
+        OwnShown().Note(Line(Name("wedChurch", i)));
+    }
     ShowWeddingPlace(false, false);
+    m_localShown = false;
 }
 
 // Neither option may be chosen (a couple whose place is not known).
@@ -327,25 +334,40 @@ void MarriageForm::PlaceChosen(bool local)
 
 void MarriageForm::WriteOwnFields(db::Recordset &row)
 {
-    row.Field(QStringLiteral("Couple")) =
-        CoupleField(LineText(QStringLiteral("gText(0)")), LineText(QStringLiteral("bText(0)")));
+    const bool adding = RecordMode() == AddMode;
+    // The couple's name follows the two last names: written again only when one of them was changed.
+    QWidget *groom = Named(QStringLiteral("gText(0)"));
+    QWidget *bride = Named(QStringLiteral("bText(0)"));
+    if (adding || !Data1().Unchanged(groom) || !Data1().Unchanged(bride))
+        row.Field(QStringLiteral("Couple")) =
+            CoupleField(LineText(QStringLiteral("gText(0)")), LineText(QStringLiteral("bText(0)")));
     if (!ApplicantView())
         return;
-    // An empty box leaves its field Null.
-    const auto write = [&row, this](const char *field, const QString &box) {
-        const QString text = LineText(box);
-        row.Field(QString::fromLatin1(field)) = text.isEmpty() ? QVariant() : QVariant(text);
+    const bool local = findChild<QRadioButton *>(QStringLiteral("Option3D1"))->isChecked();
+    // The boxes of the place not chosen are never shown: their fields are written (emptied) only when the
+    // choice was changed in this change; otherwise a box is written only when its text was changed, an
+    // empty box leaving its field Null.
+    const bool placeChanged = adding || local != m_localShown;
+    const auto write = [&row, this](const char *field, const QString &box, bool always) {
+        QLineEdit *line = Line(box);
+        if (always) {
+            row.Field(QString::fromLatin1(field)) = line->text().isEmpty() ? QVariant() : QVariant(line->text());
+            return;
+        }
+        if (const std::optional<QVariant> value = OwnShown().Written(line))
+            row.Field(QString::fromLatin1(field)) = *value;
     };
-    write("Groom Telephone", QStringLiteral("gHPhone"));
-    write("Groom Workphone", QStringLiteral("gWPhone"));
-    write("Bride Telephone", QStringLiteral("bHPhone"));
-    write("Bride Workphone", QStringLiteral("bWPhone"));
-    write("Wedding Time", QStringLiteral("wedTime"));
-    write("Wedding Place", Name("wedChurch", 6));
-    write("Church Address1", Name("wedChurch", 7));
-    write("Church Address2", Name("wedChurch", 8));
-    write("Church Address3", Name("wedChurch", 9));
-    row.Field(QStringLiteral("Local")) = findChild<QRadioButton *>(QStringLiteral("Option3D1"))->isChecked();
+    write("Groom Telephone", QStringLiteral("gHPhone"), adding);
+    write("Groom Workphone", QStringLiteral("gWPhone"), adding);
+    write("Bride Telephone", QStringLiteral("bHPhone"), adding);
+    write("Bride Workphone", QStringLiteral("bWPhone"), adding);
+    write("Wedding Time", QStringLiteral("wedTime"), placeChanged);
+    write("Wedding Place", Name("wedChurch", 6), placeChanged);
+    write("Church Address1", Name("wedChurch", 7), placeChanged);
+    write("Church Address2", Name("wedChurch", 8), placeChanged);
+    write("Church Address3", Name("wedChurch", 9), placeChanged);
+    if (placeChanged)
+        row.Field(QStringLiteral("Local")) = local;
 }
 
 void MarriageForm::SaveChurches()
@@ -354,7 +376,13 @@ void MarriageForm::SaveChurches()
         return ChurchOfBaptism{LineText(Name(array, 6)), LineText(Name(array, 7)), LineText(Name(array, 8)),
                                LineText(Name(array, 9))};
     };
-    AddCoupleChurches(LookupDb(), {block("gText"), block("bText"), block("wedChurch")}, ApplicantView());
+    const auto typed = [this](const char *array) {
+        return ChurchBlockTyped({Line(Name(array, 6)), Line(Name(array, 7)), Line(Name(array, 8)),
+                                 Line(Name(array, 9))});
+    };
+    // Only a block typed in this change joins the list of churches.
+    const auto blockIf = [&](const char *array) { return typed(array) ? block(array) : ChurchOfBaptism{}; };
+    AddCoupleChurches(LookupDb(), {blockIf("gText"), blockIf("bText"), blockIf("wedChurch")}, ApplicantView());
 }
 
 QString MarriageForm::RecordName() const

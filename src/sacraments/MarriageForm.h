@@ -43,6 +43,7 @@ private:
 
     QTabWidget *m_tabs = nullptr;
     ui::Panel3D *m_couplePanel = nullptr;
+    bool m_localShown = false; // the wedding's place as the applicant couple showed it: "Local" chosen
 };
 
 } // namespace vestrel::sacraments

@@ -302,12 +302,18 @@ void RegisterForm::ShowUnboundFields(bool placeholder)
 
 void RegisterForm::ShowApplicantFields()
 {
-    if (m_course)
+    if (m_course) {
         m_course->setChecked(Data1().Field(QStringLiteral("Course")).ToBool());
-    if (m_courseDate)
+        m_ownShown.Note(m_course);
+    }
+    if (m_courseDate) {
         m_courseDate->setText(ui::FieldText(Data1().Field(QStringLiteral("Course Date"))));
-    if (m_phone)
+        m_ownShown.Note(m_courseDate);
+    }
+    if (m_phone) {
         ui::SetBoxText(m_phone, CurrentText(QStringLiteral("Telephone"))); // shown from its start
+        m_ownShown.Note(m_phone);
+    }
 }
 
 void RegisterForm::ClearApplicantFields()
@@ -318,6 +324,10 @@ void RegisterForm::ClearApplicantFields()
         m_courseDate->clear();
     if (m_phone)
         m_phone->clear();
+    for (QWidget *box : {static_cast<QWidget *>(m_course.data()), static_cast<QWidget *>(m_courseDate.data()),
+                         static_cast<QWidget *>(m_phone.data())})
+        if (box)
+            m_ownShown.Note(box);
 }
 
 // Male for "M", Female for "F", neither for anything else.
@@ -329,6 +339,7 @@ void RegisterForm::ShowSex(const QString &sex)
         option->setAutoExclusive(false);
     m_optionMale->setChecked(sex == QLatin1String("M"));
     m_optionFemale->setChecked(sex == QLatin1String("F"));
+    m_sexShown = ChildSex();
     for (QRadioButton *option : {m_optionMale.data(), m_optionFemale.data()})
         option->setAutoExclusive(true);
 }

@@ -4,6 +4,7 @@
 #include "sacraments/RegisterDialogs.h"
 #include "sacraments/rules/RegisterTraits.h"
 #include "shared/RecordFrame.h"
+#include "ui/ShownTexts.h"
 
 #include <QPointer>
 #include <QRect>
@@ -114,6 +115,12 @@ protected:
     bool TakeOwnListValue(QWidget *field, ui::SimpleCombo &combo, const shared::PickListField &pick,
                           shared::Step &step) override;
 
+    // What the unbound boxes of an applicant showed: a save writes only those changed.
+    ui::ShownTexts &OwnShown() { return m_ownShown; }
+    // A line of a church block was typed in the change being saved (noted before the save refills the boxes);
+    // a church joins the list only then, so a block shown as stored adds nothing.
+    bool ChurchBlockTyped(const std::vector<QWidget *> &lines) const;
+
 private:
     // What a view shows: the title, the view switch's caption, and the applicant-only commands and fields.
     void SetApplicantMode();
@@ -167,6 +174,9 @@ private:
     // The church blocks: a label framing the four lines of an address, lit as one.
     std::vector<QPointer<QLabel>> m_churchBlocks;
     bool m_churchBlockLit = false;
+    ui::ShownTexts m_ownShown;
+    std::vector<const QWidget *> m_typedBoxes; // the line boxes changed in the change being saved
+    QString m_sexShown = QStringLiteral(" "); // the sex the options showed, as the field stores it
 };
 
 } // namespace vestrel::sacraments

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace vestrel::sacraments {
 
 int RegisterForm::NextId()
@@ -45,20 +47,19 @@ void RegisterForm::WriteUnboundFields(qint16 childNumber)
     const bool adding = RecordMode() == AddMode;
     if (adding)
         row.Field(QStringLiteral("ID")) = TakeNewId();
-    if (m_optionMale && m_optionFemale) {
-        row.Field(QStringLiteral("Sex")) = m_optionMale->isChecked()     ? QStringLiteral("M")
-                                           : m_optionFemale->isChecked() ? QStringLiteral("F")
-                                                                         : QStringLiteral(" ");
-    }
+    // What the record showed is left as stored (a sex an older copy left Null stays Null); a new record
+    // states its sex.
+    if (m_optionMale && m_optionFemale && (adding || ChildSex() != m_sexShown))
+        row.Field(QStringLiteral("Sex")) = ChildSex();
     WriteOwnFields(row);
     if (!ApplicantView())
         return;
-    if (m_course)
+    if (m_course && (adding || m_ownShown.Changed(m_course)))
         row.Field(QStringLiteral("Course")) = m_course->isChecked();
-    if (m_phone)
+    if (m_phone && (adding || m_ownShown.Changed(m_phone)))
         row.Field(QStringLiteral("Telephone")) =
             m_phone->text().isEmpty() ? QVariant() : QVariant(m_phone->text());
-    if (m_courseDate) {
+    if (m_courseDate && (adding || m_ownShown.Changed(m_courseDate))) {
         // An emptied box clears the date; CheckAccept has refused a text that is no date.
         const std::optional<QDate> date = ui::ParseDate(m_courseDate->text());
         row.Field(QStringLiteral("Course Date")) = date ? QVariant(*date) : QVariant();
@@ -99,6 +100,14 @@ void RegisterForm::AcceptRecord()
     // An applicant who is a new child of the family is added to it in the same transaction as the record,
     // so the record holds the child's number and the transfer later marks that child.
     const bool applicantChild = adding && m_newChild && ApplicantView() && m_traits.linksFamily;
+    m_typedBoxes.clear();
+    const auto bound = Data1().Bound();
+    for (const QLineEdit *line : findChildren<QLineEdit *>()) {
+        const bool isBound = std::any_of(bound.begin(), bound.end(),
+                                         [line](const auto &box) { return box.first == line; });
+        if (isBound ? !Data1().Unchanged(line) : m_ownShown.Changed(line))
+            m_typedBoxes.push_back(line);
+    }
     try {
         ui::ChangeSave save(Data1());
         db::Transaction transaction;
@@ -146,7 +155,19 @@ void RegisterForm::SaveChurches()
         const QLineEdit *box = ArrayBox(index);
         return box ? box->text() : QString();
     };
+    if (!ChurchBlockTyped({ArrayBox(first), ArrayBox(first + 1), ArrayBox(first + 2), ArrayBox(first + 3)}))
+        return;
     AddChurchOfBaptism(LookupDb(), {text(first), text(first + 1), text(first + 2), text(first + 3)});
+}
+
+// A church joins the list only as typed in this change: a block shown as stored (another copy's church
+// not in the list) adds nothing.
+bool RegisterForm::ChurchBlockTyped(const std::vector<QWidget *> &lines) const
+{
+    for (const QWidget *line : lines)
+        if (line && std::find(m_typedBoxes.begin(), m_typedBoxes.end(), line) != m_typedBoxes.end())
+            return true;
+    return false;
 }
 
 void RegisterForm::DeleteRecord()

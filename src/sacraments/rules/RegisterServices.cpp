@@ -217,6 +217,10 @@ std::optional<int> TransferApplicants(const QString &dataDir, const QString &sac
 
 bool AddChurchOfBaptism(const db::Database &lookup, const ChurchOfBaptism &church)
 {
+    // A block left empty names no church.
+    if (church.name.trimmed().isEmpty() && church.address.trimmed().isEmpty() &&
+        church.city.trimmed().isEmpty() && church.province.trimmed().isEmpty())
+        return false;
     // The texts are bound, never written into the condition: a church named with a quote is found too.
     db::QueryDef search = lookup.CreateQueryDef(
         QString(), QStringLiteral("PARAMETERS pName STRING, pAddress STRING, pCity STRING, pProvince STRING; "

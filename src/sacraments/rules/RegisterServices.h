@@ -85,7 +85,7 @@ struct ChurchOfBaptism
 };
 
 // Adds the church to the `Churches` list of Lookup.mdb unless a row with the same four texts is there
-// already (compared as texts, without regard to case); true when it added one.
+// already (compared as texts, without regard to case) or its four texts are empty; true when it added one.
 bool AddChurchOfBaptism(const db::Database &lookup, const ChurchOfBaptism &church);
 
 } // namespace vestrel::sacraments
