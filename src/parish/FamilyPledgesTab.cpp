@@ -213,13 +213,12 @@ bool FamilyPledgesTab::AcceptPledge()
         Load();
         return true;
     }
-    if (m_txAmount->text().trimmed().isEmpty())
-        m_txAmount->setText(QStringLiteral("0"));
-    if (m_txPaid->text().trimmed().isEmpty())
-        m_txPaid->setText(QStringLiteral("0"));
-    // What a change leaves as shown stays as stored (money kept to the ten-thousandth); typed money has at
-    // most two decimals.
+    // What a change leaves as shown stays as stored (money kept to the ten-thousandth, an amount left Null
+    // stays Null); typed money has at most two decimals, an emptied amount being 0.
     const auto typed = [&](QWidget *box) { return adding || !m_pledges.Unchanged(box); };
+    for (QLineEdit *box : {m_txAmount, m_txPaid})
+        if (typed(box) && box->text().trimmed().isEmpty())
+            box->setText(QStringLiteral("0"));
     for (QLineEdit *box : {m_txAmount, m_txPaid}) {
         if (typed(box) && !ui::ParseMoney(box->text())) {
             m_services.boxes.Show(QStringLiteral("Invalid currency value."), QStringLiteral("Amount"),

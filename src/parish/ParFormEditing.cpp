@@ -259,11 +259,17 @@ bool ParForm::AcceptFamily()
     // Page Down accepts without leaving the field, so what leaving checks is checked again here.
     if (!DatesValid({m_fRegDate, m_fBirthDate, m_fWedDate, m_sBirthDate}))
         return false;
-    const QString envelope = shared::FormatEnvelope(m_text[kEnvelope]->text());
-    m_text[kEnvelope]->setText(envelope);
-    m_text[kStateProv]->setText(m_text[kStateProv]->text().toUpper());
-    m_text[kPostalCode]->setText(m_text[kPostalCode]->text().toUpper());
     ui::DataControl &data1 = Data(1);
+    // Only what was typed is put in its form: an envelope, province or postal code shown as stored is
+    // written as it was read.
+    const auto typed = [&data1](QWidget *box) { return !data1.Unchanged(box); };
+    if (typed(m_text[kEnvelope]))
+        m_text[kEnvelope]->setText(shared::FormatEnvelope(m_text[kEnvelope]->text()));
+    const QString envelope = m_text[kEnvelope]->text();
+    if (typed(m_text[kStateProv]))
+        m_text[kStateProv]->setText(m_text[kStateProv]->text().toUpper());
+    if (typed(m_text[kPostalCode]))
+        m_text[kPostalCode]->setText(m_text[kPostalCode]->text().toUpper());
     try {
         if (!envelope.trimmed().isEmpty() && !EnvelopeFree(envelope)) {
             services().boxes.Show(EnvelopeInUseText(envelope), QStringLiteral("Entry Error"),
@@ -281,9 +287,16 @@ bool ParForm::AcceptFamily()
     // The date goes in with the save; a save that fails leaves the date the record had.
     const QString lastUpdate = m_lblChanged->text();
     m_lblChanged->setText(ui::FormatDate(services().clock.Today()));
-    m_tSex->setText(m_optionMale->isChecked()     ? QStringLiteral("M")
-                    : m_optionFemale->isChecked() ? QStringLiteral("F")
-                                                  : QStringLiteral(" "));
+    const QString sex = m_optionMale->isChecked()     ? QStringLiteral("M")
+                        : m_optionFemale->isChecked() ? QStringLiteral("F")
+                                                      : QStringLiteral(" ");
+    // A sex left as the options showed it keeps its field (Null from another copy stays Null).
+    const QString shownSex = m_tSex->text();
+    const bool sexShown = sex == (shownSex == QLatin1String("M") || shownSex == QLatin1String("F")
+                                      ? shownSex
+                                      : QStringLiteral(" "));
+    if (data1.EditMode() == db::EditMode::Add || !sexShown)
+        m_tSex->setText(sex);
     try {
         // The family and its spouse are saved together or not at all.
         ui::ChangeSave save(data1);

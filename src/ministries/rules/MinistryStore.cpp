@@ -119,8 +119,12 @@ void MinistryStore::Save(const Ministry &ministry, const Ministry &shown)
     if (!asShown)
         throw db::EngineError(db::ErrorNumber::RecordChanged);
     row.Edit();
-    row.Field(kName) = ministry.name;
-    WriteLabels(row, ministry.labels);
+    // Only what the window changed is written: a label another copy left Null stays Null.
+    if (ministry.name != shown.name)
+        row.Field(kName) = ministry.name;
+    for (int k = 0; k < kExtraFields; ++k)
+        if (ministry.labels[static_cast<std::size_t>(k)] != shown.labels[static_cast<std::size_t>(k)])
+            row.Field(kFirstLabelField + k) = ministry.labels[static_cast<std::size_t>(k)];
     row.Update();
     if (ministry.name != shown.name)
         RenameMembers(ministry.id, ministry.name, &shown.members);
