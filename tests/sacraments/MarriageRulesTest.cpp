@@ -71,10 +71,9 @@ TEST(MarriageRules, ChurchRowsOfACouple)
     };
     const std::size_t before = rows().size();
 
-    // Three empty blocks make one empty row, once.
-    EXPECT_EQ(AddCoupleChurches(lookup, {}, true), 1);
+    // Empty blocks name no church: nothing is added.
     EXPECT_EQ(AddCoupleChurches(lookup, {}, true), 0);
-    EXPECT_EQ(rows().size(), before + 1);
+    EXPECT_EQ(rows().size(), before);
 
     // The same church twice is one row, quotes and all; a trailing blank is another church.
     const ChurchOfBaptism mary{QStringLiteral("St \"Mary's\""), QStringLiteral("2 King St"),
@@ -88,7 +87,7 @@ TEST(MarriageRules, ChurchRowsOfACouple)
     const ChurchOfBaptism wedding{QStringLiteral("St. Paul"), QString(), QString(), QString()};
     EXPECT_EQ(AddCoupleChurches(lookup, {mary, mary, wedding}, false), 0);
     EXPECT_EQ(AddCoupleChurches(lookup, {mary, mary, wedding}, true), 1);
-    EXPECT_EQ(rows().size(), before + 4);
+    EXPECT_EQ(rows().size(), before + 3);
 }
 
 TEST(MarriageRules, FindListAfterASort)

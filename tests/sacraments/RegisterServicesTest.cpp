@@ -298,10 +298,11 @@ TEST_F(RegisterServicesTest, AChurchOfBaptismIsAddedOnceWhateverItsQuotes)
                                              QStringLiteral("ON")};
     EXPECT_TRUE(sacraments::AddChurchOfBaptism(lookup, quoted));
     EXPECT_FALSE(sacraments::AddChurchOfBaptism(lookup, quoted));
-    EXPECT_TRUE(sacraments::AddChurchOfBaptism(lookup, {}));
+    // An empty block names no church, Null or empty text alike.
+    EXPECT_FALSE(sacraments::AddChurchOfBaptism(lookup, {}));
     EXPECT_FALSE(
         sacraments::AddChurchOfBaptism(lookup, {QString(""), QString(""), QString(""), QString("")}));
-    EXPECT_EQ(count(), before.toLongLong() + 2);
+    EXPECT_EQ(count(), before.toLongLong() + 1);
 }
 
 TEST(RegisterViews, ApplicantModeOf)
