@@ -292,9 +292,9 @@ bool ParForm::AcceptFamily()
                                                       : QStringLiteral(" ");
     // A sex left as the options showed it keeps its field (Null from another copy stays Null).
     const QString shownSex = m_tSex->text();
-    const bool sexShown = sex == (shownSex == QLatin1String("M") || shownSex == QLatin1String("F")
-                                      ? shownSex
-                                      : QStringLiteral(" "));
+    const bool sexShown =
+        sex ==
+        (shownSex == QLatin1String("M") || shownSex == QLatin1String("F") ? shownSex : QStringLiteral(" "));
     if (data1.EditMode() == db::EditMode::Add || !sexShown)
         m_tSex->setText(sex);
     try {

@@ -351,7 +351,8 @@ void MarriageForm::WriteOwnFields(db::Recordset &row)
     const auto write = [&row, this](const char *field, const QString &box, bool always) {
         QLineEdit *line = Line(box);
         if (always) {
-            row.Field(QString::fromLatin1(field)) = line->text().isEmpty() ? QVariant() : QVariant(line->text());
+            row.Field(QString::fromLatin1(field)) =
+                line->text().isEmpty() ? QVariant() : QVariant(line->text());
             return;
         }
         if (const std::optional<QVariant> value = OwnShown().Written(line))
@@ -377,12 +378,13 @@ void MarriageForm::SaveChurches()
                                LineText(Name(array, 9))};
     };
     const auto typed = [this](const char *array) {
-        return ChurchBlockTyped({Line(Name(array, 6)), Line(Name(array, 7)), Line(Name(array, 8)),
-                                 Line(Name(array, 9))});
+        return ChurchBlockTyped(
+            {Line(Name(array, 6)), Line(Name(array, 7)), Line(Name(array, 8)), Line(Name(array, 9))});
     };
     // Only a block typed in this change joins the list of churches.
     const auto blockIf = [&](const char *array) { return typed(array) ? block(array) : ChurchOfBaptism{}; };
-    AddCoupleChurches(LookupDb(), {blockIf("gText"), blockIf("bText"), blockIf("wedChurch")}, ApplicantView());
+    AddCoupleChurches(LookupDb(), {blockIf("gText"), blockIf("bText"), blockIf("wedChurch")},
+                      ApplicantView());
 }
 
 QString MarriageForm::RecordName() const

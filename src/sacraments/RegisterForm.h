@@ -176,7 +176,7 @@ private:
     bool m_churchBlockLit = false;
     ui::ShownTexts m_ownShown;
     std::vector<const QWidget *> m_typedBoxes; // the line boxes changed in the change being saved
-    QString m_sexShown = QStringLiteral(" "); // the sex the options showed, as the field stores it
+    QString m_sexShown = QStringLiteral(" ");  // the sex the options showed, as the field stores it
 };
 
 } // namespace vestrel::sacraments

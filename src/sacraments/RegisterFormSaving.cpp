@@ -103,8 +103,8 @@ void RegisterForm::AcceptRecord()
     m_typedBoxes.clear();
     const auto bound = Data1().Bound();
     for (const QLineEdit *line : findChildren<QLineEdit *>()) {
-        const bool isBound = std::any_of(bound.begin(), bound.end(),
-                                         [line](const auto &box) { return box.first == line; });
+        const bool isBound =
+            std::any_of(bound.begin(), bound.end(), [line](const auto &box) { return box.first == line; });
         if (isBound ? !Data1().Unchanged(line) : m_ownShown.Changed(line))
             m_typedBoxes.push_back(line);
     }

@@ -72,7 +72,8 @@ QString StoredPlainText(const QPlainTextEdit *box, const QString &stored)
 {
     // The raw text keeps no-break spaces; its paragraphs end in the Unicode separator.
     QString text = box->document()->toRawText();
-    const QString lineEnd = stored.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QString lineEnd =
+        stored.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     text.replace(QChar::ParagraphSeparator, lineEnd);
     text.replace(QChar::LineSeparator, lineEnd);
     return text;

@@ -42,7 +42,7 @@ TEST_F(SystemDbTest, ChurchRowKeepsNullApartFromEmptyAndSavesTheFormsFields)
     std::vector<std::optional<QString>> values;
     for (int i = 0; i < ChurchInfoFields().size(); ++i)
         values.push_back(QString::number(i));
-    values[0] = QString(); // an empty box is stored as empty text
+    values[0] = QString();    // an empty box is stored as empty text
     values[3] = std::nullopt; // a box left as it showed keeps its field: the fax stays Null
     SaveChurchInfo(Path(), values);
     row = ReadChurchRow(Path());
