@@ -1,3 +1,4 @@
+#include "admin/MassEditForm.h"
 #include "datastore/Schema.h"
 #include "donations/DonEntriesForm.h"
 #include "donations/FundsForm.h"
@@ -6,10 +7,13 @@
 #include "ministries/MinistryForm.h"
 #include "ministries/MinistryOpenForm.h"
 #include "ministries/StipendForm.h"
+#include "parish/FormLetter.h"
 #include "parish/ParForm.h"
 #include "sacraments/RegisterForm.h"
 #include "sacraments/RegisterOpener.h"
 #include "sacraments/rules/MarriageRules.h"
+#include "shell/ChurchInfoForm.h"
+#include "shell/QuickKeysForm.h"
 #include "shell/UsersForm.h"
 #include "ui/DataControl.h"
 #include "ui/FormBase.h"
@@ -32,6 +36,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 
 using namespace vestrel;
 using test::Click;
@@ -163,6 +168,45 @@ protected:
             user.emplace_back(field.name,
                               field.name == QLatin1String("Level") ? QVariant(0) : Longest("Users", field));
         test::InsertRow(system, QStringLiteral("Users"), user);
+        // The form letter as another program wrote it: lines ended CR LF, no-break spaces between words.
+        test::QueryRows(system, QStringLiteral("update System set Letter = ?"), {kLetter});
+    }
+
+    // A text of the files as another program writes it: lines ended CR LF and no-break spaces, which a
+    // multi-line box shows as LF and blanks.
+    static inline const QString kLetter = QStringLiteral(
+        "We thank you for your gift to St.\u00a0Anne.\r\n\r\nYours in Christ,\r\nFr.\u00a0Kell\r\n");
+
+    // Every field of every data file that may be Null made Null, but for the names a record is found by and
+    // the numbers joining records; a long text (Memo) holds CR LF and no-break spaces instead.
+    void MakeNull()
+    {
+        const auto kept = [](const datastore::FieldSpec &field) {
+            return field.IsRequired() || field.type == db::FieldType::Boolean ||
+                   field.type == db::FieldType::Integer || field.type == db::FieldType::Long ||
+                   field.name.contains(QLatin1String("Name"), Qt::CaseInsensitive) ||
+                   field.name == QLatin1String("Couple") || field.name == QLatin1String("Code") ||
+                   field.name == QLatin1String("Fund") || field.name == QLatin1String("Envelope") ||
+                   // the death register asks for its date before any save
+                   field.name == QLatin1String("Date of Death");
+        };
+        for (const datastore::DatabaseSpec *file :
+             {&datastore::ParishSchema(), &datastore::SacramentSchema(), &datastore::ApplicantSchema(),
+              &datastore::LookupSchema(), &datastore::MinistrySchema()}) {
+            const QString path = state.gDataDir + QLatin1Char('/') + file->fileName;
+            for (const datastore::TableSpec &table : file->tables)
+                for (const datastore::FieldSpec &field : table.fields) {
+                    if (kept(field))
+                        continue;
+                    const QVariant value = field.type == db::FieldType::Memo ? QVariant(kLetter) : QVariant();
+                    test::QueryRows(
+                        path, QStringLiteral("update \"%1\" set \"%2\" = ?").arg(table.name, field.name),
+                        {value});
+                }
+        }
+        test::QueryRows(folders.ProgramDir() + QStringLiteral("/VestSys.mdb"),
+                        QStringLiteral("update System set Letter = null, Fax = null, \"Tax Number\" = null, "
+                                       "EMail = null, Editor = null, Language = null, Province = null"));
     }
 
 public:
@@ -202,7 +246,14 @@ struct RecordWindow
     // Why the window's Accept writes its row again with the values it showed: then its files are compared
     // value by value, not byte for byte.
     const char *rewritesAsShown = nullptr;
+    // What another program put in the files before the window opens.
+    std::function<void(LongestRecordTest &)> before = {};
+    // Why the window is not yet run over a record Null wherever it may be.
+    const char *notOverNulls = nullptr;
 };
+
+// The files as the windows meet them: every field at its longest, or Null wherever it may be.
+enum class Filling { Longest, Null };
 
 // A change is begun and not yet saved or dropped.
 bool Pending(const QWidget *form)
@@ -271,7 +322,9 @@ const RecordWindow kWindows[] = {
          Click(form, QStringLiteral("AcceptButton"));
          EXPECT_FALSE(Pending(form));
      },
-     "the family's Accept writes the date of the change, the check boxes and the spouse again"},
+     "the family's Accept writes the date of the change, the check boxes and the spouse again",
+     {},
+     "the family's Accept stamps Last Update, Null before, with the day of the change"},
     {"child",
      [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
          parish::ParForm *form = Family(t, windows);
@@ -301,7 +354,10 @@ const RecordWindow kWindows[] = {
          EXPECT_EQ(form->findChild<QLineEdit *>(QStringLiteral("Text(5)"))->text(), QStringLiteral("NWT"));
          Click(panel, QStringLiteral("AcceptButton"));
          EXPECT_FALSE(panel->isVisible());
-     }},
+     },
+     nullptr,
+     {},
+     "the address panel opens over the family's address"},
     {"parish funds",
      [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &) {
          donations::FundsForm picker(t.services.Get(), t.state.gDataDir + QStringLiteral("/Parishio.mdb"));
@@ -371,6 +427,70 @@ const RecordWindow kWindows[] = {
          form->AcceptMember();
          EXPECT_FALSE(Pending(form));
      }},
+    // The couple's wedding at the parish church, with the other church's fields filled by an older copy: the
+    // boxes of the place not chosen are never shown, and a church shown as stored is not in the list.
+    {"marriage applicant held locally",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         Register(sacraments::RegisterKind::Marriage, true, t, windows);
+     },
+     nullptr,
+     [](LongestRecordTest &t) {
+         const QString last = LongestText(QStringLiteral("Last Name"), 20);
+         test::QueryRows(t.state.gDataDir + QStringLiteral("/Applican.mdb"),
+                         QStringLiteral("update Marriage set Local = 1, \"Wedding Time\" = ?, "
+                                        "\"Wedding Place\" = ?, \"Church Address1\" = ?"),
+                         {QStringLiteral("11:59 p.m."), LongestText(QStringLiteral("Wedding Place"), 40),
+                          LongestText(QStringLiteral("Church Address1"), 40)});
+         test::QueryRows(t.state.gDataDir + QStringLiteral("/Lookup.mdb"), QStringLiteral("delete from Churches"));
+     }},
+    {"baptism of a church not in the list",
+     RegisterCase(sacraments::RegisterKind::Baptism, false),
+     nullptr,
+     [](LongestRecordTest &t) {
+         test::QueryRows(t.state.gDataDir + QStringLiteral("/Lookup.mdb"), QStringLiteral("delete from Churches"));
+     }},
+    {"mass at a time another copy wrote",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         auto *form = Shown(windows, new ministries::MassForm(t.state, t.services));
+         ASSERT_TRUE(form->Load());
+         ASSERT_TRUE(form->Data1().FindFirst(QStringLiteral("ID = %1").arg(kNumber)));
+         Click(form, QStringLiteral("EditButton"));
+         ASSERT_TRUE(Pending(form));
+         Click(form, QStringLiteral("AcceptButton"));
+         EXPECT_FALSE(Pending(form));
+     },
+     nullptr,
+     [](LongestRecordTest &t) {
+         test::QueryRows(t.state.gDataDir + QStringLiteral("/Applican.mdb"),
+                         QStringLiteral("update Mass set \"Mass Time\" = '11:59 p.m.'"));
+     }},
+    {"church information",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         auto *form = Shown(windows, new shell::ChurchInfoForm(t.state, t.services.Get(), {}));
+         ASSERT_TRUE(form->Loaded());
+         form->setAttribute(Qt::WA_DeleteOnClose, false);
+         form->FocusFirstBox();
+         Click(form, QStringLiteral("AcceptButton"));
+         EXPECT_FALSE(form->isVisible());
+     }},
+    {"form letter",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         auto *form = Shown(windows, new parish::FormLetter(t.state, t.services.Get()));
+         ASSERT_TRUE(form->OpenForm(parish::FormLetter::Caller::Parishioners, {}));
+         Click(form, QStringLiteral("CloseButton"));
+     }},
+    {"quick keys",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         auto *form = Shown(windows, new shell::QuickKeysForm(t.services.Get()));
+         form->setAttribute(Qt::WA_DeleteOnClose, false);
+         Click(form, QStringLiteral("CloseButton"));
+     }},
+    {"edit field content",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         auto *form = Shown(windows, new admin::MassEditForm(t.state, t.services.Get()));
+         form->setAttribute(Qt::WA_DeleteOnClose, false);
+         QTest::keyClick(form, Qt::Key_Escape);
+     }},
     {"user",
      [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
          auto *form = Shown(windows, new shell::UsersForm(t.state.SystemDbPath(), t.services));
@@ -382,32 +502,49 @@ const RecordWindow kWindows[] = {
      "the user's Accept writes the name again, in capitals"},
 };
 
-class EveryRecordWindow : public LongestRecordTest, public ::testing::WithParamInterface<RecordWindow>
+class EveryRecordWindow : public LongestRecordTest,
+                          public ::testing::WithParamInterface<std::tuple<RecordWindow, Filling>>
 {
 };
 
-// Opening the longest record and accepting it with nothing typed writes nothing: every data file stays byte
-// for byte as it was, so no box cut a value it showed and no empty field became empty text.
+// Opening the longest record, or one Null wherever it may be, and accepting or closing it with nothing typed
+// writes nothing: every data file stays byte for byte as it was, so no box cut a value it showed, no Null
+// became empty text and no text lost its CR LF or no-break spaces.
 TEST_P(EveryRecordWindow, AcceptWithNothingTypedLeavesEveryFileAsItWas)
 {
+    const RecordWindow &window = std::get<0>(GetParam());
+    if (std::get<1>(GetParam()) == Filling::Null) {
+        if (window.notOverNulls)
+            GTEST_SKIP() << window.notOverNulls;
+        MakeNull();
+    }
+    if (window.before)
+        window.before(*this);
     const std::map<QString, QByteArray> before = Files();
     const auto tablesBefore = Contents();
     std::vector<std::unique_ptr<QWidget>> windows;
-    GetParam().acceptUntyped(*this, windows);
+    window.acceptUntyped(*this, windows);
     for (const test::ScriptedMessageBoxes::Box &shown : services.boxes.Boxes())
         ADD_FAILURE() << "said: " << shown.text.toStdString();
     windows.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (GetParam().rewritesAsShown) {
-        // Every value as it was, though the row was written again.
-        const auto tablesAfter = Contents();
-        for (const auto &[table, rows] : tablesBefore) {
-            const auto found = tablesAfter.find(table);
-            EXPECT_TRUE(found != tablesAfter.end() && found->second == rows)
-                << table.toStdString() << " changed";
-        }
-        return;
+    // Every value as it was; the field that changed is named.
+    const auto tablesAfter = Contents();
+    for (const auto &[table, rows] : tablesBefore) {
+        const auto found = tablesAfter.find(table);
+        EXPECT_TRUE(found != tablesAfter.end() && found->second == rows) << table.toStdString() << " changed";
+        if (found == tablesAfter.end() || found->second.size() != rows.size())
+            continue;
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            for (qsizetype column = 0; column < rows[row].size(); ++column)
+                if (rows[row][column] != found->second[row][column])
+                    ADD_FAILURE() << table.toStdString() << " row " << row << " column " << column << ": "
+                                  << rows[row][column].toString().toStdString() << " became "
+                                  << found->second[row][column].toString().toStdString()
+                                  << (found->second[row][column].isNull() ? " (Null)" : "");
     }
+    if (window.rewritesAsShown)
+        return;
     const std::map<QString, QByteArray> after = Files();
     for (const auto &[name, bytes] : before) {
         const auto found = after.find(name);
@@ -415,13 +552,15 @@ TEST_P(EveryRecordWindow, AcceptWithNothingTypedLeavesEveryFileAsItWas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LongestRecord, EveryRecordWindow, ::testing::ValuesIn(kWindows),
-                         [](const ::testing::TestParamInfo<RecordWindow> &window) {
+INSTANTIATE_TEST_SUITE_P(LongestRecord, EveryRecordWindow,
+                         ::testing::Combine(::testing::ValuesIn(kWindows),
+                                            ::testing::Values(Filling::Longest, Filling::Null)),
+                         [](const ::testing::TestParamInfo<std::tuple<RecordWindow, Filling>> &window) {
                              std::string name;
-                             for (const char c : std::string(window.param.name))
+                             for (const char c : std::string(std::get<0>(window.param).name))
                                  if (std::isalnum(static_cast<unsigned char>(c)))
                                      name += c;
-                             return name;
+                             return name + (std::get<1>(window.param) == Filling::Null ? "_Null" : "");
                          });
 
 } // namespace
