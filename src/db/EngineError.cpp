@@ -196,6 +196,28 @@ EngineError EngineError::DiskNotWritten(const QString &path)
             .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
 }
 
+EngineError EngineError::NotWritableHere(const QString &path)
+{
+    const QFileInfo info(path);
+    return EngineError(
+        ErrorNumber::CannotOpenFile,
+        QStringLiteral("%1 cannot be written from here: Vestrel may read it but not write to it or to its "
+                       "folder %2. Nothing was saved. Ask whoever looks after the computers to let Vestrel "
+                       "write to that folder and its files, then try again.")
+            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())));
+}
+
+EngineError EngineError::ReplacedMeanwhile(const QString &path)
+{
+    const QFileInfo info(path);
+    return EngineError(
+        ErrorNumber::CannotOpenFile,
+        QStringLiteral("%1 in the folder %2 was replaced by another computer or program (a repair, a restore "
+                       "or the year end) while it was open here. Nothing was saved. Close this window and "
+                       "open it again to work on the file as it is now.")
+            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())));
+}
+
 EngineError EngineError::OnDiskOf(const QString &path) const
 {
     if (Is(ErrorNumber::DiskFull))

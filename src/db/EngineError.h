@@ -42,6 +42,12 @@ public:
     // file and says what to do.
     static EngineError DiskFull(const QString &path);
     static EngineError DiskNotWritten(const QString &path);
+    // A write refused because this computer may only read the file or its folder (3051): the file and its
+    // folder named, and what to do.
+    static EngineError NotWritableHere(const QString &path);
+    // A write into a file another computer or program replaced while it was open here (3051): what is
+    // written would go into the replaced file, which nothing reads any more.
+    static EngineError ReplacedMeanwhile(const QString &path);
     // This error, but for a refusing disk named by another file on it (a copy in the making is named by the
     // file it becomes, the one the user knows).
     EngineError OnDiskOf(const QString &path) const;

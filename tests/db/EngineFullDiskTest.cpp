@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace vestrel::test {
@@ -98,6 +100,76 @@ TEST(EngineFullDisk, AWriteTheDiskRefusesSavesNothingAndSaysWhichDisk)
             EXPECT_NE(ReadFile(parishPath), parishBefore);
         }
     }
+}
+
+// A data folder this computer may only read: a write says which file cannot be written and in which folder,
+// not that another user has it, and leaves the file as it was.
+TEST(EngineFullDisk, AWriteToAFileThatMayOnlyBeReadNamesTheFileAndItsFolder)
+{
+    TempFolders folders;
+    const QString parishPath = folders.Path(QStringLiteral("Parishio.mdb"));
+    MakeParishFile(parishPath).Close();
+    const QByteArray before = ReadFile(parishPath);
+    const QString expected =
+        QStringLiteral(
+            "Parishio.mdb cannot be written from here: Vestrel may read it but not write to it or to "
+            "its folder %1. Nothing was saved. Ask whoever looks after the computers to let Vestrel "
+            "write to that folder and its files, then try again.")
+            .arg(QDir::toNativeSeparators(QFileInfo(parishPath).absolutePath()));
+    const ReadOnlyFolder readOnly(folders.Root());
+    const Database parish = DBEngine::Workspaces(0).OpenDatabase(parishPath);
+    EXPECT_EQ(parish.OpenRecordset(QStringLiteral("Parishioners")).RecordCount(), 0);
+    const Write writes[] = {
+        {"a row added", [](const Database &file, const Database &) { AddGift(file, 7); }, false},
+        {"an action query",
+         [](const Database &file, const Database &) {
+             file.Execute(QStringLiteral("DELETE FROM Donations"), db::FailOnError);
+         },
+         false},
+    };
+    for (const Write &write : writes) {
+        SCOPED_TRACE(write.what);
+        QString message;
+        try {
+            write.run(parish, parish);
+        } catch (const db::EngineError &error) {
+            message = error.Description();
+        }
+        EXPECT_EQ(message.toStdString(), expected.toStdString());
+        EXPECT_FALSE(DBEngine::Workspaces(0).InTransaction());
+    }
+    EXPECT_EQ(ReadFile(parishPath), before);
+}
+
+// A file another computer replaced while it was open here (as its repair or restore does): a write says so
+// and what to do, rather than going into the replaced file or blaming another user.
+TEST(EngineFullDisk, AWriteIntoAFileReplacedMeanwhileSaysSo)
+{
+    TempFolders folders;
+    const QString parishPath = folders.Path(QStringLiteral("Parishio.mdb"));
+    const QString newPath = folders.Path(QStringLiteral("Parishio.new"));
+    MakeParishFile(parishPath).Close();
+    ASSERT_TRUE(QFile::copy(parishPath, newPath));
+    const Database parish = DBEngine::Workspaces(0).OpenDatabase(parishPath);
+    EXPECT_EQ(parish.OpenRecordset(QStringLiteral("Donations")).RecordCount(), 0);
+    ASSERT_EQ(std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(parishPath).constData()),
+              0);
+    const QByteArray replaced = ReadFile(parishPath);
+    QString message;
+    try {
+        AddGift(parish, 7);
+    } catch (const db::EngineError &error) {
+        message = error.Description();
+    }
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("Parishio.mdb in the folder %1 was replaced by another computer")
+                               .arg(QDir::toNativeSeparators(folders.Root()))))
+        << message.toStdString();
+    EXPECT_TRUE(
+        message.endsWith(QStringLiteral("Close this window and open it again to work on the file as it "
+                                        "is now.")))
+        << message.toStdString();
+    EXPECT_EQ(ReadFile(parishPath), replaced);
 }
 
 // A copy written to a full disk is named by the disk it was written to, and leaves nothing there.

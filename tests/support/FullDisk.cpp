@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace vestrel::test {
 
@@ -21,6 +22,7 @@ struct Disk
     bool failing = false;
     bool active = false;
     int refused = 0;
+    bool readOnly = false; // files are opened for reading only, as where this computer may not write
 };
 
 Disk &TheDisk()
@@ -186,6 +188,9 @@ int Open(sqlite3_vfs *vfs, sqlite3_filename name, sqlite3_file *file, int flags,
 {
     auto *shim = reinterpret_cast<ShimFile *>(file);
     shim->watched = Watched(name);
+    // SQLite itself falls back to reading only where the system refuses to open a file for writing.
+    if (shim->watched && TheDisk().active && TheDisk().readOnly && (flags & SQLITE_OPEN_MAIN_DB))
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     const int rc = RealVfs(vfs)->xOpen(RealVfs(vfs), name, Real(file), flags, outFlags);
     file->pMethods = Real(file)->pMethods ? &kMethods : nullptr;
     return rc;
@@ -292,7 +297,7 @@ FullDisk::FullDisk(const QString &folder, long long room, bool failing)
     Disk &disk = TheDisk();
     // SQLite names files by their real paths.
     const QString real = QFileInfo(folder).canonicalFilePath();
-    disk = Disk{(real.isEmpty() ? QDir::cleanPath(folder) : real) + u'/', room, failing, true, 0};
+    disk = Disk{(real.isEmpty() ? QDir::cleanPath(folder) : real) + u'/', room, failing, true, 0, false};
     sqlite3_vfs_register(&shim, 1);
 }
 
@@ -302,6 +307,11 @@ FullDisk::~FullDisk()
     sqlite3_vfs *real = RealVfs(&Shim());
     sqlite3_vfs_unregister(&Shim());
     sqlite3_vfs_register(real, 1);
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString &folder) : m_disk(folder, std::numeric_limits<long long>::max())
+{
+    TheDisk().readOnly = true;
 }
 
 void FullDisk::Free()

@@ -24,6 +24,18 @@ public:
     int Refused() const;
 };
 
+// A folder this computer may only read (a read-only disk, another user's folder): while an instance lives,
+// the data files SQLite opens there are opened for reading only, as SQLite does where the system refuses it
+// more. Made before the files are opened; one at a time, and not beside a FullDisk.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder);
+
+private:
+    FullDisk m_disk;
+};
+
 // The message a write refused by such a disk gives, naming the file at path: full, or made with `failing`,
 // one that cannot be written.
 QString FullDiskRefusal(bool failing, const QString &path);

@@ -127,7 +127,15 @@ bool IsWriteFailure(int extended)
     case SQLITE_CORRUPT:
         throw EngineError(ErrorNumber::UnrecognizedFormat);
     case SQLITE_READONLY:
+        // A file renamed over this one: this connection still has the old one, which nothing reads.
+        if (extended == SQLITE_READONLY_DBMOVED)
+            throw EngineError::ReplacedMeanwhile(path);
+        [[fallthrough]];
     case SQLITE_PERM:
+        // A file or folder this computer may only read (a read-only disk, or another user's folder).
+        if (!path.isEmpty())
+            throw EngineError::NotWritableHere(path);
+        throw EngineError(ErrorNumber::CannotOpenFile);
     case SQLITE_CANTOPEN:
         throw EngineError(ErrorNumber::CannotOpenFile);
     case SQLITE_CONSTRAINT:
