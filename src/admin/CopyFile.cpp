@@ -78,7 +78,8 @@ private:
     QString m_path;
 };
 
-// The captions of the program's windows that hold the file open, each once.
+} // namespace
+
 QStringList WindowsHolding(const QString &file)
 {
     QStringList captions;
@@ -90,8 +91,6 @@ QStringList WindowsHolding(const QString &file)
     }
     return captions;
 }
-
-} // namespace
 
 CopyFile::CopyFile(startup::AppState &state, const ui::Services &services, CopyMode mode, QWidget *parent)
     : ui::FormDialog(services, parent), m_state(state), m_mode(mode)

@@ -52,6 +52,10 @@ private:
 };
 
 // Opens the dialog modally through the modal host; a restore at a level other than 0 and -1 is refused.
+// The captions of the program's windows that hold a data file (a path) open, each once, for the words that
+// ask to close them.
+QStringList WindowsHolding(const QString &file);
+
 void OpenCopyFile(startup::AppState &state, const ui::Services &services, CopyMode mode,
                   QWidget *parent = nullptr);
 

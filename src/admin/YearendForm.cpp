@@ -1,5 +1,7 @@
 #include "admin/YearendForm.h"
 
+#include "admin/CopyFile.h"
+
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "os/FolderLock.h"
@@ -205,7 +207,7 @@ void YearendForm::Proceed()
     const YearendPlace place{m_state.gDataDir, m_state.gCurrentYear,
                              CatchUpCurrentYear(m_state.gDataDir, services().settings),
                              services().clock.Now()};
-    if (const auto refusal = RefuseYearend(steps, place, &db::DBEngine::IsOpenInProgram)) {
+    if (const auto refusal = RefuseYearend(steps, place, &db::DBEngine::IsOpenInProgram, &WindowsHolding)) {
         services().boxes.Show(refusal->text, kYearendTitle, refusal->icon);
         if (refusal->focusDirectory)
             m_directory->setFocus();

@@ -208,11 +208,28 @@ TEST_F(YearendTest, RefusalsBeforeTheQuestion)
         const auto refusal = RefuseYearend(s, p, [](const QString &) { return false; });
         EXPECT_EQ(refusal ? refusal->text : QString(), c.text);
     }
-    const auto open = RefuseYearend(steps, place, [this](const QString &path) {
-        return QFileInfo(path) == QFileInfo(Data("Sacramen.mdb"));
-    });
-    ASSERT_TRUE(open);
-    EXPECT_EQ(open->text, "Close every window that uses Sacramen.mdb, then press Proceed again.");
+    // A file open in the program: the windows that hold it are named; open with none known, the file.
+    const struct
+    {
+        QStringList windows;
+        const char *text;
+    } open[] = {
+        {{}, "Close every window that uses Sacramen.mdb, then press Proceed again."},
+        {{"Baptism"}, "Sacramen.mdb is open in the Baptism window.\nClose it, then press Proceed again."},
+        {{"Baptism", "Confirmation", "Marriage"},
+         "Sacramen.mdb is open in the Baptism, Confirmation and Marriage windows.\nClose them, then press "
+         "Proceed again."},
+    };
+    for (const auto &c : open) {
+        const auto isSacramen = [this](const QString &path) {
+            return QFileInfo(path) == QFileInfo(Data("Sacramen.mdb"));
+        };
+        const auto refusal = RefuseYearend(steps, place, isSacramen, [&](const QString &path) {
+            return isSacramen(path) ? c.windows : QStringList();
+        });
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->text, c.text);
+    }
 }
 
 TEST_F(YearendTest, FormerCopyIsKeptUnderItsDatedName)

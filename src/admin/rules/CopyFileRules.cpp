@@ -139,20 +139,24 @@ CopyMessage UnreachableMessage()
             kCopyFileError};
 }
 
+QString OpenInWindowsText(const QString &fileName, const QStringList &windows)
+{
+    if (windows.isEmpty())
+        return QString();
+    const QString names = windows.size() == 1 ? windows.front()
+                                              : windows.mid(0, windows.size() - 1).join(QStringLiteral(", ")) +
+                                                    QStringLiteral(" and ") + windows.back();
+    return QStringLiteral("%1 is open in the %2 %3.")
+        .arg(fileName, names, windows.size() == 1 ? QStringLiteral("window") : QStringLiteral("windows"));
+}
+
 CopyMessage OpenFileMessage(const QString &file, const QStringList &windows)
 {
     const QString name = CopyableName(file);
     const QString fileName = name.isEmpty() ? QFileInfo(Slashed(file)).fileName() : name;
-    QString where;
-    if (!windows.isEmpty()) {
-        const QString names = windows.size() == 1 ? windows.front()
-                                                  : windows.mid(0, windows.size() - 1).join(QStringLiteral(", ")) +
-                                                        QStringLiteral(" and ") + windows.back();
-        where = QStringLiteral("%1 is open in the %2 %3.")
-                    .arg(fileName, names,
-                         windows.size() == 1 ? QStringLiteral("window") : QStringLiteral("windows")) +
-                kCR;
-    }
+    QString where = OpenInWindowsText(fileName, windows);
+    if (!where.isEmpty())
+        where += kCR;
     return {QStringLiteral("You can not copy an open file.") + kCR + where +
                 (windows.size() > 1 ? QStringLiteral("Close them first and try again.")
                                     : QStringLiteral("Close it first and try again.")),

@@ -48,6 +48,9 @@ CopyMessage EmptySourceMessage(CopyMode mode);
 CopyMessage MissingSourceMessage(CopyMode mode, const QString &sourceText);
 // The backup folder cannot be reached (OK tries again, Cancel goes on).
 CopyMessage UnreachableMessage();
+// "fileName is open in the Family window." or "... in the Family and Baptism windows.", for a message that
+// names the windows holding a file; empty when no window is known to hold it.
+QString OpenInWindowsText(const QString &fileName, const QStringList &windows);
 // The file (a path) is open in the program, naming the windows that hold it (none when no window is known to).
 CopyMessage OpenFileMessage(const QString &file, const QStringList &windows);
 // Restore is for administrators (levels 0 and -1).

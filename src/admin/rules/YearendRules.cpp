@@ -1,5 +1,7 @@
 #include "admin/rules/YearendRules.h"
 
+#include "admin/rules/CopyFileRules.h"
+
 #include "datastore/CopyLeftovers.h"
 #include "datastore/DataStoreContext.h"
 #include "datastore/FileNames.h"
@@ -92,7 +94,8 @@ QString DefaultPastYearFolder(const QString &dataDir, const QDate &today)
 }
 
 std::optional<YearendRefusal> RefuseYearend(const YearendSteps &steps, const YearendPlace &place,
-                                            const std::function<bool(const QString &)> &openInProgram)
+                                            const std::function<bool(const QString &)> &openInProgram,
+                                            const std::function<QStringList(const QString &)> &windowsHolding)
 {
     const int thisYear = place.now.date().year();
     bool isNumber = false;
@@ -128,11 +131,22 @@ std::optional<YearendRefusal> RefuseYearend(const YearendSteps &steps, const Yea
     if (steps.sacraments)
         if (auto refusal = uncopied(kSacramentFile))
             return refusal;
-    for (const QString &file : copied)
-        if (openInProgram && openInProgram(InFolder(place.dataDir, file)))
+    for (const QString &file : copied) {
+        const QString path = InFolder(place.dataDir, file);
+        if (!openInProgram || !openInProgram(path))
+            continue;
+        // The windows are named, so the user knows which to close.
+        const QStringList windows = windowsHolding ? windowsHolding(path) : QStringList();
+        if (windows.isEmpty())
             return YearendRefusal{QStringLiteral("Close every window that uses ") + file +
                                       QStringLiteral(", then press Proceed again."),
                                   ui::MsgIcon::Exclamation};
+        return YearendRefusal{OpenInWindowsText(file, windows) + QLatin1Char('\n') +
+                                  (windows.size() == 1
+                                       ? QStringLiteral("Close it, then press Proceed again.")
+                                       : QStringLiteral("Close them, then press Proceed again.")),
+                              ui::MsgIcon::Exclamation};
+    }
     return std::nullopt;
 }
 

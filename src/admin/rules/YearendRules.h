@@ -56,9 +56,12 @@ struct YearendRefusal
 };
 inline const QString kYearendTitle = QStringLiteral("Yearend Routine");
 
-// `openInProgram`: whether a data file (its path) is open in a window of the program.
-std::optional<YearendRefusal> RefuseYearend(const YearendSteps &steps, const YearendPlace &place,
-                                            const std::function<bool(const QString &)> &openInProgram);
+// `openInProgram`: whether a data file (its path) is open in the program; `windowsHolding`: the captions of
+// the windows that hold it, which the refusal names.
+std::optional<YearendRefusal>
+RefuseYearend(const YearendSteps &steps, const YearendPlace &place,
+              const std::function<bool(const QString &)> &openInProgram,
+              const std::function<QStringList(const QString &)> &windowsHolding = {});
 
 // What a run did, for the closing report.
 struct YearendReport
