@@ -1,9 +1,12 @@
 #include "os/FolderLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -95,6 +98,42 @@ HoldState &State()
     return state;
 }
 
+// The tries of a copy without its mark. The timer belongs to the application, so it goes with it.
+struct Retry
+{
+    QPointer<QTimer> timer;
+    QString folder;
+    QString key;
+    std::function<void()> taken;
+};
+
+Retry &TheRetry()
+{
+    static Retry retry;
+    return retry;
+}
+
+constexpr int kRetryMs = 1000;
+
+void StopTrying()
+{
+    Retry &retry = TheRetry();
+    // Also from the timer's own tick: it goes once that is over.
+    if (retry.timer) {
+        retry.timer->stop();
+        retry.timer->deleteLater();
+    }
+    retry = {};
+}
+
+void CloseHold()
+{
+    HoldState &state = State();
+    if (state.fd >= 0)
+        ::close(state.fd);
+    state = {};
+}
+
 // How long a starting copy waits between tries while another copy has the folder to itself.
 constexpr int kHoldWaitMs = 100;
 
@@ -142,6 +181,8 @@ FolderMark FolderHold::TryHold(const QString &folder)
 {
     HoldState &state = State();
     const QString key = FolderKey(folder);
+    if (TheRetry().timer && TheRetry().key != key)
+        StopTrying();
     if (state.fd >= 0 && state.folder == key) {
         if (!state.locked)
             state.locked = Lock(state.fd, F_RDLCK);
@@ -152,7 +193,7 @@ FolderMark FolderHold::TryHold(const QString &folder)
         state.whyNot = WhyNoMark(errno);
         return FolderMark::Impossible;
     }
-    Release();
+    CloseHold();
     if (folder.trimmed().isEmpty()) {
         state.whyNot = WhyNoMark(ENOENT);
         return FolderMark::Impossible;
@@ -189,12 +230,35 @@ FolderMark FolderHold::Hold(const QString &folder, const std::function<bool()> &
     }
 }
 
+void FolderHold::KeepTrying(const QString &folder, std::function<void()> taken)
+{
+    StopTrying();
+    Retry &retry = TheRetry();
+    retry.folder = folder;
+    retry.key = FolderKey(folder);
+    retry.taken = std::move(taken);
+    retry.timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(retry.timer.data(), &QTimer::timeout, [] {
+        const QString wanted = TheRetry().folder;
+        if (TryHold(wanted) != FolderMark::Held)
+            return;
+        const std::function<void()> then = TheRetry().taken;
+        StopTrying();
+        if (then)
+            then();
+    });
+    retry.timer->start(kRetryMs);
+}
+
+bool FolderHold::Trying()
+{
+    return !TheRetry().timer.isNull();
+}
+
 void FolderHold::Release()
 {
-    HoldState &state = State();
-    if (state.fd >= 0)
-        ::close(state.fd);
-    state = {};
+    StopTrying();
+    CloseHold();
 }
 
 QString FolderHold::Held()

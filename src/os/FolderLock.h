@@ -30,6 +30,12 @@ public:
     // (it returns after a moment; false ends the wait and HeldAlone is returned); without it each try waits
     // a moment.
     static FolderMark Hold(const QString &folder, const std::function<bool()> &waiting = {});
+    // For a copy that goes on without its mark (it stopped waiting, or no mark could be made): tries again
+    // once a second while the event loop runs, until `folder` is held, then runs `taken`. Holding another
+    // folder or Release ends the tries.
+    static void KeepTrying(const QString &folder, std::function<void()> taken = {});
+    // Whether this copy still tries so, without its mark.
+    static bool Trying();
     static void Release();
     // The folder held; empty when none.
     static QString Held();

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,45 @@ TEST(FolderLock, AStartWaitsForAnOperationElsewhereAndThenHoldsItsMark)
     ASSERT_TRUE(again.Holds());
     EXPECT_EQ(os::FolderHold::Hold(data, [] { return false; }), os::FolderMark::HeldAlone);
     again.Quit();
+    os::FolderHold::Release();
+}
+
+// A copy that stopped waiting goes on without its mark, but keeps trying: it takes the mark as soon as the
+// other copy lets go, and from then on another computer's repair is refused. Holding another folder ends the
+// tries for the first.
+TEST(FolderLock, ACopyWithoutItsMarkTakesItOnceTheOtherLetsGo)
+{
+    test::TempFolders folders;
+    const QString data = folders.DataDir();
+    const QString other = folders.Path("other");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QDir().mkpath(other));
+    auto repairing = std::make_unique<test::OtherCopy>(data, test::OtherCopy::Hold::Alone);
+    ASSERT_TRUE(repairing->Holds());
+    ASSERT_EQ(os::FolderHold::Hold(data, [] { return false; }), os::FolderMark::HeldAlone);
+    int taken = 0;
+    os::FolderHold::KeepTrying(data, [&] { ++taken; });
+    QTest::qWait(1500);
+    EXPECT_TRUE(os::FolderHold::Trying());
+    EXPECT_TRUE(os::FolderHold::Held().isEmpty());
+    repairing.reset();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !os::FolderHold::Held().isEmpty(); }, 5000));
+    EXPECT_EQ(taken, 1);
+    EXPECT_FALSE(os::FolderHold::Trying());
+    EXPECT_FALSE(test::OtherCopy::WouldHaveAlone(data));
+
+    // The data folder moved on while still trying: the tries for the first end, and it stays free.
+    os::FolderHold::Release();
+    repairing = std::make_unique<test::OtherCopy>(data, test::OtherCopy::Hold::Alone);
+    ASSERT_TRUE(repairing->Holds());
+    ASSERT_EQ(os::FolderHold::Hold(data, [] { return false; }), os::FolderMark::HeldAlone);
+    os::FolderHold::KeepTrying(data, [&] { ++taken; });
+    EXPECT_EQ(os::FolderHold::TryHold(other), os::FolderMark::Held);
+    EXPECT_FALSE(os::FolderHold::Trying());
+    repairing.reset();
+    QTest::qWait(1500);
+    EXPECT_EQ(taken, 1);
+    EXPECT_TRUE(test::OtherCopy::WouldHaveAlone(data));
     os::FolderHold::Release();
 }
 
