@@ -115,6 +115,14 @@ private:
     bool m_stopped = false;
 };
 
+// The main window's caption says while this copy runs without its folder mark.
+void SayFolderMarked(QWidget *window, bool marked)
+{
+    if (window)
+        window->setWindowTitle(marked ? QStringLiteral("Vestrel")
+                                      : QStringLiteral("Vestrel - the data folder is not marked as in use"));
+}
+
 } // namespace
 
 AppMain::AppMain(startup::AppState &state, const ui::Services &services)
@@ -222,11 +230,13 @@ bool AppMain::HoldDataFolder(Moment moment)
     wait.reset();
     switch (mark) {
     case os::FolderMark::Held:
+        SayFolderMarked(m_window.get(), true);
         return true;
     case os::FolderMark::Impossible:
         // A data folder that is not there is the upgrade's to name, which then asks for another one.
         if (!QFileInfo(folder).isDir())
             return true;
+        KeepTryingForMark(folder);
         m_services.boxes.Show(os::NoMarkText(folder, os::FolderHold::WhyNot()), QStringLiteral("Vestrel"),
                               ui::MsgIcon::Exclamation);
         return true;
@@ -235,9 +245,25 @@ bool AppMain::HoldDataFolder(Moment moment)
     }
     if (moment == Moment::Starting)
         return false;
-    m_services.boxes.Show(os::NoMarkText(folder, QStringLiteral("another computer still has it to itself")),
-                          QStringLiteral("Vestrel"), ui::MsgIcon::Exclamation);
+    // Without its mark another computer's repair or restore would replace the files under this copy: it
+    // takes the mark as soon as the other computer lets go, and until then says so.
+    KeepTryingForMark(folder);
+    m_services.boxes.Show(
+        QStringLiteral("Vestrel goes on without marking the data folder%1as in use: another computer still "
+                       "has it to itself (a repair, a restore or the year end).\nVestrel marks it as soon as "
+                       "the other computer is done. Until then that computer can replace the files this one "
+                       "uses: let it finish before you change anything here.")
+            .arg(os::PathLine(folder)),
+        QStringLiteral("Vestrel"), ui::MsgIcon::Exclamation);
     return true;
+}
+
+void AppMain::KeepTryingForMark(const QString &folder)
+{
+    SayFolderMarked(m_window.get(), false);
+    // The tries may outlive this start-up object, never the window.
+    os::FolderHold::KeepTrying(
+        folder, [window = QPointer<QWidget>(m_window.get())] { SayFolderMarked(window, true); });
 }
 
 bool AppMain::AwaitDataFiles(Moment moment)

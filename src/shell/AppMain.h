@@ -54,6 +54,8 @@ private:
     // Each false when the user stopped waiting at the start.
     [[nodiscard]] bool HoldDataFolder(Moment moment);
     [[nodiscard]] bool AwaitDataFiles(Moment moment);
+    // A copy without its mark keeps trying for it; the main window's caption says so meanwhile.
+    void KeepTryingForMark(const QString &folder);
     void WireOwnCommands();
     ChurchInfoForm *MakeChurchInfoForm();
     void RestoreMainPanel();

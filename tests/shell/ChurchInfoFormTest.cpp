@@ -520,6 +520,56 @@ TEST_F(ProgramFolderTest, AStartWaitsWithWordsWhileAnotherComputerHasTheFolderTo
     }
 }
 
+// A copy that stops waiting for a new data folder another computer has to itself goes on without its mark,
+// saying so in a box and in its caption, and takes the mark as soon as the other lets go: from then on the
+// other computer's repair is refused.
+TEST_F(ProgramFolderTest, ACopyThatStoppedWaitingTakesItsMarkOnceTheOtherLetsGo)
+{
+    SetSystemField(QStringLiteral("Data Location"), folders.Path(QStringLiteral("gone")));
+    SetSystemField(QStringLiteral("Pastor"), QStringLiteral("Fr. Paul"));
+    const QString data = folders.DataDir();
+    ASSERT_TRUE(QDir().mkpath(data));
+    auto repairing = std::make_unique<test::OtherCopy>(data, test::OtherCopy::Hold::Alone);
+    ASSERT_TRUE(repairing->Holds());
+    services.boxes.Answer(ui::MsgAnswer::OK).Answer(ui::MsgAnswer::OK);
+    services.modal.Drive<ChurchInfoForm>([&](ChurchInfoForm &form) {
+        form.findChild<QLineEdit *>(QStringLiteral("Text(5)"))->setText(data);
+        form.findChild<QLineEdit *>(QStringLiteral("Text(7)"))->setText(QStringLiteral("2026"));
+        // The wait is stopped once it shows; a wait that never shows must not hang the test.
+        QTimer poll;
+        int polls = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget *wait = ShownTopLevel(QStringLiteral("StartWait"))) {
+                poll.stop();
+                test::Click(wait, QStringLiteral("StopButton"));
+            } else if (++polls == 100) {
+                poll.stop();
+                repairing.reset();
+            }
+        });
+        poll.start(50);
+        form.Accept();
+    });
+    AppMain app(state, services.Get());
+    ASSERT_TRUE(app.Main());
+    ASSERT_EQ(services.boxes.Boxes().size(), 2u);
+    const QString said = services.boxes.Boxes().back().text;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Vestrel goes on without marking the data folder\n")))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("let it finish before you change anything here.")))
+        << said.toStdString();
+    EXPECT_EQ(app.Window()->windowTitle(),
+              QStringLiteral("Vestrel - the data folder is not marked as in use"));
+    EXPECT_TRUE(os::FolderHold::Held().isEmpty());
+
+    ASSERT_TRUE(repairing) << "the wait never showed";
+    repairing.reset();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !os::FolderHold::Held().isEmpty(); }, 5000));
+    EXPECT_EQ(app.Window()->windowTitle(), QStringLiteral("Vestrel"));
+    EXPECT_FALSE(test::OtherCopy::WouldHaveAlone(data));
+    os::FolderHold::Release();
+}
+
 // Where no mark can be made on the data folder (the lock file's name taken by a folder), the start says why
 // and what it means, and goes on.
 TEST_F(ProgramFolderTest, AStartThatCannotMarkTheFolderSaysWhy)
