@@ -318,9 +318,11 @@ void CopyFile::Save()
             ShowMessage({error.Description(), QStringLiteral("Copy File Error"), ui::MsgIcon::Stop});
         return;
     }
+    // The other copies may start while a box waits for OK, also one the upgrade shows: they bring the file up
+    // to date themselves as they start.
+    alone.reset();
     if (m_mode == CopyMode::Restore)
         BringUpToDate();
-    alone.reset();
     busy.Restore();
     services().boxes.Show(report, QStringLiteral("Copy File"), ui::MsgIcon::Information);
     Unload(QDialog::Accepted);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vestrel::startup {
@@ -17,12 +18,12 @@ struct Services;
 namespace vestrel::admin {
 
 // What the administration commands need of the main window besides a module window's host: the main panel
-// hidden while the browser or the year end shows, and the statistics rebuild the year end runs first (false
-// when it failed).
+// hidden while the browser or the year end shows, and the statistics rebuild the year end runs first (the
+// words of its failure, none when it stored them).
 struct AdminHost : shared::WindowHost
 {
     std::function<void()> hideMainPanel;
-    std::function<bool()> updateStatistics;
+    std::function<std::optional<QString>()> updateStatistics;
 };
 
 // A menu item's command, by the item's name.

@@ -31,8 +31,8 @@ constexpr int kYearendHelpContext = 23;
 } // namespace
 
 YearendForm::YearendForm(const startup::AppState &state, const ui::Services &services,
-                         std::function<bool()> updateStatistics, std::function<void()> restoreMainPanel,
-                         QWidget *parent)
+                         std::function<std::optional<QString>()> updateStatistics,
+                         std::function<void()> restoreMainPanel, QWidget *parent)
     : ui::FormDialog(services, parent), m_state(state), m_updateStatistics(std::move(updateStatistics)),
       m_restoreMainPanel(std::move(restoreMainPanel))
 {
@@ -230,10 +230,15 @@ void YearendForm::Proceed()
 
     ui::BusyCursor busy;
     if (steps.summaryTable) {
-        // A year closed without its figures could never get them again.
-        if (!m_updateStatistics || !m_updateStatistics()) {
+        // A year closed without its figures could never get them again. The failure is shown once the folder
+        // is let go, so the box keeps no other copy from starting.
+        const std::optional<QString> failure =
+            m_updateStatistics ? m_updateStatistics() : std::optional<QString>(QString());
+        if (failure) {
             alone.reset();
             busy.Restore();
+            if (!failure->isEmpty())
+                services().boxes.Error(*failure);
             Finish();
             return;
         }

@@ -6,6 +6,7 @@
 #include "ui/TypedWork.h"
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -26,10 +27,11 @@ class YearendForm : public ui::FormDialog, public ui::RecordWindow
 {
     Q_OBJECT
 public:
-    // updateStatistics: the statistics rebuild, false when it failed (it reports its own error).
+    // updateStatistics: the statistics rebuild, giving the words of its failure (shown by the form), none
+    // when the statistics were stored.
     YearendForm(const startup::AppState &state, const ui::Services &services,
-                std::function<bool()> updateStatistics, std::function<void()> restoreMainPanel,
-                QWidget *parent = nullptr);
+                std::function<std::optional<QString>()> updateStatistics,
+                std::function<void()> restoreMainPanel, QWidget *parent = nullptr);
 
     void Proceed();
     void Cancel();
@@ -51,7 +53,7 @@ private:
     void Finish();
 
     const startup::AppState &m_state;
-    std::function<bool()> m_updateStatistics;
+    std::function<std::optional<QString>()> m_updateStatistics;
     std::function<void()> m_restoreMainPanel;
     QGroupBox *m_fileTransfer = nullptr;
     QLineEdit *m_directory = nullptr;

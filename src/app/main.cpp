@@ -156,7 +156,7 @@ void WireModules(vestrel::shell::MDIForm1 &window)
     auto admin = WindowHostOf<vestrel::admin::AdminHost>(window);
     admin.hideMainPanel = [&window] { window.PictureMain()->hide(); };
     admin.updateStatistics = [&window] {
-        return vestrel::profiles::UpdateStatisticsTable(window.State(), window.Services());
+        return vestrel::profiles::StoreStatisticsTable(window.State(), window.Services());
     };
     for (const vestrel::admin::MenuCommand &command :
          vestrel::admin::AdministrationCommands(window.State(), window.Services(), std::move(admin)))

@@ -13,14 +13,20 @@ namespace vestrel::profiles {
 
 bool UpdateStatisticsTable(const startup::AppState &state, const ui::Services &services)
 {
+    const std::optional<QString> failure = StoreStatisticsTable(state, services);
+    if (!failure)
+        return true;
+    services.boxes.Error(*failure);
+    return false;
+}
+
+std::optional<QString> StoreStatisticsTable(const startup::AppState &state, const ui::Services &services)
+{
     ui::BusyCursor busy;
     const std::optional<int> year = ParseWorkingYear(state.gCurrentYear);
-    if (!year) {
-        busy.Restore();
-        services.boxes.Error(QStringLiteral("The working year \"%1\" is not a year from 1000 to 3000.")
-                                 .arg(state.gCurrentYear));
-        return false;
-    }
+    if (!year)
+        return QStringLiteral("The working year \"%1\" is not a year from 1000 to 3000.")
+            .arg(state.gCurrentYear);
     try {
         ui::GaugeScope gauge(services.gauge, QStringLiteral("Updating Statistics Table"));
         const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(state.SystemDbPath());
@@ -28,15 +34,11 @@ bool UpdateStatisticsTable(const startup::AppState &state, const ui::Services &s
             ComputeYearStatistics(system, state.gDataDir, *year, &gauge.Gauge());
         StoreYearStatistics(system, *year, rows);
     } catch (const db::EngineError &error) {
-        busy.Restore();
-        services.boxes.Error(error.Description());
-        return false;
+        return error.Description();
     } catch (const std::exception &error) {
-        busy.Restore();
-        services.boxes.Error(QString::fromLocal8Bit(error.what()));
-        return false;
+        return QString::fromLocal8Bit(error.what());
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace vestrel::profiles

@@ -29,7 +29,7 @@ void WireAdministration(shell::MDIForm1 &window)
     host.restoreMainPanel = [&window] { window.RestoreMainPanel(); };
     host.owner = &window;
     host.hideMainPanel = [&window] { window.PictureMain()->hide(); };
-    host.updateStatistics = [] { return true; };
+    host.updateStatistics = [] { return std::optional<QString>(); };
     for (const admin::MenuCommand &command :
          admin::AdministrationCommands(window.State(), window.Services(), host))
         window.SetCommand(command.item, command.run);

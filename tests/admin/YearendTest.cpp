@@ -464,7 +464,7 @@ protected:
             state, services,
             [this] {
                 ++statisticsRuns;
-                return statisticsResult;
+                return statisticsFailure;
             },
             [this] { ++restored; });
         form->show();
@@ -478,7 +478,7 @@ protected:
     startup::AppState state;
     QPointer<YearendForm> form;
     int statisticsRuns = 0;
-    bool statisticsResult = true;
+    std::optional<QString> statisticsFailure;
     int restored = 0;
 };
 
@@ -576,10 +576,17 @@ TEST_F(YearendFormTest, NothingIsWrittenWhenRefusedAnsweredNoOrTheStatisticsFail
     untouched();
     ASSERT_FALSE(form.isNull());
 
-    statisticsResult = false;
-    services.boxes.Answer(ui::MsgAnswer::Yes);
+    // The failure is shown once the folder is let go: a copy starting while the box waits is not kept out.
+    statisticsFailure = QStringLiteral("The statistics could not be stored.");
+    bool startedAtOnce = false;
+    services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK, [&] {
+        test::OtherCopy starting(folders.DataDir());
+        startedAtOnce = starting.Holds();
+    });
     test::Click(form, "ProceedButton");
     EXPECT_EQ(statisticsRuns, 1);
+    EXPECT_EQ(services.boxes.Last().text, "The statistics could not be stored.");
+    EXPECT_TRUE(startedAtOnce);
     untouched();
 }
 

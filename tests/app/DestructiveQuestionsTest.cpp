@@ -232,7 +232,7 @@ const Question kQuestions[] = {
          // The year 2026 is over.
          t.services.clock.Set(QDateTime(QDate(2027, 1, 12), QTime(9, 0)));
          auto *form = t.Show(new admin::YearendForm(
-             t.state, t.services, [] { return true; }, [] {}));
+             t.state, t.services, [] { return std::optional<QString>(); }, [] {}));
          Click(form, QStringLiteral("ProceedButton"));
      }},
 };

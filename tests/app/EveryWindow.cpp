@@ -78,7 +78,7 @@ const struct
     {AppWindow::YearEnd,
      [](State &s, const Services &v, Main &w) {
          return OnItsOwn(new admin::YearendForm(
-             s, v, [] { return true; }, {}, &w));
+             s, v, [] { return std::optional<QString>(); }, {}, &w));
      }},
     {AppWindow::TableBrowser,
      [](State &s, const Services &v, Main &w) { return InArea(w, new admin::TableBrowseForm(s, v)); }},

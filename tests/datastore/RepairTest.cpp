@@ -426,8 +426,14 @@ TEST_F(FixDataTest, TheProgramLetsGoOfTheFileUnlessAWindowHoldsAChange)
         restores = 0;
         QPointer<FixData> form = Load();
         Choose(form, "Parishio.mdb");
-        services.boxes.Answer(ui::MsgAnswer::OK);
+        // Whatever the box says, the repair has let go of the folder by then.
+        bool startedAtOnce = false;
+        services.boxes.Answer(ui::MsgAnswer::OK, [&] {
+            test::OtherCopy starting(context.gDataDir);
+            startedAtOnce = starting.Holds();
+        });
         test::Click(form, "ProceedButton");
+        EXPECT_TRUE(startedAtOnce);
         if (c.pending) {
             EXPECT_EQ(
                 services.boxes.Last().text,

@@ -146,6 +146,8 @@ void FixData::Proceed()
         return;
     }
     if (const std::optional<QString> refusal = LetGoOfFile(paths.file)) {
+        // The other copies may start while the box waits for OK.
+        alone.reset();
         services().boxes.Show(*refusal, QStringLiteral("Repair File"), ui::MsgIcon::Exclamation);
         return;
     }
