@@ -190,6 +190,8 @@ private:
     void ShowError(const QString &text, const QString &title);
     bool DatesValid(std::initializer_list<QLineEdit *> boxes);
     bool EnvelopeFree(const QString &formatted);
+    // "Envelope ... is already in use.", the focus back in the envelope box with what was typed.
+    void RefuseEnvelope(const QString &formatted);
 
     // Field entry rules (ParFormEntry.cpp): the entry runner's host.
     ui::RecordMode EntryMode() const override { return m_recordMode; }

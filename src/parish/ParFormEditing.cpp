@@ -241,6 +241,15 @@ bool ParForm::EnvelopeFree(const QString &formatted)
     return !EnvelopeTaken(m_familyDb, formatted, ownId);
 }
 
+void ParForm::RefuseEnvelope(const QString &formatted)
+{
+    services().boxes.Show(EnvelopeInUseText(formatted), QStringLiteral("Entry Error"), ui::MsgIcon::Exclamation);
+    if (m_tabs->currentIndex() != kParishionerTab)
+        ShowParishionerTab();
+    m_text[kEnvelope]->setFocus();
+    shared::gHelper.onGotFocus(this, m_text[kEnvelope], QStringLiteral("T"));
+}
+
 bool ParForm::AcceptFamily()
 {
     if (m_text[kLastName]->text().trimmed().isEmpty() || m_text[kFirstName]->text().trimmed().isEmpty()) {
@@ -272,12 +281,7 @@ bool ParForm::AcceptFamily()
         m_text[kPostalCode]->setText(m_text[kPostalCode]->text().toUpper());
     try {
         if (!envelope.trimmed().isEmpty() && !EnvelopeFree(envelope)) {
-            services().boxes.Show(EnvelopeInUseText(envelope), QStringLiteral("Entry Error"),
-                                  ui::MsgIcon::Exclamation);
-            if (m_tabs->currentIndex() != kParishionerTab)
-                ShowParishionerTab();
-            m_text[kEnvelope]->setFocus();
-            shared::gHelper.onGotFocus(this, m_text[kEnvelope], QStringLiteral("T"));
+            RefuseEnvelope(envelope);
             return false;
         }
     } catch (const db::EngineError &error) {
@@ -297,18 +301,27 @@ bool ParForm::AcceptFamily()
         (shownSex == QLatin1String("M") || shownSex == QLatin1String("F") ? shownSex : QStringLiteral(" "));
     if (data1.EditMode() == db::EditMode::Add || !sexShown)
         m_tSex->setText(sex);
+    bool envelopeTaken = false;
     try {
         // The family and its spouse are saved together or not at all.
         ui::ChangeSave save(data1);
         db::Transaction transaction;
-        if (data1.EditMode() == db::EditMode::Add)
-            m_lblId->setText(QString::number(TakeFamilyId(m_familyDb, m_lblId->text().toInt())));
-        data1.Recordset()[QStringLiteral("Baptized")] = m_checkBaptized->isChecked();
-        data1.Recordset()[QStringLiteral("Confirmed")] = m_checkConfirmed->isChecked();
-        data1.UpdateRecord();
-        WriteSpouse(data1.Field(QStringLiteral("ID")).ToInt());
-        transaction.Commit();
-        save.Done();
+        // Asked again now that the save holds the file: another computer may have given the envelope to a
+        // family since the look above, and the index lets two families hold one.
+        envelopeTaken = !envelope.trimmed().isEmpty() && !EnvelopeFree(envelope);
+        if (envelopeTaken) {
+            // Nothing was written: the change stays pending as typed, with nothing to begin again.
+            save.Done();
+        } else {
+            if (data1.EditMode() == db::EditMode::Add)
+                m_lblId->setText(QString::number(TakeFamilyId(m_familyDb, m_lblId->text().toInt())));
+            data1.Recordset()[QStringLiteral("Baptized")] = m_checkBaptized->isChecked();
+            data1.Recordset()[QStringLiteral("Confirmed")] = m_checkConfirmed->isChecked();
+            data1.UpdateRecord();
+            WriteSpouse(data1.Field(QStringLiteral("ID")).ToInt());
+            transaction.Commit();
+            save.Done();
+        }
     } catch (const db::EngineError &error) {
         try {
             // A change whose family was deleted meanwhile goes on as an add.
@@ -320,6 +333,11 @@ bool ParForm::AcceptFamily()
         }
         m_lblChanged->setText(lastUpdate);
         services().boxes.Error(data1.SaveFailureText(error));
+        return false;
+    }
+    if (envelopeTaken) {
+        m_lblChanged->setText(lastUpdate);
+        RefuseEnvelope(envelope);
         return false;
     }
     m_lblSpLName->setText(m_text[kSpouseLastName]->text());

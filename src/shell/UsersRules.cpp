@@ -1,5 +1,6 @@
 #include "shell/UsersRules.h"
 
+#include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "shell/SystemUsers.h"
 #include "ui/DataControl.h"
@@ -193,6 +194,8 @@ void UserStore::BeginEdit()
 UserRefusal UserStore::Save(const QString &name, int level)
 {
     try {
+        // The users are read inside the write: a name another computer gave meanwhile is refused too.
+        db::Transaction transaction;
         const QList<UserEntry> users = ReadUsers(m_db);
         const int except = m_adding ? -1 : PositionOf(users, m_editedName);
         if (const UserRefusal refusal = RefuseUser(users, except, name, level); refusal != UserRefusal::None)
@@ -200,6 +203,7 @@ UserRefusal UserStore::Save(const QString &name, int level)
         m_users[QStringLiteral("Name")] = name;
         m_users[QStringLiteral("Level")] = level;
         m_users.Update();
+        transaction.Commit();
         if (m_adding)
             m_users.MoveLast();
     } catch (const db::EngineError &error) {
@@ -235,7 +239,13 @@ UserRefusal UserStore::DeleteCurrent(const std::function<bool()> &confirmed)
         return UserRefusal::LastAdministrator;
     if (!confirmed())
         return UserRefusal::None;
+    // Asked again inside the write: another computer may have removed the other administrator meanwhile.
+    db::Transaction transaction;
+    const QList<UserEntry> now = ReadUsers(m_db);
+    if (!MayDeleteUser(now, PositionOf(now, Name())))
+        return UserRefusal::LastAdministrator;
     m_users.Delete();
+    transaction.Commit();
     m_users.MoveNext();
     if (m_users.Eof() && HasRows())
         m_users.MovePrevious();

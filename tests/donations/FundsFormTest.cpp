@@ -1,4 +1,7 @@
 #include "donations/FundsForm.h"
+#include "db/DBEngine.h"
+#include "donations/rules/FundCodes.h"
+#include "support/ChangeMeanwhile.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
@@ -47,6 +50,19 @@ protected:
     FakeServices services{folders};
     std::optional<QString> answer;
 };
+
+// Two computers opening the funds at once: the codes are read inside the write that adds the missing ones,
+// so the code the other computer added meanwhile is not added twice.
+TEST_F(FundsFormTest, ACodeAddedElsewhereMeanwhileIsAddedOnce)
+{
+    const db::Database parish = db::DBEngine::Workspaces(0).OpenDatabase(Path());
+    ChangeMeanwhile other(Path(), QStringLiteral("INSERT INTO Funds (Code) VALUES ('Z')"));
+    ASSERT_TRUE(other.Held());
+    EXPECT_EQ(donations::AddMissingFunds(parish), 9);
+    EXPECT_TRUE(other.Committed());
+    EXPECT_EQ(QueryRows(Path(), QStringLiteral("select count(*), count(distinct Code) from Funds")),
+              (std::vector<QVariantList>{{36LL, 36LL}}));
+}
 
 TEST_F(FundsFormTest, ShowsAllThirtySixCodesWhatever26Or35RowsTheTableHeld)
 {

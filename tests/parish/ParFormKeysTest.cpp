@@ -2,6 +2,7 @@
 
 #include "parish/ParFormOpener.h"
 #include "shared/PastYearForm.h"
+#include "support/ChangeMeanwhile.h"
 #include "ui/Twips.h"
 
 #include <QDir>
@@ -57,6 +58,44 @@ TEST_F(ParFormTest, EnvelopesAreFormattedAndAnotherFamilysNumberIsRefused)
     Key(Qt::Key_PageDown);
     EXPECT_EQ(form->RecordMode(), 0);
     EXPECT_EQ(services.boxes.Boxes().size(), 2u);
+}
+
+// Two computers saving new families under one free envelope: the other's family lands while this save waits
+// for the file, and this save, asking again once it holds the file, is refused in the form's words with
+// everything typed kept; another number then saves it.
+TEST_F(ParFormTest, AnEnvelopeGivenElsewhereWhileTheSaveWaitsIsRefused)
+{
+    AddFamily(1, QStringLiteral("Brown"), QStringLiteral("Peter"));
+    auto form = Open();
+    Key(Qt::Key_F4);
+    Keys(QStringLiteral("Clark"));
+    Find(form.get(), QStringLiteral("Text(1)"))->setText(QStringLiteral("Carl"));
+    Find(form.get(), QStringLiteral("Text(5)"))->setFocus();
+    Keys(QStringLiteral("777"));
+    test::ChangeMeanwhile other(Parish(), QStringLiteral("INSERT INTO Parishioners (ID, \"Last Name\", "
+                                                         "\"First Name\", Envelope) VALUES (2, 'Dunn', "
+                                                         "'Dora', '   777')"));
+    ASSERT_TRUE(other.Held());
+    services.boxes.Answer(MsgAnswer::OK);
+    Key(Qt::Key_PageDown);
+    EXPECT_TRUE(other.Committed());
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Envelope    777 is already in use."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Entry Error"));
+    EXPECT_EQ(form->RecordMode(), 2);
+    EXPECT_EQ(FocusName(), QStringLiteral("Text(5)"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(0)")), QStringLiteral("Clark"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(1)")), QStringLiteral("Carl"));
+    EXPECT_EQ(TextOf(form.get(), QStringLiteral("Text(5)")), QStringLiteral("   777"));
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT ID, \"Last Name\" FROM Parishioners WHERE Envelope = "
+                                            "'   777'")),
+              (std::vector<QVariantList>{{2LL, QStringLiteral("Dunn")}}));
+
+    Find(form.get(), QStringLiteral("Text(5)"))->setText(QStringLiteral("778"));
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(form->RecordMode(), 0);
+    EXPECT_EQ(Rows(Parish(), QStringLiteral("SELECT ID, \"First Name\" FROM Parishioners WHERE Envelope = "
+                                            "'   778'")),
+              (std::vector<QVariantList>{{3LL, QStringLiteral("Carl")}}));
 }
 
 TEST_F(ParFormTest, InvalidDatesAreRefusedWithTheFormsMessage)

@@ -2,6 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "support/ChangeMeanwhile.h"
 #include "support/DataFiles.h"
 #include "support/TempFolders.h"
 
@@ -57,6 +58,18 @@ TEST_F(LookupTableTest, NamesAreAddedOnceWhateverTheirCaseOrQuotesAndDeleted)
     // A name wider than its table is the database's refusal, and nothing is added.
     EXPECT_THROW(first.Add(QString(21, QLatin1Char('x'))), db::EngineError);
     EXPECT_EQ(Names(LookupList::FirstNames).size(), 1);
+}
+
+// A name another computer adds while this one waits to add it is looked for inside the write: it is added once.
+TEST_F(LookupTableTest, ANameAddedElsewhereMeanwhileIsAddedOnce)
+{
+    LookupTable first = LookupTable::Open(lookup, LookupList::FirstNames);
+    const QString table = shared::TraitsOf(LookupList::FirstNames).table;
+    test::ChangeMeanwhile other(Path(), QStringLiteral("INSERT INTO \"%1\" (Name) VALUES ('Smith')").arg(table));
+    ASSERT_TRUE(other.Held());
+    EXPECT_FALSE(first.Add(QStringLiteral("Smith")));
+    EXPECT_TRUE(other.Committed());
+    EXPECT_EQ(Names(LookupList::FirstNames), QStringList{QStringLiteral("Smith")});
 }
 
 TEST_F(LookupTableTest, AMissingQueryIsMadeAgainAndEachChurchKeepsItsRow)

@@ -1,6 +1,7 @@
 #include "shell/UsersRules.h"
 
 #include "db/DBEngine.h"
+#include "support/ChangeMeanwhile.h"
 #include "support/DataFiles.h"
 #include "support/TempFolders.h"
 
@@ -167,6 +168,38 @@ TEST_F(UserStoreTest, DeletesOnlyWhatTheChecksAndTheQuestionAllow)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(Stored(), (std::vector<QVariantList>{Row("ANNE", "hash-ANNE", 0)}));
     EXPECT_EQ(store.Name(), QStringLiteral("ANNE")); // the one before shows
+}
+
+// The checks read the users inside the write: a name another computer gave while this save waited for the
+// file is refused, and an administrator another computer deleted while the question was open keeps the last
+// one here.
+TEST_F(UserStoreTest, TheChecksReadTheUsersInsideTheWrite)
+{
+    UserStore store = Open();
+    store.MoveFirst();
+    store.BeginAdd();
+    {
+        vestrel::test::ChangeMeanwhile other(
+            path, QStringLiteral("INSERT INTO Users (Name, Password, Level) VALUES ('CARL', 'hash-CARL', 4)"));
+        ASSERT_TRUE(other.Held());
+        EXPECT_EQ(store.Save(QStringLiteral("Carl"), 5), UserRefusal::NameTaken);
+        EXPECT_TRUE(other.Committed());
+    }
+    store.CancelChange();
+
+    vestrel::test::InsertRow(path, QStringLiteral("Users"),
+                             {{QStringLiteral("Name"), QStringLiteral("DORA")},
+                              {QStringLiteral("Password"), QStringLiteral("hash-DORA")},
+                              {QStringLiteral("Level"), 0}});
+    store.MoveFirst();
+    ASSERT_EQ(store.Name(), QStringLiteral("ANNE"));
+    EXPECT_EQ(store.DeleteCurrent([this] {
+        vestrel::test::QueryRows(path, QStringLiteral("DELETE FROM Users WHERE Name = 'DORA'"));
+        return true;
+    }),
+              UserRefusal::LastAdministrator);
+    EXPECT_EQ(Stored(), (std::vector<QVariantList>{Row("ANNE", "hash-ANNE", 0), Row("BOB", "hash-BOB", 2),
+                                                   Row("CARL", "hash-CARL", 4)}));
 }
 
 // A level the file holds as Null is no level: the user it belongs to keeps no administrator in place.

@@ -158,6 +158,12 @@ std::optional<QString> WriteBrowsedRow(const CompanionFiles &files, const db::Da
     try {
         db::Transaction transaction;
         rows.SetBookmark(bookmark);
+        // The envelope is asked again inside the write: another computer may have given it meanwhile.
+        if (Is(table, "Parishioners"))
+            for (const auto &[name, value] : cells)
+                if (Is(name, "Envelope") &&
+                    parish::EnvelopeTaken(file, value.toString(), rows.Field(QStringLiteral("ID")).ToInt()))
+                    return parish::EnvelopeInUseText(value.toString());
         if (IsUsersTable(table)) {
             if (std::optional<QString> refusal = WriteUserRow(file, rows, cells))
                 return refusal;

@@ -1,5 +1,6 @@
 #include "donations/rules/FundCodes.h"
 
+#include "db/DBEngine.h"
 #include "db/Recordset.h"
 
 #include <QSet>
@@ -38,6 +39,9 @@ QString FundShownName(const QString &name, const QString &code)
 
 int AddMissingFunds(const db::Database &parish)
 {
+    // The codes are read inside the write that adds them: two computers opening the funds at once add each
+    // code once.
+    db::Transaction transaction;
     db::Recordset funds = parish.OpenRecordset(QStringLiteral("Funds"), db::RecordsetType::Table);
     QSet<QString> present;
     for (; !funds.Eof(); funds.MoveNext())
@@ -51,6 +55,7 @@ int AddMissingFunds(const db::Database &parish)
         funds.Update();
         ++added;
     }
+    transaction.Commit();
     return added;
 }
 

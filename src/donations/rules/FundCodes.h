@@ -21,7 +21,8 @@ QString FundCode(const QString &text);
 // emptied still holds gifts and pledges, and a blank line cannot be told from another).
 QString FundShownName(const QString &name, const QString &code);
 
-// Appends to Funds every one of the 36 codes it lacks (no name), in the dialog's order; the number added.
+// Appends to Funds every one of the 36 codes it lacks (no name), in the dialog's order, in one write that
+// reads what it holds; the number added. No transaction may be open.
 int AddMissingFunds(const db::Database &parish);
 
 } // namespace vestrel::donations

@@ -2,11 +2,13 @@
 
 #include "datastore/DbCreator.h"
 #include "datastore/Schema.h"
+#include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "db/QueryDef.h"
 #include "db/SqlExtensions.h"
 
 #include <array>
+#include <optional>
 
 namespace vestrel::shared {
 
@@ -87,12 +89,20 @@ bool LookupTable::Contains(const QString &name) const
 
 bool LookupTable::Add(const QString &name) const
 {
-    if (!CanChange() || name.trimmed().isEmpty() || Contains(name))
+    if (!CanChange() || name.trimmed().isEmpty())
+        return false;
+    // Looked for inside the write that adds it, so two computers learning one name add it once.
+    std::optional<db::Transaction> own;
+    if (!db::DBEngine::Workspaces(0).InTransaction())
+        own.emplace();
+    if (Contains(name))
         return false;
     db::Recordset table = m_database.OpenRecordset(m_table, db::RecordsetType::Table);
     table.AddNew();
     table.Field(QStringLiteral("Name")) = name;
     table.Update();
+    if (own)
+        own->Commit();
     return true;
 }
 
