@@ -40,6 +40,11 @@ int Database::RecordsAffected() const
     return m_state->recordsAffected;
 }
 
+void Database::LockForWriting() const
+{
+    m_state->Live().Touch();
+}
+
 TableDef Database::CreateTableDef(const QString &name) const
 {
     m_state->Live();

@@ -40,6 +40,11 @@ public:
     void Execute(const QString &sql, int options = NoOptions) const;
     // Rows changed by the last Execute.
     int RecordsAffected() const;
+    // Inside a workspace transaction: joins it holding the file's write lock from now on, waiting for it as a
+    // write waits (3045 when it is still locked elsewhere after the wait); outside one, nothing. A job that
+    // writes several files takes their locks first, in one order, so two jobs never each hold a file the
+    // other waits for.
+    void LockForWriting() const;
 
     TableDef CreateTableDef(const QString &name) const;
     // Tables in alphabetical order without regard to case; Append creates the table, Delete drops it.

@@ -1,6 +1,7 @@
 #include "ministries/MinistryOpenForm.h"
 
 #include "datastore/DbCreator.h"
+#include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "db/Recordset.h"
 #include "parish/rules/FamilyStore.h"
@@ -185,29 +186,41 @@ void MinistryOpenForm::AcceptMember()
     if (!DatesAndAmountsValid())
         return;
     const bool adding = m_recordMode == AddMode;
+    std::optional<parish::MembershipRefusal> refusal;
     try {
-        if (adding && m_familyNo != -1) {
-            if (const auto refusal = parish::RefuseSecondMembership(m_ministryDb, m_ministryId,
-                                                                    MinistryName(), m_familyNo, m_personNo)) {
-                services().boxes.Show(refusal->text, refusal->title, ui::MsgIcon::Exclamation);
-                return;
-            }
-        }
+        ui::ChangeSave save(*m_data1);
+        db::Transaction transaction;
         db::Recordset &row = m_data1->Recordset();
         if (adding) {
+            // Checked inside the save, as it holds the files: the ministry may have been renamed, or the
+            // person joined it, on another computer since the window showed them. A member is kept here
+            // whatever the family file now holds of the person (a record deleted elsewhere is added again).
+            QString ministryName = MinistryName();
+            if (m_familyNo != -1)
+                refusal = parish::CheckNewMembership(m_parishDb, m_ministryDb, m_ministryId, m_familyNo,
+                                                     m_personNo, std::nullopt, ministryName);
             row.Field(QStringLiteral("MinistryID")) = int(m_ministryId);
-            row.Field(QStringLiteral("Ministry Name")) = MinistryName();
+            row.Field(QStringLiteral("Ministry Name")) = ministryName;
             // Without a look-up the person is unknown and the file refuses the member.
             if (m_familyNo != -1) {
                 row.Field(QStringLiteral("FamilyID")) = int(m_familyNo);
                 row.Field(QStringLiteral("ID")) = int(m_personNo);
             }
         }
-        ui::ChangeSave save(*m_data1);
-        m_data1->UpdateRecord();
-        save.Done();
+        if (refusal) {
+            // Nothing was written: the new member stays pending as typed.
+            save.Done();
+        } else {
+            m_data1->UpdateRecord();
+            transaction.Commit();
+            save.Done();
+        }
     } catch (const db::EngineError &e) {
         services().boxes.Error(m_data1->SaveFailureText(e));
+        return;
+    }
+    if (refusal) {
+        services().boxes.Show(refusal->text, refusal->title, ui::MsgIcon::Exclamation);
         return;
     }
     m_state.gLookupOn = m_formLookupOn;

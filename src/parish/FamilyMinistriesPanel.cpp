@@ -140,7 +140,7 @@ void FamilyMinistriesPanel::AcceptMinistry()
         membership.ministryName = chosen->text();
         std::tie(membership.lastName, membership.firstName) = m_hooks.names();
         membership.salutation = membership.firstName + QLatin1Char(' ') + membership.lastName;
-        if (const auto refusal = AddMembership(m_ministryDb, membership)) {
+        if (const auto refusal = AddMembership(m_hooks.familyDb(), m_ministryDb, membership)) {
             m_services.boxes.Show(refusal->text, refusal->title, ui::MsgIcon::Information);
             return;
         }

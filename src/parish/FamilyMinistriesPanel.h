@@ -35,6 +35,8 @@ public:
         std::function<std::pair<QString, QString>()> names;
         // The past year's folder shown; empty for the current year.
         std::function<QString()> pastYearDir;
+        // The family file the form shows, where a new membership's person is looked for inside its save.
+        std::function<db::Database()> familyDb;
     };
 
     // The panel spans its parent, the form's side panel.

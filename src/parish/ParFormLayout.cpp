@@ -616,7 +616,7 @@ void ParForm::BuildListPanel()
     m_ministries =
         new FamilyMinistriesPanel(m_state, services(), panelButtons,
                                   {[this] { return PersonNumber(); }, [this] { return PersonNames(); },
-                                   [this] { return m_pastYearDir; }},
+                                   [this] { return m_pastYearDir; }, [this] { return m_familyDb; }},
                                   m_listPanel);
     m_tips->WatchHider(m_ministries);
     m_donations = new FamilyDonationsPanel(m_state, services(), Data(6), Data(1), panelButtons, m_listPanel);

@@ -1,5 +1,8 @@
 #include "sacraments/RegisterForm.h"
 
+#include "datastore/DataStoreContext.h"
+#include "datastore/FileNames.h"
+#include "datastore/WriteOrder.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "db/Formats.h"
@@ -109,11 +112,19 @@ void RegisterForm::AcceptRecord()
             m_typedBoxes.push_back(line);
     }
     try {
+        // Opened before the transaction, so the write finds it among the files it may lock.
+        const db::Database parish =
+            applicantChild ? db::DBEngine::Workspaces(0).OpenDatabase(datastore::DataStoreContext::JoinPath(
+                                 m_state.gDataDir, QString::fromLatin1(datastore::kParishDbFile)))
+                           : db::Database();
         ui::ChangeSave save(Data1());
         db::Transaction transaction;
         qint16 childNumber = m_childNo;
-        if (applicantChild)
+        if (applicantChild) {
+            // The family file and the applicants, locked in the order every job writing both takes them.
+            datastore::LockInWriteOrder({parish, ShownDb()});
             childNumber = AddChildFromSacrament(m_state.gDataDir, m_parentNo, m_traits.table, child);
+        }
         WriteUnboundFields(childNumber);
         Data1().UpdateRecord();
         transaction.Commit();

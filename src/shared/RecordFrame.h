@@ -300,9 +300,9 @@ protected:
     ui::Panel3D &TitlePanel() const { return *m_title; }
     // The ID Add proposed for the record being added, or the one its save took.
     int NewId() const { return m_newId; }
-    // The ID the record being added takes, asked inside its save's transaction (NumberTaken): the proposed
-    // one while no other record took it, else the next free one. Past the highest ID an overflow error names
-    // the table.
+    // The ID the record being added takes, asked inside its save's transaction: the proposed one while no
+    // other record took it, else the next free one (FreeId). With none free an overflow error names the
+    // table.
     int TakeNewId();
     // A change whose record was deleted elsewhere goes on as an add of what the boxes show.
     void AddLostRecord();
@@ -374,6 +374,9 @@ protected:
 private:
     // "No record can be added to the <table> table: its records have used every ID up to 32767."
     QString NoIdLeftText() const;
+    // NextId, or once the highest ID is taken the lowest one no record holds; more than the highest an ID
+    // can be when none is free.
+    int FreeId();
 
     // Layout of the frame (RecordFrameLayout.cpp).
     void BuildFrame();

@@ -30,7 +30,7 @@ void RecordFrame::AddRecord()
 
     int id = 0;
     try {
-        id = NextId();
+        id = FreeId();
         if (id > kHighestRecordId) {
             services().boxes.Show(NoIdLeftText(), QStringLiteral("Record Error"), ui::MsgIcon::Exclamation);
             ShowViewMode();
@@ -63,14 +63,21 @@ void RecordFrame::AddRecord()
 
 QString RecordFrame::NoIdLeftText() const
 {
-    return QStringLiteral("No record can be added to the ") + m_traits.table +
-           QStringLiteral(" table: its records have used every ID up to ") +
-           QString::number(kHighestRecordId) + QLatin1Char('.');
+    return shared::NoIdLeftText(m_traits.table);
+}
+
+int RecordFrame::FreeId()
+{
+    const int next = NextId();
+    if (next <= kHighestRecordId)
+        return next;
+    return FreeIds(ShownDb(), m_traits.table).Next().value_or(kHighestRecordId + 1);
 }
 
 int RecordFrame::TakeNewId()
 {
-    const int id = NumberTaken(m_newId, NextId());
+    // The number shown at New is only a proposal: another computer may have taken it since.
+    const int id = IdFree(ShownDb(), m_traits.table, m_newId) ? m_newId : FreeId();
     if (id > kHighestRecordId)
         throw db::EngineError(db::ErrorNumber::NumericOverflow, NoIdLeftText());
     m_newId = id;
@@ -81,7 +88,7 @@ void RecordFrame::AddLostRecord()
 {
     int id = kHighestRecordId + 1;
     try {
-        id = NextId();
+        id = FreeId();
     } catch (const db::EngineError &) {
         // no ID to add it under: the change ends below
     }

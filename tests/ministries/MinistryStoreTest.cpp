@@ -135,12 +135,19 @@ TEST(MinistryStore, ListsByNameAndAddsAfterTheHighestNumber)
     file.Close();
 }
 
-TEST(MinistryStore, NoNumberIsLeftAfter32767)
+// Once 32767 is taken a new ministry takes the lowest free number; only when every one is held is it refused.
+TEST(MinistryStore, NoNumberIsLeftOnlyWhenEveryOneIsHeld)
 {
     StoreFixture fixture;
     test::InsertRow(fixture.Path(), QStringLiteral("Ministries"),
                     {{QStringLiteral("ID"), 32767}, {QStringLiteral("Name"), QStringLiteral("Last")}});
     MinistryStore store(fixture.ministry);
+    EXPECT_EQ(store.NextId(), 5);
+    EXPECT_EQ(store.Add(QStringLiteral("Gap"), {}), 5);
+    test::QueryRows(fixture.Path(),
+                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32766) "
+                                   "INSERT INTO Ministries (ID, Name) SELECT i, 'M' || i FROM n WHERE i NOT IN "
+                                   "(SELECT ID FROM Ministries)"));
     EXPECT_EQ(store.NextId(), std::nullopt);
     try {
         store.Add(QStringLiteral("Overflow"), {});

@@ -227,14 +227,14 @@ TEST(StipendBook, CountsAndLinksStayInStep)
              EXPECT_EQ(book.AcceptStipend(2, 1, t.StipendWriter()).unscheduled, -1);
          },
          "1:5/4 2:1/-1", "1>1 2>2 3>2 4>-"},
-        {"a new mass past ID 32767 is refused",
+        {"once ID 32767 is taken a new mass takes the lowest free one",
          [](BookFixture &t, StipendBook &book) {
              test::QueryRows(t.Path(), QStringLiteral("UPDATE Mass SET ID = 32767 WHERE ID = 4"));
-             EXPECT_FALSE(book.NextMassId());
+             EXPECT_EQ(book.NextMassId(), 4);
              EXPECT_EQ(book.NextStipendId(), 3);
-             book.AcceptMass(std::nullopt, 1, t.MassWriter());
+             EXPECT_EQ(book.AcceptMass(std::nullopt, 1, t.MassWriter()).id, 4);
          },
-         "1:3/2 2:2/0", "1>1 2>2 3>2 32767>-", true},
+         "1:3/1 2:2/0", "1>1 2>2 3>2 4>1 32767>-"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,6 +252,25 @@ TEST(StipendBook, CountsAndLinksStayInStep)
         EXPECT_EQ(fixture.Stipends(), QString::fromUtf8(c.stipends));
         EXPECT_EQ(fixture.Links(), QString::fromUtf8(c.links));
     }
+}
+
+// Only a schedule holding every ID refuses a new mass, naming the table, with the stipend's counts as they were.
+TEST(StipendBook, AFullScheduleRefusesANewMass)
+{
+    BookFixture fixture;
+    test::QueryRows(fixture.Path(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n "
+                                                   "WHERE i < 32767) INSERT INTO Mass (ID) SELECT i FROM n"));
+    StipendBook book(fixture.applicant);
+    EXPECT_FALSE(book.NextMassId());
+    try {
+        book.AcceptMass(std::nullopt, 1, fixture.MassWriter());
+        ADD_FAILURE() << "a mass was added to a full schedule";
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(error.Description(),
+                  QStringLiteral("No record can be added to the Mass table: its records have used every ID up to "
+                                 "32767."));
+    }
+    EXPECT_EQ(fixture.Stipends(), QStringLiteral("1:3/2 2:2/0"));
 }
 
 TEST(StipendBook, TotalsAreExactAndLeaveOutThePlaceholder)

@@ -262,6 +262,13 @@ TEST_F(FamilyStoreTest, ChildrenTakeTheNextIdOfTheirFamily)
 
 TEST_F(FamilyStoreTest, AMembershipIsAddedOnceWithTheMinistrysOwnFields)
 {
+    InsertRow(MinistryPath(), QStringLiteral("Ministries"),
+              {{QStringLiteral("ID"), 5}, {QStringLiteral("Name"), QStringLiteral("Choir")}});
+    InsertRow(ParishPath(), QStringLiteral("Children"),
+              {{QStringLiteral("ID"), 3},
+               {QStringLiteral("FamilyID"), 2},
+               {QStringLiteral("Last Name"), QStringLiteral("Brown")},
+               {QStringLiteral("First Name"), QStringLiteral("Tom")}});
     parish::Membership tom;
     tom.familyId = 2;
     tom.person = 3;
@@ -274,7 +281,7 @@ TEST_F(FamilyStoreTest, AMembershipIsAddedOnceWithTheMinistrysOwnFields)
     tom.amounts[1] = db::Currency::FromWhole(12);
     tom.texts[5] = QStringLiteral("Tenor");
     tom.inactive = true;
-    EXPECT_FALSE(parish::AddMembership(ministry, tom));
+    EXPECT_FALSE(parish::AddMembership(parish, ministry, tom));
 
     // The same person elsewhere is free; a second time in one ministry is refused and nothing written.
     parish::Membership plain = tom;
@@ -284,8 +291,8 @@ TEST_F(FamilyStoreTest, AMembershipIsAddedOnceWithTheMinistrysOwnFields)
     plain.amounts = {};
     plain.texts = {};
     plain.inactive = false;
-    EXPECT_FALSE(parish::AddMembership(ministry, plain));
-    const auto refusal = parish::AddMembership(ministry, tom);
+    EXPECT_FALSE(parish::AddMembership(parish, ministry, plain));
+    const auto refusal = parish::AddMembership(parish, ministry, tom);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->text, QStringLiteral("Already a member of Choir."));
     EXPECT_EQ(refusal->title, QStringLiteral("Ministries"));
@@ -307,6 +314,81 @@ TEST_F(FamilyStoreTest, AMembershipIsAddedOnceWithTheMinistrysOwnFields)
                      "Tenor",
                      {},
                      1LL}}));
+}
+
+// A membership is checked inside its write against the files as they are then: another computer may have
+// removed the person from the family, or renamed or deleted the ministry, since the window showed them.
+TEST_F(FamilyStoreTest, AMembershipIsCheckedAgainstTheFamilyAndMinistryAsStored)
+{
+    const QString removed = QStringLiteral(" is no longer one of the family (removed meanwhile), so the membership "
+                                           "was not added.");
+    const struct
+    {
+        const char *what;
+        const char *elsewhere; // what another program did to the files meanwhile; %1 the case's family
+        const char *file;
+        int person;
+        int ministryId;
+        QString refusal; // empty: added
+        const char *storedName;
+    } cases[] = {
+        {"the spouse as shown", "", "", -1, 2, {}, "Eucharistic Minister"},
+        {"a ministry renamed meanwhile", "UPDATE Ministries SET Name = 'Readers' WHERE ID = 3", "Ministry", 0, 3,
+         {}, "Readers"},
+        {"a spouse removed meanwhile", "DELETE FROM Spouse WHERE ID = %1", "Parishio", -1, 2,
+         QStringLiteral("Anne Brown") + removed, ""},
+        {"a child removed meanwhile", "DELETE FROM Children WHERE FamilyID = %1", "Parishio", 1, 2,
+         QStringLiteral("Amy Brown") + removed, ""},
+        {"a family deleted meanwhile", "DELETE FROM Parishioners WHERE ID = %1", "Parishio", 0, 2,
+         QStringLiteral("Anne Brown") + removed, ""},
+        {"a ministry deleted meanwhile", "DELETE FROM Ministries WHERE ID = 4", "Ministry", 0, 4,
+         QStringLiteral("The ministry Ushers was deleted meanwhile, so the membership was not added."), ""},
+    };
+    int family = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++family;
+        InsertRow(ParishPath(), QStringLiteral("Parishioners"),
+                  {{QStringLiteral("ID"), family}, {QStringLiteral("Last Name"), QStringLiteral("Brown")}});
+        InsertRow(ParishPath(), QStringLiteral("Spouse"),
+                  {{QStringLiteral("ID"), family},
+                   {QStringLiteral("Last Name"), QStringLiteral("Brown")},
+                   {QStringLiteral("First Name"), QStringLiteral("Anne")}});
+        InsertRow(ParishPath(), QStringLiteral("Children"),
+                  {{QStringLiteral("ID"), 1},
+                   {QStringLiteral("FamilyID"), family},
+                   {QStringLiteral("Last Name"), QStringLiteral("Brown")},
+                   {QStringLiteral("First Name"), QStringLiteral("Amy")}});
+        if (*c.elsewhere)
+            QueryRows(folders.DataDir() + QLatin1Char('/') + QLatin1String(c.file) + QStringLiteral(".mdb"),
+                      QString::fromUtf8(c.elsewhere).replace(QStringLiteral("%1"), QString::number(family)));
+        parish::Membership membership;
+        membership.familyId = family;
+        membership.person = c.person;
+        membership.ministryId = c.ministryId;
+        // The name the window's list showed.
+        membership.ministryName = c.ministryId == 3   ? QStringLiteral("Servers")
+                                  : c.ministryId == 4 ? QStringLiteral("Ushers")
+                                                      : QStringLiteral("Eucharistic Minister");
+        membership.lastName = QStringLiteral("Brown");
+        membership.firstName = c.person == 1 ? QStringLiteral("Amy") : QStringLiteral("Anne");
+        const Rows before = MemberRows();
+        const auto refusal = parish::AddMembership(parish, ministry, membership);
+        EXPECT_FALSE(db::DBEngine::Workspaces(0).InTransaction());
+        if (!c.refusal.isEmpty()) {
+            ASSERT_TRUE(refusal);
+            EXPECT_EQ(refusal->text, c.refusal);
+            EXPECT_EQ(refusal->title, QStringLiteral("Ministries"));
+            EXPECT_EQ(MemberRows(), before);
+        } else {
+            ASSERT_FALSE(refusal) << refusal->text.toStdString();
+            EXPECT_EQ(QueryRows(MinistryPath(),
+                                QStringLiteral("SELECT \"Ministry Name\" FROM Members WHERE FamilyID = ? AND "
+                                               "ID = ? AND MinistryID = ?"),
+                                {family, c.person, c.ministryId}),
+                      (Rows{{QString::fromUtf8(c.storedName)}}));
+        }
+    }
 }
 
 // The panel's switch and removal act on one person's membership of one ministry, never the family's others.
@@ -383,7 +465,7 @@ TEST_F(FamilyStoreTest, ARefusedSaveWritesNothingAndASaveJoinsTheCallersTransact
     const Case cases[] = {
         {"spouse without a last name", [&] { Save(2, noLastName); }},
         {"child without a first name", [&] { parish::AddChild(parish, 2, noFirstName); }},
-        {"membership with a last name too long", [&] { parish::AddMembership(ministry, tooLong); }},
+        {"membership with a last name too long", [&] { parish::AddMembership(parish, ministry, tooLong); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -114,4 +114,32 @@ TEST_F(ParFormMinistriesTest, TheSpouseTabServesTheSpouseInAMinistryFileMadeWhen
     EXPECT_TRUE(Entries(form.get()).isEmpty());
 }
 
+// The panel's Accept checks the membership inside its save: a spouse another computer removed while the list
+// was open is refused in plain words, and a ministry renamed meanwhile is joined under its new name.
+TEST_F(ParFormMinistriesTest, AMembershipIsCheckedAgainstWhatAnotherComputerChanged)
+{
+    auto form = Open();
+    form->Data(1).FindFirst(QStringLiteral("ID = 5"));
+    form->ShowSpouseTab();
+    Click(form.get(), QStringLiteral("MinistryPanel"));
+    Click(form.get(), QStringLiteral("MinAddButton"));
+    Choose(form.get(), QStringLiteral("Ushers"));
+    Rows(Ministry(), QStringLiteral("UPDATE Ministries SET Name = 'Sidesmen' WHERE ID = 4"));
+    Click(form.get(), QStringLiteral("LstAcceptButton"));
+    EXPECT_EQ(Members(), (std::vector<QVariantList>{{5LL, -1LL, QStringLiteral("Clark"),
+                                                     QStringLiteral("Anne"), QStringLiteral("Anne Clark"),
+                                                     QStringLiteral("Sidesmen"), 4LL, 0LL}}));
+
+    Click(form.get(), QStringLiteral("MinAddButton"));
+    Choose(form.get(), QStringLiteral("Lectors"));
+    Rows(Parish(), QStringLiteral("DELETE FROM Spouse WHERE ID = 5"));
+    services.boxes.Answer(MsgAnswer::OK);
+    Click(form.get(), QStringLiteral("LstAcceptButton"));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("Anne Clark is no longer one of the family (removed meanwhile), so the membership "
+                             "was not added."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Ministries"));
+    EXPECT_EQ(Members().size(), 1u);
+}
+
 } // namespace

@@ -262,16 +262,20 @@ TEST_F(DeathFormTest, TheModuleBringsTheOpenWindowForward)
     EXPECT_TRUE(Shown("PastYearButton"));
 }
 
-// A register whose records have used every ID refuses Add, naming its table, and stays in view mode.
-TEST_F(DeathFormTest, AddRefusesPastTheHighestId)
+// A register whose records hold every ID refuses Add, naming its table, and stays in view mode.
+TEST_F(DeathFormTest, AddRefusesWhenEveryIdIsHeld)
 {
     test::CreateSacramentFile(folders.DataDir());
-    Insert(32767, "Kelly", "Rose");
+    test::QueryRows(SacramentFile(),
+                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32767) "
+                                   "INSERT INTO Death (ID, \"Last Name\", \"First Name\") SELECT i, 'Kelly', "
+                                   "'Rose' FROM n"));
     Open();
     services.boxes.Answer(MsgAnswer::OK);
     Click("AddButton");
-    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("Death table")))
-        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("No record can be added to the Death table: its records have used every ID up to "
+                             "32767."));
     EXPECT_EQ(form->RecordMode(), RegisterForm::ViewMode);
     EXPECT_FALSE(Shown("AcceptCancelPict"));
 }

@@ -486,17 +486,29 @@ TEST_P(RegisterFormTest, ANewApplicantsCourseDateStartsAtTheLastOneTyped)
     Click("CancelButton");
 }
 
-TEST_P(RegisterFormTest, AddRefusesPastTheHighestId)
+// The number shown at New is a proposal: once a register's highest ID is taken, a new record takes the lowest
+// free one (a register holding every one refuses it: DeathFormTest).
+TEST_P(RegisterFormTest, AddTakesTheLowestFreeIdOnceTheHighestIsTaken)
 {
     test::CreateSacramentFile(folders.DataDir());
-    AddRecord(File("Sacramen.mdb"), {{QStringLiteral("ID"), 32767}});
+    for (int id : {32767, 1}) {
+        Row row = GetParam().previous;
+        row.push_back({QStringLiteral("ID"), id});
+        AddRecord(File("Sacramen.mdb"), row);
+    }
     Open();
-    services.boxes.Answer(MsgAnswer::OK);
     Click("AddButton");
-    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral(" ") + Table() + QStringLiteral(" table")))
-        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(form->RecordMode(), 2);
+    EXPECT_TRUE(services.boxes.Boxes().empty());
+    Type(GetParam().lastBox, QStringLiteral("Brown"));
+    Type(GetParam().firstBox, QStringLiteral("Bob"));
+    for (const auto &[box, value] : GetParam().other)
+        Type(box, value);
+    Click("AcceptButton");
     EXPECT_EQ(form->RecordMode(), 0);
-    EXPECT_FALSE(Visible("AcceptCancelPict"));
+    EXPECT_EQ(Rows(File("Sacramen.mdb"), QStringLiteral("ID, \"Last Name\", \"First Name\""),
+                   QStringLiteral("WHERE ID = 2")),
+              (std::vector<QVariantList>{{2LL, QStringLiteral("Brown"), QStringLiteral("Bob")}}));
 }
 
 TEST_P(RegisterFormTest, EscapeStepsBackAndExitLeavesNoWindowOnShow)

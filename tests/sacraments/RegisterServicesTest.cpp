@@ -2,6 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "support/ChangeMeanwhile.h"
 #include "support/DataFiles.h"
 #include "support/TempFolders.h"
 
@@ -106,6 +107,52 @@ TEST_F(RegisterServicesTest, TransferMovesApplicantsDatedBeforeTodayWithTheNextR
                                                 {42LL, QStringLiteral("Applicant 4")}}));
 }
 
+// A register whose highest ID is 32767 takes the applicants under the lowest free numbers; only a register
+// holding every number refuses them, naming itself, with every file as it was.
+TEST_F(RegisterServicesTest, TransferGoesOnWithTheLowestFreeIdsOnceTheHighestIsTaken)
+{
+    for (int id : {1, 2, 4, 32767})
+        AddRegisterRow(QStringLiteral("Baptism"), id);
+    AddApplicant(QStringLiteral("Baptism"), 1, yesterday);
+    AddApplicant(QStringLiteral("Baptism"), 2, yesterday);
+    EXPECT_EQ(sacraments::TransferApplicants(dir, QStringLiteral("Baptism"), today), 2);
+    EXPECT_EQ(test::QueryRows(Register(), QStringLiteral("SELECT ID, \"First Name\" FROM Baptism WHERE "
+                                                         "\"First Name\" IS NOT NULL ORDER BY ID")),
+              (std::vector<QVariantList>{{3LL, QStringLiteral("Applicant 1")}, {5LL, QStringLiteral("Applicant 2")}}));
+
+    test::QueryRows(Register(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                               "WHERE i < 32767) INSERT INTO Confirmation (ID) SELECT i FROM n"));
+    AddApplicant(QStringLiteral("Confirmation"), 1, yesterday);
+    try {
+        sacraments::TransferApplicants(dir, QStringLiteral("Confirmation"), today);
+        ADD_FAILURE() << "moved into a full register";
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(error.Description(), QStringLiteral("No record can be added to the Confirmation table: its "
+                                                      "records have used every ID up to 32767."));
+    }
+    EXPECT_EQ(Ids(Applicants(), QStringLiteral("Confirmation")), (std::vector<QVariantList>{{0LL}, {1LL}}));
+    EXPECT_EQ(test::QueryRows(Register(), QStringLiteral("SELECT COUNT(*) FROM Confirmation")),
+              (std::vector<QVariantList>{{32768LL}}));
+}
+
+// Another computer adds a child to the family while this one waits to add a baptized child to it: the number
+// is read once the write holds the file, so each child has its own.
+TEST_F(RegisterServicesTest, AChildAddedElsewhereMeanwhileKeepsItsNumber)
+{
+    AddChild(5, 4, QStringLiteral("Amy"));
+    test::ChangeMeanwhile other(Parish(), QStringLiteral("INSERT INTO Children (FamilyID, ID, \"Last Name\", "
+                                                         "\"First Name\") VALUES (5, 5, 'Hart', 'Ben')"));
+    ASSERT_TRUE(other.Held());
+    const ChildOfRecord child{QStringLiteral("Hart"), QStringLiteral("Zoe"), true, std::nullopt, QString()};
+    EXPECT_EQ(sacraments::AddChildFromSacrament(dir, 5, QStringLiteral("Baptism"), child), 6);
+    EXPECT_TRUE(other.Committed());
+    EXPECT_EQ(test::QueryRows(Parish(), QStringLiteral("SELECT ID, \"First Name\", Baptized FROM Children WHERE "
+                                                       "FamilyID = 5 ORDER BY ID")),
+              (std::vector<QVariantList>{{4LL, QStringLiteral("Amy"), 0LL},
+                                         {5LL, QStringLiteral("Ben"), 0LL},
+                                         {6LL, QStringLiteral("Zoe"), 1LL}}));
+}
+
 TEST_F(RegisterServicesTest, TransferCountsNothingOnAPlaceholderAndStopsOnAnEmptyTable)
 {
     EXPECT_EQ(sacraments::TransferApplicants(dir, QStringLiteral("Confirmation"), today), 0);
@@ -181,12 +228,13 @@ TEST_F(RegisterServicesTest, AMarriageTransferTouchesNoChild)
 
 TEST_F(RegisterServicesTest, AnErrorAtTheSecondApplicantLeavesEveryFileUnchanged)
 {
-    // The first applicant takes the last ID there is; the second cannot be numbered.
+    // The first applicant moves and marks its child; the second cannot leave the applicant file.
     AddRegisterRow(QStringLiteral("Baptism"), 32766);
     AddChild(5, 2, QStringLiteral("Amy"));
     AddApplicant(QStringLiteral("Baptism"), 1, yesterday,
                  {{QStringLiteral("Parent Number"), 5}, {QStringLiteral("Child Number"), 2}});
     AddApplicant(QStringLiteral("Baptism"), 2, yesterday);
+    test::RefuseRows(Applicants(), QStringLiteral("Baptism"), QStringLiteral("DELETE"), QStringLiteral("OLD.ID = 2"));
 
     EXPECT_THROW(sacraments::TransferApplicants(dir, QStringLiteral("Baptism"), today), db::EngineError);
     EXPECT_EQ(Ids(Applicants(), QStringLiteral("Baptism")), (std::vector<QVariantList>{{0LL}, {1LL}, {2LL}}));
@@ -303,6 +351,17 @@ TEST_F(RegisterServicesTest, AChurchOfBaptismIsAddedOnceWhateverItsQuotes)
     EXPECT_FALSE(
         sacraments::AddChurchOfBaptism(lookup, {QString(""), QString(""), QString(""), QString("")}));
     EXPECT_EQ(count(), before.toLongLong() + 1);
+
+    // Another computer saving the same church while this one waits: it is looked for inside the write.
+    const sacraments::ChurchOfBaptism stJude{QStringLiteral("St. Jude"), QStringLiteral("2 Bay"),
+                                             QStringLiteral("Perth"), QStringLiteral("ON")};
+    test::ChangeMeanwhile other(File("Lookup.mdb"),
+                                QStringLiteral("INSERT INTO Churches (Name, \"Church Address\", \"Church City\", "
+                                               "\"Church Province\") VALUES ('St. Jude', '2 Bay', 'Perth', 'ON')"));
+    ASSERT_TRUE(other.Held());
+    EXPECT_FALSE(sacraments::AddChurchOfBaptism(lookup, stJude));
+    EXPECT_TRUE(other.Committed());
+    EXPECT_EQ(count(), before.toLongLong() + 2);
 }
 
 TEST(RegisterViews, ApplicantModeOf)

@@ -5,6 +5,7 @@
 #include "db/EngineError.h"
 #include "db/TextCollation.h"
 #include "ministries/rules/StipendBook.h"
+#include "shared/rules/RecordTraits.h"
 #include "parish/rules/FamilyRules.h"
 
 #include <algorithm>
@@ -72,7 +73,10 @@ std::optional<int> MinistryStore::NextId() const
 {
     const db::Recordset highest = datastore::StoredQuery(m_db, QStringLiteral("MaxIdMinistries"))
                                       .OpenRecordset(db::RecordsetType::Snapshot);
-    return parish::NextId(highest.Eof() ? QVariant() : highest.Field(QStringLiteral("MaxNum")).Value());
+    if (const std::optional<int> next =
+            parish::NextId(highest.Eof() ? QVariant() : highest.Field(QStringLiteral("MaxNum")).Value()))
+        return next;
+    return shared::FreeIds(m_db, QStringLiteral("Ministries")).Next();
 }
 
 Ministry MinistryStore::Read(int id) const

@@ -54,13 +54,14 @@ public:
     // Every ministry but the blank row 0, sorted by name as the file compares text, through
     // `GetMinistryQuery`.
     std::vector<MinistryEntry> List() const;
-    // The number a new ministry takes: the highest plus one through `MaxIdMinistries`; nothing past 32767.
+    // The number a new ministry takes: the highest plus one through `MaxIdMinistries`, once the highest is
+    // taken the lowest free one; nothing when every one up to 32767 is held.
     std::optional<int> NextId() const;
     // One ministry; 3021 when no row has the number.
     Ministry Read(int id) const;
 
-    // Stores a new ministry under NextId and returns its number; refused past 32767 with a message naming
-    // `Ministries`.
+    // Stores a new ministry under NextId, read inside its write, and returns its number; refused when none is
+    // free with a message naming `Ministries`.
     int Add(const QString &name, const FieldLabels &labels);
     // Stores a ministry's name and labels (3021 when it is gone). A new name is written into its members'
     // `Ministry Name` as well, so every list shows the ministry under its current name. It goes only onto the

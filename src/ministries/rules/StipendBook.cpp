@@ -2,7 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "parish/rules/FamilyRules.h"
+#include "shared/rules/RecordTraits.h"
 
 namespace vestrel::ministries {
 
@@ -24,9 +24,7 @@ QString BlankStipendText()
 
 std::optional<int> NextId(const db::Database &db, const QString &table)
 {
-    const db::Recordset highest = db.OpenRecordset(
-        QStringLiteral("Select Max(ID) as MaxNum From [%1]").arg(table), db::RecordsetType::Snapshot);
-    return parish::NextId(highest.Eof() ? QVariant() : highest.Field(QStringLiteral("MaxNum")).Value());
+    return shared::FreeIds(db, table).Next();
 }
 
 int TakeNextId(const db::Database &db, const QString &table)
@@ -48,9 +46,7 @@ db::Recordset StipendRecord(const db::Database &db, int stipendId)
 
 QString NoIdLeftText(const QString &table)
 {
-    return QStringLiteral(
-               "No record can be added to the %1 table: its records have used every ID up to 32767.")
-        .arg(table);
+    return shared::NoIdLeftText(table);
 }
 
 StipendBook::StipendBook(db::Database applicant) : m_db(std::move(applicant)) {}

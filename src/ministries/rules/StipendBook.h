@@ -12,7 +12,7 @@
 
 namespace vestrel::ministries {
 
-// The refusal of a new row when the table's IDs are used up to 32767, naming the table ("Mass").
+// The refusal of a new row when every ID up to 32767 is held, naming the table ("Mass").
 QString NoIdLeftText(const QString &table);
 
 // The stipend bookkeeping of Applican.mdb: which stipend a mass fulfils (`Mass`.`Stipend ID`) and how many of
@@ -26,7 +26,8 @@ class StipendBook
 public:
     explicit StipendBook(db::Database applicant);
 
-    // The `ID` a new mass or stipend takes: the highest plus one; nothing when it would pass 32767.
+    // The `ID` a new mass or stipend takes: the highest plus one, once the highest is taken the lowest free
+    // one (shared::FreeIds); nothing when every one up to 32767 is held.
     std::optional<int> NextMassId() const;
     std::optional<int> NextStipendId() const;
 
@@ -40,7 +41,7 @@ public:
     };
 
     // Accept of the mass form. massId is the mass being edited, nothing while one is added (it takes
-    // NextMassId, refused past 32767). chosenStipend is the stipend chosen for the mass while it was edited,
+    // NextMassId, refused when none is free). chosenStipend is the stipend chosen for the mass while it was edited,
     // nothing when none was: only a chosen stipend links, so a number a mass once showed never links it to
     // the stipend that took that number since. A link of the mass that names no stipend any more counts as
     // none and is cleared. When the chosen stipend is not the one the mass is linked to, the chosen one
@@ -69,7 +70,7 @@ public:
     };
 
     // Accept of the stipend window. stipendId is the stipend being edited, nothing while one is added (it
-    // takes NextStipendId, refused past 32767, and starts with all its masses unscheduled). An edit moves
+    // takes NextStipendId, refused when none is free, and starts with all its masses unscheduled). An edit moves
     // `UnScheduled` by the change of `Masses` (3 -> 5 adds two). Then writeRow writes the stipend row (the
     // form's data control); a failure there writes nothing. Returns what was written.
     StipendRow AcceptStipend(std::optional<int> stipendId, int masses,

@@ -2,6 +2,7 @@
 
 #include "datastore/DbCreator.h"
 #include "datastore/Schema.h"
+#include "datastore/WriteOrder.h"
 #include "db/Currency.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
@@ -79,7 +80,10 @@ std::optional<int> NewFamilyId(const db::Database &parish)
 {
     const db::Recordset highest =
         StoredQuery(parish, QStringLiteral("MaxIdParQuery")).OpenRecordset(db::RecordsetType::Snapshot);
-    return NextId(highest.Eof() ? QVariant() : highest.Field(QStringLiteral("nID")).Value());
+    if (const std::optional<int> next =
+            NextId(highest.Eof() ? QVariant() : highest.Field(QStringLiteral("nID")).Value()))
+        return next;
+    return shared::FreeIds(parish, QStringLiteral("Parishioners")).Next();
 }
 
 QString NoFamilyIdLeftText()
@@ -89,10 +93,12 @@ QString NoFamilyIdLeftText()
 
 int TakeFamilyId(const db::Database &parish, int proposed)
 {
+    if (shared::IdFree(parish, QStringLiteral("Parishioners"), proposed))
+        return proposed;
     const std::optional<int> next = NewFamilyId(parish);
     if (!next)
         throw db::EngineError(db::ErrorNumber::NumericOverflow, NoFamilyIdLeftText());
-    return shared::NumberTaken(proposed, *next);
+    return *next;
 }
 
 std::optional<int> NewChildId(const db::Database &parish, int familyId)
@@ -326,11 +332,59 @@ int AddChild(const db::Database &parish, int familyId, const Child &child)
     return *id;
 }
 
-std::optional<MembershipRefusal> AddMembership(const db::Database &ministry, const Membership &membership)
+namespace {
+
+bool AnyRow(const db::Database &file, const QString &sql)
+{
+    return !file.OpenRecordset(sql, db::RecordsetType::Snapshot).Eof();
+}
+
+// Whether the person is one of the family as it is stored now: the family's head, its spouse (a spouse
+// without a first name is none), or a child of it.
+bool StillInFamily(const db::Database &parish, int familyId, int person)
+{
+    if (person == 0)
+        return AnyRow(parish, QStringLiteral("Select ID From Parishioners Where ID = %1").arg(familyId));
+    if (person == -1)
+        return AnyRow(parish, QStringLiteral("Select ID From Spouse Where ID = %1 And Trim$([First Name]) <> ''")
+                                  .arg(familyId));
+    return AnyRow(parish,
+                  QStringLiteral("Select ID From Children Where FamilyID = %1 And ID = %2").arg(familyId).arg(person));
+}
+
+} // namespace
+
+std::optional<MembershipRefusal> CheckNewMembership(const db::Database &parish, const db::Database &ministry,
+                                                    int ministryId, int familyId, int person,
+                                                    const std::optional<QString> &personName,
+                                                    QString &ministryName)
+{
+    datastore::LockInWriteOrder({parish, ministry});
+    const QString title = QStringLiteral("Ministries");
+    const db::Recordset stored = ministry.OpenRecordset(
+        QStringLiteral("Select Name From Ministries Where ID = %1").arg(ministryId), db::RecordsetType::Snapshot);
+    if (stored.Eof())
+        return MembershipRefusal{QStringLiteral("The ministry ") + ministryName +
+                                     QStringLiteral(" was deleted meanwhile, so the membership was not added."),
+                                 title};
+    ministryName = stored.Field(0).ToString();
+    if (personName && !StillInFamily(parish, familyId, person))
+        return MembershipRefusal{personName->trimmed() +
+                                     QStringLiteral(" is no longer one of the family (removed meanwhile), so the "
+                                                    "membership was not added."),
+                                 title};
+    return RefuseSecondMembership(ministry, ministryId, ministryName, familyId, person);
+}
+
+std::optional<MembershipRefusal> AddMembership(const db::Database &parish, const db::Database &ministry,
+                                               const Membership &membership)
 {
     SaveTransaction transaction;
-    if (auto refusal = RefuseSecondMembership(ministry, membership.ministryId, membership.ministryName,
-                                              membership.familyId, membership.person))
+    QString ministryName = membership.ministryName;
+    if (auto refusal = CheckNewMembership(parish, ministry, membership.ministryId, membership.familyId,
+                                          membership.person,
+                                          membership.firstName + QLatin1Char(' ') + membership.lastName,
+                                          ministryName))
         return refusal;
     db::Recordset rows = ministry.OpenRecordset(QStringLiteral("Members"), db::RecordsetType::Table);
     rows.AddNew();
@@ -338,7 +392,7 @@ std::optional<MembershipRefusal> AddMembership(const db::Database &ministry, con
         row.Field("FamilyID") = membership.familyId;
         row.Field("ID") = membership.person;
         row.Field("MinistryID") = membership.ministryId;
-        row.Field("Ministry Name") = membership.ministryName;
+        row.Field("Ministry Name") = ministryName;
         row.Field("Last Name") = membership.lastName;
         row.Field("First Name") = membership.firstName;
         row.Field("Salutation") = membership.salutation;

@@ -29,11 +29,12 @@ QString LooseFamilyRefusal();
 // The rows of the family file the program needs: the loose family.
 std::vector<datastore::KeptRows> KeptFamilyRows();
 
-// The next family ID through `MaxIdParQuery`, the next child ID of a family through `MaxIDChildQuery` (each
-// query made again when missing); nothing when it would pass 32767.
+// The next family ID through `MaxIdParQuery`, once the highest is taken the lowest free one
+// (shared::FreeIds), nothing when every one up to 32767 is held; the next child ID of a family through
+// `MaxIDChildQuery` (each query made again when missing), nothing when it would pass 32767.
 std::optional<int> NewFamilyId(const db::Database &parish);
 // The ID a new family takes, asked inside its save's transaction: the one proposed at New while no other
-// family took it, else the next free one (shared::NumberTaken). An overflow error past 32767.
+// family took it, else the next free one. An overflow error when none is free.
 int TakeFamilyId(const db::Database &parish, int proposed);
 // "No family can be added: the family ID would pass 32767."
 QString NoFamilyIdLeftText();
@@ -131,9 +132,20 @@ struct Membership
     bool inactive = false;
 };
 
-// Adds the membership unless the person already belongs to the ministry: then nothing is written and the
-// refusal of RefuseSecondMembership comes back. An error is thrown as db::EngineError with nothing written.
-std::optional<MembershipRefusal> AddMembership(const db::Database &ministry, const Membership &membership);
+// A new membership checked inside its write, which must be open; the family file's lock is taken, then the
+// ministry file's. The ministry must still be there: `ministryName` comes back as its name now stored, the
+// one the membership is written under, so a ministry renamed meanwhile is joined under its new name. Given
+// the person's name as the window shows it, the person must still be one of the family: its head, its
+// spouse, or that child. Then RefuseSecondMembership. Any refusal is in plain words, titled "Ministries".
+std::optional<MembershipRefusal> CheckNewMembership(const db::Database &parish, const db::Database &ministry,
+                                                    int ministryId, int familyId, int person,
+                                                    const std::optional<QString> &personName,
+                                                    QString &ministryName);
+
+// Adds the membership unless CheckNewMembership refuses it: then nothing is written and its refusal comes
+// back. An error is thrown as db::EngineError with nothing written.
+std::optional<MembershipRefusal> AddMembership(const db::Database &parish, const db::Database &ministry,
+                                               const Membership &membership);
 
 // A person's membership of a ministry marked inactive, or active again: what it is now; nothing (and no
 // write) when the person is not a member of that ministry.

@@ -3,8 +3,11 @@
 #include "datastore/DataStoreContext.h"
 #include "datastore/DbCreator.h"
 #include "datastore/Schema.h"
+#include "datastore/WriteOrder.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "parish/rules/FamilyStore.h"
+#include "shared/rules/RecordTraits.h"
 
 #include <QSet>
 
@@ -117,27 +120,20 @@ qint16 AddChildFromSacrament(const QString &dataDir, qint16 familyId, const QStr
                              const ChildOfRecord &child)
 {
     const SacramentTraits *traits = TraitsOf(sacrament);
-    const db::Database parish = Open(dataDir, datastore::kParishDbFile);
-    db::Recordset highest =
-        OpenFamilyQuery(parish, QStringLiteral("MaxIdChildQuery"), familyId, db::RecordsetType::Snapshot);
-    const int id = (highest.RecordCount() > 0 ? highest.Field(0).ToInt() : 0) + 1;
-    highest.Close();
-
-    db::Recordset children = parish.OpenRecordset(QStringLiteral("Children"), db::RecordsetType::Table);
-    children.AddNew();
-    children.Field(QStringLiteral("ID")) = id;
-    children.Field(QStringLiteral("Last Name")) = child.lastName;
-    children.Field(QStringLiteral("First Name")) = child.firstName;
-    if (child.registerView && traits && !traits->childFlag.isEmpty())
-        children.Field(traits->childFlag) = true;
+    parish::Child added;
+    added.lastName = child.lastName;
+    added.firstName = child.firstName;
+    const bool flagged = child.registerView && traits && !traits->childFlag.isEmpty();
+    added.baptized = flagged && traits->childFlag == QLatin1String("Baptized");
+    added.confirmed = flagged && traits->childFlag == QLatin1String("Confirmed");
+    added.firstEucharist = flagged && traits->childFlag == QLatin1String("First Eucharist");
     const bool baptism = sacrament == QLatin1String("Baptism");
-    if ((baptism || sacrament == QLatin1String("Confirmation")) && child.birthDate)
-        children.Field(QStringLiteral("Date of Birth")) = *child.birthDate;
-    if (baptism && !child.sex.isEmpty())
-        children.Field(QStringLiteral("Sex")) = child.sex;
-    children.Field(QStringLiteral("FamilyID")) = int(familyId);
-    children.Update();
-    return static_cast<qint16>(id);
+    if (baptism || sacrament == QLatin1String("Confirmation"))
+        added.birthDate = child.birthDate;
+    if (baptism)
+        added.sex = child.sex;
+    // The family window's own add: the child's number is read inside the write, once it holds the file.
+    return static_cast<qint16>(parish::AddChild(Open(dataDir, datastore::kParishDbFile), familyId, added));
 }
 
 std::optional<int> TransferApplicants(const QString &dataDir, const QString &sacrament, const QDate &today)
@@ -149,6 +145,15 @@ std::optional<int> TransferApplicants(const QString &dataDir, const QString &sac
         parish = Open(dataDir, datastore::kParishDbFile);
     const db::Database registerFile = Open(dataDir, datastore::kSacramentDbFile);
     const db::Database applicantFile = Open(dataDir, datastore::kApplicantDbFile);
+
+    // Everything is read inside the write, once it holds its files, taken in the order every job writing
+    // several files takes them: records another computer adds meanwhile keep their numbers, and an applicant
+    // saved meanwhile as a family's new child never holds the family file while this waits for it.
+    db::Transaction transaction;
+    std::vector<db::Database> files{registerFile, applicantFile};
+    if (flagsChild)
+        files.push_back(parish);
+    datastore::LockInWriteOrder(files);
 
     db::Recordset applicants = applicantFile.OpenRecordset(traits.table, db::RecordsetType::Table);
     if (applicants.RecordCount() == 0)
@@ -173,14 +178,8 @@ std::optional<int> TransferApplicants(const QString &dataDir, const QString &sac
                                                             "pFamily and ID = pChild"));
 
     int moved = 0;
-    db::Transaction transaction;
-    // The register's numbers are read inside the write, so records another computer adds meanwhile keep
-    // theirs.
-    db::Recordset highest = registerFile.OpenRecordset(QStringLiteral("Select Max(ID)as sacNum from [") +
-                                                           traits.table + QLatin1Char(']'),
-                                                       db::RecordsetType::Snapshot);
-    int sacNum = highest.RecordCount() > 0 ? highest.Field(0).ToInt() : 0;
-    highest.Close();
+    // A register whose highest number is taken goes on with the lowest free ones.
+    shared::FreeIds numbers(registerFile, traits.table);
     for (applicants.MoveFirst(); !applicants.Eof(); applicants.MoveNext()) {
         if (applicants.Field(QStringLiteral("ID")).ToInt() == 0)
             continue;
@@ -188,10 +187,13 @@ std::optional<int> TransferApplicants(const QString &dataDir, const QString &sac
         if (date.IsNull() || date.ToDate() >= today)
             continue;
 
+        const std::optional<int> number = numbers.Next();
+        if (!number)
+            throw db::EngineError(db::ErrorNumber::NumericOverflow, shared::NoIdLeftText(traits.table));
         registerRows.AddNew();
         for (const QString &name : carried)
             registerRows.Field(name) = applicants.Field(name).Value();
-        registerRows.Field(QStringLiteral("ID")) = ++sacNum;
+        registerRows.Field(QStringLiteral("ID")) = *number;
         registerRows.Update();
 
         if (flagsChild) {
@@ -221,6 +223,8 @@ bool AddChurchOfBaptism(const db::Database &lookup, const ChurchOfBaptism &churc
     if (church.name.trimmed().isEmpty() && church.address.trimmed().isEmpty() &&
         church.city.trimmed().isEmpty() && church.province.trimmed().isEmpty())
         return false;
+    // Looked for inside the write that adds it: two computers saving one church add it once.
+    db::Transaction transaction;
     // The texts are bound, never written into the condition: a church named with a quote is found too.
     db::QueryDef search = lookup.CreateQueryDef(
         QString(), QStringLiteral("PARAMETERS pName STRING, pAddress STRING, pCity STRING, pProvince STRING; "
@@ -239,6 +243,7 @@ bool AddChurchOfBaptism(const db::Database &lookup, const ChurchOfBaptism &churc
     churches.Field(QStringLiteral("Church City")) = church.city;
     churches.Field(QStringLiteral("Church Province")) = church.province;
     churches.Update();
+    transaction.Commit();
     return true;
 }
 

@@ -64,13 +64,16 @@ struct ChildOfRecord
 };
 
 // Adds the person to the family as its next child (the family's highest child ID plus one, 1 for the
-// first) and returns the new child's ID.
+// first) through the family window's own parish::AddChild, which reads the number inside its write, and
+// returns the new child's ID. Inside the caller's transaction when one is open: a caller that writes
+// another file beside it takes the locks first (datastore::LockInWriteOrder).
 qint16 AddChildFromSacrament(const QString &dataDir, qint16 familyId, const QString &sacrament,
                              const ChildOfRecord &child);
 
 // Moves every applicant whose sacrament date lies before today into the permanent register, in one
-// transaction over the files it touches: the register row (the fields of the register, taken by name; the
-// next register ID), the flag of the family's child named by the applicant's Parent Number and Child
+// transaction over the files it touches, their locks taken first (datastore::LockInWriteOrder): the
+// register row (the fields of the register, taken by name; the next free register ID, shared::FreeIds, and
+// when none is free the refusal naming the register), the flag of the family's child named by the applicant's Parent Number and Child
 // Number, and the applicant row deleted. Nothing moves when any step fails; the error is rethrown.
 // Returns the number moved, or nothing when the applicant table holds no row at all.
 std::optional<int> TransferApplicants(const QString &dataDir, const QString &sacrament, const QDate &today);
@@ -85,7 +88,8 @@ struct ChurchOfBaptism
 };
 
 // Adds the church to the `Churches` list of Lookup.mdb unless a row with the same four texts is there
-// already (compared as texts, without regard to case) or its four texts are empty; true when it added one.
+// already (compared as texts, without regard to case, inside the write) or its four texts are empty; true
+// when it added one. No transaction may be open.
 bool AddChurchOfBaptism(const db::Database &lookup, const ChurchOfBaptism &church);
 
 } // namespace vestrel::sacraments

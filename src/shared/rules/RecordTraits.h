@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,12 +22,35 @@ namespace vestrel::shared {
 inline constexpr int kHighestRecordId = 32767;
 
 // A new record's number is only proposed at New; the record takes it inside its save, once the save holds the
-// file for writing: the number proposed while it is still free, else `next`, the next free one read there.
-// Two computers adding at once so each save a record under a number of its own.
-inline int NumberTaken(int proposed, int next)
+// file for writing: the number proposed while no record holds it (IdFree), else the next free one read there
+// (FreeIds). Two computers adding at once so each save a record under a number of its own.
+
+// The numbers new records of a table take, one after another, read inside the write that adds them: the
+// highest ID plus one while that is at most kHighestRecordId; once the highest is taken, the lowest numbers
+// from 1 that no record holds, so a register whose last record is numbered 32767 still takes new ones.
+class FreeIds
 {
-    return proposed > next ? proposed : next;
-}
+public:
+    FreeIds(db::Database database, QString table);
+    // The next number no record holds (and this has not given); nothing when every one up to
+    // kHighestRecordId is held.
+    std::optional<int> Next();
+
+private:
+    db::Database m_db;
+    QString m_table;
+    std::optional<int> m_highest;
+    int m_readHighest = 0;
+    // Once the highest is taken: which numbers are held, read once, and where the search goes on.
+    std::vector<bool> m_held;
+    int m_from = 1;
+};
+
+// Whether no record of the table holds the ID; a number outside 1 .. kHighestRecordId is never free.
+bool IdFree(const db::Database &database, const QString &table, int id);
+
+// The refusal of a new record when every ID up to kHighestRecordId is held, naming the table ("Baptism").
+QString NoIdLeftText(const QString &table);
 
 // A table named in the system's SQL: bracketed when the name holds a blank ("[First Eucharist]").
 QString SqlTableName(const QString &table);
