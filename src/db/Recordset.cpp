@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace vestrel::db {
 
@@ -1860,6 +1862,7 @@ void Recordset::Edit()
     s.buffer = std::move(values);
     s.assigned.assign(s.columns.size(), false);
     s.editMode = db::EditMode::InProgress;
+    s.shown.Hold(s.CurrentRowid());
 }
 
 void Recordset::Update()
@@ -1878,8 +1881,19 @@ void Recordset::Update()
         s.InsertRow(connection, sql, values, versionBefore);
     else
         s.RewriteRow(connection, sql, values, versionBefore);
-    s.shown.Written();
     s.editMode = db::EditMode::None;
+    if (!connection.InTransaction()) {
+        s.shown.Written();
+        return;
+    }
+    // A transaction that rolls back (a later step of the save refused, or its commit) leaves the change
+    // unwritten: the form's retry still compares with the row as it was shown.
+    s.shown.WrittenUncommitted();
+    if (std::exchange(s.shown.EndAsked(), connection.TransactionSerial()) != connection.TransactionSerial())
+        connection.AtTransactionEnd([state = std::weak_ptr<RecordsetState>(m_state)](bool committed) {
+            if (const std::shared_ptr<RecordsetState> ended = state.lock(); ended && committed)
+                ended->shown.Ended();
+        });
 }
 
 void Recordset::CancelUpdate(bool keepRefusal)

@@ -148,9 +148,10 @@ public:
     // A change or delete goes only onto the row as it was first read since the cursor came onto it (what a
     // window shows): it compares the row with that inside its own write, and writes nothing, 3167 or 3197,
     // when another record took its place or the row changed meanwhile (fields the program keeps from other
-    // rows aside). A refused save keeps what it compared with, so a retry is refused alike, after moving away
-    // and back too; CancelUpdate starts afresh. Reading the rows again (after another write or a rollback)
-    // never changes what was shown.
+    // rows aside). Edit holds the row as shown until the change is written (committed, inside a transaction)
+    // or cancelled: an Edit of the same row after any refused save (the file locked elsewhere, a full disk, a
+    // rule, a write or commit rolled back) compares with it still, after moving away and back and reading the
+    // rows again too; CancelUpdate starts afresh. Reading the rows again never changes what was shown.
     // BeginChange holds the row as it was shown before Edit, where the user starts typing long before the row
     // is written (a grid) or is asked before a delete, through moves, until the row is written or deleted or
     // the next BeginChange; with values, the row as a window showed it from a list of its own (field name and

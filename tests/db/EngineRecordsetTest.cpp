@@ -2,6 +2,8 @@
 
 #include "db/DateValue.h"
 #include "support/DataFiles.h"
+#include "support/HoldReadLock.h"
+#include "support/OtherCopy.h"
 
 #include <cstring>
 #include <functional>
@@ -1009,6 +1011,139 @@ TEST_F(EngineTest, AChangeOrDeleteGoesOnlyOntoTheRowAsItWasShown)
                               }),
                               0);
                 }
+            }
+        }
+    }
+}
+
+// A save refused for any reason (the file held by another computer past the wait, a rule of the file, a later
+// step of its transaction failing, its commit refused while another program reads the file) is tried again
+// as a window tries it: the rows read again, the row found by its bookmark, the change begun again on what
+// was typed. The retry still goes only onto the row as it was shown when the change began: changed, replaced
+// or deleted elsewhere since, it writes nothing, however often it is tried; left alone but for a total the
+// program keeps, it goes through. No refusal leaves the file locked for the other program's writes.
+TEST_F(EngineTest, ASaveTriedAgainAfterAnyRefusalGoesOnlyOntoTheRowAsItWasShown)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(db::Recordset &)> refuse; // the save, refused
+    } refusals[] = {
+        {"the file held elsewhere past the wait",
+         [this](db::Recordset &mine) {
+             HoldWriteLock other(path);
+             ASSERT_TRUE(other.Held());
+             EXPECT_EQ(ErrorOf([&] { mine.Update(); }), 3045);
+         }},
+        {"a rule of the file",
+         [this](db::Recordset &mine) {
+             RefuseRows(path, QStringLiteral("Parishioners"), QStringLiteral("UPDATE"), QStringLiteral("1"));
+             EXPECT_EQ(ErrorOf([&] { mine.Update(); }), 3200);
+             QueryRows(path, QStringLiteral("DROP TRIGGER \"Refuse Parishioners UPDATE\""));
+         }},
+        {"a later step of its transaction failing",
+         [](db::Recordset &mine) {
+             db::Transaction transaction;
+             mine.Update();
+         }},
+        {"its own commit refused",
+         [this](db::Recordset &mine) {
+             HoldReadLock reader(path);
+             ASSERT_TRUE(reader.Held());
+             EXPECT_EQ(ErrorOf([&] { mine.Update(); }), 3045);
+         }},
+        {"its transaction's commit refused",
+         [this](db::Recordset &mine) {
+             HoldReadLock reader(path);
+             ASSERT_TRUE(reader.Held());
+             db::Transaction transaction;
+             mine.Update();
+             EXPECT_EQ(ErrorOf([&] { transaction.Commit(); }), 3045);
+         }},
+    };
+    const auto rowid = [this] {
+        return QueryRows(path, QStringLiteral("SELECT rowid FROM Parishioners WHERE ID = 2")).at(0).at(0);
+    };
+    // What another computer or program does between the refusal and each retry, and what the retry meets.
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<std::function<void()>, int>> steps;
+    } meanwhile[] = {
+        {"a kept total raised",
+         {{[this] { WriteRaw("UPDATE Parishioners SET [Total Donations] = 3 WHERE ID = 2"); }, 0}}},
+        {"changed, then replaced under its number",
+         {{[this] { WriteRaw("UPDATE Parishioners SET [First Name] = 'Anne' WHERE ID = 2"); }, 3197},
+          {[&] {
+               PutRowInPlace(path, QStringLiteral("Parishioners"), rowid(), QStringLiteral("Last Name"),
+                             QStringLiteral("Other"));
+           },
+           3197}}},
+        {"deleted", {{[this] { WriteRaw("DELETE FROM Parishioners WHERE ID = 2"); }, 3167}}},
+    };
+    for (const auto &refusal : refusals) {
+        for (const auto &m : meanwhile) {
+            SCOPED_TRACE(std::string(refusal.name) + ", then " + m.name);
+            db.Execute(QStringLiteral("Delete From Parishioners"));
+            AddFamily(1, QStringLiteral("Adams"));
+            AddFamily(2, QStringLiteral("Brown"));
+            db::Recordset mine =
+                db.OpenRecordset(QStringLiteral("Select * From Parishioners"), RecordsetType::Dynaset);
+            mine.MoveLast();
+            ASSERT_EQ(mine.Field("Last Name").ToString(), QStringLiteral("Brown")); // shown
+            const QByteArray bookmark = mine.Bookmark();
+            const auto typed = [&] {
+                mine.Edit();
+                mine.Field("Last Name") = QStringLiteral("Zzedited");
+            };
+            typed();
+            const std::vector<QStringList> shown = FamilyRows(db);
+            refusal.refuse(mine);
+            EXPECT_EQ(FamilyRows(db), shown) << "the refused save wrote nothing";
+            const auto retry = [&] {
+                return ErrorOf([&] {
+                    if (mine.EditMode() != db::EditMode::None)
+                        mine.CancelUpdate(true);
+                    mine.Requery();
+                    mine.SetBookmark(bookmark);
+                    typed();
+                    mine.Update();
+                });
+            };
+            for (const auto &[step, error] : m.steps) {
+                step();
+                const std::vector<QStringList> before = FamilyRows(db);
+                const int got = retry();
+                if (error == 0) {
+                    EXPECT_EQ(got, 0);
+                    const auto stored = QueryRows(
+                        path, QStringLiteral("SELECT [Last Name], [Total Donations] FROM Parishioners WHERE "
+                                             "ID = 2"));
+                    ASSERT_EQ(stored.size(), 1u);
+                    EXPECT_EQ(stored[0][0].toString(), QStringLiteral("Zzedited"));
+                    EXPECT_EQ(stored[0][1].toDouble(), 3.0);
+                    continue;
+                }
+                // A row gone is not found by its bookmark, so the change is not begun again at all.
+                if (error == 3167)
+                    EXPECT_NE(got, 0);
+                else
+                    EXPECT_EQ(got, error);
+                EXPECT_EQ(FamilyRows(db), before);
+                EXPECT_NE(retry(), 0) << "tried again";
+                EXPECT_EQ(FamilyRows(db), before);
+            }
+            // Cancelled, the change begun afresh goes onto the row as it now stands.
+            if (mine.EditMode() != db::EditMode::None)
+                mine.CancelUpdate();
+            if (m.steps.back().second == 3197) {
+                mine.Requery();
+                mine.SetBookmark(bookmark);
+                EXPECT_EQ(ErrorOf([&] {
+                              typed();
+                              mine.Update();
+                          }),
+                          0);
             }
         }
     }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <QDeadlineTimer>
 
@@ -696,6 +697,7 @@ void Connection::Touch()
             m_session->began = true;
         }
         m_inTransaction = true;
+        ++m_transactionSerial;
         workspace.joined.push_back(shared_from_this());
     }
     // The workspace's transactions write.
@@ -750,7 +752,11 @@ void Connection::EndTransaction(const std::vector<std::shared_ptr<Connection>> &
     }
     for (const auto &connection : joined) {
         connection->m_inTransaction = false;
-        if (std::find(rolledBack.begin(), rolledBack.end(), connection->m_session.get()) == rolledBack.end())
+        const bool committed =
+            std::find(rolledBack.begin(), rolledBack.end(), connection->m_session.get()) == rolledBack.end();
+        for (const auto &ended : std::exchange(connection->m_atTransactionEnd, {}))
+            ended(committed);
+        if (committed)
             continue;
         ++connection->m_rollbackEpoch;
         ++connection->m_dataVersion;
@@ -760,6 +766,11 @@ void Connection::EndTransaction(const std::vector<std::shared_ptr<Connection>> &
         session->DetachIdle();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void Connection::AtTransactionEnd(std::function<void(bool committed)> ended)
+{
+    m_atTransactionEnd.push_back(std::move(ended));
 }
 
 quint64 Connection::DataVersion(const QString &tableKey) const

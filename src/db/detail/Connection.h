@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -220,6 +221,11 @@ public:
     // A failed commit rolls every file back and throws.
     static void EndTransaction(const std::vector<std::shared_ptr<Connection>> &joined, bool commit);
     bool InTransaction() const { return m_inTransaction; }
+    // Which workspace transaction this file joined last: a new number each time it joins one.
+    quint64 TransactionSerial() const { return m_transactionSerial; }
+    // Called once the workspace transaction open on this file ends, with whether its writes here were
+    // committed. Must not throw.
+    void AtTransactionEnd(std::function<void(bool committed)> ended);
 
 private:
     Connection() = default;
@@ -249,6 +255,8 @@ private:
     quint64 m_instance = NextInstance();
     static quint64 NextInstance();
     bool m_inTransaction = false;
+    quint64 m_transactionSerial = 0;
+    std::vector<std::function<void(bool)>> m_atTransactionEnd;
     QHash<QString, TableMeta> m_tables; // by lower-case name
     QHash<QString, QueryMeta> m_queries;
     std::vector<RelationMeta> m_relations;

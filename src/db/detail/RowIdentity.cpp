@@ -45,14 +45,14 @@ RowWrite::RowWrite(Connection &connection) : m_connection(connection)
 {
     // Joining the workspace's transaction comes first: a savepoint opened outside one would begin its own.
     connection.Touch();
+    m_ownTransaction = sqlite3_get_autocommit(connection.Handle()) != 0;
     connection.Exec(QStringLiteral("SAVEPOINT rowwrite"));
     // Outside it the savepoint begins a transaction that takes no lock until it reads: the write lock
     // comes first, so the write waits while another computer writes.
     try {
         connection.LockForWriting();
     } catch (...) {
-        sqlite3_exec(connection.Handle(), "ROLLBACK TO rowwrite; RELEASE rowwrite", nullptr, nullptr,
-                     nullptr);
+        Undo();
         throw;
     }
 }
@@ -60,8 +60,16 @@ RowWrite::RowWrite(Connection &connection) : m_connection(connection)
 RowWrite::~RowWrite()
 {
     if (!m_done)
-        sqlite3_exec(m_connection.Handle(), "ROLLBACK TO rowwrite; RELEASE rowwrite", nullptr, nullptr,
-                     nullptr);
+        Undo();
+}
+
+void RowWrite::Undo()
+{
+    // A transaction of its own ends whole: after a commit refused by a reader elsewhere, releasing the
+    // savepoint would try that commit again and keep the write lock when it is refused again.
+    sqlite3_exec(m_connection.Handle(),
+                 m_ownTransaction ? "ROLLBACK" : "ROLLBACK TO rowwrite; RELEASE rowwrite", nullptr, nullptr,
+                 nullptr);
 }
 
 void RowWrite::Done()
@@ -93,14 +101,28 @@ void ShownRow::Note(qint64 rowid, const std::vector<QVariant> &values)
 void ShownRow::Begin(qint64 rowid)
 {
     m_begun.reset();
+    std::optional<RowAsShown> begun;
     if (const RowAsShown *row = For(rowid))
-        m_begun = *row;
+        begun = *row;
+    m_held.reset();
+    m_begun = std::move(begun);
+}
+
+void ShownRow::Hold(qint64 rowid)
+{
+    if (m_held && m_held->rowid == rowid)
+        return;
+    m_held.reset();
+    if (const RowAsShown *row = For(rowid))
+        m_held = *row;
 }
 
 const RowAsShown *ShownRow::For(qint64 rowid)
 {
     if (m_begun && m_begun->rowid == rowid)
         return &*m_begun;
+    if (m_held && m_held->rowid == rowid)
+        return &*m_held;
     if (m_refused && m_refused->rowid == rowid)
         return &*m_refused;
     if (!m_noted || m_rowid != rowid)
@@ -138,15 +160,23 @@ void ShownRow::Check(Connection &connection, const QString &table, qint64 rowid,
 
 void ShownRow::Written()
 {
-    m_begun.reset();
-    m_refused.reset();
+    Ended();
     Arrive();
+}
+
+void ShownRow::Ended()
+{
+    m_begun.reset();
+    m_held.reset();
+    m_refused.reset();
 }
 
 void ShownRow::Cancelled(bool keepRefusal)
 {
-    if (!keepRefusal)
+    if (!keepRefusal) {
+        m_held.reset();
         m_refused.reset();
+    }
     Arrive();
 }
 

@@ -35,7 +35,10 @@ public:
     void Done();
 
 private:
+    void Undo();
+
     Connection &m_connection;
+    bool m_ownTransaction = false; // the savepoint began the file's transaction
     bool m_done = false;
 };
 
@@ -65,8 +68,17 @@ public:
     // A change begun on the row: the row it goes onto is kept through moves until it is written or deleted
     // or the next change begins. Without values, the row as shown (or as a refused write compared it).
     void Begin(qint64 rowid);
-    void Begin(RowAsShown row) { m_begun = std::move(row); }
-    // The row a write onto `rowid` compares with, if any: the begun change's, a refused write's, the one shown.
+    void Begin(RowAsShown row)
+    {
+        m_held.reset();
+        m_begun = std::move(row);
+    }
+    // An edit of the row begins: the row as shown is held for it, through refused saves, rollbacks, reading
+    // the rows again and moves, until the change is written or cancelled. An edit of the same row again (the
+    // form's retry) goes on with what was held.
+    void Hold(qint64 rowid);
+    // The row a write onto `rowid` compares with, if any: the begun change's, the held edit's, a refused
+    // write's, the one shown.
     const RowAsShown *For(qint64 rowid);
     // Compares the row with it inside the write (see CheckAsShown). A refused change (`editing`) keeps what it
     // compared with: the form's retry, after it reads the row again, is refused alike until it is cancelled,
@@ -75,8 +87,15 @@ public:
                const QString &changedText = QString());
     // The row was written or deleted: nothing is kept for it.
     void Written();
+    // The row was written inside a transaction still open: it is shown afresh, but what the change compared
+    // with stays held until the transaction commits (Ended), as a rollback leaves the change unwritten.
+    void WrittenUncommitted() { Arrive(); }
+    // The transaction that wrote the change committed.
+    void Ended();
     // The change was cancelled; `keepRefusal` when its typing is still there.
     void Cancelled(bool keepRefusal);
+    // The transaction serial whose end will call Ended for this row, so it is asked for once.
+    quint64 &EndAsked() { return m_endAsked; }
 
 private:
     QStringList m_fields;
@@ -87,7 +106,9 @@ private:
     std::vector<QVariant> m_values;
     std::optional<RowAsShown> m_made; // the noted row as the comparison takes it, made when first asked
     std::optional<RowAsShown> m_begun;
+    std::optional<RowAsShown> m_held;
     std::optional<RowAsShown> m_refused;
+    quint64 m_endAsked = 0;
 };
 
 // Throws 3167 when the row is gone and 3197 (with `changedText` when given) when it holds other values than
