@@ -150,6 +150,7 @@ void DataControl::Refresh()
 void DataControl::SetRecordset(const db::Recordset &recordset)
 {
     m_recordset = recordset;
+    m_began = false;
     UpdateControls();
     // Another file may hold the fields at other sizes.
     for (const Binding &binding : m_bindings)
@@ -248,7 +249,8 @@ QLineEdit *TypedLine(QWidget *box)
 void DataControl::Bind(QWidget *box, const QString &field, Formatter format)
 {
     const QLineEdit *line = TypedLine(box);
-    m_bindings.push_back({box, field, std::move(format), QString(), false, line ? TypingLimit(line) : 0});
+    m_bindings.push_back(
+        {box, field, std::move(format), QString(), QString(), false, line ? TypingLimit(line) : 0});
     FillBox(m_bindings.back(), HasCurrent());
     LimitBox(m_bindings.back());
 }
@@ -302,6 +304,7 @@ void DataControl::FillBox(Binding &binding, bool current)
 void DataControl::AddNew()
 {
     m_recordLost = false;
+    m_began = false;
     m_recordset.AddNew();
     for (Binding &binding : m_bindings) {
         if (binding.box)
@@ -314,6 +317,9 @@ void DataControl::Edit()
 {
     m_recordLost = false;
     m_recordset.Edit();
+    for (Binding &binding : m_bindings)
+        binding.began = binding.shown;
+    m_began = true;
 }
 
 db::EditMode DataControl::EditMode() const
@@ -449,6 +455,7 @@ void DataControl::UpdateRecord()
 void DataControl::CancelUpdate()
 {
     m_recordLost = false;
+    m_began = false;
     if (IsOpen())
         m_recordset.CancelUpdate();
     UpdateControls();
@@ -471,14 +478,14 @@ void DataControl::ResumeChange(db::EditMode mode, const QByteArray &bookmark)
     // is added as a new record instead.
     m_recordLost = mode == db::EditMode::InProgress && !found;
     const bool adding = mode == db::EditMode::Add || m_recordLost;
-    // What is stored again, not what the boxes show, is what the next write compares with.
+    // A change goes on from what the boxes were filled with when it began (a write rolled back may have
+    // filled them since): the recordset still compares the row with it as shown, and a box left as it was
+    // shown writes nothing, whatever is stored there now.
     for (Binding &binding : m_bindings) {
-        if (adding || !found) {
+        if (adding || !found)
             binding.shown.clear();
-        } else {
-            const db::FieldValue field = m_recordset.Field(binding.field);
-            binding.shown = binding.format ? binding.format(field) : FieldText(field);
-        }
+        else if (m_began)
+            binding.shown = binding.began;
     }
     emit RowsChanged();
     if (adding)

@@ -120,8 +120,10 @@ public:
     void UpdateRecord();
     // Drops the pending change and fills the bound boxes from the current record again.
     void CancelUpdate();
-    // Begins the same kind of change again after a write that was rolled back, keeping what the boxes
-    // show; the record that was current (its bookmark, when there was one) is current again. A change of a
+    // Begins the same kind of change again after a refused save (its write refused or rolled back), keeping
+    // what the boxes show; the record that was current (its bookmark, when there was one) is current again,
+    // and the next write still goes only onto the row as the window showed it when the change began, so a
+    // row changed or replaced elsewhere meanwhile is refused, never written over. A change of a
     // record that is gone meanwhile (deleted elsewhere) never goes on as a change of another one: it becomes
     // the adding of what the boxes show, and RecordLost is raised so the form takes it as a record it adds.
     void ResumeChange(db::EditMode mode, const QByteArray &bookmark);
@@ -160,6 +162,7 @@ private:
         QString field;
         Formatter format;
         QString shown;        // what the box showed when it was filled
+        QString began;        // what it showed when the change under way began
         bool missing = false; // the shown recordset has no such field
         int ownLimit = 0;     // the form's typing limit, kept for a field that is not text; 0: no typed box
     };
@@ -184,6 +187,7 @@ private:
     db::Recordset m_recordset;
     std::vector<Binding> m_bindings;
     bool m_recordLost = false; // the last ResumeChange turned a change of a deleted record into an add
+    bool m_began = false;      // a change begun by Edit is under way: the bindings hold what it began from
 
     QToolButton *m_first = nullptr;
     QToolButton *m_previous = nullptr;

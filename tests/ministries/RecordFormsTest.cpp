@@ -14,6 +14,8 @@
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/HoldReadLock.h"
+#include "support/OtherCopy.h"
 #include "ui/DataControl.h"
 #include "ui/TypingLimit.h"
 
@@ -30,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vestrel::test {
 namespace {
@@ -824,13 +827,11 @@ TEST_P(TakenPlaceTest, ARowAnotherProgramPutInThePlaceOfTheChangedOneIsNeverWrit
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(box->text(), w.typed);
     EXPECT_TRUE(open.editing());
-    // Tried again, it still writes nothing. (The pledges' store ends a refused change, so their next try
-    // begins afresh.)
-    if (QLatin1String(GetParam().name) != QLatin1String("Pledge")) {
-        services.boxes.Answer(ui::MsgAnswer::OK);
-        Click(form, QStringLiteral("AcceptButton"));
-        EXPECT_EQ(rows(), before);
-    }
+    // Tried again, it still writes nothing.
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(form, QStringLiteral("AcceptButton"));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(box->text(), w.typed);
 }
 
 // Another program puts a record in the place of the one the window shows, at each moment a secretary could
@@ -938,6 +939,97 @@ TEST_P(TakenPlaceTest, ARecordReplacedAfterItWasShownIsNeitherWrittenOverNorDele
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordForms, TakenPlaceTest, ::testing::ValuesIn(LastRowForms()), FormName);
+
+// Every table of a data file, each row with its rowid first, in rowid order.
+std::vector<std::vector<QVariantList>> FileRows(const QString &file)
+{
+    std::vector<std::vector<QVariantList>> all;
+    for (const QVariantList &table :
+         QueryRows(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+        all.push_back(TableRows(file, table.front().toString()));
+    return all;
+}
+
+class RetryTest : public RecordFormsTest
+{
+};
+
+// Every record window's save is refused, by another computer holding the file past the wait or by its commit
+// refused while another program reads the file; then the other computer changes the record, then another
+// program puts a row in its place. Each Accept again is refused in plain words and writes nothing, every table
+// of the file as it was, and what was typed stays; cancelled, the window shows the record as it now stands.
+TEST_P(RetryTest, AnAcceptAfterARefusedSaveNeverWritesOverANewerRow)
+{
+    const struct
+    {
+        const char *name;
+        bool commit;
+    } refusals[] = {{"held elsewhere past the wait", false}, {"its commit refused", true}};
+    const Writes &w = GetParam().writes;
+    const QString changed = db::EngineError(db::ErrorNumber::RecordChanged).Description();
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        TempFolders moment;
+        state.gDataDir = moment.DataDir();
+        CreateLookupFile(moment.DataDir());
+        const QString file = moment.DataDir() + QLatin1Char('/') + w.file;
+        OpenForm open = GetParam().open(state, services, moment.DataDir());
+        QWidget *form = open.window.get();
+        QVariant rowid;
+        ASSERT_NO_FATAL_FAILURE(RowidOf(file, w.table, w.row, rowid));
+        QLineEdit *box = nullptr;
+        ASSERT_NO_FATAL_FAILURE(TypeInChange(open, w.typed, box));
+        std::vector<std::vector<QVariantList>> before = FileRows(file);
+        {
+            std::optional<HoldWriteLock> writer;
+            std::optional<HoldReadLock> reader;
+            if (refusal.commit) {
+                reader.emplace(file);
+                ASSERT_TRUE(reader->Held());
+            } else {
+                writer.emplace(file);
+                ASSERT_TRUE(writer->Held());
+            }
+            services.boxes.Answer(ui::MsgAnswer::OK);
+            Click(form, QStringLiteral("AcceptButton"));
+        }
+        EXPECT_EQ(services.boxes.Pending(), 0u);
+        EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("in use on another computer")))
+            << services.boxes.Last().text.toStdString();
+        EXPECT_EQ(FileRows(file), before);
+        EXPECT_TRUE(open.editing());
+        EXPECT_EQ(box->text(), w.typed);
+
+        const std::function<void()> meanwhile[] = {
+            [&] {
+                QueryRows(file, QStringLiteral("UPDATE %1 SET \"%2\" = 'Zzother' WHERE rowid = ?1")
+                                    .arg(Quoted(w.table), w.field),
+                          {rowid});
+            },
+            [&] { PutRowInPlace(file, w.table, rowid, w.field, QStringLiteral("Zzplaced")); },
+        };
+        for (const auto &elsewhere : meanwhile) {
+            elsewhere();
+            before = FileRows(file);
+            services.boxes.Answer(ui::MsgAnswer::OK);
+            Click(form, QStringLiteral("AcceptButton"));
+            EXPECT_EQ(services.boxes.Pending(), 0u);
+            EXPECT_EQ(services.boxes.Last().text, changed);
+            EXPECT_EQ(FileRows(file), before);
+            EXPECT_TRUE(open.editing());
+            EXPECT_EQ(box->text(), w.typed);
+        }
+        services.boxes.Answer(ui::MsgAnswer::Yes);
+        Click(form, QStringLiteral("CancelButton"));
+        services.boxes.ClearAnswers();
+        EXPECT_FALSE(open.editing());
+        if (open.show)
+            open.show();
+        EXPECT_EQ(form->findChild<QLineEdit *>(w.box)->text(), QStringLiteral("Zzplaced"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordForms, RetryTest, ::testing::ValuesIn(LastRowForms()), FormName);
 
 } // namespace
 } // namespace vestrel::test
