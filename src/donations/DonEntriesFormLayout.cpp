@@ -11,6 +11,7 @@
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
 #include "ui/TypingLimit.h"
+#include "ui/WholeValues.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -196,6 +197,8 @@ void DonEntriesForm::BuildForm()
     m_donGrid->setColumnHidden(5, true);
     m_donGrid->installEventFilter(this);
     m_donGrid->viewport()->installEventFilter(this);
+    // Restored narrower than its own size, the grid cuts names and envelopes: whole under the pointer.
+    ui::TellsWholeCells(m_donGrid);
     connect(m_donGrid, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { ChooseRow(index.row()); });
     // Tab meets the toolbar's boxes, its buttons left to right, then the grid. The toolbar made its buttons

@@ -10,6 +10,7 @@
 #include "shared/WindowHelpers.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
+#include "ui/WholeValues.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -167,7 +168,7 @@ void DonReportForm::ChooseReport(int index)
         m_orderFrame->hide();
         m_rangeFrame->setTitle(QStringLiteral("Donation Amount"));
         if (index == kSpecificFund) {
-            m_lblName->setText(QStringLiteral("Fund:"));
+            ui::ShowWhole(m_lblName, QStringLiteral("Fund:"));
             m_lblName->show();
             FillFunds(m_combo2);
             m_combo2->show();
@@ -205,7 +206,7 @@ void DonReportForm::ChooseReport(int index)
             m_rangeFrame->hide();
             m_scopeFrame->hide();
             m_orderFrame->hide();
-            m_lblName->setText(QStringLiteral("Name:"));
+            ui::ShowWhole(m_lblName, QStringLiteral("Name:"));
             m_lblName->show();
             FillDonors();
             m_combo2->show();
@@ -252,7 +253,7 @@ void DonReportForm::ChooseReport(int index)
             m_report.Formulas[kSlot7] = columns[1];
         }
         m_report.Formulas[kSlotName] = NameFormula(0);
-        m_lblName->setText(QStringLiteral("Sched."));
+        ui::ShowWhole(m_lblName, QStringLiteral("Sched."));
         m_lblName->show();
         FillSchedules();
         m_combo2->show();
@@ -343,7 +344,7 @@ void DonReportForm::ChooseInList(int index)
         const std::array<QString, 2> parts = SpecialFundFormulas(fund);
         m_report.Formulas[kSlot6] = parts[0];
         m_report.Formulas[kSlot7] = parts[1];
-        m_lblName->setText(QStringLiteral("Fund: ") + item);
+        ui::ShowWhole(m_lblName, QStringLiteral("Fund: ") + item);
         m_fundFormula = FundCondition(QStringLiteral("Donations"), fund.code);
         break;
     }

@@ -77,7 +77,8 @@ void DonReportForm::BuildLayout()
 
     Caption(this, QStringLiteral("Label1"), QStringLiteral("Report Name:"), TwipsRect(120, 90, 2400, 240));
     m_combo1 = DropDownList(this, QStringLiteral("Combo1"), TwipsRect(120, 330, 4400, 315));
-    m_lblName = Caption(this, QStringLiteral("lblName"), QString(), TwipsRect(120, 720, 1300, 240));
+    // The list's caption names a chosen fund too: as wide as the list under it.
+    m_lblName = Caption(this, QStringLiteral("lblName"), QString(), TwipsRect(120, 720, 7440 - 120, 240));
     m_txtDate = Caption(this, QStringLiteral("txtDate"), QString(), TwipsRect(1420, 720, 1500, 240));
     m_lblFund = Caption(this, QStringLiteral("lblFund"), QString(), TwipsRect(2920, 720, 3100, 240));
     // A donor reads with the family's place: the list reaches to the buttons, and a donor longer still is

@@ -17,6 +17,7 @@
 #include "ui/Panel3D.h"
 #include "ui/ToolTipController.h"
 #include "ui/Twips.h"
+#include "ui/WholeValues.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -26,6 +27,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace vestrel::ministries {
 
@@ -200,10 +203,17 @@ void MassForm::BuildIntentionPage(QWidget *page)
     m_pnlIntention->setObjectName(QStringLiteral("pnlIntention"));
     m_pnlIntention->setGeometry(ui::TwipsRect(3420, 840, 3060, 360));
     auto *massesFor = new QLabel(QStringLiteral("Masses For"), m_pnlIntention);
-    massesFor->setGeometry(ui::TwipsRect(0, 30, 960, kRowHeight));
+    massesFor->setObjectName(QStringLiteral("lblMassesFor"));
+    // The caption as wide as its words in the screen's font; the intention takes the rest of the line.
+    QRect captionRect = ui::TwipsRect(0, 30, 960, kRowHeight);
+    captionRect.setWidth(std::max(captionRect.width(), ui::LabelWidthFor(massesFor, massesFor->text())));
+    massesFor->setGeometry(captionRect);
     m_intentionCaption = new QLabel(m_pnlIntention);
     m_intentionCaption->setObjectName(QStringLiteral("lblIntention"));
-    m_intentionCaption->setGeometry(ui::TwipsRect(1020, 30, 2040, kRowHeight));
+    const QRect intentionRect = ui::TwipsRect(1020, 30, 2040, kRowHeight);
+    const int intentionLeft = std::max(intentionRect.left(), captionRect.right() + 1 + ui::Px(60));
+    m_intentionCaption->setGeometry(intentionLeft, intentionRect.top(),
+                                    intentionRect.right() + 1 - intentionLeft, intentionRect.height());
     ui::SetForeColor(m_intentionCaption, ui::kNavy);
     m_data5 = new ui::DataControl(services().boxes, QStringLiteral("Data5"), page);
     m_data5->hide();
@@ -372,7 +382,7 @@ void MassForm::ShowSched()
         return;
     }
     const auto *intention = qobject_cast<QLineEdit *>(Named(T(4)));
-    m_intentionCaption->setText(intention ? intention->text() : QString());
+    ui::ShowWhole(m_intentionCaption, intention ? intention->text() : QString());
     m_pnlIntention->show();
     m_dbgMasses->show();
     if (RecordMode() == ViewMode)

@@ -5,6 +5,7 @@
 #include "shared/UserDefinedCriterionForm.h"
 #include "ui/BusyCursor.h"
 #include "ui/Services.h"
+#include "ui/WholeValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +57,8 @@ QComboBox *DropDownList(QWidget *parent, const QString &name, const QRect &geome
     auto *combo = Placed(new QComboBox(parent), name, geometry);
     combo->setEditable(false);
     combo->setMaxVisibleItems(visibleItems);
+    // A report's or a donor's name longer than the box is whole in the open list and under the pointer.
+    ui::DropsDownWhole(combo);
     return combo;
 }
 

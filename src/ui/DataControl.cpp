@@ -8,6 +8,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
 #include "ui/TypingLimit.h"
+#include "ui/WholeValues.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -76,6 +77,7 @@ QString BoxText(const QWidget *box)
 void SetBoxText(QWidget *box, const QString &text)
 {
     if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        TellsWholeText(line);
         line->setText(text);
         line->setCursorPosition(0); // a text longer than the box shows its start
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
@@ -84,9 +86,14 @@ void SetBoxText(QWidget *box, const QString &text)
         rich->setPlainText(text);
     else if (auto *label = qobject_cast<QLabel *>(box))
         label->setText(text);
-    else if (auto *combo = qobject_cast<QComboBox *>(box))
+    else if (auto *combo = qobject_cast<QComboBox *>(box)) {
         combo->setCurrentText(text);
-    else if (IsCheckBox(box))
+        // A list box one types in shows the start of a value longer than it, and the whole value pointed at.
+        if (QLineEdit *edit = combo->lineEdit()) {
+            TellsWholeText(edit);
+            edit->setCursorPosition(0);
+        }
+    } else if (IsCheckBox(box))
         static_cast<QAbstractButton *>(box)->setChecked(!text.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "db/EngineError.h"
 #include "ui/FirstKey.h"
 #include "ui/FormBase.h"
+#include "ui/WholeValues.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -338,6 +339,7 @@ DataGrid::DataGrid(DataControl &control, std::vector<GridColumn> columns, const 
     connect(&m_data, &DataControl::Reposition, this, &DataGrid::ShowControlRow);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::ShowControlRow);
     ShowControlRow();
+    TellsWholeCells(this);
 }
 
 void DataGrid::SetEditing(GridEditing editing)

@@ -3,6 +3,7 @@
 #include "ui/FirstKey.h"
 #include "ui/HoverFocus.h"
 #include "ui/KeyPreview.h"
+#include "ui/WholeValues.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -232,8 +233,16 @@ void FormDialog::closeEvent(QCloseEvent *event)
     RunExitCommand(event);
 }
 
+void ModuleWindow::showEvent(QShowEvent *event)
+{
+    // Every box of the window shows a value longer than it from its start, and whole where pointed at.
+    TellWholeTexts(this);
+    QWidget::showEvent(event);
+}
+
 void FormDialog::showEvent(QShowEvent *event)
 {
+    TellWholeTexts(this);
     // QDialog would make the first button the default when shown; these dialogs have none.
     for (QPushButton *button : findChildren<QPushButton *>()) {
         button->setAutoDefault(false);

@@ -125,6 +125,7 @@ protected:
     void ExitRequested() override { Unload(); }
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     KeyPreview *m_preview;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -111,6 +112,10 @@ qreal PointSizeToFit(const QFont &font, const QString &text, int room, qreal sma
 namespace {
 
 const char *const kWholeText = "wholeText";
+// Names of the helpers a control is given once.
+const QString kBoxStart = QStringLiteral("BoxStart");
+const QString kDropDownWidth = QStringLiteral("DropDownWidth");
+const QString kWholeCells = QStringLiteral("WholeCells");
 
 void FitLabelText(QLabel *label)
 {
@@ -332,6 +337,7 @@ class DropDownWidth : public QObject
 public:
     DropDownWidth(QComboBox *combo) : QObject(combo), m_combo(combo)
     {
+        setObjectName(kDropDownWidth);
         QAbstractItemModel *model = combo->model();
         connect(model, &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex &, int first, int last) { Measure(first, last); });
@@ -360,11 +366,49 @@ private:
     int m_widest = 0;
 };
 
+// Keeps a box's text shown from its start whenever the secretary is not typing in it: QLineEdit shows the
+// end of a text the program sets, and of one the secretary leaves, where a longer value is cut.
+class BoxStart : public QObject
+{
+public:
+    explicit BoxStart(QLineEdit *box) : QObject(box), m_box(box)
+    {
+        setObjectName(kBoxStart);
+        box->installEventFilter(this);
+        // The program's own text: setText leaves the box no undo history, every key typed adds to it.
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (!m_box->hasFocus() && !m_box->isUndoAvailable())
+                m_box->setCursorPosition(0);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Leaving for a message box or a popup list comes back to the box as it was.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (!m_box->hasFocus())
+                            m_box->setCursorPosition(0);
+                    },
+                    Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit *m_box;
+};
+
 } // namespace
 
 void ShowWhole(QLabel *label, const QString &text)
 {
-    if (!label->findChild<LabelFitter *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!label->findChild<QObject *>(QStringLiteral("LabelFitter"), Qt::FindDirectChildrenOnly))
         new LabelFitter(label);
     label->setProperty(kWholeText, text);
     FitLabelText(label);
@@ -410,6 +454,8 @@ void ShowsEntriesWhole(QAbstractItemView *list)
 
 void DropsDownWhole(QComboBox *combo)
 {
+    if (combo->findChild<QObject *>(kDropDownWidth, Qt::FindDirectChildrenOnly))
+        return;
     new DropDownWidth(combo);
     new WholeTip(combo, [combo](const QPoint &) {
         const QString text = combo->currentText();
@@ -419,11 +465,35 @@ void DropsDownWhole(QComboBox *combo)
 
 void TellsWholeText(QLineEdit *box)
 {
+    if (!box || box->findChild<QObject *>(kBoxStart, Qt::FindDirectChildrenOnly))
+        return;
+    new BoxStart(box);
     new WholeTip(box, [box](const QPoint &) {
         return box->echoMode() == QLineEdit::Normal && BoxWidthFor(box, box->text()) > box->width()
                    ? box->text()
                    : QString();
     });
+}
+
+void TellsWholeCells(QAbstractItemView *view)
+{
+    if (view->viewport()->findChild<QObject *>(kWholeCells, Qt::FindDirectChildrenOnly))
+        return;
+    auto *tip = new WholeTip(view->viewport(), [view](const QPoint &at) {
+        const QModelIndex index = view->indexAt(at);
+        if (!index.isValid())
+            return QString();
+        const QRect cell = view->visualRect(index);
+        const int shown = std::min(cell.right() + 1, view->viewport()->width()) - std::max(cell.left(), 0);
+        return EntryWidth(view, index) > shown ? index.data(Qt::DisplayRole).toString() : QString();
+    });
+    tip->setObjectName(kWholeCells);
+}
+
+void TellWholeTexts(QWidget *form)
+{
+    for (QLineEdit *box : form->findChildren<QLineEdit *>())
+        TellsWholeText(box);
 }
 
 } // namespace vestrel::ui

@@ -51,9 +51,17 @@ int ComboWidthFor(const QComboBox *combo, const QString &widest);
 // entries are laid out as one size), and the pointer resting on an entry the list's edge cuts shows it whole.
 void ShowsEntriesWhole(QAbstractItemView *list);
 // A closed list box: its drop-down list is as wide as its widest entry, and the pointer resting on the box
-// shows the entry it holds whole when the box is too narrow for it.
+// shows the entry it holds whole when the box is too narrow for it. Called again on one box, it does nothing
+// more.
 void DropsDownWhole(QComboBox *combo);
-// A box whose text can be longer than the box: the pointer resting on it shows the text whole.
+// A box whose text can be longer than the box: the pointer resting on it shows the text whole, in view mode
+// as in edit mode, and the box shows its text from its start when the program sets it while the box is not
+// being typed in, and when the secretary leaves it. Called again on one box, it does nothing more.
 void TellsWholeText(QLineEdit *box);
+// A grid or list whose cells can be narrower than their values (a window restored smaller than its own
+// size): the pointer resting on a cell its column or the grid's edge cuts shows the value whole.
+void TellsWholeCells(QAbstractItemView *view);
+// Every box of the form as TellsWholeText makes one: the form base calls it as a form first shows.
+void TellWholeTexts(QWidget *form);
 
 } // namespace vestrel::ui

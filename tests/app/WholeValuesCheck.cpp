@@ -7,11 +7,14 @@
 #include "ui/WholeValues.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
@@ -19,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
+#include <QToolTip>
 
 namespace vestrel::test {
 
@@ -64,11 +68,13 @@ QString LongestText(const QString &name, int size)
     if (has("First Name"))
         return Filled(QStringLiteral("Bartholomew-Emmanuel"), size);
     if (has("City"))
-        return QStringLiteral("Saint-Jean-sur-Richelieu").left(size);
+        return Filled(QStringLiteral("Saint-Jean-sur-Richelieu"), size);
     if (is("Street Name"))
-        return QStringLiteral("Boulevard Saint-Joseph Est").left(size);
-    // Free text (streets, intentions, remarks) is typed into boxes that scroll along it; a usual entry.
-    return QStringLiteral("Kingston").left(size);
+        return Filled(QStringLiteral("Boulevard Saint-Joseph Est"), size);
+    if (has("Salutation"))
+        return Filled(QStringLiteral("Mr. and Mrs. Bartholomew Fitzgerald-O'Donnell"), size);
+    // Free text (intentions, remarks, roles) runs to the end of its field too.
+    return Filled(QStringLiteral("Kingston"), size);
 }
 
 QVariant Longest(const QString &table, const datastore::FieldSpec &field)
@@ -188,15 +194,24 @@ void CheckPanel(const ui::Panel3D *panel, QStringList &cut)
                         panel->fontMetrics().horizontalAdvance(panel->Caption()), area.width());
 }
 
+// What the control shows as its tooltip where the secretary points at its middle; empty when none. A tip put
+// up first with a mark no control shows tells a control that brings none from one that brings its own.
+static QString TipShown(const QWidget *widget)
+{
+    auto *pointed = const_cast<QWidget *>(widget);
+    const QPoint at = pointed->rect().center();
+    const QString mark = QStringLiteral("\u2020none\u2020");
+    QToolTip::showText(pointed->mapToGlobal(at), mark, pointed);
+    QHelpEvent help(QEvent::ToolTip, at, pointed->mapToGlobal(at));
+    QApplication::sendEvent(pointed, &help);
+    const QString text = QToolTip::isVisible() && QToolTip::text() != mark ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
 void CheckLine(const QLineEdit *line, QStringList &cut)
 {
     if (line->text().isEmpty() || line->echoMode() != QLineEdit::Normal)
-        return;
-    // Words (a street, an intention) in a box that takes the focus scroll along as the secretary reads them;
-    // a figure, a code or an envelope is shown whole.
-    static const QRegularExpression figure(QStringLiteral("\\d"));
-    if (line->text().contains(QLatin1Char(' ')) && !line->text().contains(figure) &&
-        line->focusPolicy() != Qt::NoFocus)
         return;
     QStyleOptionFrame option;
     option.initFrom(line);
@@ -208,8 +223,15 @@ void CheckLine(const QLineEdit *line, QStringList &cut)
     const int room = contents.width() - margins.left() - margins.right() - 4;
     // The box scrolls its text, and shows its end, unless the rounded width and a pixel for the cursor fit.
     const int needs = qRound(QFontMetricsF(line->font()).horizontalAdvance(line->text())) + 1;
-    if (needs > room)
-        cut << Describe(line, QStringLiteral("box"), line->text(), needs, room);
+    if (needs <= room)
+        return;
+    // Too narrow for its value, a box shows the value's start (the box being typed in shows where the caret
+    // is), and the whole value where the secretary points at it: words and figures alike, in a box that
+    // takes the focus or not.
+    if (!line->hasFocus() && (line->cursorPosition() != 0 || line->hasSelectedText()))
+        cut << Describe(line, QStringLiteral("box not at its start"), line->text(), needs, room);
+    if (TipShown(line) != line->text())
+        cut << Describe(line, QStringLiteral("box cut without its whole text"), line->text(), needs, room);
 }
 
 void CheckCombo(const QComboBox *combo, QStringList &cut)
@@ -223,8 +245,10 @@ void CheckCombo(const QComboBox *combo, QStringList &cut)
     const QRect field =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     const int needs = ui::TextWidth(combo->font(), combo->currentText());
-    if (needs > field.width())
-        cut << Describe(combo, QStringLiteral("list box"), combo->currentText(), needs, field.width());
+    // Shown from its start, a longer entry is whole where the secretary points at the box.
+    if (needs > field.width() && TipShown(combo) != combo->currentText())
+        cut << Describe(combo, QStringLiteral("list box cut without its whole text"), combo->currentText(),
+                        needs, field.width());
 }
 
 void CheckView(const QAbstractItemView *view, QStringList &cut)
@@ -291,8 +315,14 @@ void CheckView(const QAbstractItemView *view, QStringList &cut)
 QStringList CutTexts(const QWidget *window)
 {
     QStringList cut;
-    for (const QWidget *widget : window->findChildren<QWidget *>()) {
-        if (!widget->isVisible() || !widget->window()->isVisible())
+    // A tooltip asked for is a window of its own, made and dropped as the controls are pointed at.
+    QList<QPointer<const QWidget>> widgets;
+    for (const QWidget *widget : window->findChildren<QWidget *>())
+        widgets << widget;
+    for (const QPointer<const QWidget> &guard : widgets) {
+        const QWidget *widget = guard.data();
+        if (!widget || widget->window()->windowType() == Qt::ToolTip || !widget->isVisible() ||
+            !widget->window()->isVisible())
             continue;
         if (const auto *caption = qobject_cast<const ui::CaptionLabel *>(widget))
             CheckRecordCaption(caption, cut);

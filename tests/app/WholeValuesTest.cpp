@@ -61,26 +61,16 @@ const WindowCase kCases[] = {
     {AppWindow::Repair, "repair", {}},
     {AppWindow::YearEnd, "year end", {}},
     {AppWindow::TableBrowser, "table browser", {}},
-    // The children's list is another table's; the street box is too narrow for a long street (listed apart).
-    {AppWindow::Family, "family", {"Data1Last"}, 0, nullptr, {"ChildrenGrid", "Text(8)"}},
-    {AppWindow::Family,
-     "family's gifts",
-     {"Data1Last", "DonationPanel"},
-     0,
-     nullptr,
-     {"ChildrenGrid", "Text(8)"}},
+    // The children's list is another table's.
+    {AppWindow::Family, "family", {"Data1Last"}, 0, nullptr, {"ChildrenGrid"}},
+    {AppWindow::Family, "family's gifts", {"Data1Last", "DonationPanel"}, 0, nullptr, {"ChildrenGrid"}},
     {AppWindow::Family,
      "family's gifts, read only",
      {"Data1Last", "DonationPanel"},
      4,
      nullptr,
-     {"ChildrenGrid", "Text(8)"}},
-    {AppWindow::Family,
-     "family's ministries",
-     {"Data1Last", "MinistryPanel"},
-     0,
-     nullptr,
-     {"ChildrenGrid", "Text(8)"}},
+     {"ChildrenGrid"}},
+    {AppWindow::Family, "family's ministries", {"Data1Last", "MinistryPanel"}, 0, nullptr, {"ChildrenGrid"}},
     {AppWindow::ParishionerReports, "parishioner reports", {}},
     {AppWindow::ParishionerReports, "tag records", {}, 0, "TagButton"},
     {AppWindow::FormLetter, "form letter", {}},
@@ -100,13 +90,12 @@ const WindowCase kCases[] = {
     {AppWindow::Members, "members", {}},
     {AppWindow::Members, "members with their family", {}, 0, nullptr, {}, LongestMinistry},
     {AppWindow::Members, "members' find list", {"FindButton"}, 0, nullptr, {}, LongestMinistry},
-    {AppWindow::Family,
-     "family's find list",
-     {"Data1Last", "FindButton"},
-     0,
-     nullptr,
-     {"ChildrenGrid", "Text(8)"}},
+    {AppWindow::Family, "family's find list", {"Data1Last", "FindButton"}, 0, nullptr, {"ChildrenGrid"}},
     {AppWindow::Mass, "mass's find list", {"Data1Last", "FindButton"}},
+    // Being changed, a record's boxes take the focus: each shows its value as in view mode.
+    {AppWindow::Family, "family, editing", {"Data1Last", "EditButton"}, 0, nullptr, {"ChildrenGrid"}},
+    {AppWindow::Mass, "mass, editing", {"Data1Last", "EditButton"}},
+    {AppWindow::Members, "members, editing", {"EditButton"}, 0, nullptr, {}, LongestMinistry},
     {AppWindow::MinistryReports, "ministry reports", {}},
     {AppWindow::Profiles, "profiles", {}},
     {AppWindow::Users, "users", {}},
@@ -119,7 +108,9 @@ const WindowCase kCases[] = {
 } // namespace
 
 // Every label, box, list box and list cell a window shows, filled with the longest values the files hold,
-// shows its text whole at the window's own size: no leading digits, "$" or cents cut away.
+// shows its text whole at the window's own size and maximised: no leading digits, "$" or cents cut away. A
+// box or list box too narrow for its words shows them from their start and whole where pointed at, in view
+// mode as while the record is changed.
 TEST_F(WholeValuesTest, EveryWindowShowsTheLongestValuesWhole)
 {
     for (const WindowCase &c : kCases) {
