@@ -225,6 +225,9 @@ void MinistryOpenForm::AcceptMember()
     }
     m_state.gLookupOn = m_formLookupOn;
     DrawListOnOff(m_formLookupOn != 0);
+    // The box typed in last loses its focus mark now: in view mode, leaving it no longer clears the mark.
+    if (QWidget *focus = focusWidget())
+        shared::gHelper.onLostFocus(focus);
     LeaveEditMode();
     Reposition();
     FocusAddButton();

@@ -11,6 +11,7 @@
 #include "support/FormDriver.h"
 #include "support/TempFolders.h"
 #include "support/ToolbarClicks.h"
+#include "ui/Colours.h"
 #include "ui/DataControl.h"
 #include "ui/Formats.h"
 #include "ui/SimpleCombo.h"
@@ -425,6 +426,22 @@ TEST_F(MinistryOpenFormTest, AcceptRefusesWhatCannotBeStored)
     EXPECT_EQ(form->RecordMode(), ui::AddMode);
     Click(form.get(), QStringLiteral("CancelButton"));
     EXPECT_EQ(Members().size(), 1u);
+}
+
+// Accepted with the pointer while a box holds the focus, the member is shown as any other: no box keeps the
+// colours and the selection of the box being typed in.
+TEST_F(MinistryOpenFormTest, AcceptLeavesNoBoxMarkedAsTypedIn)
+{
+    auto form = Open();
+    AddByKeyboard(*form, QStringLiteral("Walsh"), QStringLiteral("Walsh Tom"), QStringLiteral("Tom"));
+    auto *last = form->findChild<QLineEdit *>(QStringLiteral("Text(0)"));
+    last->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(ui::BackColor(last), ui::kNavy);
+    Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(form->RecordMode(), ui::ViewMode);
+    EXPECT_EQ(ui::BackColor(last), ui::kWhite);
+    EXPECT_FALSE(last->hasSelectedText());
 }
 
 TEST_F(MinistryOpenFormTest, AnExtraTextTypedFromTheStartStartsAfreshInCapitals)
