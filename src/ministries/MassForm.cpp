@@ -114,10 +114,11 @@ void MassForm::BuildHead(QWidget *panel)
     Member(panel, 0, QStringLiteral("Mass Time"), QRect(kBox2, 450, kDateWidth, kRowHeight), 10);
     caption(QStringLiteral("Feastday:"), kCaption1, 810);
     Member(panel, 1, QStringLiteral("Feastday"), QRect(kHeadBox, 810, 6600 - kHeadBox, kRowHeight), 30);
+    // The record has room for a celebrant's or preacher's name as wide as the feast's.
     caption(QStringLiteral("Celebrant:"), kCaption1, 1170);
-    Member(panel, 2, QStringLiteral("Celebrant"), QRect(kHeadBox, 1170, kNameWidth, kRowHeight), 30);
+    Member(panel, 2, QStringLiteral("Celebrant"), QRect(kHeadBox, 1170, 6600 - kHeadBox, kRowHeight), 30);
     caption(QStringLiteral("Preacher:"), kCaption1, 1530);
-    Member(panel, 3, QStringLiteral("Preacher"), QRect(kHeadBox, 1530, kNameWidth, kRowHeight), 30);
+    Member(panel, 3, QStringLiteral("Preacher"), QRect(kHeadBox, 1530, 6600 - kHeadBox, kRowHeight), 30);
 }
 
 void MassForm::BuildTabs(QWidget *panel)
