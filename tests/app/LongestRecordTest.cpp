@@ -299,6 +299,18 @@ RegisterCase(sacraments::RegisterKind kind, bool applicants)
     };
 }
 
+// The mass of the longest record, edited and accepted untouched.
+void EditMass(LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows)
+{
+    auto *form = Shown(windows, new ministries::MassForm(t.state, t.services));
+    ASSERT_TRUE(form->Load());
+    ASSERT_TRUE(form->Data1().FindFirst(QStringLiteral("ID = %1").arg(kNumber)));
+    Click(form, QStringLiteral("EditButton"));
+    ASSERT_TRUE(Pending(form));
+    Click(form, QStringLiteral("AcceptButton"));
+    EXPECT_FALSE(Pending(form));
+}
+
 // The donation line of the family's envelope.
 donations::DonEntriesForm *DonationLine(LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows)
 {
@@ -385,15 +397,7 @@ const RecordWindow kWindows[] = {
     {"marriage applicant", RegisterCase(sacraments::RegisterKind::Marriage, true)},
     {"death", RegisterCase(sacraments::RegisterKind::Death, false)},
     {"mass",
-     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
-         auto *form = Shown(windows, new ministries::MassForm(t.state, t.services));
-         ASSERT_TRUE(form->Load());
-         ASSERT_TRUE(form->Data1().FindFirst(QStringLiteral("ID = %1").arg(kNumber)));
-         Click(form, QStringLiteral("EditButton"));
-         ASSERT_TRUE(Pending(form));
-         Click(form, QStringLiteral("AcceptButton"));
-         EXPECT_FALSE(Pending(form));
-     }},
+     EditMass},
     {"stipend",
      [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
          auto *form = Shown(windows, new ministries::StipendForm(t.state, t.services.Get()));
@@ -450,15 +454,7 @@ const RecordWindow kWindows[] = {
          test::QueryRows(t.state.gDataDir + QStringLiteral("/Lookup.mdb"), QStringLiteral("delete from Churches"));
      }},
     {"mass at a time another copy wrote",
-     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
-         auto *form = Shown(windows, new ministries::MassForm(t.state, t.services));
-         ASSERT_TRUE(form->Load());
-         ASSERT_TRUE(form->Data1().FindFirst(QStringLiteral("ID = %1").arg(kNumber)));
-         Click(form, QStringLiteral("EditButton"));
-         ASSERT_TRUE(Pending(form));
-         Click(form, QStringLiteral("AcceptButton"));
-         EXPECT_FALSE(Pending(form));
-     },
+     EditMass,
      nullptr,
      [](LongestRecordTest &t) {
          test::QueryRows(t.state.gDataDir + QStringLiteral("/Applican.mdb"),
