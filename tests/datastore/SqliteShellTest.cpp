@@ -162,9 +162,9 @@ TEST_F(SqliteShellTest, MassesOrderByTheirTimeAsTheEngineOrdersThem)
               order.join(u'\n') + u'\n');
 }
 
-// A key or relation another tool made again with other spacing, letter case or quoting means what the
-// engine made, and the file stays writable; one that means something else is lost, and the file opens only
-// to be read.
+// A key another tool made again means what the engine made when it holds the same rows in the same order; a
+// relation's trigger is the engine's only when it is the engine's token for token, spacing, letter case and
+// quoting aside. Those keep the file writable; anything else is lost, and the file opens only to be read.
 TEST_F(SqliteShellTest, ObjectsRemadeAlikeKeepTheFileWritable)
 {
     DbCreator(context).CreateParishDb();
@@ -176,9 +176,10 @@ TEST_F(SqliteShellTest, ObjectsRemadeAlikeKeepTheFileWritable)
     {
         QFile sql(longText);
         ASSERT_TRUE(sql.open(QIODevice::WriteOnly));
-        sql.write("DROP TRIGGER \"relation.ParChildren.parent.delete\"; CREATE TRIGGER "
-                  "\"relation.ParChildren.parent.delete\" AFTER DELETE ON \"Parishioners\" FOR EACH ROW BEGIN "
-                  "DELETE FROM \"Children\" WHERE \"FamilyID\" = OLD.\"ID\"; /*");
+        sql.write(
+            "DROP TRIGGER \"relation.ParChildren.parent.delete\"; CREATE TRIGGER "
+            "\"relation.ParChildren.parent.delete\" AFTER DELETE ON \"Parishioners\" FOR EACH ROW BEGIN "
+            "DELETE FROM \"Children\" WHERE \"FamilyID\" = OLD.\"ID\"; /*");
         sql.write(QByteArray(3 * 1024 * 1024, 'x'));
         sql.write("*/ END;\n");
     }
@@ -192,15 +193,21 @@ TEST_F(SqliteShellTest, ObjectsRemadeAlikeKeepTheFileWritable)
     const Case cases[] = {
         {"a refusal with brackets that group nothing",
          "DROP TRIGGER \"relation.ParChildren.orphan.insert\"; CREATE TRIGGER "
-         "\"relation.ParChildren.orphan.insert\" BEFORE INSERT ON \"Children\" WHEN ((NEW.\"FamilyID\") IS NOT "
-         "NULL AND NOT EXISTS (SELECT 1 FROM \"Parishioners\" WHERE (\"ID\" = (NEW.\"FamilyID\")))) BEGIN "
-         "SELECT CASE WHEN (PassOver()) THEN RAISE(IGNORE) ELSE RAISE(ABORT, '3201') END; END",
-         true},
+         "\"relation.ParChildren.orphan.insert\" BEFORE INSERT ON \"Children\" WHEN ((NEW.\"FamilyID\") IS "
+         "NOT NULL AND NOT EXISTS (SELECT 1 FROM \"Parishioners\" WHERE (\"ID\" = (NEW.\"FamilyID\")))) "
+         "BEGIN SELECT CASE WHEN (PassOver()) THEN RAISE(IGNORE) ELSE RAISE(ABORT, '3201') END; END",
+         false},
         {"a cascade whose condition is bracketed",
          "DROP TRIGGER \"relation.ParChildren.parent.delete\"; CREATE TRIGGER "
          "\"relation.ParChildren.parent.delete\" AFTER DELETE ON \"Parishioners\" BEGIN DELETE FROM "
          "\"Children\" WHERE (\"FamilyID\" = OLD.\"ID\"); END",
-         true},
+         false},
+        {"a refusal that reads NULL as a name",
+         "DROP TRIGGER \"relation.ParChildren.orphan.insert\"; CREATE TRIGGER "
+         "\"relation.ParChildren.orphan.insert\" BEFORE INSERT ON \"Children\" WHEN NEW.\"FamilyID\" IS NOT "
+         "\"NULL\" AND NOT EXISTS (SELECT 1 FROM \"Parishioners\" WHERE \"ID\" = NEW.\"FamilyID\") BEGIN "
+         "SELECT CASE WHEN PassOver() THEN RAISE(IGNORE) ELSE RAISE(ABORT, '3201') END; END",
+         false},
         {"a cascade of megabytes", readLong.constData(), false},
         {"the family key, spaced, cased and quoted otherwise",
          "DROP INDEX \"Parishioners.ParID\"; create  unique\n  index [parishioners.parid] on "

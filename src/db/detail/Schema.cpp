@@ -249,15 +249,138 @@ QStringList ParseFieldList(const QString &list)
     return names;
 }
 
+namespace {
+
+// Longer than any trigger the engine makes by far: a held text past it is another tool's (or damage), and
+// is not read through on every open.
+constexpr qsizetype LongestTriggerText = 64 * 1024;
+
+// Characters as SQLite's tokenizer sorts them. Its blanks are ASCII only, and every character past ASCII
+// belongs to a name.
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsHexDigit(QChar c)
+{
+    return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool IsNameChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsDigit(c) || c == u'_' || c == u'$' ||
+           c.unicode() > 127;
+}
+
+// A token: its kind, then its text, with ASCII letters in lower case where `fold` (SQLite folds no others
+// when it compares names and keywords).
+QString Token(char16_t kind, QStringView text, bool fold)
+{
+    QString token;
+    token.reserve(text.size() + 1);
+    token += QChar(kind);
+    for (const QChar c : text)
+        token += fold && c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+    return token;
+}
+
+// Whether a bare word, as a name token, is one of SQLite's keywords, or one of the two words SQLite reads as
+// a value only when bare (a quoted "true" is a name).
+bool IsKeyword(const QString &name)
+{
+    static const QSet<QString> keywords = [] {
+        QSet<QString> words{QStringLiteral("ntrue"), QStringLiteral("nfalse")};
+        for (int i = 0; i < sqlite3_keyword_count(); ++i) {
+            const char *word = nullptr;
+            int size = 0;
+            if (sqlite3_keyword_name(i, &word, &size) == SQLITE_OK)
+                words.insert(Token(u'n', QString::fromLatin1(word, size), true));
+        }
+        return words;
+    }();
+    return keywords.contains(name);
+}
+
+// The end of a quoted name or text that opened at `i`, its closing quote doubled inside; past the end of
+// the text when it is never closed.
+qsizetype QuotedEnd(const QString &sql, qsizetype i, QChar close)
+{
+    const qsizetype n = sql.size();
+    for (qsizetype j = i + 1; j < n; ++j) {
+        if (sql[j] != close)
+            continue;
+        if (close == u']' || j + 1 >= n || sql[j + 1] != close)
+            return j + 1;
+        ++j;
+    }
+    return n + 1;
+}
+
+// The end of a number that starts at `i`, as SQLite reads one: hexadecimal, or digits with a fraction
+// and an exponent.
+qsizetype NumberEnd(const QString &sql, qsizetype i)
+{
+    const qsizetype n = sql.size();
+    const auto at = [&](qsizetype k) { return k < n ? sql[k] : QChar(); };
+    qsizetype j = i;
+    if (at(j) == u'0' && (at(j + 1) == u'x' || at(j + 1) == u'X') && IsHexDigit(at(j + 2))) {
+        j += 2;
+        while (IsHexDigit(at(j)))
+            ++j;
+        return j;
+    }
+    while (IsDigit(at(j)))
+        ++j;
+    if (at(j) == u'.') {
+        ++j;
+        while (IsDigit(at(j)))
+            ++j;
+    }
+    if ((at(j) == u'e' || at(j) == u'E') &&
+        (IsDigit(at(j + 1)) || ((at(j + 1) == u'+' || at(j + 1) == u'-') && IsDigit(at(j + 2))))) {
+        j += 2;
+        while (IsDigit(at(j)))
+            ++j;
+    }
+    return j;
+}
+
+// The operators of two characters or more; "==" is SQLite's "=" and "<>" its "!=".
+QStringView Operator(const QString &sql, qsizetype i, qsizetype &size)
+{
+    static constexpr std::pair<QStringView, QStringView> operators[] = {
+        {u"->>", u"->>"}, {u"->", u"->"}, {u"==", u"="},  {u"<=", u"<="}, {u"<>", u"!="},
+        {u"<<", u"<<"},   {u">=", u">="}, {u">>", u">>"}, {u"!=", u"!="}, {u"||", u"||"}};
+    const QStringView rest = QStringView(sql).mid(i, 3);
+    for (const auto &[written, meant] : operators)
+        if (rest.startsWith(written)) {
+            size = written.size();
+            return meant;
+        }
+    size = 1;
+    return rest.left(1);
+}
+
+// A statement's tokens as SQLite reads them, however it is spaced, commented, cased or quoted: keywords in
+// lower case, names without their quotes ("x", [x], `x` and a bare x are one name) and with their ASCII
+// letters in lower case, as SQLite compares them; text, blobs and numbers as written.
 QStringList MeaningTokens(const QString &sql)
 {
+    // Each token says what it is by its first character, so that no name is ever taken for a keyword:
+    // k a keyword, n a name, s a text, x a blob, 0 a number, v a variable, o an operator or bracket.
     QStringList tokens;
     const qsizetype n = sql.size();
-    const auto at = [&](qsizetype i) { return i < n ? sql[i] : QChar(); };
+    const auto at = [&](qsizetype k) { return k < n ? sql[k] : QChar(); };
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        if (c.isSpace()) {
+        if (IsBlank(c)) {
             ++i;
         } else if (c == u'-' && at(i + 1) == u'-') {
             while (i < n && sql[i] != u'\n')
@@ -266,45 +389,51 @@ QStringList MeaningTokens(const QString &sql)
             const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
             i = end < 0 ? n : end + 2;
         } else if (c == u'\'') {
-            // Text is compared as written, its quotes doubled inside.
-            qsizetype j = i + 1;
-            while (j < n && !(sql[j] == u'\'' && at(j + 1) != u'\''))
-                j += sql[j] == u'\'' ? 2 : 1;
-            tokens << sql.mid(i, j + 1 - i);
-            i = j + 1;
+            // Text as written, its quotes doubled inside.
+            const qsizetype end = QuotedEnd(sql, i, c);
+            tokens << Token(u's', QStringView(sql).mid(i, end - i), false);
+            i = end;
+        } else if ((c == u'x' || c == u'X') && at(i + 1) == u'\'') {
+            const qsizetype end = QuotedEnd(sql, i + 1, u'\'');
+            tokens << Token(u'x', QStringView(sql).mid(i + 1, end - i - 1), false);
+            i = end;
         } else if (c == u'"' || c == u'`' || c == u'[') {
             const QChar close = c == u'[' ? QChar(u']') : c;
-            QString name;
+            const qsizetype end = QuotedEnd(sql, i, close);
+            QString name = Token(u'n', QStringView(sql).mid(i + 1, end - i - 2), true);
+            if (close != u']')
+                name.replace(QString(2, close), QString(close));
+            tokens << name;
+            i = end;
+        } else if (IsDigit(c) || (c == u'.' && IsDigit(at(i + 1)))) {
+            const qsizetype end = NumberEnd(sql, i);
+            tokens << Token(u'0', QStringView(sql).mid(i, end - i), false);
+            i = end;
+        } else if (IsNameChar(c) && c != u'$') {
             qsizetype j = i + 1;
-            for (; j < n; ++j) {
-                if (sql[j] == close) {
-                    if (close == u']' || at(j + 1) != close)
-                        break;
-                    ++j;
-                }
-                name += sql[j];
-            }
-            tokens << name.toLower();
-            i = j + 1;
-        } else if (c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() > 127) {
-            qsizetype j = i;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$' ||
-                             sql[j].unicode() > 127 || (sql[j] == u'.' && sql[i].isDigit())))
+            while (j < n && IsNameChar(sql[j]))
                 ++j;
-            tokens << sql.mid(i, j - i).toLower();
+            QString word = Token(u'n', QStringView(sql).mid(i, j - i), true);
+            if (IsKeyword(word))
+                word[0] = u'k';
+            tokens << word;
+            i = j;
+        } else if (c == u'?' || c == u':' || c == u'@' || c == u'#' || c == u'$') {
+            qsizetype j = i + 1;
+            while (j < n && IsNameChar(sql[j]))
+                ++j;
+            tokens << Token(u'v', QStringView(sql).mid(i, j - i), false);
             i = j;
         } else {
-            static const QStringList pairs = {
-                QStringLiteral("||"), QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("=="),
-                QStringLiteral("!="), QStringLiteral("<>"), QStringLiteral("<<"), QStringLiteral(">>")};
-            const QString two = sql.mid(i, 2);
-            const qsizetype size = pairs.contains(two) ? 2 : 1;
-            tokens << sql.mid(i, size);
+            qsizetype size = 1;
+            tokens << Token(u'o', Operator(sql, i, size), false);
             i += size;
         }
     }
     return tokens;
 }
+
+} // namespace
 
 std::vector<SchemaObject> IndexObjects(const TableMeta &meta, const IndexMeta &index, const ObjectName &named)
 {
@@ -382,109 +511,32 @@ std::vector<SchemaObject> RelationObjects(const RelationMeta &relation, const Ob
 
 namespace {
 
-// Longer than any trigger the engine makes by far: a held text past it is another tool's (or damage), and
-// is not read through on every open.
-constexpr qsizetype LongestTriggerText = 64 * 1024;
-
-bool IsWord(const QString &token)
+// The tokens of a trigger's statement, less those SQLite reads as nothing: "IF NOT EXISTS" after CREATE
+// TRIGGER, "FOR EACH ROW" before its WHEN or BEGIN (every trigger SQLite makes is one), a closing ";".
+QStringList TriggerTokens(const QString &sql)
 {
-    return !token.isEmpty() && (token[0].isLetterOrNumber() || token[0] == u'_' || token[0] == u'$' ||
-                                token[0].unicode() > 127);
-}
-
-// Words after which a bracket only groups: it can be left out where it holds one operand or all of a clause.
-bool GroupsAfter(const QString &token)
-{
-    static const QSet<QString> keywords = {
-        QStringLiteral("when"), QStringLiteral("where"), QStringLiteral("and"), QStringLiteral("or"),
-        QStringLiteral("not"),  QStringLiteral("then"),  QStringLiteral("else"), QStringLiteral("is")};
-    return !IsWord(token) ? token != QLatin1String(")") : keywords.contains(token);
-}
-
-// Leaves out the brackets that change no meaning: around a whole WHEN or WHERE clause, around another
-// bracket, and around one name or value. Brackets of a call, a list or a subquery stay.
-QStringList WithoutGroupingBrackets(const QStringList &tokens)
-{
-    const qsizetype n = tokens.size();
-    std::vector<qsizetype> match(static_cast<size_t>(n), -1);
-    std::vector<qsizetype> open;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (tokens[i] == QLatin1String("(")) {
-            open.push_back(i);
-        } else if (tokens[i] == QLatin1String(")") && !open.empty()) {
-            match[static_cast<size_t>(open.back())] = i;
-            match[static_cast<size_t>(i)] = open.back();
-            open.pop_back();
-        }
-    }
-    const auto at = [&](qsizetype i) { return i >= 0 && i < n ? tokens[i] : QString(); };
-    std::vector<bool> drop(static_cast<size_t>(n), false);
-    for (qsizetype o = 0; o < n; ++o) {
-        const qsizetype c = tokens[o] == QLatin1String("(") ? match[static_cast<size_t>(o)] : -1;
-        if (c < 0)
-            continue;
-        const QString before = at(o - 1);
-        const QString after = at(c + 1);
-        // A clause ends at its statement's next part or at the end of the subquery holding it.
-        const bool wholeClause = (before == QLatin1String("when") || before == QLatin1String("where")) &&
-                                 (after == QLatin1String("begin") || after == QLatin1String(";") ||
-                                  after == QLatin1String("end") || after == QLatin1String(")"));
-        const bool aroundBracket = at(o + 1) == QLatin1String("(") && match[static_cast<size_t>(o + 1)] == c - 1;
-        // One operand: a name (qualified or not), a value, or a call of a function by name. Names and
-        // dots alternate, so words joined by an operator keyword ("a OR b", "NOT NULL") are never one.
-        qsizetype end = c;
-        if (tokens[c - 1] == QLatin1String(")") && match[static_cast<size_t>(c - 1)] > o + 1 &&
-            IsWord(tokens[match[static_cast<size_t>(c - 1)] - 1]))
-            end = match[static_cast<size_t>(c - 1)];
-        bool oneOperand = end > o + 1 && (end - o) % 2 == 0 && GroupsAfter(before);
-        for (qsizetype i = o + 1; oneOperand && i < end; ++i)
-            oneOperand = (i - o) % 2 == 1 ? IsWord(tokens[i]) || tokens[i].startsWith(u'\'')
-                                          : tokens[i] == QLatin1String(".");
-        if (wholeClause || aroundBracket || oneOperand)
-            drop[static_cast<size_t>(o)] = drop[static_cast<size_t>(c)] = true;
-    }
-    QStringList kept;
-    kept.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        if (!drop[static_cast<size_t>(i)])
-            kept << tokens[i];
-    return kept;
-}
-
-// The words of a trigger's statement that carry its meaning: "FOR EACH ROW", which every trigger SQLite
-// makes is, "IF NOT EXISTS" and grouping brackets say nothing of it; "==" is "=" and "<>" is "!=". One
-// pass: a held text may be long.
-QStringList TriggerMeaning(const QString &sql)
-{
-    const QStringList tokens = MeaningTokens(sql);
-    const qsizetype n = tokens.size();
-    QStringList meaning;
-    meaning.reserve(n);
-    const auto three = [&](qsizetype i, const char *a, const char *b, const char *c) {
-        return i + 2 < n && tokens[i] == QLatin1String(a) && tokens[i + 1] == QLatin1String(b) &&
-               tokens[i + 2] == QLatin1String(c);
+    QStringList tokens = MeaningTokens(sql);
+    const auto is = [&](qsizetype i, const char *token) {
+        return i >= 0 && i < tokens.size() && tokens[i] == QLatin1String(token);
     };
-    for (qsizetype i = 0; i < n; ++i) {
-        if (three(i, "for", "each", "row") || three(i, "if", "not", "exists"))
-            i += 2;
-        else if (tokens[i] == QLatin1String("=="))
-            meaning << QStringLiteral("=");
-        else if (tokens[i] == QLatin1String("<>"))
-            meaning << QStringLiteral("!=");
-        else
-            meaning << tokens[i];
-    }
-    if (!meaning.isEmpty() && meaning.back() == QLatin1String(";"))
-        meaning.removeLast();
-    return WithoutGroupingBrackets(meaning);
+    if (!tokens.isEmpty() && tokens.back() == QLatin1String("o;"))
+        tokens.removeLast();
+    qsizetype body = 2;
+    while (body < tokens.size() && !is(body, "kwhen") && !is(body, "kbegin"))
+        ++body;
+    if (is(body - 3, "kfor") && is(body - 2, "keach") && is(body - 1, "krow"))
+        tokens.remove(body - 3, 3);
+    if (is(0, "kcreate") && is(1, "ktrigger") && is(2, "kif") && is(3, "knot") && is(4, "kexists"))
+        tokens.remove(2, 3);
+    return tokens;
 }
 
 } // namespace
 
-// Whether a trigger SQLite holds means what the engine made.
+// Whether a trigger SQLite holds is the one the engine made: token for token.
 bool SameTrigger(const QString &held, const QString &made)
 {
-    return held.size() <= LongestTriggerText && TriggerMeaning(held) == TriggerMeaning(made);
+    return held.size() <= LongestTriggerText && TriggerTokens(held) == TriggerTokens(made);
 }
 
 namespace {
@@ -708,8 +760,9 @@ void RenumberFarRows(Connection &connection, const TableMeta &table)
     const QString rows = connection.Qualified(table.name);
     std::vector<qint64> far;
     {
-        Statement list(connection,
-                       QStringLiteral("SELECT _rowid_ FROM %1 WHERE _rowid_ >= ?1 ORDER BY _rowid_").arg(rows));
+        Statement list(
+            connection,
+            QStringLiteral("SELECT _rowid_ FROM %1 WHERE _rowid_ >= ?1 ORDER BY _rowid_").arg(rows));
         list.BindInt64(1, FarRowNumber);
         while (list.Step())
             far.push_back(list.Int64(0));
@@ -718,8 +771,9 @@ void RenumberFarRows(Connection &connection, const TableMeta &table)
         return;
     qint64 next = 0;
     {
-        Statement highest(connection,
-                          QStringLiteral("SELECT coalesce(max(_rowid_), 0) FROM %1 WHERE _rowid_ < ?1").arg(rows));
+        Statement highest(
+            connection,
+            QStringLiteral("SELECT coalesce(max(_rowid_), 0) FROM %1 WHERE _rowid_ < ?1").arg(rows));
         highest.BindInt64(1, FarRowNumber);
         if (highest.Step())
             next = highest.Int64(0);

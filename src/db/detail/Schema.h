@@ -33,11 +33,11 @@ struct SchemaObject
     bool unique = false;
     QStringList columns{};
 };
-// A statement's words as they mean the same however it is spaced, cased or quoted: keywords and names in
-// lower case, names without their quotes ("x", [x], `x`), text in quotes as written, comments left out.
-QStringList MeaningTokens(const QString &sql);
-// Whether a trigger SQLite holds means what the engine made: a bracket counts unless leaving it out cannot
-// change the meaning (around one name, value or call, another bracket, or a whole clause).
+// Whether a trigger SQLite holds is the one the engine made, token for token as SQLite reads them: spacing,
+// comments, the letter case of keywords and names and the quoting of names aside, with SQLite's own second
+// spellings of a token ("==", "<>") and of nothing ("FOR EACH ROW"). A quoted name is never a keyword, text
+// in single quotes never a name. Nothing else passes, not even a bracket that groups nothing: whether
+// another text means the same is not decided here.
 bool SameTrigger(const QString &held, const QString &made);
 // How a statement names an object: qualified by the file's schema when it is made; SQLite keeps the text
 // with the bare name.
