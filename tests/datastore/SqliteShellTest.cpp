@@ -1,7 +1,10 @@
 #include "DataStoreFixture.h"
 
+#include "datastore/Repair.h"
+
 #include "support/DataFiles.h"
 
+#include <QDate>
 #include <QFile>
 
 using namespace vestrel;
@@ -265,6 +268,62 @@ TEST_F(SqliteShellTest, ObjectsRemadeAlikeKeepTheFileWritable)
         }
         EXPECT_EQ(error, c.writable ? 0 : 3343);
     }
+}
+
+// A relation's trigger another program changed, here so that a gift for a family there is not passes: the
+// file opens only to be read, in words naming it and the repair; the repair makes the engine's own trigger
+// again once no record breaks the relation, and a wrong gift is refused after it.
+TEST_F(SqliteShellTest, RepairRemakesATriggerAnotherProgramChanged)
+{
+    DbCreator(context).CreateParishDb();
+    const QString file = QStringLiteral("Parishio.mdb");
+    const QString held =
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'relation.ParDonations.orphan.insert';");
+    const QString own = Shell(file, held);
+    ASSERT_TRUE(own.contains(QLatin1String("IS NOT NULL"))) << own.toStdString();
+    Shell(file,
+          QStringLiteral(
+              "DROP TRIGGER \"relation.ParDonations.orphan.insert\"; CREATE TRIGGER "
+              "\"relation.ParDonations.orphan.insert\" BEFORE INSERT ON \"Donations\" WHEN NEW.\"ID\" IS "
+              "(NOT (NULL)) AND NOT EXISTS (SELECT 1 FROM \"Parishioners\" WHERE \"ID\" = NEW.\"ID\") BEGIN "
+              "SELECT CASE WHEN PassOver() THEN RAISE(IGNORE) ELSE RAISE(ABORT, '3201') END; END; "
+              "INSERT INTO Donations(ID, \"Donation Date\", Amount) VALUES (31999, 46000, 5);"));
+    const auto refusal = [&](const std::function<void()> &write) {
+        try {
+            write();
+        } catch (const db::EngineError &e) {
+            return QString::number(e.Number()) + u' ' + e.Description();
+        }
+        return QString();
+    };
+    const QString opened = refusal([&] { Open(file).Close(); });
+    EXPECT_TRUE(opened.startsWith(QLatin1String("3343 Parishio.mdb (")) &&
+                opened.contains(QLatin1String("the relation ParDonations")) &&
+                opened.contains(QLatin1String("File > Repair Database")))
+        << opened.toStdString();
+
+    // The gift the changed trigger let in breaks the relation: the repair says so and changes nothing.
+    const RepairPaths paths = RepairPathsFor(file, context.programDir, context.gDataDir);
+    EXPECT_TRUE(refusal([&] { RepairAndCompact(paths); })
+                    .startsWith(QLatin1String("3201 the relation ParDonations of its tables Parishioners and "
+                                              "Donations cannot be made again")));
+    EXPECT_NE(Shell(file, held), own);
+
+    Shell(file, QStringLiteral("DELETE FROM Donations WHERE ID = 31999;"));
+    RepairAndCompact(paths);
+    EXPECT_EQ(Shell(file, held), own);
+    db::Database parish = Open(file);
+    db::Recordset gifts = parish.OpenRecordset(QStringLiteral("Donations"));
+    EXPECT_TRUE(refusal([&] {
+                    gifts.AddNew();
+                    gifts.Field("ID") = 31999;
+                    gifts.Field("Donation Date") = QDate(2026, 12, 17);
+                    gifts.Field("Amount") = 5;
+                    gifts.Update();
+                }).startsWith(QLatin1String("3201 ")));
+    gifts.Close();
+    parish.Close();
+    EXPECT_EQ(Shell(file, QStringLiteral("SELECT count(*) FROM Donations;")), QStringLiteral("0\n"));
 }
 
 } // namespace
