@@ -16,6 +16,7 @@
 #include "ui/DataGrid.h"
 #include "ui/Formats.h"
 #include "ui/Panel3D.h"
+#include "ui/ShownTexts.h"
 #include "ui/TypingLimit.h"
 
 #include <QCheckBox>
@@ -394,7 +395,7 @@ void ParForm::AcceptChild()
             child.firstEucharist = m_chkChild[1]->isChecked();
             child.confirmed = m_chkChild[2]->isChecked();
             child.catechism = m_chkChild[3]->isChecked();
-            child.remarks = m_chMlText->toPlainText();
+            child.remarks = ui::StoredPlainText(QString(), ui::BoxText(m_chMlText));
             AddChild(m_familyDb, FamilyId(), child);
             data2.Refresh();
             data2.MoveLast();

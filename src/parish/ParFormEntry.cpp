@@ -125,10 +125,10 @@ bool ParForm::FieldLeft(QWidget *field, const shared::EntryControl &entry, bool 
         return false;
     if (IndexIn(m_text, field) >= 0)
         TextLostFocus(static_cast<QLineEdit *>(field));
-    // The two remarks boxes show one field.
+    // The two remarks boxes show one field, no-break spaces included.
     if (const int remarks = IndexIn(m_mlText, field); remarks >= 0) {
-        m_mlText[static_cast<size_t>(1 - remarks)]->setPlainText(
-            m_mlText[static_cast<size_t>(remarks)]->toPlainText());
+        ui::SetBoxText(m_mlText[static_cast<size_t>(1 - remarks)],
+                       ui::BoxText(m_mlText[static_cast<size_t>(remarks)]));
         m_listOnOff->show();
     } else if (entry.kind == shared::EntryKind::Remarks) {
         m_listOnOff->show();

@@ -4,6 +4,7 @@
 #include "shared/SpecialChars.h"
 #include "ui/Colours.h"
 #include "ui/ControlArray.h"
+#include "ui/DataControl.h"
 #include "ui/Panel3D.h"
 #include "ui/Twips.h"
 
@@ -107,8 +108,9 @@ void SpecialChar::InsertAndClose(const QString &character)
             box->setText(InsertAtCaret(box->text(), m_caret, c));
             m_inserted = c;
         } else if (auto *memo = qobject_cast<QPlainTextEdit *>(m_target.data())) {
-            // A text box of several lines (remarks, notes) takes the character the same way.
-            memo->setPlainText(InsertAtCaret(memo->toPlainText(), m_caret, c));
+            // A text box of several lines (remarks, notes) takes the character the same way, keeping its
+            // no-break spaces.
+            ui::SetBoxText(memo, InsertAtCaret(ui::BoxText(memo), m_caret, c));
             m_inserted = c;
         }
     }

@@ -6,6 +6,7 @@
 #include "ui/Colours.h"
 #include "ui/Formats.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ShownTexts.h"
 #include "ui/Twips.h"
 #include "ui/TypingLimit.h"
 #include "ui/WholeValues.h"
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -57,14 +59,31 @@ QString FieldText(const db::FieldValue &field)
     }
 }
 
+namespace {
+
+// A document's text with its no-break spaces, which a plain-text reading turns into blanks, and its lines
+// ended in LF.
+QString DocumentText(const QTextDocument *document)
+{
+    QString text = document->toRawText();
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(0xfdd0) ||
+            c == QChar(0xfdd1))
+            c = u'\n';
+    }
+    return text;
+}
+
+} // namespace
+
 QString BoxText(const QWidget *box)
 {
     if (const auto *line = qobject_cast<const QLineEdit *>(box))
         return line->text();
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(box))
-        return plain->toPlainText();
+        return DocumentText(plain->document());
     if (const auto *rich = qobject_cast<const QTextEdit *>(box))
-        return rich->toPlainText();
+        return DocumentText(rich->document());
     if (const auto *label = qobject_cast<const QLabel *>(box))
         return label->text();
     if (const auto *combo = qobject_cast<const QComboBox *>(box))
@@ -72,6 +91,11 @@ QString BoxText(const QWidget *box)
     if (IsCheckBox(box))
         return static_cast<const QAbstractButton *>(box)->isChecked() ? QStringLiteral("1") : QString();
     return QString();
+}
+
+bool ShowsLines(const QWidget *box)
+{
+    return qobject_cast<const QPlainTextEdit *>(box) || qobject_cast<const QTextEdit *>(box);
 }
 
 void SetBoxText(QWidget *box, const QString &text)
@@ -256,8 +280,8 @@ QLineEdit *TypedLine(QWidget *box)
 void DataControl::Bind(QWidget *box, const QString &field, Formatter format)
 {
     const QLineEdit *line = TypedLine(box);
-    m_bindings.push_back(
-        {box, field, std::move(format), QString(), QString(), false, line ? TypingLimit(line) : 0});
+    m_bindings.push_back({box, field, std::move(format), QString(), QString(), QString(), QString(), false,
+                          line ? TypingLimit(line) : 0});
     FillBox(m_bindings.back(), HasCurrent());
     LimitBox(m_bindings.back());
 }
@@ -298,11 +322,14 @@ void DataControl::FillBox(Binding &binding, bool current)
     if (!binding.box)
         return;
     QString text;
+    binding.stored.clear();
     // A box of a field the file lacks shows nothing, never the value of the record shown before.
     binding.missing = IsOpen() && !m_recordset.Fields().Contains(binding.field);
     if (current && !binding.missing) {
         const db::FieldValue field = m_recordset.Field(binding.field);
         text = binding.format ? binding.format(field) : FieldText(field);
+        if (field.Type() == db::FieldType::Text || field.Type() == db::FieldType::Memo)
+            binding.stored = field.ToString();
     }
     SetBoxText(binding.box, text);
     binding.shown = BoxText(binding.box);
@@ -317,6 +344,7 @@ void DataControl::AddNew()
         if (binding.box)
             SetBoxText(binding.box, QString());
         binding.shown.clear();
+        binding.stored.clear();
     }
 }
 
@@ -324,8 +352,10 @@ void DataControl::Edit()
 {
     m_recordLost = false;
     m_recordset.Edit();
-    for (Binding &binding : m_bindings)
+    for (Binding &binding : m_bindings) {
         binding.began = binding.shown;
+        binding.beganStored = binding.stored;
+    }
     m_began = true;
 }
 
@@ -374,7 +404,7 @@ void DataControl::AssignBox(const Binding &binding, bool adding)
         if (text.isEmpty())
             field = QVariant();
         else
-            field = text;
+            field = WrittenText(binding, text);
         return;
     default:
         break;
@@ -398,6 +428,12 @@ void DataControl::AssignBox(const Binding &binding, bool adding)
     }
 }
 
+QString DataControl::WrittenText(const Binding &binding, const QString &text)
+{
+    // A letter typed in a long text leaves its other lines' ends and its no-break spaces as they were stored.
+    return ShowsLines(binding.box) ? StoredPlainText(binding.stored, text) : text;
+}
+
 // A value the program put in a box (a family's names) may be longer than its field: refused, never cut, in
 // words that name every such box at once by its caption, so one correction round is enough. A caption that
 // several boxes share ("Religion") is told apart by the field.
@@ -407,11 +443,14 @@ void DataControl::RefuseTooLong(bool adding) const
     for (const Binding &binding : m_bindings) {
         if (!binding.box || binding.missing || IsCheckBox(binding.box))
             continue;
-        const QString text = BoxText(binding.box);
-        if ((!adding && text == binding.shown) || text.isEmpty())
+        const QString shown = BoxText(binding.box);
+        if ((!adding && shown == binding.shown) || shown.isEmpty())
             continue;
         const db::FieldValue field = m_recordset.Field(binding.field);
-        if (field.Type() != db::FieldType::Text || field.Size() <= 0 || text.size() <= field.Size())
+        if (field.Type() != db::FieldType::Text || field.Size() <= 0)
+            continue;
+        const QString text = WrittenText(binding, shown);
+        if (text.size() <= field.Size())
             continue;
         QString label = BoxLabel(binding.box);
         if (label.isEmpty()) {
@@ -489,10 +528,13 @@ void DataControl::ResumeChange(db::EditMode mode, const QByteArray &bookmark)
     // filled them since): the recordset still compares the row with it as shown, and a box left as it was
     // shown writes nothing, whatever is stored there now.
     for (Binding &binding : m_bindings) {
-        if (adding || !found)
+        if (adding || !found) {
             binding.shown.clear();
-        else if (m_began)
+            binding.stored.clear();
+        } else if (m_began) {
             binding.shown = binding.began;
+            binding.stored = binding.beganStored;
+        }
     }
     emit RowsChanged();
     if (adding)

@@ -162,7 +162,9 @@ private:
         QString field;
         Formatter format;
         QString shown;        // what the box showed when it was filled
+        QString stored;       // the text of the field it was filled from
         QString began;        // what it showed when the change under way began
+        QString beganStored;  // and the field's text then
         bool missing = false; // the shown recordset has no such field
         int ownLimit = 0;     // the form's typing limit, kept for a field that is not text; 0: no typed box
     };
@@ -173,6 +175,8 @@ private:
     // A text field's size limits the typing of its box (ui::SetTypingLimit).
     void LimitBox(const Binding &binding) const;
     void AssignBox(const Binding &binding, bool adding);
+    // What a text field is given from its box: a multi-line box's text keeps what stays of the stored text.
+    static QString WrittenText(const Binding &binding, const QString &text);
     // Throws one refusal naming every box whose text its field cannot hold.
     void RefuseTooLong(bool adding) const;
     void LayOutBar();
@@ -231,8 +235,11 @@ QString WriteErrorText(const db::EngineError &error);
 QString FieldText(const db::FieldValue &field);
 
 // The text a bound box shows, and sets it (line edits, multi-line boxes, labels, combo boxes; a check box
-// shows "1" when checked).
+// shows "1" when checked). A multi-line box's text keeps its no-break spaces and has its lines ended in LF.
 QString BoxText(const QWidget *box);
 void SetBoxText(QWidget *box, const QString &text);
+// The box shows its text in lines, each line end of the text as one (so its field's text is written through
+// StoredPlainText).
+bool ShowsLines(const QWidget *box);
 
 } // namespace vestrel::ui

@@ -2,8 +2,7 @@
 
 #include "ui/DataControl.h"
 
-#include <QPlainTextEdit>
-#include <QTextDocument>
+#include <vector>
 
 namespace vestrel::ui {
 
@@ -61,22 +60,69 @@ std::optional<QVariant> ShownTexts::Written(const QWidget *box, bool emptyIsNull
     if (!Changed(box))
         return std::nullopt;
     QString text = BoxText(box);
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(box))
-        text = StoredPlainText(plain, Stored(box).toString());
+    if (ShowsLines(box))
+        text = StoredPlainText(Stored(box).toString(), text);
     if (text.isEmpty() && emptyIsNull)
         return QVariant();
     return QVariant(text);
 }
 
-QString StoredPlainText(const QPlainTextEdit *box, const QString &stored)
+namespace {
+
+// How many characters of a line end stand at `at` in a stored text: CR LF, CR, LF or a Unicode line or
+// paragraph separator, each shown by a multi-line box as one line end; 0 when none does.
+int LineEndAt(const QString &text, qsizetype at)
 {
-    // The raw text keeps no-break spaces; its paragraphs end in the Unicode separator.
-    QString text = box->document()->toRawText();
-    const QString lineEnd =
-        stored.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    text.replace(QChar::ParagraphSeparator, lineEnd);
-    text.replace(QChar::LineSeparator, lineEnd);
-    return text;
+    const QChar c = text.at(at);
+    if (c == u'\r')
+        return at + 1 < text.size() && text.at(at + 1) == u'\n' ? 2 : 1;
+    return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ? 1 : 0;
+}
+
+// The line end a text's lines end with: its first one's (CR LF, LF or CR); CR LF when it has none.
+QString LineEndOf(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r')
+            return i + 1 < text.size() && text.at(i + 1) == u'\n' ? QStringLiteral("\r\n")
+                                                                  : QStringLiteral("\r");
+        if (c == u'\n')
+            return QStringLiteral("\n");
+    }
+    return QStringLiteral("\r\n");
+}
+
+} // namespace
+
+QString StoredPlainText(const QString &stored, const QString &shown)
+{
+    // The stored text as the box showed it, and where each of its characters begins in the stored text.
+    QString asShown;
+    std::vector<qsizetype> starts;
+    asShown.reserve(stored.size());
+    starts.reserve(static_cast<std::size_t>(stored.size()));
+    for (qsizetype i = 0; i < stored.size();) {
+        starts.push_back(i);
+        const int lineEnd = LineEndAt(stored, i);
+        asShown += lineEnd > 0 ? QChar(u'\n') : stored.at(i);
+        i += lineEnd > 0 ? lineEnd : 1;
+    }
+    // What the box still shows as it was at its start and at its end is kept as stored.
+    const qsizetype was = asShown.size();
+    const qsizetype now = shown.size();
+    qsizetype head = 0;
+    while (head < was && head < now && asShown.at(head) == shown.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < was - head && tail < now - head && asShown.at(was - 1 - tail) == shown.at(now - 1 - tail))
+        ++tail;
+    const auto storedAt = [&](qsizetype k) {
+        return k < was ? starts[static_cast<std::size_t>(k)] : stored.size();
+    };
+    QString typed = shown.mid(head, now - head - tail);
+    typed.replace(QChar(u'\n'), LineEndOf(stored));
+    return stored.left(storedAt(head)) + typed + stored.mid(storedAt(was - tail));
 }
 
 } // namespace vestrel::ui

@@ -8,8 +8,6 @@
 #include <optional>
 #include <vector>
 
-class QPlainTextEdit;
-
 namespace vestrel::ui {
 
 // What each box of a window showed when the window filled it from a stored value, for a window that writes
@@ -32,8 +30,7 @@ public:
     // The stored value the box showed (Null for a box never noted).
     QVariant Stored(const QWidget *box) const;
     // What a save writes into the box's field: nothing when the box is unchanged; else its text, Null when
-    // it is empty and `emptyIsNull`. A multi-line box gives its text with the line ends the stored text had
-    // and its no-break spaces kept.
+    // it is empty and `emptyIsNull`. A multi-line box gives its text as StoredPlainText makes it.
     std::optional<QVariant> Written(const QWidget *box, bool emptyIsNull = true) const;
 
 private:
@@ -54,8 +51,11 @@ inline bool TypedOver(const QString &shown, const QString &now)
     return shown != now;
 }
 
-// The text of a multi-line box as a field stores it: its no-break spaces kept (a plain-text reading turns
-// them into blanks) and its lines ended as in `stored` (CR LF when the stored text has one, else LF).
-QString StoredPlainText(const QPlainTextEdit *box, const QString &stored);
+// The text a multi-line box writes into a field that held `stored`, from what the box shows now (`shown`, as
+// BoxText reads it: its no-break spaces kept, its lines ended in LF). A box shows every line end as one, so
+// the stored text is kept wherever the box still shows it, its CR LF, LF or CR and no-break spaces included;
+// only what lies between the unchanged start and the unchanged end is taken from the box, its lines ended as
+// the stored text's first line is (CR LF when it has none).
+QString StoredPlainText(const QString &stored, const QString &shown);
 
 } // namespace vestrel::ui

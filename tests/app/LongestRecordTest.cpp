@@ -29,6 +29,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,22 @@ protected:
         test::QueryRows(folders.ProgramDir() + QStringLiteral("/VestSys.mdb"),
                         QStringLiteral("update System set Letter = null, Fax = null, \"Tax Number\" = null, "
                                        "EMail = null, Editor = null, Language = null, Province = null"));
+    }
+
+    // Every long text (Memo) of every data file as another program writes it: CR LF and no-break spaces.
+    void MakeLongTextsForeign()
+    {
+        for (const datastore::DatabaseSpec *file :
+             {&datastore::ParishSchema(), &datastore::SacramentSchema(), &datastore::ApplicantSchema(),
+              &datastore::LookupSchema(), &datastore::MinistrySchema()}) {
+            const QString path = state.gDataDir + QLatin1Char('/') + file->fileName;
+            for (const datastore::TableSpec &table : file->tables)
+                for (const datastore::FieldSpec &field : table.fields)
+                    if (field.type == db::FieldType::Memo)
+                        test::QueryRows(
+                            path, QStringLiteral("update \"%1\" set \"%2\" = ?").arg(table.name, field.name),
+                            {kLetter});
+        }
     }
 
 public:
@@ -557,6 +575,142 @@ INSTANTIATE_TEST_SUITE_P(LongestRecord, EveryRecordWindow,
                                  if (std::isalnum(static_cast<unsigned char>(c)))
                                      name += c;
                              return name + (std::get<1>(window.param) == Filling::Null ? "_Null" : "");
+                         });
+
+// One window with long texts to type into: its record shown and its change begun, then accepted or closed.
+struct TypedWindow
+{
+    const char *name;
+    std::function<QWidget *(LongestRecordTest &, std::vector<std::unique_ptr<QWidget>> &)> begin;
+    std::function<void(QWidget *)> accept = [](QWidget *form) {
+        Click(form, QStringLiteral("AcceptButton"));
+    };
+};
+
+std::function<QWidget *(LongestRecordTest &, std::vector<std::unique_ptr<QWidget>> &)>
+FamilyTab(void (parish::ParForm::*show)())
+{
+    return [show](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) -> QWidget * {
+        parish::ParForm *form = Family(t, windows);
+        (form->*show)();
+        Click(form, QStringLiteral("EditButton"));
+        return form;
+    };
+}
+
+std::function<QWidget *(LongestRecordTest &, std::vector<std::unique_ptr<QWidget>> &)>
+RegisterEdit(sacraments::RegisterKind kind, bool applicants)
+{
+    return [kind, applicants](LongestRecordTest &t,
+                              std::vector<std::unique_ptr<QWidget>> &windows) -> QWidget * {
+        auto *form = Shown(windows, sacraments::MakeRegisterForm(kind, t.state, t.services));
+        EXPECT_TRUE(form->Load());
+        if (applicants)
+            Click(form, QStringLiteral("ApplicantButton"));
+        EXPECT_TRUE(form->Data1().FindFirst(QStringLiteral("ID = %1").arg(kNumber)));
+        // A register of two pages keeps its remarks on one of them.
+        if (auto *pages = form->findChild<QTabWidget *>())
+            for (int page = 0; page < pages->count(); ++page)
+                if (pages->widget(page)->findChild<QPlainTextEdit *>())
+                    pages->setCurrentIndex(page);
+        Click(form, QStringLiteral("EditButton"));
+        return form;
+    };
+}
+
+// Every window that shows a long text of a record in a box of several lines, each such box shown once.
+const TypedWindow kTypedWindows[] = {
+    {"family", FamilyTab(&parish::ParForm::ShowDetailsTab)},
+    {"family on the spouse tab", FamilyTab(&parish::ParForm::ShowSpouseTab)},
+    {"child", FamilyTab(&parish::ParForm::ShowChildrenTab)},
+    {"baptism", RegisterEdit(sacraments::RegisterKind::Baptism, false)},
+    {"baptism applicant", RegisterEdit(sacraments::RegisterKind::Baptism, true)},
+    {"confirmation", RegisterEdit(sacraments::RegisterKind::Confirmation, false)},
+    {"confirmation applicant", RegisterEdit(sacraments::RegisterKind::Confirmation, true)},
+    {"first eucharist", RegisterEdit(sacraments::RegisterKind::FirstEucharist, false)},
+    {"first eucharist applicant", RegisterEdit(sacraments::RegisterKind::FirstEucharist, true)},
+    {"marriage", RegisterEdit(sacraments::RegisterKind::Marriage, false)},
+    {"marriage applicant", RegisterEdit(sacraments::RegisterKind::Marriage, true)},
+    {"death", RegisterEdit(sacraments::RegisterKind::Death, false)},
+    {"member",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) -> QWidget * {
+         auto *form = new ministries::MinistryOpenForm(t.state, t.services.Get());
+         form->OpenForm(kNumber);
+         Shown(windows, form);
+         EXPECT_TRUE(form->Load());
+         form->EditMember();
+         return form;
+     },
+     [](QWidget *form) { static_cast<ministries::MinistryOpenForm *>(form)->AcceptMember(); }},
+    {"form letter",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) -> QWidget * {
+         auto *form = Shown(windows, new parish::FormLetter(t.state, t.services.Get()));
+         EXPECT_TRUE(form->OpenForm(parish::FormLetter::Caller::Parishioners, {}));
+         return form;
+     },
+     [](QWidget *form) { Click(form, QStringLiteral("CloseButton")); }},
+};
+
+class EveryTypedWindow : public LongestRecordTest, public ::testing::WithParamInterface<TypedWindow>
+{
+};
+
+// One letter typed at the end of every box of several lines a window shows, over texts that hold CR LF and
+// no-break spaces (which such a box shows as LF and blanks): each of those texts is stored with the letter
+// after it and nothing else changed, its line ends and no-break spaces included; every other value of every
+// file stays as it was.
+TEST_P(EveryTypedWindow, ALetterTypedLeavesEveryOtherCharacterAsItWas)
+{
+    MakeLongTextsForeign();
+    const auto before = Contents();
+    std::vector<std::unique_ptr<QWidget>> windows;
+    QWidget *form = GetParam().begin(*this, windows);
+    ASSERT_TRUE(form);
+    int typed = 0;
+    for (QPlainTextEdit *box : form->findChildren<QPlainTextEdit *>()) {
+        if (!box->isVisible() || box->isReadOnly())
+            continue;
+        box->setFocus();
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, QStringLiteral("X"));
+        ++typed;
+    }
+    ASSERT_GT(typed, 0) << "no box of several lines to type into";
+    GetParam().accept(form);
+    EXPECT_FALSE(Pending(form));
+    for (const test::ScriptedMessageBoxes::Box &shown : services.boxes.Boxes())
+        ADD_FAILURE() << "said: " << shown.text.toStdString();
+    windows.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto after = Contents();
+    int lettered = 0;
+    for (const auto &[table, rows] : before) {
+        const auto found = after.find(table);
+        ASSERT_TRUE(found != after.end() && found->second.size() == rows.size()) << table.toStdString();
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            for (qsizetype column = 0; column < rows[row].size(); ++column) {
+                const QVariant &was = rows[row][column];
+                const QVariant &now = found->second[row][column];
+                if (was == now)
+                    continue;
+                if (was.toString() == kLetter && now.toString() == kLetter + QStringLiteral("X"))
+                    ++lettered;
+                else
+                    ADD_FAILURE() << table.toStdString() << " row " << row << " column " << column << ": "
+                                  << was.toString().toStdString() << " became "
+                                  << now.toString().toStdString();
+            }
+    }
+    EXPECT_EQ(lettered, typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(LongestRecord, EveryTypedWindow, ::testing::ValuesIn(kTypedWindows),
+                         [](const ::testing::TestParamInfo<TypedWindow> &window) {
+                             std::string name;
+                             for (const char c : std::string(window.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             return name;
                          });
 
 } // namespace

@@ -177,6 +177,39 @@ TEST_F(DataControlTest, UpdateWritesOnlyTheBoxesThatChanged)
     EXPECT_FALSE(Row(1)[1].isValid());
 }
 
+// A letter typed into a bound box leaves the rest of its stored text as it was: a long text's CR LF and
+// no-break spaces, which its box shows as LF and blanks, and a name's no-break space. The lines of a new text
+// end in CR LF.
+TEST_F(DataControlTest, ALetterTypedLeavesTheRestOfTheStoredTextAsItWas)
+{
+    const QString stored = QStringLiteral("Moved in May.\r\nSt.\u00a0Anne's choir,\u00a0alto\r\n");
+    const QString name = QStringLiteral("Mac\u00a0Adams");
+    test::QueryRows(path,
+                    QStringLiteral("UPDATE Parishioners SET Remarks = ?, \"Last Name\" = ? WHERE ID = 1"),
+                    {stored, name});
+    data->Refresh();
+    ASSERT_TRUE(data->FindFirst(QStringLiteral("ID = 1")));
+    data->Edit();
+    remarks->moveCursor(QTextCursor::End);
+    QTest::keyClicks(remarks, QStringLiteral("X"));
+    remarks->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(remarks, QStringLiteral("Y"));
+    last->setCursorPosition(int(last->text().size()));
+    QTest::keyClicks(last, QStringLiteral("s"));
+    data->UpdateRecord();
+    EXPECT_EQ(Row(1)[2].toString(), QStringLiteral("Y") + stored + QStringLiteral("X"));
+    EXPECT_EQ(Row(1)[0].toString(), name + QStringLiteral("s"));
+
+    data->AddNew();
+    last->setText(QStringLiteral("Dunn"));
+    id->setText(QStringLiteral("4"));
+    QTest::keyClicks(remarks, QStringLiteral("One"));
+    QTest::keyClick(remarks, Qt::Key_Return);
+    QTest::keyClicks(remarks, QStringLiteral("Two"));
+    data->UpdateRecord();
+    EXPECT_EQ(Row(4)[2].toString(), QStringLiteral("One\r\nTwo"));
+}
+
 // A box takes its field's value whole (its field's size limits typing only) and shows it from its start; a
 // value the program puts in a box that is longer than its field is refused in words naming the box, never
 // cut.

@@ -71,6 +71,44 @@ TEST(ShownTextsTest, AChangedMultiLineBoxKeepsTheStoredLineEndsAndNoBreakSpaces)
     EXPECT_EQ(shown.Written(&lf), QVariant(QStringLiteral("One\nTwo\nThree")));
 }
 
+// What a multi-line box writes keeps the stored text wherever the box still shows it as it was; what was
+// typed takes the stored text's line end.
+TEST(ShownTextsTest, StoredTextIsKeptAroundWhatWasTyped)
+{
+    const struct
+    {
+        const char *what;
+        QString stored;
+        QString shown; // what the box shows once typed into (BoxText: no-break spaces kept, lines ended LF)
+        QString written;
+    } cases[] = {
+        {"a letter at the end", kCrLf, QStringLiteral("To St.\u00a0Anne,\n\nYours,\nFr.\u00a0KellX"),
+         kCrLf + QStringLiteral("X")},
+        {"a letter inside a line", QStringLiteral("A\u00a0B\r\nC\u00a0D\r\nE"),
+         QStringLiteral("A\u00a0B\nCX\u00a0D\nE"), QStringLiteral("A\u00a0B\r\nCX\u00a0D\r\nE")},
+        {"each line end kept as stored", QStringLiteral("A\r\nB\nC\rD\u2029E"),
+         QStringLiteral("A\nBX\nC\nD\nE"), QStringLiteral("A\r\nBX\nC\rD\u2029E")},
+        {"a new line in LF text", QStringLiteral("One\nTwo"), QStringLiteral("One\nTwo\nThree"),
+         QStringLiteral("One\nTwo\nThree")},
+        {"a new line in CR text", QStringLiteral("One\rTwo"), QStringLiteral("One\nTwo\nThree"),
+         QStringLiteral("One\rTwo\rThree")},
+        {"a new line in a text of one line", QStringLiteral("Fr.\u00a0Kell"),
+         QStringLiteral("Fr.\u00a0Kell\nPastor"), QStringLiteral("Fr.\u00a0Kell\r\nPastor")},
+        {"a new text", QString(), QStringLiteral("One\n\nTwo"), QStringLiteral("One\r\n\r\nTwo")},
+        {"a line end deleted", QStringLiteral("One\r\nTwo\r\nThree"), QStringLiteral("OneTwo\nThree"),
+         QStringLiteral("OneTwo\r\nThree")},
+        {"a repeated letter doubled", QStringLiteral("aa\r\naa"), QStringLiteral("aa\naaa"),
+         QStringLiteral("aa\r\naaa")},
+        {"a no-break space typed over by a blank", QStringLiteral("St.\u00a0Anne"),
+         QStringLiteral("St. Anne"), QStringLiteral("St. Anne")},
+        {"everything deleted", kCrLf, QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::StoredPlainText(c.stored, c.shown), c.written);
+    }
+}
+
 // A default the program puts into an untouched box leaves it untouched; over a typed box it is typed.
 TEST(ShownTextsTest, TheProgramsOwnTextKeepsAnUntouchedBoxUntouched)
 {
