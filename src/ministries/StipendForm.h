@@ -114,7 +114,7 @@ private:
     void SpecialChars(int index, bool atEnd);
     void Calendar();
     // Why the box's value cannot be stored (empty when it can): Masses a whole number, Stipend an amount of
-    // at most two decimals, Payment Date a date; the stipend and the date may be blank.
+    // at most two decimals, Payment Date a date; each may be blank (Null).
     QString BoxRefusal(int index) const;
     // The stipend and the date are checked as they are left by a key; a refusal is shown and keeps the focus.
     bool LeaveBox(int index);

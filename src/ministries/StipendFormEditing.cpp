@@ -124,7 +124,10 @@ void StipendForm::AcceptStipend()
             return;
         }
     }
-    const int masses = m_boxes[kMasses]->text().trimmed().toInt();
+    // An empty Masses box is a stipend whose number of masses is not known: Null, as the file allows.
+    const QString typedMasses = m_boxes[kMasses]->text().trimmed();
+    const std::optional<int> masses =
+        typedMasses.isEmpty() ? std::nullopt : std::optional<int>(typedMasses.toInt());
     const std::optional<int> editedId =
         adding ? std::nullopt : std::optional<int>(m_data1->Field(QStringLiteral("ID")).ToInt());
     QByteArray before;
@@ -135,7 +138,10 @@ void StipendForm::AcceptStipend()
             db::Recordset &rows = m_data1->Recordset();
             if (row.adding)
                 rows.Field(QStringLiteral("ID")) = row.id;
-            rows.Field(QStringLiteral("UnScheduled")) = row.unscheduled;
+            // Only a change of Masses moves the count: an untouched stipend keeps its own, Null included.
+            if (row.recount)
+                rows.Field(QStringLiteral("UnScheduled")) =
+                    row.unscheduled ? QVariant(*row.unscheduled) : QVariant();
             m_data1->UpdateRecord();
         });
     } catch (const db::EngineError &e) {
@@ -209,7 +215,7 @@ QString StipendForm::BoxRefusal(int index) const
     case kMasses: {
         bool whole = false;
         const int masses = text.toInt(&whole);
-        return whole && masses >= -32768 && masses <= 32767
+        return text.isEmpty() || (whole && masses >= -32768 && masses <= 32767)
                    ? QString()
                    : QStringLiteral("Masses must be a whole number.");
     }

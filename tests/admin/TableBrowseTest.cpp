@@ -899,8 +899,8 @@ TEST_F(TableBrowseTest, NumbersThatOtherRowsPointAtAreNeverRenumbered)
         stipend.AddNew();
         stipend.Field(QStringLiteral("ID")) = row.id;
         stipend.Field(QStringLiteral("Intention")) = QStringLiteral("For Zed Other");
-        stipend.Field(QStringLiteral("Masses")) = row.masses;
-        stipend.Field(QStringLiteral("UnScheduled")) = row.unscheduled;
+        stipend.Field(QStringLiteral("Masses")) = row.masses.value();
+        stipend.Field(QStringLiteral("UnScheduled")) = row.unscheduled.value();
         stipend.Update();
     });
     EXPECT_EQ(test::QueryRows(applicant,

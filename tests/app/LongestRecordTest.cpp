@@ -179,13 +179,15 @@ protected:
     static inline const QString kLetter = QStringLiteral(
         "We thank you for your gift to St.\u00a0Anne.\r\n\r\nYours in Christ,\r\nFr.\u00a0Kell\r\n");
 
-    // Every field of every data file that may be Null made Null, but for the names a record is found by and
-    // the numbers joining records; a long text (Memo) holds CR LF and no-break spaces instead.
+    // Every field of every data file that may be Null made Null, numbers included, but for the names a record
+    // is found by and the numbers joining records; a long text (Memo) holds CR LF and no-break spaces
+    // instead.
     void MakeNull()
     {
         const auto kept = [](const datastore::FieldSpec &field) {
             return field.IsRequired() || field.type == db::FieldType::Boolean ||
-                   field.type == db::FieldType::Integer || field.type == db::FieldType::Long ||
+                   field.name.endsWith(QLatin1String("ID")) || field.name == QLatin1String("Parent Number") ||
+                   field.name == QLatin1String("Child Number") ||
                    field.name.contains(QLatin1String("Name"), Qt::CaseInsensitive) ||
                    field.name == QLatin1String("Couple") || field.name == QLatin1String("Code") ||
                    field.name == QLatin1String("Fund") || field.name == QLatin1String("Envelope") ||

@@ -60,14 +60,17 @@ public:
     QString Path() const { return folders.DataDir() + QStringLiteral("/Applican.mdb"); }
 
     // Every stipend but the placeholder as "ID:Masses/UnScheduled", every mass as "ID>Stipend ID" ("-" for
-    // none), in ID order.
+    // Null or none), in ID order.
     QString Stipends() const
     {
+        const auto count = [](const QVariant &value) {
+            return value.isNull() ? QStringLiteral("-") : QString::number(value.toInt());
+        };
         QStringList out;
         for (const QVariantList &row : test::QueryRows(
                  Path(),
                  QStringLiteral("SELECT ID, Masses, UnScheduled FROM Stipend WHERE ID > 0 ORDER BY ID")))
-            out << QStringLiteral("%1:%2/%3").arg(row[0].toInt()).arg(row[1].toInt()).arg(row[2].toInt());
+            out << QStringLiteral("%1:%2/%3").arg(row[0].toInt()).arg(count(row[1]), count(row[2]));
         return out.join(u' ');
     }
     QString Links() const
@@ -122,8 +125,10 @@ public:
             } else {
                 stipend.Edit();
             }
-            stipend[QStringLiteral("Masses")] = row.masses;
-            stipend[QStringLiteral("UnScheduled")] = row.unscheduled;
+            stipend[QStringLiteral("Masses")] = row.masses ? QVariant(*row.masses) : QVariant();
+            if (row.recount)
+                stipend[QStringLiteral("UnScheduled")] =
+                    row.unscheduled ? QVariant(*row.unscheduled) : QVariant();
             stipend.Update();
         };
     }
@@ -227,6 +232,42 @@ TEST(StipendBook, CountsAndLinksStayInStep)
              EXPECT_EQ(book.AcceptStipend(2, 1, t.StipendWriter()).unscheduled, -1);
          },
          "1:5/4 2:1/-1", "1>1 2>2 3>2 4>-"},
+        {"a stipend of no known masses keeps no count, until its masses are given",
+         [](BookFixture &t, StipendBook &book) {
+             const StipendBook::StipendRow added =
+                 book.AcceptStipend(std::nullopt, std::nullopt, t.StipendWriter());
+             EXPECT_FALSE(added.recount);
+             book.LinkMass(4, 3);
+             book.LinkMass(1, 3);
+             EXPECT_FALSE(book.AcceptStipend(3, std::nullopt, t.StipendWriter()).recount);
+             EXPECT_EQ(t.Stipends(), QStringLiteral("1:3/3 2:2/0 3:-/-"));
+             // Given, the count is the masses not yet linked; cleared, there is none.
+             EXPECT_EQ(book.AcceptStipend(3, 5, t.StipendWriter()).unscheduled, 3);
+             EXPECT_EQ(t.Stipends(), QStringLiteral("1:3/3 2:2/0 3:5/3"));
+             EXPECT_EQ(book.AcceptStipend(3, std::nullopt, t.StipendWriter()).unscheduled, std::nullopt);
+         },
+         "1:3/3 2:2/0 3:-/-", "1>3 2>2 3>2 4>3"},
+        {"a count Null beside known masses is left alone by links and counted once Masses changes",
+         [](BookFixture &t, StipendBook &book) {
+             test::QueryRows(t.Path(), QStringLiteral("UPDATE Stipend SET UnScheduled = NULL WHERE ID = 2"));
+             book.UnlinkMass(2);
+             EXPECT_FALSE(book.AcceptStipend(2, 2, t.StipendWriter()).recount);
+             EXPECT_EQ(t.Stipends(), QStringLiteral("1:3/2 2:2/-"));
+             book.ChangeMasses(2, 4);
+         },
+         "1:3/2 2:4/3", "1>1 2>- 3>2 4>-"},
+        {"another writer's change of Masses follows the same rule",
+         [](BookFixture &t, StipendBook &book) {
+             test::QueryRows(t.Path(), QStringLiteral("UPDATE Stipend SET Masses = NULL WHERE ID = 2"));
+             book.MassesChanged(2, 2, std::nullopt);
+             EXPECT_EQ(t.Stipends(), QStringLiteral("1:3/2 2:-/-"));
+             test::QueryRows(t.Path(), QStringLiteral("UPDATE Stipend SET Masses = 3 WHERE ID = 2"));
+             book.MassesChanged(2, std::nullopt, 3);
+             EXPECT_EQ(t.Stipends(), QStringLiteral("1:3/2 2:3/1"));
+             test::QueryRows(t.Path(), QStringLiteral("UPDATE Stipend SET Masses = 5 WHERE ID = 1"));
+             book.MassesChanged(1, 3, 5);
+         },
+         "1:5/4 2:3/1", "1>1 2>2 3>2 4>-"},
         {"once ID 32767 is taken a new mass takes the lowest free one",
          [](BookFixture &t, StipendBook &book) {
              test::QueryRows(t.Path(), QStringLiteral("UPDATE Mass SET ID = 32767 WHERE ID = 4"));
@@ -254,21 +295,24 @@ TEST(StipendBook, CountsAndLinksStayInStep)
     }
 }
 
-// Only a schedule holding every ID refuses a new mass, naming the table, with the stipend's counts as they were.
+// Only a schedule holding every ID refuses a new mass, naming the table, with the stipend's counts as they
+// were.
 TEST(StipendBook, AFullScheduleRefusesANewMass)
 {
     BookFixture fixture;
-    test::QueryRows(fixture.Path(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n "
-                                                   "WHERE i < 32767) INSERT INTO Mass (ID) SELECT i FROM n"));
+    test::QueryRows(fixture.Path(),
+                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n "
+                                   "WHERE i < 32767) INSERT INTO Mass (ID) SELECT i FROM n"));
     StipendBook book(fixture.applicant);
     EXPECT_FALSE(book.NextMassId());
     try {
         book.AcceptMass(std::nullopt, 1, fixture.MassWriter());
         ADD_FAILURE() << "a mass was added to a full schedule";
     } catch (const db::EngineError &error) {
-        EXPECT_EQ(error.Description(),
-                  QStringLiteral("No record can be added to the Mass table: its records have used every ID up to "
-                                 "32767."));
+        EXPECT_EQ(
+            error.Description(),
+            QStringLiteral("No record can be added to the Mass table: its records have used every ID up to "
+                           "32767."));
     }
     EXPECT_EQ(fixture.Stipends(), QStringLiteral("1:3/2 2:2/0"));
 }

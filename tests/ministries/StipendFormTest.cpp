@@ -67,18 +67,19 @@ protected:
                              {QStringLiteral("Stipend ID"), stipend}});
     }
 
-    // Every stipend but the placeholder as "ID:Intention:Masses/UnScheduled", in ID order.
+    // Every stipend but the placeholder as "ID:Intention:Masses/UnScheduled" ("-" for Null), in ID order.
     QString Stored() const
     {
+        const auto count = [](const QVariant &value) {
+            return value.isNull() ? QStringLiteral("-") : QString::number(value.toInt());
+        };
         QStringList out;
         for (const QVariantList &row :
              test::QueryRows(Path(), QStringLiteral("SELECT ID, Intention, Masses, UnScheduled FROM Stipend "
                                                     "WHERE ID > 0 ORDER BY ID")))
             out << QStringLiteral("%1:%2:%3/%4")
                        .arg(row[0].toInt())
-                       .arg(row[1].toString())
-                       .arg(row[2].toInt())
-                       .arg(row[3].toInt());
+                       .arg(row[1].toString(), count(row[2]), count(row[3]));
         return out.join(u' ');
     }
 
@@ -167,7 +168,7 @@ TEST_F(StipendFormTest, WhatTheFieldsCannotHoldIsRefusedWithTheRowOpen)
         const char *text;
         const char *message;
     } cases[] = {{4, "abc", "Masses must be a whole number."},
-                 {4, "", "Masses must be a whole number."},
+                 {4, "40000", "Masses must be a whole number."},
                  {2, "ten", "Stipend must be an amount of money."},
                  {3, "31/02/2026", "Payment Date must be a date."}};
     for (const auto &c : cases) {
@@ -272,6 +273,35 @@ TEST_F(StipendFormTest, EditMovesUnscheduledAndDeleteLetsGoOfTheMasses)
             .front()
             .toInt(),
         0);
+}
+
+// A stipend whose number of masses is not known is saved with Masses and its count Null, new or untouched;
+// once its masses are typed in, the count is those not yet linked to it.
+TEST_F(StipendFormTest, AStipendOfNoKnownMassesIsSavedWithoutACount)
+{
+    AddStipends();
+    test::QueryRows(Path(),
+                    QStringLiteral("UPDATE Stipend SET Masses = NULL, UnScheduled = NULL WHERE ID = 1"));
+    auto form = Open();
+    form->AddStipend();
+    TypeInto(*form, 0, QStringLiteral("Thanksgiving"));
+    form->AcceptStipend();
+    EXPECT_EQ(form->RecordMode(), ui::ViewMode);
+    EXPECT_EQ(Stored(),
+              QStringLiteral("1:For the O'Brien family:-/- 2:Anna Kowalski:1/1 3:Thanksgiving:-/-"));
+
+    form->findChild<ui::DataGrid *>(QStringLiteral("dbgList"))->selectRow(0);
+    form->EditStipend();
+    form->AcceptStipend();
+    EXPECT_EQ(form->RecordMode(), ui::ViewMode);
+    EXPECT_EQ(Stored(),
+              QStringLiteral("1:For the O'Brien family:-/- 2:Anna Kowalski:1/1 3:Thanksgiving:-/-"));
+    form->EditStipend();
+    TypeInto(*form, 4, QStringLiteral("3"));
+    form->AcceptStipend();
+    EXPECT_EQ(Stored(),
+              QStringLiteral("1:For the O'Brien family:3/1 2:Anna Kowalski:1/1 3:Thanksgiving:-/-"));
+    EXPECT_TRUE(services.boxes.Boxes().empty());
 }
 
 TEST_F(StipendFormTest, CancelKeepsTheStoredValues)

@@ -42,6 +42,16 @@ db::Recordset StipendRecord(const db::Database &db, int stipendId)
                             db::RecordsetType::Dynaset);
 }
 
+std::optional<int> IntOrNull(const db::FieldValue &field)
+{
+    return field.IsNull() ? std::nullopt : std::optional<int>(field.ToInt());
+}
+
+QVariant ValueOf(std::optional<int> value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
 } // namespace
 
 QString NoIdLeftText(const QString &table)
@@ -84,10 +94,26 @@ bool StipendBook::MoveUnscheduled(int stipendId, int by) const
     db::Recordset stipend = StipendRecord(m_db, stipendId);
     if (stipend.Eof())
         return false;
+    // A count never kept is not begun from nothing by a mass.
+    if (stipend[QStringLiteral("UnScheduled")].IsNull() || stipend[QStringLiteral("Masses")].IsNull())
+        return true;
     stipend.Edit();
     stipend[QStringLiteral("UnScheduled")] = stipend[QStringLiteral("UnScheduled")].ToInt() + by;
     stipend.Update();
     return true;
+}
+
+std::optional<int> StipendBook::UnscheduledAfter(int stipendId, std::optional<int> unscheduled,
+                                                 std::optional<int> before, std::optional<int> after) const
+{
+    if (!after)
+        return std::nullopt;
+    if (unscheduled && before)
+        return *unscheduled + *after - *before;
+    const db::Recordset linked =
+        m_db.OpenRecordset(QStringLiteral("Select Count(*) From Mass Where [Stipend ID] = %1").arg(stipendId),
+                           db::RecordsetType::Snapshot);
+    return *after - linked.Field(0).ToInt();
 }
 
 StipendBook::MassRow StipendBook::AcceptMass(std::optional<int> massId, std::optional<int> chosenStipend,
@@ -163,7 +189,7 @@ void StipendBook::MassDeleted(std::optional<int> stipendId) const
         MoveUnscheduled(*stipendId, +1);
 }
 
-StipendBook::StipendRow StipendBook::AcceptStipend(std::optional<int> stipendId, int masses,
+StipendBook::StipendRow StipendBook::AcceptStipend(std::optional<int> stipendId, std::optional<int> masses,
                                                    const std::function<void(const StipendRow &)> &writeRow)
 {
     if (stipendId == 0)
@@ -176,11 +202,15 @@ StipendBook::StipendRow StipendBook::AcceptStipend(std::optional<int> stipendId,
         if (stored.Eof())
             NoRecord(QStringLiteral("Stipend %1 has been deleted.").arg(*stipendId));
         row.id = *stipendId;
-        row.unscheduled = stored.Field(QStringLiteral("UnScheduled")).ToInt() + masses -
-                          stored.Field(QStringLiteral("Masses")).ToInt();
+        const std::optional<int> before = IntOrNull(stored.Field(QStringLiteral("Masses")));
+        row.recount = masses != before;
+        row.unscheduled = IntOrNull(stored.Field(QStringLiteral("UnScheduled")));
+        if (row.recount)
+            row.unscheduled = UnscheduledAfter(row.id, row.unscheduled, before, masses);
     } else {
         row.id = TakeNextId(m_db, kStipend);
         row.adding = true;
+        row.recount = masses.has_value();
         row.unscheduled = masses;
     }
     writeRow(row);
@@ -188,13 +218,15 @@ StipendBook::StipendRow StipendBook::AcceptStipend(std::optional<int> stipendId,
     return row;
 }
 
-void StipendBook::ChangeMasses(int stipendId, int masses)
+void StipendBook::ChangeMasses(int stipendId, std::optional<int> masses)
 {
     AcceptStipend(stipendId, masses, [this](const StipendRow &row) {
+        if (!row.recount)
+            return;
         db::Recordset stipend = StipendRecord(m_db, row.id);
         stipend.Edit();
-        stipend[QStringLiteral("Masses")] = row.masses;
-        stipend[QStringLiteral("UnScheduled")] = row.unscheduled;
+        stipend[QStringLiteral("Masses")] = ValueOf(row.masses);
+        stipend[QStringLiteral("UnScheduled")] = ValueOf(row.unscheduled);
         stipend.Update();
     });
 }
@@ -224,9 +256,18 @@ int StipendBook::StipendDeleted(int stipendId) const
 
 void StipendBook::MassesChanged(int stipendId, std::optional<int> before, std::optional<int> after) const
 {
-    const int by = after.value_or(0) - before.value_or(0);
-    if (by != 0)
-        MoveUnscheduled(stipendId, by);
+    if (before == after || stipendId == 0)
+        return;
+    db::Recordset stipend = StipendRecord(m_db, stipendId);
+    if (stipend.Eof())
+        return;
+    const std::optional<int> unscheduled = IntOrNull(stipend[QStringLiteral("UnScheduled")]);
+    const std::optional<int> counted = UnscheduledAfter(stipendId, unscheduled, before, after);
+    if (counted == unscheduled)
+        return;
+    stipend.Edit();
+    stipend[QStringLiteral("UnScheduled")] = ValueOf(counted);
+    stipend.Update();
 }
 
 std::vector<datastore::KeptRows> StipendBook::KeptRows()
