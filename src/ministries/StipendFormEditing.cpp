@@ -215,7 +215,11 @@ QString StipendForm::BoxRefusal(int index) const
     case kMasses: {
         bool whole = false;
         const int masses = text.toInt(&whole);
-        return text.isEmpty() || (whole && masses >= -32768 && masses <= 32767)
+        // A new stipend starts with its masses unscheduled, so it needs their number; a stored one whose
+        // number is not known (Null) may be saved as it is.
+        if (text.isEmpty())
+            return m_mode == ui::AddMode ? QStringLiteral("Masses must be a whole number.") : QString();
+        return whole && masses >= -32768 && masses <= 32767
                    ? QString()
                    : QStringLiteral("Masses must be a whole number.");
     }

@@ -168,6 +168,7 @@ TEST_F(StipendFormTest, WhatTheFieldsCannotHoldIsRefusedWithTheRowOpen)
         const char *text;
         const char *message;
     } cases[] = {{4, "abc", "Masses must be a whole number."},
+                 {4, "", "Masses must be a whole number."},
                  {4, "40000", "Masses must be a whole number."},
                  {2, "ten", "Stipend must be an amount of money."},
                  {3, "31/02/2026", "Payment Date must be a date."}};
@@ -275,32 +276,23 @@ TEST_F(StipendFormTest, EditMovesUnscheduledAndDeleteLetsGoOfTheMasses)
         0);
 }
 
-// A stipend whose number of masses is not known is saved with Masses and its count Null, new or untouched;
-// once its masses are typed in, the count is those not yet linked to it.
+// A stored stipend whose number of masses is not known is saved untouched with Masses and its count Null;
+// once its masses are typed in, the count is those not yet linked to it. A new one needs its number.
 TEST_F(StipendFormTest, AStipendOfNoKnownMassesIsSavedWithoutACount)
 {
     AddStipends();
     test::QueryRows(Path(),
                     QStringLiteral("UPDATE Stipend SET Masses = NULL, UnScheduled = NULL WHERE ID = 1"));
     auto form = Open();
-    form->AddStipend();
-    TypeInto(*form, 0, QStringLiteral("Thanksgiving"));
-    form->AcceptStipend();
-    EXPECT_EQ(form->RecordMode(), ui::ViewMode);
-    EXPECT_EQ(Stored(),
-              QStringLiteral("1:For the O'Brien family:-/- 2:Anna Kowalski:1/1 3:Thanksgiving:-/-"));
-
     form->findChild<ui::DataGrid *>(QStringLiteral("dbgList"))->selectRow(0);
     form->EditStipend();
     form->AcceptStipend();
     EXPECT_EQ(form->RecordMode(), ui::ViewMode);
-    EXPECT_EQ(Stored(),
-              QStringLiteral("1:For the O'Brien family:-/- 2:Anna Kowalski:1/1 3:Thanksgiving:-/-"));
+    EXPECT_EQ(Stored(), QStringLiteral("1:For the O'Brien family:-/- 2:Anna Kowalski:1/1"));
     form->EditStipend();
     TypeInto(*form, 4, QStringLiteral("3"));
     form->AcceptStipend();
-    EXPECT_EQ(Stored(),
-              QStringLiteral("1:For the O'Brien family:3/1 2:Anna Kowalski:1/1 3:Thanksgiving:-/-"));
+    EXPECT_EQ(Stored(), QStringLiteral("1:For the O'Brien family:3/1 2:Anna Kowalski:1/1"));
     EXPECT_TRUE(services.boxes.Boxes().empty());
 }
 
