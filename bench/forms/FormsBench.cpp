@@ -386,11 +386,13 @@ double Median(std::vector<double> values)
 }
 
 // A posting's time is mostly its disk sync, which swings from one to the next: each pass posts several gifts,
-// each beside its raw twin, and reports the middle of each side.
+// each beside its raw twin, and reports the middle of each side. The gifts go into the Sunday's batch of
+// 5,000 and more, as a secretary's do, so a posting whose cost grows with its batch shows here.
 void DonationPosted(benchmark::State &state)
 {
     constexpr int kPostings = 9;
     auto form = OpenDonations(ForPosting());
+    Check(form->Grid().Entries() >= kFamilies, "a Sunday's batch");
     const QString path = ForPosting().File(QStringLiteral("Parishio.mdb"));
     QLineEdit *envelope = Box(form.get(), "EnvelBox");
     QLineEdit *amount = Box(form.get(), "AmountBox");

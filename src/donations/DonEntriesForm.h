@@ -65,14 +65,15 @@ public:
     void Append(Row row);
     void Replace(int row, Row value);
     int Entries() const { return static_cast<int>(m_rows.size()); }
-    // The sum of the entries' amounts.
-    db::Currency Total() const;
+    // The sum of the entries' amounts, kept as they come and go.
+    db::Currency Total() const { return m_total; }
     // The entry of a grid row; nothing on the blank row.
     const Row *Entry(int row) const;
     QString Cell(int row, int column) const;
 
 private:
     std::vector<Row> m_rows;
+    db::Currency m_total;
 };
 
 // "Donations": the envelope gifts of one collection typed into a batch of one date and one fund, every
@@ -210,6 +211,9 @@ private:
     QString m_parishPath;
     BatchGridModel m_grid;
     db::Recordset m_batchRows;
+    // The file's gifts as the lines were last read or posted to (MarkGifts): while a posting finds the same
+    // mark, nothing but this window changed them, and the lines need not be read again.
+    std::optional<db::TableMark> m_listedMark;
     // The date and fund of the batch the grid shows: a posting goes to these, never to what the boxes show.
     QDate m_batchDate;
     QString m_loadedFund;

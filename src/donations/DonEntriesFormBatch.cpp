@@ -116,6 +116,7 @@ void DonEntriesForm::NewDateAndFund()
         // figures that are not those of the lines shown.
         m_grid.Reset({});
         ShowLinesTotals();
+        m_listedMark.reset();
         m_batchRows = db::Recordset();
         m_batchDate = QDate();
         m_loadedFund.clear();
@@ -140,6 +141,7 @@ void DonEntriesForm::NewDateAndFund()
         }
         m_grid.Reset(std::move(rows));
         m_batchRows = std::move(batch.rows);
+        m_listedMark = batch.mark;
         m_batchDate = day;
         m_loadedFund = m_batchFund;
         m_fundHasPledges = batch.fundHasPledges;
@@ -334,24 +336,38 @@ void DonEntriesForm::SaveEntry()
             return;
         }
         entry.familyId = family->id;
-        // The lines become the batch as the posting left it, read inside its write: a gift the other computer
-        // posted, changed or deleted meanwhile is listed as it stands, and the figures are the lines' own.
+        // The lines are the batch as the posting left it: a gift the other computer posted, changed or
+        // deleted meanwhile is listed as it stands, and the figures are the lines' own. The file's gifts are
+        // read again only when something other than this window changed them since the lines were last read
+        // (the mark moved): most often nothing did, and a posting then costs what it writes, whatever the
+        // size of the batch.
         BatchGridModel::Row written;
         Relisted relisted;
+        bool listedStands = false;
+        std::optional<db::TableMark> mark;
+        const auto begun = [&] { listedStands = m_listedMark && MarkGifts(m_parish) == *m_listedMark; };
+        const auto relist = [&](std::optional<int> changed) {
+            if (!listedStands)
+                relisted = RelistBatch(written, changed);
+            mark = MarkGifts(m_parish);
+        };
         if (m_chosen) {
             m_batchRows.SetBookmark(m_chosen->bookmark);
             RequireGiftAsShown(m_batchRows, m_chosen->entry);
             written = BatchGridModel::MakeRow(entry, family->name, family->address, m_chosen->row,
                                               m_chosen->bookmark);
             ChangeEntry(m_parish, m_batchRows, entry, m_fundHasPledges,
-                        [&] { relisted = RelistBatch(written, m_chosen->row); });
+                        {begun, [&] { relist(m_chosen->row); }});
         } else {
-            PostEntry(m_parish, m_batchRows, entry, m_fundHasPledges, [&] {
+            const auto posted = [&] {
                 written = BatchGridModel::MakeRow(entry, family->name, family->address, m_grid.Entries(),
                                                   m_batchRows.LastModified());
-                relisted = RelistBatch(written, std::nullopt);
-            });
+                relist(std::nullopt);
+            };
+            PostEntry(m_parish, m_batchRows, entry, m_fundHasPledges, {begun, posted});
         }
+        if (mark)
+            m_listedMark = mark;
         if (relisted.lines) {
             m_batchRows = std::move(relisted.rows);
             m_grid.Reset(std::move(*relisted.lines));

@@ -97,6 +97,9 @@ void BatchGridModel::Reset(std::vector<Row> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_total = db::Currency();
+    for (const Row &row : m_rows)
+        m_total += row.entry.amount;
     endResetModel();
 }
 
@@ -104,6 +107,7 @@ void BatchGridModel::Append(Row row)
 {
     const int at = Entries();
     beginInsertRows(QModelIndex(), at, at);
+    m_total += row.entry.amount;
     m_rows.push_back(std::move(row));
     endInsertRows();
 }
@@ -112,17 +116,11 @@ void BatchGridModel::Replace(int row, Row value)
 {
     if (row < 0 || row >= Entries())
         return;
-    value.number = m_rows[static_cast<std::size_t>(row)].number;
-    m_rows[static_cast<std::size_t>(row)] = std::move(value);
+    Row &replaced = m_rows[static_cast<std::size_t>(row)];
+    value.number = replaced.number;
+    m_total = m_total - replaced.entry.amount + value.entry.amount;
+    replaced = std::move(value);
     emit dataChanged(index(row, 0), index(row, kColumns - 1));
-}
-
-db::Currency BatchGridModel::Total() const
-{
-    db::Currency total;
-    for (const Row &row : m_rows)
-        total += row.entry.amount;
-    return total;
 }
 
 const BatchGridModel::Row *BatchGridModel::Entry(int row) const

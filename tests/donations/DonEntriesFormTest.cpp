@@ -518,6 +518,19 @@ TEST_F(DonEntriesFormTest, EachPostingListsTheBatchAsTheFileHoldsItWithFiguresOf
         {"nothing", [] {}, 3},
         {"posts a gift", [&] { post(6, "    14", 20.0, sunday); }, 4},
         {"posts into another Sunday", [&] { post(6, "    14", 20.0, sunday + 7); }, 3},
+        {"is another window of this program",
+         [&] {
+             db::Database other = db::DBEngine::Workspaces(0).OpenDatabase(Path());
+             db::Recordset gifts = other.OpenRecordset(QStringLiteral("Donations"));
+             gifts.AddNew();
+             gifts.Field("ID") = 7;
+             gifts.Field("Envelope") = QStringLiteral("    15");
+             gifts.Field("Donation Date") = QDate(2026, 3, 1);
+             gifts.Field("Amount") = 2.5;
+             gifts.Field("Fund") = QStringLiteral(" ");
+             gifts.Update();
+         },
+         4},
         {"corrects a listed gift",
          [&] {
              Rows("update Donations set Amount = 30, ID = 6, Envelope = '    14' where ID = 5");

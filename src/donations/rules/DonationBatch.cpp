@@ -120,9 +120,17 @@ db::Recordset OpenBatchRows(const db::Database &parish, const QDate &date, const
     return query.OpenRecordset(db::RecordsetType::Dynaset);
 }
 
+db::TableMark MarkGifts(const db::Database &parish)
+{
+    return db::MarkTable(parish, QStringLiteral("Donations"));
+}
+
 BatchGifts ReadBatchGifts(const db::Database &parish, const QDate &date, const QString &fund)
 {
     BatchGifts batch;
+    // The mark first: a gift changed after it and before the read moves the next mark, so the lines are only
+    // ever taken for older than they are, never for newer.
+    batch.mark = MarkGifts(parish);
     batch.rows = OpenBatchRows(parish, date, fund);
     for (; !batch.rows.Eof(); batch.rows.MoveNext())
         batch.gifts.push_back({ReadDonation(batch.rows), batch.rows.Bookmark()});
@@ -154,6 +162,7 @@ Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fu
     // which waits while another computer posts, so no gift posted meanwhile is left out of the total.
     db::Transaction transaction;
     BatchGifts gifts = ReadBatchGifts(parish, date, fund);
+    batch.mark = gifts.mark;
     batch.rows = std::move(gifts.rows);
     const std::unordered_map<int, FamilyLine> families = FamilyNames(parish);
     batch.lines.reserve(gifts.gifts.size());

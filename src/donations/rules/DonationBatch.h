@@ -3,6 +3,7 @@
 #include "db/Currency.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "db/TableMark.h"
 #include "donations/rules/DonationPosting.h"
 
 #include <QByteArray>
@@ -67,8 +68,15 @@ struct Batch
     std::vector<BatchLine> lines;
     db::Currency total; // of every row, also those whose family is missing
     bool fundHasPledges = false;
+    // The gifts' mark (MarkGifts) as the lines were read.
+    db::TableMark mark;
     int Count() const { return static_cast<int>(lines.size()); }
 };
+
+// The mark of the file's gifts (db::TableMark of Donations): taken inside the transaction that read a batch's
+// lines or posted to them, and again inside a later posting before it writes, the two are equal only when no
+// gift of the file changed between them, so the lines still hold the batch.
+db::TableMark MarkGifts(const db::Database &parish);
 
 // The name a row whose family is missing is listed under.
 inline const QString kUnknownFamily = QStringLiteral("(unknown family)");
@@ -84,8 +92,9 @@ Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fu
 db::Recordset OpenBatchRows(const db::Database &parish, const QDate &date, const QString &fund);
 
 // A batch's gifts as the file holds them: its rows (OpenBatchRows) and, in their order, the gift each row
-// holds and its bookmark there. Read inside the caller's transaction when there is one, so a posting can
-// list the batch as it left it, the other computer's gifts included.
+// holds and its bookmark there, with the gifts' mark taken before they were read. Read inside the caller's
+// transaction when there is one, so a posting can list the batch as it left it, the other computer's gifts
+// included.
 struct BatchGift
 {
     Donation entry;
@@ -95,6 +104,7 @@ struct BatchGifts
 {
     db::Recordset rows;
     std::vector<BatchGift> gifts;
+    db::TableMark mark;
 };
 BatchGifts ReadBatchGifts(const db::Database &parish, const QDate &date, const QString &fund);
 

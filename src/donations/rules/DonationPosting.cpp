@@ -356,29 +356,33 @@ std::optional<WeeklyTotals> ReadWeekly(const db::Database &parish, const QDate &
 }
 
 WeeklyTotals PostEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
-                       bool fundHasPledges, const std::function<void()> &written)
+                       bool fundHasPledges, const PostingSteps &steps)
 {
     db::Transaction transaction;
+    if (steps.begun)
+        steps.begun();
     rows.AddNew();
     WriteDonation(rows, entry);
     const WeeklyTotals totals = PostInBatch(parish, entry, fundHasPledges);
-    if (written)
-        written();
+    if (steps.written)
+        steps.written();
     transaction.Commit();
     return totals;
 }
 
 WeeklyTotals ChangeEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
-                         bool fundHasPledges, const std::function<void()> &written)
+                         bool fundHasPledges, const PostingSteps &steps)
 {
     const Donation old = ReadDonation(rows);
     db::Transaction transaction;
+    if (steps.begun)
+        steps.begun();
     ReverseInBatch(parish, old, fundHasPledges);
     rows.Edit();
     WriteDonation(rows, entry);
     const WeeklyTotals totals = PostInBatch(parish, entry, fundHasPledges);
-    if (written)
-        written();
+    if (steps.written)
+        steps.written();
     transaction.Commit();
     return totals;
 }

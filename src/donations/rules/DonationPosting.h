@@ -97,16 +97,22 @@ QString DeleteQuestion(const Donation &donation);
 // The Weekly row of a date and fund; nothing when there is none.
 std::optional<WeeklyTotals> ReadWeekly(const db::Database &parish, const QDate &date, const QString &fund);
 
-// `written`, when given, runs inside the transaction once every row is written, so what it reads is the file
-// as the posting left it; what it throws undoes the posting.
-//
+// What a caller reads inside a posting's transaction, each step when given: `begun` before any row is
+// written (the file as the posting finds it), `written` once every row is written (the file as the posting
+// leaves it). What either throws undoes the posting.
+struct PostingSteps
+{
+    std::function<void()> begun;
+    std::function<void()> written;
+};
+
 // A new entry, added to `rows`; the family's Last Donation becomes its amount.
 WeeklyTotals PostEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
-                       bool fundHasPledges, const std::function<void()> &written = {});
+                       bool fundHasPledges, const PostingSteps &steps = {});
 // The current row of `rows` becomes `entry`: its old amount is first taken back out of its family's total
 // (a Null total stays Null), its Weekly row and the pledge, then `entry` is posted over the same row.
 WeeklyTotals ChangeEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
-                         bool fundHasPledges, const std::function<void()> &written = {});
+                         bool fundHasPledges, const PostingSteps &steps = {});
 // The current row of `rows` is taken back out of the totals and deleted; Last Donation stays.
 WeeklyTotals DeleteEntry(const db::Database &parish, db::Recordset &rows, bool fundHasPledges);
 
