@@ -5,6 +5,7 @@
 #include "shared/ModuleOpener.h"
 #include "shared/RecordToolbar.h"
 #include "ui/FormBase.h"
+#include "ui/ShownTexts.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -141,12 +142,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The entry chosen in the grid: its grid row and the Donations row it stands for.
+    // The entry chosen in the grid: its grid row, the Donations row it stands for, and what the entry line's
+    // envelope and amount boxes showed of it.
     struct Chosen
     {
         int row = 0;
         QByteArray bookmark;
         Donation entry;
+        ui::ShownTexts shown;
     };
 
     // Layout.
@@ -170,6 +173,8 @@ private:
     QString WorkingYear() const;
     void ChooseRow(int row);
     void ClearEntryLine();
+    // The change state ends and the line is cleared, ready for the next envelope on the blank row.
+    void EndEntry();
     // The count and total boxes show those of the lines the grid lists.
     void ShowLinesTotals();
     // The batch's gifts as the file holds them once a posting wrote `written` (a new line, or the change of
@@ -184,6 +189,8 @@ private:
     // After a refusal that says the chosen gift is no longer as listed: the line lets go of it, keeping
     // what was typed, so the next posting is a new gift rather than the same refused correction.
     void LetGoOfChosenGift();
+    // The chosen gift as the entry line showed it: nothing typed over it, its family still the line's.
+    bool LineAsChosen() const;
     bool BatchOnScreen();
     void RefuseDate();
     void DateBoxEnter();

@@ -239,6 +239,12 @@ void DonEntriesForm::LetGoOfChosenGift()
     m_donGrid->setCurrentIndex(m_grid.index(m_grid.Entries(), 1));
 }
 
+bool DonEntriesForm::LineAsChosen() const
+{
+    return m_chosen && !m_chosen->shown.Changed(m_envelBox) && !m_chosen->shown.Changed(m_amountBox) &&
+           m_donorId == m_chosen->entry.familyId;
+}
+
 void DonEntriesForm::ClearEntryLine()
 {
     m_envelBox->clear();
@@ -255,9 +261,11 @@ void DonEntriesForm::ChooseRow(int row)
         m_chosen.reset();
         ClearEntryLine();
     } else {
-        m_chosen = Chosen{row, entry->bookmark, entry->entry};
+        m_chosen = Chosen{row, entry->bookmark, entry->entry, {}};
         m_amountBox->setText(entry->entry.amount.ToText(2));
         m_envelBox->setText(entry->entry.envelope.trimmed());
+        m_chosen->shown.Note(m_amountBox, db::CurrencyValue(entry->entry.amount));
+        m_chosen->shown.Note(m_envelBox, entry->entry.envelope);
         m_donName->setText(entry->name);
         m_donAddress->setText(entry->address);
         m_donorId = entry->entry.familyId;
@@ -287,13 +295,28 @@ bool DonEntriesForm::BatchOnScreen()
     return m_batchRows.IsOpen() && *date == m_batchDate && m_batchFund == m_loadedFund;
 }
 
+void DonEntriesForm::EndEntry()
+{
+    m_chosen.reset();
+    ClearEntryLine();
+    const QModelIndex blank = m_grid.index(m_grid.Entries(), 1);
+    m_donGrid->setCurrentIndex(blank);
+    m_donGrid->scrollTo(blank);
+    m_envelBox->setFocus();
+}
+
 void DonEntriesForm::SaveEntry()
 {
-    // A change that leaves the amount as chosen keeps the stored amount, even one of more than two decimals.
+    // A gift chosen to be looked at and left as the line showed it is no change: nothing is written.
+    if (LineAsChosen()) {
+        EndEntry();
+        return;
+    }
+    // What the line shows of a chosen gift and was not typed over keeps its stored value: an amount of more
+    // than two decimals, an envelope stored otherwise than the box shows it.
+    const auto untyped = [this](const QLineEdit *box) { return m_chosen && !m_chosen->shown.Changed(box); };
     const std::optional<db::Currency> amount =
-        m_chosen && m_amountBox->text() == m_chosen->entry.amount.ToText(2)
-            ? m_chosen->entry.amount
-            : ui::ParseMoney(m_amountBox->text());
+        untyped(m_amountBox) ? m_chosen->entry.amount : ui::ParseMoney(m_amountBox->text());
     if (!amount) {
         services().boxes.Show(QStringLiteral("Invalid currency value."), QStringLiteral("Amount"),
                               ui::MsgIcon::Information);
@@ -311,7 +334,8 @@ void DonEntriesForm::SaveEntry()
         return;
 
     Donation entry;
-    entry.envelope = shared::FormatEnvelope(m_envelBox->text());
+    entry.envelope =
+        untyped(m_envelBox) ? m_chosen->entry.envelope : shared::FormatEnvelope(m_envelBox->text());
     entry.date = m_batchDate;
     entry.amount = *amount;
     entry.fund = m_batchFund;
@@ -383,12 +407,7 @@ void DonEntriesForm::SaveEntry()
         m_amountBox->setFocus();
         return;
     }
-    m_chosen.reset();
-    ClearEntryLine();
-    const QModelIndex blank = m_grid.index(m_grid.Entries(), 1);
-    m_donGrid->setCurrentIndex(blank);
-    m_donGrid->scrollTo(blank);
-    m_envelBox->setFocus();
+    EndEntry();
 }
 
 void DonEntriesForm::DeleteClick()

@@ -34,7 +34,10 @@ void DonEntriesForm::ForgetDonor()
 void DonEntriesForm::EnvelopeLeaves()
 {
     const QString typed = m_envelBox->text().trimmed();
-    if (!typed.isEmpty()) {
+    // The envelope of a chosen gift passed through as it showed it: the gift stays with its own family,
+    // whoever holds that envelope now.
+    const bool asChosen = m_chosen && !m_chosen->shown.Changed(m_envelBox);
+    if (!typed.isEmpty() && !asChosen) {
         std::optional<Donor> donor;
         try {
             donor = FindDonorByEnvelope(m_parish, typed);

@@ -24,6 +24,7 @@
 #include "support/FormDriver.h"
 #include "support/TempFolders.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -390,6 +391,36 @@ const RecordWindow kWindows[] = {
      nullptr,
      {},
      "the address panel opens over the family's address"},
+    // The family's gift, chosen in its batch to be looked at, and Enter with nothing typed. The batch's
+    // Weekly row holds its own figures, which its load would otherwise write.
+    {"donation line's chosen gift",
+     [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &windows) {
+         auto *form = Shown(windows, new donations::DonEntriesForm(t.state, t.services.Get()));
+         ASSERT_TRUE(form->Load());
+         auto *date = form->findChild<QLineEdit *>(QStringLiteral("DateBox"));
+         date->setFocus();
+         date->setText(QStringLiteral("28/12/2026"));
+         QTest::keyClick(date, Qt::Key_Return);
+         auto *funds = form->findChild<QComboBox *>(QStringLiteral("FundBox"));
+         funds->setFocus();
+         funds->setCurrentIndex(funds->findData(static_cast<int>(u'W')));
+         form->findChild<QLineEdit *>(QStringLiteral("EnvelBox"))->setFocus();
+         ASSERT_EQ(form->Grid().Entries(), 1);
+         auto *grid = form->findChild<QAbstractItemView *>(QStringLiteral("DonGrid"));
+         grid->setFocus();
+         grid->setCurrentIndex(form->Grid().index(0, 0));
+         QTest::keyClick(grid, Qt::Key_Return);
+         ASSERT_TRUE(form->ChangingEntry());
+         auto *amount = form->findChild<QLineEdit *>(QStringLiteral("AmountBox"));
+         amount->setFocus();
+         QTest::keyClick(amount, Qt::Key_Return);
+         EXPECT_FALSE(form->ChangingEntry());
+     },
+     nullptr,
+     [](LongestRecordTest &t) {
+         test::QueryRows(t.state.gDataDir + QStringLiteral("/Parishio.mdb"),
+                         QStringLiteral("update Weekly set Entries = 1, Total = (select Amount from Donations)"));
+     }},
     {"parish funds",
      [](LongestRecordTest &t, std::vector<std::unique_ptr<QWidget>> &) {
          donations::FundsForm picker(t.services.Get(), t.state.gDataDir + QStringLiteral("/Parishio.mdb"));

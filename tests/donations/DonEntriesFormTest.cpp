@@ -89,6 +89,41 @@ protected:
         return QueryRows(Path(), QString::fromLatin1(sql));
     }
 
+    // The grid lists the gifts of Sunday 1 March's regular batch as the file holds them, in row order, each
+    // with its family's name, and Entries and Total are those of its lines.
+    void ExpectLinesAsStored() const
+    {
+        const std::map<qint64, QString> names{{5, QStringLiteral("Brown, Ann")},
+                                              {6, QStringLiteral("Clark, Ann")},
+                                              {7, QStringLiteral("Dunn, Ann")}};
+        const std::vector<QVariantList> stored = QueryRows(
+            Path(),
+            QStringLiteral("select Envelope, Amount, ID from Donations where \"Donation Date\" = ?1 "
+                           "and Fund = ' ' order by rowid"),
+            {QDate(1899, 12, 30).daysTo(QDate(2026, 3, 1))});
+        ASSERT_EQ(form->Grid().Entries(), static_cast<int>(stored.size()));
+        db::Currency total;
+        for (int i = 0; i < form->Grid().Entries(); ++i) {
+            const QVariantList &gift = stored[static_cast<std::size_t>(i)];
+            const db::Currency amount = db::Currency::FromDouble(gift[1].toDouble());
+            EXPECT_EQ(form->Grid().Cell(i, 0), gift[0].toString()) << i;
+            EXPECT_EQ(form->Grid().Entry(i)->entry.amount, amount) << i;
+            EXPECT_EQ(form->Grid().Cell(i, 2), names.at(gift[2].toLongLong())) << i;
+            EXPECT_EQ(form->Grid().Cell(i, 5), QString::number(i));
+            total += amount;
+        }
+        EXPECT_EQ(Box(QStringLiteral("EntryNo"))->text(), QString::number(stored.size()));
+        EXPECT_EQ(Box(QStringLiteral("EntryTotal"))->text(),
+                  stored.empty() ? QStringLiteral("0") : db::FormatAmount(total));
+    }
+    // Chooses a grid row as Enter in the grid does.
+    void Choose(int row)
+    {
+        auto *grid = static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")));
+        grid->setFocus();
+        grid->setCurrentIndex(form->Grid().index(row, 0));
+        QTest::keyClick(grid, Qt::Key_Return);
+    }
     // A grid row's cells as the view shows them, joined by '|'.
     std::string RowCells(int row) const
     {
@@ -492,6 +527,61 @@ TEST_F(DonEntriesFormTest, AGiftChangedInItsPlaceIsNeitherCorrectedNorDeleted)
     }
 }
 
+// A secretary chooses a gift to look at it: Enter with nothing typed over it writes nothing, however the
+// line is left (passed through its envelope, or its amount typed again as it stood). Its family's last gift
+// stays the later one, and no pledge is made for it, though its fund has pledges.
+TEST_F(DonEntriesFormTest, AChosenGiftLeftAsItShowsWritesNothing)
+{
+    InsertRow(Path(), QStringLiteral("Pledges"),
+              {{QStringLiteral("Parishioner ID"), 6},
+               {QStringLiteral("Fund"), QStringLiteral(" ")},
+               {QStringLiteral("Amount"), 100.0}});
+    const qint64 sunday = QDate(1899, 12, 30).daysTo(QDate(2026, 3, 1));
+    InsertRow(Path(), QStringLiteral("Donations"),
+              {{QStringLiteral("ID"), 5},
+               {QStringLiteral("Envelope"), QStringLiteral("    12")},
+               {QStringLiteral("Donation Date"), sunday},
+               {QStringLiteral("Amount"), 44.25},
+               {QStringLiteral("Fund"), QStringLiteral(" ")}});
+    InsertRow(Path(), QStringLiteral("Weekly"),
+              {{QStringLiteral("Donation Date"), sunday},
+               {QStringLiteral("Fund"), QStringLiteral(" ")},
+               {QStringLiteral("Total"), 44.25},
+               {QStringLiteral("Entries"), 1}});
+    const struct
+    {
+        const char *what;
+        std::function<void()> leave;
+    } cases[] = {
+        {"Enter on the amount", [] {}},
+        {"Enter through the envelope",
+         [this] {
+             Box(QStringLiteral("EnvelBox"))->setFocus();
+             QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+         }},
+        {"the amount typed again",
+         [this] { Box(QStringLiteral("AmountBox"))->setText(QStringLiteral("44.25")); }},
+        {"the amount typed again otherwise",
+         [this] { Box(QStringLiteral("AmountBox"))->setText(QStringLiteral("44.250")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        ASSERT_TRUE(form->FundHasPledges());
+        const std::map<QString, QByteArray> files = FolderFiles(folders.DataDir());
+        Choose(0);
+        ASSERT_TRUE(form->ChangingEntry());
+        c.leave();
+        Box(QStringLiteral("AmountBox"))->setFocus();
+        QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
+        EXPECT_TRUE(services.boxes.Boxes().empty()) << services.boxes.Last().text.toStdString();
+        EXPECT_FALSE(form->ChangingEntry());
+        EXPECT_TRUE(Box(QStringLiteral("AmountBox"))->text().isEmpty());
+        EXPECT_EQ(FolderFiles(folders.DataDir()), files);
+        ExpectLinesAsStored();
+    }
+}
+
 // Two computers post into one batch: after each of its postings a window lists the batch's gifts as the file
 // then holds them, the other computer's gifts and changes included, and its Entries and Total are its
 // lines' own. A line the other computer posted is corrected like any other.
@@ -544,30 +634,7 @@ TEST_F(DonEntriesFormTest, EachPostingListsTheBatchAsTheFileHoldsItWithFiguresOf
          },
          2},
     };
-    const std::map<qint64, QString> names{{5, QStringLiteral("Brown, Ann")},
-                                          {6, QStringLiteral("Clark, Ann")},
-                                          {7, QStringLiteral("Dunn, Ann")}};
-    const auto linesAsStored = [&] {
-        const std::vector<QVariantList> stored = QueryRows(
-            Path(),
-            QStringLiteral("select Envelope, Amount, ID from Donations where \"Donation Date\" = ?1 and "
-                           "Fund = ' ' order by rowid"),
-            {sunday});
-        ASSERT_EQ(form->Grid().Entries(), static_cast<int>(stored.size()));
-        db::Currency total;
-        for (int i = 0; i < form->Grid().Entries(); ++i) {
-            const QVariantList &gift = stored[static_cast<std::size_t>(i)];
-            const db::Currency amount = db::Currency::FromDouble(gift[1].toDouble());
-            EXPECT_EQ(form->Grid().Cell(i, 0), gift[0].toString()) << i;
-            EXPECT_EQ(form->Grid().Entry(i)->entry.amount, amount) << i;
-            EXPECT_EQ(form->Grid().Cell(i, 2), names.at(gift[2].toLongLong())) << i;
-            EXPECT_EQ(form->Grid().Cell(i, 5), QString::number(i));
-            total += amount;
-        }
-        EXPECT_EQ(Box(QStringLiteral("EntryNo"))->text(), QString::number(stored.size()));
-        EXPECT_EQ(Box(QStringLiteral("EntryTotal"))->text(),
-                  stored.empty() ? QStringLiteral("0") : db::FormatAmount(total));
-    };
+    const auto linesAsStored = [this] { ExpectLinesAsStored(); };
     // A Weekly row whose gifts are gone elsewhere: no lines, and no figures but theirs.
     QueryRows(Path(),
               QStringLiteral("insert into Weekly (\"Donation Date\", Fund, Total, Entries) "

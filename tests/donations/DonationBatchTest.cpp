@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
 
 namespace vestrel::test {
@@ -190,6 +191,35 @@ TEST_F(DonationBatchTest, ChangingAndDeletingTakeTheOldAmountBackOut)
     EXPECT_EQ(Pledge(6, QStringLiteral("A")), (QVariantList{0.0, 0.0, 0.0}));
     EXPECT_EQ(QueryRows(Path(), QStringLiteral("select count(*) from Donations")),
               (std::vector<QVariantList>{{1LL}}));
+}
+
+// A correction is a posting only of what it changes. A gift left as it is writes nothing at all; one whose
+// amount alone changes moves the family's pledge without making one for a family that has none (its gift was
+// posted without, or its pledge was deleted since); one moved to another family posts to that family as a new
+// gift does, a pledge made where it has none.
+TEST_F(DonationBatchTest, ACorrectionMakesNoPledgeForTheFamilyAndFundItKeeps)
+{
+    Batch batch = Load(QStringLiteral("A"));
+    ASSERT_TRUE(batch.fundHasPledges);
+    PostEntry(parish, batch.rows, Gift(6, 4000, QStringLiteral("A"), QStringLiteral("14")), true);
+    QueryRows(Path(), QStringLiteral("delete from Pledges where \"Parishioner ID\" = 6"));
+    batch = Load(QStringLiteral("A"));
+    batch.rows.MoveFirst();
+
+    const std::map<QString, QByteArray> files = FolderFiles(folders.DataDir());
+    ChangeEntry(parish, batch.rows, Gift(6, 4000, QStringLiteral("A"), QStringLiteral("14")), true);
+    EXPECT_EQ(FolderFiles(folders.DataDir()), files);
+
+    ChangeEntry(parish, batch.rows, Gift(6, 4425, QStringLiteral("A"), QStringLiteral("14")), true);
+    EXPECT_EQ(Pledge(6, QStringLiteral("A")), QVariantList());
+    EXPECT_EQ(FamilyTotals(6), (QVariantList{144.25, 44.25}));
+    EXPECT_EQ(Weekly(QStringLiteral("A")), (QVariantList{1LL, 44.25}));
+
+    ChangeEntry(parish, batch.rows, Gift(7, 4425, QStringLiteral("A")), true);
+    EXPECT_EQ(Pledge(6, QStringLiteral("A")), QVariantList());
+    EXPECT_EQ(Pledge(7, QStringLiteral("A")), (QVariantList{0.0, 44.25, 44.25}));
+    EXPECT_EQ(FamilyTotals(6), (QVariantList{100.0, 44.25}));
+    EXPECT_EQ(FamilyTotals(7), (QVariantList{44.25, 44.25}));
 }
 
 // A gift chosen from the batch's list is corrected or deleted only while its row still holds it: another

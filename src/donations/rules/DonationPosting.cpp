@@ -97,14 +97,15 @@ void MoveFamily(const db::Database &parish, int familyId, db::Currency amount, b
     family.Update();
 }
 
-// The family's pledge to the batch's fund: a posting adds to Paid and Year1 (a Null counting as 0) or makes
-// the pledge; a reversal takes back from Paid and sets a Null Year1 to 0, and passes over a missing pledge.
+// The family's pledge to the batch's fund: a posting adds to Paid and Year1 (a Null counting as 0) or, with
+// `makePledge`, makes the pledge; a reversal takes back from Paid and sets a Null Year1 to 0, and passes over
+// a missing pledge.
 void MoveBatchPledge(const db::Database &parish, int familyId, const QString &fund, db::Currency amount,
-                     bool posting)
+                     bool posting, bool makePledge = true)
 {
     db::Recordset pledge = FamilyPledge(parish, familyId, fund);
     if (pledge.Eof()) {
-        if (!posting)
+        if (!posting || !makePledge)
             return;
         pledge.AddNew();
         pledge.Field("Parishioner ID") = familyId;
@@ -125,11 +126,12 @@ void MoveBatchPledge(const db::Database &parish, int familyId, const QString &fu
 }
 
 // The Weekly row as written, so the caller need not read it again.
-WeeklyTotals PostInBatch(const db::Database &parish, const Donation &entry, bool fundHasPledges)
+WeeklyTotals PostInBatch(const db::Database &parish, const Donation &entry, bool fundHasPledges,
+                         bool makePledge = true)
 {
     MoveFamily(parish, entry.familyId, entry.amount, true);
     if (fundHasPledges)
-        MoveBatchPledge(parish, entry.familyId, entry.fund, entry.amount, true);
+        MoveBatchPledge(parish, entry.familyId, entry.fund, entry.amount, true, makePledge);
     return AddToWeekly(parish, entry.date, entry.fund, entry.amount);
 }
 
@@ -374,13 +376,20 @@ WeeklyTotals ChangeEntry(const db::Database &parish, db::Recordset &rows, const 
                          bool fundHasPledges, const PostingSteps &steps)
 {
     const Donation old = ReadDonation(rows);
+    // A gift looked at and left as it was is no correction: its family's last gift and its pledge stay.
+    if (old == entry)
+        return ReadWeekly(parish, old.date, old.fund).value_or(WeeklyTotals{});
+    // The pledge a gift is posted to was made, or not, when the gift was first posted to its family and fund;
+    // a correction that keeps both makes none.
+    const bool sameDonor =
+        old.familyId == entry.familyId && old.fund.compare(entry.fund, Qt::CaseInsensitive) == 0;
     db::Transaction transaction;
     if (steps.begun)
         steps.begun();
     ReverseInBatch(parish, old, fundHasPledges);
     rows.Edit();
     WriteDonation(rows, entry);
-    const WeeklyTotals totals = PostInBatch(parish, entry, fundHasPledges);
+    const WeeklyTotals totals = PostInBatch(parish, entry, fundHasPledges, !sameDonor);
     if (steps.written)
         steps.written();
     transaction.Commit();

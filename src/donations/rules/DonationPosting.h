@@ -110,7 +110,9 @@ struct PostingSteps
 WeeklyTotals PostEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
                        bool fundHasPledges, const PostingSteps &steps = {});
 // The current row of `rows` becomes `entry`: its old amount is first taken back out of its family's total
-// (a Null total stays Null), its Weekly row and the pledge, then `entry` is posted over the same row.
+// (a Null total stays Null), its Weekly row and the pledge, then `entry` is posted over the same row. A
+// change that keeps the gift's family and fund makes no pledge for it (a family without one keeps none); an
+// `entry` equal to the row writes nothing at all.
 WeeklyTotals ChangeEntry(const db::Database &parish, db::Recordset &rows, const Donation &entry,
                          bool fundHasPledges, const PostingSteps &steps = {});
 // The current row of `rows` is taken back out of the totals and deleted; Last Donation stays.
