@@ -186,11 +186,15 @@ private:
         db::Recordset rows;
     };
     Relisted RelistBatch(const BatchGridModel::Row &written, std::optional<int> changed) const;
-    // After a refusal that says the chosen gift is no longer as listed: the line lets go of it, keeping
-    // what was typed, so the next posting is a new gift rather than the same refused correction.
-    void LetGoOfChosenGift();
+    // The lines of the gifts read: a line already listed, or `written`, keeps its family's name where the
+    // family is the same; the others are looked up.
+    std::vector<BatchGridModel::Row> LinesOf(const std::vector<BatchGift> &gifts,
+                                             const BatchGridModel::Row *written) const;
     // The chosen gift as the entry line showed it: nothing typed over it, its family still the line's.
     bool LineAsChosen() const;
+    // After a refusal that says the chosen gift (or its family) is no longer as listed: the lines are read
+    // again and the entry line is cleared, so no key posts what the line showed of that gift.
+    void ShowBatchAsItStands();
     bool BatchOnScreen();
     void RefuseDate();
     void DateBoxEnter();

@@ -166,30 +166,17 @@ void DonEntriesForm::ShowLinesTotals()
     m_entryTotal->setText(ui::FormatAmount(m_grid.Total()));
 }
 
-DonEntriesForm::Relisted DonEntriesForm::RelistBatch(const BatchGridModel::Row &written,
-                                                     std::optional<int> changed) const
+std::vector<BatchGridModel::Row> DonEntriesForm::LinesOf(const std::vector<BatchGift> &gifts,
+                                                         const BatchGridModel::Row *written) const
 {
-    const BatchGifts now = ReadBatchGifts(m_parish, m_batchDate, m_loadedFund);
-    Relisted relisted;
     const int listed = m_grid.Entries();
-    const int writtenAt = changed.value_or(listed);
-    const auto &gifts = now.gifts;
-    // Most often nothing but this posting changed the batch: the grid then keeps its lines.
-    bool same = static_cast<int>(gifts.size()) == (changed ? listed : listed + 1);
-    for (int i = 0; same && i < static_cast<int>(gifts.size()); ++i) {
-        const BatchGift &gift = gifts[static_cast<std::size_t>(i)];
-        const BatchGridModel::Row &shown = i == writtenAt ? written : *m_grid.Entry(i);
-        same = gift.bookmark == shown.bookmark && gift.entry == shown.entry;
-    }
-    if (same)
-        return relisted;
-
     // Lines already listed keep their family's name where the family is the same; others are looked up.
     std::unordered_map<QByteArray, const BatchGridModel::Row *> known;
     known.reserve(static_cast<std::size_t>(listed) + 1);
     for (int i = 0; i < listed; ++i)
         known.emplace(m_grid.Entry(i)->bookmark, m_grid.Entry(i));
-    known.insert_or_assign(written.bookmark, &written);
+    if (written)
+        known.insert_or_assign(written->bookmark, written);
     std::vector<BatchGridModel::Row> lines;
     lines.reserve(gifts.size());
     std::vector<int> unnamed;
@@ -215,7 +202,28 @@ DonEntriesForm::Relisted DonEntriesForm::RelistBatch(const BatchGridModel::Row &
             line.address = family != families.end() ? family->second.address : QString();
         }
     }
-    relisted.lines = std::move(lines);
+    return lines;
+}
+
+DonEntriesForm::Relisted DonEntriesForm::RelistBatch(const BatchGridModel::Row &written,
+                                                     std::optional<int> changed) const
+{
+    const BatchGifts now = ReadBatchGifts(m_parish, m_batchDate, m_loadedFund);
+    Relisted relisted;
+    const int listed = m_grid.Entries();
+    const int writtenAt = changed.value_or(listed);
+    const auto &gifts = now.gifts;
+    // Most often nothing but this posting changed the batch: the grid then keeps its lines.
+    bool same = static_cast<int>(gifts.size()) == (changed ? listed : listed + 1);
+    for (int i = 0; same && i < static_cast<int>(gifts.size()); ++i) {
+        const BatchGift &gift = gifts[static_cast<std::size_t>(i)];
+        const BatchGridModel::Row &shown = i == writtenAt ? written : *m_grid.Entry(i);
+        same = gift.bookmark == shown.bookmark && gift.entry == shown.entry;
+    }
+    if (same)
+        return relisted;
+
+    relisted.lines = LinesOf(now.gifts, &written);
     // Rows of their own, read only as a line is chosen, so the choice compares with the row as it then is.
     relisted.rows = OpenBatchRows(m_parish, m_batchDate, m_loadedFund);
     return relisted;
@@ -232,17 +240,34 @@ bool GiftNoLongerAsListed(const db::EngineError &error)
 
 } // namespace
 
-void DonEntriesForm::LetGoOfChosenGift()
-{
-    // What was typed stays on the line; the grid stands on the blank row of a new entry.
-    m_chosen.reset();
-    m_donGrid->setCurrentIndex(m_grid.index(m_grid.Entries(), 1));
-}
-
 bool DonEntriesForm::LineAsChosen() const
 {
     return m_chosen && !m_chosen->shown.Changed(m_envelBox) && !m_chosen->shown.Changed(m_amountBox) &&
            m_donorId == m_chosen->entry.familyId;
+}
+
+void DonEntriesForm::ShowBatchAsItStands()
+{
+    // What the line shows of that gift was read, not typed: none of it stays for Enter to post as a new gift.
+    m_chosen.reset();
+    ClearEntryLine();
+    // The lines as a posting reads them, writing nothing. Should the read fail, the lines stay as they were
+    // without their mark, so the next posting reads them again.
+    m_listedMark.reset();
+    try {
+        BatchGifts now = RereadBatchGifts(m_parish, m_batchDate, m_loadedFund);
+        std::vector<BatchGridModel::Row> lines = LinesOf(now.gifts, nullptr);
+        m_batchRows = OpenBatchRows(m_parish, m_batchDate, m_loadedFund);
+        m_grid.Reset(std::move(lines));
+        m_listedMark = now.mark;
+    } catch (const db::EngineError &) {
+        // The refusal was told; the lines are read again by the next posting.
+    }
+    ShowLinesTotals();
+    const QModelIndex blank = m_grid.index(m_grid.Entries(), 1);
+    m_donGrid->setCurrentIndex(blank);
+    m_donGrid->scrollTo(blank);
+    m_envelBox->setFocus();
 }
 
 void DonEntriesForm::ClearEntryLine()
@@ -349,7 +374,7 @@ void DonEntriesForm::SaveEntry()
             services().boxes.Show(QStringLiteral("Failed to locate Parishioners Record!") + m_state.gCR +
                                       QStringLiteral("No change made."),
                                   QStringLiteral("Data Error"), ui::MsgIcon::Exclamation);
-            LetGoOfChosenGift();
+            ShowBatchAsItStands();
             return;
         }
         if (!family) {
@@ -402,8 +427,12 @@ void DonEntriesForm::SaveEntry()
         ShowLinesTotals();
     } catch (const db::EngineError &error) {
         services().boxes.Error(ui::WriteErrorText(error));
-        if (m_chosen && GiftNoLongerAsListed(error))
-            LetGoOfChosenGift();
+        if (m_chosen && GiftNoLongerAsListed(error)) {
+            ShowBatchAsItStands();
+            return;
+        }
+        // Refused for a file in use and the like: the line stays for Enter to try again, a chosen gift
+        // still compared with the gift as it was listed.
         m_amountBox->setFocus();
         return;
     }
@@ -431,10 +460,10 @@ void DonEntriesForm::DeleteClick()
     }
     try {
         if (!FindDonorById(m_parish, chosen.entry.familyId)) {
-            m_chosen.reset();
             services().boxes.Show(QStringLiteral("Unable to locate parishioner's record.") + m_state.gCR +
                                       QStringLiteral("Delete operation cancelled."),
                                   QStringLiteral("Delete"), ui::MsgIcon::Exclamation);
+            ShowBatchAsItStands();
             return;
         }
         m_batchRows.SetBookmark(chosen.bookmark);
@@ -442,8 +471,11 @@ void DonEntriesForm::DeleteClick()
         DeleteEntry(m_parish, m_batchRows, m_fundHasPledges);
     } catch (const db::EngineError &error) {
         services().boxes.Error(ui::WriteErrorText(error));
+        // A gift no longer as listed is shown as it stands, and the line that showed it is cleared: the gift
+        // the secretary meant to delete is never posted again by Enter. Refused for a file in use, the
+        // choice stays for Delete to try again; Enter on it writes nothing.
         if (GiftNoLongerAsListed(error))
-            LetGoOfChosenGift();
+            ShowBatchAsItStands();
         return;
     }
     // The reload rewrites Weekly in a transaction of its own, after the deletion's has committed.

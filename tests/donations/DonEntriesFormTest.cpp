@@ -7,6 +7,7 @@
 #include "db/Formats.h"
 #include "shared/PastYearForm.h"
 #include "startup/AppState.h"
+#include "support/ChangeMeanwhile.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
@@ -89,6 +90,17 @@ protected:
         return QueryRows(Path(), QString::fromLatin1(sql));
     }
 
+    // Every row of the tables a posting writes, in row order.
+    std::vector<QVariantList> Stored() const
+    {
+        std::vector<QVariantList> rows;
+        for (const char *table : {"Donations", "Parishioners", "Pledges", "Weekly"})
+            for (QVariantList &row :
+                 QueryRows(Path(), QStringLiteral("select rowid, * from %1 order by rowid")
+                                       .arg(QString::fromLatin1(table))))
+                rows.push_back(std::move(row));
+        return rows;
+    }
     // The grid lists the gifts of Sunday 1 March's regular batch as the file holds them, in row order, each
     // with its family's name, and Entries and Total are those of its lines.
     void ExpectLinesAsStored() const
@@ -124,6 +136,25 @@ protected:
         grid->setCurrentIndex(form->Grid().index(row, 0));
         QTest::keyClick(grid, Qt::Key_Return);
     }
+    // The line cleared after a refusal, the focus in the envelope box: Enter there and in the amount box
+    // posts nothing (the empty amount is told as no amount).
+    void ExpectEnterPostsNothing()
+    {
+        EXPECT_FALSE(form->ChangingEntry());
+        EXPECT_TRUE(Box(QStringLiteral("EnvelBox"))->text().isEmpty());
+        EXPECT_TRUE(Box(QStringLiteral("AmountBox"))->text().isEmpty());
+        EXPECT_TRUE(Box(QStringLiteral("EnvelBox"))->hasFocus());
+        const std::vector<QVariantList> before = Stored();
+        QTest::keyClick(Box(QStringLiteral("EnvelBox")), Qt::Key_Return);
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
+        EXPECT_EQ(services.boxes.Pending(), 0u);
+        EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Invalid currency value."));
+        EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(form->Grid().Entries(), static_cast<int>(Rows("select 1 from Donations").size()));
+        Box(QStringLiteral("EnvelBox"))->setFocus();
+    }
+
     // A grid row's cells as the view shows them, joined by '|'.
     std::string RowCells(int row) const
     {
@@ -367,7 +398,8 @@ TEST_F(DonEntriesFormTest, ARetypedEnvelopeMovesTheChosenEntryToTheFamilyShown)
 }
 
 // The chosen gift is deleted elsewhere and another family's gift posted in its place: neither the correction
-// nor the delete touches the other gift, the totals or the batch; the line says so and keeps what was typed.
+// nor the delete touches the other gift, the totals or the batch. The window then lists the batch as it
+// stands, the gone gift's line cleared, so Enter posts nothing.
 TEST_F(DonEntriesFormTest, AGiftDeletedAndTakenByAnotherIsNeitherCorrectedNorDeleted)
 {
     const struct
@@ -378,13 +410,12 @@ TEST_F(DonEntriesFormTest, AGiftDeletedAndTakenByAnotherIsNeitherCorrectedNorDel
     } cases[] = {{"12", 5, false}, {"15", 7, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.deleting ? "delete" : "correction");
+        Rows("delete from Donations");
+        Rows("delete from Weekly");
         Open();
         Enter(QStringLiteral("14"), QStringLiteral("5"));
         Enter(QString::fromLatin1(c.envelope), QStringLiteral("25"));
-        auto *grid = static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")));
-        grid->setFocus();
-        grid->setCurrentIndex(form->Grid().index(form->Grid().Entries() - 1, 0));
-        QTest::keyClick(grid, Qt::Key_Return);
+        Choose(form->Grid().Entries() - 1);
         ASSERT_TRUE(form->ChangingEntry());
         ASSERT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QString::fromLatin1(c.envelope));
         // Through a handle of its own, as another user's entry window: the chosen gift goes, and Clark's
@@ -409,16 +440,7 @@ TEST_F(DonEntriesFormTest, AGiftDeletedAndTakenByAnotherIsNeitherCorrectedNorDel
             added.Field("Amount") = 7.0;
             added.Update();
         }
-        const auto stored = [this] {
-            std::vector<QVariantList> rows;
-            for (const char *table : {"Donations", "Parishioners", "Weekly"})
-                for (QVariantList &row :
-                     QueryRows(Path(), QStringLiteral("select rowid, * from %1 order by rowid")
-                                           .arg(QString::fromLatin1(table))))
-                    rows.push_back(std::move(row));
-            return rows;
-        };
-        const std::vector<QVariantList> before = stored();
+        const std::vector<QVariantList> before = Stored();
 
         if (c.deleting) {
             services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
@@ -428,25 +450,25 @@ TEST_F(DonEntriesFormTest, AGiftDeletedAndTakenByAnotherIsNeitherCorrectedNorDel
             Box(QStringLiteral("AmountBox"))->setFocus();
             Box(QStringLiteral("AmountBox"))->setText(QStringLiteral("99"));
             QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
-            EXPECT_EQ(Box(QStringLiteral("AmountBox"))->text(), QStringLiteral("99"));
         }
         EXPECT_EQ(services.boxes.Pending(), 0u);
         EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kRecordLostText));
-        EXPECT_EQ(stored(), before);
-        EXPECT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QString::fromLatin1(c.envelope));
-        EXPECT_FALSE(form->ChangingEntry());
+        EXPECT_EQ(Stored(), before);
+        ExpectLinesAsStored();
+        ExpectEnterPostsNothing();
     }
 }
 
 // Another program puts other values in the chosen gift's own row (same row number) after the batch was
 // listed, before the correction or the delete, or while the delete's question is open: the line's own
-// comparison refuses in its words, nothing moves, the question named the gift as listed, and what was typed
-// stays.
+// comparison refuses in its words, nothing moves, and the question named the gift as listed. The window then
+// lists the batch as it stands and clears the line, so Enter posts nothing: the gift meant to be deleted is
+// not posted again. The next envelope typed is a gift like any other.
 TEST_F(DonEntriesFormTest, AGiftChangedInItsPlaceIsNeitherCorrectedNorDeleted)
 {
     const QString refusal = QStringLiteral("This gift was changed or replaced elsewhere since the batch was "
-                                           "listed, so nothing was written. Choose the batch again to see it "
-                                           "as it now stands.");
+                                           "listed, so nothing was written. The batch now lists it as it "
+                                           "stands.");
     const struct
     {
         const char *what;
@@ -454,10 +476,12 @@ TEST_F(DonEntriesFormTest, AGiftChangedInItsPlaceIsNeitherCorrectedNorDeleted)
         bool whileAsked;
         const char *field;
         QVariant value;
+        bool otherProcess = false;
     } cases[] = {
         {"correction, amount changed", false, false, "Amount", 7.0},
         {"correction, another family's gift", false, false, "ID", 6},
         {"delete, amount changed", true, false, "Amount", 7.0},
+        {"delete, amount changed by another computer", true, false, "Amount", 6.0, true},
         {"delete, another family's gift while asked", true, true, "ID", 6},
     };
     for (const auto &c : cases) {
@@ -467,32 +491,31 @@ TEST_F(DonEntriesFormTest, AGiftChangedInItsPlaceIsNeitherCorrectedNorDeleted)
         Open();
         Enter(QStringLiteral("14"), QStringLiteral("5"));
         Enter(QStringLiteral("15"), QStringLiteral("25"));
-        auto *grid = static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")));
-        grid->setFocus();
-        grid->setCurrentIndex(form->Grid().index(1, 0));
-        QTest::keyClick(grid, Qt::Key_Return);
+        Choose(1);
         ASSERT_TRUE(form->ChangingEntry());
         const QVariant rowid = Rows("select rowid from Donations where ID = 7").at(0).at(0);
         const auto replace = [&] {
-            PutRowInPlace(Path(), QStringLiteral("Donations"), rowid, QString::fromLatin1(c.field), c.value);
-        };
-        const auto stored = [this] {
-            std::vector<QVariantList> rows;
-            for (const char *table : {"Donations", "Parishioners", "Weekly"})
-                for (QVariantList &row :
-                     QueryRows(Path(), QStringLiteral("select rowid, * from %1 order by rowid")
-                                           .arg(QString::fromLatin1(table))))
-                    rows.push_back(std::move(row));
-            return rows;
+            if (!c.otherProcess) {
+                PutRowInPlace(Path(), QStringLiteral("Donations"), rowid, QString::fromLatin1(c.field),
+                              c.value);
+                return;
+            }
+            ChangeMeanwhile other(
+                Path(),
+                QStringLiteral("UPDATE Donations SET \"%1\" = %2 WHERE rowid = %3")
+                    .arg(QString::fromLatin1(c.field), c.value.toString(), rowid.toString()),
+                10);
+            ASSERT_TRUE(other.Held());
+            ASSERT_TRUE(other.Committed());
         };
         if (!c.whileAsked)
             replace();
-        std::vector<QVariantList> before = stored();
+        std::vector<QVariantList> before = Stored();
         if (c.deleting) {
             if (c.whileAsked)
                 services.boxes.Answer(ui::MsgAnswer::Yes, [&] {
                     replace();
-                    before = stored();
+                    before = Stored();
                 });
             else
                 services.boxes.Answer(ui::MsgAnswer::Yes);
@@ -508,22 +531,18 @@ TEST_F(DonEntriesFormTest, AGiftChangedInItsPlaceIsNeitherCorrectedNorDeleted)
             Box(QStringLiteral("AmountBox"))->setFocus();
             Box(QStringLiteral("AmountBox"))->setText(QStringLiteral("99"));
             QTest::keyClick(Box(QStringLiteral("AmountBox")), Qt::Key_Return);
-            EXPECT_EQ(Box(QStringLiteral("AmountBox"))->text(), QStringLiteral("99"));
         }
         EXPECT_EQ(services.boxes.Pending(), 0u);
         EXPECT_EQ(services.boxes.Last().text, refusal);
-        EXPECT_EQ(stored(), before);
-        EXPECT_EQ(Box(QStringLiteral("EnvelBox"))->text(), QStringLiteral("15"));
-        // The line lets go of the gift it can no longer change, on the blank row: another envelope typed
-        // there is a new gift, not the same correction refused again.
-        EXPECT_FALSE(form->ChangingEntry());
-        EXPECT_EQ(grid->currentIndex().row(), form->Grid().Entries());
-        Box(QStringLiteral("EnvelBox"))->setFocus();
-        Box(QStringLiteral("EnvelBox"))->clear();
+        EXPECT_EQ(Stored(), before);
+        ExpectLinesAsStored();
+        ExpectEnterPostsNothing();
+
         const std::size_t shown = services.boxes.Boxes().size();
         Enter(QStringLiteral("12"), QStringLiteral("8"));
         EXPECT_EQ(services.boxes.Boxes().size(), shown);
         EXPECT_EQ(Rows("select Amount from Donations where ID = 5"), (std::vector<QVariantList>{{8.0}}));
+        ExpectLinesAsStored();
     }
 }
 

@@ -272,8 +272,8 @@ TEST_F(DonationBatchTest, AGiftPutInThePlaceOfTheOneShownIsNeitherCorrectedNorDe
             // Before the check it is the line's own comparison that refuses, in its own words.
             if (!afterTheCheck) {
                 EXPECT_EQ(words, QStringLiteral("This gift was changed or replaced elsewhere since the batch "
-                                                "was listed, so nothing was written. Choose the batch again "
-                                                "to see it as it now stands."));
+                                                "was listed, so nothing was written. The batch now lists it "
+                                                "as it stands."));
             }
             EXPECT_EQ(everything(), before);
         }

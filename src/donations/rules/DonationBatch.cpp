@@ -137,6 +137,14 @@ BatchGifts ReadBatchGifts(const db::Database &parish, const QDate &date, const Q
     return batch;
 }
 
+BatchGifts RereadBatchGifts(const db::Database &parish, const QDate &date, const QString &fund)
+{
+    db::Transaction transaction;
+    BatchGifts batch = ReadBatchGifts(parish, date, fund);
+    transaction.Commit();
+    return batch;
+}
+
 std::unordered_map<int, FamilyLine> FamilyLines(const db::Database &parish, const std::vector<int> &ids)
 {
     // A few families are sought one by one; more are read in one query, as a batch's load reads them.

@@ -107,6 +107,9 @@ struct BatchGifts
     db::TableMark mark;
 };
 BatchGifts ReadBatchGifts(const db::Database &parish, const QDate &date, const QString &fund);
+// The same, read in a transaction of its own that writes nothing, so the gifts and their mark are of one
+// moment. Must not run inside a transaction.
+BatchGifts RereadBatchGifts(const db::Database &parish, const QDate &date, const QString &fund);
 
 // The name ("Last, First") and mailing line of the families asked for, by ID; a family the file does not
 // hold is left out.

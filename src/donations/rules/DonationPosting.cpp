@@ -185,8 +185,7 @@ void RequireGiftAsShown(const db::Recordset &row, const Donation &shown)
         throw db::EngineError(
             db::ErrorNumber::RecordChanged,
             QStringLiteral("This gift was changed or replaced elsewhere since the batch was "
-                           "listed, so nothing was written. Choose the batch again to see it "
-                           "as it now stands."));
+                           "listed, so nothing was written. The batch now lists it as it stands."));
 }
 
 namespace {
