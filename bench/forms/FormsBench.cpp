@@ -135,6 +135,13 @@ Parish &ForPosting()
     return parish;
 }
 
+// The parish again, for the raw twin of a posting that is not to touch the window's file.
+Parish &RawTwin()
+{
+    static Parish parish(true, &Full());
+    return parish;
+}
+
 double Ms(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -387,13 +394,15 @@ double Median(std::vector<double> values)
 
 // A posting's time is mostly its disk sync, which swings from one to the next: each pass posts several gifts,
 // each beside its raw twin, and reports the middle of each side. The gifts go into the Sunday's batch of
-// 5,000 and more, as a secretary's do, so a posting whose cost grows with its batch shows here.
-void DonationPosted(benchmark::State &state)
+// 5,000 and more, as a secretary's do, so a posting whose cost grows with its batch shows here. The raw twin
+// writes `rawFile`: a copy of the parish, so the window posts alone as on one computer; or the window's own
+// file, so another computer has written it before each posting, and the window reads its batch again to
+// list what the other wrote (that path shows what the read costs, and is not held to the aim).
+void PostGifts(benchmark::State &state, const QString &rawFile)
 {
     constexpr int kPostings = 9;
     auto form = OpenDonations(ForPosting());
     Check(form->Grid().Entries() >= kFamilies, "a Sunday's batch");
-    const QString path = ForPosting().File(QStringLiteral("Parishio.mdb"));
     QLineEdit *envelope = Box(form.get(), "EnvelBox");
     QLineEdit *amount = Box(form.get(), "AmountBox");
     // Each repetition posts for families of its own.
@@ -402,7 +411,7 @@ void DonationPosted(benchmark::State &state)
         std::vector<double> forms, raws, widgets;
         for (int i = 0; i < kPostings; ++i) {
             ++family;
-            raws.push_back(RawPosting(path, family));
+            raws.push_back(RawPosting(rawFile, family));
             const int before = form->Grid().Entries();
             envelope->setFocus();
             QTest::keyClicks(envelope, QString::number(family));
@@ -417,6 +426,16 @@ void DonationPosted(benchmark::State &state)
         }
         Report(state, Median(forms), Median(raws), Median(widgets));
     }
+}
+
+void DonationPosted(benchmark::State &state)
+{
+    PostGifts(state, RawTwin().File(QStringLiteral("Parishio.mdb")));
+}
+
+void DonationPostedBesideAnother(benchmark::State &state)
+{
+    PostGifts(state, ForPosting().File(QStringLiteral("Parishio.mdb")));
 }
 
 std::unique_ptr<sacraments::RegisterForm> OpenBaptisms(Parish &parish)
@@ -538,6 +557,7 @@ BENCHMARK(FamilyFormOpened)->Apply(Paths);
 BENCHMARK(FamilyFindList)->Apply(Paths);
 BENCHMARK(DonationBatchLoaded)->Apply(Paths);
 BENCHMARK(DonationPosted)->Apply(Paths);
+BENCHMARK(DonationPostedBesideAnother)->Apply(Paths);
 BENCHMARK(BaptismRegisterOpened)->Apply(Paths);
 BENCHMARK(BaptismFindList)->Apply(Paths);
 BENCHMARK(CompactListPreviewed)->Apply(Paths);
@@ -557,6 +577,7 @@ int main(int argc, char **argv)
     Full();
     Empty();
     ForPosting();
+    RawTwin();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
