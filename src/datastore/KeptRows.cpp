@@ -58,15 +58,18 @@ KeptRows PlaceholderKept(const QString &table)
 
 std::vector<db::KeptField> FieldsKeptUpToDate()
 {
-    return {{QStringLiteral("Parishioners"), QStringLiteral("Total Donations")},
+    // Derived: counted from other rows, never typed. The others are also typed (the pledge tab's Paid, the
+    // table browser) or chosen (a mass's stipend): a save that writes one compares it.
+    constexpr bool derived = true;
+    return {{QStringLiteral("Parishioners"), QStringLiteral("Total Donations"), derived},
             {QStringLiteral("Parishioners"), QStringLiteral("Last Donation")},
             {QStringLiteral("Pledges"), QStringLiteral("Paid")},
             {QStringLiteral("Pledges"), QStringLiteral("Year1")},
-            {QStringLiteral("Weekly"), QString()},
-            {QStringLiteral("Stipend"), QStringLiteral("UnScheduled")},
+            {QStringLiteral("Weekly"), QString(), derived},
+            {QStringLiteral("Stipend"), QStringLiteral("UnScheduled"), derived},
             // cleared when its stipend is deleted: the mass window saves such a mass without one
             {QStringLiteral("Mass"), QStringLiteral("Stipend ID")},
-            {QStringLiteral("Members"), QStringLiteral("Ministry Name")}};
+            {QStringLiteral("Members"), QStringLiteral("Ministry Name"), derived}};
 }
 
 } // namespace vestrel::datastore

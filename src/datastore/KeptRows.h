@@ -54,8 +54,9 @@ struct DerivedField
 };
 
 // Every field the program keeps up to date from other rows, for the engine's check that a record is saved or
-// deleted only as it was shown: the stores' derived fields, what a posting writes beside them (a family's
-// last gift, a pledge's paid amounts) and the links a delete clears.
+// deleted only as it was shown: the stores' derived fields (never compared), what a posting writes beside
+// them (a family's last gift, a pledge's paid amounts) and the links a delete clears (compared by a save that
+// writes them).
 std::vector<db::KeptField> FieldsKeptUpToDate();
 
 // A field that links rows of other tables without an index saying so.

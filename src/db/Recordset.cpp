@@ -228,9 +228,10 @@ struct RecordsetState
     // The current row as it was first read since the cursor came onto it (see ShownRow).
     ShownRow shown;
     void NoteShown();
-    // Compares the row with it inside the write; refused, the row's values are read again, so the window
-    // shows the row as it now stands once the change is cancelled.
-    void CheckShown(Connection &connection, qint64 rowid, const QString &changedText = QString());
+    // Compares the row with it inside the write, `written` the fields the write sets; refused, the row's
+    // values are read again, so the window shows the row as it now stands once the change is cancelled.
+    void CheckShown(Connection &connection, qint64 rowid, const QStringList &written,
+                    const QString &changedText = QString());
     // Update's steps: the statement for the fields assigned, then the row added or written over.
     const QString &WriteSql();
     bool IndexFieldAssigned() const;
@@ -787,10 +788,11 @@ void RecordsetState::NoteShown()
         shown.Note(CurrentRowid(), cells, static_cast<size_t>(pos) * columns.size(), columns.size());
 }
 
-void RecordsetState::CheckShown(Connection &connection, qint64 rowid, const QString &changedText)
+void RecordsetState::CheckShown(Connection &connection, qint64 rowid, const QStringList &written,
+                                const QString &changedText)
 {
     try {
-        shown.Check(connection, table, rowid, editMode != db::EditMode::None, changedText);
+        shown.Check(connection, table, rowid, editMode != db::EditMode::None, written, changedText);
     } catch (const EngineError &) {
         if (ByRowid())
             currentLoaded = false;
@@ -905,7 +907,11 @@ void RecordsetState::RewriteRow(Connection &connection, const QString &sql,
 {
     const qint64 rowid = CurrentRowid();
     RowWrite write(connection);
-    CheckShown(connection, rowid);
+    QStringList written;
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (assigned[c] && !columns[c].field.isEmpty())
+            written << columns[c].field;
+    CheckShown(connection, rowid, written);
     if (values.empty()) {
         // Nothing to write, but a save that goes on to write beside the row (a family's spouse) must still
         // learn that the row is gone.
@@ -1926,7 +1932,7 @@ void Recordset::Delete()
     {
         RowWrite write(connection);
         // A delete goes only onto the row as it was shown (the question asked named it).
-        s.CheckShown(connection, rowid, QString::fromLatin1(kDeleteChangedText));
+        s.CheckShown(connection, rowid, {}, QString::fromLatin1(kDeleteChangedText));
         KeepRowNumbers(connection, s.table);
         Statement remove(
             connection,

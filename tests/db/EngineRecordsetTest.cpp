@@ -1149,5 +1149,78 @@ TEST_F(EngineTest, ASaveTriedAgainAfterAnyRefusalGoesOnlyOntoTheRowAsItWasShown)
     }
 }
 
+// A field the program keeps from other rows is compared like any other when the save writes it and it is not
+// derived: a typed Paid (or Year1) never goes over a gift another program posted meanwhile, nor does one
+// typed as it showed, which would put the shown amount back. A save that leaves it alone, or writes a derived
+// total, goes through, and what it leaves keeps the other program's gift.
+TEST_F(EngineTest, AKeptFieldASaveWritesIsComparedUnlessDerived)
+{
+    using db::FieldType;
+    MakeTable(db, "Pledges",
+              {{"Parishioner ID", FieldType::Integer},
+               {"Fund", FieldType::Text, 1},
+               {"Amount", FieldType::Currency},
+               {"Paid", FieldType::Currency},
+               {"Year1", FieldType::Currency}});
+    const char *gift = "UPDATE Pledges SET Paid = Paid + 10, Year1 = Year1 + 10; "
+                       "UPDATE Parishioners SET [Total Donations] = [Total Donations] + 10";
+    const struct
+    {
+        const char *name;
+        const char *table;
+        const char *field; // typed
+        double typed;
+        const char *elsewhere; // the other program's gift, or nothing
+        int error;
+    } cases[] = {
+        {"Paid typed, a gift meanwhile", "Pledges", "Paid", 200.0, gift, 3197},
+        {"Year1 typed, a gift meanwhile", "Pledges", "Year1", 200.0, gift, 3197},
+        {"Paid typed as it showed, a gift meanwhile", "Pledges", "Paid", 123.45, gift, 3197},
+        {"Paid typed, nothing meanwhile", "Pledges", "Paid", 200.0, nullptr, 0},
+        {"the amount typed, a gift meanwhile", "Pledges", "Amount", 600.0, gift, 0},
+        {"a derived total written, a gift meanwhile", "Parishioners", "Total Donations", 50.0, gift, 0},
+    };
+    const struct
+    {
+        const char *name;
+        std::function<db::Recordset(db::Database &, const QString &)> open;
+    } kinds[] = {{"table", [](db::Database &d, const QString &t) { return d.OpenRecordset(t); }},
+                 {"dynaset", [](db::Database &d, const QString &t) {
+                      return d.OpenRecordset(QStringLiteral("Select * From [%1]").arg(t),
+                                             RecordsetType::Dynaset);
+                  }}};
+    for (const auto &c : cases) {
+        for (const auto &kind : kinds) {
+            SCOPED_TRACE(std::string(c.name) + ", " + kind.name);
+            db.Execute(QStringLiteral("Delete From Parishioners"));
+            db.Execute(QStringLiteral("Delete From Pledges"));
+            AddFamily(1, QStringLiteral("Adams"));
+            WriteRaw("UPDATE Parishioners SET [Total Donations] = 123.45; INSERT INTO Pledges ([Parishioner "
+                     "ID], Fund, Amount, Paid, Year1) VALUES (1, 'A', 500, 123.45, 123.45)");
+            const QString table = QString::fromLatin1(c.table);
+            const auto stored = [&] {
+                return QueryRows(path, QStringLiteral("SELECT * FROM \"%1\"").arg(table)).at(0);
+            };
+            db::Recordset mine = kind.open(db, table);
+            mine.Edit();
+            mine.Field(QString::fromLatin1(c.field)) = Currency::FromDouble(c.typed);
+            if (c.elsewhere)
+                WriteRaw(c.elsewhere);
+            QVariantList expected = stored();
+            EXPECT_EQ(ErrorOf([&] { mine.Update(); }), c.error);
+            // Refused, nothing is written; else the field typed alone, the rest (the gift's Paid too) as
+            // stored.
+            if (c.error == 0) {
+                const auto names =
+                    QueryRows(path, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table});
+                for (size_t i = 0; i < names.size(); ++i)
+                    if (names[i].at(0).toString() == QString::fromLatin1(c.field))
+                        expected[static_cast<qsizetype>(i)] = c.typed;
+            }
+            EXPECT_EQ(stored(), expected);
+        }
+    }
+}
+
 } // namespace
 } // namespace vestrel::test

@@ -1,5 +1,7 @@
 #include "ParFormFixture.h"
 
+#include "db/EngineError.h"
+#include "support/ChangeMeanwhile.h"
 #include "support/OtherCopy.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
@@ -187,6 +189,56 @@ TEST_F(ParFormPledgesTest, AnAcceptAfterARefusedSaveLeavesAGiftPostedMeanwhile)
         test::QueryRows(Parish(), QStringLiteral("select Pledge, Amount, Paid from Pledges where "
                                                  "\"Parishioner ID\" = 5 order by Fund")),
         (std::vector<QVariantList>{{QStringLiteral("Roof appeal"), 500.0, 123.45}, {QVariant(), 0.0, 25.0}}));
+}
+
+// A gift posted on another computer while a pledge is changed, landing as its Accept waits for the file: a
+// typed Paid would lose the gift, so it is refused in plain words, nothing written and the typing kept; a
+// change that leaves Paid as shown goes through and keeps the gift's Paid.
+TEST_F(ParFormPledgesTest, ATypedPaidNeverGoesOverAGiftPostedMeanwhile)
+{
+    const struct
+    {
+        const char *name;
+        const char *box;
+        const char *typed;
+        bool refused;
+    } cases[] = {{"Paid typed", "txPaid", "200", true}, {"the note typed", "txPledge", "Roof appeal", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::QueryRows(Parish(), QStringLiteral("update Pledges set Paid = 150, Year1 = 150, Pledge = null "
+                                                 "where \"Parishioner ID\" = 5 and Fund = 'A'"));
+        auto form = OpenPledges(5);
+        Click(form.get(), QStringLiteral("EditButton"));
+        Find(form.get(), QString::fromLatin1(c.box))->setText(QString::fromLatin1(c.typed));
+        {
+            test::ChangeMeanwhile gift(
+                Parish(),
+                QStringLiteral("update Pledges set Paid = Paid + 10, Year1 = Year1 + 10 "
+                               "where \"Parishioner ID\" = 5 and Fund = 'A'"),
+                500);
+            ASSERT_TRUE(gift.Held());
+            if (c.refused)
+                services.boxes.Answer(MsgAnswer::OK);
+            Click(form.get(), QStringLiteral("AcceptButton"));
+            EXPECT_TRUE(gift.Committed());
+        }
+        const auto stored = test::QueryRows(
+            Parish(),
+            QStringLiteral("select Pledge, Amount, Paid, Year1 from Pledges where \"Parishioner ID\" "
+                           "= 5 and Fund = 'A'"));
+        if (c.refused) {
+            EXPECT_EQ(services.boxes.Pending(), 0u);
+            EXPECT_EQ(services.boxes.Last().text,
+                      db::EngineError(db::ErrorNumber::RecordChanged).Description());
+            EXPECT_EQ(form->RecordMode(), 1);
+            EXPECT_EQ(TextOf(form.get(), QString::fromLatin1(c.box)), QString::fromLatin1(c.typed));
+            EXPECT_EQ(stored, (std::vector<QVariantList>{{QVariant(), 500.0, 160.0, 160.0}}));
+        } else {
+            EXPECT_EQ(form->RecordMode(), 0);
+            EXPECT_EQ(stored,
+                      (std::vector<QVariantList>{{QStringLiteral("Roof appeal"), 500.0, 160.0, 160.0}}));
+        }
+    }
 }
 
 // A pledge deleted elsewhere while it is changed is added again by the next Accept with every value it

@@ -28,13 +28,28 @@ void SetKeptFields(std::vector<KeptField> fields)
     Kept() = std::move(fields);
 }
 
-bool IsKeptField(const QString &table, const QString &field)
+namespace {
+
+const KeptField *FindKept(const QString &table, const QString &field)
 {
     for (const KeptField &kept : Kept())
         if (kept.table.compare(table, Qt::CaseInsensitive) == 0 &&
             (kept.field.isEmpty() || kept.field.compare(field, Qt::CaseInsensitive) == 0))
-            return true;
-    return false;
+            return &kept;
+    return nullptr;
+}
+
+} // namespace
+
+bool IsKeptField(const QString &table, const QString &field)
+{
+    return FindKept(table, field) != nullptr;
+}
+
+bool IsDerivedField(const QString &table, const QString &field)
+{
+    const KeptField *kept = FindKept(table, field);
+    return kept && kept->derived;
 }
 
 } // namespace vestrel::db
@@ -143,13 +158,13 @@ const RowAsShown *ShownRow::For(qint64 rowid)
 }
 
 void ShownRow::Check(Connection &connection, const QString &table, qint64 rowid, bool editing,
-                     const QString &changedText)
+                     const QStringList &written, const QString &changedText)
 {
     const RowAsShown *shown = For(rowid);
     if (!shown)
         return;
     try {
-        CheckAsShown(connection, table, *shown, changedText);
+        CheckAsShown(connection, table, *shown, written, changedText);
     } catch (const EngineError &) {
         // A refused delete keeps nothing: no typing waits on it.
         if (editing && shown != (m_refused ? &*m_refused : nullptr))
@@ -181,14 +196,16 @@ void ShownRow::Cancelled(bool keepRefusal)
 }
 
 void CheckAsShown(Connection &connection, const QString &table, const RowAsShown &shown,
-                  const QString &changedText)
+                  const QStringList &written, const QString &changedText)
 {
     QStringList names;
     std::vector<size_t> compared;
     for (qsizetype i = 0; i < shown.fields.size(); ++i) {
-        if (IsKeptField(table, shown.fields[i]))
+        const QString &field = shown.fields[i];
+        if (IsKeptField(table, field) &&
+            (IsDerivedField(table, field) || !written.contains(field, Qt::CaseInsensitive)))
             continue;
-        names << QuoteName(shown.fields[i]);
+        names << QuoteName(field);
         compared.push_back(static_cast<size_t>(i));
     }
     if (names.isEmpty())

@@ -80,11 +80,11 @@ public:
     // The row a write onto `rowid` compares with, if any: the begun change's, the held edit's, a refused
     // write's, the one shown.
     const RowAsShown *For(qint64 rowid);
-    // Compares the row with it inside the write (see CheckAsShown). A refused change (`editing`) keeps what it
-    // compared with: the form's retry, after it reads the row again, is refused alike until it is cancelled,
-    // also after moving away and back.
+    // Compares the row with it inside the write (see CheckAsShown), `written` the fields the write sets. A
+    // refused change (`editing`) keeps what it compared with: the form's retry, after it reads the row again,
+    // is refused alike until it is cancelled, also after moving away and back.
     void Check(Connection &connection, const QString &table, qint64 rowid, bool editing,
-               const QString &changedText = QString());
+               const QStringList &written, const QString &changedText = QString());
     // The row was written or deleted: nothing is kept for it.
     void Written();
     // The row was written inside a transaction still open: it is shown afresh, but what the change compared
@@ -112,10 +112,11 @@ private:
 };
 
 // Throws 3167 when the row is gone and 3197 (with `changedText` when given) when it holds other values than
-// shown. Fields the program keeps up to date from other rows are not compared: another copy's gift raising a
-// family's totals is no change of the record.
+// shown. Fields the program keeps up to date from other rows are not compared, so another copy's gift raising
+// a family's totals is no change of the record, unless the write sets one (`written`) that is not derived: a
+// typed Paid written over another copy's gift would lose it.
 void CheckAsShown(Connection &connection, const QString &table, const RowAsShown &shown,
-                  const QString &changedText = QString());
+                  const QStringList &written, const QString &changedText = QString());
 
 // The number a new row of the table takes, past both its highest row and the highest number the file has
 // given, as a SQL expression; the key is bound at `keyParameter`.
