@@ -1892,13 +1892,19 @@ void Recordset::Update()
         s.shown.Written();
         return;
     }
-    // A transaction that rolls back (a later step of the save refused, or its commit) leaves the change
-    // unwritten: the form's retry still compares with the row as it was shown.
-    s.shown.WrittenUncommitted();
+    // The next write of the row in this transaction compares with it as written here. A transaction that
+    // rolls back (a later step of the save refused, or its commit) leaves the change unwritten: the form's
+    // retry still compares with the row as it was shown.
+    s.shown.WrittenUncommitted(connection, s.table, s.lastModified);
     if (std::exchange(s.shown.EndAsked(), connection.TransactionSerial()) != connection.TransactionSerial())
         connection.AtTransactionEnd([state = std::weak_ptr<RecordsetState>(m_state)](bool committed) {
-            if (const std::shared_ptr<RecordsetState> ended = state.lock(); ended && committed)
+            const std::shared_ptr<RecordsetState> ended = state.lock();
+            if (!ended)
+                return;
+            if (committed)
                 ended->shown.Ended();
+            else
+                ended->shown.RolledBack();
         });
 }
 

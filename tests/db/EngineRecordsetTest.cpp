@@ -1222,5 +1222,76 @@ TEST_F(EngineTest, AKeptFieldASaveWritesIsComparedUnlessDerived)
     }
 }
 
+// One recordset writes one row twice in one transaction (a rule that updates a record twice in one save): the
+// second write compares with the first, this transaction's own, and goes through. Rolled back, the save tried
+// again still compares with the row as it was shown before the transaction: changed by another program since,
+// it is refused; left alone, it goes through.
+TEST_F(EngineTest, ARowWrittenTwiceInOneTransactionComparesWithItsOwnWrite)
+{
+    const struct
+    {
+        const char *name;
+        bool commit;
+        const char *elsewhere; // after a rollback, before the retry
+        int retry;
+    } cases[] = {
+        {"committed", true, nullptr, 0},
+        {"rolled back, then tried again", false, nullptr, 0},
+        {"rolled back, changed elsewhere, then tried again", false,
+         "UPDATE Parishioners SET [First Name] = 'Anne' WHERE ID = 2", 3197},
+    };
+    const auto firstName = [this] {
+        return QueryRows(path, QStringLiteral("SELECT [First Name] FROM Parishioners WHERE ID = 2"))
+            .at(0)
+            .at(0);
+    };
+    for (const RecordsetKind &kind : kKinds) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
+            db.Execute(QStringLiteral("Delete From Parishioners"));
+            AddFamily(1, QStringLiteral("Adams"));
+            AddFamily(2, QStringLiteral("Brown"));
+            db::Recordset mine = kind.open(db);
+            mine.MoveLast();
+            ASSERT_EQ(mine.Field("ID").ToInt(), 2); // shown
+            const QByteArray bookmark = mine.Bookmark();
+            const auto write = [&](const char *name) {
+                mine.Edit();
+                mine.Field("First Name") = QString::fromLatin1(name);
+                mine.Update();
+            };
+            {
+                db::Transaction transaction;
+                write("Zzfirst");
+                EXPECT_EQ(ErrorOf([&] { write("Zzsecond"); }), 0);
+                EXPECT_EQ(mine.Field("First Name").ToString(), QStringLiteral("Zzsecond"));
+                if (c.commit)
+                    transaction.Commit();
+            }
+            if (c.commit) {
+                EXPECT_EQ(firstName(), QStringLiteral("Zzsecond"));
+                continue;
+            }
+            EXPECT_TRUE(firstName().isNull());
+            if (c.elsewhere)
+                WriteRaw(c.elsewhere);
+            const std::vector<QStringList> before = FamilyRows(db);
+            // Tried again as a window does: the rows read again, the row found by its bookmark.
+            EXPECT_EQ(ErrorOf([&] {
+                          if (mine.EditMode() != db::EditMode::None)
+                              mine.CancelUpdate(true);
+                          mine.Requery();
+                          mine.SetBookmark(bookmark);
+                          write("Zzsecond");
+                      }),
+                      c.retry);
+            if (c.retry != 0)
+                EXPECT_EQ(FamilyRows(db), before);
+            else
+                EXPECT_EQ(firstName(), QStringLiteral("Zzsecond"));
+        }
+    }
+}
+
 } // namespace
 } // namespace vestrel::test

@@ -117,7 +117,7 @@ void ShownRow::Begin(qint64 rowid)
 {
     m_begun.reset();
     std::optional<RowAsShown> begun;
-    if (const RowAsShown *row = For(rowid))
+    if (const RowAsShown *row = Shown(rowid))
         begun = *row;
     m_held.reset();
     m_begun = std::move(begun);
@@ -128,11 +128,18 @@ void ShownRow::Hold(qint64 rowid)
     if (m_held && m_held->rowid == rowid)
         return;
     m_held.reset();
-    if (const RowAsShown *row = For(rowid))
+    if (const RowAsShown *row = Shown(rowid))
         m_held = *row;
 }
 
 const RowAsShown *ShownRow::For(qint64 rowid)
+{
+    if (m_written && m_written->rowid == rowid)
+        return &*m_written;
+    return Shown(rowid);
+}
+
+const RowAsShown *ShownRow::Shown(qint64 rowid)
 {
     if (m_begun && m_begun->rowid == rowid)
         return &*m_begun;
@@ -166,11 +173,39 @@ void ShownRow::Check(Connection &connection, const QString &table, qint64 rowid,
     try {
         CheckAsShown(connection, table, *shown, written, changedText);
     } catch (const EngineError &) {
-        // A refused delete keeps nothing: no typing waits on it.
-        if (editing && shown != (m_refused ? &*m_refused : nullptr))
+        // A refused delete keeps nothing: no typing waits on it. Nor does a row this transaction wrote: its
+        // rollback leaves the retry comparing with the row as shown.
+        if (editing && shown != (m_refused ? &*m_refused : nullptr) &&
+            shown != (m_written ? &*m_written : nullptr))
             m_refused = *shown;
         throw;
     }
+}
+
+void ShownRow::WrittenUncommitted(Connection &connection, const QString &table, qint64 rowid)
+{
+    const RowAsShown *compared = For(rowid);
+    if (!compared) {
+        Arrive();
+        return;
+    }
+    RowAsShown written;
+    written.rowid = rowid;
+    written.fields = compared->fields;
+    Arrive();
+    QStringList names;
+    for (const QString &field : written.fields)
+        names << QuoteName(field);
+    if (!names.isEmpty()) {
+        Statement read(connection, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
+                                       .arg(names.join(QStringLiteral(", ")), connection.Qualified(table)));
+        read.BindInt64(1, rowid);
+        if (!read.Step())
+            return;
+        for (int c = 0; c < static_cast<int>(names.size()); ++c)
+            written.values.push_back(ReadStorage(read.Handle(), c));
+    }
+    m_written = std::move(written);
 }
 
 void ShownRow::Written()
@@ -181,6 +216,7 @@ void ShownRow::Written()
 
 void ShownRow::Ended()
 {
+    m_written.reset();
     m_begun.reset();
     m_held.reset();
     m_refused.reset();

@@ -77,8 +77,7 @@ public:
     // the rows again and moves, until the change is written or cancelled. An edit of the same row again (the
     // form's retry) goes on with what was held.
     void Hold(qint64 rowid);
-    // The row a write onto `rowid` compares with, if any: the begun change's, the held edit's, a refused
-    // write's, the one shown.
+    // The row a write onto `rowid` compares with, if any: as this transaction wrote it, else as shown.
     const RowAsShown *For(qint64 rowid);
     // Compares the row with it inside the write (see CheckAsShown), `written` the fields the write sets. A
     // refused change (`editing`) keeps what it compared with: the form's retry, after it reads the row again,
@@ -87,17 +86,25 @@ public:
                const QStringList &written, const QString &changedText = QString());
     // The row was written or deleted: nothing is kept for it.
     void Written();
-    // The row was written inside a transaction still open: it is shown afresh, but what the change compared
-    // with stays held until the transaction commits (Ended), as a rollback leaves the change unwritten.
-    void WrittenUncommitted() { Arrive(); }
+    // The row was written inside a transaction still open: it is shown afresh, and the next write of it in
+    // that transaction compares with it as written (its fields compared read again), this transaction's own
+    // write being no other computer's change. What the change compared with stays held until the transaction
+    // commits (Ended), as a rollback (RolledBack) leaves the change unwritten.
+    void WrittenUncommitted(Connection &connection, const QString &table, qint64 rowid);
     // The transaction that wrote the change committed.
     void Ended();
+    // It rolled back: what it wrote is no more, and a retry compares with the row as shown again.
+    void RolledBack() { m_written.reset(); }
     // The change was cancelled; `keepRefusal` when its typing is still there.
     void Cancelled(bool keepRefusal);
-    // The transaction serial whose end will call Ended for this row, so it is asked for once.
+    // The transaction serial whose end will call Ended (or RolledBack) for this row, so it is asked for once.
     quint64 &EndAsked() { return m_endAsked; }
 
 private:
+    // The row as shown, leaving aside what this transaction wrote: the begun change's, the held edit's, a
+    // refused write's, the one shown.
+    const RowAsShown *Shown(qint64 rowid);
+
     QStringList m_fields;
     bool m_noted = false;
     qint64 m_rowid = 0;
@@ -108,6 +115,7 @@ private:
     std::optional<RowAsShown> m_begun;
     std::optional<RowAsShown> m_held;
     std::optional<RowAsShown> m_refused;
+    std::optional<RowAsShown> m_written; // as this recordset wrote it in the transaction still open
     quint64 m_endAsked = 0;
 };
 
