@@ -837,8 +837,8 @@ TEST_P(TakenPlaceTest, ARowAnotherProgramPutInThePlaceOfTheChangedOneIsNeverWrit
 // Another program puts a record in the place of the one the window shows, at each moment a secretary could
 // meet it: after the record was shown and before its Edit, after the Edit while this program wrote other rows
 // of the table, or before a Delete; and each again with another window's save refused and rolled back before
-// this one's (every open recordset then reads its rows again). Nothing is written or deleted, onto that record
-// or any other, and the window says why; what was typed stays.
+// this one's (every open recordset then reads its rows again). Nothing is written or deleted, onto that
+// record or any other, and the window says why; what was typed stays.
 TEST_P(TakenPlaceTest, ARecordReplacedAfterItWasShownIsNeitherWrittenOverNorDeleted)
 {
     enum class Moment { BeforeEdit, AfterEditWithOwnWrites, BeforeDelete };
@@ -880,9 +880,9 @@ TEST_P(TakenPlaceTest, ARecordReplacedAfterItWasShownIsNeitherWrittenOverNorDele
                 return;
             db::Transaction refused;
             db::Database other = db::DBEngine::Workspaces(0).OpenDatabase(file);
-            other.Execute(QStringLiteral("Update [%1] Set [%2] = [%2] Where Not (%3)")
-                              .arg(w.table, w.field, w.row),
-                          db::FailOnError);
+            other.Execute(
+                QStringLiteral("Update [%1] Set [%2] = [%2] Where Not (%3)").arg(w.table, w.field, w.row),
+                db::FailOnError);
         };
 
         QLineEdit *box = nullptr;
@@ -955,16 +955,21 @@ class RetryTest : public RecordFormsTest
 };
 
 // Every record window's save is refused, by another computer holding the file past the wait or by its commit
-// refused while another program reads the file; then the other computer changes the record, then another
-// program puts a row in its place. Each Accept again is refused in plain words and writes nothing, every table
-// of the file as it was, and what was typed stays; cancelled, the window shows the record as it now stands.
+// refused while another program reads the file, the other computer having changed the record already or not;
+// then it changes the record, then another program puts a row in its place. Each Accept again is refused in
+// plain words and writes nothing, every table of the file as it was, and what was typed stays; cancelled, the
+// window shows the record as it now stands.
 TEST_P(RetryTest, AnAcceptAfterARefusedSaveNeverWritesOverANewerRow)
 {
     const struct
     {
         const char *name;
         bool commit;
-    } refusals[] = {{"held elsewhere past the wait", false}, {"its commit refused", true}};
+        bool changedFirst; // the other computer changed the record before the refused Accept
+    } refusals[] = {{"held elsewhere past the wait", false, false},
+                    {"its commit refused", true, false},
+                    {"changed, then held elsewhere past the wait", false, true},
+                    {"changed, then its commit refused", true, true}};
     const Writes &w = GetParam().writes;
     const QString changed = db::EngineError(db::ErrorNumber::RecordChanged).Description();
     for (const auto &refusal : refusals) {
@@ -979,6 +984,14 @@ TEST_P(RetryTest, AnAcceptAfterARefusedSaveNeverWritesOverANewerRow)
         ASSERT_NO_FATAL_FAILURE(RowidOf(file, w.table, w.row, rowid));
         QLineEdit *box = nullptr;
         ASSERT_NO_FATAL_FAILURE(TypeInChange(open, w.typed, box));
+        const auto change = [&] {
+            QueryRows(file,
+                      QStringLiteral("UPDATE %1 SET \"%2\" = 'Zzother' WHERE rowid = ?1")
+                          .arg(Quoted(w.table), w.field),
+                      {rowid});
+        };
+        if (refusal.changedFirst)
+            change();
         std::vector<std::vector<QVariantList>> before = FileRows(file);
         {
             std::optional<HoldWriteLock> writer;
@@ -994,18 +1007,18 @@ TEST_P(RetryTest, AnAcceptAfterARefusedSaveNeverWritesOverANewerRow)
             Click(form, QStringLiteral("AcceptButton"));
         }
         EXPECT_EQ(services.boxes.Pending(), 0u);
-        EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("in use on another computer")))
-            << services.boxes.Last().text.toStdString();
+        // A commit comes after the comparison, which refuses a record changed already.
+        if (refusal.changedFirst && refusal.commit)
+            EXPECT_EQ(services.boxes.Last().text, changed);
+        else
+            EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("in use on another computer")))
+                << services.boxes.Last().text.toStdString();
         EXPECT_EQ(FileRows(file), before);
         EXPECT_TRUE(open.editing());
         EXPECT_EQ(box->text(), w.typed);
 
         const std::function<void()> meanwhile[] = {
-            [&] {
-                QueryRows(file, QStringLiteral("UPDATE %1 SET \"%2\" = 'Zzother' WHERE rowid = ?1")
-                                    .arg(Quoted(w.table), w.field),
-                          {rowid});
-            },
+            change,
             [&] { PutRowInPlace(file, w.table, rowid, w.field, QStringLiteral("Zzplaced")); },
         };
         for (const auto &elsewhere : meanwhile) {

@@ -165,30 +165,42 @@ TEST_F(ParFormPledgesTest, AnUntouchedAmountKeepsItsStoredValue)
     EXPECT_EQ(Pledges(6), (std::vector<QVariantList>{{QStringLiteral("A"), 3.333, 2.5}}));
 }
 
-// A pledge's change refused while another computer holds the file, and a gift posted there meanwhile raising
-// what is paid: the next Accept saves what was typed and leaves the paid amount as the other computer made
-// it.
+// A pledge's change refused while another computer holds the file, and a gift posted there raising what is
+// paid, before the refused Accept or after it: the next Accept saves what was typed and leaves the paid
+// amount as the other computer made it.
 TEST_F(ParFormPledgesTest, AnAcceptAfterARefusedSaveLeavesAGiftPostedMeanwhile)
 {
-    auto form = OpenPledges(5);
-    Click(form.get(), QStringLiteral("EditButton"));
-    Find(form.get(), QStringLiteral("txPledge"))->setText(QStringLiteral("Roof appeal"));
-    {
-        test::HoldWriteLock other(Parish());
-        ASSERT_TRUE(other.Held());
-        services.boxes.Answer(MsgAnswer::OK);
+    for (const bool giftFirst : {false, true}) {
+        SCOPED_TRACE(giftFirst ? "the gift before the refused Accept" : "the gift after the refused Accept");
+        test::QueryRows(Parish(), QStringLiteral("update Pledges set Paid = 150, Pledge = null where "
+                                                 "\"Parishioner ID\" = 5 and Fund = 'A'"));
+        auto form = OpenPledges(5);
+        Click(form.get(), QStringLiteral("EditButton"));
+        Find(form.get(), QStringLiteral("txPledge"))->setText(QStringLiteral("Roof appeal"));
+        const auto gift = [&] {
+            test::QueryRows(Parish(),
+                            QStringLiteral("update Pledges set Paid = 123.45 where \"Parishioner ID\" "
+                                           "= 5 and Fund = 'A'"));
+        };
+        if (giftFirst)
+            gift();
+        {
+            test::HoldWriteLock other(Parish());
+            ASSERT_TRUE(other.Held());
+            services.boxes.Answer(MsgAnswer::OK);
+            Click(form.get(), QStringLiteral("AcceptButton"));
+        }
+        EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("in use on another computer")));
+        EXPECT_EQ(form->RecordMode(), 1);
+        if (!giftFirst)
+            gift();
         Click(form.get(), QStringLiteral("AcceptButton"));
+        EXPECT_EQ(form->RecordMode(), 0);
+        EXPECT_EQ(test::QueryRows(Parish(), QStringLiteral("select Pledge, Amount, Paid from Pledges where "
+                                                           "\"Parishioner ID\" = 5 order by Fund")),
+                  (std::vector<QVariantList>{{QStringLiteral("Roof appeal"), 500.0, 123.45},
+                                             {QVariant(), 0.0, 25.0}}));
     }
-    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("in use on another computer")));
-    EXPECT_EQ(form->RecordMode(), 1);
-    test::QueryRows(Parish(), QStringLiteral("update Pledges set Paid = 123.45 where \"Parishioner ID\" = 5 "
-                                             "and Fund = 'A'"));
-    Click(form.get(), QStringLiteral("AcceptButton"));
-    EXPECT_EQ(form->RecordMode(), 0);
-    EXPECT_EQ(
-        test::QueryRows(Parish(), QStringLiteral("select Pledge, Amount, Paid from Pledges where "
-                                                 "\"Parishioner ID\" = 5 order by Fund")),
-        (std::vector<QVariantList>{{QStringLiteral("Roof appeal"), 500.0, 123.45}, {QVariant(), 0.0, 25.0}}));
 }
 
 // A gift posted on another computer while a pledge is changed, landing as its Accept waits for the file: a
