@@ -227,6 +227,7 @@ struct RecordsetState
     void OwnWrite(Connection &connection, quint64 versionBefore, bool rowDeleted = false);
     // The current row as it was first read since the cursor came onto it (see ShownRow).
     ShownRow shown;
+    std::function<void()> deleteRefused;
     void NoteShown();
     // Compares the row with it inside the write, `written` the fields the write sets; refused, the row's
     // values are read again, so the window shows the row as it now stands once the change is cancelled.
@@ -1935,7 +1936,7 @@ void Recordset::Delete()
     }
     const quint64 versionBefore = s.DataVersion(connection);
     const qint64 rowid = s.CurrentRowid();
-    {
+    try {
         RowWrite write(connection);
         // A delete goes only onto the row as it was shown (the question asked named it).
         s.CheckShown(connection, rowid, {}, QString::fromLatin1(kDeleteChangedText));
@@ -1948,6 +1949,10 @@ void Recordset::Delete()
         if (sqlite3_changes(connection.Handle()) == 0)
             throw EngineError(ErrorNumber::RecordDeleted);
         write.Done();
+    } catch (const EngineError &error) {
+        if (error.Is(ErrorNumber::RecordChanged) && s.deleteRefused)
+            s.deleteRefused();
+        throw;
     }
     s.shown.Written();
     s.OwnWrite(connection, versionBefore, true);
@@ -1961,6 +1966,11 @@ void Recordset::Delete()
     } else
         s.currentGone = true;
     s.currentLoaded = false;
+}
+
+void Recordset::WhenDeleteRefused(std::function<void()> refused)
+{
+    m_state->deleteRefused = std::move(refused);
 }
 
 db::EditMode Recordset::EditMode() const

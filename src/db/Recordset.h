@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -164,6 +165,9 @@ public:
     // clears up after a refused save keeps the refusal, so the form's retry is refused alike.
     void CancelUpdate(bool keepRefusal = false);
     void Delete(); // the row stays current but is gone: touching it is 3167, moves pass over it
+    // Called when a Delete is refused because the row no longer holds what was shown (3197), once nothing of
+    // the delete is left written, whoever asked for it: what shows the row then shows it as it now stands.
+    void WhenDeleteRefused(std::function<void()> refused);
     db::EditMode EditMode() const;
 
     // Fields of the current row, by name (case-insensitive; 3265 when missing) or position.

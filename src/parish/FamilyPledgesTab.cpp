@@ -285,6 +285,9 @@ void FamilyPledgesTab::DeletePledge()
         donations::DeletePledge(m_pledges.Recordset());
     } catch (const db::EngineError &error) {
         m_services.boxes.Error(error.Description());
+        // Changed elsewhere, the pledge stays in view as it now stands (its data control shows it so).
+        if (error.Is(db::ErrorNumber::RecordChanged))
+            return;
     }
     Load();
 }

@@ -182,6 +182,12 @@ void DataControl::SetRecordset(const db::Recordset &recordset)
 {
     m_recordset = recordset;
     m_began = false;
+    // A delete refused because the record changed elsewhere, by whichever store asked for it, leaves the
+    // window showing the record as it now stands; shown once the delete's transaction has ended.
+    m_recordset.WhenDeleteRefused([control = QPointer<DataControl>(this), state = recordset.State().get()] {
+        if (control && control->m_recordset.State().get() == state)
+            QMetaObject::invokeMethod(control, &DataControl::ShowAsNowStands, Qt::QueuedConnection);
+    });
     UpdateControls();
     // Another file may hold the fields at other sizes.
     for (const Binding &binding : m_bindings)
@@ -554,6 +560,20 @@ QString WriteErrorText(const db::EngineError &error)
 QString DataControl::SaveFailureText(const db::EngineError &error) const
 {
     return m_recordLost ? QString::fromLatin1(kRecordLostText) : error.Description();
+}
+
+void DataControl::ShowAsNowStands()
+{
+    if (!IsOpen() || EditMode() != db::EditMode::None)
+        return;
+    try {
+        // Shown afresh, so the next delete goes onto the record as it is shown now.
+        CancelUpdate();
+        emit RowsChanged();
+        emit Reposition();
+    } catch (const db::EngineError &) {
+        // gone meanwhile: the next move shows what stands
+    }
 }
 
 void DataControl::DeleteRecord()

@@ -132,6 +132,9 @@ public:
     QString SaveFailureText(const db::EngineError &error) const;
     // Deletes the current record and shows the next one, or the previous one after the last.
     void DeleteRecord();
+    // Fills the bound boxes from the current record as it is stored now, raising RowsChanged and Reposition,
+    // unless a change is pending; run after a delete of it was refused because it changed elsewhere.
+    void ShowAsNowStands();
     // The rows changed other than through UpdateRecord or DeleteRecord (a grid re-reads them).
     void NotifyRowsChanged() { emit RowsChanged(); }
 

@@ -938,6 +938,70 @@ TEST_P(TakenPlaceTest, ARecordReplacedAfterItWasShownIsNeitherWrittenOverNorDele
     }
 }
 
+// Another computer changes the record between the Delete's question and its Yes: the delete is refused and
+// the window shows the record as it now stands, so the Delete asked again names it so and takes it. A
+// register deletes its applicants only.
+TEST_P(TakenPlaceTest, ARefusedDeleteShowsTheRecordAsItNowStands)
+{
+    const Writes &w = GetParam().writes;
+    QString file = File(w.file);
+    QString table = w.table;
+    QString field = w.field;
+    QString where = w.row;
+    OpenForm open = Open();
+    QWidget *form = open.window.get();
+    QLineEdit *box = form->findChild<QLineEdit *>(w.box);
+    if (open.otherView) {
+        file = File(QStringLiteral("Applican.mdb"));
+        field = static_cast<sacraments::RegisterForm *>(form)->Traits().lastNameField;
+        where = QStringLiteral("\"%1\" = 'Walsh'").arg(field);
+        InsertRow(file, table, {{QStringLiteral("ID"), 1}, {field, QStringLiteral("Walsh")}});
+        open.otherView();
+        auto *data = form->findChild<ui::DataControl *>(QStringLiteral("Data1"));
+        data->MoveLast();
+        for (const auto &[bound, name] : data->Bound())
+            if (name == field)
+                box = qobject_cast<QLineEdit *>(bound);
+    } else if (open.show) {
+        open.show();
+    } else {
+        open.edit();
+        ASSERT_TRUE(open.editing());
+        Click(form, QStringLiteral("CancelButton"));
+    }
+    ASSERT_NE(box, nullptr);
+    if (const auto *button = form->findChild<QWidget *>(QStringLiteral("DeleteButton"));
+        !button || button->isHidden())
+        GTEST_SKIP() << "the window deletes no record";
+    QVariant rowid;
+    ASSERT_NO_FATAL_FAILURE(RowidOf(file, table, where, rowid));
+    const auto stored = [&] {
+        return QueryRows(file,
+                         QStringLiteral("SELECT \"%1\" FROM %2 WHERE rowid = ?1").arg(field, Quoted(table)),
+                         {rowid});
+    };
+    const auto change = [&] {
+        QueryRows(
+            file,
+            QStringLiteral("UPDATE %1 SET \"%2\" = 'Zzother' WHERE rowid = ?1").arg(Quoted(table), field),
+            {rowid});
+    };
+    services.boxes.Answer(ui::MsgAnswer::Yes, change).Answer(ui::MsgAnswer::OK);
+    Click(form, QStringLiteral("DeleteButton"));
+    RunDeferred();
+    EXPECT_EQ(services.boxes.Pending(), 0u) << "asked, then refused";
+    EXPECT_EQ(stored(), (std::vector<QVariantList>{{QStringLiteral("Zzother")}}));
+    EXPECT_FALSE(open.editing());
+    EXPECT_EQ(box->text(), QStringLiteral("Zzother"));
+
+    services.boxes.ClearAnswers();
+    services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+    Click(form, QStringLiteral("DeleteButton"));
+    RunDeferred();
+    services.boxes.ClearAnswers();
+    EXPECT_TRUE(stored().empty()) << "the record as it now stands is deleted when asked again";
+}
+
 INSTANTIATE_TEST_SUITE_P(RecordForms, TakenPlaceTest, ::testing::ValuesIn(LastRowForms()), FormName);
 
 // Every table of a data file, each row with its rowid first, in rowid order.
