@@ -246,7 +246,12 @@ void BulkDialog::Finish(const QString &report, const QString &title)
 
 void BulkDialog::Failed(const db::EngineError &error)
 {
-    services().boxes.Error(error.Description() + QLatin1Char('\n') + QLatin1String(kNothingChangedText));
+    // Said once: the engine's words for a file in use, a full disk and the like say it already.
+    const QString text = error.Description();
+    if (text.contains(QLatin1String("nothing was "), Qt::CaseInsensitive))
+        services().boxes.Error(text);
+    else
+        services().boxes.Error(text + QLatin1Char('\n') + QLatin1String(kNothingChangedText));
 }
 
 } // namespace vestrel::admin

@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <optional>
+
 using namespace vestrel;
 using namespace vestrel::admin;
 using ui::MsgAnswer;
@@ -542,6 +544,41 @@ TEST_F(BulkTest, AFailedDeletionChangesNothingAndKeepsTheDialogsChoices)
     EXPECT_EQ(dialog.List(2)->currentText(), "All Records");
     EXPECT_EQ(TableRows(Parish(), "Parishioners"), families);
     EXPECT_EQ(TableRows(Data("Ministry.mdb"), "Members"), members);
+}
+
+// A refused Edit Field Content says once that nothing was changed: after a rule of the file, and after the
+// engine's words for a file another computer holds, which say it themselves.
+TEST_F(BulkTest, ARefusedEditSaysOnceThatNothingWasChanged)
+{
+    AddFamilies();
+    const Rows families = TableRows(Parish(), "Parishioners");
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "the file held elsewhere" : "a rule of the file");
+        if (!held)
+            test::RefuseRows(Parish(), "Parishioners", "UPDATE", "1");
+        MassEditForm dialog(state, services.Get());
+        dialog.show();
+        test::PickByKeys(&dialog, "Combo1", "Parishio.mdb");
+        test::PickByKeys(&dialog, "Combo2", "Parishioners");
+        test::PickByKeys(&dialog, "Combo3", "Occupation");
+        test::PickByKeys(&dialog, "Combo4", "All Records");
+        dialog.findChild<QLineEdit *>("Text1")->setText("Organist");
+        std::optional<test::HoldWriteLock> other;
+        if (held) {
+            other.emplace(Parish());
+            ASSERT_TRUE(other->Held());
+        }
+        services.boxes.Answer(MsgAnswer::Yes).Answer(MsgAnswer::Yes).Answer(MsgAnswer::OK);
+        test::Click(&dialog, "AcceptButton");
+        other.reset();
+        EXPECT_EQ(services.boxes.Pending(), 0u);
+        EXPECT_EQ(services.boxes.Last().title, "Error");
+        EXPECT_EQ(services.boxes.Last().text.count("Nothing was changed", Qt::CaseInsensitive), 1)
+            << services.boxes.Last().text.toStdString();
+        EXPECT_EQ(TableRows(Parish(), "Parishioners"), families);
+        if (!held)
+            test::QueryRows(Parish(), "DROP TRIGGER \"Refuse Parishioners UPDATE\"");
+    }
 }
 
 TEST_F(BulkTest, CtrlJWithEnterInTheValueBoxSetsTheFieldAsRead)
