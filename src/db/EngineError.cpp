@@ -207,6 +207,29 @@ EngineError EngineError::NotWritableHere(const QString &path)
             .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())));
 }
 
+EngineError EngineError::FolderNotWritable(const QString &path)
+{
+    const QFileInfo info(path);
+    return EngineError(
+        ErrorNumber::CannotOpenFile,
+        QStringLiteral(
+            "%1 could not be saved to: Vestrel may write to it, but not make files in its folder %2, "
+            "and each save needs a file of its own there for a moment. Nothing was saved. Ask "
+            "whoever looks after the computers to let Vestrel write to that folder, then try again.")
+            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())));
+}
+
+EngineError EngineError::FileNotWritable(const QString &path)
+{
+    const QFileInfo info(path);
+    return EngineError(
+        ErrorNumber::CannotOpenFile,
+        QStringLiteral("%1 in the folder %2 cannot be written any more: it was made read-only while it was "
+                       "open here. Nothing was saved. Ask whoever looks after the computers to let Vestrel "
+                       "write to it again, then try again.")
+            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())));
+}
+
 EngineError EngineError::ReplacedMeanwhile(const QString &path)
 {
     const QFileInfo info(path);

@@ -45,6 +45,13 @@ public:
     // A write refused because this computer may only read the file or its folder (3051): the file and its
     // folder named, and what to do.
     static EngineError NotWritableHere(const QString &path);
+    // A save refused because no file can be made in the folder of the file, as each save does beside it for
+    // a moment (its journal), though the file itself may be written (3051): the file and its folder named,
+    // and what to do.
+    static EngineError FolderNotWritable(const QString &path);
+    // A write refused because the file, opened here for writing, may no longer be written: made read-only
+    // while it was open (3051). The file and its folder named, and what to do.
+    static EngineError FileNotWritable(const QString &path);
     // A write into a file another computer or program replaced while it was open here (3051): what is
     // written would go into the replaced file, which nothing reads any more.
     static EngineError ReplacedMeanwhile(const QString &path);

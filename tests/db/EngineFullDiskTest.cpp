@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,78 @@ TEST(EngineFullDisk, AWriteToAFileThatMayOnlyBeReadNamesTheFileAndItsFolder)
         EXPECT_FALSE(DBEngine::Workspaces(0).InTransaction());
     }
     EXPECT_EQ(ReadFile(parishPath), before);
+}
+
+// A folder where no file can be made while its files may be written (no journal beside them), and a file
+// made read-only while it was open: a save says which, naming the file and its folder, not that another user
+// has the file or that the disk is full or gone; nothing is written.
+TEST(EngineFullDisk, AWriteRefusedByTheFolderOrAFileMadeReadOnlySaysWhich)
+{
+    const QString folderRefuses = "Parishio.mdb could not be saved to: Vestrel may write to it, but not make "
+                                  "files in its folder %1, and "
+                                  "each save needs a file of its own there for a moment. Nothing was saved. "
+                                  "Ask whoever looks after the "
+                                  "computers to let Vestrel write to that folder, then try again.";
+    const QString fileRefuses =
+        "Parishio.mdb in the folder %1 cannot be written any more: it was made read-only "
+        "while it was open here. Nothing was saved. Ask whoever looks after the "
+        "computers to let Vestrel write to it again, then try again.";
+    enum class Refuses { FolderForPermission, FolderOtherwise, File };
+    const struct
+    {
+        const char *what;
+        Refuses refuses;
+        const QString &says;
+    } cases[] = {
+        {"a folder this user may not write", Refuses::FolderForPermission, folderRefuses},
+        {"a folder that makes no files for another reason", Refuses::FolderOtherwise, folderRefuses},
+        {"a file made read-only while open", Refuses::File, fileRefuses},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolders folders;
+        const QString parishPath = folders.Path(QStringLiteral("Parishio.mdb"));
+        MakeParishFile(parishPath).Close();
+        const QByteArray before = ReadFile(parishPath);
+        std::optional<FolderWithoutNewFiles> folder;
+        std::optional<FilesMadeReadOnly> file;
+        if (c.refuses == Refuses::File)
+            file.emplace(folders.Root());
+        else
+            folder.emplace(folders.Root(), c.refuses == Refuses::FolderForPermission);
+        {
+            const Database parish = DBEngine::Workspaces(0).OpenDatabase(parishPath);
+            const Write writes[] = {
+                {"a row added", [](const Database &on, const Database &) { AddGift(on, 7); }, false},
+                {"a transaction",
+                 [](const Database &on, const Database &) {
+                     db::Transaction transaction;
+                     on.Execute(QStringLiteral("UPDATE Parishioners SET Envelope = '9'"), db::FailOnError);
+                     AddGift(on, 8);
+                     transaction.Commit();
+                 },
+                 false},
+            };
+            for (const Write &write : writes) {
+                SCOPED_TRACE(write.what);
+                QString message;
+                try {
+                    write.run(parish, parish);
+                } catch (const db::EngineError &error) {
+                    message = error.Description();
+                }
+                EXPECT_EQ(message.toStdString(),
+                          c.says.arg(QDir::toNativeSeparators(folders.Root())).toStdString());
+                EXPECT_FALSE(DBEngine::Workspaces(0).InTransaction());
+                EXPECT_EQ(ReadFile(parishPath), before);
+            }
+        }
+        folder.reset();
+        file.reset();
+        // The folder or file writable again, the file opens as it was.
+        const Database parish = DBEngine::Workspaces(0).OpenDatabase(parishPath);
+        EXPECT_EQ(parish.OpenRecordset(QStringLiteral("Donations")).RecordCount(), 0);
+    }
 }
 
 // A file another computer replaced while it was open here (as its repair or restore does): a write says so

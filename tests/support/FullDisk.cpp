@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <limits>
 
@@ -22,7 +23,10 @@ struct Disk
     bool failing = false;
     bool active = false;
     int refused = 0;
-    bool readOnly = false; // files are opened for reading only, as where this computer may not write
+    bool readOnly = false;      // files are opened for reading only, as where this computer may not write
+    bool noNewFiles = false;    // no journal can be made in the folder
+    bool permission = false;    // refused for the folder's permissions, else for another reason
+    bool filesReadOnly = false; // writes into the data files are refused
 };
 
 Disk &TheDisk()
@@ -45,7 +49,20 @@ struct ShimFile
 {
     sqlite3_file base;
     bool watched;
+    bool mainDb;
 };
+
+// The folder itself, as the file layer is asked about it.
+bool IsTheFolder(const char *name)
+{
+    return name && QDir::cleanPath(QString::fromUtf8(name)) + u'/' == TheDisk().folder;
+}
+
+// A data file of the folder (not its journal).
+bool IsDataFile(const char *name)
+{
+    return Watched(name) && QString::fromUtf8(name).endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive);
+}
 
 constexpr size_t kHeader = (sizeof(ShimFile) + 15) / 16 * 16;
 
@@ -68,6 +85,12 @@ int Write(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offs
 {
     sqlite3_file *real = Real(file);
     Disk &disk = TheDisk();
+    if (disk.active && disk.filesReadOnly && reinterpret_cast<ShimFile *>(file)->watched &&
+        reinterpret_cast<ShimFile *>(file)->mainDb) {
+        ++disk.refused;
+        errno = EPERM;
+        return SQLITE_IOERR_WRITE;
+    }
     if (disk.active && reinterpret_cast<ShimFile *>(file)->watched) {
         sqlite3_int64 size = 0;
         if (real->pMethods->xFileSize(real, &size) != SQLITE_OK)
@@ -188,6 +211,15 @@ int Open(sqlite3_vfs *vfs, sqlite3_filename name, sqlite3_file *file, int flags,
 {
     auto *shim = reinterpret_cast<ShimFile *>(file);
     shim->watched = Watched(name);
+    shim->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    const Disk &disk = TheDisk();
+    if (shim->watched && disk.active && disk.noNewFiles &&
+        (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL))) {
+        ++TheDisk().refused;
+        file->pMethods = nullptr;
+        errno = disk.permission ? EACCES : EPERM;
+        return disk.permission ? SQLITE_READONLY_DIRECTORY : SQLITE_CANTOPEN;
+    }
     // SQLite itself falls back to reading only where the system refuses to open a file for writing.
     if (shim->watched && TheDisk().active && TheDisk().readOnly && (flags & SQLITE_OPEN_MAIN_DB))
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
@@ -208,6 +240,12 @@ int Delete(sqlite3_vfs *vfs, const char *name, int syncDir)
 
 int Access(sqlite3_vfs *vfs, const char *name, int flags, int *out)
 {
+    const Disk &disk = TheDisk();
+    if (disk.active && flags == SQLITE_ACCESS_READWRITE &&
+        ((disk.noNewFiles && IsTheFolder(name)) || (disk.filesReadOnly && IsDataFile(name)))) {
+        *out = 0;
+        return SQLITE_OK;
+    }
     return RealVfs(vfs)->xAccess(RealVfs(vfs), name, flags, out);
 }
 
@@ -312,6 +350,19 @@ FullDisk::~FullDisk()
 ReadOnlyFolder::ReadOnlyFolder(const QString &folder) : m_disk(folder, std::numeric_limits<long long>::max())
 {
     TheDisk().readOnly = true;
+}
+
+FolderWithoutNewFiles::FolderWithoutNewFiles(const QString &folder, bool permission)
+    : m_disk(folder, std::numeric_limits<long long>::max())
+{
+    TheDisk().noNewFiles = true;
+    TheDisk().permission = permission;
+}
+
+FilesMadeReadOnly::FilesMadeReadOnly(const QString &folder)
+    : m_disk(folder, std::numeric_limits<long long>::max())
+{
+    TheDisk().filesReadOnly = true;
 }
 
 void FullDisk::Free()

@@ -36,6 +36,32 @@ private:
     FullDisk m_disk;
 };
 
+// A folder where no file can be made while its files may still be written: while an instance lives, no
+// journal can be made beside the files SQLite opens there, refused as the system refuses it: with
+// `permission`, as a folder this user may not write (SQLite's "read-only directory"), else as one that
+// refuses for another reason (a folder made immutable: SQLite cannot open the journal), and the file layer
+// says the folder may not be written. Made before the files are opened; one at a time.
+class FolderWithoutNewFiles
+{
+public:
+    FolderWithoutNewFiles(const QString &folder, bool permission);
+
+private:
+    FullDisk m_disk;
+};
+
+// The data files of a folder made read-only while open: a write into one is refused as the system refuses
+// it (not a disk that fails), and the file layer says they may only be read. Made before the files are
+// opened; one at a time.
+class FilesMadeReadOnly
+{
+public:
+    explicit FilesMadeReadOnly(const QString &folder);
+
+private:
+    FullDisk m_disk;
+};
+
 // The message a write refused by such a disk gives, naming the file at path: full, or made with `failing`,
 // one that cannot be written.
 QString FullDiskRefusal(bool failing, const QString &path);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -85,6 +86,33 @@ bool IsWriteFailure(int extended)
     }
 }
 
+// Whether this copy may write into `path` (a file or a folder), as the file layer of the connection tells.
+bool MayWrite(sqlite3 *db, const QString &path)
+{
+    sqlite3_vfs *vfs = nullptr;
+    if (!db || sqlite3_file_control(db, nullptr, SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK || !vfs)
+        vfs = sqlite3_vfs_find(nullptr);
+    int writable = 1;
+    if (!vfs || vfs->xAccess(vfs, QFile::encodeName(path).constData(), SQLITE_ACCESS_READWRITE, &writable) !=
+                    SQLITE_OK)
+        return true;
+    return writable != 0;
+}
+
+// The words for a write to a file opened for writing (else SQLite says it is read-only) that the file, or
+// its folder, refused because this copy may not write there (not a disk that failed); nothing when both may
+// be written. `fileToo` false: only the folder is asked about (a file beside it could not be made).
+std::optional<EngineError> NotWritable(sqlite3 *db, const QString &path, bool fileToo)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    if (!MayWrite(db, path))
+        return fileToo ? std::optional<EngineError>(EngineError::FileNotWritable(path)) : std::nullopt;
+    if (!MayWrite(db, QFileInfo(path).absolutePath()))
+        return EngineError::FolderNotWritable(path);
+    return std::nullopt;
+}
+
 // Throws the engine's error for SQLite's result code and message; `path` names the file written, for a disk
 // that is full or cannot be written.
 [[noreturn]] void ThrowSqliteError(sqlite3 *db, int rc, const QString &path)
@@ -92,8 +120,11 @@ bool IsWriteFailure(int extended)
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     if ((rc & 0xff) == SQLITE_FULL)
         throw EngineError::DiskFull(path);
-    if (IsWriteFailure(extended))
+    if (IsWriteFailure(extended)) {
+        if (const auto refused = NotWritable(db, path, true))
+            throw *refused;
         throw EngineError::DiskNotWritten(path);
+    }
     const QString message =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     switch (extended) {
@@ -131,6 +162,9 @@ bool IsWriteFailure(int extended)
         // A file renamed over this one: this connection still has the old one, which nothing reads.
         if (extended == SQLITE_READONLY_DBMOVED)
             throw EngineError::ReplacedMeanwhile(path);
+        // The file may be written, its folder not: no journal could be made beside it.
+        if (extended == SQLITE_READONLY_DIRECTORY && !path.isEmpty())
+            throw EngineError::FolderNotWritable(path);
         [[fallthrough]];
     case SQLITE_PERM:
         // A file or folder this computer may only read (a read-only disk, or another user's folder).
@@ -138,6 +172,10 @@ bool IsWriteFailure(int extended)
             throw EngineError::NotWritableHere(path);
         throw EngineError(ErrorNumber::CannotOpenFile);
     case SQLITE_CANTOPEN:
+        // A file that could not be made beside an open one (its journal), where the system refuses it for
+        // another reason than the folder's permissions.
+        if (const auto refused = NotWritable(db, path, false))
+            throw *refused;
         throw EngineError(ErrorNumber::CannotOpenFile);
     case SQLITE_CONSTRAINT:
         throw EngineError(ErrorNumber::ActionCancelled);
