@@ -90,7 +90,18 @@ struct HoldState
     QString folder; // its key
     bool locked = false;
     QString whyNot;
+    // Bumped whenever the descriptor changes, so an operation knows whether the hold it shared is still this.
+    quint64 serial = 0;
 };
+
+// Whether the descriptor is the lock file the folder has now (not one deleted or replaced since).
+bool IsLockFileNow(int fd, const QString &folder)
+{
+    struct stat open = {};
+    struct stat now = {};
+    return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(LockPath(folder)).constData(), &now) == 0 &&
+           open.st_dev == now.st_dev && open.st_ino == now.st_ino;
+}
 
 HoldState &State()
 {
@@ -131,7 +142,9 @@ void CloseHold()
     HoldState &state = State();
     if (state.fd >= 0)
         ::close(state.fd);
+    const quint64 serial = state.serial;
     state = {};
+    state.serial = serial + 1;
 }
 
 // How long a starting copy waits between tries while another copy has the folder to itself.
@@ -213,7 +226,11 @@ FolderMark FolderHold::TryHold(const QString &folder)
         state.whyNot = WhyNoMark(error);
         return FolderMark::Impossible;
     }
-    state = {fd, key, locked, {}};
+    state.fd = fd;
+    state.folder = key;
+    state.locked = locked;
+    state.whyNot.clear();
+    ++state.serial;
     return locked ? FolderMark::Held : FolderMark::HeldAlone;
 }
 
@@ -274,50 +291,84 @@ QString FolderHold::WhyNot()
 FolderAlone::FolderAlone(const QString &folder)
 {
     HoldState &state = State();
-    if (state.fd >= 0 && state.folder == FolderKey(folder)) {
-        // The exclusive lock is asked on the descriptor that holds the shared one: it turns this copy's own
-        // hold into the exclusive one when no other copy holds the folder, and leaves it as it was when one
-        // does.
-        m_fd = state.fd;
-    } else {
-        m_fd = OpenLockFile(folder, 0);
-        m_ownFd = true;
+    const QString key = FolderKey(folder);
+    // A lock file deleted or replaced between the opening and the lock is opened again as it is now.
+    for (int tries = 0; tries < 5; ++tries) {
+        if (state.fd >= 0 && state.folder == key && IsLockFileNow(state.fd, folder)) {
+            // The exclusive lock is asked on the open file that holds this copy's shared one: it turns this
+            // copy's own hold into the exclusive one when no other copy holds the folder, and leaves it as
+            // it was when one does. The descriptor is a second one on that open file, so the lock stays the
+            // operation's even if the mark moves on meanwhile.
+            m_fd = ::fcntl(state.fd, F_DUPFD_CLOEXEC, 0);
+            m_serial = state.serial;
+            m_ownFd = false;
+        } else {
+            // Every copy makes the lock file as it starts; where it is missing (deleted, or never made) it is
+            // made now, so the operation never runs without its exclusive hold.
+            m_fd = OpenLockFile(folder, O_CREAT);
+            m_ownFd = true;
+            // This copy's mark is on a lock file deleted or replaced since: the one now there takes its place
+            // once the operation is over.
+            m_adopt = state.fd >= 0 && state.folder == key;
+            m_serial = state.serial;
+        }
         if (m_fd < 0) {
             const int error = errno;
-            // Every copy makes the lock file as it starts: where there is none in a folder it could have
-            // been made in (or no folder at all, so nothing to replace) no copy holds the folder. Anywhere
-            // else nobody can tell whether others run there.
-            const QByteArray path = QFile::encodeName(QDir(folder).absolutePath());
-            if (error == ENOENT && (!QFileInfo::exists(folder) || ::access(path.constData(), W_OK) == 0))
+            // No folder at all: nothing there to replace.
+            if (error == ENOENT && !QFileInfo::exists(folder))
                 return;
             m_taken = false;
             m_refusal = NoMarkRefusal(folder, WhyNoMark(error == ENOENT ? EACCES : error));
             return;
         }
+        m_taken = Lock(m_fd, F_WRLCK);
+        const int error = errno;
+        if (!m_taken && error == EBADF) {
+            m_taken = !OthersHold(m_fd);
+            m_shared = true;
+        } else if (!m_taken && !HeldByAnother(error)) {
+            m_refusal = NoMarkRefusal(folder, WhyNoMark(error));
+            return;
+        }
+        if (!m_taken) {
+            m_refusal = OtherCopiesText(folder);
+            return;
+        }
+        if (IsLockFileNow(m_fd, folder))
+            return;
+        // The mark's own open file goes back to what it held; one made here goes.
+        if (!m_ownFd)
+            static_cast<void>(Lock(m_fd, state.locked ? F_RDLCK : F_UNLCK));
+        ::close(m_fd);
+        m_fd = -1;
     }
-    m_taken = Lock(m_fd, F_WRLCK);
-    if (!m_taken && errno == EBADF) {
-        m_taken = !OthersHold(m_fd);
-        m_shared = true;
-    } else if (!m_taken && !HeldByAnother(errno)) {
-        m_refusal = NoMarkRefusal(folder, WhyNoMark(errno));
-        return;
-    }
-    if (!m_taken)
-        m_refusal = OtherCopiesText(folder);
+    m_taken = false;
+    m_refusal = OtherCopiesText(folder);
 }
 
 FolderAlone::~FolderAlone()
 {
     if (m_fd < 0)
         return;
-    if (m_ownFd) {
+    HoldState &state = State();
+    if (!m_ownFd) {
+        // This copy's mark comes back shared, unless it moved on meanwhile: then the dropped descriptor
+        // was the last on its open file, and the lock goes with it.
+        if (state.fd >= 0 && state.serial == m_serial && ((m_taken && !m_shared) || !state.locked))
+            state.locked = Lock(state.fd, F_RDLCK);
         ::close(m_fd);
         return;
     }
-    HoldState &state = State();
-    if ((m_taken && !m_shared) || !state.locked)
-        state.locked = Lock(m_fd, F_RDLCK);
+    // Where the mark of this copy was on a lock file since deleted or replaced, the one made or found now
+    // becomes its mark, held shared.
+    if (m_taken && !m_shared && m_adopt && state.serial == m_serial && Lock(m_fd, F_RDLCK)) {
+        ::close(state.fd);
+        state.fd = m_fd;
+        state.locked = true;
+        ++state.serial;
+        return;
+    }
+    ::close(m_fd);
 }
 
 std::unique_ptr<FolderAlone> TakeFolderAlone(const QString &folder, QString &why,

@@ -30,9 +30,9 @@ TEST(FolderLock, AnOperationHasTheFolderOnlyWhileNoOtherCopyHoldsIt)
     test::TempFolders folders;
     const QString data = folders.DataDir();
     ASSERT_TRUE(QDir().mkpath(data));
-    // No copy ever ran here: there is nothing to hold, and nothing is made by looking.
+    // No copy ever ran here: the operation makes the lock file, so that it runs holding it.
     EXPECT_TRUE(AloneIn(data));
-    EXPECT_FALSE(QFileInfo::exists(data + "/" + os::kFolderLockFile));
+    EXPECT_TRUE(QFileInfo(data + "/" + os::kFolderLockFile).isFile());
 
     ASSERT_EQ(os::FolderHold::TryHold(data), os::FolderMark::Held);
     EXPECT_TRUE(AloneIn(data));
@@ -171,6 +171,37 @@ TEST(FolderLock, WhereNoMarkCanBeMadeTheStartSaysWhyAndOperationsAreRefused)
     const QString said = os::NoMarkText(blocked, os::FolderHold::WhyNot());
     EXPECT_TRUE(said.contains("\n" + QString(blocked).replace("/", QString("/") + QChar(0x200B)) + "\n"))
         << said.toStdString();
+}
+
+// Whatever became of the lock file since this copy took its mark (deleted, replaced by a new file, made a
+// folder and removed again), an operation runs holding the lock file the folder has now: a copy starting
+// meanwhile waits for it. Afterwards this copy's mark is on that file.
+TEST(FolderLock, AnOperationHoldsTheLockFileAsItIsNow)
+{
+    for (const test::LockFileLoss &loss : test::kLockFileLosses) {
+        SCOPED_TRACE(loss.what);
+        test::TempFolders folders;
+        const QString data = folders.DataDir();
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_EQ(os::FolderHold::TryHold(data), os::FolderMark::Held);
+        test::LoseLockFile(data, loss.fate);
+        if (loss.fate == test::LockFileFate::MadeFolder) {
+            EXPECT_FALSE(AloneIn(data));
+            test::UnblockFolderMark(data);
+        }
+        std::unique_ptr<test::OtherCopy> starting;
+        {
+            const os::FolderAlone alone(data);
+            ASSERT_TRUE(alone.Taken());
+            starting = std::make_unique<test::OtherCopy>(data);
+            EXPECT_TRUE(starting->Waits());
+        }
+        EXPECT_TRUE(starting->HoldsWithin(10000));
+        starting.reset();
+        EXPECT_FALSE(test::OtherCopy::WouldHaveAlone(data));
+        os::FolderHold::Release();
+        EXPECT_TRUE(test::OtherCopy::WouldHaveAlone(data));
+    }
 }
 
 // The take-ask-take-again of an operation: a copy that started while the question was open is seen, and No

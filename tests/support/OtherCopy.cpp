@@ -1,12 +1,15 @@
 #include "support/OtherCopy.h"
 
 #include "os/FolderLock.h"
+#include "support/TempFolders.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace vestrel::test {
 
@@ -108,6 +111,25 @@ void StartOtherCopy(const QString &folder, std::unique_ptr<OtherCopy> &copy)
 {
     copy = std::make_unique<OtherCopy>(folder);
     EXPECT_TRUE(copy->Holds()) << "the other copy does not hold " << folder.toStdString();
+}
+
+void LoseLockFile(const QString &folder, LockFileFate fate)
+{
+    const QString lock = QDir(folder).filePath(QString::fromLatin1(os::kFolderLockFile));
+    switch (fate) {
+    case LockFileFate::Deleted:
+        ASSERT_TRUE(QFile::remove(lock));
+        break;
+    case LockFileFate::Replaced: {
+        const QString made = lock + QStringLiteral(".new");
+        WriteFile(made, "");
+        ASSERT_EQ(std::rename(QFile::encodeName(made).constData(), QFile::encodeName(lock).constData()), 0);
+        break;
+    }
+    case LockFileFate::MadeFolder:
+        BlockFolderMark(folder);
+        break;
+    }
 }
 
 } // namespace vestrel::test

@@ -81,4 +81,17 @@ void UnblockFolderMark(const QString &folder);
 // Starts another copy on a folder into `copy`; a copy that does not come to hold the folder fails the test.
 void StartOtherCopy(const QString &folder, std::unique_ptr<OtherCopy> &copy);
 
+// What may become of the folder's lock file while copies run: deleted, replaced by a new file, or made a
+// folder (then removed again, see UnblockFolderMark).
+enum class LockFileFate { Deleted, Replaced, MadeFolder };
+struct LockFileLoss
+{
+    const char *what;
+    LockFileFate fate;
+};
+inline constexpr LockFileLoss kLockFileLosses[] = {{"deleted", LockFileFate::Deleted},
+                                                   {"replaced by a new file", LockFileFate::Replaced},
+                                                   {"made a folder, then removed", LockFileFate::MadeFolder}};
+void LoseLockFile(const QString &folder, LockFileFate fate);
+
 } // namespace vestrel::test
