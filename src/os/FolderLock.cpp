@@ -94,6 +94,14 @@ struct HoldState
     quint64 serial = 0;
 };
 
+// Operations under way that have a folder to this copy alone: while one runs, no try for the mark touches
+// the lock, which would turn the operation's exclusive hold back into a shared one.
+int &AloneNow()
+{
+    static int count = 0;
+    return count;
+}
+
 // Whether the descriptor is the lock file the folder has now (not one deleted or replaced since).
 bool IsLockFileNow(int fd, const QString &folder)
 {
@@ -197,6 +205,10 @@ FolderMark FolderHold::TryHold(const QString &folder)
     if (TheRetry().timer && TheRetry().key != key)
         StopTrying();
     if (state.fd >= 0 && state.folder == key) {
+        // The folder is this copy's alone for an operation under way: it is held, and the lock is the
+        // operation's until it ends.
+        if (AloneNow() > 0)
+            return FolderMark::Held;
         if (!state.locked)
             state.locked = Lock(state.fd, F_RDLCK);
         if (state.locked)
@@ -256,6 +268,9 @@ void FolderHold::KeepTrying(const QString &folder, std::function<void()> taken)
     retry.taken = std::move(taken);
     retry.timer = new QTimer(QCoreApplication::instance());
     QObject::connect(retry.timer.data(), &QTimer::timeout, [] {
+        // No try while an operation of this copy has the folder alone: it is tried once that is over.
+        if (AloneNow() > 0)
+            return;
         const QString wanted = TheRetry().folder;
         if (TryHold(wanted) != FolderMark::Held)
             return;
@@ -334,8 +349,11 @@ FolderAlone::FolderAlone(const QString &folder)
             m_refusal = OtherCopiesText(folder);
             return;
         }
-        if (IsLockFileNow(m_fd, folder))
+        if (IsLockFileNow(m_fd, folder)) {
+            ++AloneNow();
+            m_counted = true;
             return;
+        }
         // The mark's own open file goes back to what it held; one made here goes.
         if (!m_ownFd)
             static_cast<void>(Lock(m_fd, state.locked ? F_RDLCK : F_UNLCK));
@@ -350,6 +368,8 @@ FolderAlone::~FolderAlone()
 {
     if (m_fd < 0)
         return;
+    if (m_counted)
+        --AloneNow();
     HoldState &state = State();
     if (!m_ownFd) {
         // This copy's mark comes back shared, unless it moved on meanwhile: then the dropped descriptor

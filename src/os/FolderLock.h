@@ -46,8 +46,8 @@ public:
 // A folder to this copy alone for one operation that replaces its files: taken when no other running copy
 // holds the folder, and while it lives no other copy can start holding it. A lock file that is missing is
 // made, one deleted or replaced since this copy took its mark is seen as it is now: the operation never runs
-// without its exclusive hold. When it ends, this copy's shared hold (if it had one) is back, on the lock file
-// the folder has then.
+// without its exclusive hold. Meanwhile this copy makes no try for its mark. When it ends, this copy's shared
+// hold (if it had one) is back, on the lock file the folder has then.
 class FolderAlone
 {
 public:
@@ -66,8 +66,9 @@ private:
     bool m_ownFd = false;
     bool m_shared = false; // a lock file this copy may only read: looked at, not locked
     bool m_taken = true;
-    bool m_adopt = false; // the lock file taken becomes this copy's mark afterwards
-    quint64 m_serial = 0; // the mark as it was when taken
+    bool m_counted = false; // an operation under way: no try for the mark meanwhile
+    bool m_adopt = false;   // the lock file taken becomes this copy's mark afterwards
+    quint64 m_serial = 0;   // the mark as it was when taken
     QString m_refusal;
 };
 

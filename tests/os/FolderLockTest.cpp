@@ -204,6 +204,36 @@ TEST(FolderLock, AnOperationHoldsTheLockFileAsItIsNow)
     }
 }
 
+// A copy still trying for its mark makes no try while an operation of its own has the folder alone: the
+// operation's exclusive hold stays exclusive, so a copy starting meanwhile waits; the mark is taken once the
+// operation is over.
+TEST(FolderLock, NoTryForTheMarkWhileTheFolderIsHeldAlone)
+{
+    test::TempFolders folders;
+    const QString data = folders.DataDir();
+    ASSERT_TRUE(QDir().mkpath(data));
+    auto repairing = std::make_unique<test::OtherCopy>(data, test::OtherCopy::Hold::Alone);
+    ASSERT_TRUE(repairing->Holds());
+    ASSERT_EQ(os::FolderHold::Hold(data, [] { return false; }), os::FolderMark::HeldAlone);
+    int taken = 0;
+    os::FolderHold::KeepTrying(data, [&] { ++taken; });
+    repairing.reset();
+    std::unique_ptr<test::OtherCopy> starting;
+    {
+        const os::FolderAlone alone(data);
+        ASSERT_TRUE(alone.Taken());
+        // Tries would have come meanwhile.
+        QTest::qWait(2500);
+        EXPECT_EQ(taken, 0);
+        starting = std::make_unique<test::OtherCopy>(data);
+        EXPECT_TRUE(starting->Waits());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return taken == 1; }, 5000));
+    EXPECT_FALSE(os::FolderHold::Trying());
+    EXPECT_TRUE(starting->HoldsWithin(10000));
+    os::FolderHold::Release();
+}
+
 // The take-ask-take-again of an operation: a copy that started while the question was open is seen, and No
 // ends it without a word.
 TEST(FolderLock, TheFolderIsTakenAgainAfterTheQuestion)
