@@ -1,11 +1,11 @@
 #include "admin/CopyFile.h"
 
 #include "datastore/FileNames.h"
+#include "datastore/FilesAlone.h"
 #include "datastore/Upgrade.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
 #include "db/HandleHolders.h"
-#include "os/FolderLock.h"
 #include "shared/DialogParts.h"
 #include "shared/FileAssist.h"
 #include "shared/StateContext.h"
@@ -279,17 +279,18 @@ void CopyFile::Save()
         ShowMessage(OpenFileMessage(dataSide, WindowsHolding(dataSide)));
         return;
     }
-    // A restore swaps the file under every other running copy of the folder: none may be running, neither
-    // when asked nor while the copy is placed.
-    std::unique_ptr<os::FolderAlone> alone;
+    // A restore swaps the file under every other running copy of the folder: none may be running, nor have
+    // the file open, neither when asked nor while the copy is placed.
+    std::unique_ptr<datastore::FilesAlone> alone;
     if (m_mode == CopyMode::Restore) {
         QString why;
-        alone = os::TakeFolderAlone(QFileInfo(plan.destination).absolutePath(), why, [&] {
-            return current.isEmpty() || services().boxes.AskYesDefaultNo(
-                                            RestoreQuestion(current, QFileInfo(current).lastModified(),
-                                                            QFileInfo(plan.source).lastModified()),
-                                            QStringLiteral("Copy File"));
-        });
+        alone = datastore::TakeFilesAlone(
+            target.absolutePath(), {current.isEmpty() ? plan.destination : current}, why, [&] {
+                return current.isEmpty() || services().boxes.AskYesDefaultNo(
+                                                RestoreQuestion(current, QFileInfo(current).lastModified(),
+                                                                QFileInfo(plan.source).lastModified()),
+                                                QStringLiteral("Copy File"));
+            });
         if (!alone) {
             if (!why.isEmpty())
                 ShowMessage({why, QStringLiteral("Restore Error"), ui::MsgIcon::Exclamation});

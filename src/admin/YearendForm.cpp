@@ -2,9 +2,9 @@
 
 #include "admin/CopyFile.h"
 
+#include "datastore/FilesAlone.h"
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "os/FolderLock.h"
 #include "startup/AppState.h"
 #include "ui/BusyCursor.h"
 #include "ui/Colours.h"
@@ -214,14 +214,16 @@ void YearendForm::Proceed()
         return;
     }
     // The year's records go from files that every other running copy of the folder has open: none may be
-    // running, neither when asked nor while the year is closed.
+    // running, nor have those files or the past year's copies open, neither when asked nor while the year is
+    // closed.
     QString why;
-    std::unique_ptr<os::FolderAlone> alone = os::TakeFolderAlone(m_state.gDataDir, why, [this] {
-        return services().boxes.AskYesDefaultNo(
-            QStringLiteral(
-                "Make sure you have a recent backup before proceeding.\nProceed with the Yearend?"),
-            kYearendTitle, ui::MsgIcon::Stop);
-    });
+    std::unique_ptr<datastore::FilesAlone> alone =
+        datastore::TakeFilesAlone(m_state.gDataDir, YearendFiles(steps, place), why, [this] {
+            return services().boxes.AskYesDefaultNo(
+                QStringLiteral(
+                    "Make sure you have a recent backup before proceeding.\nProceed with the Yearend?"),
+                kYearendTitle, ui::MsgIcon::Stop);
+        });
     if (!alone) {
         if (!why.isEmpty())
             services().boxes.Show(why, kYearendTitle, ui::MsgIcon::Exclamation);

@@ -4,6 +4,7 @@
 #include "datastore/DataStoreContext.h"
 #include "datastore/DbCreator.h"
 #include "datastore/FileNames.h"
+#include "datastore/FilesAlone.h"
 #include "datastore/LayoutCheck.h"
 
 #include "db/DBEngine.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace vestrel::datastore {
 
@@ -39,6 +42,8 @@ QString PathKey(const QString &path)
 
 void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld)
 {
+    // The file is rewritten in place and then replaced: never while another copy has it open.
+    const db::FileAlone repaired = HoldFileAlone(paths.file);
     if (programHeld && programHeld->IsOpen() && PathKey(programHeld->Name()) == PathKey(paths.file))
         programHeld->Close();
     // A copy left by a repair that was killed would block this one: it goes first.
@@ -55,6 +60,13 @@ void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld)
     QString target = FindFileNoCase(chosen.absolutePath(), chosen.fileName());
     if (target.isEmpty())
         target = paths.file;
+    // The copy is this copy's alone before it takes the name, so a copy that waited to open the file opens
+    // it only once the repair is over.
+    db::FileAlone made(paths.temp);
+    if (!made.Taken()) {
+        QFile::remove(paths.temp);
+        throw db::EngineError(db::ErrorNumber::FileInUse, FileAloneRefusal(made));
+    }
     // The compacted copy is on the disk before it replaces the file in one rename: there is never a moment
     // without the file, and a power cut cannot leave an empty one in its place.
     QString error;
@@ -141,6 +153,17 @@ QString PrepareVerifiedCopy(const QString &source, const QString &target,
 
 void PlaceVerifiedCopy(const QString &partial, const QString &target)
 {
+    // Neither the file replaced nor the copy taking its place is open in another copy until the rename is
+    // done.
+    std::optional<db::FileAlone> replaced;
+    std::optional<db::FileAlone> made;
+    try {
+        replaced.emplace(HoldFileAlone(TargetOnDisk(target)));
+        made.emplace(HoldFileAlone(partial));
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
     QString error;
     if (!os::ReplaceByRename(partial, TargetOnDisk(target), &error)) {
         QFile::remove(partial);

@@ -27,9 +27,10 @@ QStringList DatabaseFilesIn(const QString &folder);
 // Repairs the file in place and compacts it into the temporary file, which then replaces the file by a
 // rename, so the original is never gone before its compacted copy is in place. A connection the program
 // itself keeps on the file (`programHeld`, the lookup file kept by the upgrade) is closed first; a file still
-// open in a module window is refused with 3356. A temporary file left by an earlier, killed run is removed
-// first, and a run that fails removes its own: the next repair is never blocked. Errors are thrown as
-// db::EngineError.
+// open in a module window, or in another running copy, is refused with 3356 (the file is held alone from
+// before the repair until its copy has replaced it, see FilesAlone). A temporary file left by an earlier,
+// killed run is removed first, and a run that fails removes its own: the next repair is never blocked. Errors
+// are thrown as db::EngineError.
 void RepairAndCompact(const RepairPaths &paths, db::Database *programHeld = nullptr);
 
 // What Repair Database says of a file it cannot read (damaged beyond repair, or no data file of ours): the
@@ -43,7 +44,8 @@ QString UnrepairableText(const QString &file);
 // db::EngineError) removes the partial file and leaves the target as it was.
 void CopyVerified(const QString &source, const QString &target);
 // The two halves of CopyVerified, for a caller with work between them: the checked partial file's path;
-// then its rename over the target (the partial file is removed when that fails).
+// then its rename over the target (the partial file is removed when that fails), refused with 3356 while
+// another running copy has the target open.
 // `checkCopy` (when given) looks at the compacted copy first and throws to refuse it.
 QString PrepareVerifiedCopy(const QString &source, const QString &target,
                             const std::function<void(const QString &)> &checkCopy = {});

@@ -2,6 +2,7 @@
 
 #include "db/EngineError.h"
 #include "db/SqlExtensions.h"
+#include "db/detail/Connection.h"
 #include "db/detail/Paths.h"
 #include "db/detail/Values.h"
 
@@ -168,6 +169,8 @@ QString AttachedFiles::Attach(const QString &path)
     for (const auto &[attached, schema] : m_attached)
         if (attached == resolved.path)
             return schema;
+    // Held as every file the engine opens, so no other copy's repair or restore replaces it meanwhile.
+    detail::FileHold hold = detail::HoldForOpening(resolved.path, detail::OpenWaitMs);
     QString schema = QStringLiteral("f%1").arg(m_attached.size());
     // The path goes in as a URI so the file is opened read-only; it is bound, never pasted into SQL.
     const QByteArray uri = QByteArrayLiteral("file:") + QUrl::toPercentEncoding(resolved.path, "/") +
@@ -178,6 +181,7 @@ QString AttachedFiles::Attach(const QString &path)
         throw EngineError(ErrorNumber::CannotOpenFile, e.Description());
     }
     m_attached.emplace_back(resolved.path, schema);
+    m_holds.push_back(std::move(hold));
     return schema;
 }
 

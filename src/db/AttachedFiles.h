@@ -2,6 +2,7 @@
 
 #include "db/Currency.h"
 #include "db/FieldType.h"
+#include "db/detail/FileLocks.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -91,6 +92,7 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     std::vector<std::pair<QString, QString>> m_attached; // canonical path, schema
+    std::vector<detail::FileHold> m_holds;               // let go after the destructor closed the files
 };
 
 } // namespace vestrel::db

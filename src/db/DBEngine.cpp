@@ -229,6 +229,8 @@ public:
         if (!resolved.exists)
             throw EngineError(ErrorNumber::CouldNotFindFile);
         m_path = resolved.path;
+        // Held as every file the engine opens, so no other copy's repair or restore replaces it meanwhile.
+        m_hold = detail::HoldForOpening(m_path, detail::OpenWaitMs);
         const QByteArray uri = "file:" + QUrl::toPercentEncoding(resolved.path, "/") + "?mode=ro";
         // A constructor that throws runs no destructor: the handle is closed here then.
         const int rc =
@@ -298,6 +300,7 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;
+    detail::FileHold m_hold; // let go after the destructor closed the file
 };
 
 } // namespace

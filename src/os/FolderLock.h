@@ -47,7 +47,8 @@ public:
 // holds the folder, and while it lives no other copy can start holding it. A lock file that is missing is
 // made, one deleted or replaced since this copy took its mark is seen as it is now: the operation never runs
 // without its exclusive hold. Meanwhile this copy makes no try for its mark. When it ends, this copy's shared
-// hold (if it had one) is back, on the lock file the folder has then.
+// hold (if it had one) is back, on the lock file the folder has then. A copy whose lock file was deleted is
+// not seen here: the data files' own holds (db::FileAlone) see it.
 class FolderAlone
 {
 public:

@@ -670,6 +670,37 @@ TEST_F(CopyFileTest, DialogRefusesARestoreWhileAnotherCopyRuns)
     }
 }
 
+// A copy with the file open, a record typed in, keeps the restore out whatever became of the folder's lock
+// file, every file as it was and the typing saved afterwards; once it ends, the restore runs.
+TEST_F(CopyFileTest, ACopyWithTheFileOpenKeepsTheRestoreOutWhateverBecameOfTheLockFile)
+{
+    BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
+    test::InsertRow(Data("Parishio.mdb"), "Parishioners", {{"ID", 2}, {"Last Name", QString("Later")}});
+    const auto restore = [](CopyFile &dialog) {
+        test::ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
+        test::Press(&dialog, "Combo1", Qt::Key_Return);
+        test::Click(&dialog, "SaveButton");
+        if (dialog.isVisible())
+            dialog.reject();
+    };
+    test::ExpectRefusedWhileTyping(
+        folders.DataDir(), {Data("Parishio.mdb"), "Parishioners", "Last Name", "Typed"}, {folders.DataDir()},
+        [&] {
+            services.modal.Drive<CopyFile>(restore);
+            services.boxes.Answer(ui::MsgAnswer::OK);
+            OpenCopyFile(state, services, CopyMode::Restore);
+            EXPECT_EQ(services.boxes.Last().title, "Restore Error");
+            EXPECT_TRUE(QDir(folders.DataDir()).entryList({"Before Restore*"}, QDir::Dirs).isEmpty());
+            return services.boxes.Last().text;
+        });
+    services.modal.Drive<CopyFile>(restore);
+    services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+    OpenCopyFile(state, services, CopyMode::Restore);
+    EXPECT_TRUE(services.boxes.Last().text.startsWith("Parishio.mdb restored from "))
+        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(Families(Data("Parishio.mdb")).size(), 2u);
+}
+
 TEST_F(CopyFileTest, DialogCopiesOnceTheBackupFolderIsBack)
 {
     BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});

@@ -623,6 +623,34 @@ TEST_F(YearendFormTest, AnotherRunningCopyKeepsTheYearEndOut)
     }
 }
 
+// A copy with a file open that the year end would clear or replace (a current file, or last year's copy in
+// the past-year folder), a record typed in, keeps the year end out whatever became of the folder's lock
+// file, every file as it was and the typing saved afterwards; once it ends, the year end runs.
+TEST_F(YearendFormTest, ACopyWithAFileOpenKeepsTheYearEndOutWhateverBecameOfTheLockFile)
+{
+    form->findChild<QLineEdit *>("txtDirectory")->setText(PastDir());
+    ASSERT_TRUE(QDir().mkpath(PastDir()));
+    ASSERT_TRUE(QFile::copy(Data("Parishio.mdb"), PastDir() + "/Parishio.mdb"));
+    const auto attempt = [&] {
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        test::Click(form, "ProceedButton");
+        EXPECT_EQ(services.boxes.Last().title, "Yearend Routine");
+        EXPECT_EQ(statisticsRuns, 0);
+        EXPECT_EQ(services.Settings().Read("CurrentYear", ""), "");
+        return services.boxes.Last().text;
+    };
+    for (const QString &open : {Data("Parishio.mdb"), Data("Sacramen.mdb"), PastDir() + "/Parishio.mdb"}) {
+        SCOPED_TRACE(open.toStdString());
+        const QString table = open.endsWith("Sacramen.mdb") ? "Baptism" : "Parishioners";
+        test::ExpectRefusedWhileTyping(folders.DataDir(), {open, table, "Last Name", "Typed"},
+                                       {folders.DataDir(), PastDir()}, attempt);
+    }
+    services.boxes.Answer(ui::MsgAnswer::Yes).Answer(ui::MsgAnswer::OK);
+    test::Click(form, "ProceedButton");
+    EXPECT_TRUE(services.boxes.Last().text.startsWith("Yearend Completed."))
+        << services.boxes.Last().text.toStdString();
+}
+
 TEST_F(YearendFormTest, FailedStatementReportsTheFilesUnchangedAndKeepsTheYear)
 {
     RefuseWrites(Data("Sacramen.mdb"), "Marriage", "DELETE");

@@ -491,4 +491,26 @@ TEST_F(FixDataTest, AnotherRunningCopyKeepsTheRepairOut)
     EXPECT_TRUE(startedAtOnce);
 }
 
+// A copy with Parishio.mdb open, a record typed in, keeps the repair out whatever became of the folder's
+// lock file, every file as it was and the typing saved afterwards; once it ends, the repair runs.
+TEST_F(FixDataTest, ACopyWithTheFileOpenKeepsTheRepairOutWhateverBecameOfTheLockFile)
+{
+    QPointer<FixData> form = Load();
+    test::ExpectRefusedWhileTyping(context.gDataDir,
+                                   {DataPath("Parishio.mdb"), "Parishioners", "Last Name", "Typed"},
+                                   {context.gDataDir}, [&] {
+                                       Choose(form, "Parishio.mdb");
+                                       services.boxes.Answer(ui::MsgAnswer::OK);
+                                       test::Click(form, "ProceedButton");
+                                       EXPECT_EQ(services.boxes.Last().title, "Repair File");
+                                       EXPECT_EQ(restores, 0);
+                                       return services.boxes.Last().text;
+                                   });
+    Choose(form, "Parishio.mdb");
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    test::Click(form, "ProceedButton");
+    EXPECT_EQ(services.boxes.Last().text, "Parishio.mdb Repaired.");
+    EXPECT_EQ(Families(), 2);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/OtherCopy.h"
 
 #include "os/FolderLock.h"
+#include "support/DataFiles.h"
 #include "support/TempFolders.h"
 
 #include <QDeadlineTimer>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 
 namespace vestrel::test {
 
@@ -23,6 +25,26 @@ OtherCopy::OtherCopy(const QString &folder, Hold hold)
     const QString said = NextLine(10000);
     m_waits = said == QLatin1String("waiting");
     m_holds = said == QLatin1String(hold == Hold::Alone ? "alone" : "held");
+}
+
+OtherCopy::OtherCopy(const QString &folder, const Typing &typing)
+{
+    m_process.start(
+        QStringLiteral(VESTREL_HOLD_FOLDER_EXE),
+        {QStringLiteral("--editing"), typing.file, typing.table, typing.field, typing.value, folder});
+    if (!m_process.waitForStarted(10000))
+        return;
+    m_holds = NextLine(15000) == QLatin1String("held");
+}
+
+bool OtherCopy::Save(QString *refusal)
+{
+    m_process.write("save\n");
+    m_process.waitForBytesWritten(10000);
+    const QString said = NextLine(15000);
+    if (refusal)
+        *refusal = said;
+    return said == QLatin1String("saved");
 }
 
 QString OtherCopy::NextLine(int ms)
@@ -63,6 +85,15 @@ bool OtherCopy::WouldHaveAlone(const QString &folder)
 {
     QProcess process;
     process.start(QStringLiteral(VESTREL_HOLD_FOLDER_EXE), {QStringLiteral("--alone"), folder});
+    if (!process.waitForFinished(10000))
+        return false;
+    return process.readAllStandardOutput().trimmed() == "alone";
+}
+
+bool OtherCopy::WouldHaveFileAlone(const QString &file)
+{
+    QProcess process;
+    process.start(QStringLiteral(VESTREL_HOLD_FOLDER_EXE), {QStringLiteral("--file-alone"), file});
     if (!process.waitForFinished(10000))
         return false;
     return process.readAllStandardOutput().trimmed() == "alone";
@@ -129,6 +160,51 @@ void LoseLockFile(const QString &folder, LockFileFate fate)
     case LockFileFate::MadeFolder:
         BlockFolderMark(folder);
         break;
+    }
+}
+
+namespace {
+
+// The data files of the folders, and whatever a copy in the making left beside them.
+std::map<QString, QByteArray> DataFilesOf(const QStringList &folders)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString &folder : folders)
+        for (const QString &name : QDir(folder).entryList({"*.mdb", "*.partial*"}, QDir::Files))
+            files[QDir(folder).filePath(name)] = ReadFile(QDir(folder).filePath(name));
+    return files;
+}
+
+} // namespace
+
+void ExpectRefusedWhileTyping(const QString &folder, const OtherCopy::Typing &typing,
+                              const QStringList &folders, const std::function<QString()> &attempt)
+{
+    const QString others = "Close Vestrel on the other computers first, then try again.";
+    for (const LockFileLoss &loss : kLockFileLosses) {
+        SCOPED_TRACE(loss.what);
+        OtherCopy other(folder, typing);
+        ASSERT_TRUE(other.Holds());
+        LoseLockFile(folder, loss.fate);
+        const auto before = DataFilesOf(folders);
+        if (loss.fate == LockFileFate::MadeFolder) {
+            const QString said = attempt();
+            EXPECT_TRUE(said.endsWith("let Vestrel make the file Vestrel.lock there, then try again."))
+                << said.toStdString();
+            EXPECT_EQ(DataFilesOf(folders), before);
+            UnblockFolderMark(folder);
+        }
+        const QString said = attempt();
+        EXPECT_TRUE(said.endsWith(others)) << said.toStdString();
+        EXPECT_EQ(DataFilesOf(folders), before);
+        QString refusal;
+        EXPECT_TRUE(other.Save(&refusal)) << refusal.toStdString();
+        const auto saved = QueryRows(
+            typing.file,
+            QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" = ?1").arg(typing.table, typing.field),
+            {typing.value});
+        EXPECT_EQ(saved.at(0).at(0).toLongLong(), 1);
+        other.Quit();
     }
 }
 

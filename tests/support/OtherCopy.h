@@ -2,7 +2,9 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace vestrel::test {
@@ -15,6 +17,17 @@ class OtherCopy
 public:
     enum class Hold { BesideOthers, Alone };
     explicit OtherCopy(const QString &folder, Hold hold = Hold::BesideOthers);
+    // A record being typed in: `file` open through the engine as a window has it, `value` typed into `field`
+    // of the first record of `table`, not yet saved.
+    struct Typing
+    {
+        QString file;
+        QString table;
+        QString field;
+        QString value;
+    };
+    // A copy holding the folder beside others, with a record being typed in; Holds() once it is so.
+    OtherCopy(const QString &folder, const Typing &typing);
     ~OtherCopy();
     OtherCopy(const OtherCopy &) = delete;
     OtherCopy &operator=(const OtherCopy &) = delete;
@@ -25,10 +38,14 @@ public:
     bool Waits() const { return m_waits; }
     // For a copy that waits: whether it comes to hold the folder within `ms`.
     bool HoldsWithin(int ms);
-    // Ends the process (as closing the program would).
+    // For a copy typing: saves the record. True when it was saved, else the copy's words in `refusal`.
+    bool Save(QString *refusal = nullptr);
+    // Ends the process (as closing the program would); typing not saved is dropped.
     void Quit();
     // Whether another copy, asking now, would have the folder to itself (as for a repair).
     static bool WouldHaveAlone(const QString &folder);
+    // Whether another copy, asking now, would have the data file to itself (as a repair of it).
+    static bool WouldHaveFileAlone(const QString &file);
 
 private:
     QString NextLine(int ms);
@@ -93,5 +110,14 @@ inline constexpr LockFileLoss kLockFileLosses[] = {{"deleted", LockFileFate::Del
                                                    {"replaced by a new file", LockFileFate::Replaced},
                                                    {"made a folder, then removed", LockFileFate::MadeFolder}};
 void LoseLockFile(const QString &folder, LockFileFate fate);
+
+// Whole-file work (`attempt`: it answers the work's questions and returns the words it ended with) while
+// another copy types in `typing.file` of `folder` and the folder's lock file meets each fate: the work is
+// refused in words ending "Close Vestrel on the other computers first, then try again." (a lock file made a
+// folder is first refused as no mark can be made, and again once it is removed), the data files of
+// `folders` are as they were, byte for byte, and the other copy's record is then saved. Then the other copy
+// ends.
+void ExpectRefusedWhileTyping(const QString &folder, const OtherCopy::Typing &typing,
+                              const QStringList &folders, const std::function<QString()> &attempt);
 
 } // namespace vestrel::test

@@ -150,6 +150,17 @@ std::optional<YearendRefusal> RefuseYearend(const YearendSteps &steps, const Yea
     return std::nullopt;
 }
 
+QStringList YearendFiles(const YearendSteps &steps, const YearendPlace &place)
+{
+    // The year of every family is written whatever the boxes say.
+    QStringList files{InFolder(place.dataDir, kParishFile)};
+    if (steps.sacraments)
+        files << InFolder(place.dataDir, kSacramentFile);
+    for (const QString &file : FilesToCopy(steps))
+        files << InFolder(Folder(steps.directory.trimmed()), file);
+    return files;
+}
+
 void CopyPastYearFiles(const YearendSteps &steps, const YearendPlace &place, YearendReport &report,
                        const std::function<void(const QString &)> &copiedOne)
 {

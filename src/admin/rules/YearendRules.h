@@ -63,6 +63,10 @@ RefuseYearend(const YearendSteps &steps, const YearendPlace &place,
               const std::function<bool(const QString &)> &openInProgram,
               const std::function<QStringList(const QString &)> &windowsHolding = {});
 
+// The files a run replaces or rewrites, which no other running copy may have open meanwhile: the current
+// files it clears and the copies in the past-year folder it replaces.
+QStringList YearendFiles(const YearendSteps &steps, const YearendPlace &place);
+
 // What a run did, for the closing report.
 struct YearendReport
 {

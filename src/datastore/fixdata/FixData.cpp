@@ -1,10 +1,10 @@
 #include "datastore/fixdata/FixData.h"
 
+#include "datastore/FilesAlone.h"
 #include "datastore/Repair.h"
 #include "datastore/fixdata/ProgramHolds.h"
 
 #include "db/EngineError.h"
-#include "os/FolderLock.h"
 #include "ui/BusyCursor.h"
 #include "ui/DropList.h"
 
@@ -140,7 +140,7 @@ void FixData::Proceed()
     // lets go of it first where that loses no typed change.
     const QString folder = QFileInfo(paths.file).absolutePath();
     QString why;
-    std::unique_ptr<os::FolderAlone> alone = os::TakeFolderAlone(folder, why);
+    std::unique_ptr<FilesAlone> alone = TakeFilesAlone(folder, {paths.file}, why);
     if (!alone) {
         services().boxes.Show(why, QStringLiteral("Repair File"), ui::MsgIcon::Exclamation);
         return;

@@ -342,6 +342,9 @@ void WaitForLocks(sqlite3 *db, const int &waitMs)
 std::shared_ptr<Session> Session::Open(const QString &realPath, bool create)
 {
     std::shared_ptr<Session> session(new Session);
+    // Held before SQLite opens it, so no other copy's repair, restore or year end replaces it meanwhile; a
+    // file made here is held once it is there.
+    FileHold hold = create ? FileHold() : HoldForOpening(realPath, OpenWaitMs);
     sqlite3 *&db = session->m_db;
     // The engine runs on one thread: SQLite's per-call locking of the connection buys nothing.
     const int rc = sqlite3_open_v2(
@@ -354,6 +357,12 @@ std::shared_ptr<Session> Session::Open(const QString &realPath, bool create)
             throw EngineError(ErrorNumber::CannotOpenFile);
         throw EngineError(create ? ErrorNumber::InvalidPath : ErrorNumber::CouldNotFindFile);
     }
+    if (create) {
+        HoldResult result = HoldResult::Held;
+        int error = 0;
+        hold = FileHold::Take(realPath, false, result, error);
+    }
+    session->m_holds.emplace_back(QStringLiteral("main"), std::move(hold));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -377,6 +386,12 @@ Session::~Session()
 
 QString Session::Attach(const QString &realPath, bool create)
 {
+    // One try: the caller waits while another copy has the file to itself, as while it is locked.
+    HoldResult result = HoldResult::Held;
+    int error = 0;
+    FileHold hold = create ? FileHold() : FileHold::Take(realPath, false, result, error);
+    if (result == HoldResult::HeldElsewhere)
+        throw EngineError::HeldElsewhere(realPath);
     QString schema = QStringLiteral("f%1").arg(m_nextSchema++);
     sqlite3_stmt *attach = nullptr;
     int rc =
@@ -390,6 +405,9 @@ QString Session::Attach(const QString &realPath, bool create)
     sqlite3_finalize(attach);
     if (rc == SQLITE_DONE) {
         m_identities.insert(schema, FileIdentity(realPath));
+        if (create)
+            hold = FileHold::Take(realPath, false, result, error);
+        m_holds.emplace_back(schema, std::move(hold));
         return schema;
     }
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -435,6 +453,7 @@ void Session::DetachIdle()
         if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
         m_identities.remove(idle.schema);
+        std::erase_if(m_holds, [&](const auto &held) { return held.first == idle.schema; });
         return true;
     });
 }

@@ -3,6 +3,7 @@
 #include "db/FieldType.h"
 #include "db/SqlDialect.h"
 #include "db/SqlExtensions.h"
+#include "db/detail/FileLocks.h"
 
 #include <QHash>
 #include <QSet>
@@ -119,6 +120,8 @@ private:
     int m_nextSchema = 1;
     std::vector<Idle> m_idle;                // attached schemas no handle has open
     QHash<QString, QByteArray> m_identities; // by schema: the file (device and inode) it was attached on
+    // By schema: this copy's hold on each file while SQLite has it open, let go once SQLite closed it.
+    std::vector<std::pair<QString, FileHold>> m_holds;
 };
 
 // One data file of the workspace: its schema on the shared connection (every SQL text names the schema), the
