@@ -143,13 +143,19 @@ void TableBrowseForm::DeleteRecord()
             services().boxes.Show(plan.refusal, kDeleteTitle, ui::MsgIcon::Information);
         } else if (services().boxes.AskYesDefaultNo(plan.question, kDeleteTitle)) {
             ui::BusyCursor busy;
+            std::optional<QString> changed;
             try {
-                DeleteBrowsedRow(files, m_file, m_table, plan, [this] { m_data->DeleteRecord(); });
+                changed = DeleteBrowsedRow(files, m_file, m_table, plan, [this] { m_data->DeleteRecord(); });
             } catch (const db::EngineError &) {
                 // The rows on show may hold the deletion that was rolled back.
                 busy.Restore();
                 showAgain();
                 throw;
+            }
+            if (changed) {
+                busy.Restore();
+                showAgain();
+                services().boxes.Error(*changed + QStringLiteral(" The rows are shown as they now stand."));
             }
         }
     } catch (const db::EngineError &error) {

@@ -328,6 +328,9 @@ const ChangedMeanwhile kChangedMeanwhile[] = {
      "UPDATE Parishioners SET Remarks = 'New' WHERE ID = 7;", 0, ""},
     {"FamilyGaveMore", "Parishioners", "City", db::FieldType::Text, "Deltown", "", "",
      "INSERT INTO Donations (ID, \"Donation Date\", Amount, Fund) VALUES (7, " MAY1 ", 7, 'A');", 0, ""},
+    // What goes with a family changed, its count the same.
+    {"FamilysGiftChanged", "Parishioners", "City", db::FieldType::Text, "Deltown", "", "",
+     "UPDATE Donations SET Amount = 99 WHERE ID = 7 AND Fund = 'A';", 0, ""},
     {"DaysGiftsLeftAlone", "Donations", "Donation Date", db::FieldType::Date, "05/04/2026", "", "", "", 3,
      ""},
     {"DaysGiftPostedMeanwhile", "Donations", "Donation Date", db::FieldType::Date, "05/04/2026", "", "",

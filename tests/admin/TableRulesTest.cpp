@@ -259,7 +259,10 @@ TEST_F(TableRulesTest, DeletingAFamilySaysWhatGoesAndTakesItAllWithTheRecounts)
     const QString condition = QStringLiteral("[ID] = 7");
     const std::vector<ChangedRow> rows = ReadCompanionRows(parish, "Parishioners", condition);
     ASSERT_EQ(rows.size(), 1U);
-    EXPECT_EQ(CountsText(DeletionTakes(files, parish, "Parishioners", condition, rows)),
+    datastore::AskedRows asked;
+    asked.Take(datastore::RowsWhere(parish, "Parishioners", condition));
+    TakeMemberships(files, parish, "Parishioners", rows, asked);
+    EXPECT_EQ(CountsText(asked.Taken()),
               "1 Spouse, 3 Children, 3 Donations, 2 Pledges and 4 Members records");
 
     {

@@ -210,20 +210,21 @@ BrowsedDeletion PlanBrowsedDelete(const CompanionFiles &files, const db::Databas
         }
     }
     plan.rows = {BeforeOf(rows, table)};
-    const TableCounts takes =
-        DeletionTakes(files, file, table, CascadeRowCondition(file, table, field), plan.rows);
+    plan.asked.TakeCascadesOf(file, table, field);
+    TakeMemberships(files, file, table, plan.rows, plan.asked);
+    const TableCounts takes = plan.asked.Taken();
     plan.question = QStringLiteral("Delete selected record?\n\n") + BrowsedRowText(table, rows);
     if (!takes.empty())
         plan.question += QStringLiteral("\n\nIt also deletes ") + CountsText(takes) + QLatin1Char('.');
     return plan;
 }
 
-void DeleteBrowsedRow(const CompanionFiles &files, const db::Database &file, const QString &table,
-                      const BrowsedDeletion &plan, const std::function<void()> &deleteRow)
+std::optional<QString> DeleteBrowsedRow(const CompanionFiles &files, const db::Database &file,
+                                        const QString &table, const BrowsedDeletion &plan,
+                                        const std::function<void()> &deleteRow)
 {
-    db::Transaction transaction;
-    ApplyCompanions(files, file, table, ChangeKind::Delete, plan.rows, deleteRow);
-    transaction.Commit();
+    return datastore::DeleteAsAsked(
+        plan.asked, [&] { ApplyCompanions(files, file, table, ChangeKind::Delete, plan.rows, deleteRow); });
 }
 
 } // namespace vestrel::admin

@@ -47,18 +47,21 @@ QString BrowsedRowText(const QString &table, const db::Recordset &rows);
 
 // Deleting the row a recordset stands on: refused with why (the rows the program needs, the counted
 // Weekly table, the users' last administrator), or asked with its question ("Delete selected record?", the
-// row, what it also deletes).
+// row, what it also deletes), made from what the deletion takes as found when asked.
 struct BrowsedDeletion
 {
     QString refusal;
     QString question;
     std::vector<ChangedRow> rows;
+    datastore::AskedRows asked; // what goes with the row; the row itself the engine compares as shown
 };
 BrowsedDeletion PlanBrowsedDelete(const CompanionFiles &files, const db::Database &file, const QString &table,
                                   const db::Recordset &rows);
 // Runs `deleteRow` (the form's data control deletes the row and moves on) with what follows it, in one
-// transaction: all or nothing (db::EngineError).
-void DeleteBrowsedRow(const CompanionFiles &files, const db::Database &file, const QString &table,
-                      const BrowsedDeletion &plan, const std::function<void()> &deleteRow);
+// transaction, when what goes with the row is still what the question named (datastore::DeleteAsAsked):
+// otherwise nothing is changed and the words say what changed. All or nothing (db::EngineError).
+std::optional<QString> DeleteBrowsedRow(const CompanionFiles &files, const db::Database &file,
+                                        const QString &table, const BrowsedDeletion &plan,
+                                        const std::function<void()> &deleteRow);
 
 } // namespace vestrel::admin

@@ -2,18 +2,12 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
-#include "db/KeptFields.h"
 #include "db/SqlExtensions.h"
 #include "parish/rules/FamilyRules.h"
 #include "parish/rules/FamilyStore.h"
 #include "ui/Formats.h"
 
-#include <QCryptographicHash>
-#include <QDataStream>
-#include <QIODevice>
-
 #include <algorithm>
-#include <cstring>
 
 namespace vestrel::admin {
 
@@ -147,44 +141,6 @@ LeaveResult LeaveValueBox(const QString &field, db::FieldType type, const QStrin
 
 namespace {
 
-// The rows `condition` selects, each by its number and stored values, in the order of their numbers. A
-// field the program keeps up to date from other rows is left out: another computer's gift raising a
-// family's total is no change of the family.
-QByteArray RowsAsFound(const db::Database &file, const QString &table, const QString &condition)
-{
-    QStringList fields;
-    const db::Collection<db::Field> defs = file.TableDefs().Item(table).Fields();
-    for (int k = 0; k < defs.Count(); ++k)
-        if (!db::IsKeptField(table, defs[k].Name()))
-            fields << defs[k].Name();
-    std::vector<std::pair<qint64, QByteArray>> rows;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    // A dynaset: its bookmarks are the rows' numbers.
-    const QString select =
-        fields.isEmpty() ? QStringLiteral("Select * From ") + db::QuoteSqlName(table) + WhereOf(condition)
-                         : SelectOf(fields, table, condition);
-    for (db::Recordset found = file.OpenRecordset(select, db::RecordsetType::Dynaset); !found.Eof();
-         found.MoveNext()) {
-        const QByteArray bookmark = found.Bookmark();
-        qint64 number = 0;
-        std::memcpy(&number, bookmark.constData(), std::min<size_t>(sizeof number, size_t(bookmark.size())));
-        QByteArray values;
-        QDataStream stream(&values, QIODevice::WriteOnly);
-        for (int k = 0; k < fields.size(); ++k)
-            stream << found.Field(k).Stored();
-        hash.reset();
-        hash.addData(values);
-        rows.emplace_back(number, hash.result());
-    }
-    std::sort(rows.begin(), rows.end());
-    hash.reset();
-    for (const auto &[number, values] : rows) {
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&number), sizeof number));
-        hash.addData(values);
-    }
-    return QByteArray::number(qulonglong(rows.size())) + ':' + hash.result();
-}
-
 // The rows the statement covers, whether the criterion held kept rows, and what their companions need.
 BulkPlan Counted(const db::Database &file, const BulkRequest &request)
 {
@@ -195,10 +151,8 @@ BulkPlan Counted(const db::Database &file, const BulkRequest &request)
     if (!kept.isEmpty())
         plan.keptHeld = CountOf(file, request.table,
                                 Joined(request.allRecords ? QString() : request.criterion, kept)) > 0;
-    if (plan.count > 0) {
+    if (plan.count > 0)
         plan.rows = ReadCompanionRows(file, request.table, condition);
-        plan.rowsAsFound = RowsAsFound(file, request.table, condition);
-    }
     return plan;
 }
 
@@ -206,8 +160,8 @@ BulkPlan Counted(const db::Database &file, const BulkRequest &request)
 // beside them.
 bool SameAsAsked(const BulkPlan &asked, const BulkPlan &found)
 {
-    return found.count == asked.count && found.keptHeld == asked.keptHeld && found.takes == asked.takes &&
-           found.rowsAsFound == asked.rowsAsFound;
+    return found.count == asked.count && found.keptHeld == asked.keptHeld &&
+           !found.asked.ChangedSince(asked.asked);
 }
 
 } // namespace
@@ -215,14 +169,20 @@ bool SameAsAsked(const BulkPlan &asked, const BulkPlan &found)
 BulkPlan PlanBulkDelete(const CompanionFiles &files, const db::Database &file, const BulkRequest &request)
 {
     BulkPlan plan = Counted(file, request);
-    if (plan.count > 0)
-        plan.takes = DeletionTakes(files, file, request.table, BulkCondition(request), plan.rows);
+    if (plan.count > 0) {
+        plan.asked.Take(datastore::RowsWhere(file, request.table, BulkCondition(request)));
+        TakeMemberships(files, file, request.table, plan.rows, plan.asked);
+        plan.takes = plan.asked.Taken();
+    }
     return plan;
 }
 
 BulkPlan PlanBulkEdit(const db::Database &file, const BulkRequest &request)
 {
     BulkPlan plan = Counted(file, request);
+    if (plan.count > 0)
+        plan.asked.Take(datastore::RowsWhere(file, request.table, BulkCondition(request)),
+                        datastore::AskedRows::Follow::RowsOnly);
     for (ChangedRow &row : plan.rows) {
         row.after = row.before;
         for (auto it = row.after.begin(); it != row.after.end(); ++it)

@@ -2,9 +2,9 @@
 
 #include "admin/rules/Companions.h"
 #include "admin/rules/TableRules.h"
+#include "datastore/AskedRows.h"
 #include "db/Database.h"
 
-#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -63,7 +63,7 @@ struct BulkPlan
     bool keptHeld = false;        // the selection held rows the program needs
     TableCounts takes;            // a deletion's cascades and memberships
     std::vector<ChangedRow> rows; // what the companions need
-    QByteArray rowsAsFound;       // the selected rows' numbers and values, fields kept from other rows aside
+    datastore::AskedRows asked;   // the selected rows and what a deletion takes, each row as found
 };
 BulkPlan PlanBulkDelete(const CompanionFiles &files, const db::Database &file, const BulkRequest &request);
 BulkPlan PlanBulkEdit(const db::Database &file, const BulkRequest &request);

@@ -7,6 +7,7 @@
 #include "donations/rules/DonationPosting.h"
 #include "ministries/rules/MinistryStore.h"
 #include "ministries/rules/StipendBook.h"
+#include "parish/rules/FamilyDeletion.h"
 #include "parish/rules/FamilyStore.h"
 
 namespace vestrel::admin {
@@ -54,7 +55,7 @@ std::vector<donations::Donation> Gifts(const Rows &rows, QVariantMap ChangedRow:
 }
 
 // What follows a change of one table: before its rows are deleted, after they are, after they changed, and
-// the memberships one deleted row takes. Each calls the owning module's rule.
+// the memberships one deleted row takes (none without a ministry file). Each calls the owning module's rule.
 struct Follower
 {
     const char *table;
@@ -62,7 +63,8 @@ struct Follower
     void (*beforeDelete)(const CompanionFiles &, const db::Database &, const Rows &);
     void (*deleted)(const CompanionFiles &, const db::Database &, const Rows &);
     void (*changed)(const CompanionFiles &, const db::Database &, const Rows &);
-    int (*memberships)(const CompanionFiles &, const db::Database &, const ChangedRow &);
+    std::optional<datastore::RowSource> (*memberships)(const CompanionFiles &, const db::Database &,
+                                                       const ChangedRow &);
 };
 
 const std::vector<Follower> &Followers()
@@ -78,8 +80,11 @@ const std::vector<Follower> &Followers()
          },
          nullptr,
          nullptr,
-         [](const CompanionFiles &files, const db::Database &, const ChangedRow &row) {
-             return files.ministry ? parish::MembershipCount(*files.ministry, IntOf(row.before, "ID")) : 0;
+         [](const CompanionFiles &files, const db::Database &,
+            const ChangedRow &row) -> std::optional<datastore::RowSource> {
+             if (!files.ministry)
+                 return std::nullopt;
+             return parish::MembershipRows(*files.ministry, IntOf(row.before, "ID"));
          }},
         {"Spouse",
          {QStringLiteral("ID")},
@@ -90,9 +95,11 @@ const std::vector<Follower> &Followers()
                      parish::DeleteMemberships(*files.ministry, IntOf(row.before, "ID"), -1);
          },
          nullptr,
-         [](const CompanionFiles &files, const db::Database &, const ChangedRow &row) {
-             return files.ministry ? parish::MembershipCount(*files.ministry, IntOf(row.before, "ID"), -1)
-                                   : 0;
+         [](const CompanionFiles &files, const db::Database &,
+            const ChangedRow &row) -> std::optional<datastore::RowSource> {
+             if (!files.ministry)
+                 return std::nullopt;
+             return parish::MembershipRows(*files.ministry, IntOf(row.before, "ID"), -1);
          }},
         {"Children",
          {QStringLiteral("FamilyID"), QStringLiteral("ID")},
@@ -104,10 +111,12 @@ const std::vector<Follower> &Followers()
                                                IntOf(row.before, "ID"));
          },
          nullptr,
-         [](const CompanionFiles &files, const db::Database &, const ChangedRow &row) {
-             return files.ministry ? parish::MembershipCount(*files.ministry, IntOf(row.before, "FamilyID"),
-                                                             IntOf(row.before, "ID"))
-                                   : 0;
+         [](const CompanionFiles &files, const db::Database &,
+            const ChangedRow &row) -> std::optional<datastore::RowSource> {
+             if (!files.ministry)
+                 return std::nullopt;
+             return parish::MembershipRows(*files.ministry, IntOf(row.before, "FamilyID"),
+                                           IntOf(row.before, "ID"));
          }},
         {"Donations",
          {QStringLiteral("ID"), QStringLiteral("Envelope"), QStringLiteral("Donation Date"),
@@ -133,8 +142,9 @@ const std::vector<Follower> &Followers()
                      ministries::MinistryStore(file).MinistryRenamed(IntOf(row.before, "ID"),
                                                                      Value(row.after, "Name").toString());
          },
-         [](const CompanionFiles &, const db::Database &file, const ChangedRow &row) {
-             return ministries::MinistryStore(file).MemberCount(IntOf(row.before, "ID"));
+         [](const CompanionFiles &, const db::Database &file,
+            const ChangedRow &row) -> std::optional<datastore::RowSource> {
+             return ministries::MinistryStore(file).MemberRows(IntOf(row.before, "ID"));
          }},
         {"Mass",
          {QStringLiteral("Stipend ID")},
@@ -220,25 +230,15 @@ void ApplyCompanions(const CompanionFiles &files, const db::Database &file, cons
         after(files, file, rows);
 }
 
-int MembershipsTaken(const CompanionFiles &files, const db::Database &file, const QString &table,
-                     const std::vector<ChangedRow> &rows)
+void TakeMemberships(const CompanionFiles &files, const db::Database &file, const QString &table,
+                     const std::vector<ChangedRow> &rows, datastore::AskedRows &asked)
 {
     const Follower *follower = FollowerOf(table);
     if (!follower || !follower->memberships)
-        return 0;
-    int count = 0;
+        return;
     for (const ChangedRow &row : rows)
-        count += follower->memberships(files, file, row);
-    return count;
-}
-
-TableCounts DeletionTakes(const CompanionFiles &files, const db::Database &file, const QString &table,
-                          const QString &condition, const std::vector<ChangedRow> &rows)
-{
-    TableCounts counts = CascadeCounts(file, table, condition);
-    if (const int members = MembershipsTaken(files, file, table, rows))
-        counts.emplace_back(QStringLiteral("Members"), members);
-    return counts;
+        if (const std::optional<datastore::RowSource> members = follower->memberships(files, file, row))
+            asked.TakeCompanions(*members);
 }
 
 namespace {

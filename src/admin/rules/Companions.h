@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/rules/TableRules.h"
+#include "datastore/AskedRows.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
 
@@ -50,13 +51,9 @@ void ApplyCompanions(const CompanionFiles &files, const db::Database &file, cons
                      ChangeKind kind, const std::vector<ChangedRow> &rows,
                      const std::function<void()> &write);
 
-// The memberships a deletion of those rows takes with it; 0 when none do.
-int MembershipsTaken(const CompanionFiles &files, const db::Database &file, const QString &table,
-                     const std::vector<ChangedRow> &rows);
-
-// The whole of what a deletion takes: the cascades in the file, then the memberships.
-TableCounts DeletionTakes(const CompanionFiles &files, const db::Database &file, const QString &table,
-                          const QString &condition, const std::vector<ChangedRow> &rows);
+// Takes into `asked` the memberships a deletion of those rows takes with it, as the owning stores find them.
+void TakeMemberships(const CompanionFiles &files, const db::Database &file, const QString &table,
+                     const std::vector<ChangedRow> &rows, datastore::AskedRows &asked);
 
 // The users' rows are written by the users window's store, which these rules may not link: the program gives
 // its calls once at start. Without them no user is changed or deleted here.

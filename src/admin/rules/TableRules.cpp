@@ -1,20 +1,18 @@
 #include "admin/rules/TableRules.h"
 
 #include "datastore/FileNames.h"
+#include "db/Currency.h"
+#include "db/EngineError.h"
+#include "db/SqlExtensions.h"
 #include "donations/rules/TotalDonations.h"
 #include "donations/rules/WeeklyRecount.h"
 #include "ministries/rules/MinistryStore.h"
 #include "ministries/rules/StipendBook.h"
 #include "parish/rules/FamilyStore.h"
 #include "sacraments/rules/RegisterTraits.h"
-#include "startup/SystemDb.h"
-#include "db/Currency.h"
-#include "db/EngineError.h"
-#include "db/SqlExtensions.h"
 #include "shared/Envelope.h"
+#include "startup/SystemDb.h"
 #include "ui/Formats.h"
-
-#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -213,7 +211,8 @@ bool IsKeptRow(const QString &table, const std::function<QVariant(const QString 
     return rule && rule->Holds(field);
 }
 
-std::optional<QString> KeptRowRefusal(const QString &table, const std::function<QVariant(const QString &)> &field)
+std::optional<QString> KeptRowRefusal(const QString &table,
+                                      const std::function<QVariant(const QString &)> &field)
 {
     const datastore::KeptRows *rule = KeptRuleOf(table);
     if (!rule || !rule->Holds(field))
@@ -227,85 +226,6 @@ QString KeptRowsNote(const QString &table)
     return rule ? rule->note : QString();
 }
 
-namespace {
-
-struct CascadeLink
-{
-    QString foreignTable;
-    QStringList fields;        // of the parent
-    QStringList foreignFields; // of the dependant
-};
-
-std::vector<CascadeLink> CascadesOf(const db::Database &file, const QString &table)
-{
-    std::vector<CascadeLink> links;
-    const db::Collection<db::Relation> relations = file.Relations();
-    for (int i = 0; i < relations.Count(); ++i) {
-        const db::Relation relation = relations[i];
-        if (!Same(relation.Table(), table) || !(relation.Attributes() & db::RelationDeleteCascade))
-            continue;
-        CascadeLink link{relation.ForeignTable(), {}, {}};
-        const db::Collection<db::Field> pairs = relation.Fields();
-        for (int k = 0; k < pairs.Count(); ++k) {
-            link.fields << pairs[k].Name();
-            link.foreignFields << pairs[k].ForeignName();
-        }
-        links.push_back(link);
-    }
-    return links;
-}
-
-QString KeyOf(const db::Recordset &rows, int first, int count)
-{
-    QStringList parts;
-    for (int k = 0; k < count; ++k) {
-        const db::FieldValue value = rows.Field(first + k);
-        parts << (value.IsNull() ? QStringLiteral("\x01") : value.ToString().toCaseFolded());
-    }
-    return parts.join(QChar(0));
-}
-
-// Counts the dependants of the rows whose keys (for the link's parent fields) are given, and goes on down.
-void CountDependants(const db::Database &file, const CascadeLink &link, const QSet<QString> &keys,
-                     TableCounts &counts, int depth)
-{
-    if (keys.isEmpty() || depth > 8)
-        return;
-    const std::vector<CascadeLink> below = CascadesOf(file, link.foreignTable);
-    QStringList fields = link.foreignFields;
-    for (const CascadeLink &next : below)
-        fields << next.fields;
-    std::vector<QSet<QString>> belowKeys(below.size());
-    int count = 0;
-    db::Recordset rows =
-        file.OpenRecordset(SelectOf(fields, link.foreignTable, {}), db::RecordsetType::Snapshot);
-    const int width = static_cast<int>(link.foreignFields.size());
-    for (; !rows.Eof(); rows.MoveNext()) {
-        if (!keys.contains(KeyOf(rows, 0, width)))
-            continue;
-        ++count;
-        int at = width;
-        for (size_t b = 0; b < below.size(); ++b) {
-            const int n = static_cast<int>(below[b].fields.size());
-            belowKeys[b].insert(KeyOf(rows, at, n));
-            at += n;
-        }
-    }
-    rows.Close();
-    if (count == 0)
-        return;
-    auto it = std::find_if(counts.begin(), counts.end(),
-                           [&](const auto &entry) { return Same(entry.first, link.foreignTable); });
-    if (it == counts.end())
-        counts.emplace_back(link.foreignTable, count);
-    else
-        it->second += count;
-    for (size_t b = 0; b < below.size(); ++b)
-        CountDependants(file, below[b], belowKeys[b], counts, depth + 1);
-}
-
-} // namespace
-
 QString SelectOf(const QStringList &fields, const QString &table, const QString &condition)
 {
     QStringList names;
@@ -316,21 +236,6 @@ QString SelectOf(const QStringList &fields, const QString &table, const QString 
     if (!condition.isEmpty())
         sql += QStringLiteral(" Where ") + condition;
     return sql;
-}
-
-TableCounts CascadeCounts(const db::Database &file, const QString &table, const QString &condition)
-{
-    TableCounts counts;
-    for (const CascadeLink &link : CascadesOf(file, table)) {
-        QSet<QString> keys;
-        db::Recordset rows =
-            file.OpenRecordset(SelectOf(link.fields, table, condition), db::RecordsetType::Snapshot);
-        for (; !rows.Eof(); rows.MoveNext())
-            keys.insert(KeyOf(rows, 0, static_cast<int>(link.fields.size())));
-        rows.Close();
-        CountDependants(file, link, keys, counts, 1);
-    }
-    return counts;
 }
 
 QString CountsText(const TableCounts &counts)
@@ -344,27 +249,6 @@ QString CountsText(const TableCounts &counts)
     if (!parts.isEmpty())
         text = parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + text;
     return text + QStringLiteral(" records");
-}
-
-QString CascadeRowCondition(const db::Database &file, const QString &table,
-                            const std::function<QVariant(const QString &)> &field)
-{
-    QStringList fields;
-    for (const CascadeLink &link : CascadesOf(file, table))
-        for (const QString &name : link.fields)
-            if (!fields.contains(name, Qt::CaseInsensitive))
-                fields << name;
-    QStringList parts;
-    for (const QString &name : fields) {
-        const QVariant value = field(name);
-        if (!value.isValid() || value.isNull())
-            parts << db::QuoteSqlName(name) + QStringLiteral(" Is Null");
-        else if (value.typeId() == QMetaType::QString)
-            parts << db::QuoteSqlName(name) + QStringLiteral(" = ") + db::QuoteSqlText(value.toString());
-        else
-            parts << db::QuoteSqlName(name) + QStringLiteral(" = ") + QString::number(value.toLongLong());
-    }
-    return parts.join(QStringLiteral(" And "));
 }
 
 CellValue ReadCellValue(const QString &table, const db::Field &field, const QString &text, bool emptyAsNull)

@@ -44,23 +44,18 @@ QString NotKeptRows(const QString &table);
 // Whether one row is such a row; `field` gives the row's values by name.
 bool IsKeptRow(const QString &table, const std::function<QVariant(const QString &)> &field);
 // Why one row cannot be deleted, in the words of the store that keeps it; nothing for another row.
-std::optional<QString> KeptRowRefusal(const QString &table, const std::function<QVariant(const QString &)> &field);
+std::optional<QString> KeptRowRefusal(const QString &table,
+                                      const std::function<QVariant(const QString &)> &field);
 // What the bulk question says when the selection held kept rows ("The loose family is kept.").
 QString KeptRowsNote(const QString &table);
 
 // "Select [A], [B] From [Table] Where condition" in the system's dialect; no Where for an empty condition.
 QString SelectOf(const QStringList &fields, const QString &table, const QString &condition);
 
-// The rows of `table` meeting `condition` (empty: every row) would take with them through the file's
-// cascading relations: each dependent table with its count, in the order the relations were made, tables
-// with none left out.
+// Tables, each with a count of its rows (what a deletion takes with it: datastore::AskedRows::Taken).
 using TableCounts = std::vector<std::pair<QString, int>>;
-TableCounts CascadeCounts(const db::Database &file, const QString &table, const QString &condition);
 // "1 Spouse, 3 Children and 4 Members records"; empty when there are none.
 QString CountsText(const TableCounts &counts);
-// The condition naming one row by the fields its cascading relations hang on; empty when it has none.
-QString CascadeRowCondition(const db::Database &file, const QString &table,
-                            const std::function<QVariant(const QString &)> &field);
 
 // A value typed for a field: what is stored, or why it is refused ("Level takes a whole number from 0 to
 // 6."). An empty text is the empty text where the field allows it, else Null where the field may be

@@ -164,9 +164,9 @@ void MinistryStore::MinistryDeleted(int id) const
         members.Delete();
 }
 
-int MinistryStore::MemberCount(int id) const
+datastore::RowSource MinistryStore::MemberRows(int id) const
 {
-    return MembersOf(m_db, id).RecordCount();
+    return {m_db, QStringLiteral("Members"), [db = m_db, id] { return MembersOf(db, id); }};
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/AskedRows.h"
 #include "datastore/KeptRows.h"
 #include "db/Database.h"
 
@@ -84,7 +85,7 @@ public:
     void MinistryRenamed(int id, const QString &name) const;
     void MinistryDeleted(int id) const;
     // The members a deletion of the ministry takes with it.
-    int MemberCount(int id) const;
+    datastore::RowSource MemberRows(int id) const;
 
     // What the ministry file keeps for the administration tools: the blank ministry and the built-in ones
     // (refused by DeleteRefusal's words) and the members' placeholder row; each member's `Ministry Name`,

@@ -152,18 +152,6 @@ void DeleteMemberships(const db::Database &ministry, int familyId, int person)
     DeleteAll(MembershipsOf(ministry, familyId, person, db::RecordsetType::Dynaset));
 }
 
-int MembershipCount(const db::Database &ministry, int familyId)
-{
-    db::QueryDef query = StoredQuery(ministry, QStringLiteral("FindMemberFamilyQuery"));
-    query.Parameters(QStringLiteral("nFamId")) = familyId;
-    return query.OpenRecordset(db::RecordsetType::Snapshot).RecordCount();
-}
-
-int MembershipCount(const db::Database &ministry, int familyId, int person)
-{
-    return MembershipsOf(ministry, familyId, person, db::RecordsetType::Snapshot).RecordCount();
-}
-
 std::optional<MembershipRefusal> RefuseSecondMembership(const db::Database &ministry, int ministryId,
                                                         const QString &ministryName, int familyId, int person)
 {

@@ -50,10 +50,6 @@ std::optional<db::Database> OpenMinistryFile(const QString &pastYearDir, const Q
 void DeleteMemberships(const db::Database &ministry, int familyId);
 void DeleteMemberships(const db::Database &ministry, int familyId, int person);
 
-// How many memberships a family (every person) or one person of it holds: what deleting them takes along.
-int MembershipCount(const db::Database &ministry, int familyId);
-int MembershipCount(const db::Database &ministry, int familyId, int person);
-
 // A person joins a ministry once. The refusal of a membership the person (named as DeleteMemberships names
 // it) already has, found through `FindMemberQuery`: "Already a member of " & the ministry's name & ".",
 // titled "Ministries"; nothing when the person is not yet a member of the ministry.
