@@ -6,6 +6,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "parish/rules/FamilyDeletion.h"
 #include "parish/rules/FamilyRules.h"
 #include "parish/rules/FamilyStore.h"
 #include "shared/CUI.h"
@@ -244,7 +245,8 @@ bool ParForm::EnvelopeFree(const QString &formatted)
 
 void ParForm::RefuseEnvelope(const QString &formatted)
 {
-    services().boxes.Show(EnvelopeInUseText(formatted), QStringLiteral("Entry Error"), ui::MsgIcon::Exclamation);
+    services().boxes.Show(EnvelopeInUseText(formatted), QStringLiteral("Entry Error"),
+                          ui::MsgIcon::Exclamation);
     if (m_tabs->currentIndex() != kParishionerTab)
         ShowParishionerTab();
     m_text[kEnvelope]->setFocus();
@@ -501,17 +503,24 @@ void ParForm::DeleteChild()
 {
     ui::DataControl &data2 = Data(2);
     const int childId = data2.HasCurrent() ? data2.Field(QStringLiteral("ID")).ToInt() : 0;
+    const int familyId = FamilyId();
+    // The child and its memberships as they stand when asked: the delete takes those or nothing.
+    std::optional<db::Database> ministry;
+    datastore::AskedRows asked;
+    try {
+        ministry = OpenMinistryFile(m_pastYearDir, m_state.gDataDir);
+        asked = ChildDeletion(m_familyDb, ministry, familyId, childId);
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
     if (!AskDelete(data2, QStringLiteral("Delete Child")))
         return;
     ui::BusyCursor busy;
+    std::optional<QString> changed;
     try {
         // The child and its memberships go together, or the child stays.
-        const std::optional<db::Database> ministry = OpenMinistryFile(m_pastYearDir, m_state.gDataDir);
-        db::Transaction transaction;
-        if (ministry)
-            DeleteMemberships(*ministry, FamilyId(), childId);
-        data2.Recordset().Delete();
-        transaction.Commit();
+        changed = DeleteChildAsAsked(ministry, familyId, childId, asked, [&] { data2.Recordset().Delete(); });
     } catch (const db::EngineError &error) {
         busy.Restore();
         services().boxes.Show(QString::number(error.Number()) + QLatin1Char('\n') +
@@ -519,6 +528,11 @@ void ParForm::DeleteChild()
                               QStringLiteral("Delete"), ui::MsgIcon::Exclamation);
         LoadChildren();
         return;
+    }
+    if (changed) {
+        busy.Restore();
+        services().boxes.Show(*changed + QStringLiteral(" The children are shown as they now stand."),
+                              QStringLiteral("Delete Child"), ui::MsgIcon::Exclamation);
     }
     LoadChildren();
 }
@@ -532,40 +546,44 @@ void ParForm::DeleteFamily()
                               ui::MsgIcon::Exclamation);
         return;
     }
-    // The family's gifts leave the weekly totals of past batches too: the question says how much.
-    QString gifts;
+    // What the delete takes, as it stands when asked: the family's gifts leave the weekly totals of past
+    // batches too, and the question says how much; a Yes deletes that or nothing.
+    std::optional<db::Database> ministry;
+    datastore::AskedRows asked;
     try {
-        const FamilyGifts given = GiftsOfFamily(m_familyDb, familyId);
-        if (given.count > 0)
-            gifts = QStringLiteral(" %1 %2 (%3) will be removed from the weekly totals.")
-                        .arg(ui::FormatCount(given.count),
-                             given.count == 1 ? QStringLiteral("donation") : QStringLiteral("donations"),
-                             ui::FormatMoney(given.total));
+        ministry = OpenMinistryFile(m_pastYearDir, m_state.gDataDir);
+        asked = FamilyDeletion(m_familyDb, ministry, familyId);
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
         return;
     }
-    if (!AskDelete(data1, QStringLiteral("Delete record"), gifts))
+    if (!AskDelete(data1, QStringLiteral("Delete record"), GiftsLeavingText(asked)))
         return;
     ui::BusyCursor busy;
-    try {
-        // One transaction over Parishio.mdb and Ministry.mdb: the family with its spouse, children, pledges
-        // and donations (the relations cascade), its donations taken out of the weekly totals, and the
-        // memberships of all its people.
-        const std::optional<db::Database> ministry = OpenMinistryFile(m_pastYearDir, m_state.gDataDir);
-        db::Transaction transaction;
-        FamiliesLeaving(m_familyDb, ministry, {familyId});
-        data1.Recordset().Delete();
-        transaction.Commit();
-    } catch (const db::EngineError &error) {
-        busy.Restore();
-        services().boxes.Error(error.Description());
+    const auto showAgain = [&] {
         try {
             data1.Refresh();
             data1.FindFirst(QStringLiteral("ID = %1").arg(familyId));
         } catch (const db::EngineError &) {
             // the list shows its first family
         }
+    };
+    try {
+        // One transaction over Parishio.mdb and Ministry.mdb: the family with its spouse, children, pledges
+        // and donations (the relations cascade), its donations taken out of the weekly totals, and the
+        // memberships of all its people.
+        if (const std::optional<QString> changed = DeleteFamilyAsAsked(m_familyDb, ministry, familyId, asked,
+                                                                       [&] { data1.Recordset().Delete(); })) {
+            busy.Restore();
+            services().boxes.Show(*changed + QStringLiteral(" The family is shown as it now stands."),
+                                  QStringLiteral("Delete record"), ui::MsgIcon::Exclamation);
+            showAgain();
+            return;
+        }
+    } catch (const db::EngineError &error) {
+        busy.Restore();
+        services().boxes.Error(error.Description());
+        showAgain();
         return;
     }
     data1.NotifyRowsChanged();

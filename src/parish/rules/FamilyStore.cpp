@@ -500,19 +500,4 @@ void FamiliesLeaving(const db::Database &parish, const std::optional<db::Databas
             DeleteMemberships(*ministry, familyId);
 }
 
-FamilyGifts GiftsOfFamily(const db::Database &parish, int familyId)
-{
-    db::Recordset donations =
-        parish.OpenRecordset(QStringLiteral("Select Amount from Donations where ID = %1").arg(familyId),
-                             db::RecordsetType::Snapshot);
-    FamilyGifts gifts;
-    for (; !donations.Eof(); donations.MoveNext()) {
-        ++gifts.count;
-        const db::FieldValue amount = donations.Field(QStringLiteral("Amount"));
-        if (!amount.IsNull())
-            gifts.total = gifts.total + amount.ToCurrency();
-    }
-    return gifts;
-}
-
 } // namespace vestrel::parish

@@ -170,12 +170,4 @@ bool EnvelopeTaken(const db::Database &parish, const QString &envelope, std::opt
 void FamiliesLeaving(const db::Database &parish, const std::optional<db::Database> &ministry,
                      const std::vector<int> &families);
 
-// How many donations a family has and their sum: what deleting it takes out of the weekly totals.
-struct FamilyGifts
-{
-    int count = 0;
-    db::Currency total;
-};
-FamilyGifts GiftsOfFamily(const db::Database &parish, int familyId);
-
 } // namespace vestrel::parish
