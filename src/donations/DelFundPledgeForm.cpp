@@ -54,18 +54,25 @@ DelFundPledgeForm::DelFundPledgeForm(const startup::AppState &state, const ui::S
 
 bool DelFundPledgeForm::Load()
 {
-    m_list->clear();
     try {
         m_parish = db::DBEngine::Workspaces(0).OpenDatabase(m_state.gDataDir + m_state.gParishDbFile);
-        for (const auto &[name, code] : FundsWithPledges(m_parish)) {
-            auto *item = new QListWidgetItem(FundShownName(name, code), m_list);
-            item->setData(Qt::UserRole, static_cast<int>(code.isEmpty() ? ' ' : code.at(0).unicode()));
-        }
+        FillList();
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
         return false;
     }
     return true;
+}
+
+void DelFundPledgeForm::FillList(const QString &chosen)
+{
+    m_list->clear();
+    for (const auto &[name, code] : FundsWithPledges(m_parish)) {
+        auto *item = new QListWidgetItem(FundShownName(name, code), m_list);
+        item->setData(Qt::UserRole, static_cast<int>(code.isEmpty() ? ' ' : code.at(0).unicode()));
+        if (!chosen.isEmpty() && code == chosen)
+            m_list->setCurrentItem(item);
+    }
 }
 
 void DelFundPledgeForm::DeleteClick()
@@ -75,10 +82,19 @@ void DelFundPledgeForm::DeleteClick()
     if (!item || !item->isSelected())
         return;
     const QString name = item->text();
+    const QString code(QChar(item->data(Qt::UserRole).toInt()));
+    // The pledges the question is about, as they stand when it is asked: the delete takes those or none.
+    datastore::AskedRows asked;
+    try {
+        asked = FundPledgeRows(m_parish, code);
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
+        return;
+    }
     if (!services().boxes.AskYesDefaultNo(QStringLiteral("Delete ") + name + QStringLiteral(" pledges?"),
                                           QStringLiteral("Delete Fund Pledges")))
         return;
-    const QString code(QChar(item->data(Qt::UserRole).toInt()));
+    FundPledgesDeleted done;
     try {
         db::Recordset funds = m_parish.OpenRecordset(QStringLiteral("Funds"), db::RecordsetType::Table);
         funds.SetIndex(QStringLiteral("Fund"));
@@ -87,9 +103,19 @@ void DelFundPledgeForm::DeleteClick()
             services().boxes.Plain(QStringLiteral("Delete operation failed. "));
             return;
         }
-        DeleteFundPledges(m_parish, funds.Field("Code").ToString());
+        done = DeleteFundPledges(m_parish, funds.Field("Code").ToString(), asked);
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
+        return;
+    }
+    if (done.refusal) {
+        services().boxes.Show(*done.refusal + QStringLiteral(" The funds are listed as they now stand."),
+                              QStringLiteral("Delete Fund Pledges"), ui::MsgIcon::Exclamation);
+        try {
+            FillList(code);
+        } catch (const db::EngineError &error) {
+            services().boxes.Error(error.Description());
+        }
         return;
     }
     services().boxes.Plain(name + QStringLiteral(" pledges deleted."));

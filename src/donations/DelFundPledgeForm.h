@@ -27,6 +27,9 @@ public:
     void DeleteClick();
 
 private:
+    // Lists the funds with pledges as they now stand, the one of `chosen` code chosen where it is listed.
+    void FillList(const QString &chosen = QString());
+
     const startup::AppState &m_state;
     db::Database m_parish;
     QListWidget *m_list = nullptr;

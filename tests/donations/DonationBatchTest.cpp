@@ -601,7 +601,10 @@ TEST_F(DonationBatchTest, AFundsPledgesAreListedByNameAndDeletedTogether)
     EXPECT_EQ(funds, (std::vector<std::pair<QString, QString>>{
                          {QString(), QStringLiteral("A")},
                          {QStringLiteral("Regular Sunday"), QStringLiteral(" ")}}));
-    EXPECT_EQ(DeleteFundPledges(parish, QStringLiteral(" ")), 1);
+    const FundPledgesDeleted done =
+        DeleteFundPledges(parish, QStringLiteral(" "), FundPledgeRows(parish, QStringLiteral(" ")));
+    EXPECT_EQ(done.deleted, 1);
+    EXPECT_FALSE(done.refusal.has_value());
     EXPECT_EQ(QueryRows(Path(), QStringLiteral("select Fund from Pledges order by Fund")),
               (std::vector<QVariantList>{{QStringLiteral("A")}, {QStringLiteral("Z")}}));
 }

@@ -22,13 +22,38 @@ std::vector<std::pair<QString, QString>> FundsWithPledges(const db::Database &pa
     return funds;
 }
 
-int DeleteFundPledges(const db::Database &parish, const QString &code)
+namespace {
+
+db::QueryDef PledgesOf(const db::Database &parish, const QString &code, const QString &verb)
 {
-    db::QueryDef query = parish.CreateQueryDef(
-        QString(), QStringLiteral("PARAMETERS cFund STRING; Delete * from Pledges where Fund = cFund"));
+    db::QueryDef query =
+        parish.CreateQueryDef(QString(), QStringLiteral("PARAMETERS cFund STRING; ") + verb +
+                                             QStringLiteral(" from Pledges where Fund = cFund"));
     query.Parameters(QStringLiteral("cFund")) = code;
-    query.Execute(db::FailOnError);
-    return parish.RecordsAffected();
+    return query;
+}
+
+} // namespace
+
+datastore::AskedRows FundPledgeRows(const db::Database &parish, const QString &code)
+{
+    datastore::AskedRows pledges;
+    pledges.Take({parish, QStringLiteral("Pledges"), [parish, code] {
+                      return PledgesOf(parish, code, QStringLiteral("Select *"))
+                          .OpenRecordset(db::RecordsetType::Dynaset);
+                  }});
+    return pledges;
+}
+
+FundPledgesDeleted DeleteFundPledges(const db::Database &parish, const QString &code,
+                                     const datastore::AskedRows &asked)
+{
+    FundPledgesDeleted done;
+    done.refusal = datastore::DeleteAsAsked(asked, [&] {
+        PledgesOf(parish, code, QStringLiteral("Delete *")).Execute(db::FailOnError);
+        done.deleted = parish.RecordsAffected();
+    });
+    return done;
 }
 
 } // namespace vestrel::donations
