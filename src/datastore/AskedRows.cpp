@@ -6,9 +6,6 @@
 #include "db/KeptFields.h"
 #include "db/SqlExtensions.h"
 
-#include <QCryptographicHash>
-#include <QDataStream>
-#include <QIODevice>
 #include <QStringList>
 
 #include <algorithm>
@@ -52,37 +49,93 @@ std::vector<CascadeLink> CascadesOf(const db::Database &file, const QString &tab
     return links;
 }
 
-// A key value as the system's dialect writes it; nothing for a Null, which no relation follows.
-std::optional<QString> Literal(const QVariant &value)
+// The parameter type a key is bound as, from its value as the file holds it.
+QString ParameterType(const QVariant &value)
 {
-    if (db::IsNull(value))
-        return std::nullopt;
     switch (value.typeId()) {
     case QMetaType::QString:
-        return db::QuoteSqlText(value.toString());
+        return QStringLiteral("STRING");
     case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', 17);
+        return QStringLiteral("DOUBLE");
     default:
-        return QString::number(value.toLongLong());
+        return QStringLiteral("LONG");
     }
 }
 
-// "[A] = 1 And [B] = 'x'" for one parent row; nothing when a key is Null.
-std::optional<QString> KeyCondition(const QStringList &fields, const std::vector<QVariant> &values)
-{
-    QStringList parts;
-    for (int k = 0; k < fields.size(); ++k) {
-        const std::optional<QString> literal = Literal(values[static_cast<size_t>(k)]);
-        if (!literal)
-            return std::nullopt;
-        parts << db::QuoteSqlName(fields[k]) + QStringLiteral(" = ") + *literal;
-    }
-    return parts.join(QStringLiteral(" And "));
-}
-
-// The dependants of many rows are read a few parents at a time: one condition of a thousand alternatives
-// would pass the engine's depth of expressions.
+// The dependants of many rows are read some parents at a time, by one statement whose text is the same for
+// each lot, so it is translated once; one condition of a thousand alternatives would pass the engine's depth
+// of expressions.
 constexpr size_t kParentsAtATime = 50;
+
+// The rows of `table` whose `fields` hold one of `keys` (no key Null), read by one statement with the keys
+// bound, its alternatives filled up to `width` by the last key again.
+RowSource DependantsOf(const db::Database &file, const QString &table, const QStringList &fields,
+                       std::vector<std::vector<QVariant>> keys, size_t width)
+{
+    QStringList declared;
+    QStringList alternatives;
+    for (size_t k = 0; k < width; ++k) {
+        const std::vector<QVariant> &key = keys[std::min(k, keys.size() - 1)];
+        QStringList parts;
+        for (int f = 0; f < fields.size(); ++f) {
+            const QString name = QStringLiteral("k%1_%2").arg(k).arg(f);
+            declared << name + QLatin1Char(' ') + ParameterType(key[static_cast<size_t>(f)]);
+            parts << db::QuoteSqlName(fields[f]) + QStringLiteral(" = ") + name;
+        }
+        alternatives << QLatin1Char('(') + parts.join(QStringLiteral(" And ")) + QLatin1Char(')');
+    }
+    const QString sql = QStringLiteral("PARAMETERS ") + declared.join(QStringLiteral(", ")) +
+                        QStringLiteral("; Select * From ") + db::QuoteSqlName(table) +
+                        QStringLiteral(" Where ") + alternatives.join(QStringLiteral(" Or "));
+    return {file, table, [file, sql, keys = std::move(keys), width, count = fields.size()] {
+                db::QueryDef query = file.CreateQueryDef({}, sql);
+                // Bound in the order declared.
+                const db::Collection<db::Parameter> parameters = query.Parameters();
+                int at = 0;
+                for (size_t k = 0; k < width; ++k)
+                    for (int f = 0; f < count; ++f) {
+                        db::Parameter parameter = parameters[at++];
+                        parameter = keys[std::min(k, keys.size() - 1)][static_cast<size_t>(f)];
+                    }
+                return query.OpenRecordset(db::RecordsetType::Dynaset);
+            }};
+}
+
+// A row's values as compared: each stored value with its kind, so that only the same values compare equal.
+void AppendValue(QByteArray &out, const QVariant &value)
+{
+    const auto raw = [&out](const auto &number) {
+        out.append(reinterpret_cast<const char *>(&number), sizeof number);
+    };
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        out += 'n';
+        return;
+    case QMetaType::LongLong:
+        out += 'i';
+        raw(value.toLongLong());
+        return;
+    case QMetaType::Double:
+        out += 'd';
+        raw(value.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        out += 'b';
+        raw(bytes.size());
+        out += bytes;
+        return;
+    }
+    default: {
+        const QString text = value.toString();
+        out += 's';
+        raw(value.typeId());
+        raw(text.size());
+        out.append(reinterpret_cast<const char *>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+        return;
+    }
+    }
+}
 
 struct Noun
 {
@@ -151,13 +204,15 @@ void AskedRows::TakeCascadesOf(const db::Database &file, const QString &table,
 {
     Note(file);
     for (const CascadeLink &link : CascadesOf(file, table)) {
-        std::vector<QVariant> values;
+        std::vector<QVariant> key;
         for (const QString &name : link.fields)
-            values.push_back(field(name));
-        if (const std::optional<QString> condition = KeyCondition(link.foreignFields, values)) {
-            m_sources.push_back({RowsWhere(file, link.foreignTable, *condition), Follow::Cascades, false});
-            Read(m_sources.back());
-        }
+            key.push_back(field(name));
+        // A Null key has no dependants: the relation follows none.
+        if (std::any_of(key.begin(), key.end(), [](const QVariant &value) { return db::IsNull(value); }))
+            continue;
+        m_sources.push_back({DependantsOf(file, link.foreignTable, link.foreignFields, {std::move(key)}, 1),
+                             Follow::Cascades, false});
+        Read(m_sources.back());
     }
 }
 
@@ -200,54 +255,55 @@ void AskedRows::ReadRows(const RowSource &rows, bool follow, bool named, int dep
 {
     const std::vector<CascadeLink> links =
         follow && depth < 8 ? CascadesOf(rows.file, rows.table) : std::vector<CascadeLink>();
-    // The parents' keys of each link, each parent once.
+    // The parents' keys of each link, each parent once; a parent with a Null key has no dependants.
     std::vector<std::vector<std::vector<QVariant>>> keys(links.size());
-    std::vector<std::set<QString>> keysSeen(links.size());
+    std::vector<std::set<QByteArray>> keysSeen(links.size());
     const size_t at = static_cast<size_t>(&TableOf(rows.file, rows.table, named) - m_tables.data());
     {
         db::Recordset found = rows.open();
         const db::Collection<db::FieldValue> fields = found.Fields();
         std::vector<int> compared;
-        std::vector<int> money;
+        std::vector<std::pair<int, QString>> money;
         for (int k = 0; k < fields.Count(); ++k) {
             const db::FieldValue field = fields[k];
             if (db::IsKeptField(rows.table, field.Name()))
                 continue;
             compared.push_back(k);
             if (field.Type() == db::FieldType::Currency)
-                money.push_back(k);
+                money.emplace_back(k, field.Name().toCaseFolded());
         }
         std::vector<std::vector<int>> linkColumns(links.size());
         for (size_t l = 0; l < links.size(); ++l)
             for (const QString &name : links[l].fields)
                 linkColumns[l].push_back(found.Field(name).ColumnIndex());
-        QCryptographicHash hash(QCryptographicHash::Sha256);
         for (; !found.Eof(); found.MoveNext()) {
             const QByteArray bookmark = found.Bookmark();
             qint64 number = 0;
             std::memcpy(&number, bookmark.constData(),
                         std::min<size_t>(sizeof number, static_cast<size_t>(bookmark.size())));
             QByteArray values;
-            QDataStream stream(&values, QIODevice::WriteOnly);
+            values.reserve(static_cast<qsizetype>(compared.size() * 12));
             for (const int k : compared)
-                stream << found.Field(k).Stored();
-            hash.reset();
-            hash.addData(values);
+                AppendValue(values, found.Field(k).Stored());
             FoundRows &table = m_tables[at];
-            if (table.rows.emplace(number, hash.result()).second)
-                for (const int k : money) {
+            if (table.rows.emplace(number, std::move(values)).second)
+                for (const auto &[k, name] : money) {
                     const db::FieldValue amount = found.Field(k);
                     if (!amount.IsNull())
-                        table.sums[fields[k].Name().toCaseFolded()] += amount.ToCurrency();
+                        table.sums[name] += amount.ToCurrency();
                 }
             for (size_t l = 0; l < links.size(); ++l) {
                 std::vector<QVariant> key;
-                QStringList seen;
+                QByteArray seen;
                 for (const int k : linkColumns[l]) {
                     key.push_back(found.Field(k).Stored());
-                    seen << Literal(key.back()).value_or(QStringLiteral("\x01"));
+                    AppendValue(seen, key.back().typeId() == QMetaType::QString
+                                          ? QVariant(key.back().toString().toCaseFolded())
+                                          : key.back());
                 }
-                if (keysSeen[l].insert(seen.join(QChar(0)).toCaseFolded()).second)
+                if (std::none_of(key.begin(), key.end(),
+                                 [](const QVariant &value) { return db::IsNull(value); }) &&
+                    keysSeen[l].insert(seen).second)
                     keys[l].push_back(std::move(key));
             }
         }
@@ -256,24 +312,14 @@ void AskedRows::ReadRows(const RowSource &rows, bool follow, bool named, int dep
         const CascadeLink &link = links[l];
         // The table is met even when no row of it goes, so the order of the words does not hang on the rows.
         TableOf(rows.file, link.foreignTable, false);
-        QStringList alternatives;
-        const auto readSome = [&] {
-            if (alternatives.isEmpty())
-                return;
-            const QString condition =
-                alternatives.size() == 1
-                    ? alternatives.front()
-                    : QLatin1Char('(') + alternatives.join(QStringLiteral(") Or (")) + QLatin1Char(')');
-            ReadRows(RowsWhere(rows.file, link.foreignTable, condition), true, false, depth + 1);
-            alternatives.clear();
-        };
-        for (const std::vector<QVariant> &key : keys[l]) {
-            if (const std::optional<QString> condition = KeyCondition(link.foreignFields, key))
-                alternatives << *condition;
-            if (static_cast<size_t>(alternatives.size()) == kParentsAtATime)
-                readSome();
+        const size_t width = std::min(kParentsAtATime, keys[l].size());
+        for (size_t first = 0; first < keys[l].size(); first += width) {
+            const auto begin = keys[l].begin() + static_cast<std::ptrdiff_t>(first);
+            const auto end =
+                keys[l].begin() + static_cast<std::ptrdiff_t>(std::min(first + width, keys[l].size()));
+            ReadRows(DependantsOf(rows.file, link.foreignTable, link.foreignFields, {begin, end}, width),
+                     true, false, depth + 1);
         }
-        readSome();
     }
 }
 

@@ -31,9 +31,9 @@ struct RowSource
 // The rows of `table` meeting `condition`, in the system's dialect (empty: every row).
 RowSource RowsWhere(const db::Database &file, const QString &table, const QString &condition);
 
-// A table's rows as found: by number, a digest of the values (fields the program keeps up to date from
-// other rows aside: another computer's gift raising a family's total changes no question), and the sums of
-// its money fields.
+// A table's rows as found: by number, their stored values (fields the program keeps up to date from other
+// rows aside: another computer's gift raising a family's total changes no question), and the sums of its
+// money fields.
 struct FoundRows
 {
     QString file;       // the file's path, as it was opened
