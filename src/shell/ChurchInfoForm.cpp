@@ -169,45 +169,64 @@ ChurchInfoForm::ChurchInfoForm(startup::AppState &state, const ui::Services &ser
     shared::CentreForm(*this, services.screen);
     if (!row)
         return;
-    const std::array<const std::optional<QString> *, kBoxCount> fields = {
-        &row->Pastor,    &row->ChReligion, &row->Telephone, &row->Fax,      &row->EMail,   &row->DataLocation,
-        &row->TaxNumber, &row->Year,       &row->Editor,    &row->Province, &row->Language};
-    for (int i = 0; i < kBoxCount; ++i)
-        Box(i)->setText(fields[static_cast<size_t>(i)]->value_or(QString()));
-    // No folder set: the box shows the one in use.
-    if (!row->DataLocation)
-        Box(DataLocation)->setText(m_state.gDataDir);
-    // No working year yet (a first start): the current one, so the form can be accepted as it opens.
-    if (Box(Year)->text().trimmed().isEmpty())
-        Box(Year)->setText(QString::number(services.clock.Today().year()));
-    if (m_addressEditable) {
-        const std::array<const std::optional<QString> *, kAddressCount> address = {
-            &row->chName, &row->ChStreet, &row->ChCity, &row->ChProv, &row->ChZip};
-        // A placeholder shows as an empty box to fill, not as text to type over.
-        const QStringList &placeholders = startup::PlaceholderChurchAddress();
-        for (int i = 0; i < kAddressCount; ++i) {
-            const QString stored = address[static_cast<size_t>(i)]->value_or(QString());
-            m_address[static_cast<size_t>(i)]->setText(stored == placeholders.at(i) ? QString() : stored);
-        }
-    }
     // Never set (a first start): the tax province is the church's until the user types another.
-    m_provinceFollowsChurch = !row->Province;
-    if (m_provinceFollowsChurch) {
-        Box(Province)->setText(startup::TaxProvinceFollowingChurch(*row).value_or(QString()));
-        connect(Box(Province), &QLineEdit::textEdited, this, [this] { m_provinceFollowsChurch = false; });
-        if (m_addressEditable)
-            connect(m_address[3], &QLineEdit::textChanged, this, [this](const QString &church) {
-                if (m_provinceFollowsChurch)
-                    Box(Province)->setText(church.trimmed());
-            });
-    }
-    // What each box shows now, the program's own fillings included, is what an Accept leaves as stored.
-    for (int i = 0; i < kBoxCount; ++i)
-        m_shown.Note(Box(i), fields[static_cast<size_t>(i)]->has_value()
-                                 ? QVariant(**fields[static_cast<size_t>(i)])
-                                 : QVariant());
+    connect(Box(Province), &QLineEdit::textEdited, this, [this] { m_provinceFollowsChurch = false; });
+    if (m_addressEditable)
+        connect(m_address[3], &QLineEdit::textChanged, this, [this](const QString &church) {
+            if (m_provinceFollowsChurch)
+                Box(Province)->setText(church.trimmed());
+        });
+    Fill(*row);
     m_typed = new ui::TypedWork(this);
     m_loaded = true;
+}
+
+void ChurchInfoForm::Fill(const startup::SystemRowValues &row)
+{
+    const std::array<const std::optional<QString> *, kBoxCount> fields = {
+        &row.Pastor,    &row.ChReligion, &row.Telephone, &row.Fax,      &row.EMail,   &row.DataLocation,
+        &row.TaxNumber, &row.Year,       &row.Editor,    &row.Province, &row.Language};
+    const auto stored = [](const std::optional<QString> *field) {
+        return field->has_value() ? QVariant(**field) : QVariant();
+    };
+    // Read again after a refused save, a box typed into keeps its text; the others show the row as it stands.
+    const auto typed = [this](QLineEdit *box) { return m_loaded && m_shown.Changed(box); };
+    const bool provinceTyped = typed(Box(Province));
+    for (int i = 0; i < kBoxCount; ++i) {
+        QLineEdit *box = Box(i);
+        if (typed(box)) {
+            m_shown.StoredNow(box, stored(fields[static_cast<size_t>(i)]));
+            continue;
+        }
+        box->setText(fields[static_cast<size_t>(i)]->value_or(QString()));
+        // No folder set: the box shows the one in use.
+        if (i == DataLocation && !row.DataLocation)
+            box->setText(m_state.gDataDir);
+        // No working year yet (a first start): the current one, so the form can be accepted as it opens.
+        if (i == Year && box->text().trimmed().isEmpty())
+            box->setText(QString::number(services().clock.Today().year()));
+        if (i == Province && !row.Province)
+            box->setText(startup::TaxProvinceFollowingChurch(row).value_or(QString()));
+        // What the box shows now, the program's own fillings included, is what an Accept leaves as stored.
+        m_shown.Note(box, stored(fields[static_cast<size_t>(i)]));
+    }
+    m_provinceFollowsChurch = !row.Province && !provinceTyped;
+    if (!m_addressEditable)
+        return;
+    const std::array<const std::optional<QString> *, kAddressCount> address = {
+        &row.chName, &row.ChStreet, &row.ChCity, &row.ChProv, &row.ChZip};
+    // A placeholder shows as an empty box to fill, not as text to type over.
+    const QStringList &placeholders = startup::PlaceholderChurchAddress();
+    for (int i = 0; i < kAddressCount; ++i) {
+        QLineEdit *box = m_address[static_cast<size_t>(i)];
+        const std::optional<QString> &value = *address[static_cast<size_t>(i)];
+        if (typed(box)) {
+            m_shown.StoredNow(box, stored(&value));
+            continue;
+        }
+        box->setText(value == placeholders.at(i) ? QString() : value.value_or(QString()));
+        m_shown.Note(box, stored(&value));
+    }
 }
 
 void ChurchInfoForm::BuildAddressBoxes()
@@ -436,17 +455,34 @@ void ChurchInfoForm::Accept()
         }
     }
     QStringList values;
-    // Only a box whose text differs from what it showed is written: Null stays Null.
-    std::vector<std::optional<QString>> written;
-    for (QLineEdit *box : m_boxes) {
-        values << box->text();
-        written.push_back(m_shown.Changed(box) ? std::optional<QString>(box->text()) : std::nullopt);
+    // Only a box whose text differs from what it showed is written (Null stays Null), each onto the value it
+    // showed.
+    std::vector<startup::ChurchFieldWrite> writes;
+    const QStringList &fields = startup::ChurchInfoFields();
+    for (int i = 0; i < kBoxCount; ++i) {
+        values << Box(i)->text();
+        if (const std::optional<QVariant> value = m_shown.Written(Box(i), false))
+            writes.push_back({fields.at(i), m_shown.Stored(Box(i)), *value});
+    }
+    if (m_addressEditable) {
+        // The placeholders go.
+        const QStringList &addressFields = startup::ChurchAddressFields();
+        const QStringList &placeholders = startup::PlaceholderChurchAddress();
+        for (int i = 0; i < kAddressCount; ++i) {
+            QLineEdit *box = m_address[static_cast<size_t>(i)];
+            const QVariant shown = m_shown.Stored(box);
+            if (!m_shown.Changed(box) && shown.toString() != placeholders.at(i))
+                continue;
+            writes.push_back({addressFields.at(i), shown, address.at(i)});
+        }
     }
     const QString dataDir = values.at(DataLocation).trimmed();
     try {
-        startup::SaveChurchInfo(m_state.SystemDbPath(), written, address);
+        startup::SaveChurchInfo(m_state.SystemDbPath(), writes);
     } catch (const db::EngineError &e) {
-        if (e.Is(db::ErrorNumber::InvalidPath) || e.Is(db::ErrorNumber::ActionCancelled)) {
+        if (e.Is(db::ErrorNumber::RecordChanged)) {
+            ShowRowAgain();
+        } else if (e.Is(db::ErrorNumber::InvalidPath) || e.Is(db::ErrorNumber::ActionCancelled)) {
             services().boxes.Show(dataDir + QStringLiteral(" is not a valid path."),
                                   QStringLiteral("Invalid Path"), ui::MsgIcon::Information);
             FocusBox(DataLocation);
@@ -487,6 +523,19 @@ void ChurchInfoForm::Accept()
         hooks.churchNamed(oldName);
     if (hooks.restoreMainPanel)
         hooks.restoreMainPanel();
+}
+
+void ChurchInfoForm::ShowRowAgain()
+{
+    services().boxes.Show(QStringLiteral("The church information was changed on another computer while this "
+                                         "window was open, so nothing was saved. The window now shows it as "
+                                         "it stands, with what you typed kept: Accept again to save that."),
+                          QStringLiteral("Church Information"), ui::MsgIcon::Exclamation);
+    try {
+        Fill(startup::ReadChurchRow(m_state.SystemDbPath()));
+    } catch (const startup::StartupError &e) {
+        services().boxes.Plain(e.Message());
+    }
 }
 
 QString ChurchInfoForm::DefaultsThatDoNotFit(const QStringList &values, const QStringList &address) const

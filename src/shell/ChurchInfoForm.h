@@ -15,7 +15,8 @@ class QPushButton;
 
 namespace vestrel::startup {
 struct AppState;
-}
+struct SystemRowValues;
+} // namespace vestrel::startup
 
 namespace vestrel::shell {
 
@@ -79,6 +80,10 @@ private:
     bool LeaveBox(int index);
     void Browse();
     void Close();
+    // Fills the boxes from the church row, each noted as shown; a box typed into keeps its text.
+    void Fill(const startup::SystemRowValues &row);
+    // After a save refused as changed elsewhere: says so and shows the row as it now stands.
+    void ShowRowAgain();
     // What Accept says of values longer than the record boxes they fill (empty: nothing).
     QString DefaultsThatDoNotFit(const QStringList &values, const QStringList &address) const;
 

@@ -114,23 +114,33 @@ const QStringList &ChurchAddressFields()
     return fields;
 }
 
-void SaveChurchInfo(const QString &systemDbPath, const std::vector<std::optional<QString>> &values,
-                    const QStringList &address)
+namespace {
+
+// Writes the fields onto the church row, compared inside the write with the values the form showed.
+void WriteChurchRow(const QString &systemDbPath, const std::vector<ChurchFieldWrite> &writes)
 {
+    if (writes.empty())
+        return;
     const db::Database database = db::DBEngine::Workspaces(0).OpenDatabase(systemDbPath);
     db::Recordset row = database.OpenRecordset(QStringLiteral("System"), db::RecordsetType::Table);
     if (row.Eof())
         throw db::EngineError(db::ErrorNumber::NoCurrentRecord);
+    std::vector<std::pair<QString, QVariant>> shown;
+    for (const ChurchFieldWrite &write : writes)
+        shown.emplace_back(write.field, write.shown);
+    row.BeginChange(shown);
     row.Edit();
-    const QStringList &fields = ChurchInfoFields();
-    for (int i = 0; i < fields.size() && i < int(values.size()); ++i)
-        if (const std::optional<QString> &value = values.at(size_t(i)))
-            row.Field(fields.at(i)) = *value;
-    const QStringList &addressFields = ChurchAddressFields();
-    for (int i = 0; i < addressFields.size() && i < address.size(); ++i)
-        row.Field(addressFields.at(i)) = address.at(i);
+    for (const ChurchFieldWrite &write : writes)
+        row.Field(write.field) = write.value;
     row.Update();
     row.Close();
+}
+
+} // namespace
+
+void SaveChurchInfo(const QString &systemDbPath, const std::vector<ChurchFieldWrite> &writes)
+{
+    WriteChurchRow(systemDbPath, writes);
 }
 
 datastore::KeptRows KeptSystemRows()

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 #include <stdexcept>
@@ -40,10 +41,16 @@ bool UsersExist(const QString &systemDbPath);
 const QStringList &ChurchInfoFields();
 // The church's name and address fields, in the order of PlaceholderChurchAddress.
 const QStringList &ChurchAddressFields();
-// Writes the eleven fields of the church row that have a value (an empty box is stored as empty text; a
-// field without one keeps what it holds, Null included), and with them the name and address when `address`
-// holds them.
-void SaveChurchInfo(const QString &systemDbPath, const std::vector<std::optional<QString>> &values,
-                    const QStringList &address = {});
+// One field of the church row a form writes: the value it showed, as read, and the value it writes.
+struct ChurchFieldWrite
+{
+    QString field;
+    QVariant shown;
+    QVariant value;
+};
+// Writes the fields given, and no other, onto the church row as the form showed it: the row is compared
+// with `shown` inside the write, and a field changed elsewhere meanwhile is refused (3197) with nothing
+// written. Nothing given writes nothing.
+void SaveChurchInfo(const QString &systemDbPath, const std::vector<ChurchFieldWrite> &writes);
 
 } // namespace vestrel::startup

@@ -24,6 +24,13 @@ void ShownTexts::Note(QWidget *box, const QVariant &stored)
     m_entries.push_back({box, BoxText(box), stored});
 }
 
+void ShownTexts::StoredNow(QWidget *box, const QVariant &stored)
+{
+    for (Entry &entry : m_entries)
+        if (entry.box == box)
+            entry.stored = stored;
+}
+
 void ShownTexts::ProgramSets(QWidget *box, const QString &text)
 {
     const bool untouched = !Changed(box);

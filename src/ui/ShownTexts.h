@@ -22,6 +22,10 @@ public:
     void Show(QWidget *box, const QVariant &stored);
     // Notes what the box shows now as shown, the stored value being `stored`.
     void Note(QWidget *box, const QVariant &stored = QVariant());
+    // The box's field was read again after a write refused it as changed elsewhere: a box the user typed
+    // into keeps its text, which a save now writes over `stored` (what the save compares the row with); an
+    // untouched one is the caller's to show afresh.
+    void StoredNow(QWidget *box, const QVariant &stored);
     // Puts the program's own text into a box (a default filled in as the box is left): a box the user has
     // not changed stays unchanged.
     void ProgramSets(QWidget *box, const QString &text);

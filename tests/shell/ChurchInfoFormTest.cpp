@@ -9,6 +9,7 @@
 #include "db/DBEngine.h"
 #include "db/ReadWait.h"
 #include "os/FolderLock.h"
+#include "support/ChangeMeanwhile.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
@@ -686,4 +687,60 @@ TEST_F(ProgramFolderTest, AcceptSaysWhichRecordBoxesCannotHoldTheChurchsDetails)
     again->Accept();
     QCoreApplication::processEvents();
     EXPECT_EQ(services.boxes.Boxes().size(), 1u);
+}
+
+// A box typed over a value the other computer changed after the window showed it: Accept is refused with
+// nothing written and the typing kept, the boxes not typed into show the row as it now stands, and the next
+// Accept saves what was typed over it, leaving the other computer's values.
+TEST_F(ProgramFolderTest, AChurchFieldChangedElsewhereMeanwhileIsRefusedThenSavedOverWhatNowStands)
+{
+    SetSystemField(QStringLiteral("Telephone"), QStringLiteral("613-555-0100"));
+    const QString system = QStringLiteral("select * from System");
+    QPointer<ChurchInfoForm> form = new ChurchInfoForm(state, services.Get(), {});
+    ASSERT_TRUE(form->Loaded());
+    form->show();
+    auto box = [&](int i) { return form->findChild<QLineEdit *>(QStringLiteral("Text(%1)").arg(i)); };
+    box(2)->setText(QStringLiteral("613-555-0101"));
+    const std::vector<QVariantList> before = test::QueryRows(state.SystemDbPath(), system);
+    {
+        // Another program stores its own while the dialog is open.
+        test::ChangeMeanwhile other(
+            state.SystemDbPath(),
+            QStringLiteral("UPDATE System SET Telephone = '613-555-0199', Fax = '613-555-0198'"), 50);
+        ASSERT_TRUE(other.Held());
+        ASSERT_TRUE(other.Committed());
+    }
+    const std::vector<QVariantList> stored = test::QueryRows(state.SystemDbPath(), system);
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    form->Accept();
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Church Information"));
+    EXPECT_TRUE(services.boxes.Last().text.startsWith(QStringLiteral(
+        "The church information was changed on another computer while this window was open, so "
+        "nothing was saved.")));
+    ASSERT_TRUE(form && form->isVisible());
+    // Nothing of this window's was written: the row is the other program's change alone.
+    EXPECT_EQ(test::QueryRows(state.SystemDbPath(), system), stored);
+    QVariantList theirs;
+    for (int i = 0; i < stored[0].size(); ++i)
+        if (stored[0][i] != before[0][i])
+            theirs << stored[0][i];
+    EXPECT_EQ(theirs, (QVariantList{QStringLiteral("613-555-0199"), QStringLiteral("613-555-0198")}));
+    EXPECT_EQ(box(2)->text(), QStringLiteral("613-555-0101"));
+    EXPECT_EQ(box(3)->text(), QStringLiteral("613-555-0198"));
+
+    form->Accept();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form && form->isVisible());
+    const startup::SystemRowValues row = startup::ReadChurchRow(state.SystemDbPath());
+    EXPECT_EQ(row.Telephone, QStringLiteral("613-555-0101"));
+    EXPECT_EQ(row.Fax, QStringLiteral("613-555-0198"));
+    EXPECT_EQ(state.gChurchPhone, QStringLiteral("613-555-0101"));
+    // Nothing else was written.
+    const std::vector<QVariantList> now = test::QueryRows(state.SystemDbPath(), system);
+    ASSERT_EQ(now.size(), 1u);
+    QVariantList changed;
+    for (int i = 0; i < now[0].size(); ++i)
+        if (now[0][i] != stored[0][i])
+            changed << now[0][i];
+    EXPECT_EQ(changed, QVariantList{QStringLiteral("613-555-0101")});
 }

@@ -39,12 +39,15 @@ TEST_F(SystemDbTest, ChurchRowKeepsNullApartFromEmptyAndSavesTheFormsFields)
     EXPECT_FALSE(row.Pastor.has_value());
     EXPECT_FALSE(row.DataLocation.has_value());
 
-    std::vector<std::optional<QString>> values;
+    std::vector<ChurchFieldWrite> writes;
     for (int i = 0; i < ChurchInfoFields().size(); ++i)
-        values.push_back(QString::number(i));
-    values[0] = QString();    // an empty box is stored as empty text
-    values[3] = std::nullopt; // a box left as it showed keeps its field: the fax stays Null
-    SaveChurchInfo(Path(), values);
+        if (i != 3) // a box left as it showed keeps its field: the fax stays Null
+            writes.push_back(
+                {ChurchInfoFields().at(i),
+                 ChurchInfoFields().at(i) == QLatin1String("Year") ? QVariant(*row.Year) : QVariant(),
+                 QString::number(i)});
+    writes[0].value = QString(); // an empty box is stored as empty text
+    SaveChurchInfo(Path(), writes);
     row = ReadChurchRow(Path());
     EXPECT_EQ(row.Pastor, QString(""));
     EXPECT_FALSE(row.Fax.has_value());
