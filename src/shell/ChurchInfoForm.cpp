@@ -455,17 +455,18 @@ void ChurchInfoForm::Accept()
         }
     }
     QStringList values;
-    // Only a box whose text differs from what it showed is written (Null stays Null), each onto the value it
-    // showed.
+    // Only a box whose text differs from what it showed is written (Null stays Null), an emptied one as
+    // Null where start-up reads a Null as empty; each onto the value it showed.
     std::vector<startup::ChurchFieldWrite> writes;
     const QStringList &fields = startup::ChurchInfoFields();
     for (int i = 0; i < kBoxCount; ++i) {
         values << Box(i)->text();
-        if (const std::optional<QVariant> value = m_shown.Written(Box(i), false))
+        if (const std::optional<QVariant> value =
+                m_shown.Written(Box(i), startup::NullReadsAsEmpty(fields.at(i))))
             writes.push_back({fields.at(i), m_shown.Stored(Box(i)), *value});
     }
     if (m_addressEditable) {
-        // The placeholders go.
+        // The placeholders go, a street left empty as Null with them.
         const QStringList &addressFields = startup::ChurchAddressFields();
         const QStringList &placeholders = startup::PlaceholderChurchAddress();
         for (int i = 0; i < kAddressCount; ++i) {
@@ -473,7 +474,8 @@ void ChurchInfoForm::Accept()
             const QVariant shown = m_shown.Stored(box);
             if (!m_shown.Changed(box) && shown.toString() != placeholders.at(i))
                 continue;
-            writes.push_back({addressFields.at(i), shown, address.at(i)});
+            const bool empty = address.at(i).isEmpty() && startup::NullReadsAsEmpty(addressFields.at(i));
+            writes.push_back({addressFields.at(i), shown, empty ? QVariant() : QVariant(address.at(i))});
         }
     }
     const QString dataDir = values.at(DataLocation).trimmed();

@@ -114,6 +114,15 @@ const QStringList &ChurchAddressFields()
     return fields;
 }
 
+bool NullReadsAsEmpty(const QString &field)
+{
+    // As ApplyChurchDefaults and MissingChurchFields read them.
+    static const QStringList emptyWhenNull = {QStringLiteral("ChStreet"), QStringLiteral("Tax Number"),
+                                              QStringLiteral("Pastor"),   QStringLiteral("Telephone"),
+                                              QStringLiteral("Fax"),      QStringLiteral("EMail")};
+    return emptyWhenNull.contains(field, Qt::CaseInsensitive);
+}
+
 namespace {
 
 // Writes the fields onto the church row, compared inside the write with the values the form showed.

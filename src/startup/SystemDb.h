@@ -41,6 +41,11 @@ bool UsersExist(const QString &systemDbPath);
 const QStringList &ChurchInfoFields();
 // The church's name and address fields, in the order of PlaceholderChurchAddress.
 const QStringList &ChurchAddressFields();
+// Whether start-up reads the church row's field, when Null, as the empty text. A box the secretary empties
+// is stored as Null only then: elsewhere a Null stands for a default of the program's own (the religion,
+// the data folder, the language, ...) or for a field start-up cannot go without (the church's name).
+bool NullReadsAsEmpty(const QString &field);
+
 // One field of the church row a form writes: the value it showed, as read, and the value it writes.
 struct ChurchFieldWrite
 {

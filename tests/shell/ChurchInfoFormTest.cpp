@@ -744,3 +744,37 @@ TEST_F(ProgramFolderTest, AChurchFieldChangedElsewhereMeanwhileIsRefusedThenSave
             changed << now[0][i];
     EXPECT_EQ(changed, QVariantList{QStringLiteral("613-555-0101")});
 }
+
+// A box the secretary empties is stored as Null where start-up reads a Null as empty, as every record window
+// stores it; the religion, whose Null start-up reads as "Catholic", keeps the empty text the secretary chose.
+// The hidden street placeholder of a fresh install, left empty, goes as Null too.
+TEST_F(ProgramFolderTest, AnEmptiedBoxIsStoredAsNullWhereStartUpReadsNullAsEmpty)
+{
+    const QStringList placeholders = startup::PlaceholderChurchAddress();
+    const QStringList fields = startup::ChurchAddressFields();
+    for (int i = 0; i < fields.size(); ++i)
+        SetSystemField(fields.at(i), placeholders.at(i));
+    SetSystemField(QStringLiteral("Pastor"), QStringLiteral("Fr. Paul"));
+    SetSystemField(QStringLiteral("ChReligion"), QStringLiteral("Anglican"));
+    SetSystemField(QStringLiteral("Fax"), QStringLiteral("613-555-0198"));
+    QPointer<ChurchInfoForm> form = new ChurchInfoForm(state, services.Get(), {});
+    ASSERT_TRUE(form->Loaded());
+    const QStringList church = {QStringLiteral("St. Anne"), QString(), QStringLiteral("Ottawa"),
+                                QStringLiteral("ON"), QStringLiteral("K1A 0B1")};
+    for (int i = 0; i < church.size(); ++i)
+        form->findChild<QLineEdit *>(QStringLiteral("AddressText(%1)").arg(i))->setText(church.at(i));
+    for (int i : {0, 1, 3})
+        form->findChild<QLineEdit *>(QStringLiteral("Text(%1)").arg(i))->clear();
+    form->Accept();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::QueryRows(state.SystemDbPath(),
+                              QStringLiteral("select Pastor, ChReligion, Fax, ChStreet, chName from System")),
+              (std::vector<QVariantList>{
+                  {QVariant(), QStringLiteral(""), QVariant(), QVariant(), QStringLiteral("St. Anne")}}));
+    startup::AppState next;
+    startup::ApplyChurchDefaults(next, startup::ReadChurchRow(state.SystemDbPath()), QDate(2026, 1, 1));
+    EXPECT_EQ(next.gPastor, QString());
+    EXPECT_EQ(next.gChurchReligion, QString());
+    EXPECT_EQ(next.gChurchFax, QString());
+    EXPECT_EQ(next.gChurchStreet, QString());
+}

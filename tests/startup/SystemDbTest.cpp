@@ -1,5 +1,8 @@
 #include "startup/SystemDb.h"
 
+#include "startup/AppState.h"
+#include "startup/ChurchDefaults.h"
+
 #include "datastore/DbCreator.h"
 #include "datastore/SystemDbMaker.h"
 
@@ -46,14 +49,43 @@ TEST_F(SystemDbTest, ChurchRowKeepsNullApartFromEmptyAndSavesTheFormsFields)
                 {ChurchInfoFields().at(i),
                  ChurchInfoFields().at(i) == QLatin1String("Year") ? QVariant(*row.Year) : QVariant(),
                  QString::number(i)});
-    writes[0].value = QString(); // an empty box is stored as empty text
+    writes[0].value = QVariant(); // an emptied pastor is stored as Null, which start-up reads as empty
     SaveChurchInfo(Path(), writes);
     row = ReadChurchRow(Path());
-    EXPECT_EQ(row.Pastor, QString(""));
+    EXPECT_FALSE(row.Pastor.has_value());
     EXPECT_FALSE(row.Fax.has_value());
     EXPECT_EQ(row.DataLocation, QStringLiteral("5"));
     EXPECT_EQ(row.Language, QStringLiteral("10"));
     EXPECT_EQ(row.chName, QStringLiteral("St. Anne"));
+}
+
+// Only where start-up reads a Null as empty may an emptied box be stored as Null: elsewhere a Null is the
+// program's default (or a field start-up refuses to go without).
+TEST_F(SystemDbTest, AnEmptiedFieldIsNullOnlyWhereStartUpReadsNullAsEmpty)
+{
+    SystemRowValues nulls;
+    nulls.chName = QStringLiteral("St. Anne");
+    nulls.ChCity = QStringLiteral("Ottawa");
+    nulls.ChProv = QStringLiteral("ON");
+    nulls.ChZip = QStringLiteral("K1A");
+    AppState state;
+    ApplyChurchDefaults(state, nulls, QDate(2026, 1, 1));
+    const std::pair<const char *, const QString *> read[] = {{"ChStreet", &state.gChurchStreet},
+                                                             {"Tax Number", &state.gTaxNumber},
+                                                             {"Pastor", &state.gPastor},
+                                                             {"Telephone", &state.gChurchPhone},
+                                                             {"Fax", &state.gChurchFax},
+                                                             {"EMail", &state.gChurchEMail},
+                                                             {"ChReligion", &state.gChurchReligion},
+                                                             {"Province", &state.gStateOrProvince},
+                                                             {"Language", &state.gDefaultLanguage},
+                                                             {"Year", &state.gCurrentYear},
+                                                             {"Editor", &state.gEditor}};
+    for (const auto &[field, value] : read)
+        EXPECT_EQ(NullReadsAsEmpty(QString::fromLatin1(field)), value->isEmpty()) << field;
+    for (const QString &field : MissingChurchFields(SystemRowValues{}))
+        EXPECT_FALSE(NullReadsAsEmpty(field)) << field.toStdString();
+    EXPECT_FALSE(NullReadsAsEmpty(QStringLiteral("Data Location")));
 }
 
 TEST_F(SystemDbTest, UsersExistOnceOneIsRegistered)
