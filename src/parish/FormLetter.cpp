@@ -6,6 +6,7 @@
 #include "db/Formats.h"
 #include "shared/DialogParts.h"
 #include "startup/AppState.h"
+#include "startup/SystemDb.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>
@@ -81,16 +82,26 @@ void FormLetter::Close()
     // none at all stays as it is.
     const std::optional<QVariant> letter = m_letter.Written(m_contents);
     try {
-        const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(m_state.SystemDbPath());
-        db::Recordset row = system.OpenRecordset(QStringLiteral("System"), db::RecordsetType::Table);
-        if (letter && !row.Eof()) {
-            row.Edit();
-            row.Field("Letter") = *letter;
-            row.Update();
-        }
+        if (letter)
+            startup::SaveFormLetter(m_state.SystemDbPath(), *letter, m_letter.Stored(m_contents));
     } catch (const db::EngineError &e) {
         // The letter stays on screen, so nothing typed is lost.
-        services().boxes.Error(e.Description());
+        if (!e.Is(db::ErrorNumber::RecordChanged)) {
+            services().boxes.Error(e.Description());
+            return;
+        }
+        services().boxes.Show(QStringLiteral("The form letter was changed on another computer while this "
+                                             "window was open, so yours was not stored. Close again to store "
+                                             "yours in its place."),
+                              QStringLiteral("Form Letter"), ui::MsgIcon::Exclamation);
+        try {
+            const db::Database system = db::DBEngine::Workspaces(0).OpenDatabase(m_state.SystemDbPath());
+            const db::Recordset row =
+                system.OpenRecordset(QStringLiteral("System"), db::RecordsetType::Table);
+            m_letter.StoredNow(m_contents, row.Eof() ? QVariant() : row.Field("Letter").Value());
+        } catch (const db::EngineError &again) {
+            services().boxes.Error(again.Description());
+        }
         return;
     }
     Answer answer;

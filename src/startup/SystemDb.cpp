@@ -152,6 +152,11 @@ void SaveChurchInfo(const QString &systemDbPath, const std::vector<ChurchFieldWr
     WriteChurchRow(systemDbPath, writes);
 }
 
+void SaveFormLetter(const QString &systemDbPath, const QVariant &letter, const QVariant &shown)
+{
+    WriteChurchRow(systemDbPath, {{QStringLiteral("Letter"), shown, letter}});
+}
+
 datastore::KeptRows KeptSystemRows()
 {
     return {QStringLiteral("System"), {}, QStringLiteral("The church's own record is kept.")};

@@ -58,4 +58,8 @@ struct ChurchFieldWrite
 // written. Nothing given writes nothing.
 void SaveChurchInfo(const QString &systemDbPath, const std::vector<ChurchFieldWrite> &writes);
 
+// Stores the form letter's body (`Letter` of the church row) over the body the form showed, as read; a
+// body changed elsewhere meanwhile is refused (3197) with nothing written.
+void SaveFormLetter(const QString &systemDbPath, const QVariant &letter, const QVariant &shown);
+
 } // namespace vestrel::startup

@@ -4,6 +4,7 @@
 #include "parish/TagRecordsForm.h"
 #include "report/Template.h"
 #include "shared/UserDefinedCriterionForm.h"
+#include "support/ChangeMeanwhile.h"
 #include "support/FormDriver.h"
 
 #include <sqlite3.h>
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace vestrel::test {
@@ -399,6 +401,39 @@ TEST_F(ParReportFormTest, TheFormLetterGreetsByTheChosenForm)
                   QString::fromLatin1(greeting));
         EXPECT_EQ(result->FormulaValue(0, QStringLiteral("Body")).Display(), QStringLiteral("Thank you."));
     }
+}
+
+// A body typed over a letter the other computer changed after the window showed it: Close is refused with
+// nothing stored and the typing kept, and the next Close stores it in place of the other computer's.
+TEST_F(ParReportFormTest, AFormLetterChangedElsewhereMeanwhileIsRefusedThenStoredInItsPlace)
+{
+    const QString letter = QStringLiteral("select Letter from System");
+    std::optional<parish::FormLetter::Answer> answered;
+    parish::FormLetter form(state, services.Get());
+    ASSERT_TRUE(form.OpenForm(parish::FormLetter::Caller::Parishioners,
+                              [&](const parish::FormLetter::Answer &answer) { answered = answer; }));
+    auto *body = form.findChild<QPlainTextEdit *>(QStringLiteral("Contents"));
+    body->setPlainText(QStringLiteral("Thank you for your gift."));
+    {
+        // Another computer stores its own while the dialog is open.
+        ChangeMeanwhile other(state.SystemDbPath(),
+                              QStringLiteral("UPDATE System SET Letter = 'With thanks.'"), 50);
+        ASSERT_TRUE(other.Held());
+        ASSERT_TRUE(other.Committed());
+    }
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Click(&form, QStringLiteral("CloseButton"));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("The form letter was changed on another computer while this window was open, so "
+                             "yours was not stored. Close again to store yours in its place."));
+    EXPECT_EQ(QueryRows(state.SystemDbPath(), letter), (std::vector<QVariantList>{{"With thanks."}}));
+    EXPECT_EQ(body->toPlainText(), QStringLiteral("Thank you for your gift."));
+    EXPECT_FALSE(answered.has_value());
+
+    Click(&form, QStringLiteral("CloseButton"));
+    EXPECT_TRUE(answered.has_value());
+    EXPECT_EQ(QueryRows(state.SystemDbPath(), letter),
+              (std::vector<QVariantList>{{"Thank you for your gift."}}));
 }
 
 // Every report of the list prints on the fixture's data with its own template and files.
