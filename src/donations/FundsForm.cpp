@@ -95,22 +95,35 @@ void FundsForm::Load(const QString &parishPath)
     try {
         m_parish = db::DBEngine::Workspaces(0).OpenDatabase(parishPath);
         AddMissingFunds(m_parish);
-        m_funds = m_parish.OpenRecordset(QStringLiteral("Funds"), db::RecordsetType::Table);
-        m_funds.SetIndex(QStringLiteral("Fund"));
-        m_funds.MoveFirst();
-        const QStringList &codes = FundCodes();
-        // Each row fills the box of its code; rows of other codes have no box.
-        for (; !m_funds.Eof(); m_funds.MoveNext()) {
-            const int index = static_cast<int>(codes.indexOf(m_funds.Field("Code").ToString()));
-            if (index >= 0)
-                ui::SetBoxText(m_textName[index], m_funds.Field("Name").ToString()); // shown from its start
-        }
+        ShowNames();
         m_loaded = true;
         // The regular fund is the one chosen until another name box takes the focus.
         NameGotFocus(0);
     } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
     }
+}
+
+void FundsForm::ShowNames()
+{
+    const QStringList &codes = FundCodes();
+    std::array<QVariant, kFunds> names;
+    db::Recordset funds = m_parish.OpenRecordset(QStringLiteral("Funds"), db::RecordsetType::Table);
+    // Each row fills the box of its code; rows of other codes have no box.
+    for (; !funds.Eof(); funds.MoveNext()) {
+        const int index = static_cast<int>(codes.indexOf(funds.Field("Code").ToString()));
+        if (index >= 0)
+            names[static_cast<size_t>(index)] = funds.Field("Name").Value();
+    }
+    for (int i = 0; i < kFunds; ++i) {
+        QLineEdit *box = m_textName[static_cast<size_t>(i)];
+        if (m_loaded && m_shown.Changed(box))
+            m_shown.StoredNow(box, names[static_cast<size_t>(i)]);
+        else
+            m_shown.Show(box, names[static_cast<size_t>(i)]); // shown from its start
+    }
+    if (m_focused >= 0)
+        m_chosenFundName = m_textName[static_cast<size_t>(m_focused)]->text();
 }
 
 void FundsForm::OpenForm(Answer ReturnForm)
@@ -133,7 +146,6 @@ void FundsForm::NameGotFocus(int index)
     QLineEdit *box = m_textName[index];
     ui::SetColours(box, ui::kWhite, ui::kNavy);
     m_focused = index;
-    m_nameAtFocus = box->text();
     m_chosenFundName = box->text();
     m_chosenFundCode = FundCodes()[index];
 }
@@ -143,25 +155,37 @@ void FundsForm::MoveTo(int index)
     m_textName[(index + kFunds) % kFunds]->setFocus();
 }
 
-void FundsForm::UpdateFund(int Index)
+bool FundsForm::UpdateFund(int Index)
 {
-    if (Index < 0 || Index >= kFunds || m_textName[Index]->text() == m_nameAtFocus || !m_loaded)
-        return;
-    const QString name = m_textName[Index]->text();
+    if (Index < 0 || Index >= kFunds || !m_loaded || !m_shown.Changed(m_textName[Index]))
+        return true;
+    QLineEdit *box = m_textName[Index];
+    const QString name = box->text();
     try {
-        m_funds.Seek(QStringLiteral("="), FundCodes()[Index]);
-        if (m_funds.NoMatch())
-            return;
-        m_funds.Edit();
-        m_funds.Field("Name") = name;
-        m_funds.Update();
-        m_nameAtFocus = name;
-        m_chosenFundName = name;
+        RenameFund(m_parish, FundCodes()[Index], name, m_shown.Stored(box));
+        m_shown.Note(box, name);
+        if (Index == m_focused)
+            m_chosenFundName = name;
+        return true;
     } catch (const db::EngineError &error) {
-        if (m_funds.EditMode() != db::EditMode::None)
-            m_funds.CancelUpdate();
+        if (!error.Is(db::ErrorNumber::RecordChanged)) {
+            services().boxes.Error(ui::WriteErrorText(error));
+            return false;
+        }
+    }
+    const QString code = FundCodes()[Index];
+    services().boxes.Show(
+        (code == kRegularFund ? QStringLiteral("The regular fund") : QStringLiteral("Fund ") + code) +
+            QStringLiteral(" was renamed on another computer while this window was open, so "
+                           "your name for it was not saved. The funds are shown as they now "
+                           "stand, with what you typed kept: accept again to save that."),
+        QStringLiteral("Parish Funds"), ui::MsgIcon::Exclamation);
+    try {
+        ShowNames();
+    } catch (const db::EngineError &error) {
         services().boxes.Error(error.Description());
     }
+    return false;
 }
 
 bool FundsForm::eventFilter(QObject *watched, QEvent *event)
@@ -226,8 +250,10 @@ bool FundsForm::PreviewKey(QKeyEvent *event)
 
 void FundsForm::accept()
 {
-    if (m_focused >= 0)
-        UpdateFund(m_focused);
+    // Every name typed over is saved, also one whose save was refused as its box was left.
+    for (int i = 0; i < kFunds; ++i)
+        if (!UpdateFund(i))
+            return;
     if (m_chosenFundName.isEmpty()) {
         services().boxes.Show(QStringLiteral("You have selected an empty fund."),
                               QStringLiteral("Entry Error"), ui::MsgIcon::Information);

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "shared/PickerDialog.h"
+#include "ui/ShownTexts.h"
 
 #include <QString>
 
@@ -33,8 +34,9 @@ public:
     // Who receives the answer; the caller then shows the dialog modally.
     void OpenForm(Answer ReturnForm);
 
-    // Saves the name of box `Index` when it was changed since the box got the focus.
-    void UpdateFund(int Index);
+    // Saves the name of box `Index` when it differs from what the box showed; false when that was refused
+    // (said, the typing kept).
+    bool UpdateFund(int Index);
 
     void accept() override;
     void reject() override;
@@ -46,6 +48,8 @@ protected:
 private:
     void BuildForm();
     void Load(const QString &parishPath);
+    // Fills the name boxes from Funds as it stands, each noted as shown; a box typed into keeps its text.
+    void ShowNames();
     void NameGotFocus(int index);
     void MoveTo(int index);
     int IndexOf(const QObject *box) const;
@@ -53,9 +57,9 @@ private:
     Answer m_answer;
     bool m_loaded = false;
     db::Database m_parish;
-    db::Recordset m_funds;
+    // What each name box showed: a name is written only where its box was typed over, and onto that name.
+    ui::ShownTexts m_shown;
 
-    QString m_nameAtFocus;
     QString m_chosenFundName;
     QString m_chosenFundCode;
     int m_focused = -1;

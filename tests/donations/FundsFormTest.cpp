@@ -152,5 +152,43 @@ TEST_F(FundsFormTest, ANameTooLongForTheTableIsRefusedAndTheOldOneKept)
     EXPECT_TRUE(Fund(QStringLiteral("E")).at(1).isNull());
 }
 
+// A name typed over one the other computer changed after the window showed it is refused with nothing
+// written and the typing kept; the window shows the funds as they now stand, and Accept then saves the name
+// typed over the new one.
+TEST_F(FundsFormTest, ANameRenamedElsewhereMeanwhileIsRefusedThenSavedOverTheNewOne)
+{
+    const QString funds = QStringLiteral("select Code, Name from Funds order by Code");
+    FundsForm form(services, Path());
+    Open(form, 2);
+    Type(&form, QStringLiteral("TextName(2)"), QStringLiteral("building"));
+    std::vector<QVariantList> stored;
+    {
+        ChangeMeanwhile other(Path(), QStringLiteral("UPDATE Funds SET Name = 'Roof' WHERE Code = 'B'; "
+                                                     "UPDATE Funds SET Name = 'Choir' WHERE Code = 'C'"));
+        ASSERT_TRUE(other.Held());
+        services.boxes.Answer(ui::MsgAnswer::OK);
+        Click(&form, QStringLiteral("AcceptButton"));
+        ASSERT_TRUE(other.Committed());
+        stored = QueryRows(Path(), funds);
+    }
+    EXPECT_EQ(
+        services.boxes.Last().text,
+        QStringLiteral("Fund B was renamed on another computer while this window was open, so your name for "
+                       "it was not saved. The funds are shown as they now stand, with what you typed kept: "
+                       "accept again to save that."));
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_EQ(Fund(QStringLiteral("B")), (QVariantList{QStringLiteral("B"), QStringLiteral("Roof")}));
+    EXPECT_EQ(Name(form, 2)->text(), QStringLiteral("Building"));
+    EXPECT_EQ(Name(form, 3)->text(), QStringLiteral("Choir"));
+
+    Click(&form, QStringLiteral("AcceptButton"));
+    EXPECT_EQ(answer, QStringLiteral("B"));
+    std::vector<QVariantList> expected = stored;
+    for (QVariantList &row : expected)
+        if (row.at(0) == QStringLiteral("B"))
+            row[1] = QStringLiteral("Building");
+    EXPECT_EQ(QueryRows(Path(), funds), expected);
+}
+
 } // namespace
 } // namespace vestrel::test

@@ -1,6 +1,7 @@
 #include "donations/rules/FundCodes.h"
 
 #include "db/DBEngine.h"
+#include "db/EngineError.h"
 #include "db/Recordset.h"
 
 #include <QSet>
@@ -57,6 +58,21 @@ int AddMissingFunds(const db::Database &parish)
     }
     transaction.Commit();
     return added;
+}
+
+void RenameFund(const db::Database &parish, const QString &code, const QString &name, const QVariant &shown)
+{
+    db::Transaction transaction;
+    db::Recordset funds = parish.OpenRecordset(QStringLiteral("Funds"), db::RecordsetType::Table);
+    funds.SetIndex(QStringLiteral("Fund"));
+    funds.Seek(QStringLiteral("="), code);
+    if (funds.NoMatch())
+        throw db::EngineError(db::ErrorNumber::RecordDeleted);
+    funds.BeginChange({{QStringLiteral("Name"), shown}});
+    funds.Edit();
+    funds.Field("Name") = name;
+    funds.Update();
+    transaction.Commit();
 }
 
 } // namespace vestrel::donations

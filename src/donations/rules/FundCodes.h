@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace vestrel::donations {
 
@@ -24,5 +25,9 @@ QString FundShownName(const QString &name, const QString &code);
 // Appends to Funds every one of the 36 codes it lacks (no name), in the dialog's order, in one write that
 // reads what it holds; the number added. No transaction may be open.
 int AddMissingFunds(const db::Database &parish);
+
+// Names the fund of `code`, over the name the window showed (`shown`, as read): a fund renamed elsewhere
+// meanwhile is refused (3197), one deleted 3167, with nothing written. No transaction may be open.
+void RenameFund(const db::Database &parish, const QString &code, const QString &name, const QVariant &shown);
 
 } // namespace vestrel::donations
