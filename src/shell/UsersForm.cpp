@@ -190,9 +190,22 @@ void UsersForm::ShowCurrent()
         return;
     }
     const std::optional<int> level = m_users.Level();
-    m_name->setText(m_users.Name());
-    m_level->setText(level ? QString::number(*level) : QString());
+    m_shown.Show(m_name, m_users.Name());
+    m_shown.Show(m_level, level ? QVariant(*level) : QVariant());
     m_caption->setText(m_name->text());
+}
+
+void UsersForm::ShowStoredAgain()
+{
+    const std::optional<int> level = m_users.Level();
+    const std::pair<QLineEdit *, QVariant> boxes[] = {{m_name, m_users.Name()},
+                                                      {m_level, level ? QVariant(*level) : QVariant()}};
+    for (const auto &[box, stored] : boxes) {
+        if (m_shown.Changed(box))
+            m_shown.StoredNow(box, stored);
+        else
+            m_shown.Show(box, stored);
+    }
 }
 
 void UsersForm::SetEditState(bool editing)
@@ -308,12 +321,19 @@ void UsersForm::AcceptUser()
             m_caption->setText(QStringLiteral("New Record"));
             services().boxes.Error(UserRefusalText(refusal, name));
             return;
+        case UserRefusal::Changed:
+            ShowStoredAgain();
+            services().boxes.Show(UserRefusalText(refusal, name), QStringLiteral("Registered Users"),
+                                  ui::MsgIcon::Exclamation);
+            return;
         case UserRefusal::LastAdministrator:
         case UserRefusal::None:
             break;
         }
     } catch (const db::EngineError &error) {
+        // Nothing was written: what was typed stays for Accept to try again, or Cancel.
         services().boxes.Error(error.Description());
+        return;
     }
     SetEditState(false);
     ShowCurrent();

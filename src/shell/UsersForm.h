@@ -2,6 +2,7 @@
 
 #include "shell/UsersRules.h"
 #include "ui/FormBase.h"
+#include "ui/ShownTexts.h"
 
 class QLabel;
 class QLineEdit;
@@ -55,6 +56,8 @@ private:
     QSize BuildLevelList();
     void BuildFields();
     void ShowCurrent();
+    // After a save refused as changed elsewhere: the user as now stored, in the boxes not typed into.
+    void ShowStoredAgain();
     void SetEditState(bool editing);
     void MoveBy(int step);
     void MoveTo(int where);
@@ -75,6 +78,8 @@ private:
     QLabel *m_caption = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_level = nullptr;
+    // What the name and level boxes showed of the user.
+    ui::ShownTexts m_shown;
     QListWidget *m_levels = nullptr;
     QPushButton *m_accept = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -78,6 +78,11 @@ QString UserRefusalText(UserRefusal refusal, const QString &name)
                QStringLiteral(" is the last administrator and cannot be deleted while other users remain.");
     case UserRefusal::Lost:
         return QString::fromLatin1(ui::kRecordLostText);
+    case UserRefusal::Changed:
+        return QStringLiteral(
+            "This user was changed on another computer while you were editing, so nothing was "
+            "saved. What is stored now shows where you typed nothing: Accept again to save "
+            "what you typed.");
     case UserRefusal::None:
         break;
     }
@@ -127,6 +132,20 @@ UserStore::UserStore(db::Database database)
     : m_db(std::move(database)),
       m_users(m_db.OpenRecordset(QStringLiteral("Users"), db::RecordsetType::Dynaset))
 {
+    NoteShown();
+}
+
+void UserStore::NoteShown()
+{
+    m_shown.reset();
+    if (!OnRow())
+        return;
+    m_shown = Shown{m_users[QStringLiteral("Name")].Value(), m_users[QStringLiteral("Level")].Value()};
+    // A change or delete of the user goes only onto the name and level as shown, compared inside its write,
+    // also when it is tried again.
+    if (m_users.Updatable())
+        m_users.BeginChange(
+            {{QStringLiteral("Name"), m_shown->name}, {QStringLiteral("Level"), m_shown->level}});
 }
 
 bool UserStore::HasRows() const
@@ -141,25 +160,26 @@ bool UserStore::OnRow() const
 
 QString UserStore::Name() const
 {
-    return m_users[QStringLiteral("Name")].ToString();
+    return m_shown ? m_shown->name.toString() : QString();
 }
 
 std::optional<int> UserStore::Level() const
 {
-    const db::FieldValue level = m_users[QStringLiteral("Level")];
-    if (level.IsNull())
+    if (!m_shown || db::IsNull(m_shown->level))
         return std::nullopt;
-    return level.ToInt();
+    return m_shown->level.toInt();
 }
 
 void UserStore::MoveFirst()
 {
     m_users.MoveFirst();
+    NoteShown();
 }
 
 void UserStore::MoveLast()
 {
     m_users.MoveLast();
+    NoteShown();
 }
 
 void UserStore::Step(int step)
@@ -175,6 +195,7 @@ void UserStore::Step(int step)
         if (m_users.Eof())
             m_users.MoveLast();
     }
+    NoteShown();
 }
 
 void UserStore::BeginAdd()
@@ -187,7 +208,7 @@ void UserStore::BeginAdd()
 void UserStore::BeginEdit()
 {
     m_adding = false;
-    m_editedName = OnRow() ? Name() : QString();
+    m_editedName = Name();
     m_users.Edit();
 }
 
@@ -200,6 +221,12 @@ UserRefusal UserStore::Save(const QString &name, int level)
         const int except = m_adding ? -1 : PositionOf(users, m_editedName);
         if (const UserRefusal refusal = RefuseUser(users, except, name, level); refusal != UserRefusal::None)
             return refusal;
+        if (m_adding) {
+            if (m_users.EditMode() != db::EditMode::Add)
+                m_users.AddNew();
+        } else {
+            m_users.Edit();
+        }
         m_users[QStringLiteral("Name")] = name;
         m_users[QStringLiteral("Level")] = level;
         m_users.Update();
@@ -207,19 +234,30 @@ UserRefusal UserStore::Save(const QString &name, int level)
         if (m_adding)
             m_users.MoveLast();
     } catch (const db::EngineError &error) {
-        if (m_users.EditMode() != db::EditMode::None)
-            m_users.CancelUpdate();
         if (!m_adding && error.Is(db::ErrorNumber::RecordDeleted)) {
             // The user was deleted elsewhere: the users are read again, and what was typed is added by the
             // next Save, never written over another user.
+            m_users.CancelUpdate();
             m_users.Requery();
+            NoteShown();
             BeginAdd();
             return UserRefusal::Lost;
         }
-        m_adding = false;
+        if (!m_adding && error.Is(db::ErrorNumber::RecordChanged)) {
+            // The user is read again as now stored, which the next Save compares with.
+            const QByteArray at = m_users.Bookmark();
+            m_users.CancelUpdate();
+            m_users.Requery();
+            m_users.SetBookmark(at);
+            NoteShown();
+            BeginEdit();
+            return UserRefusal::Changed;
+        }
+        // Nothing was written (the file in use elsewhere, a full disk): the change stays begun for a retry.
         throw;
     }
     m_adding = false;
+    NoteShown();
     return UserRefusal::None;
 }
 
@@ -230,6 +268,7 @@ void UserStore::CancelChange()
     if (m_adding && HasRows())
         m_users.MoveFirst();
     m_adding = false;
+    NoteShown();
 }
 
 UserRefusal UserStore::DeleteCurrent(const std::function<bool()> &confirmed)
@@ -249,6 +288,7 @@ UserRefusal UserStore::DeleteCurrent(const std::function<bool()> &confirmed)
     m_users.MoveNext();
     if (m_users.Eof() && HasRows())
         m_users.MovePrevious();
+    NoteShown();
     return UserRefusal::None;
 }
 

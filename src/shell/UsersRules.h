@@ -43,15 +43,18 @@ bool KeepsAnAdministrator(const QList<UserEntry> &users, int index, std::optiona
 bool MayDeleteUser(const QList<UserEntry> &users, int index);
 
 // Why a change to the users was not written. Lost: the user being changed was deleted meanwhile (elsewhere);
-// the change goes on as the adding of what was typed.
-enum class UserRefusal { None, NameTaken, NoAdministrator, LastAdministrator, Lost };
+// the change goes on as the adding of what was typed. Changed: the user's name or level was changed
+// meanwhile (elsewhere); the user is shown as now stored and the next Save writes onto that.
+enum class UserRefusal { None, NameTaken, NoAdministrator, LastAdministrator, Lost, Changed };
 
 // What the users window says of a refusal; `name` is the name typed, or the user's to delete.
 QString UserRefusalText(UserRefusal refusal, const QString &name);
 
 // The Users table of the system database as the users window browses and changes it, one user at a time,
 // with the checks above. Only the name and the level are written: the password stays as the login left it.
-// The database's errors come out as EngineError, with a change begun and not written cancelled.
+// The user on the row is read as the store comes onto it, which is what the window shows, and a change goes
+// only onto the name and level as read then, compared inside its write. The database's errors come out as
+// EngineError, with the change begun still pending, so the same Save can be tried again.
 class UserStore
 {
 public:
@@ -60,8 +63,8 @@ public:
     bool HasRows() const;
     // On a user (not before the first or past the last).
     bool OnRow() const;
+    // The user on the row as shown; nothing where the stored level is Null.
     QString Name() const;
-    // Nothing where the stored level is Null.
     std::optional<int> Level() const;
 
     void MoveFirst();
@@ -90,8 +93,17 @@ public:
     static std::optional<QString> DeleteRefusal(const db::Database &system, const db::Recordset &rows);
 
 private:
+    // The user the store came onto, read as the window shows them.
+    void NoteShown();
+
+    struct Shown
+    {
+        QVariant name;
+        QVariant level;
+    };
     db::Database m_db;
     db::Recordset m_users;
+    std::optional<Shown> m_shown;
     bool m_adding = false;
     // The name the user being changed had when the change began.
     QString m_editedName;

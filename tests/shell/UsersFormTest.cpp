@@ -1,8 +1,10 @@
 #include "shell/UsersForm.h"
 
 #include "db/DBEngine.h"
+#include "support/ChangeMeanwhile.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
+#include "support/OtherCopy.h"
 #include "support/ToolbarClicks.h"
 
 #include <QLabel>
@@ -213,6 +215,72 @@ TEST_F(UsersFormTest, LastAdministratorIsNeitherDemotedNorDeletedWhileOthersRema
     test::Click(form.get(), QStringLiteral("EditButton"));
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("No user record to edit."));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("No record"));
+}
+
+// A user the other computer renamed after the window showed them: Accept is refused with nothing written, the
+// level typed stays and the name shows as now stored; the next Accept writes the level onto that user.
+TEST_F(UsersFormTest, AUserChangedElsewhereMeanwhileIsRefusedThenSavedOverWhatNowStands)
+{
+    Make({{QStringLiteral("ANNE"), hash, 0}, {QStringLiteral("BOB"), hash, 2}});
+    auto form = Open();
+    test::Click(form.get(), QStringLiteral("Data1Last"));
+    test::Click(form.get(), QStringLiteral("EditButton"));
+    Box(*form, 1)->setText(QStringLiteral("5"));
+    {
+        test::ChangeMeanwhile other(folders.ProgramDir() + QStringLiteral("/VestSys.mdb"),
+                                    QStringLiteral("UPDATE Users SET Name = 'ROBERT' WHERE Name = 'BOB'"));
+        ASSERT_TRUE(other.Held());
+        services.boxes.Answer(MsgAnswer::OK);
+        test::Click(form.get(), QStringLiteral("AcceptButton"));
+        ASSERT_TRUE(other.Committed());
+    }
+    EXPECT_EQ(services.boxes.Last().text, shell::UserRefusalText(shell::UserRefusal::Changed, {}));
+    QList<User> users = Stored();
+    ASSERT_EQ(users.size(), 2);
+    EXPECT_EQ(users[1].name, QStringLiteral("ROBERT"));
+    EXPECT_EQ(users[1].level, 2);
+    EXPECT_EQ(form->RecordMode(), UsersForm::Editing);
+    EXPECT_EQ(Box(*form, 0)->text(), QStringLiteral("ROBERT"));
+    EXPECT_EQ(Box(*form, 1)->text(), QStringLiteral("5"));
+
+    test::Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(form->RecordMode(), UsersForm::Browse);
+    users = Stored();
+    ASSERT_EQ(users.size(), 2);
+    EXPECT_EQ(users[1].name, QStringLiteral("ROBERT"));
+    EXPECT_EQ(users[1].level, 5);
+    EXPECT_EQ(users[1].password.toString(), hash);
+}
+
+// Refused while another computer holds the file past the wait: the change stays as typed, and the next Accept
+// writes it.
+TEST_F(UsersFormTest, AChangeRefusedWhileTheFileIsInUseIsWrittenByTheNextAccept)
+{
+    Make({{QStringLiteral("ANNE"), hash, 0}, {QStringLiteral("BOB"), hash, 2}});
+    auto form = Open();
+    test::Click(form.get(), QStringLiteral("Data1Last"));
+    test::Click(form.get(), QStringLiteral("EditButton"));
+    Box(*form, 0)->setText(QStringLiteral("ROBERT"));
+    Box(*form, 1)->setText(QStringLiteral("4"));
+    {
+        test::HoldWriteLock other(folders.ProgramDir() + QStringLiteral("/VestSys.mdb"));
+        ASSERT_TRUE(other.Held());
+        services.boxes.Answer(MsgAnswer::OK);
+        test::Click(form.get(), QStringLiteral("AcceptButton"));
+    }
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("try again")))
+        << services.boxes.Last().text.toStdString();
+    EXPECT_EQ(form->RecordMode(), UsersForm::Editing);
+    EXPECT_EQ(Box(*form, 0)->text(), QStringLiteral("ROBERT"));
+    EXPECT_EQ(Box(*form, 1)->text(), QStringLiteral("4"));
+    EXPECT_EQ(Stored()[1].name, QStringLiteral("BOB"));
+
+    test::Click(form.get(), QStringLiteral("AcceptButton"));
+    EXPECT_EQ(form->RecordMode(), UsersForm::Browse);
+    const QList<User> users = Stored();
+    ASSERT_EQ(users.size(), 2);
+    EXPECT_EQ(users[1].name, QStringLiteral("ROBERT"));
+    EXPECT_EQ(users[1].level, 4);
 }
 
 TEST_F(UsersFormTest, BrowseBoxesTakeNoKeysAndEscapeExits)
