@@ -88,6 +88,10 @@ bool MinistryOpenForm::FindMemberInRegister()
                 if (m_cancelled) {
                     cancel = true;
                 } else {
+                    // The person listed, on the row that holds them now: a save compares both.
+                    const std::optional<parish::PersonAsShown> row =
+                        parish::ReadPerson(m_parishDb, m_familyNo, m_personNo);
+                    m_shownPerson = {row ? row->row : QByteArray(), std::nullopt, m_firstName};
                     ui::SetBoxText(m_names[1], m_firstName);
                     ui::SetBoxText(m_names[2], m_names[0]->text() + QLatin1Char(' ') + m_names[1]->text());
                 }

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "ministries/rules/MemberRules.h"
+#include "parish/rules/FamilyStore.h"
 #include "shared/EntryRunner.h"
 #include "shared/ModuleOpener.h"
 #include "shared/PickLists.h"
@@ -188,6 +189,9 @@ private:
     qint16 m_personNo = 0;
     bool m_cancelled = false;
     QString m_firstName;
+    // The person a new member is of, as the look-up showed them; a member added again after it was deleted
+    // elsewhere is of the person its row named, who must still be one of the family.
+    parish::PersonAsShown m_shownPerson;
     bool m_lookupRan = false;
     // This window's copy of the pick-list switch: an edit turns the lists off for its own time only.
     qint16 m_formLookupOn = 0;

@@ -95,6 +95,7 @@ void MinistryOpenForm::AddMember()
     m_recordMode = AddMode;
     m_familyNo = -1;
     m_personNo = 0;
+    m_shownPerson = {};
     m_cancelled = false;
     m_lookupRan = false;
     try {
@@ -123,6 +124,7 @@ void MinistryOpenForm::EditMember()
         const db::FieldValue family = m_data1->Field(QStringLiteral("FamilyID"));
         m_familyNo = family.IsNull() ? qint16(-1) : static_cast<qint16>(family.ToInt());
         m_personNo = static_cast<qint16>(m_data1->Field(QStringLiteral("ID")).ToInt());
+        m_shownPerson = {};
     } catch (const db::EngineError &e) {
         if (m_data1->EditMode() != db::EditMode::None)
             m_data1->CancelUpdate();
@@ -192,13 +194,14 @@ void MinistryOpenForm::AcceptMember()
         db::Transaction transaction;
         db::Recordset &row = m_data1->Recordset();
         if (adding) {
-            // Checked inside the save, as it holds the files: the ministry may have been renamed, or the
-            // person joined it, on another computer since the window showed them. A member is kept here
-            // whatever the family file now holds of the person (a record deleted elsewhere is added again).
+            // Checked inside the save, as it holds the files: the ministry may have been renamed, the person
+            // removed, changed or replaced, or joined it, on another computer since the window showed them.
             QString ministryName = MinistryName();
             if (m_familyNo != -1)
-                refusal = parish::CheckNewMembership(m_parishDb, m_ministryDb, m_ministryId, m_familyNo,
-                                                     m_personNo, std::nullopt, ministryName);
+                refusal = parish::CheckNewMembership(
+                    m_parishDb, m_ministryDb, m_ministryId, m_familyNo, m_personNo, m_shownPerson,
+                    m_names[1]->text().trimmed() + QLatin1Char(' ') + m_names[0]->text().trimmed(),
+                    ministryName);
             row.Field(QStringLiteral("MinistryID")) = int(m_ministryId);
             row.Field(QStringLiteral("Ministry Name")) = ministryName;
             // Without a look-up the person is unknown and the file refuses the member.
@@ -220,7 +223,14 @@ void MinistryOpenForm::AcceptMember()
         return;
     }
     if (refusal) {
-        services().boxes.Show(refusal->text, refusal->title, ui::MsgIcon::Exclamation);
+        if (!refusal->personChanged) {
+            services().boxes.Show(refusal->text, refusal->title, ui::MsgIcon::Exclamation);
+            return;
+        }
+        // What was typed stays; leaving the last name looks the person up as the family now holds them.
+        services().boxes.Show(refusal->text + QStringLiteral(" Look the person up again from the last name."),
+                              refusal->title, ui::MsgIcon::Exclamation);
+        m_names[0]->setFocus();
         return;
     }
     m_state.gLookupOn = m_formLookupOn;

@@ -140,8 +140,12 @@ void FamilyMinistriesPanel::AcceptMinistry()
         membership.ministryName = chosen->text();
         std::tie(membership.lastName, membership.firstName) = m_hooks.names();
         membership.salutation = membership.firstName + QLatin1Char(' ') + membership.lastName;
+        membership.personRow = m_hooks.row();
         if (const auto refusal = AddMembership(m_hooks.familyDb(), m_ministryDb, membership)) {
             m_services.boxes.Show(refusal->text, refusal->title, ui::MsgIcon::Information);
+            // The ministry chosen stays chosen: Accept adds it for the person shown now.
+            if (refusal->personChanged)
+                m_hooks.showPersonAgain(membership.person);
             return;
         }
     } catch (const db::EngineError &error) {

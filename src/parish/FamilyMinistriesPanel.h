@@ -31,8 +31,13 @@ public:
     {
         // The person of the tab shown: 0 the head of the family, -1 the spouse, else the child's ID.
         std::function<int()> person;
-        // That person's last and first names, as the tab shows them.
+        // That person's last and first names, as the tab shows them, and the row it shows them from (a
+        // bookmark over their table; empty when not known).
         std::function<std::pair<QString, QString>()> names;
+        std::function<QByteArray()> row;
+        // A membership was refused as the person (numbered as `person` gives it) was removed, changed or
+        // replaced meanwhile: the tab shows the family's person in that place as they now stand.
+        std::function<void(int person)> showPersonAgain;
         // The past year's folder shown; empty for the current year.
         std::function<QString()> pastYearDir;
         // The family file the form shows, where a new membership's person is looked for inside its save.

@@ -275,6 +275,8 @@ private:
     // child's ID; and their last and first names.
     int PersonNumber() const;
     std::pair<QString, QString> PersonNames() const;
+    QByteArray PersonRow() const;
+    void ShowPersonAgain(int person);
 
     // A side panel's entry is written, or no longer: the toolbar and the family list wait meanwhile.
     void SidePanelWriting(bool writing);

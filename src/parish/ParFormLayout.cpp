@@ -613,11 +613,11 @@ void ParForm::BuildListPanel()
 
     const SidePanelButtons panelButtons{m_minAddButton, m_minDeleteButton, m_minEditButton, m_lstAcceptButton,
                                         m_lstCancelButton};
-    m_ministries =
-        new FamilyMinistriesPanel(m_state, services(), panelButtons,
-                                  {[this] { return PersonNumber(); }, [this] { return PersonNames(); },
-                                   [this] { return m_pastYearDir; }, [this] { return m_familyDb; }},
-                                  m_listPanel);
+    m_ministries = new FamilyMinistriesPanel(
+        m_state, services(), panelButtons,
+        {[this] { return PersonNumber(); }, [this] { return PersonNames(); }, [this] { return PersonRow(); },
+         [this](int person) { ShowPersonAgain(person); }, [this] { return m_pastYearDir; }, [this] { return m_familyDb; }},
+        m_listPanel);
     m_tips->WatchHider(m_ministries);
     m_donations = new FamilyDonationsPanel(m_state, services(), Data(6), Data(1), panelButtons, m_listPanel);
     m_tips->WatchHider(m_donations);

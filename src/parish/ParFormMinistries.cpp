@@ -5,6 +5,7 @@
 
 #include "parish/FamilyMinistriesPanel.h"
 
+#include "db/EngineError.h"
 #include "ui/BusyCursor.h"
 #include "ui/DataControl.h"
 #include "ui/Panel3D.h"
@@ -73,8 +74,44 @@ std::pair<QString, QString> ParForm::PersonNames() const
     case kChildrenTab:
         return {m_chText[kChildLastName]->text(), m_chText[kChildFirstName]->text()};
     default:
-        return {Data(1).Field(QStringLiteral("Last Name")).ToString(),
-                Data(1).Field(QStringLiteral("First Name")).ToString()};
+        return {m_text[kLastName]->text(), m_text[kFirstName]->text()};
+    }
+}
+
+QByteArray ParForm::PersonRow() const
+{
+    switch (m_tabs->currentIndex()) {
+    case kSpouseTab:
+        return m_spouseShown && m_spouseTable.IsOpen() ? m_spouseTable.Place() : QByteArray();
+    case kChildrenTab:
+        return Data(2).IsOpen() ? Data(2).Recordset().Place() : QByteArray();
+    default:
+        return Data(1).IsOpen() ? Data(1).Recordset().Place() : QByteArray();
+    }
+}
+
+void ParForm::ShowPersonAgain(int person)
+{
+    try {
+        switch (m_tabs->currentIndex()) {
+        case kSpouseTab:
+            ShowSpouse();
+            break;
+        case kChildrenTab: {
+            // The child of that number as now stored, else the first.
+            ui::DataControl &data2 = Data(2);
+            data2.Refresh();
+            data2.FindFirst(QStringLiteral("ID = %1").arg(person));
+            break;
+        }
+        default:
+            // Only the family's boxes: showing the family afresh would drop the ministry chosen.
+            Data(1).UpdateControls();
+            ShowFamilyCaption();
+            break;
+        }
+    } catch (const db::EngineError &error) {
+        services().boxes.Error(error.Description());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "parish/ChildrenListForm.h"
 #include "parish/ParentsListForm.h"
 #include "startup/AppState.h"
+#include "support/ChangeMeanwhile.h"
 #include "support/DataFiles.h"
 #include "support/FakeServices.h"
 #include "support/FormDriver.h"
@@ -383,6 +384,98 @@ TEST_F(MinistryOpenFormTest, APersonJoinsAMinistryOnce)
     EXPECT_EQ(form->RecordMode(), ui::AddMode);
     Press(form.get(), QString(), Qt::Key_Escape);
     EXPECT_EQ(Members().size(), 1u);
+}
+
+// A new member is added only for the person the look-up showed, read again inside the save: the spouse
+// replaced by another person, or the last child deleted and a new one given its number (under the same name
+// too), while the other computer holds the file, is refused in plain words with nothing written and the
+// typing kept; looked up again, the person as the family now holds them is added.
+TEST_F(MinistryOpenFormTest, AMemberIsAddedOnlyForThePersonTheLookUpShowed)
+{
+    const struct
+    {
+        const char *what;
+        const char *person;
+        const char *elsewhere;
+        const char *refusal;
+        const char *again; // the person looked up again
+        int id;
+    } cases[] = {
+        {"the spouse replaced", "Patrick",
+         "DELETE FROM Spouse WHERE ID = 1; INSERT INTO Spouse (ID, \"Last Name\", \"First Name\") VALUES (1, "
+         "'Walsh', 'Robert')",
+         "Patrick Walsh was changed or replaced meanwhile, so the membership was not added. The family now "
+         "holds Robert Walsh in that place.",
+         "Robert", -1},
+        {"the last child deleted and another given its number", "Mary",
+         "DELETE FROM Children WHERE FamilyID = 1 AND ID = 1; INSERT INTO Children (rowid, FamilyID, ID, "
+         "\"Last Name\", \"First Name\") VALUES (1000, 1, 1, 'Walsh', 'Mary')",
+         "Mary Walsh was changed or replaced meanwhile, so the membership was not added. The family now "
+         "holds "
+         "Mary Walsh in that place.",
+         "Mary", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = Open();
+        AddByKeyboard(*form, QStringLiteral("Walsh"), QStringLiteral("Walsh Anne"),
+                      QString::fromLatin1(c.person));
+        ASSERT_EQ(form->RecordMode(), ui::AddMode);
+        form->findChild<QLineEdit *>(QStringLiteral("mText(0)"))->setText(QStringLiteral("Tenor"));
+        {
+            ChangeMeanwhile other(Parish(), QString::fromUtf8(c.elsewhere));
+            ASSERT_TRUE(other.Held());
+            services.boxes.Answer(ui::MsgAnswer::OK);
+            Press(form.get(), QStringLiteral("Text(1)"), Qt::Key_PageDown);
+            ASSERT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(services.boxes.Last().text,
+                  QString::fromUtf8(c.refusal) +
+                      QStringLiteral(" Look the person up again from the last name."));
+        EXPECT_TRUE(Members().empty());
+        EXPECT_EQ(form->RecordMode(), ui::AddMode);
+        EXPECT_EQ(Box(*form, QStringLiteral("mText(0)")), QStringLiteral("Tenor"));
+        EXPECT_EQ(QApplication::focusWidget(), Control(form.get(), QStringLiteral("Text(0)")));
+
+        services.modal.Drive<parish::ParentsListForm>(
+            [](parish::ParentsListForm &picker) { Pick(picker, QStringLiteral("Walsh Anne")); });
+        services.modal.Drive<parish::ChildrenListForm>(
+            [again = QString::fromLatin1(c.again)](parish::ChildrenListForm &picker) {
+                Pick(picker, again);
+            });
+        Press(form.get(), QStringLiteral("Text(0)"), Qt::Key_Down);
+        Press(form.get(), QStringLiteral("Text(1)"), Qt::Key_PageDown);
+        EXPECT_EQ(form->RecordMode(), ui::ViewMode);
+        EXPECT_EQ(Members(),
+                  (std::vector<QVariantList>{{1LL, qlonglong(c.id), 5LL, QStringLiteral("Choir"),
+                                              QString::fromLatin1(c.again),
+                                              QStringLiteral("Walsh ") + QString::fromLatin1(c.again)}}));
+        QueryRows(Ministry(), QStringLiteral("DELETE FROM Members WHERE FamilyID = 1"));
+    }
+}
+
+// A member deleted elsewhere while it is changed is added again by the next Accept only while its person is
+// still one of the family.
+TEST_F(MinistryOpenFormTest, AMemberDeletedWhileChangedIsAddedAgainOnlyForAPersonStillInTheFamily)
+{
+    Member(1, -1, QStringLiteral("Walsh"), QStringLiteral("Patrick"));
+    auto form = Open();
+    Press(form.get(), QString(), Qt::Key_F6);
+    form->findChild<QLineEdit *>(QStringLiteral("mText(0)"))->setText(QStringLiteral("Tenor"));
+    QueryRows(Ministry(), QStringLiteral("DELETE FROM Members WHERE FamilyID = 1"));
+    QueryRows(Parish(), QStringLiteral("DELETE FROM Spouse WHERE ID = 1"));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Press(form.get(), QStringLiteral("Text(1)"), Qt::Key_PageDown);
+    EXPECT_EQ(services.boxes.Last().text, QString::fromLatin1(ui::kRecordLostText));
+    services.boxes.Answer(ui::MsgAnswer::OK);
+    Press(form.get(), QStringLiteral("Text(1)"), Qt::Key_PageDown);
+    EXPECT_EQ(
+        services.boxes.Last().text,
+        QStringLiteral("Patrick Walsh is no longer one of the family (removed meanwhile), so the membership "
+                       "was not added. Look the person up again from the last name."));
+    EXPECT_TRUE(Members().empty());
+    EXPECT_EQ(form->RecordMode(), ui::AddMode);
+    EXPECT_EQ(Box(*form, QStringLiteral("mText(0)")), QStringLiteral("Tenor"));
 }
 
 TEST_F(MinistryOpenFormTest, AcceptRefusesWhatCannotBeStored)

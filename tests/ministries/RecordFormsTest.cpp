@@ -241,6 +241,11 @@ const FormCase kForms[] = {
      [](startup::AppState &state, FakeServices &services, const QString &dir) {
          CreateMinistryFile(dir);
          CreateParishFile(dir);
+         // The member is the head of a family: one added again after a delete elsewhere must still be one.
+         InsertRow(dir + QStringLiteral("/Parishio.mdb"), QStringLiteral("Parishioners"),
+                   {{QStringLiteral("ID"), 1},
+                    {QStringLiteral("Last Name"), QStringLiteral("Walsh")},
+                    {QStringLiteral("First Name"), QStringLiteral("Anne")}});
          const QString ministry = dir + QStringLiteral("/Ministry.mdb");
          InsertRow(ministry, QStringLiteral("Ministries"),
                    {{QStringLiteral("ID"), 5},

@@ -2,6 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "support/ChangeMeanwhile.h"
 #include "support/DataFiles.h"
 #include "support/TempFolders.h"
 
@@ -349,7 +350,9 @@ TEST_F(FamilyStoreTest, AMembershipIsCheckedAgainstTheFamilyAndMinistryAsStored)
         SCOPED_TRACE(c.what);
         ++family;
         InsertRow(ParishPath(), QStringLiteral("Parishioners"),
-                  {{QStringLiteral("ID"), family}, {QStringLiteral("Last Name"), QStringLiteral("Brown")}});
+                  {{QStringLiteral("ID"), family},
+                   {QStringLiteral("Last Name"), QStringLiteral("Brown")},
+                   {QStringLiteral("First Name"), QStringLiteral("Anne")}});
         InsertRow(ParishPath(), QStringLiteral("Spouse"),
                   {{QStringLiteral("ID"), family},
                    {QStringLiteral("Last Name"), QStringLiteral("Brown")},
@@ -388,6 +391,86 @@ TEST_F(FamilyStoreTest, AMembershipIsCheckedAgainstTheFamilyAndMinistryAsStored)
                                 {family, c.person, c.ministryId}),
                       (Rows{{QString::fromUtf8(c.storedName)}}));
         }
+    }
+}
+
+// A membership goes only to the person the window showed, read again inside its write: the same row under
+// the same names. The spouse renamed or replaced by another person, or the last child deleted and a new one
+// given its number (under the same name too), while the other computer holds the file: refused in plain
+// words, nothing written.
+TEST_F(FamilyStoreTest, AMembershipGoesOnlyToThePersonAsShown)
+{
+    const struct
+    {
+        const char *what;
+        int person;
+        const char *elsewhere; // %1 the case's family
+        QString refusal;       // empty: added
+    } cases[] = {
+        {"the spouse as shown", -1, "UPDATE Spouse SET Occupation = 'Nurse' WHERE ID = %1", {}},
+        {"the spouse renamed", -1, "UPDATE Spouse SET \"First Name\" = 'Robert' WHERE ID = %1",
+         QStringLiteral("Anne Brown was changed or replaced meanwhile, so the membership was not added. The "
+                        "family now holds Robert Brown in that place.")},
+        {"the spouse replaced", -1,
+         "DELETE FROM Spouse WHERE ID = %1; INSERT INTO Spouse (ID, \"Last Name\", \"First Name\") "
+         "VALUES (%1, 'Brown', 'Robert')",
+         QStringLiteral("Anne Brown was changed or replaced meanwhile, so the membership was not added. The "
+                        "family now holds Robert Brown in that place.")},
+        {"the last child deleted and another given its number", 2,
+         "DELETE FROM Children WHERE FamilyID = %1 AND ID = 2; INSERT INTO Children (rowid, FamilyID, ID, "
+         "\"Last Name\", \"First Name\") VALUES (1000, %1, 2, 'Brown', 'Tom')",
+         QStringLiteral("Tom Brown was changed or replaced meanwhile, so the membership was not added. The "
+                        "family now holds Tom Brown in that place.")},
+    };
+    int family = 20;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++family;
+        InsertRow(ParishPath(), QStringLiteral("Parishioners"),
+                  {{QStringLiteral("ID"), family}, {QStringLiteral("Last Name"), QStringLiteral("Brown")}});
+        InsertRow(ParishPath(), QStringLiteral("Spouse"),
+                  {{QStringLiteral("ID"), family},
+                   {QStringLiteral("Last Name"), QStringLiteral("Brown")},
+                   {QStringLiteral("First Name"), QStringLiteral("Anne")}});
+        for (const auto &[id, first] : {std::pair{1, "Amy"}, std::pair{2, "Tom"}})
+            InsertRow(ParishPath(), QStringLiteral("Children"),
+                      {{QStringLiteral("ID"), id},
+                       {QStringLiteral("FamilyID"), family},
+                       {QStringLiteral("Last Name"), QStringLiteral("Brown")},
+                       {QStringLiteral("First Name"), QString::fromLatin1(first)}});
+        // The person as the window read them.
+        const std::optional<parish::PersonAsShown> shown = parish::ReadPerson(parish, family, c.person);
+        ASSERT_TRUE(shown);
+        parish::Membership membership;
+        membership.familyId = family;
+        membership.person = c.person;
+        membership.ministryId = 2;
+        membership.ministryName = QStringLiteral("Eucharistic Minister");
+        membership.lastName = *shown->lastName;
+        membership.firstName = *shown->firstName;
+        membership.personRow = shown->row;
+        Rows before;
+        std::optional<parish::MembershipRefusal> refusal;
+        {
+            ChangeMeanwhile other(
+                ParishPath(),
+                QString::fromUtf8(c.elsewhere).replace(QStringLiteral("%1"), QString::number(family)));
+            ASSERT_TRUE(other.Held());
+            before = MemberRows();
+            refusal = parish::AddMembership(parish, ministry, membership);
+            ASSERT_TRUE(other.Committed());
+        }
+        EXPECT_FALSE(db::DBEngine::Workspaces(0).InTransaction());
+        if (c.refusal.isEmpty()) {
+            EXPECT_FALSE(refusal) << refusal->text.toStdString();
+            EXPECT_EQ(MemberRows().size(), before.size() + 1);
+            continue;
+        }
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->text, c.refusal);
+        EXPECT_EQ(refusal->title, QStringLiteral("Ministries"));
+        EXPECT_TRUE(refusal->personChanged);
+        EXPECT_EQ(MemberRows(), before);
     }
 }
 
@@ -456,7 +539,8 @@ TEST_F(FamilyStoreTest, ARefusedSaveWritesNothingAndASaveJoinsTheCallersTransact
     tooLong.familyId = 2;
     tooLong.ministryId = 1;
     tooLong.ministryName = QStringLiteral("Lectors");
-    tooLong.lastName = QString(21, QLatin1Char('B'));
+    tooLong.lastName = QStringLiteral("Brown");
+    tooLong.salutation = QString(42, QLatin1Char('B'));
     struct Case
     {
         const char *what;
@@ -465,7 +549,7 @@ TEST_F(FamilyStoreTest, ARefusedSaveWritesNothingAndASaveJoinsTheCallersTransact
     const Case cases[] = {
         {"spouse without a last name", [&] { Save(2, noLastName); }},
         {"child without a first name", [&] { parish::AddChild(parish, 2, noFirstName); }},
-        {"membership with a last name too long", [&] { parish::AddMembership(parish, ministry, tooLong); }},
+        {"membership with a salutation too long", [&] { parish::AddMembership(parish, ministry, tooLong); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,4 +1,5 @@
 #include "ParFormFixture.h"
+#include "support/ChangeMeanwhile.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -140,6 +141,78 @@ TEST_F(ParFormMinistriesTest, AMembershipIsCheckedAgainstWhatAnotherComputerChan
                              "was not added."));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Ministries"));
     EXPECT_EQ(Members().size(), 1u);
+}
+
+// A membership goes only to the person the tab showed, read again inside the panel's save: the spouse
+// replaced by another person, or the last child deleted and a new one given its number, while the other
+// computer holds the file, is refused in plain words with nothing written; the tab then shows the person as
+// they now stand, the ministry chosen stays chosen, and the next Accept adds it for them.
+TEST_F(ParFormMinistriesTest, AMembershipForAPersonReplacedMeanwhileIsRefusedThenAddedForTheOneNowShown)
+{
+    AddChild(5, 1, QStringLiteral("Amy"));
+    AddChild(5, 2, QStringLiteral("Tom"));
+    const struct
+    {
+        const char *what;
+        bool spouse;
+        const char *elsewhere;
+        const char *refusal;
+        const char *nameBox;
+        std::vector<QVariantList> added;
+    } cases[] = {
+        {"the spouse replaced",
+         true,
+         "DELETE FROM Spouse WHERE ID = 5; INSERT INTO Spouse (ID, \"Last Name\", \"First Name\") VALUES (5, "
+         "'Clark', 'Robert')",
+         "Anne Clark was changed or replaced meanwhile, so the membership was not added. The family now "
+         "holds "
+         "Robert Clark in that place.",
+         "Text(3)",
+         {{5LL, -1LL, QStringLiteral("Clark"), QStringLiteral("Robert"), QStringLiteral("Robert Clark"),
+           QStringLiteral("Ushers"), 4LL, 0LL}}},
+        {"the last child deleted and another given its number",
+         false,
+         "DELETE FROM Children WHERE FamilyID = 5 AND ID = 2; INSERT INTO Children (rowid, FamilyID, ID, "
+         "\"Last Name\", \"First Name\") VALUES (1000, 5, 2, 'Brown', 'Bill')",
+         "Tom Brown was changed or replaced meanwhile, so the membership was not added. The family now holds "
+         "Bill Brown in that place.",
+         "ChText(1)",
+         {{5LL, 2LL, QStringLiteral("Brown"), QStringLiteral("Bill"), QStringLiteral("Bill Brown"),
+           QStringLiteral("Ushers"), 4LL, 0LL}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = Open();
+        form->Data(1).FindFirst(QStringLiteral("ID = 5"));
+        if (c.spouse) {
+            form->ShowSpouseTab();
+        } else {
+            form->ShowChildrenTab();
+            form->Data(2).MoveLast();
+        }
+        Click(form.get(), QStringLiteral("MinistryPanel"));
+        Click(form.get(), QStringLiteral("MinAddButton"));
+        Choose(form.get(), QStringLiteral("Ushers"));
+        const std::vector<QVariantList> before = Members();
+        {
+            test::ChangeMeanwhile other(Parish(), QString::fromUtf8(c.elsewhere));
+            ASSERT_TRUE(other.Held());
+            services.boxes.Answer(MsgAnswer::OK);
+            Click(form.get(), QStringLiteral("LstAcceptButton"));
+            ASSERT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(services.boxes.Last().text, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Ministries"));
+        EXPECT_EQ(Members(), before);
+        EXPECT_EQ(TextOf(form.get(), QString::fromLatin1(c.nameBox)), c.added[0][3].toString());
+        auto *list = Find<QListWidget>(form.get(), QStringLiteral("MinList"));
+        ASSERT_NE(list->currentItem(), nullptr);
+        EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Ushers"));
+
+        Click(form.get(), QStringLiteral("LstAcceptButton"));
+        EXPECT_EQ(Members(), c.added);
+        Rows(Ministry(), QStringLiteral("DELETE FROM Members WHERE FamilyID = 5"));
+    }
 }
 
 } // namespace

@@ -322,45 +322,74 @@ int AddChild(const db::Database &parish, int familyId, const Child &child)
 
 namespace {
 
-bool AnyRow(const db::Database &file, const QString &sql)
+QString PersonText(const PersonAsShown &person)
 {
-    return !file.OpenRecordset(sql, db::RecordsetType::Snapshot).Eof();
+    return (person.firstName.value_or(QString()).trimmed() + QLatin1Char(' ') +
+            person.lastName.value_or(QString()).trimmed())
+        .trimmed();
 }
 
-// Whether the person is one of the family as it is stored now: the family's head, its spouse (a spouse
-// without a first name is none), or a child of it.
-bool StillInFamily(const db::Database &parish, int familyId, int person)
+// The person now stored is the one shown: the same row, under the names it showed.
+bool SamePerson(const PersonAsShown &shown, const PersonAsShown &now)
 {
-    if (person == 0)
-        return AnyRow(parish, QStringLiteral("Select ID From Parishioners Where ID = %1").arg(familyId));
-    if (person == -1)
-        return AnyRow(parish, QStringLiteral("Select ID From Spouse Where ID = %1 And Trim$([First Name]) <> ''")
-                                  .arg(familyId));
-    return AnyRow(parish,
-                  QStringLiteral("Select ID From Children Where FamilyID = %1 And ID = %2").arg(familyId).arg(person));
+    return (shown.row.isEmpty() || shown.row == now.row) &&
+           (!shown.lastName || *shown.lastName == now.lastName) &&
+           (!shown.firstName || *shown.firstName == now.firstName);
 }
 
 } // namespace
 
+std::optional<PersonAsShown> ReadPerson(const db::Database &parish, int familyId, int person)
+{
+    db::Recordset row;
+    if (person > 0) {
+        row = parish.OpenRecordset(QStringLiteral("Select * From Children Where FamilyID = %1 And ID = %2")
+                                       .arg(familyId)
+                                       .arg(person),
+                                   db::RecordsetType::Dynaset);
+        if (row.Eof())
+            return std::nullopt;
+    } else {
+        row = parish.OpenRecordset(person == 0 ? QStringLiteral("Parishioners") : QStringLiteral("Spouse"),
+                                   db::RecordsetType::Table);
+        row.SetIndex(person == 0 ? QStringLiteral("ParID") : QStringLiteral("SpouseID"));
+        row.Seek(QStringLiteral("="), familyId);
+        if (row.NoMatch() || (person == -1 && row.Field("First Name").ToString().trimmed().isEmpty()))
+            return std::nullopt;
+    }
+    return PersonAsShown{row.Bookmark(), row.Field("Last Name").ToString(),
+                         row.Field("First Name").ToString()};
+}
+
 std::optional<MembershipRefusal> CheckNewMembership(const db::Database &parish, const db::Database &ministry,
                                                     int ministryId, int familyId, int person,
-                                                    const std::optional<QString> &personName,
+                                                    const PersonAsShown &shown, const QString &personName,
                                                     QString &ministryName)
 {
     datastore::LockInWriteOrder({parish, ministry});
     const QString title = QStringLiteral("Ministries");
-    const db::Recordset stored = ministry.OpenRecordset(
-        QStringLiteral("Select Name From Ministries Where ID = %1").arg(ministryId), db::RecordsetType::Snapshot);
+    const db::Recordset stored =
+        ministry.OpenRecordset(QStringLiteral("Select Name From Ministries Where ID = %1").arg(ministryId),
+                               db::RecordsetType::Snapshot);
     if (stored.Eof())
-        return MembershipRefusal{QStringLiteral("The ministry ") + ministryName +
-                                     QStringLiteral(" was deleted meanwhile, so the membership was not added."),
-                                 title};
+        return MembershipRefusal{
+            QStringLiteral("The ministry ") + ministryName +
+                QStringLiteral(" was deleted meanwhile, so the membership was not added."),
+            title};
     ministryName = stored.Field(0).ToString();
-    if (personName && !StillInFamily(parish, familyId, person))
-        return MembershipRefusal{personName->trimmed() +
-                                     QStringLiteral(" is no longer one of the family (removed meanwhile), so the "
-                                                    "membership was not added."),
-                                 title};
+    const std::optional<PersonAsShown> now = ReadPerson(parish, familyId, person);
+    const QString who = personName.trimmed();
+    if (!now)
+        return MembershipRefusal{
+            who + QStringLiteral(" is no longer one of the family (removed meanwhile), so the membership was "
+                                 "not added."),
+            title, true};
+    if (!SamePerson(shown, *now))
+        return MembershipRefusal{who +
+                                     QStringLiteral(" was changed or replaced meanwhile, so the membership "
+                                                    "was not added. The family now holds ") +
+                                     PersonText(*now) + QStringLiteral(" in that place."),
+                                 title, true};
     return RefuseSecondMembership(ministry, ministryId, ministryName, familyId, person);
 }
 
@@ -369,10 +398,10 @@ std::optional<MembershipRefusal> AddMembership(const db::Database &parish, const
 {
     SaveTransaction transaction;
     QString ministryName = membership.ministryName;
-    if (auto refusal = CheckNewMembership(parish, ministry, membership.ministryId, membership.familyId,
-                                          membership.person,
-                                          membership.firstName + QLatin1Char(' ') + membership.lastName,
-                                          ministryName))
+    if (auto refusal = CheckNewMembership(
+            parish, ministry, membership.ministryId, membership.familyId, membership.person,
+            {membership.personRow, membership.lastName, membership.firstName},
+            membership.firstName + QLatin1Char(' ') + membership.lastName, ministryName))
         return refusal;
     db::Recordset rows = ministry.OpenRecordset(QStringLiteral("Members"), db::RecordsetType::Table);
     rows.AddNew();

@@ -57,6 +57,8 @@ struct MembershipRefusal
 {
     QString text;
     QString title;
+    // The person was removed, changed or replaced meanwhile: the window is to show them again.
+    bool personChanged = false;
 };
 std::optional<MembershipRefusal> RefuseSecondMembership(const db::Database &ministry, int ministryId,
                                                         const QString &ministryName, int familyId,
@@ -110,6 +112,20 @@ struct Child
 // when the ID would pass 32767. An error is thrown as db::EngineError with nothing written.
 int AddChild(const db::Database &parish, int familyId, const Child &child);
 
+// A person of a family as a window showed them: the row it read them from (its bookmark, as a recordset over
+// the person's table gives it: Parishioners for the head, Spouse, Children; the engine never gives a row's
+// number again, so a person deleted and another added under their number is another row) and the names it
+// showed of that row. An empty row, or a name not given (typed, not read), is not compared.
+struct PersonAsShown
+{
+    QByteArray row;
+    std::optional<QString> lastName;
+    std::optional<QString> firstName;
+};
+// The person as the family holds them now: the head (0), the spouse (-1; a spouse without a first name is
+// none) or the child with that number; nothing when there is no such person.
+std::optional<PersonAsShown> ReadPerson(const db::Database &parish, int familyId, int person);
+
 // One person's membership of a ministry: a `Members` row. The person is named as DeleteMemberships names
 // it. The ministry's own member fields a form does not give stay Null (an empty text too).
 struct Membership
@@ -126,16 +142,19 @@ struct Membership
     std::array<QString, 6> texts;                       // Text Field1 .. Text Field6
     QString remarks;
     bool inactive = false;
+    // The person's row as the window showed it, under the names above (empty: not known).
+    QByteArray personRow;
 };
 
 // A new membership checked inside its write, which must be open; the family file's lock is taken, then the
 // ministry file's. The ministry must still be there: `ministryName` comes back as its name now stored, the
-// one the membership is written under, so a ministry renamed meanwhile is joined under its new name. Given
-// the person's name as the window shows it, the person must still be one of the family: its head, its
-// spouse, or that child. Then RefuseSecondMembership. Any refusal is in plain words, titled "Ministries".
+// one the membership is written under, so a ministry renamed meanwhile is joined under its new name. The
+// person must still be one of the family (its head, its spouse, or that child) and the one the window
+// showed: the same row under the same names; `personName` names them in the refusal. Then
+// RefuseSecondMembership. Any refusal is in plain words, titled "Ministries".
 std::optional<MembershipRefusal> CheckNewMembership(const db::Database &parish, const db::Database &ministry,
                                                     int ministryId, int familyId, int person,
-                                                    const std::optional<QString> &personName,
+                                                    const PersonAsShown &shown, const QString &personName,
                                                     QString &ministryName);
 
 // Adds the membership unless CheckNewMembership refuses it: then nothing is written and its refusal comes
