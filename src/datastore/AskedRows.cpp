@@ -266,7 +266,8 @@ void AskedRows::ReadRows(const RowSource &rows, bool follow, bool named, int dep
         std::vector<std::pair<int, QString>> money;
         for (int k = 0; k < fields.Count(); ++k) {
             const db::FieldValue field = fields[k];
-            if (db::IsKeptField(rows.table, field.Name()))
+            if (db::IsKeptField(rows.table, field.Name()) &&
+                !rows.alsoCompared.contains(field.Name(), Qt::CaseInsensitive))
                 continue;
             compared.push_back(k);
             if (field.Type() == db::FieldType::Currency)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -27,6 +28,9 @@ struct RowSource
     db::Database file;
     QString table;
     std::function<db::Recordset()> open;
+    // Fields the program keeps up to date that are compared all the same: a bulk change's field, which its
+    // Yes writes over whatever another computer's gift made of it.
+    QStringList alsoCompared = {};
 };
 // The rows of `table` meeting `condition`, in the system's dialect (empty: every row).
 RowSource RowsWhere(const db::Database &file, const QString &table, const QString &condition);

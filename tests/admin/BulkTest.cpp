@@ -348,6 +348,10 @@ const ChangedMeanwhile kChangedMeanwhile[] = {
      2, ""},
     {"RemarksOfAFamilyMovedAway", "Parishioners", "City", db::FieldType::Text, "Deltown", "Remarks",
      "Lectors", "UPDATE Parishioners SET City = 'Elsewhere' WHERE ID = 9;", 0, ""},
+    // A pledge's Paid is typed over: another computer's gift raising it before Yes refuses the change.
+    {"PaidLeftAlone", "Pledges", "Fund", db::FieldType::Text, "A", "Paid", "5", "", 3, ""},
+    {"PaidRaisedMeanwhile", "Pledges", "Fund", db::FieldType::Text, "A", "Paid", "5",
+     "UPDATE Pledges SET Paid = 17 WHERE \"Parishioner ID\" = 8;", 0, ""},
     {"EnvelopeTakenMeanwhile", "Parishioners", "ID", db::FieldType::Integer, "8", "Envelope", "99",
      "UPDATE Parishioners SET Envelope = '    99' WHERE ID = 7;", 0, "Envelope     99 is already in use."},
 };

@@ -2,6 +2,7 @@
 
 #include "db/DBEngine.h"
 #include "db/EngineError.h"
+#include "db/KeptFields.h"
 #include "db/SqlExtensions.h"
 #include "parish/rules/FamilyRules.h"
 #include "parish/rules/FamilyStore.h"
@@ -180,9 +181,14 @@ BulkPlan PlanBulkDelete(const CompanionFiles &files, const db::Database &file, c
 BulkPlan PlanBulkEdit(const db::Database &file, const BulkRequest &request)
 {
     BulkPlan plan = Counted(file, request);
-    if (plan.count > 0)
-        plan.asked.Take(datastore::RowsWhere(file, request.table, BulkCondition(request)),
-                        datastore::AskedRows::Follow::RowsOnly);
+    if (plan.count > 0) {
+        datastore::RowSource rows = datastore::RowsWhere(file, request.table, BulkCondition(request));
+        // A kept field typed over (a pledge's Paid) goes over what it was asked about only, like a window's
+        // save of it; one counted from other rows is its store's to set and never told apart.
+        if (!db::IsDerivedField(request.table, request.field))
+            rows.alsoCompared << request.field;
+        plan.asked.Take(rows, datastore::AskedRows::Follow::RowsOnly);
+    }
     for (ChangedRow &row : plan.rows) {
         row.after = row.before;
         for (auto it = row.after.begin(); it != row.after.end(); ++it)
