@@ -30,19 +30,7 @@ FilesAlone::~FilesAlone() = default;
 std::unique_ptr<FilesAlone> TakeFilesAlone(const QString &folder, const QStringList &files, QString &why,
                                            const std::function<bool()> &ask)
 {
-    why.clear();
-    auto alone = std::make_unique<FilesAlone>(folder, files);
-    if (!alone->Taken()) {
-        why = alone->Refusal();
-        return nullptr;
-    }
-    if (!ask)
-        return alone;
-    // A copy that starts while the question is open is not kept waiting, and is seen after it.
-    alone.reset();
-    if (!ask())
-        return nullptr;
-    return TakeFilesAlone(folder, files, why);
+    return os::TakeAlone<FilesAlone>(why, ask, folder, files);
 }
 
 db::FileAlone HoldFileAlone(const QString &path)

@@ -394,18 +394,7 @@ FolderAlone::~FolderAlone()
 std::unique_ptr<FolderAlone> TakeFolderAlone(const QString &folder, QString &why,
                                              const std::function<bool()> &ask)
 {
-    why.clear();
-    auto alone = std::make_unique<FolderAlone>(folder);
-    if (!alone->Taken()) {
-        why = alone->Refusal();
-        return nullptr;
-    }
-    if (!ask)
-        return alone;
-    alone.reset();
-    if (!ask())
-        return nullptr;
-    return TakeFolderAlone(folder, why);
+    return TakeAlone<FolderAlone>(why, ask, folder);
 }
 
 QString PathLine(const QString &path)

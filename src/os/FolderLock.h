@@ -80,6 +80,25 @@ private:
 std::unique_ptr<FolderAlone> TakeFolderAlone(const QString &folder, QString &why,
                                              const std::function<bool()> &ask = {});
 
+// What TakeFolderAlone does, for any hold of that kind (Taken, Refusal) made from `args`.
+template <class Hold, class... Args>
+std::unique_ptr<Hold> TakeAlone(QString &why, const std::function<bool()> &ask, const Args &...args)
+{
+    why.clear();
+    auto alone = std::make_unique<Hold>(args...);
+    if (!alone->Taken()) {
+        why = alone->Refusal();
+        return nullptr;
+    }
+    if (!ask)
+        return alone;
+    // A copy that starts while the question is open is not kept waiting, and is seen after it.
+    alone.reset();
+    if (!ask())
+        return nullptr;
+    return TakeAlone<Hold>(why, {}, args...);
+}
+
 // What an operation that would replace a file of `folder` says while another copy holds it.
 QString OtherCopiesText(const QString &folder);
 // What the start says where it can make no mark on `folder`, `why` being FolderHold::WhyNot().

@@ -24,6 +24,17 @@ inline int ErrorOf(const std::function<void()> &code)
     return 0;
 }
 
+// The words of the engine's refusal of `code`; empty when it went through.
+inline QString WordsOf(const std::function<void()> &code)
+{
+    try {
+        code();
+    } catch (const db::EngineError &error) {
+        return error.Description();
+    }
+    return {};
+}
+
 struct FieldSpec
 {
     const char *name;
@@ -102,8 +113,8 @@ inline db::Database MakeParishFile(const QString &path)
 inline std::vector<QStringList> FamilyRows(db::Database &db)
 {
     std::vector<QStringList> all;
-    db::Recordset rs =
-        db.OpenRecordset(QStringLiteral("Select * From Parishioners Order By ID"), db::RecordsetType::Snapshot);
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * From Parishioners Order By ID"),
+                                        db::RecordsetType::Snapshot);
     for (; !rs.Eof(); rs.MoveNext()) {
         QStringList row;
         for (const db::FieldValue &field : rs.Fields())

@@ -130,12 +130,7 @@ TEST(EngineFullDisk, AWriteToAFileThatMayOnlyBeReadNamesTheFileAndItsFolder)
     };
     for (const Write &write : writes) {
         SCOPED_TRACE(write.what);
-        QString message;
-        try {
-            write.run(parish, parish);
-        } catch (const db::EngineError &error) {
-            message = error.Description();
-        }
+        const QString message = WordsOf([&] { write.run(parish, parish); });
         EXPECT_EQ(message.toStdString(), expected.toStdString());
         EXPECT_FALSE(DBEngine::Workspaces(0).InTransaction());
     }
@@ -194,12 +189,7 @@ TEST(EngineFullDisk, AWriteRefusedByTheFolderOrAFileMadeReadOnlySaysWhich)
             };
             for (const Write &write : writes) {
                 SCOPED_TRACE(write.what);
-                QString message;
-                try {
-                    write.run(parish, parish);
-                } catch (const db::EngineError &error) {
-                    message = error.Description();
-                }
+                const QString message = WordsOf([&] { write.run(parish, parish); });
                 EXPECT_EQ(message.toStdString(),
                           c.says.arg(QDir::toNativeSeparators(folders.Root())).toStdString());
                 EXPECT_FALSE(DBEngine::Workspaces(0).InTransaction());
@@ -228,12 +218,7 @@ TEST(EngineFullDisk, AWriteIntoAFileReplacedMeanwhileSaysSo)
     ASSERT_EQ(std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(parishPath).constData()),
               0);
     const QByteArray replaced = ReadFile(parishPath);
-    QString message;
-    try {
-        AddGift(parish, 7);
-    } catch (const db::EngineError &error) {
-        message = error.Description();
-    }
+    const QString message = WordsOf([&] { AddGift(parish, 7); });
     EXPECT_TRUE(
         message.startsWith(QStringLiteral("Parishio.mdb in the folder %1 was replaced by another computer")
                                .arg(QDir::toNativeSeparators(folders.Root()))))
@@ -255,12 +240,7 @@ TEST(EngineFullDisk, ACopyOntoAFullDiskNamesItsDestinationAndLeavesNothing)
     QDir().mkpath(usb);
     const QString copy = usb + QStringLiteral("/Parishio.mdb");
     FullDisk disk(usb, 4096);
-    QString message;
-    try {
-        DBEngine::CompactDatabase(source, copy);
-    } catch (const db::EngineError &error) {
-        message = error.Description();
-    }
+    const QString message = WordsOf([&] { DBEngine::CompactDatabase(source, copy); });
     EXPECT_EQ(message.toStdString(), FullDiskRefusal(false, copy).toStdString());
     EXPECT_EQ(QDir(usb).entryList(QDir::Files), QStringList());
     disk.Free();
