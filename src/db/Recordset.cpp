@@ -1243,6 +1243,29 @@ QVariant CurrencyValue(Currency amount)
     return QVariant::fromValue(amount);
 }
 
+qint64 BookmarkRow(const QByteArray &bookmark)
+{
+    qint64 row = 0;
+    std::memcpy(&row, bookmark.constData(), std::min(sizeof row, static_cast<size_t>(bookmark.size())));
+    return row;
+}
+
+namespace {
+
+// A read of a dynaset's query rows past a row number: its own query over its one table (parameters from ?1),
+// the row numbers from ?first on. Only an updatable dynaset read whole has both at hand.
+QString RowsOfQuery(const RecordsetState &s, const QString &what, const QString &rows)
+{
+    if (s.ByRowid() || !s.updatable || !s.hasRowid || !s.translated || s.table.isEmpty())
+        throw EngineError(ErrorNumber::InvalidOperation);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(what, s.database->Live().Qualified(s.table));
+    if (!s.translated->where.isEmpty())
+        sql += u'(' + s.translated->where + QStringLiteral(") AND ");
+    return sql + u'(' + rows + u')';
+}
+
+} // namespace
+
 // FieldValue
 
 FieldValue::FieldValue(std::shared_ptr<RecordsetState> state, int column)
@@ -1643,6 +1666,58 @@ QByteArray Recordset::LastModified() const
     if (s.lastModified < 0)
         throw EngineError(ErrorNumber::NoCurrentRecord);
     return QByteArray(reinterpret_cast<const char *>(&s.lastModified), sizeof s.lastModified);
+}
+
+RowsDigest Recordset::DigestRows(qint64 after, qint64 upTo, const QStringList &fields) const
+{
+    RecordsetState &s = *m_state;
+    Connection &connection = s.Sync();
+    QStringList values{QStringLiteral("_rowid_")};
+    if (fields.isEmpty()) {
+        for (const Column &column : s.columns)
+            values << QuoteName(column.field);
+    }
+    for (const QString &field : fields)
+        values << QuoteName(s.columns.at(static_cast<size_t>(Field(field).ColumnIndex())).field);
+    const int first = static_cast<int>(s.parameters.size()) + 1;
+    Statement read(
+        connection,
+        RowsOfQuery(s, QStringLiteral("count(*), RowDigest(%1)").arg(values.join(QStringLiteral(", "))),
+                    QStringLiteral("_rowid_ > ?%1 AND _rowid_ <= ?%2").arg(first).arg(first + 1)));
+    s.BindQuery(read);
+    read.BindInt64(first, after);
+    read.BindInt64(first + 1, upTo);
+    RowsDigest digest;
+    if (read.Step()) {
+        digest.rows = read.Int64(0);
+        digest.digest = static_cast<quint64>(read.Int64(1));
+    }
+    return digest;
+}
+
+std::vector<QByteArray> Recordset::TakeRowsPast(qint64 after)
+{
+    RecordsetState &s = *m_state;
+    Connection &connection = s.Sync();
+    const int first = static_cast<int>(s.parameters.size()) + 1;
+    Statement read(connection,
+                   RowsOfQuery(s, QStringLiteral("_rowid_"), QStringLiteral("_rowid_ > ?%1").arg(first)) +
+                       QStringLiteral(" ORDER BY _rowid_"));
+    s.BindQuery(read);
+    read.BindInt64(first, after);
+    std::vector<QByteArray> bookmarks;
+    while (read.Step()) {
+        const qint64 rowid = read.Int64(0);
+        if (s.PositionOf(rowid) < 0) {
+            // Read when first reached, as a row added through the dynaset is.
+            s.rows.push_back(Row{rowid, 0, false});
+            s.cells.cells.resize(s.cells.cells.size() + s.columns.size());
+            if (s.positionsValid)
+                s.positions.emplace(rowid, s.Count() - 1);
+        }
+        bookmarks.emplace_back(reinterpret_cast<const char *>(&rowid), sizeof rowid);
+    }
+    return bookmarks;
 }
 
 void Recordset::Requery()

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -35,6 +36,28 @@ struct RecordsetState;
 // converted is 3421). Text longer than the field is refused (3163), never cut.
 bool IsNull(const QVariant &value);
 QVariant CurrencyValue(Currency amount);
+
+// The row number a bookmark stands for: bookmarks are row numbers, which the engine never gives twice, so a
+// row added after another has the higher number.
+qint64 BookmarkRow(const QByteArray &bookmark);
+
+// Rows of a query among a range of row numbers as the file holds them: how many, and a digest of each one's
+// number and stored values, summed, so the digests of ranges that meet add up. Two are equal only when the
+// rows are (short of a 64-bit collision), which tells a reader whether rows it listed still stand as listed
+// without reading them again.
+struct RowsDigest
+{
+    qint64 rows = 0;
+    quint64 digest = 0;
+
+    bool operator==(const RowsDigest &other) const = default;
+    RowsDigest &operator+=(const RowsDigest &other)
+    {
+        rows += other.rows;
+        digest += other.digest;
+        return *this;
+    }
+};
 
 // One field of a recordset's current row: read it, assign to it between Edit/AddNew and Update. A small proxy
 // that is cheap to copy; it follows its recordset's current row.
@@ -131,6 +154,15 @@ public:
     // The bookmark of the row last added or changed through this recordset.
     QByteArray LastModified() const;
     void Requery();
+
+    // An updatable dynaset over one table's rows, read whole at open (3219 for any other): its query's rows
+    // as the file holds them now whose row numbers lie after `after` up to `upTo`, their `fields` digested
+    // (the fields the query's condition leaves open; every field when none are named).
+    RowsDigest DigestRows(qint64 after, qint64 upTo, const QStringList &fields = {}) const;
+    // The same dynaset takes in its query's rows numbered past `after` that it does not hold (rows another
+    // program added since it was read), at its end as it holds a row added through it, each read when first
+    // reached; the bookmarks of all its query's rows past `after`, in row-number order.
+    std::vector<QByteArray> TakeRowsPast(qint64 after);
 
     // Table-type only: the current index by name ("" for none: table order); the current row is kept.
     QString Index() const;

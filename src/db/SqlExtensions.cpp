@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -261,6 +262,65 @@ void CurrencySumFinal(sqlite3_context *context) noexcept
         sqlite3_result_double(context, Currency::FromUnits(sum->units).ToDouble());
 }
 
+// RowDigest(row number, values...): the sum, wrapping, of a 64-bit hash of each row's number and the values
+// as stored (their kinds told apart), so the digest does not hang on the order rows are read in and the
+// digests of two ranges of rows add up to the digest of both. It runs over thousands of rows at a time: each
+// value is folded in with one multiplication, and the row's hash mixed once.
+quint64 Mixed(quint64 value)
+{
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
+    return value ^ (value >> 31);
+}
+
+quint64 BytesHash(const unsigned char *bytes, int size)
+{
+    quint64 hash = 0xCBF29CE484222325ULL ^ static_cast<quint64>(size);
+    for (int i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 0x100000001B3ULL;
+    return hash;
+}
+
+quint64 ValueBits(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return static_cast<quint64>(sqlite3_value_int64(value));
+    case SQLITE_FLOAT: {
+        const double real = sqlite3_value_double(value);
+        quint64 bits = 0;
+        std::memcpy(&bits, &real, sizeof bits);
+        return bits ^ 0x5555555555555555ULL;
+    }
+    case SQLITE_TEXT:
+        return BytesHash(sqlite3_value_text(value), sqlite3_value_bytes(value));
+    case SQLITE_BLOB:
+        return ~BytesHash(static_cast<const unsigned char *>(sqlite3_value_blob(value)),
+                          sqlite3_value_bytes(value));
+    default:
+        return 0x9E3779B97F4A7C15ULL;
+    }
+}
+
+void RowDigestStep(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, sizeof(quint64)));
+    if (!sum) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    quint64 hash = static_cast<quint64>(argc);
+    for (int i = 0; i < argc; ++i)
+        hash = (((hash << 27) | (hash >> 37)) ^ ValueBits(argv[i])) * 0x9E3779B97F4A7C15ULL;
+    *sum += Mixed(hash);
+}
+
+void RowDigestFinal(sqlite3_context *context) noexcept
+{
+    const auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context, sum ? static_cast<sqlite3_int64>(*sum) : 0);
+}
+
 // PassOver(): 0, the rules kept by triggers refuse a row. The engine's own connections register their own,
 // which answers 1 while an Execute without FailOnError runs.
 void NeverPassOver(sqlite3_context *context, int, sqlite3_value **)
@@ -293,6 +353,8 @@ void RegisterSqlExtensions(sqlite3 *db)
     Register(db, "PassOver", 0, &NeverPassOver);
     sqlite3_create_function_v2(db, "CurrencySum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                &Guarded<CurrencySumStep>, &CurrencySumFinal, nullptr);
+    sqlite3_create_function_v2(db, "RowDigest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                               &Guarded<RowDigestStep>, &RowDigestFinal, nullptr);
 }
 
 std::optional<ErrorNumber> EngineErrorForSqliteMessage(const QString &message)

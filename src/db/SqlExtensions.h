@@ -13,7 +13,8 @@ namespace vestrel::db {
 
 // Registers on a connection what translated SQL relies on: the text collation (TextCollationName) and the
 // dialect's functions CStr, DateValue, TimeValue, Year, the helpers the translator emits and PassOver, which
-// the data files' triggers call. Call it once on every new connection before running translated SQL.
+// the data files' triggers call, and RowDigest, the aggregate Recordset::DigestRows reads. Call it once on
+// every new connection before running translated SQL.
 void RegisterSqlExtensions(sqlite3 *db);
 
 // The engine error a failed statement's SQLite message stands for: a dialect function's own failure

@@ -142,6 +142,70 @@ TEST_F(RecordsetTest, DynasetShowsAddedRowsAtItsEndAndPassesOverDeletedOnes)
     EXPECT_EQ(rs.RecordCount(), 2);
 }
 
+// A dynaset's rows are compared with the file by digest, without reading them again: any change another
+// program makes to a row among them moves it (two rows trading values too), and the digests of ranges add
+// up. The rows that program added past them are taken in, in row order, and read like the others.
+TEST_F(RecordsetTest, RowsDigestTellsAnyChangeAndRowsAddedElsewhereAreTakenIn)
+{
+    AddFamily(5, QStringLiteral("Adams"));
+    AddFamily(6, QStringLiteral("Baker"));
+    AddFamily(7, QStringLiteral("Clark"));
+    db::Recordset rs =
+        db.OpenRecordset(QStringLiteral("Select * From Parishioners Where ID >= 6"), RecordsetType::Dynaset);
+    rs.MoveLast();
+    const qint64 last = db::BookmarkRow(rs.Bookmark());
+    const db::RowsDigest listed = rs.DigestRows(0, last);
+    EXPECT_EQ(listed.rows, 2);
+    db::RowsDigest parts = rs.DigestRows(0, last - 1);
+    parts += rs.DigestRows(last - 1, last);
+    EXPECT_EQ(parts, listed);
+    const db::RowsDigest ids = rs.DigestRows(0, last, {QStringLiteral("ID")});
+
+    const struct
+    {
+        const char *change;
+        const char *undo;
+        bool idsMove;
+    } changes[] = {
+        {"UPDATE Parishioners SET \"Last Name\" = 'Bakers' WHERE ID = 6",
+         "UPDATE Parishioners SET \"Last Name\" = 'Baker' WHERE ID = 6", false},
+        {"UPDATE Parishioners SET \"Last Name\" = CASE ID WHEN 6 THEN 'Clark' ELSE 'Baker' END WHERE ID > 5",
+         "UPDATE Parishioners SET \"Last Name\" = CASE ID WHEN 6 THEN 'Baker' ELSE 'Clark' END WHERE ID > 5",
+         false},
+        {"UPDATE Parishioners SET ID = 4 WHERE ID = 7", "UPDATE Parishioners SET ID = 7 WHERE ID = 4", true},
+        {"UPDATE Parishioners SET ID = 8 WHERE ID = 5", "UPDATE Parishioners SET ID = 5 WHERE ID = 8", true},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.change);
+        QueryRows(path, QString::fromLatin1(c.change));
+        EXPECT_NE(rs.DigestRows(0, last), listed);
+        EXPECT_EQ(rs.DigestRows(0, last, {QStringLiteral("ID")}) != ids, c.idsMove);
+        QueryRows(path, QString::fromLatin1(c.undo));
+        EXPECT_EQ(rs.DigestRows(0, last), listed);
+    }
+
+    QueryRows(path,
+              QStringLiteral("INSERT INTO Parishioners (ID, \"Last Name\", Baptized) VALUES (9, 'Dunn', 0)"));
+    QueryRows(path, QStringLiteral(
+                        "INSERT INTO Parishioners (ID, \"Last Name\", Baptized) VALUES (3, 'Evans', 0)"));
+    QueryRows(path,
+              QStringLiteral("INSERT INTO Parishioners (ID, \"Last Name\", Baptized) VALUES (8, 'Fox', 0)"));
+    const std::vector<QByteArray> taken = rs.TakeRowsPast(last);
+    ASSERT_EQ(taken.size(), 2U);
+    EXPECT_LT(db::BookmarkRow(taken[0]), db::BookmarkRow(taken[1]));
+    EXPECT_EQ(rs.RecordCount(), 4);
+    QStringList names;
+    for (const QByteArray &bookmark : taken) {
+        rs.SetBookmark(bookmark);
+        names << rs.Field("Last Name").ToString();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Dunn"), QStringLiteral("Fox")}));
+    // Taken again, they are not held twice.
+    EXPECT_EQ(rs.TakeRowsPast(last).size(), 2U);
+    EXPECT_EQ(rs.RecordCount(), 4);
+    EXPECT_EQ(rs.DigestRows(0, db::BookmarkRow(taken[1])).rows, 4);
+}
+
 TEST_F(RecordsetTest, AbsolutePositionCountsTheRowsNotDeletedInEachKind)
 {
     for (int id = 1; id <= 5; ++id)
