@@ -396,8 +396,9 @@ double Median(std::vector<double> values)
 // each beside its raw twin, and reports the middle of each side. The gifts go into the Sunday's batch of
 // 5,000 and more, as a secretary's do, so a posting whose cost grows with its batch shows here. The raw twin
 // writes `rawFile`: a copy of the parish, so the window posts alone as on one computer; or the window's own
-// file, so another computer has written it before each posting, and the window reads its batch again to
-// list what the other wrote (that path shows what the read costs, and is not held to the aim).
+// file, so another computer has written it before each posting, and the window compares the rows it lists
+// with the file by one digest of the batch's rows, read inside SQLite, and reads only the gifts past them
+// (that pass over the batch's rows still grows with the batch).
 void PostGifts(benchmark::State &state, const QString &rawFile)
 {
     constexpr int kPostings = 9;

@@ -178,18 +178,22 @@ private:
     // The count and total boxes show those of the lines the grid lists.
     void ShowLinesTotals();
     // The batch's gifts as the file holds them once a posting wrote `written` (a new line, or the change of
-    // grid row `changed`), read inside the posting's transaction. When anything but this posting changed the
-    // batch since it was listed: every line afresh, and rows to post against that hold them all.
+    // grid row `changed`), read inside the posting's transaction, and the lines' rows as they then stand.
+    // When the lines still stand as listed and the posting is a new line: the lines of the gifts numbered
+    // past them, this posting's among them. Else, when anything but this posting changed the batch since it
+    // was listed: every line afresh, and rows to post against that hold them all.
     struct Relisted
     {
+        std::vector<BatchGridModel::Row> added;
         std::optional<std::vector<BatchGridModel::Row>> lines;
         db::Recordset rows;
+        std::optional<ListedRows> listed;
     };
-    Relisted RelistBatch(const BatchGridModel::Row &written, std::optional<int> changed) const;
-    // The lines of the gifts read: a line already listed, or `written`, keeps its family's name where the
-    // family is the same; the others are looked up.
+    Relisted RelistBatch(const BatchGridModel::Row &written, std::optional<int> changed);
+    // The lines of the gifts read, numbered from `first`: a line already listed (when they are the whole
+    // batch), or `written`, keeps its family's name where the family is the same; the others are looked up.
     std::vector<BatchGridModel::Row> LinesOf(const std::vector<BatchGift> &gifts,
-                                             const BatchGridModel::Row *written) const;
+                                             const BatchGridModel::Row *written, int first = 0) const;
     // The chosen gift as the entry line showed it: nothing typed over it, its family still the line's.
     bool LineAsChosen() const;
     // After a refusal that says the chosen gift (or its family) is no longer as listed: the lines are read
@@ -225,6 +229,9 @@ private:
     // The file's gifts as the lines were last read or posted to (MarkGifts): while a posting finds the same
     // mark, nothing but this window changed them, and the lines need not be read again.
     std::optional<db::TableMark> m_listedMark;
+    // The lines' rows as they stood when last read or posted to; nothing when not known (a correction made
+    // since), and a posting then reads the batch whole once the mark moved.
+    std::optional<ListedRows> m_listed;
     // The date and fund of the batch the grid shows: a posting goes to these, never to what the boxes show.
     QDate m_batchDate;
     QString m_loadedFund;

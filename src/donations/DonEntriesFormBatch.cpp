@@ -117,6 +117,7 @@ void DonEntriesForm::NewDateAndFund()
         m_grid.Reset({});
         ShowLinesTotals();
         m_listedMark.reset();
+        m_listed.reset();
         m_batchRows = db::Recordset();
         m_batchDate = QDate();
         m_loadedFund.clear();
@@ -142,6 +143,7 @@ void DonEntriesForm::NewDateAndFund()
         m_grid.Reset(std::move(rows));
         m_batchRows = std::move(batch.rows);
         m_listedMark = batch.mark;
+        m_listed = batch.listed;
         m_batchDate = day;
         m_loadedFund = m_batchFund;
         m_fundHasPledges = batch.fundHasPledges;
@@ -167,9 +169,9 @@ void DonEntriesForm::ShowLinesTotals()
 }
 
 std::vector<BatchGridModel::Row> DonEntriesForm::LinesOf(const std::vector<BatchGift> &gifts,
-                                                         const BatchGridModel::Row *written) const
+                                                         const BatchGridModel::Row *written, int first) const
 {
-    const int listed = m_grid.Entries();
+    const int listed = first == 0 ? m_grid.Entries() : 0;
     // Lines already listed keep their family's name where the family is the same; others are looked up.
     std::unordered_map<QByteArray, const BatchGridModel::Row *> known;
     known.reserve(static_cast<std::size_t>(listed) + 1);
@@ -185,7 +187,7 @@ std::vector<BatchGridModel::Row> DonEntriesForm::LinesOf(const std::vector<Batch
         const bool named = found != known.end() && found->second->entry.familyId == gift.entry.familyId;
         lines.push_back(BatchGridModel::MakeRow(gift.entry, named ? found->second->name : QString(),
                                                 named ? found->second->address : QString(),
-                                                static_cast<int>(lines.size()), gift.bookmark));
+                                                first + static_cast<int>(lines.size()), gift.bookmark));
         if (!named)
             unnamed.push_back(gift.entry.familyId);
     }
@@ -206,10 +208,20 @@ std::vector<BatchGridModel::Row> DonEntriesForm::LinesOf(const std::vector<Batch
 }
 
 DonEntriesForm::Relisted DonEntriesForm::RelistBatch(const BatchGridModel::Row &written,
-                                                     std::optional<int> changed) const
+                                                     std::optional<int> changed)
 {
-    const BatchGifts now = ReadBatchGifts(m_parish, m_batchDate, m_loadedFund);
     Relisted relisted;
+    // Another computer most often posts its own gifts, to this batch or another, and leaves these alone:
+    // while the rows the lines list stand as listed, only the gifts numbered past them are read. A correction
+    // made here changed a listed row itself, so it reads the batch whole.
+    if (!changed && m_listed && DigestBatchRows(m_batchRows, 0, m_listed->last) == m_listed->digest) {
+        ListedRows listed = *m_listed;
+        relisted.added = LinesOf(ReadGiftsPast(m_batchRows, listed), &written, m_grid.Entries());
+        relisted.listed = listed;
+        return relisted;
+    }
+    const BatchGifts now = ReadBatchGifts(m_parish, m_batchDate, m_loadedFund);
+    relisted.listed = now.listed;
     const int listed = m_grid.Entries();
     const int writtenAt = changed.value_or(listed);
     const auto &gifts = now.gifts;
@@ -254,12 +266,14 @@ void DonEntriesForm::ShowBatchAsItStands()
     // The lines as a posting reads them, writing nothing. Should the read fail, the lines stay as they were
     // without their mark, so the next posting reads them again.
     m_listedMark.reset();
+    m_listed.reset();
     try {
         BatchGifts now = RereadBatchGifts(m_parish, m_batchDate, m_loadedFund);
         std::vector<BatchGridModel::Row> lines = LinesOf(now.gifts, nullptr);
         m_batchRows = OpenBatchRows(m_parish, m_batchDate, m_loadedFund);
         m_grid.Reset(std::move(lines));
         m_listedMark = now.mark;
+        m_listed = now.listed;
     } catch (const db::EngineError &) {
         // The refusal was told; the lines are read again by the next posting.
     }
@@ -389,7 +403,8 @@ void DonEntriesForm::SaveEntry()
         // deleted meanwhile is listed as it stands, and the figures are the lines' own. The file's gifts are
         // read again only when something other than this window changed them since the lines were last read
         // (the mark moved): most often nothing did, and a posting then costs what it writes, whatever the
-        // size of the batch.
+        // size of the batch. When something did, the lines' rows are compared by their digest, and while they
+        // stand only the gifts past them are read.
         BatchGridModel::Row written;
         Relisted relisted;
         bool listedStands = false;
@@ -398,6 +413,14 @@ void DonEntriesForm::SaveEntry()
         const auto relist = [&](std::optional<int> changed) {
             if (!listedStands)
                 relisted = RelistBatch(written, changed);
+            else if (const qint64 row = db::BookmarkRow(written.bookmark);
+                     m_listed && !changed && row > m_listed->last) {
+                // Nothing else wrote the gifts: the new row is the only one past the lines.
+                ListedRows listed = *m_listed;
+                listed.digest += DigestBatchRows(m_batchRows, listed.last, row);
+                listed.last = row;
+                relisted.listed = listed;
+            }
             mark = MarkGifts(m_parish);
         };
         if (m_chosen) {
@@ -417,9 +440,14 @@ void DonEntriesForm::SaveEntry()
         }
         if (mark)
             m_listedMark = mark;
+        // A correction made while the lines stood leaves their digest unknown until they are read again.
+        m_listed = relisted.listed;
         if (relisted.lines) {
             m_batchRows = std::move(relisted.rows);
             m_grid.Reset(std::move(*relisted.lines));
+        } else if (!relisted.added.empty()) {
+            for (BatchGridModel::Row &line : relisted.added)
+                m_grid.Append(std::move(line));
         } else if (m_chosen)
             m_grid.Replace(m_chosen->row, std::move(written));
         else

@@ -110,16 +110,22 @@ protected:
                                               {7, QStringLiteral("Dunn, Ann")}};
         const std::vector<QVariantList> stored = QueryRows(
             Path(),
-            QStringLiteral("select Envelope, Amount, ID from Donations where \"Donation Date\" = ?1 "
-                           "and Fund = ' ' order by rowid"),
+            QStringLiteral("select Envelope, Amount, ID, rowid, \"Donation Date\", Fund from Donations where "
+                           "\"Donation Date\" = ?1 and Fund = ' ' order by rowid"),
             {QDate(1899, 12, 30).daysTo(QDate(2026, 3, 1))});
         ASSERT_EQ(form->Grid().Entries(), static_cast<int>(stored.size()));
         db::Currency total;
         for (int i = 0; i < form->Grid().Entries(); ++i) {
             const QVariantList &gift = stored[static_cast<std::size_t>(i)];
             const db::Currency amount = db::Currency::FromDouble(gift[1].toDouble());
+            const donations::BatchGridModel::Row &line = *form->Grid().Entry(i);
             EXPECT_EQ(form->Grid().Cell(i, 0), gift[0].toString()) << i;
-            EXPECT_EQ(form->Grid().Entry(i)->entry.amount, amount) << i;
+            EXPECT_EQ(line.entry.envelope, gift[0].toString()) << i;
+            EXPECT_EQ(line.entry.amount, amount) << i;
+            EXPECT_EQ(line.entry.familyId, gift[2].toInt()) << i;
+            EXPECT_EQ(db::BookmarkRow(line.bookmark), gift[3].toLongLong()) << i;
+            EXPECT_EQ(line.entry.date, QDate(1899, 12, 30).addDays(gift[4].toLongLong())) << i;
+            EXPECT_EQ(line.entry.fund, gift[5].toString()) << i;
             EXPECT_EQ(form->Grid().Cell(i, 2), names.at(gift[2].toLongLong())) << i;
             EXPECT_EQ(form->Grid().Cell(i, 5), QString::number(i));
             total += amount;
@@ -603,7 +609,8 @@ TEST_F(DonEntriesFormTest, AChosenGiftLeftAsItShowsWritesNothing)
 
 // Two computers post into one batch: after each of its postings a window lists the batch's gifts as the file
 // then holds them, the other computer's gifts and changes included, and its Entries and Total are its
-// lines' own. A line the other computer posted is corrected like any other.
+// lines' own. A line the other computer posted is corrected like any other. A change to a gift already
+// listed (two amounts swapped, so the count and total stay) is listed as surely as a gift posted.
 TEST_F(DonEntriesFormTest, EachPostingListsTheBatchAsTheFileHoldsItWithFiguresOfItsLines)
 {
     const qint64 sunday = QDate(1899, 12, 30).daysTo(QDate(2026, 3, 1));
@@ -652,6 +659,25 @@ TEST_F(DonEntriesFormTest, EachPostingListsTheBatchAsTheFileHoldsItWithFiguresOf
              Rows("update Weekly set Entries = Entries - 1, Total = Total - 25");
          },
          2},
+        {"swaps the amounts of two listed gifts",
+         [&] { Rows("update Donations set Amount = case ID when 5 then 5 else 25 end where ID in (5, 7)"); },
+         3},
+        {"moves a listed gift to another fund", [&] { Rows("update Donations set Fund = 'B' where ID = 5"); },
+         2},
+        {"moves a listed gift to another Sunday",
+         [&] {
+             QueryRows(Path(), QStringLiteral("update Donations set \"Donation Date\" = ?1 where ID = 5"),
+                       {sunday + 7});
+         },
+         2},
+        {"moves an older gift of another Sunday into the batch",
+         [&] {
+             QueryRows(
+                 Path(),
+                 QStringLiteral("update Donations set \"Donation Date\" = ?1 where \"Donation Date\" = ?2"),
+                 {sunday, sunday - 7});
+         },
+         4},
     };
     const auto linesAsStored = [this] { ExpectLinesAsStored(); };
     // A Weekly row whose gifts are gone elsewhere: no lines, and no figures but theirs.
@@ -667,6 +693,8 @@ TEST_F(DonEntriesFormTest, EachPostingListsTheBatchAsTheFileHoldsItWithFiguresOf
         Rows("delete from Donations");
         Rows("delete from Weekly");
         Rows("update Parishioners set \"Total Donations\" = null");
+        // A gift of the Sunday before, numbered before any of the batch's.
+        post(6, "    14", 7.0, sunday - 7);
         Open();
         Enter(QStringLiteral("12"), QStringLiteral("25"));
         Enter(QStringLiteral("15"), QStringLiteral("5"));
@@ -674,6 +702,11 @@ TEST_F(DonEntriesFormTest, EachPostingListsTheBatchAsTheFileHoldsItWithFiguresOf
         Enter(QStringLiteral("15"), QStringLiteral("10"));
         ASSERT_TRUE(services.boxes.Boxes().empty()) << services.boxes.Last().text.toStdString();
         EXPECT_EQ(form->Grid().Entries(), c.lines);
+        linesAsStored();
+        // The lines as this posting left them are the ones the next posting beside another compares.
+        post(6, "    14", 1.0, sunday);
+        Enter(QStringLiteral("12"), QStringLiteral("3"));
+        EXPECT_EQ(form->Grid().Entries(), c.lines + 2);
         linesAsStored();
         EXPECT_FALSE(form->ChangingEntry());
         EXPECT_EQ(static_cast<QAbstractItemView *>(Control(form.get(), QStringLiteral("DonGrid")))

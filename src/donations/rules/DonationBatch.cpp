@@ -8,6 +8,7 @@
 #include "shared/Envelope.h"
 #include "shared/FamilyChoice.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace vestrel::donations {
@@ -125,6 +126,14 @@ db::TableMark MarkGifts(const db::Database &parish)
     return db::MarkTable(parish, QStringLiteral("Donations"));
 }
 
+db::RowsDigest DigestBatchRows(const db::Recordset &rows, qint64 after, qint64 upTo)
+{
+    // The date is the batch's to the day; the fund is matched without regard to case, so it is digested.
+    static const QStringList fields{QStringLiteral("ID"), QStringLiteral("Envelope"),
+                                    QStringLiteral("Amount"), QStringLiteral("Fund")};
+    return rows.DigestRows(after, upTo, fields);
+}
+
 BatchGifts ReadBatchGifts(const db::Database &parish, const QDate &date, const QString &fund)
 {
     BatchGifts batch;
@@ -134,7 +143,24 @@ BatchGifts ReadBatchGifts(const db::Database &parish, const QDate &date, const Q
     batch.rows = OpenBatchRows(parish, date, fund);
     for (; !batch.rows.Eof(); batch.rows.MoveNext())
         batch.gifts.push_back({ReadDonation(batch.rows), batch.rows.Bookmark()});
+    for (const BatchGift &gift : batch.gifts)
+        batch.listed.last = std::max(batch.listed.last, db::BookmarkRow(gift.bookmark));
+    batch.listed.digest = DigestBatchRows(batch.rows, 0, batch.listed.last);
     return batch;
+}
+
+std::vector<BatchGift> ReadGiftsPast(db::Recordset &rows, ListedRows &listed)
+{
+    std::vector<BatchGift> gifts;
+    const qint64 after = listed.last;
+    for (const QByteArray &bookmark : rows.TakeRowsPast(after)) {
+        rows.SetBookmark(bookmark);
+        gifts.push_back({ReadDonation(rows), bookmark});
+        listed.last = std::max(listed.last, db::BookmarkRow(bookmark));
+    }
+    if (!gifts.empty())
+        listed.digest += DigestBatchRows(rows, after, listed.last);
+    return gifts;
 }
 
 BatchGifts RereadBatchGifts(const db::Database &parish, const QDate &date, const QString &fund)
@@ -171,6 +197,7 @@ Batch LoadBatch(const db::Database &parish, const QDate &date, const QString &fu
     db::Transaction transaction;
     BatchGifts gifts = ReadBatchGifts(parish, date, fund);
     batch.mark = gifts.mark;
+    batch.listed = gifts.listed;
     batch.rows = std::move(gifts.rows);
     const std::unordered_map<int, FamilyLine> families = FamilyNames(parish);
     batch.lines.reserve(gifts.gifts.size());

@@ -62,6 +62,20 @@ struct BatchLine
     QByteArray bookmark; // of its row in the batch's rows
 };
 
+// The lines of a batch as its rows stood when the lines were read or last posted to: the row number of the
+// last gift listed and the digest of the batch's rows up to it (db::Recordset::DigestRows). While the digest
+// of those rows is the same, no gift listed changed, left the batch or came into it among the lines, and the
+// lines need only the gifts numbered past them.
+struct ListedRows
+{
+    qint64 last = 0;
+    db::RowsDigest digest;
+};
+
+// The digest of a batch's rows (`rows`, as OpenBatchRows opens them) numbered after `after` up to `upTo`: of
+// every field a line shows that the batch's date and fund leave open.
+db::RowsDigest DigestBatchRows(const db::Recordset &rows, qint64 after, qint64 upTo);
+
 struct Batch
 {
     db::Recordset rows; // BatchRows: updatable, in the order of `lines`
@@ -70,6 +84,7 @@ struct Batch
     bool fundHasPledges = false;
     // The gifts' mark (MarkGifts) as the lines were read.
     db::TableMark mark;
+    ListedRows listed;
     int Count() const { return static_cast<int>(lines.size()); }
 };
 
@@ -105,8 +120,13 @@ struct BatchGifts
     db::Recordset rows;
     std::vector<BatchGift> gifts;
     db::TableMark mark;
+    ListedRows listed;
 };
 BatchGifts ReadBatchGifts(const db::Database &parish, const QDate &date, const QString &fund);
+// The batch's gifts numbered past the lines of `listed`, in row-number order, read inside the caller's
+// transaction through `rows` (the batch rows the lines were read or posted through), which takes them in so a
+// line of theirs can be chosen; `listed` then also holds them.
+std::vector<BatchGift> ReadGiftsPast(db::Recordset &rows, ListedRows &listed);
 // The same, read in a transaction of its own that writes nothing, so the gifts and their mark are of one
 // moment. Must not run inside a transaction.
 BatchGifts RereadBatchGifts(const db::Database &parish, const QDate &date, const QString &fund);
