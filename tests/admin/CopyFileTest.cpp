@@ -127,6 +127,14 @@ TEST(CopyFileRules, DestinationChecksBeforeAnythingIsWritten)
     }
 }
 
+// Parishio.mdb chosen in the dialog, then Accept.
+void ChooseParishAndSave(CopyFile &dialog)
+{
+    test::ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
+    test::Press(&dialog, "Combo1", Qt::Key_Return);
+    test::Click(&dialog, "SaveButton");
+}
+
 class CopyFileTest : public test::AdminTest
 {
 protected:
@@ -604,9 +612,7 @@ TEST_F(CopyFileTest, DialogRefusesAnOpenFileAndAnUnreachableBackupFolder)
     const QByteArray original = test::ReadFile(Data("Parishio.mdb"));
     db::Database held = db::DBEngine::Workspaces(0).OpenDatabase(Data("Parishio.mdb"));
     const auto restore = [](CopyFile &dialog) {
-        test::ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
-        test::Press(&dialog, "Combo1", Qt::Key_Return);
-        test::Click(&dialog, "SaveButton");
+        ChooseParishAndSave(dialog);
         EXPECT_TRUE(dialog.isVisible());
         dialog.reject();
     };
@@ -639,9 +645,7 @@ TEST_F(CopyFileTest, DialogRefusesARestoreWhileAnotherCopyRuns)
     BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
     test::InsertRow(Data("Parishio.mdb"), "Parishioners", {{"ID", 2}, {"Last Name", QString("Later")}});
     const auto restore = [](CopyFile &dialog) {
-        test::ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
-        test::Press(&dialog, "Combo1", Qt::Key_Return);
-        test::Click(&dialog, "SaveButton");
+        ChooseParishAndSave(dialog);
         EXPECT_TRUE(dialog.isVisible());
         dialog.reject();
     };
@@ -677,9 +681,7 @@ TEST_F(CopyFileTest, ACopyWithTheFileOpenKeepsTheRestoreOutWhateverBecameOfTheLo
     BackupFile({Data("Parishio.mdb"), Usb() + "/Parishio.mdb"});
     test::InsertRow(Data("Parishio.mdb"), "Parishioners", {{"ID", 2}, {"Last Name", QString("Later")}});
     const auto restore = [](CopyFile &dialog) {
-        test::ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
-        test::Press(&dialog, "Combo1", Qt::Key_Return);
-        test::Click(&dialog, "SaveButton");
+        ChooseParishAndSave(dialog);
         if (dialog.isVisible())
             dialog.reject();
     };
@@ -707,11 +709,7 @@ TEST_F(CopyFileTest, DialogCopiesOnceTheBackupFolderIsBack)
     test::InsertRow(Data("Parishio.mdb"), "Parishioners", {{"ID", 2}, {"Last Name", QString("Later")}});
     const QString away = folders.Path("away");
     ASSERT_TRUE(QDir().rename(Usb(), away));
-    services.modal.Drive<CopyFile>([](CopyFile &dialog) {
-        test::ChooseFile(dialog.findChild<QComboBox *>("Combo1"), "Parishio.mdb");
-        test::Press(&dialog, "Combo1", Qt::Key_Return);
-        test::Click(&dialog, "SaveButton");
-    });
+    services.modal.Drive<CopyFile>([](CopyFile &dialog) { ChooseParishAndSave(dialog); });
     // OK with the stick still out asks again; OK once it is back goes on to the question.
     services.boxes.Answer(ui::MsgAnswer::OK)
         .Answer(ui::MsgAnswer::OK, [&] { ASSERT_TRUE(QDir().rename(away, Usb())); })

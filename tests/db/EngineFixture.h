@@ -165,6 +165,14 @@ protected:
         rs.Update();
     }
 
+    // Only Adams (1) and Brown (2), whatever the case before left.
+    void OnlyTwoFamilies()
+    {
+        db.Execute(QStringLiteral("Delete From Parishioners"));
+        AddFamily(1, QStringLiteral("Adams"));
+        AddFamily(2, QStringLiteral("Brown"));
+    }
+
     TempFolders folders;
     QString path;
     db::Database db;

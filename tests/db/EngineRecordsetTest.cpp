@@ -907,9 +907,7 @@ TEST_F(EngineTest, ARowAddedWhereTheLastRowWasDeletedIsNeverTakenForIt)
         for (const auto &remover : removers) {
             for (const bool deleting : {false, true}) {
                 SCOPED_TRACE(std::string(kind.name) + " " + remover.name + (deleting ? " delete" : " edit"));
-                db.Execute(QStringLiteral("Delete From Parishioners"));
-                AddFamily(1, QStringLiteral("Adams"));
-                AddFamily(2, QStringLiteral("Brown"));
+                OnlyTwoFamilies();
                 db::Database other = DBEngine::Workspaces(0).OpenDatabase(path);
                 db::Recordset mine = kind.open(db);
                 mine.MoveLast();
@@ -975,9 +973,7 @@ TEST_F(EngineTest, AChangeOrDeleteGoesOnlyOntoTheRowAsItWasShown)
                         continue;
                     SCOPED_TRACE(std::string(kind.name) + ", " + c.name +
                                  (beforeEdit ? ", before" : ", after") + (deleting ? ", delete" : ", save"));
-                    db.Execute(QStringLiteral("Delete From Parishioners"));
-                    AddFamily(1, QStringLiteral("Adams"));
-                    AddFamily(2, QStringLiteral("Brown"));
+                    OnlyTwoFamilies();
                     db::Recordset mine = kind.open(db);
                     mine.MoveLast();
                     ASSERT_EQ(mine.Field("ID").ToInt(), 2); // shown
@@ -1148,9 +1144,7 @@ TEST_F(EngineTest, ASaveTriedAgainAfterAnyRefusalGoesOnlyOntoTheRowAsItWasShown)
     for (const auto &refusal : refusals) {
         for (const auto &m : meanwhile) {
             SCOPED_TRACE(std::string(refusal.name) + ", then " + m.name);
-            db.Execute(QStringLiteral("Delete From Parishioners"));
-            AddFamily(1, QStringLiteral("Adams"));
-            AddFamily(2, QStringLiteral("Brown"));
+            OnlyTwoFamilies();
             db::Recordset mine =
                 db.OpenRecordset(QStringLiteral("Select * From Parishioners"), RecordsetType::Dynaset);
             mine.MoveLast();
@@ -1312,9 +1306,7 @@ TEST_F(EngineTest, ARowWrittenTwiceInOneTransactionComparesWithItsOwnWrite)
     for (const RecordsetKind &kind : kKinds) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
-            db.Execute(QStringLiteral("Delete From Parishioners"));
-            AddFamily(1, QStringLiteral("Adams"));
-            AddFamily(2, QStringLiteral("Brown"));
+            OnlyTwoFamilies();
             db::Recordset mine = kind.open(db);
             mine.MoveLast();
             ASSERT_EQ(mine.Field("ID").ToInt(), 2); // shown
